@@ -1,0 +1,458 @@
+#include "database.h"
+
+#include "errors.h"
+#include "password_store.h"
+#include "schema_def.h"
+#include "seed_data.h"
+#include "sql_driver.h"
+#include "sql_script.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace appserver {
+
+namespace {
+
+constexpr auto kVersionTable = "morvex_schema";
+
+QString errorText(const QSqlError &e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    return text;
+}
+
+dataset::FieldType fieldTypeOf(const QMetaType &type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return dataset::FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return dataset::FieldType::Float;
+    case QMetaType::Bool:
+        return dataset::FieldType::Boolean;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        return dataset::FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return dataset::FieldType::Blob;
+    default:
+        return dataset::FieldType::String;
+    }
+}
+
+const TableDef *findTableDef(const QString &name)
+{
+    static const QList<TableDef> tables = schemaTables();
+    for (const TableDef &t : tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+// Rows per multi-row INSERT: enough to cut round trips, well under both engines' limits on
+// bound values.
+int rowsPerInsert(int columnCount)
+{
+    return std::clamp(20000 / std::max(1, columnCount), 1, 500);
+}
+
+} // namespace
+
+Database::Database(const ConnectionSettings &settings)
+    : m_settings(settings), m_driver(SqlDriver::create(settings.engine))
+{
+    static QAtomicInt counter;
+    m_connectionName = QStringLiteral("morvex-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionSettings &settings, const OpenOptions &options)
+{
+    std::unique_ptr<Database> db(new Database(settings));
+    db->connect();
+    db->ensureSchema(options);
+    return db;
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Database::connect()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_settings.driverName(), m_connectionName);
+    if (!db.isValid())
+        throw ServerError(QStringLiteral("找不到数据库驱动 %1。").arg(m_settings.driverName()));
+    if (m_settings.engine == Engine::SQLite) {
+        const QFileInfo fi(m_settings.database);
+        QDir().mkpath(fi.absolutePath());
+        db.setDatabaseName(fi.absoluteFilePath());
+    } else {
+        db.setDatabaseName(m_settings.database);
+        if (!m_settings.host.isEmpty())
+            db.setHostName(m_settings.host);
+        if (m_settings.port > 0)
+            db.setPort(m_settings.port);
+        if (!m_settings.user.isEmpty())
+            db.setUserName(m_settings.user);
+        if (!m_settings.options.isEmpty())
+            db.setConnectOptions(m_settings.options);
+    }
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!db.open())
+        throw ServerError(QStringLiteral("无法连接数据库：%1").arg(errorText(db.lastError())));
+    QSqlQuery q(db);
+    for (const QString &stmt : m_driver->sessionSetup())
+        if (!q.exec(stmt))
+            throw ServerError(errorText(q.lastError()));
+}
+
+void Database::execPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)
+{
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &v : params)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        if (m_txDepth > 0)
+            m_rollbackOnly = true;
+        throw ServerError(errorText(q.lastError()));
+    }
+}
+
+dataset::DataSet Database::query(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    execPrepared(q, sql, params);
+
+    const QSqlRecord rec = q.record();
+    dataset::DataSet data;
+    const int n = rec.count();
+    for (int i = 0; i < n; ++i) {
+        const QSqlField f = rec.field(i);
+        data.addField(f.name(), fieldTypeOf(f.metaType()), f.length() > 0 ? f.length() : 0);
+    }
+    QVariantList row;
+    row.reserve(n);
+    while (q.next()) {
+        row.clear();
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        data.appendRow(row);
+    }
+    return data;
+}
+
+int Database::execute(const QString &sql, const QVariantList &params)
+{
+    const QList<SqlStatement> statements = splitSqlScript(sql, params);
+    if (statements.isEmpty())
+        return 0;
+    QSqlQuery q(connection());
+    if (statements.size() == 1) {
+        execPrepared(q, statements.first().text, statements.first().params);
+        return q.numRowsAffected();
+    }
+    Transaction tx(*this);
+    int affected = 0;
+    for (const SqlStatement &st : statements) {
+        execPrepared(q, st.text, st.params);
+        affected = q.numRowsAffected();
+    }
+    tx.commit();
+    return affected;
+}
+
+int Database::insertRows(const QString &table, const dataset::DataSet &data, int firstRow)
+{
+    const QStringList existing = tableColumns(table);
+    QStringList skip;
+    if (const TableDef *def = findTableDef(table))
+        for (const ColumnDef &c : def->columns)
+            if (c.type == ColType::Identity)
+                skip << c.name.toLower();
+
+    QList<int> fieldIdx;
+    QStringList cols;
+    const QList<dataset::FieldDef> &fields = data.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString name = fields.at(i).name.toLower();
+        if (skip.contains(name) || !existing.contains(name, Qt::CaseInsensitive) || cols.contains(name))
+            continue;
+        fieldIdx << i;
+        cols << name;
+    }
+    if (cols.isEmpty() || firstRow >= data.rowCount())
+        return 0;
+
+    QStringList quoted;
+    for (const QString &c : std::as_const(cols))
+        quoted << SqlDriver::quoteIdentifier(c);
+    const QString head = QStringLiteral("INSERT INTO ") + SqlDriver::quoteIdentifier(table) + QStringLiteral(" (")
+                         + quoted.join(u',') + QStringLiteral(") VALUES ");
+    const QString oneRow = u'(' + QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')';
+    const int batch = rowsPerInsert(cols.size());
+
+    Transaction tx(*this);
+    QSqlQuery q(connection());
+    QString preparedFor;
+    int inserted = 0;
+    for (int start = firstRow; start < data.rowCount(); start += batch) {
+        const int count = std::min(batch, data.rowCount() - start);
+        QString sql = head + QStringList(count, oneRow).join(u',');
+        if (sql != preparedFor) {
+            if (!q.prepare(sql)) {
+                m_rollbackOnly = true;
+                throw ServerError(errorText(q.lastError()));
+            }
+            preparedFor = sql;
+        }
+        for (int r = start; r < start + count; ++r)
+            for (int f : std::as_const(fieldIdx))
+                q.addBindValue(data.value(r, f));
+        if (!q.exec()) {
+            m_rollbackOnly = true;
+            throw ServerError(errorText(q.lastError()));
+        }
+        inserted += count;
+    }
+    tx.commit();
+    return inserted;
+}
+
+bool Database::tableExists(const QString &table)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    execPrepared(q, m_driver->tableExistsQuery(), {table});
+    return q.next();
+}
+
+QStringList Database::tableColumns(const QString &table)
+{
+    QSqlQuery q(connection());
+    execPrepared(q, QStringLiteral("SELECT * FROM ") + SqlDriver::quoteIdentifier(table) + QStringLiteral(" WHERE 1=0"), {});
+    QStringList out;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        out << rec.fieldName(i).toLower();
+    return out;
+}
+
+int Database::schemaVersion()
+{
+    if (!tableExists(QString::fromLatin1(kVersionTable)))
+        return 0;
+    const dataset::DataSet v = query(QStringLiteral("select max(version) from morvex_schema"));
+    return v.rowCount() > 0 ? int(v.asInteger(0, 0)) : 0;
+}
+
+void Database::beginTransaction()
+{
+    if (m_txDepth++ > 0)
+        return;
+    m_rollbackOnly = false;
+    if (!connection().transaction()) {
+        m_txDepth = 0;
+        throw ServerError(errorText(connection().lastError()));
+    }
+}
+
+void Database::commitTransaction()
+{
+    if (m_txDepth == 0)
+        return;
+    if (--m_txDepth > 0)
+        return;
+    if (m_rollbackOnly) {
+        connection().rollback();
+        m_rollbackOnly = false;
+        throw ServerError(QStringLiteral("事务中有语句失败，全部更改已撤销。"));
+    }
+    if (!connection().commit()) {
+        const QString err = errorText(connection().lastError());
+        connection().rollback();
+        throw ServerError(err);
+    }
+}
+
+void Database::rollbackTransaction()
+{
+    if (m_txDepth == 0)
+        return;
+    if (--m_txDepth > 0) {
+        m_rollbackOnly = true;
+        return;
+    }
+    m_rollbackOnly = false;
+    connection().rollback();
+}
+
+void Database::ensureSchema(const OpenOptions &options)
+{
+    const int version = schemaVersion();
+    if (version == 0) {
+        if (!options.createIfMissing)
+            throw ServerError(QStringLiteral("数据库中没有 Morvex 的表。"));
+        createSchema(options);
+    } else if (version < kSchemaVersion) {
+        upgradeSchema(version);
+    } else if (version > kSchemaVersion) {
+        throw ServerError(QStringLiteral("数据库版本（%1）比本程序（%2）新，请升级程序。").arg(version).arg(kSchemaVersion));
+    }
+}
+
+void Database::createSchema(const OpenOptions &options)
+{
+    // Ask for the password before anything is written, so a cancel leaves nothing behind.
+    std::optional<QString> adminPassword;
+    if (options.adminPasswordPrompt)
+        adminPassword = options.adminPasswordPrompt();
+    else if (qEnvironmentVariableIsSet("MORVEX_ADMIN_PASSWORD"))
+        adminPassword = qEnvironmentVariable("MORVEX_ADMIN_PASSWORD");
+    if (!adminPassword || adminPassword->isEmpty())
+        throw ServerError(QStringLiteral("新建数据库需要管理员密码（设置 MORVEX_ADMIN_PASSWORD）。"));
+
+    Transaction tx(*this);
+    const QList<TableDef> tables = schemaTables();
+    for (const TableDef &t : tables)
+        for (const QString &stmt : m_driver->createTable(t))
+            execute(stmt);
+    for (const SeedTable &s : builtInSeeds())
+        seed(s);
+    for (const TableDef &t : tables)
+        for (const QString &stmt : m_driver->resyncIdentity(t))
+            query(stmt);
+
+    OpenOptions withPassword = options;
+    withPassword.adminPasswordPrompt = [p = *adminPassword] { return std::optional<QString>(p); };
+    createAdministrator(withPassword);
+
+    execute(QStringLiteral("CREATE TABLE morvex_schema (version INTEGER NOT NULL, applied VARCHAR(30))"));
+    execute(QStringLiteral("insert into morvex_schema (version, applied) values (?, ?)"),
+            {kSchemaVersion, QDateTime::currentDateTime().toString(Qt::ISODate)});
+    tx.commit();
+}
+
+void Database::upgradeSchema(int from)
+{
+    // Each step adds what its version brought: new tables, new columns, new indexes.
+    Transaction tx(*this);
+    const QList<TableDef> tables = schemaTables();
+    for (int v = from + 1; v <= kSchemaVersion; ++v) {
+        for (const TableDef &t : tables) {
+            if (t.since == v) {
+                for (const QString &stmt : m_driver->createTable(t))
+                    execute(stmt);
+                continue;
+            }
+            if (t.since > v)
+                continue;
+            for (const ColumnDef &c : t.columns)
+                if (c.since == v)
+                    execute(m_driver->addColumn(t, c));
+            for (const IndexDef &i : t.indexes)
+                if (i.since == v)
+                    execute(m_driver->createIndex(t, i));
+        }
+        execute(QStringLiteral("insert into morvex_schema (version, applied) values (?, ?)"),
+                {v, QDateTime::currentDateTime().toString(Qt::ISODate)});
+    }
+    tx.commit();
+}
+
+void Database::seed(const SeedTable &s)
+{
+    // A seed column the table lacks would silently lose data: refuse it.
+    const QStringList existing = tableColumns(s.table);
+    for (const QString &c : s.columns)
+        if (!existing.contains(c.toLower()))
+            throw ServerError(QStringLiteral("初始数据文件 %1 的列 %2 在表中不存在。").arg(s.table, c));
+
+    dataset::DataSet rows;
+    for (const QString &c : s.columns)
+        rows.addField(c, dataset::FieldType::String);
+    for (const QVariantList &r : s.rows)
+        rows.appendRow(r);
+    // Seed files may carry explicit ids; insertRows leaves identity columns to the database,
+    // so explicit ids go in through a plain insert of every column.
+    const TableDef *def = findTableDef(s.table);
+    bool explicitIdentity = false;
+    if (def)
+        for (const ColumnDef &c : def->columns)
+            if (c.type == ColType::Identity && s.columns.contains(c.name, Qt::CaseInsensitive))
+                explicitIdentity = true;
+    if (!explicitIdentity) {
+        insertRows(s.table, rows);
+        return;
+    }
+    QStringList quoted;
+    for (const QString &c : s.columns)
+        quoted << SqlDriver::quoteIdentifier(c);
+    const QString sql = QStringLiteral("INSERT INTO ") + SqlDriver::quoteIdentifier(s.table) + QStringLiteral(" (")
+                        + quoted.join(u',') + QStringLiteral(") VALUES (")
+                        + QStringList(s.columns.size(), QStringLiteral("?")).join(u',') + u')';
+    for (const QVariantList &r : s.rows)
+        execute(sql, r);
+}
+
+void Database::createAdministrator(const OpenOptions &options)
+{
+    const QString digest = passwordDigestText(*options.adminPasswordPrompt());
+    // The administrator is user 0, whose settings rows are the system defaults.
+    execute(QStringLiteral("insert into \"user\" (id, name, bianma, password, jibie, corpid, orgid, managestatus, rolestatus) "
+                           "values (0, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("总掌柜"), QStringLiteral("admin"), hashPasswordText(digest), QStringLiteral("1"), 0, 0, 1, 1});
+    // The administrator may use every menu command and every report content.
+    execute(QStringLiteral("insert into userright (userid, rightid) select ?, id from \"right\""), {QStringLiteral("admin")});
+    QStringList items, marks;
+    QVariantList values{QStringLiteral("admin")};
+    for (int i = 1; i <= 12; ++i) {
+        items << QStringLiteral("item%1").arg(i);
+        marks << QStringLiteral("?");
+        values << 1;
+    }
+    execute(QStringLiteral("insert into neirongright (userid, ") + items.join(u',') + QStringLiteral(") values (?, ")
+                + marks.join(u',') + u')',
+            values);
+}
+
+} // namespace appserver

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "connection_string.h"
+#include "dataset/dataset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace appserver {
+
+class SqlDriver;
+struct SeedTable;
+
+struct OpenOptions {
+    // Asked once, when a new database is created, for the first administrator's password.
+    // Unset: the setting MORVEX_ADMIN_PASSWORD is used; when neither gives one, creation fails.
+    std::function<std::optional<QString>()> adminPasswordPrompt;
+    // Creates the schema and seed rows when the database is empty.
+    bool createIfMissing = true;
+};
+
+// One open database of either engine, with its schema kept at the current version.
+// Owned by the application server; everything runs on the thread that opened it.
+class Database {
+public:
+    static std::unique_ptr<Database> open(const ConnectionSettings &settings, const OpenOptions &options = {});
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const ConnectionSettings &settings() const { return m_settings; }
+    Engine engine() const { return m_settings.engine; }
+    const SqlDriver &driver() const { return *m_driver; }
+    QSqlDatabase connection() const;
+
+    // A query's rows with its columns; values bound to the "?" placeholders in order.
+    dataset::DataSet query(const QString &sql, const QVariantList &params = {});
+    // Runs one statement or several separated by ";"; several run in one transaction.
+    // Returns the number of rows the last statement touched.
+    int execute(const QString &sql, const QVariantList &params = {});
+    // Inserts rows [firstRow, end) of data into table, matching fields to columns by name;
+    // the identity column is left to the database. One transaction for all rows.
+    int insertRows(const QString &table, const dataset::DataSet &data, int firstRow = 0);
+
+    bool tableExists(const QString &table);
+    QStringList tableColumns(const QString &table);
+    int schemaVersion();
+
+    // Transactions nest: only the outermost level begins and commits; a failure anywhere
+    // rolls the whole unit back.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const { return m_txDepth > 0; }
+
+private:
+    Database(const ConnectionSettings &settings);
+    void connect();
+    void ensureSchema(const OpenOptions &options);
+    void createSchema(const OpenOptions &options);
+    void upgradeSchema(int from);
+    void seed(const SeedTable &seed);
+    void createAdministrator(const OpenOptions &options);
+    void execPrepared(class QSqlQuery &q, const QString &sql, const QVariantList &params);
+
+    ConnectionSettings m_settings;
+    std::unique_ptr<SqlDriver> m_driver;
+    QString m_connectionName;
+    int m_txDepth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// RAII guard of one unit of work: rolls back unless commit() was reached.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.beginTransaction(); }
+    ~Transaction()
+    {
+        if (!m_done)
+            m_db.rollbackTransaction();
+    }
+    void commit()
+    {
+        m_done = true;
+        m_db.commitTransaction();
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+} // namespace appserver

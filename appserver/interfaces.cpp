@@ -1,0 +1,145 @@
+#include "interfaces.h"
+
+#include "app_server.h"
+#include "connection_string.h"
+#include "database.h"
+#include "errors.h"
+#include "password_store.h"
+
+namespace appserver {
+
+namespace {
+
+// Creating an object needs a running server, as creating a COM object needs the server process.
+template <typename I>
+std::unique_ptr<I> createObject()
+{
+    AppServer::database();
+    return std::make_unique<I>();
+}
+
+} // namespace
+
+dataset::DataSet ICorp::GetCorpList()
+{
+    return AppServer::database().query(
+        QStringLiteral("select id, corpcode, corpname, parentcorpid from corp order by id"));
+}
+
+dataset::DataSet ICorp::GetVocationList()
+{
+    return AppServer::database().query(QStringLiteral("select id, vocationname from vocation order by id"));
+}
+
+dataset::DataSet ICorp::OpenSQL(const QString &sql, const QVariantList &params)
+{
+    return AppServer::database().query(sql, params);
+}
+
+void ICorp::ExecSQL(const QString &sql, const QVariantList &params)
+{
+    AppServer::database().execute(sql, params);
+}
+
+QString IRdms::GetConnectionString()
+{
+    return AppServer::connectionString();
+}
+
+void IRdms::SetConnectionString(const QString &connectionString)
+{
+    AppServer::switchTo(ConnectionSettings::parse(connectionString));
+}
+
+int IAnalyseParams::RestoreVocationParams(const QString &companyName)
+{
+    Database &db = AppServer::database();
+    const dataset::DataSet corp =
+        db.query(QStringLiteral("select id, vocationid from corp where corpname = ? order by id"), {companyName});
+    if (corp.rowCount() == 0)
+        return 1;
+    const QString corpId = QString::number(corp.asInteger(0, 0));
+    const qint64 vocation = corp.asInteger(0, 1);
+    db.execute(QStringLiteral(
+                   "delete from corpparameters where corpid = ?;"
+                   "insert into corpparameters (corpid, paramcode, valueone, valuetwo, valuethree, valuefour, "
+                   "valuefive, valuesix, valueseven, valueeight, valuenine, valueten) "
+                   "select ?, paramcode, valueone, valuetwo, valuethree, valuefour, valuefive, valuesix, "
+                   "valueseven, valueeight, valuenine, valueten from parameters where vocationid = ? "
+                   "order by paramcode"),
+               {corpId, corpId, vocation});
+    return 0;
+}
+
+int IAnalyseData::ApplyData(const QString &table, const dataset::DataSet &data, int firstNewRow)
+{
+    return AppServer::database().insertRows(table, data, firstNewRow);
+}
+
+dataset::DataSet IAnalyseData::OpenSQL(const QString &sql, const QVariantList &params)
+{
+    return AppServer::database().query(sql, params);
+}
+
+void IAnalyseData::ExecSQL(const QString &sql, const QVariantList &params)
+{
+    AppServer::database().execute(sql, params);
+}
+
+dataset::DataSet IUserManage::GetUserList()
+{
+    return AppServer::database().query(QStringLiteral(
+        "select name, bianma, password, id, jibie, corpid, orgid, managestatus, rolestatus, logid "
+        "from \"user\" order by id"));
+}
+
+dataset::DataSet IUserManage::GetRightList()
+{
+    return AppServer::database().query(QStringLiteral("select id, componentname from \"right\" order by id"));
+}
+
+int IUserManage::ChangePassword(const QString &userName, const QString &oldPasswordText, const QString &newPasswordText)
+{
+    Database &db = AppServer::database();
+    const dataset::DataSet u =
+        db.query(QStringLiteral("select id, password from \"user\" where name = ? order by id"), {userName});
+    if (u.rowCount() == 0 || !verifyPasswordText(u.asString(0, 1), oldPasswordText))
+        return 1;
+    db.execute(QStringLiteral("update \"user\" set password = ? where id = ?"),
+               {hashPasswordText(newPasswordText), u.asInteger(0, 0)});
+    return 0;
+}
+
+bool IUserManage::VerifyPassword(int userId, const QString &passwordText)
+{
+    Database &db = AppServer::database();
+    const dataset::DataSet u = db.query(QStringLiteral("select password from \"user\" where id = ?"), {userId});
+    if (u.rowCount() == 0)
+        return false;
+    const QString stored = u.asString(0, 0);
+    if (!verifyPasswordText(stored, passwordText))
+        return false;
+    if (!isPasswordHash(stored))
+        SetPassword(userId, passwordText);
+    return true;
+}
+
+void IUserManage::SetPassword(int userId, const QString &passwordText)
+{
+    AppServer::database().execute(QStringLiteral("update \"user\" set password = ? where id = ?"),
+                                  {hashPasswordText(passwordText), userId});
+}
+
+void IApp::ShutdownServer()
+{
+    AppServer::shutdown();
+}
+
+std::unique_ptr<ICorp> CoCorp::Create() { return createObject<ICorp>(); }
+std::unique_ptr<IRdms> CoRdms::Create() { return createObject<IRdms>(); }
+std::unique_ptr<IAnalyseParams> CoAnalyseParams::Create() { return createObject<IAnalyseParams>(); }
+std::unique_ptr<IAnalyseData> CoAnalyseData::Create() { return createObject<IAnalyseData>(); }
+std::unique_ptr<IUserManage> CoUserManage::Create() { return createObject<IUserManage>(); }
+std::unique_ptr<IApp> CoApp::Create() { return createObject<IApp>(); }
+
+} // namespace appserver

@@ -1,0 +1,92 @@
+#include "schema_def.h"
+
+namespace appserver {
+
+namespace {
+
+// The value columns of every statement table, in one order for all of them: the snapshot
+// writer unions "select *" across tables, which needs identical column lists.
+QList<ColumnDef> statementColumns()
+{
+    QList<ColumnDef> cols{
+        identityCol(QStringLiteral("id")),
+        textCol(QStringLiteral("fd_code"), 20),
+        textCol(QStringLiteral("fd_name"), 200),
+        textCol(QStringLiteral("fd_date"), 10),
+        textCol(QStringLiteral("fd_comcode"), 50),
+        textCol(QStringLiteral("fd_flag"), 1),
+        textCol(QStringLiteral("PropertyCode"), 10),
+    };
+    for (int m = 1; m <= 12; ++m)
+        cols << numCol(QStringLiteral("fd_month%1").arg(m));
+    for (int q = 1; q <= 4; ++q)
+        cols << numCol(QStringLiteral("fd_quarter%1").arg(q));
+    cols << numCol(QStringLiteral("fd_demi1")) << numCol(QStringLiteral("fd_demi2"))
+         << numCol(QStringLiteral("fd_year"));
+    return cols;
+}
+
+TableDef statementTable(const QString &name)
+{
+    TableDef t;
+    t.name = name;
+    t.columns = statementColumns();
+    // Every reader addresses rows by company, year and code.
+    t.indexes << IndexDef{QStringLiteral("key"),
+                          {QStringLiteral("fd_comcode"), QStringLiteral("fd_date"), QStringLiteral("fd_code")}};
+    return t;
+}
+
+} // namespace
+
+const QList<StatementFamily> &statementFamilies()
+{
+    static const QList<StatementFamily> families{
+        {QStringLiteral("db_zich"), false, true, false},
+        {QStringLiteral("db_lir"), true, true, true},
+        {QStringLiteral("db_xianj"), true, true, true},
+        {QStringLiteral("db_lirf"), true, true, true},
+        {QStringLiteral("db_shouru"), true, true, true},
+        {QStringLiteral("db_chengben"), true, true, true},
+        {QStringLiteral("Db_YingYeFY"), true, true, true},
+        {QStringLiteral("Db_GuanLiFY"), true, true, true},
+        {QStringLiteral("Db_CaiWuFY"), true, true, true},
+        {QStringLiteral("Db_common"), true, true, true},
+        {QStringLiteral("variant"), false, false, false},
+    };
+    return families;
+}
+
+QStringList statementTableNames()
+{
+    QStringList names;
+    for (const StatementFamily &f : statementFamilies()) {
+        names << f.base;
+        if (f.cumulative)
+            names << f.base + u'c';
+        if (f.budget)
+            names << f.base + u'y';
+        if (f.cumulativeBudget)
+            names << f.base + QStringLiteral("yc");
+    }
+    return names;
+}
+
+QList<TableDef> statementTables()
+{
+    QList<TableDef> out;
+    for (const QString &name : statementTableNames()) {
+        TableDef t = statementTable(name);
+        if (name == u"variant")
+            t.columns << textCol(QStringLiteral("fd_change"), 1); // formula tokens may filter on it
+        out << t;
+    }
+    return out;
+}
+
+QList<TableDef> schemaTables()
+{
+    return statementTables() + templateTables() + systemTables();
+}
+
+} // namespace appserver

@@ -1,0 +1,87 @@
+#include "seed_data.h"
+
+#include "errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace appserver {
+
+namespace {
+
+QVariant unescapeField(const QString &field)
+{
+    if (field == QLatin1String("\\N"))
+        return QVariant(QMetaType::fromType<QString>()); // NULL
+    QString out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const QChar c = field.at(i);
+        if (c == u'\\' && i + 1 < field.size()) {
+            const QChar n = field.at(++i);
+            if (n == u't')
+                out += u'\t';
+            else if (n == u'n')
+                out += u'\n';
+            else if (n == u'\\')
+                out += u'\\';
+            else
+                out += c, out += n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+SeedTable parseSeedTable(const QString &table, const QByteArray &content)
+{
+    SeedTable seed;
+    seed.table = table;
+    QString text = QString::fromUtf8(content);
+    text.remove(u'\r');
+    QStringList lines = text.split(u'\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        throw ServerError(QStringLiteral("初始数据文件 %1 为空。").arg(table));
+    seed.columns = lines.takeFirst().split(u'\t');
+    int lineNo = 1;
+    for (const QString &line : std::as_const(lines)) {
+        ++lineNo;
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() != seed.columns.size())
+            throw ServerError(QStringLiteral("初始数据文件 %1 第 %2 行有 %3 个字段，应为 %4 个。")
+                                  .arg(table)
+                                  .arg(lineNo)
+                                  .arg(fields.size())
+                                  .arg(seed.columns.size()));
+        QVariantList row;
+        row.reserve(fields.size());
+        for (const QString &f : fields)
+            row << unescapeField(f);
+        seed.rows << row;
+    }
+    return seed;
+}
+
+QList<SeedTable> builtInSeeds()
+{
+    QDir dir(QStringLiteral(":/appserver/seed"));
+    QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    QList<SeedTable> out;
+    for (const QString &name : std::as_const(files)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            throw ServerError(QStringLiteral("无法读取初始数据文件 %1。").arg(name));
+        out << parseSeedTable(QFileInfo(name).completeBaseName(), f.readAll());
+    }
+    return out;
+}
+
+} // namespace appserver

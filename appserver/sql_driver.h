@@ -1,0 +1,40 @@
+#pragma once
+
+#include "connection_string.h"
+#include "schema_def.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <memory>
+
+namespace appserver {
+
+// What differs between the two engines: column types, identity keys, catalogue queries.
+// Everything else is written once in the SQL both engines run.
+class SqlDriver {
+public:
+    virtual ~SqlDriver() = default;
+    static std::unique_ptr<SqlDriver> create(Engine engine);
+
+    virtual Engine engine() const = 0;
+    virtual QString columnType(const ColumnDef &col) const = 0;
+    // Query with one bound value (the table name) that returns a row when the table exists.
+    virtual QString tableExistsQuery() const = 0;
+    // Statements run right after the connection opens.
+    virtual QStringList sessionSetup() const = 0;
+    // After rows with explicit identity values were inserted, the next generated value must
+    // still be free.
+    virtual QStringList resyncIdentity(const TableDef &table) const = 0;
+
+    // Identifiers are created lower case and quoted, so that unquoted names in any case find
+    // them on both engines, and reserved words (user, right) stay usable as table names.
+    static QString quoteIdentifier(const QString &name);
+
+    QString columnDefinition(const ColumnDef &col) const;
+    QStringList createTable(const TableDef &table) const;  // the table and its indexes
+    QString createIndex(const TableDef &table, const IndexDef &index) const;
+    QString addColumn(const TableDef &table, const ColumnDef &col) const;
+};
+
+} // namespace appserver

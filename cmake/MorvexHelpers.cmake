@@ -1,0 +1,13 @@
+# morvex_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI] [PG])
+# One GoogleTest executable; every test case becomes a CTest test.
+# GUI: runs on the offscreen platform. PG: test cases may also run against the local
+# PostgreSQL server named by MORVEX_TEST_PG (they skip themselves when it is not set).
+function(morvex_add_test)
+    cmake_parse_arguments(T "GUI;PG" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} morvex_testsupport GTest::gtest GTest::gmock)
+    set(env "QT_QPA_PLATFORM=offscreen")
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,187 @@
+#include "dataset/column.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace dataset::detail {
+
+namespace {
+
+void appendText(Column &c, QStringView s)
+{
+    const qint64 start = qint64(c.chars.size());
+    c.chars.insert(c.chars.end(), s.utf16(), s.utf16() + s.size());
+    c.text.push_back({start, qint32(s.size())});
+}
+
+// Rewritten or removed texts leave holes; once they are most of the buffer, close them.
+void compactIfWasteful(Column &c)
+{
+    if (c.unusedChars < 4096 || c.unusedChars * 2 < qint64(c.chars.size()))
+        return;
+    decltype(c.chars) chars;
+    chars.reserve(c.chars.size() - size_t(c.unusedChars));
+    for (Column::Text &t : c.text) {
+        const qint64 start = qint64(chars.size());
+        chars.insert(chars.end(), c.chars.begin() + t.start, c.chars.begin() + t.start + t.size);
+        t.start = start;
+    }
+    c.chars.swap(chars);
+    c.unusedChars = 0;
+}
+
+int compareReals(double a, double b)
+{
+    // NaN above every number, so that sorting sees a strict weak order.
+    const bool na = std::isnan(a), nb = std::isnan(b);
+    if (na || nb)
+        return na == nb ? 0 : (na ? 1 : -1);
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+template <class T>
+int compareValues(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+void checkTextSize(qsizetype n)
+{
+    if (n > std::numeric_limits<qint32>::max())
+        throw std::length_error("text too long for a data set cell");
+}
+
+} // namespace
+
+void pushCell(Column &c, FieldType type, Cell &&cell)
+{
+    c.nulls.push_back(cell.null);
+    switch (type) {
+    case FieldType::String:
+        checkTextSize(cell.s.size());
+        appendText(c, cell.s);
+        break;
+    case FieldType::Blob: c.bytes.push_back(std::move(cell.b)); break;
+    case FieldType::Float: c.reals.push_back(cell.d); break;
+    default: c.ints.push_back(cell.i); break;
+    }
+}
+
+void storeCell(Column &c, FieldType type, int row, Cell &&cell)
+{
+    switch (type) {
+    case FieldType::String: {
+        checkTextSize(cell.s.size());
+        Column::Text &t = c.text[row];
+        const qint32 n = qint32(cell.s.size());
+        if (n <= t.size) {
+            // Fits where the old text was.
+            std::memcpy(c.chars.data() + t.start, cell.s.utf16(), size_t(n) * sizeof(char16_t));
+            c.unusedChars += t.size - n;
+            t.size = n;
+        } else {
+            c.unusedChars += t.size;
+            const qint64 start = qint64(c.chars.size());
+            c.chars.insert(c.chars.end(), cell.s.utf16(), cell.s.utf16() + n);
+            c.text[row] = {start, n};
+        }
+        compactIfWasteful(c);
+        break;
+    }
+    case FieldType::Blob: c.bytes[row] = std::move(cell.b); break;
+    case FieldType::Float: c.reals[row] = cell.d; break;
+    default: c.ints[row] = cell.i; break;
+    }
+    c.nulls[row] = cell.null;
+}
+
+Cell cellAt(const Column &c, FieldType type, int row)
+{
+    Cell cell;
+    if (c.nulls[row])
+        return cell;
+    cell.null = false;
+    switch (type) {
+    case FieldType::String: cell.s = textAt(c, row).toString(); break;
+    case FieldType::Blob: cell.b = c.bytes[row]; break;
+    case FieldType::Float: cell.d = c.reals[row]; break;
+    default: cell.i = c.ints[row]; break;
+    }
+    return cell;
+}
+
+void eraseRow(Column &c, FieldType type, int row)
+{
+    if (type == FieldType::String)
+        c.unusedChars += c.text[row].size;
+    c.nulls.erase(c.nulls.begin() + row);
+    withRowStorage(type, [row](auto &v) { v.erase(v.begin() + row); }, c);
+    if (type == FieldType::String)
+        compactIfWasteful(c);
+}
+
+char16_t *beginText(Column &c, qsizetype maxChars)
+{
+    checkTextSize(maxChars);
+    const qint64 start = qint64(c.chars.size());
+    c.chars.resize(size_t(start + maxChars));
+    c.text.push_back({start, 0});
+    return c.chars.data() + start;
+}
+
+void finishText(Column &c, const char16_t *end)
+{
+    Column::Text &t = c.text.back();
+    t.size = qint32(end - (c.chars.data() + t.start));
+    c.chars.resize(size_t(t.start + t.size));
+}
+
+Column selectRows(const Column &src, FieldType type, const QList<int> &rows)
+{
+    Column out;
+    out.nulls.reserve(rows.size());
+    for (int row : rows)
+        out.nulls.push_back(src.nulls[row]);
+    if (type == FieldType::String) {
+        out.text.reserve(rows.size());
+        for (int row : rows)
+            appendText(out, textAt(src, row));
+        return out;
+    }
+    withRowStorage(type, [&rows](const auto &from, auto &to) {
+        to.reserve(rows.size());
+        for (int row : rows)
+            to.push_back(from[row]);
+    }, src, out);
+    return out;
+}
+
+int compareCells(const Column &c, FieldType type, int a, int b)
+{
+    const bool na = c.nulls[a], nb = c.nulls[b];
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    switch (type) {
+    case FieldType::String: return compareCodePoints(textAt(c, a), textAt(c, b));
+    case FieldType::Blob: return compareValues(c.bytes[a], c.bytes[b]);
+    case FieldType::Float: return compareReals(c.reals[a], c.reals[b]);
+    default: return compareValues(c.ints[a], c.ints[b]);
+    }
+}
+
+bool sameCell(const Column &x, const Column &y, FieldType type, int row)
+{
+    if (x.nulls[row] != y.nulls[row])
+        return false;
+    if (x.nulls[row])
+        return true;
+    switch (type) {
+    case FieldType::String: return textAt(x, row) == textAt(y, row);
+    case FieldType::Blob: return x.bytes[row] == y.bytes[row];
+    case FieldType::Float: return compareReals(x.reals[row], y.reals[row]) == 0;
+    default: return x.ints[row] == y.ints[row];
+    }
+}
+
+} // namespace dataset::detail

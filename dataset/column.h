@@ -1,0 +1,92 @@
+#pragma once
+
+// How a data set keeps the cells of one field. Internal to the library.
+
+#include "dataset/dataset.h"
+#include "dataset/values.h"
+
+#include <QStringView>
+
+namespace dataset {
+
+namespace detail {
+// Leaves new elements uninitialised on resize: text is decoded over them right away.
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <class U>
+    UninitAllocator(const UninitAllocator<U> &) noexcept {}
+    template <class U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+} // namespace detail
+
+// Only the members of the field's kind are used. Strings live one after another in one buffer
+// per column rather than as a QString each: a snapshot of a quarter of a million rows then loads
+// without millions of small allocations.
+struct DataSet::Column {
+    struct Text {
+        qint64 start = 0;
+        qint32 size = 0;
+    };
+    std::vector<Text> text;        // String: where each cell's text lies in `chars`
+    std::vector<char16_t, detail::UninitAllocator<char16_t>> chars; // String
+    qint64 unusedChars = 0;        // String: chars no cell points at any more
+    std::vector<QByteArray> bytes; // Blob
+    std::vector<qint64> ints;      // Integer, Boolean (0/1), DateTime (wall-clock ms)
+    std::vector<double> reals;     // Float
+    std::vector<bool> nulls;
+};
+
+namespace detail {
+
+using Column = DataSet::Column;
+
+inline QStringView textAt(const Column &c, int row)
+{
+    const Column::Text &t = c.text[row];
+    return QStringView(c.chars.data() + t.start, t.size);
+}
+
+// Calls f with the per-row vector of a column of this type, of each column given.
+template <class F, class... Cols>
+void withRowStorage(FieldType type, F &&f, Cols &...c)
+{
+    switch (type) {
+    case FieldType::String: f(c.text...); break;
+    case FieldType::Blob: f(c.bytes...); break;
+    case FieldType::Float: f(c.reals...); break;
+    case FieldType::Integer:
+    case FieldType::Boolean:
+    case FieldType::DateTime: f(c.ints...); break;
+    }
+}
+
+void pushCell(Column &c, FieldType type, Cell &&cell);
+void storeCell(Column &c, FieldType type, int row, Cell &&cell);
+Cell cellAt(const Column &c, FieldType type, int row);
+void eraseRow(Column &c, FieldType type, int row);
+// Appends an empty text slot of up to maxChars and returns where to write it; finishText sets
+// the length actually written.
+char16_t *beginText(Column &c, qsizetype maxChars);
+void finishText(Column &c, const char16_t *end);
+// Column of the given rows of src, in that order.
+Column selectRows(const Column &src, FieldType type, const QList<int> &rows);
+int compareCells(const Column &c, FieldType type, int a, int b);
+bool sameCell(const Column &x, const Column &y, FieldType type, int row);
+
+} // namespace detail
+
+} // namespace dataset

@@ -1,0 +1,430 @@
+#include "dataset/dataset.h"
+
+#include "dataset/column.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace dataset {
+
+using detail::Cell;
+using detail::Column;
+
+namespace {
+
+bool validType(FieldType type) { return quint8(type) >= 1 && quint8(type) <= 6; }
+
+} // namespace
+
+DataSet::DataSet() = default;
+DataSet::DataSet(const DataSet &) = default;
+DataSet::DataSet(DataSet &&) noexcept = default;
+DataSet &DataSet::operator=(const DataSet &) = default;
+DataSet &DataSet::operator=(DataSet &&) noexcept = default;
+DataSet::~DataSet() = default;
+
+DataSet::DataSet(const QList<FieldDef> &fields)
+{
+    for (const FieldDef &f : fields)
+        addField(f.name, f.type, f.size);
+}
+
+void DataSet::addField(const QString &name, FieldType type, int size)
+{
+    if (m_rowCount > 0)
+        throw std::logic_error("fields can only be added while a data set has no rows");
+    if (name.isEmpty())
+        throw std::invalid_argument("a field needs a name");
+    if (!validType(type))
+        throw std::invalid_argument("unknown field type " + std::to_string(int(type)));
+    if (size < 0)
+        throw std::invalid_argument("negative field size");
+    if (hasField(name))
+        throw std::invalid_argument("duplicate field name '" + name.toStdString() + "'");
+    const int col = fieldCount();
+    m_fields.append(FieldDef{name, type, size});
+    m_columns.emplace_back();
+    m_exactNames.insert(name, col);
+    m_foldedNames.insert(name.toCaseFolded(), col);
+}
+
+const FieldDef &DataSet::field(int col) const
+{
+    if (col < 0 || col >= fieldCount())
+        throw std::out_of_range("no column " + std::to_string(col));
+    return m_fields[col];
+}
+
+int DataSet::fieldIndex(const QString &name) const
+{
+    const auto exact = m_exactNames.constFind(name);
+    if (exact != m_exactNames.cend())
+        return *exact;
+    return m_foldedNames.value(name.toCaseFolded(), -1);
+}
+
+int DataSet::colOf(const QString &field) const
+{
+    const int col = fieldIndex(field);
+    if (col < 0)
+        throw std::out_of_range("no field named '" + field.toStdString() + "'");
+    return col;
+}
+
+void DataSet::checkRow(int row) const
+{
+    if (row < 0 || row >= m_rowCount)
+        throw std::out_of_range("row " + std::to_string(row) + " out of range (" +
+                                std::to_string(m_rowCount) + " rows)");
+}
+
+void DataSet::checkCell(int row, int col) const
+{
+    checkRow(row);
+    if (col < 0 || col >= fieldCount())
+        throw std::out_of_range("no column " + std::to_string(col));
+}
+
+void DataSet::reserve(int rows)
+{
+    for (int col = 0; col < fieldCount(); ++col) {
+        m_columns[col].nulls.reserve(rows);
+        detail::withRowStorage(m_fields[col].type, [rows](auto &v) { v.reserve(rows); }, m_columns[col]);
+    }
+}
+
+int DataSet::appendRow()
+{
+    if (m_rowCount == std::numeric_limits<int>::max())
+        throw std::length_error("too many rows");
+    for (int col = 0; col < fieldCount(); ++col)
+        detail::pushCell(m_columns[col], m_fields[col].type, Cell{});
+    return m_rowCount++;
+}
+
+int DataSet::appendRow(const QVariantList &values)
+{
+    if (values.size() > fieldCount())
+        throw std::invalid_argument(std::to_string(values.size()) + " values for " +
+                                    std::to_string(fieldCount()) + " fields");
+    if (m_rowCount == std::numeric_limits<int>::max())
+        throw std::length_error("too many rows");
+    std::vector<Cell> cells(fieldCount());
+    for (int col = 0; col < values.size(); ++col)
+        cells[col] = detail::toCell(m_fields[col].type, values[col]);
+    for (int col = 0; col < fieldCount(); ++col)
+        detail::pushCell(m_columns[col], m_fields[col].type, std::move(cells[col]));
+    return m_rowCount++;
+}
+
+void DataSet::removeRow(int row)
+{
+    checkRow(row);
+    for (int col = 0; col < fieldCount(); ++col)
+        detail::eraseRow(m_columns[col], m_fields[col].type, row);
+    --m_rowCount;
+    // Stay on the same record; removing the current one leaves the cursor on the next.
+    if (row < m_recNo)
+        --m_recNo;
+    m_recNo = std::min(m_recNo, m_rowCount);
+}
+
+void DataSet::clearRows()
+{
+    for (Column &c : m_columns)
+        c = Column{};
+    m_rowCount = 0;
+    m_recNo = 0;
+}
+
+QVariant DataSet::value(int row, int col) const
+{
+    checkCell(row, col);
+    return detail::fromCell(m_fields[col].type, detail::cellAt(m_columns[col], m_fields[col].type, row));
+}
+
+QVariant DataSet::value(int row, const QString &field) const { return value(row, colOf(field)); }
+
+void DataSet::setValue(int row, int col, const QVariant &v)
+{
+    checkCell(row, col);
+    detail::storeCell(m_columns[col], m_fields[col].type, row, detail::toCell(m_fields[col].type, v));
+}
+
+void DataSet::setValue(int row, const QString &field, const QVariant &v)
+{
+    setValue(row, colOf(field), v);
+}
+
+bool DataSet::isNull(int row, int col) const
+{
+    checkCell(row, col);
+    return m_columns[col].nulls[row];
+}
+
+bool DataSet::isNull(int row, const QString &field) const { return isNull(row, colOf(field)); }
+
+QString DataSet::asString(int row, int col) const
+{
+    checkCell(row, col);
+    const FieldType type = m_fields[col].type;
+    return detail::cellText(type, detail::cellAt(m_columns[col], type, row));
+}
+
+qint64 DataSet::asInteger(int row, int col) const
+{
+    checkCell(row, col);
+    const Column &c = m_columns[col];
+    if (c.nulls[row])
+        return 0;
+    qint64 out = 0;
+    switch (m_fields[col].type) {
+    case FieldType::String: return detail::parseInteger(detail::textAt(c, row).toString(), out) ? out : 0;
+    case FieldType::Float: return detail::roundToInteger(c.reals[row], out) ? out : 0;
+    case FieldType::Integer:
+    case FieldType::Boolean: return c.ints[row];
+    case FieldType::DateTime:
+    case FieldType::Blob: return 0;
+    }
+    return 0;
+}
+
+double DataSet::asFloat(int row, int col) const
+{
+    checkCell(row, col);
+    const Column &c = m_columns[col];
+    if (c.nulls[row])
+        return 0;
+    double out = 0;
+    switch (m_fields[col].type) {
+    case FieldType::String: return detail::parseFloat(detail::textAt(c, row).toString(), out) ? out : 0;
+    case FieldType::Float: return c.reals[row];
+    case FieldType::Integer:
+    case FieldType::Boolean: return double(c.ints[row]);
+    case FieldType::DateTime:
+    case FieldType::Blob: return 0;
+    }
+    return 0;
+}
+
+bool DataSet::asBool(int row, int col) const
+{
+    checkCell(row, col);
+    const Column &c = m_columns[col];
+    if (c.nulls[row])
+        return false;
+    bool out = false;
+    switch (m_fields[col].type) {
+    case FieldType::String: return detail::parseBool(detail::textAt(c, row).toString(), out) && out;
+    case FieldType::Float: return c.reals[row] != 0 && !std::isnan(c.reals[row]);
+    case FieldType::Integer:
+    case FieldType::Boolean: return c.ints[row] != 0;
+    case FieldType::DateTime:
+    case FieldType::Blob: return false;
+    }
+    return false;
+}
+
+QDateTime DataSet::asDateTime(int row, int col) const
+{
+    checkCell(row, col);
+    const Column &c = m_columns[col];
+    if (c.nulls[row])
+        return {};
+    switch (m_fields[col].type) {
+    case FieldType::DateTime: return detail::decodeDateTime(c.ints[row]);
+    case FieldType::String:
+        try {
+            const Cell cell = detail::toCell(FieldType::DateTime, detail::textAt(c, row).toString());
+            return cell.null ? QDateTime() : detail::decodeDateTime(cell.i);
+        } catch (const ConversionError &) {
+            return {};
+        }
+    default: return {};
+    }
+}
+
+QString DataSet::asString(int row, const QString &field) const { return asString(row, colOf(field)); }
+qint64 DataSet::asInteger(int row, const QString &field) const { return asInteger(row, colOf(field)); }
+double DataSet::asFloat(int row, const QString &field) const { return asFloat(row, colOf(field)); }
+bool DataSet::asBool(int row, const QString &field) const { return asBool(row, colOf(field)); }
+QDateTime DataSet::asDateTime(int row, const QString &field) const
+{
+    return asDateTime(row, colOf(field));
+}
+
+void DataSet::setRecNo(int row)
+{
+    if (row < 0 || row > m_rowCount)
+        throw std::out_of_range("record " + std::to_string(row) + " out of range");
+    m_recNo = row;
+}
+
+void DataSet::next()
+{
+    if (m_recNo < m_rowCount)
+        ++m_recNo;
+}
+
+QVariant DataSet::fieldValue(const QString &field) const
+{
+    const int col = colOf(field);
+    return eof() ? QVariant() : value(m_recNo, col);
+}
+
+QString DataSet::fieldAsString(const QString &field) const
+{
+    const int col = colOf(field);
+    return eof() ? QString() : asString(m_recNo, col);
+}
+
+qint64 DataSet::fieldAsInteger(const QString &field) const
+{
+    const int col = colOf(field);
+    return eof() ? 0 : asInteger(m_recNo, col);
+}
+
+double DataSet::fieldAsFloat(const QString &field) const
+{
+    const int col = colOf(field);
+    return eof() ? 0.0 : asFloat(m_recNo, col);
+}
+
+bool DataSet::fieldAsBool(const QString &field) const
+{
+    const int col = colOf(field);
+    return eof() ? false : asBool(m_recNo, col);
+}
+
+int DataSet::find(const QStringList &fields, const QVariantList &values, bool caseInsensitive,
+                  bool partialKey) const
+{
+    if (fields.size() != values.size())
+        throw std::invalid_argument(std::to_string(fields.size()) + " fields but " +
+                                    std::to_string(values.size()) + " values");
+    if (fields.isEmpty())
+        throw std::invalid_argument("no fields to search on");
+    struct Criterion {
+        int col;
+        FieldType type;
+        Cell key;
+    };
+    std::vector<Criterion> crit;
+    crit.reserve(fields.size());
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const int col = colOf(fields[i]);
+        const FieldType type = m_fields[col].type;
+        try {
+            crit.push_back({col, type, detail::toCell(type, values[i])});
+        } catch (const ConversionError &) {
+            return -1; // "abc" can be in no Integer field
+        }
+    }
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    auto matches = [&](const Criterion &k, int row) {
+        const Column &c = m_columns[k.col];
+        if (c.nulls[row] || k.key.null)
+            return c.nulls[row] && k.key.null;
+        switch (k.type) {
+        case FieldType::String: {
+            const QStringView text = detail::textAt(c, row);
+            return partialKey ? text.startsWith(k.key.s, cs) : text.compare(k.key.s, cs) == 0;
+        }
+        case FieldType::Blob: return c.bytes[row] == k.key.b;
+        case FieldType::Float: return c.reals[row] == k.key.d;
+        default: return c.ints[row] == k.key.i;
+        }
+    };
+    for (int row = 0; row < m_rowCount; ++row) {
+        if (std::all_of(crit.begin(), crit.end(), [&](const Criterion &k) { return matches(k, row); }))
+            return row;
+    }
+    return -1;
+}
+
+bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool caseInsensitive,
+                     bool partialKey)
+{
+    const int row = find(fields, values, caseInsensitive, partialKey);
+    if (row >= 0)
+        m_recNo = row;
+    return row >= 0;
+}
+
+QList<int> DataSet::rowsWhere(const RowPredicate &pred) const
+{
+    QList<int> rows;
+    for (int row = 0; row < m_rowCount; ++row) {
+        if (pred(*this, row))
+            rows.append(row);
+    }
+    return rows;
+}
+
+DataSet DataSet::filtered(const RowPredicate &pred) const { return selectRows(rowsWhere(pred)); }
+
+DataSet DataSet::selectRows(const QList<int> &rows) const
+{
+    for (int row : rows)
+        checkRow(row);
+    DataSet out;
+    out.m_fields = m_fields;
+    out.m_exactNames = m_exactNames;
+    out.m_foldedNames = m_foldedNames;
+    out.m_columns.reserve(m_columns.size());
+    for (int col = 0; col < fieldCount(); ++col)
+        out.m_columns.push_back(detail::selectRows(m_columns[col], m_fields[col].type, rows));
+    out.m_rowCount = int(rows.size());
+    return out;
+}
+
+void DataSet::sortBy(const QStringList &fields, bool descending)
+{
+    std::vector<int> cols;
+    for (const QString &f : fields)
+        cols.push_back(colOf(f));
+    m_recNo = 0;
+    if (cols.empty() || m_rowCount < 2)
+        return;
+    std::vector<int> order(m_rowCount);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int col : cols) {
+            const int r = detail::compareCells(m_columns[col], m_fields[col].type, a, b);
+            if (r != 0)
+                return descending ? r > 0 : r < 0;
+        }
+        return false;
+    });
+    for (int col = 0; col < fieldCount(); ++col) {
+        Column &c = m_columns[col];
+        std::vector<bool> nulls(m_rowCount);
+        for (int i = 0; i < m_rowCount; ++i)
+            nulls[i] = c.nulls[order[i]];
+        c.nulls.swap(nulls);
+        detail::withRowStorage(m_fields[col].type, [&](auto &v) {
+            std::remove_reference_t<decltype(v)> sorted;
+            sorted.reserve(v.size());
+            for (int i : order)
+                sorted.push_back(std::move(v[i]));
+            v.swap(sorted);
+        }, c);
+    }
+}
+
+bool operator==(const DataSet &a, const DataSet &b)
+{
+    if (a.m_fields != b.m_fields || a.m_rowCount != b.m_rowCount)
+        return false;
+    for (int col = 0; col < a.fieldCount(); ++col) {
+        for (int row = 0; row < a.m_rowCount; ++row) {
+            if (!detail::sameCell(a.m_columns[col], b.m_columns[col], a.m_fields[col].type, row))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace dataset

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+// The in-memory table behind query results, data packets and the cache files (Corps.cds, Org.cds,
+// user.cds, the statement snapshots DBAll/DBYSAll). Cells are kept per column in typed vectors with
+// a null flag, so a large snapshot stays compact and loads fast; QVariant is only the API's currency.
+namespace dataset {
+
+enum class FieldType : quint8 { String = 1, Integer = 2, Float = 3, Boolean = 4, DateTime = 5, Blob = 6 };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0; // declared width of a string field; informative, values are not cut to it
+    friend bool operator==(const FieldDef &, const FieldDef &) = default;
+};
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// A packet or file that is not a data set, of an unknown version, corrupt or truncated.
+class FormatError : public Error {
+public:
+    using Error::Error;
+};
+// A file that cannot be opened, read or written.
+class FileError : public Error {
+public:
+    using Error::Error;
+};
+// A value that cannot be stored in a field of the given type ("abc" into an Integer field).
+class ConversionError : public Error {
+public:
+    using Error::Error;
+};
+
+// "String", "Integer" ... for messages and logs.
+QString fieldTypeName(FieldType type);
+
+class DataSet {
+public:
+    DataSet();
+    explicit DataSet(const QList<FieldDef> &fields);
+    DataSet(const DataSet &);
+    DataSet(DataSet &&) noexcept;
+    DataSet &operator=(const DataSet &);
+    DataSet &operator=(DataSet &&) noexcept;
+    ~DataSet();
+
+    // structure
+    // Only while there are no rows (std::logic_error otherwise). Names are unique regardless of case
+    // and not empty (std::invalid_argument).
+    void addField(const QString &name, FieldType type, int size = 0);
+    int fieldCount() const { return int(m_fields.size()); }
+    const QList<FieldDef> &fields() const { return m_fields; }
+    const FieldDef &field(int col) const;
+    int fieldIndex(const QString &name) const; // case-insensitive, -1 when absent
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // rows
+    int rowCount() const { return m_rowCount; }
+    bool isEmpty() const { return m_rowCount == 0; }
+    void reserve(int rows);
+    int appendRow(); // all NULL; returns its index
+    // Values in field order, converted to the field types; missing trailing values are NULL. Either
+    // the whole row is added or, on a ConversionError / std::invalid_argument, nothing.
+    int appendRow(const QVariantList &values);
+    void removeRow(int row);
+    void clearRows();
+
+    // Cells. NULL reads as an invalid QVariant; otherwise QString, qint64, double, bool, QDateTime
+    // (local time) or QByteArray. An unknown row, column or field name throws std::out_of_range.
+    QVariant value(int row, int col) const;
+    QVariant value(int row, const QString &field) const;
+    // A null or invalid value, or an empty string into a non-string field, stores NULL; a value that
+    // does not convert throws ConversionError and leaves the cell as it was.
+    void setValue(int row, int col, const QVariant &v);
+    void setValue(int row, const QString &field, const QVariant &v);
+    bool isNull(int row, int col) const;
+    bool isNull(int row, const QString &field) const;
+
+    // Typed readers: NULL or unconvertible reads as "" / 0 / 0.0 / false / invalid QDateTime.
+    QString asString(int row, int col) const;
+    QString asString(int row, const QString &field) const;
+    qint64 asInteger(int row, int col) const;
+    qint64 asInteger(int row, const QString &field) const;
+    double asFloat(int row, int col) const;
+    double asFloat(int row, const QString &field) const;
+    bool asBool(int row, int col) const;
+    bool asBool(int row, const QString &field) const;
+    QDateTime asDateTime(int row, int col) const;
+    QDateTime asDateTime(int row, const QString &field) const;
+
+    // Cursor for code written record-at-a-time: starts on the first row; eof() once past the last
+    // row (or at once when there are none). Sorting, loading and clearing go back to the first row.
+    int recNo() const { return m_recNo; }
+    void setRecNo(int row); // 0 .. rowCount() (rowCount() means eof); std::out_of_range otherwise
+    void first() { m_recNo = 0; }
+    void next();
+    bool eof() const { return m_recNo >= m_rowCount; }
+    // Of the current row; NULL / "" / 0 ... when there is no current row.
+    QVariant fieldValue(const QString &field) const;
+    QString fieldAsString(const QString &field) const;
+    qint64 fieldAsInteger(const QString &field) const;
+    double fieldAsFloat(const QString &field) const;
+    bool fieldAsBool(const QString &field) const;
+
+    // First row whose fields equal the values, or -1. Each value is converted to its field's type
+    // and compared as that type; a null value matches NULL cells only. Strings compare exactly
+    // unless caseInsensitive; partialKey lets a string cell match when it starts with the value.
+    int find(const QStringList &fields, const QVariantList &values, bool caseInsensitive = false,
+             bool partialKey = false) const;
+    // find() and, when found, move the cursor there (it stays put otherwise).
+    bool locate(const QStringList &fields, const QVariantList &values, bool caseInsensitive = false,
+                bool partialKey = false);
+    using RowPredicate = std::function<bool(const DataSet &, int row)>;
+    QList<int> rowsWhere(const RowPredicate &pred) const;
+    DataSet filtered(const RowPredicate &pred) const; // same fields, the matching rows in order
+    DataSet selectRows(const QList<int> &rows) const;  // same fields, the given rows in that order
+
+    // Stable. NULL is the lowest value (first ascending, last descending); strings by Unicode code
+    // point, booleans false < true, date-times by time.
+    void sortBy(const QStringList &fields, bool descending = false);
+
+    // Hash index over key fields for repeated exact look-ups. Keys are compared as text: a cell's
+    // text is asString(); a string key value is taken as it is ("001" never finds "1"), any other
+    // key value is first converted to the field's type. A null key value finds NULL cells, "" finds
+    // empty strings. The index holds row numbers: rebuild it after the rows change.
+    class KeyIndex {
+    public:
+        KeyIndex() = default;
+        const QStringList &fields() const { return m_fieldNames; }
+        QList<int> rows(const QVariantList &key) const; // matching rows in row order
+        int first(const QVariantList &key) const;       // -1 when none
+        int count(const QVariantList &key) const;
+        bool contains(const QVariantList &key) const { return first(key) >= 0; }
+        int keyCount() const { return int(m_spans.size()); } // distinct keys, NULL included
+
+    private:
+        friend class DataSet;
+        struct Span {
+            int begin = 0;
+            int count = 0;
+        };
+        Span lookup(const QVariantList &key) const;
+        QString keyText(const QVariantList &key) const;
+
+        QStringList m_fieldNames;
+        QList<FieldType> m_types;
+        QHash<QString, int> m_groups; // key text -> span index
+        std::vector<Span> m_spans;
+        std::vector<int> m_rows;      // rows of all groups, group after group
+        int m_nullSpan = -1;          // one-field index: the NULL cells, apart from ""
+    };
+    KeyIndex buildIndex(const QStringList &fields) const;
+
+    // File and packet form (see docs/dataset-format.md).
+    QByteArray toBytes() const;
+    static DataSet fromBytes(const QByteArray &bytes); // FormatError when bad, corrupt or truncated
+    void saveToFile(const QString &path) const;        // atomic; FileError on failure
+    static DataSet loadFromFile(const QString &path);  // FileError / FormatError
+
+    // Same fields (names, types, sizes) and the same cells; the cursor does not count.
+    friend bool operator==(const DataSet &a, const DataSet &b);
+
+    struct Column; // storage of one field's cells, see column.h
+
+private:
+    using ByteSink = std::function<void(const char *data, qsizetype size)>;
+    void writePacket(const ByteSink &sink) const;
+    static DataSet readPacket(const char *data, qsizetype size);
+
+    int colOf(const QString &field) const; // std::out_of_range when absent
+    void checkCell(int row, int col) const;
+    void checkRow(int row) const;
+
+    QList<FieldDef> m_fields;
+    std::vector<Column> m_columns;
+    QHash<QString, int> m_exactNames;  // as given, to spare the case fold on the common path
+    QHash<QString, int> m_foldedNames; // case-folded
+    int m_rowCount = 0;
+    int m_recNo = 0;
+};
+
+} // namespace dataset

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+namespace platform {
+
+// A named lock held by at most one live process of the user at a time; it stands in for a named
+// mutex ("MorvexKVRN", "devuz", "MorvexKVRNServer"). The lock is a file in the user's runtime
+// folder ($MORVEX_LOCK_DIR when set, for tests that must not meet a real instance). A lock left
+// behind by a process that died is taken over.
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString &name);
+    ~InstanceLock();   // releases
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+    QString name() const { return m_name; }
+
+    // False when a live process (this one included, through another InstanceLock) holds the name.
+    // True again when this object already holds it.
+    bool tryAcquire();
+    void release();
+    bool isAcquired() const;
+
+    // True when some live process holds the name: whether the mutex "can be opened".
+    static bool isHeld(const QString &name);
+
+    // The lock file that stands for the name.
+    static QString lockFilePath(const QString &name);
+
+private:
+    QString m_name;
+    std::unique_ptr<QLockFile> m_file;
+};
+
+} // namespace platform

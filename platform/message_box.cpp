@@ -1,0 +1,202 @@
+#include "platform/message_box.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+
+MessageRecorder *currentRecorder = nullptr;
+
+struct ButtonInfo {
+    MsgButton button;
+    QMessageBox::StandardButton standard;
+    const char *text;   // as the Chinese system labels them
+};
+
+// In the order that decides the default button when the caller's is not in the set.
+const ButtonInfo buttonTable[] = {
+    {MsgButton::Ok, QMessageBox::Ok, "确定"},
+    {MsgButton::Yes, QMessageBox::Yes, "是(&Y)"},
+    {MsgButton::Abort, QMessageBox::Abort, "中止(&A)"},
+    {MsgButton::Retry, QMessageBox::Retry, "重试(&R)"},
+    {MsgButton::Ignore, QMessageBox::Ignore, "忽略(&I)"},
+    {MsgButton::No, QMessageBox::No, "否(&N)"},
+    {MsgButton::Cancel, QMessageBox::Cancel, "取消"},
+};
+
+MsgButtons validButtons(MsgButtons buttons)
+{
+    MsgButtons valid;
+    for (const ButtonInfo &info : buttonTable) {
+        if (buttons.testFlag(info.button))
+            valid |= info.button;
+    }
+    return valid ? valid : MsgButtons(MsgButton::Ok);
+}
+
+MsgButton effectiveDefault(MsgButtons buttons, MsgButton wanted)
+{
+    if (buttons.testFlag(wanted))
+        return wanted;
+    for (const ButtonInfo &info : buttonTable) {
+        if (buttons.testFlag(info.button))
+            return info.button;
+    }
+    return MsgButton::Ok;
+}
+
+// What closing the box (Esc, the title bar) answers.
+MsgButton escapeAnswer(MsgButtons buttons, MsgButton defaultButton)
+{
+    if (buttons.testFlag(MsgButton::Cancel))
+        return MsgButton::Cancel;
+    if (buttons.testFlag(MsgButton::No))
+        return MsgButton::No;
+    return defaultButton;
+}
+
+QString windowTitle(const QString &caption)
+{
+    return caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+}
+
+QMessageBox::Icon boxIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MsgButton execBox(const MessageRecorder::Record &r, QWidget *parent)
+{
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QMessageBox box(parent);
+    box.setWindowTitle(r.title);
+    box.setTextFormat(Qt::PlainText);   // a message is never markup, whatever it contains
+    box.setText(r.text);
+    box.setIcon(boxIcon(r.icon));
+    QList<QPair<QAbstractButton *, MsgButton>> pushButtons;
+    for (const ButtonInfo &info : buttonTable) {
+        if (!r.buttons.testFlag(info.button))
+            continue;
+        QPushButton *button = box.addButton(info.standard);
+        button->setText(QString::fromUtf8(info.text));
+        pushButtons.append({button, info.button});
+        if (info.button == r.defaultButton)
+            box.setDefaultButton(button);
+    }
+    const MsgButton onEscape = escapeAnswer(r.buttons, r.defaultButton);
+    for (const auto &[button, msgButton] : pushButtons) {
+        if (msgButton == onEscape)
+            box.setEscapeButton(button);
+    }
+    box.exec();
+    for (const auto &[button, msgButton] : pushButtons) {
+        if (box.clickedButton() == button)
+            return msgButton;
+    }
+    return onEscape;
+}
+
+} // namespace
+
+MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
+                      MsgButton defaultButton, QWidget *parent)
+{
+    MessageRecorder::Record r;
+    r.text = text;
+    r.caption = caption;
+    r.icon = icon;
+    r.buttons = validButtons(buttons);
+    r.defaultButton = effectiveDefault(r.buttons, defaultButton);
+    r.title = windowTitle(caption);
+    if (currentRecorder)
+        return currentRecorder->record(std::move(r));
+    return execBox(r, parent);
+}
+
+void information(const QString &text, const QString &caption, QWidget *parent)
+{
+    showMessage(text, caption, MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, parent);
+}
+
+void warning(const QString &text, const QString &caption, QWidget *parent)
+{
+    showMessage(text, caption, MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, parent);
+}
+
+void error(const QString &text, const QString &caption, QWidget *parent)
+{
+    showMessage(text, caption, MsgIcon::Error, MsgButton::Ok, MsgButton::Ok, parent);
+}
+
+bool askYesNo(const QString &text, const QString &caption, QWidget *parent)
+{
+    return showMessage(text, caption, MsgIcon::Question, MsgButton::Yes | MsgButton::No,
+                       MsgButton::Yes, parent)
+        == MsgButton::Yes;
+}
+
+MessageRecorder::MessageRecorder()
+    : m_previous(currentRecorder)
+{
+    currentRecorder = this;
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    if (currentRecorder == this) {
+        currentRecorder = m_previous;
+        return;
+    }
+    // Destroyed out of order: unlink from the chain.
+    for (MessageRecorder *r = currentRecorder; r; r = r->m_previous) {
+        if (r->m_previous == this) {
+            r->m_previous = m_previous;
+            break;
+        }
+    }
+}
+
+MessageRecorder::Record MessageRecorder::last() const
+{
+    return m_records.isEmpty() ? Record() : m_records.last();
+}
+
+void MessageRecorder::clear()
+{
+    m_records.clear();
+    m_answers.clear();
+}
+
+void MessageRecorder::queueAnswer(MsgButton answer)
+{
+    m_answers.append(answer);
+}
+
+MsgButton MessageRecorder::record(Record r)
+{
+    r.answer = r.defaultButton;
+    if (!m_answers.isEmpty()) {
+        const MsgButton scripted = m_answers.takeFirst();
+        if (r.buttons.testFlag(scripted))
+            r.answer = scripted;
+        else
+            qWarning("Scripted answer 0x%x is not a button of the box \"%s\"; the default is taken",
+                     unsigned(scripted), qUtf8Printable(r.text));
+    }
+    m_records.append(r);
+    return r.answer;
+}
+
+} // namespace platform

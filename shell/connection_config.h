@@ -1,0 +1,14 @@
+#pragma once
+
+#include "appserver/connection_string.h"
+
+#include <QString>
+
+// The copy of the connection string kept in Morvex.ini [Server Link] LinkString: base64 of
+// its code page 936 bytes, on one line.
+void WriteIniFile(const QString &iniPath, const QString &connectionString);
+QString ReadLinkString(const QString &iniPath);
+
+// The database the program opens: the one named in Morvex.ini, else the embedded SQLite
+// file in the home folder.
+appserver::ConnectionSettings ConfiguredConnection();

@@ -1,0 +1,7 @@
+#include "current_user.h"
+
+FuserInf &CurUser()
+{
+    static FuserInf user;
+    return user;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// Evaluator of the arithmetic texts that indicator formulas turn into once their item tokens are
+// replaced by values: decimal numbers, + - * / ^ and parentheses. A two-stack operator-precedence
+// parser over the characters; intermediate results travel as number texts in the general float
+// format, so every intermediate value carries at most 15 significant digits.
+
+#include <QChar>
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+// A malformed expression; the message is the text shown to the user.
+class EInvalidExpression : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TExpressionEnvaluator {
+public:
+    explicit TExpressionEnvaluator(const QString &Expression);
+
+    // The value. Throws EInvalidExpression for malformed text or a division by zero; number texts
+    // that are no numbers throw EConvertError, and overflow or a negative base with a fractional
+    // power throws EMathError.
+    long double Evaluate();
+
+    // The value in the general float format, or "N/A" for an EInvalidExpression; other exceptions
+    // pass to the caller.
+    QString EvaluateToStr();
+
+    // The normalised expression, always ending in "#".
+    const QString &NormalizedText() const { return Text; }
+
+private:
+    struct TOperand {
+        QString Text;
+    };
+    struct TOperator {
+        QChar Op;
+    };
+
+    void Normalize();
+    void Reduce();
+    QChar TopOperator() const;
+    static QString Apply(const QString &Left, QChar Op, const QString &Right);
+    static quint8 Relation(QChar Top, QChar Incoming);
+    static bool IsNumberChar(QChar c);
+    static bool IsOperatorChar(QChar c);
+    static bool IsAddOp(QChar c);
+    static bool IsMulOp(QChar c);
+    static bool IsPowerOp(QChar c);
+    static bool IsParen(QChar c);
+
+    std::vector<TOperator> Operators;
+    std::vector<TOperand> Operands;
+    QString Text;
+};

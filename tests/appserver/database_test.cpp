@@ -1,0 +1,224 @@
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "appserver/errors.h"
+#include "appserver/interfaces.h"
+#include "appserver/password_store.h"
+#include "appserver/schema_def.h"
+#include "test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace appserver;
+
+class DatabaseTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db->start();
+    }
+    void TearDown() override { m_db.reset(); }
+    Database &db() { return AppServer::database(); }
+
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+TEST_P(DatabaseTest, NewDatabaseHasEveryTableAndTheSeedRows)
+{
+    for (const TableDef &t : schemaTables())
+        EXPECT_TRUE(db().tableExists(t.name)) << t.name.toStdString();
+    EXPECT_EQ(db().schemaVersion(), kSchemaVersion);
+
+    const auto items = db().query("select itemid, itemname, yitem from db_zich_list1 where itemid = ?", {"100100"});
+    ASSERT_EQ(items.rowCount(), 1);
+    EXPECT_EQ(items.asString(0, "itemname"), "资产总计");
+    EXPECT_EQ(items.asString(0, "yitem"), "资产合计");
+    EXPECT_GT(db().query("select * from db_lir_list1").rowCount(), 20);
+    EXPECT_GT(db().query("select * from db_xianj_list1").rowCount(), 30);
+
+    const auto admin = CoUserManage::Create()->GetUserList();
+    ASSERT_EQ(admin.rowCount(), 1);
+    EXPECT_EQ(admin.asString(0, "Name"), "总掌柜");
+    EXPECT_EQ(admin.asString(0, "bianma"), "admin");
+    EXPECT_EQ(admin.asString(0, "Jibie"), "1");
+    EXPECT_EQ(admin.asInteger(0, "ManageStatus"), 1);
+    // No password is stored in a form that could be read back.
+    EXPECT_TRUE(isPasswordHash(admin.asString(0, "PassWord")));
+
+    const auto rights = CoUserManage::Create()->GetRightList();
+    EXPECT_GT(rights.rowCount(), 0);
+    const auto granted = db().query("select count(*) from userright where userid = ?", {"admin"});
+    EXPECT_EQ(granted.asInteger(0, 0), rights.rowCount());
+}
+
+TEST_P(DatabaseTest, StatementTablesShareOneColumnList)
+{
+    const QStringList reference = db().tableColumns("db_zich");
+    EXPECT_EQ(reference.first(), "id");
+    EXPECT_EQ(reference.last(), "fd_year");
+    for (const QString &t : statementTableNames()) {
+        QStringList cols = db().tableColumns(t);
+        if (t == "variant")
+            cols.removeAll("fd_change");
+        EXPECT_EQ(cols, reference) << t.toStdString();
+    }
+}
+
+// Values that would change a statement pasted into SQL text must arrive as data.
+TEST_P(DatabaseTest, HostileValuesRoundTripThroughEveryOperation)
+{
+    const QStringList hostile{"O'Brien", "a;b", "--x", "/* c */", "'); delete from t_log; --", "汇总\t'\"", ""};
+    auto data = CoAnalyseData::Create();
+    for (const QString &v : hostile)
+        data->ExecSQL("insert into t_log (loginfo, logdate, userid, username, logtype, orgid, orgname) "
+                      "values (?, '2024-01-01 00:00', ?, ?, '1', 0, ?)",
+                      {v, v, v, v});
+
+    dataset::DataSet packet = data->OpenSQL("select * from t_log where 1=0");
+    for (int i = 0; i < hostile.size(); ++i) {
+        packet.appendRow();
+        packet.setValue(i, "loginfo", hostile[i]);
+        packet.setValue(i, "userid", "applied");
+        packet.setValue(i, "logtype", "4");
+    }
+    EXPECT_EQ(data->ApplyData("t_log", packet), hostile.size());
+
+    for (const QString &v : hostile) {
+        const auto rows = data->OpenSQL("select loginfo, username from t_log where loginfo = ?", {v});
+        ASSERT_EQ(rows.rowCount(), 2) << v.toStdString();
+        EXPECT_EQ(rows.asString(0, "loginfo"), v);
+    }
+    EXPECT_EQ(CoCorp::Create()->OpenSQL("select count(*) from t_log").asInteger(0, 0), 2 * hostile.size());
+}
+
+TEST_P(DatabaseTest, StatementsSentTogetherCommitOrFailTogether)
+{
+    auto data = CoAnalyseData::Create();
+    data->ExecSQL("insert into t_org (orgid, orgname) values (?, ?); update t_org set orgname = ? where orgid = ?",
+                  {501, "甲", "乙", 501});
+    EXPECT_EQ(data->OpenSQL("select orgname from t_org where orgid = ?", {501}).asString(0, 0), "乙");
+
+    EXPECT_THROW(data->ExecSQL("insert into t_org (orgid, orgname) values (?, ?); insert into no_such_table values (1)",
+                               {502, "丙"}),
+                 ServerError);
+    EXPECT_EQ(data->OpenSQL("select * from t_org where orgid = ?", {502}).rowCount(), 0);
+
+    // The connection is usable again after the failed unit.
+    data->ExecSQL("insert into t_org (orgid, orgname) values (?, ?)", {503, "丁"});
+    EXPECT_EQ(data->OpenSQL("select * from t_org where orgid = ?", {503}).rowCount(), 1);
+}
+
+TEST_P(DatabaseTest, EmptyResultKeepsTheQueryColumns)
+{
+    const auto rows = CoAnalyseData::Create()->OpenSQL("select fd_code, fd_year from db_lir where fd_comcode = ?", {"none"});
+    EXPECT_EQ(rows.rowCount(), 0);
+    ASSERT_EQ(rows.fieldCount(), 2);
+    EXPECT_TRUE(rows.hasField("FD_CODE"));
+}
+
+TEST_P(DatabaseTest, AmountsAndCodesKeepTheirValue)
+{
+    auto data = CoAnalyseData::Create();
+    data->ExecSQL("insert into db_zich (fd_code, fd_name, fd_date, fd_comcode, fd_flag, fd_year, fd_month1) "
+                  "values (?, ?, ?, ?, '1', ?, ?)",
+                  {"111001", "货币资金", "2024", "001", 12345678.12, -0.01});
+    data->ExecSQL("insert into db_zich (fd_code, fd_name, fd_date, fd_comcode, fd_flag, fd_year) values (?, ?, ?, ?, '1', ?)",
+                  {"111001", "货币资金", "2024", "1", 7});
+    const auto rows = data->OpenSQL("select * from db_zich where fd_comcode = ?", {"001"});
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(rows.asFloat(0, "fd_year"), 12345678.12);
+    EXPECT_DOUBLE_EQ(rows.asFloat(0, "fd_month1"), -0.01);
+    EXPECT_TRUE(rows.isNull(0, rows.fieldIndex("fd_month2")));
+    EXPECT_EQ(rows.asString(0, "fd_code"), "111001");
+}
+
+TEST_P(DatabaseTest, PasswordsAreCheckedAndChangedInHashedForm)
+{
+    auto users = CoUserManage::Create();
+    const int adminId = int(users->GetUserList().asInteger(0, "id"));
+    const QString right = passwordDigestText(TestDatabase::adminPassword());
+    EXPECT_TRUE(users->VerifyPassword(adminId, right));
+    EXPECT_FALSE(users->VerifyPassword(adminId, passwordDigestText("wrong")));
+
+    EXPECT_EQ(users->ChangePassword("总掌柜", passwordDigestText("wrong"), passwordDigestText("new")), 1);
+    EXPECT_EQ(users->ChangePassword("总掌柜", right, passwordDigestText("new")), 0);
+    EXPECT_TRUE(users->VerifyPassword(adminId, passwordDigestText("new")));
+
+    // A bare digest from an older database is accepted once and stored hashed from then on.
+    CoAnalyseData::Create()->ExecSQL("update \"user\" set password = ? where id = ?", {passwordDigestText("old"), adminId});
+    EXPECT_TRUE(users->VerifyPassword(adminId, passwordDigestText("old")));
+    EXPECT_TRUE(isPasswordHash(users->GetUserList().asString(0, "PassWord")));
+    EXPECT_TRUE(users->VerifyPassword(adminId, passwordDigestText("old")));
+}
+
+TEST_P(DatabaseTest, ServerSwitchesDatabaseOnlyWhenTheNewOneOpens)
+{
+    const QString before = CoRdms::Create()->GetConnectionString();
+    EXPECT_THROW(CoRdms::Create()->SetConnectionString("Driver=QPSQL;Host=/nonexistent;Database=none"), ServerError);
+    EXPECT_EQ(CoRdms::Create()->GetConnectionString(), before);
+    EXPECT_NO_THROW(CoCorp::Create()->GetCorpList());
+    CoApp::Create()->ShutdownServer();
+    EXPECT_FALSE(AppServer::isRunning());
+    EXPECT_THROW(CoCorp::Create(), ServerError);
+}
+
+TEST_P(DatabaseTest, IndustryDefaultsFillTheCompanyThresholds)
+{
+    auto data = CoAnalyseData::Create();
+    data->ExecSQL("insert into corp (corpcode, corpname, vocationid) values (?, ?, ?); "
+                  "insert into corp (corpcode, corpname, vocationid) values (?, ?, ?)",
+                  {"001", "甲公司", 3, "002", "乙'公司", 9999});
+    const qint64 defaults = data->OpenSQL("select count(*) from parameters where vocationid = ?", {3}).asInteger(0, 0);
+    ASSERT_GT(defaults, 50);
+    const QString id = data->OpenSQL("select id from corp where corpcode = ?", {"001"}).asString(0, 0);
+    data->ExecSQL("insert into corpparameters (corpid, paramcode, valueone) values (?, '2001', 'stale')", {id});
+
+    EXPECT_EQ(CoAnalyseParams::Create()->RestoreVocationParams("甲公司"), 0);
+    EXPECT_EQ(data->OpenSQL("select count(*) from corpparameters where corpid = ?", {id}).asInteger(0, 0), defaults);
+    const auto p2001 = data->OpenSQL("select valueone from corpparameters where corpid = ? and paramcode = '2001'", {id});
+    ASSERT_EQ(p2001.rowCount(), 1);
+    EXPECT_NE(p2001.asString(0, 0), "stale");
+
+    // An industry without defaults leaves the company without rows.
+    EXPECT_EQ(CoAnalyseParams::Create()->RestoreVocationParams("乙'公司"), 0);
+    const QString id2 = data->OpenSQL("select id from corp where corpcode = ?", {"002"}).asString(0, 0);
+    EXPECT_EQ(data->OpenSQL("select count(*) from corpparameters where corpid = ?", {id2}).asInteger(0, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+TEST(PasswordDigest, MatchesTheLoginForm)
+{
+    EXPECT_EQ(passwordDigestText("abc"), "98500190B04FD23C7D3F96D67D3F96D6");
+    const QString d = passwordDigestText("");
+    EXPECT_GE(d.size(), 4);
+    EXPECT_LE(d.size(), 32);
+}
+
+TEST(Database, ReopeningKeepsDataAndAsksForNoPassword)
+{
+    TestDatabase t(Engine::SQLite);
+    t.start();
+    CoAnalyseData::Create()->ExecSQL("insert into t_org (orgid, orgname) values (?, ?)", {7, "分行"});
+    AppServer::shutdown();
+
+    OpenOptions noPrompt;
+    noPrompt.adminPasswordPrompt = []() -> std::optional<QString> {
+        ADD_FAILURE() << "an existing database asked for a password";
+        return std::nullopt;
+    };
+    AppServer::start(t.settings(), noPrompt);
+    EXPECT_EQ(CoAnalyseData::Create()->OpenSQL("select orgname from t_org where orgid = ?", {7}).asString(0, 0), "分行");
+}
+
+TEST(Database, CreationWithoutPasswordLeavesNothingBehind)
+{
+    TestDatabase t(Engine::SQLite);
+    OpenOptions none;
+    none.adminPasswordPrompt = [] { return std::optional<QString>(); };
+    EXPECT_THROW(AppServer::start(t.settings(), none), ServerError);
+    EXPECT_FALSE(AppServer::isRunning());
+    OpenOptions noCreate;
+    noCreate.createIfMissing = false;
+    EXPECT_THROW(Database::open(t.settings(), noCreate), ServerError);
+}

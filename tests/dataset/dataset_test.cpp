@@ -1,0 +1,270 @@
+#include "dataset/dataset.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <limits>
+#include <random>
+
+using namespace dataset;
+
+namespace {
+
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+DataSet oneField(FieldType type)
+{
+    DataSet ds;
+    ds.addField(QStringLiteral("f"), type);
+    ds.appendRow();
+    return ds;
+}
+
+} // namespace
+
+TEST(DataSetStructure, FieldNamesAreFoundWithoutRegardToCaseAndStayUnique)
+{
+    DataSet ds;
+    ds.addField(QStringLiteral("CompanyName"), FieldType::String, 40);
+    ds.addField(QStringLiteral("名称"), FieldType::Integer);
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral("companyname")), 0);
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral("COMPANYNAME")), 0);
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral("名称")), 1);
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral("Company")), -1);
+    EXPECT_EQ(ds.fields()[0].size, 40);
+
+    EXPECT_THROW(ds.addField(QStringLiteral("COMPANYname"), FieldType::Integer), std::invalid_argument);
+    EXPECT_THROW(ds.addField(QString(), FieldType::Integer), std::invalid_argument);
+    EXPECT_THROW(ds.addField(QStringLiteral("bad"), FieldType(9)), std::invalid_argument);
+    EXPECT_EQ(ds.fieldCount(), 2);
+
+    ds.appendRow();
+    EXPECT_THROW(ds.addField(QStringLiteral("late"), FieldType::String), std::logic_error);
+    EXPECT_THROW(ds.value(0, QStringLiteral("missing")), std::out_of_range);
+    EXPECT_THROW(ds.value(1, 0), std::out_of_range);
+    EXPECT_THROW(ds.setValue(0, 2, 1), std::out_of_range);
+}
+
+TEST(DataSetValues, StoredValuesAreConvertedToTheFieldType)
+{
+    struct Case {
+        FieldType type;
+        QVariant in;
+        QVariant expected; // invalid: NULL
+    };
+    const QByteArray utf8Name = QStringLiteral("中文").toUtf8();
+    const Case cases[] = {
+        {FieldType::String, 42, QStringLiteral("42")},
+        {FieldType::String, 1.5, QStringLiteral("1.5")},
+        {FieldType::String, true, QStringLiteral("True")},
+        {FieldType::String, utf8Name, QStringLiteral("中文")},
+        {FieldType::String, QDate(2024, 1, 31), QStringLiteral("2024-01-31")},
+        {FieldType::String, QString(""), QString("")}, // empty, not NULL
+        {FieldType::String, QVariant(), QVariant()},
+        {FieldType::String, QVariant(QMetaType::fromType<QString>()), QVariant()}, // SQL NULL
+        {FieldType::Integer, QStringLiteral(" 42 "), qint64(42)},
+        {FieldType::Integer, QStringLiteral("-12.6"), qint64(-13)},
+        {FieldType::Integer, 2.5, qint64(3)},
+        {FieldType::Integer, -2.5, qint64(-3)},
+        {FieldType::Integer, true, qint64(1)},
+        {FieldType::Integer, qulonglong(7), qint64(7)},
+        {FieldType::Integer, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min()},
+        {FieldType::Integer, QString(""), QVariant()},
+        {FieldType::Float, QStringLiteral("1234.5"), 1234.5},
+        {FieldType::Float, 7, 7.0},
+        {FieldType::Float, QString(" "), QVariant()},
+        {FieldType::Boolean, QStringLiteral("Yes"), true},
+        {FieldType::Boolean, QStringLiteral("0"), false},
+        {FieldType::Boolean, 2, true},
+        {FieldType::DateTime, QStringLiteral("2024-01-31"), local(2024, 1, 31)},
+        {FieldType::DateTime, QStringLiteral("2024/1/31 8:05:09"), local(2024, 1, 31, 8, 5, 9)},
+        {FieldType::DateTime, QStringLiteral("2024-01-31T08:05:09.12"), local(2024, 1, 31, 8, 5, 9, 120)},
+        {FieldType::DateTime, QDate(1899, 12, 30), local(1899, 12, 30)},
+        {FieldType::DateTime, QDateTime(), QVariant()},
+        {FieldType::Blob, QStringLiteral("é"), QByteArray("\xC3\xA9")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(fieldTypeName(c.type) + QStringLiteral(" <- ") + c.in.toString()));
+        DataSet ds = oneField(c.type);
+        ds.setValue(0, 0, c.in);
+        const QVariant got = ds.value(0, 0);
+        EXPECT_EQ(ds.isNull(0, 0), !c.expected.isValid());
+        EXPECT_EQ(got.metaType(), c.expected.metaType());
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(DataSetValues, UnconvertibleValueThrowsAndChangesNothing)
+{
+    struct Case {
+        FieldType type;
+        QVariant in;
+    };
+    const Case cases[] = {
+        {FieldType::Integer, QStringLiteral("abc")},
+        {FieldType::Integer, 1e19},
+        {FieldType::Integer, std::numeric_limits<qulonglong>::max()},
+        {FieldType::Integer, QDate(2024, 1, 1)},
+        {FieldType::Float, QStringLiteral("1,5")},
+        {FieldType::Boolean, QStringLiteral("maybe")},
+        {FieldType::DateTime, QStringLiteral("2024-02-30")},
+        {FieldType::DateTime, 5},
+        {FieldType::Blob, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(fieldTypeName(c.type) + QStringLiteral(" <- ") + c.in.toString()));
+        DataSet ds = oneField(c.type);
+        const QVariant before = c.type == FieldType::Blob ? QVariant(QByteArray("x")) : QVariant(1);
+        ds.setValue(0, 0, before);
+        const QVariant stored = ds.value(0, 0);
+        EXPECT_THROW(ds.setValue(0, 0, c.in), ConversionError);
+        EXPECT_EQ(ds.value(0, 0), stored);
+    }
+
+    DataSet ds({{QStringLiteral("name"), FieldType::String}, {QStringLiteral("n"), FieldType::Integer}});
+    EXPECT_THROW(ds.appendRow({QStringLiteral("a"), QStringLiteral("abc")}), ConversionError);
+    EXPECT_THROW(ds.appendRow({1, 2, 3}), std::invalid_argument);
+    EXPECT_EQ(ds.rowCount(), 0);
+    ds.appendRow({QStringLiteral("only name")}); // missing trailing values are NULL
+    EXPECT_TRUE(ds.isNull(0, 1));
+}
+
+TEST(DataSetValues, TypedReadersTurnNullAndNonsenseIntoZeroValues)
+{
+    struct Case {
+        FieldType type;
+        QVariant stored;
+        QString asString;
+        qint64 asInteger;
+        double asFloat;
+        bool asBool;
+    };
+    const Case cases[] = {
+        {FieldType::String, QVariant(), "", 0, 0, false},
+        {FieldType::Integer, QVariant(), "", 0, 0, false},
+        {FieldType::Float, QVariant(), "", 0, 0, false},
+        {FieldType::Boolean, QVariant(), "", 0, 0, false},
+        {FieldType::DateTime, QVariant(), "", 0, 0, false},
+        {FieldType::Blob, QVariant(), "", 0, 0, false},
+        {FieldType::String, QStringLiteral("abc"), "abc", 0, 0, false},
+        {FieldType::String, QStringLiteral(" 12 "), " 12 ", 12, 12, false},
+        {FieldType::String, QStringLiteral("12.5"), "12.5", 13, 12.5, false},
+        {FieldType::String, QStringLiteral("TRUE"), "TRUE", 0, 0, true},
+        {FieldType::Integer, std::numeric_limits<qint64>::min(), "-9223372036854775808",
+         std::numeric_limits<qint64>::min(), -9223372036854775808.0, true},
+        {FieldType::Float, 2.5, "2.5", 3, 2.5, true},
+        {FieldType::Float, -2.5, "-2.5", -3, -2.5, true},
+        {FieldType::Float, 0.1 + 0.2, "0.30000000000000004", 0, 0.1 + 0.2, true},
+        {FieldType::Float, 1e20, "100000000000000000000", 0, 1e20, true}, // does not fit qint64
+        {FieldType::Float, 123456789012.34, "123456789012.34", 123456789012, 123456789012.34, true},
+        {FieldType::Float, -0.0, "0", 0, 0, false},
+        {FieldType::Boolean, true, "True", 1, 1, true},
+        {FieldType::Boolean, false, "False", 0, 0, false},
+        {FieldType::DateTime, local(2024, 1, 31, 8, 5, 9), "2024-01-31 08:05:09", 0, 0, false},
+        {FieldType::DateTime, local(2024, 1, 31, 8, 5, 9, 7), "2024-01-31 08:05:09.007", 0, 0, false},
+        {FieldType::Blob, QByteArray("\xE4\xB8\xAD"), "中", 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(fieldTypeName(c.type) + QStringLiteral(" ") + c.stored.toString()));
+        DataSet ds = oneField(c.type);
+        ds.setValue(0, 0, c.stored);
+        EXPECT_EQ(ds.asString(0, QStringLiteral("F")), c.asString);
+        EXPECT_EQ(ds.asInteger(0, 0), c.asInteger);
+        EXPECT_DOUBLE_EQ(ds.asFloat(0, 0), c.asFloat);
+        EXPECT_EQ(ds.asBool(0, 0), c.asBool);
+    }
+    DataSet ds = oneField(FieldType::String);
+    EXPECT_FALSE(ds.asDateTime(0, 0).isValid());
+    ds.setValue(0, 0, QStringLiteral("2023-12-31 23:59:58"));
+    EXPECT_EQ(ds.asDateTime(0, 0), local(2023, 12, 31, 23, 59, 58));
+}
+
+TEST(DataSetRows, RemovingRowsKeepsTheCursorOnItsRecord)
+{
+    DataSet ds({{QStringLiteral("id"), FieldType::Integer}, {QStringLiteral("name"), FieldType::String}});
+    for (int i = 0; i < 5; ++i)
+        ds.appendRow({i, QStringLiteral("row %1").arg(i)});
+    ds.setRecNo(3);
+    ds.removeRow(1); // before the cursor
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(ds.fieldAsInteger(QStringLiteral("id")), 3);
+    ds.removeRow(2); // the current row: the next one becomes current
+    EXPECT_EQ(ds.fieldAsString(QStringLiteral("name")), QStringLiteral("row 4"));
+    ds.removeRow(2);
+    EXPECT_TRUE(ds.eof());
+    EXPECT_FALSE(ds.fieldValue(QStringLiteral("id")).isValid());
+    ASSERT_EQ(ds.rowCount(), 2);
+    EXPECT_EQ(ds.asString(0, 1), QStringLiteral("row 0"));
+    EXPECT_EQ(ds.asString(1, 1), QStringLiteral("row 2"));
+    ds.clearRows();
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.fieldCount(), 2);
+}
+
+TEST(DataSetRows, TextCellsSurviveManyRewritesAndRemovals)
+{
+    // Rewrites, growing and shrinking, and removals in a mix, checked against a plain list.
+    DataSet ds({{QStringLiteral("t"), FieldType::String}});
+    std::vector<QVariant> expected;
+    std::mt19937 rng(7);
+    auto randomText = [&rng]() -> QVariant {
+        const int kind = int(rng() % 6);
+        if (kind == 0)
+            return QVariant();
+        if (kind == 1)
+            return QString("");
+        QString s;
+        const int n = int(rng() % 40);
+        for (int i = 0; i < n; ++i)
+            s += kind == 2 ? QChar(u'中' + int(rng() % 50)) : QChar(u'a' + int(rng() % 26));
+        return s;
+    };
+    for (int i = 0; i < 500; ++i) {
+        const QVariant v = randomText();
+        ds.appendRow({v});
+        expected.push_back(v);
+    }
+    for (int step = 0; step < 20000; ++step) {
+        const int row = int(rng() % expected.size());
+        if (step % 10 == 9) {
+            ds.removeRow(row);
+            expected.erase(expected.begin() + row);
+            const QVariant v = randomText();
+            ds.appendRow({v});
+            expected.push_back(v);
+        } else {
+            const QVariant v = randomText();
+            ds.setValue(row, 0, v);
+            expected[row] = v;
+        }
+    }
+    ASSERT_EQ(ds.rowCount(), int(expected.size()));
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        ASSERT_EQ(ds.isNull(row, 0), !expected[row].isValid()) << row;
+        ASSERT_EQ(ds.asString(row, 0), expected[row].toString()) << row;
+    }
+}
+
+TEST(DataSetCursor, WalksTheRowsRecordAtATime)
+{
+    DataSet ds({{QStringLiteral("code"), FieldType::String}});
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.fieldAsString(QStringLiteral("code")), QString());
+    EXPECT_THROW(ds.fieldValue(QStringLiteral("nope")), std::out_of_range);
+
+    for (const char *code : {"a", "b", "c"})
+        ds.appendRow({QString::fromLatin1(code)});
+    QStringList seen;
+    for (ds.first(); !ds.eof(); ds.next())
+        seen << ds.fieldValue(QStringLiteral("CODE")).toString();
+    EXPECT_EQ(seen, QStringList({"a", "b", "c"}));
+    ds.next(); // stays at the end
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_THROW(ds.setRecNo(4), std::out_of_range);
+    EXPECT_THROW(ds.setRecNo(-1), std::out_of_range);
+}

@@ -1,0 +1,221 @@
+#include "dataset/dataset.h"
+#include "dataset/values.h"
+
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <cmath>
+#include <limits>
+
+using namespace dataset;
+
+namespace {
+
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+// Every type, NULLs in every column, empty values beside NULLs, and the awkward numbers.
+DataSet allTypes()
+{
+    DataSet ds({{QStringLiteral("名称"), FieldType::String, 60},
+                {QStringLiteral("n"), FieldType::Integer},
+                {QStringLiteral("amount"), FieldType::Float},
+                {QStringLiteral("ok"), FieldType::Boolean},
+                {QStringLiteral("at"), FieldType::DateTime},
+                {QStringLiteral("raw"), FieldType::Blob}});
+    const qint64 i64min = std::numeric_limits<qint64>::min();
+    const qint64 i64max = std::numeric_limits<qint64>::max();
+    ds.appendRow({QStringLiteral("资产负债表 😀"), i64min, -1234567.891, true,
+                  local(2024, 12, 31, 23, 59, 59, 999), QByteArray("\0\xFF\x01", 3)});
+    ds.appendRow({QString(""), i64max, std::numeric_limits<double>::max(), false,
+                  local(1900, 3, 1, 12, 0, 0, 1), QByteArray("")});
+    ds.appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    ds.appendRow({QStringLiteral("x"), 0, std::numeric_limits<double>::denorm_min(), QVariant(),
+                  local(1, 1, 1), QVariant()});
+    ds.appendRow({QVariant(), -1, std::nan(""), false, QVariant(), QByteArray("blob")});
+    return ds;
+}
+
+QByteArray withCrc(QByteArray bytes)
+{
+    char crc[4];
+    qToLittleEndian(detail::crc32(bytes.constData(), bytes.size()), crc);
+    return bytes.append(crc, 4);
+}
+
+// Header for version 1, then the given field table and rows, then a valid checksum.
+QByteArray packet(const QByteArray &body)
+{
+    return withCrc(QByteArray("MORVEXDS\x01\x00\x00\x00", 12) + body);
+}
+
+} // namespace
+
+TEST(DataSetPacket, RoundTripKeepsEveryTypeNullsAndEmptyValues)
+{
+    const DataSet original = allTypes();
+    const DataSet back = DataSet::fromBytes(original.toBytes());
+    EXPECT_TRUE(back == original);
+    EXPECT_EQ(back.fields(), original.fields());
+    EXPECT_EQ(back.fields()[0].size, 60);
+
+    // Spot checks that do not lean on operator==.
+    EXPECT_EQ(back.value(0, QStringLiteral("名称")), QVariant(QStringLiteral("资产负债表 😀")));
+    EXPECT_FALSE(back.isNull(1, 0));
+    EXPECT_EQ(back.value(1, 0), QVariant(QString("")));
+    EXPECT_TRUE(back.isNull(2, 0));
+    for (int col = 0; col < back.fieldCount(); ++col)
+        EXPECT_TRUE(back.isNull(2, col)) << col;
+    EXPECT_EQ(back.asInteger(0, 1), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(back.asInteger(1, 1), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(back.asFloat(0, 2), -1234567.891);
+    EXPECT_EQ(back.asFloat(3, 2), std::numeric_limits<double>::denorm_min());
+    EXPECT_TRUE(std::isnan(back.asFloat(4, 2)));
+    EXPECT_EQ(back.value(0, 3), QVariant(true));
+    EXPECT_EQ(back.value(1, 3), QVariant(false));
+    EXPECT_EQ(back.asDateTime(0, 4), local(2024, 12, 31, 23, 59, 59, 999));
+    EXPECT_EQ(back.asDateTime(1, 4), local(1900, 3, 1, 12, 0, 0, 1));
+    EXPECT_EQ(back.asDateTime(3, 4), local(1, 1, 1));
+    EXPECT_EQ(back.value(0, 5), QVariant(QByteArray("\0\xFF\x01", 3)));
+    EXPECT_FALSE(back.isNull(1, 5));
+    EXPECT_EQ(back.fieldIndex(QStringLiteral("AMOUNT")), 2);
+    EXPECT_EQ(back.recNo(), 0);
+
+    // A data set without rows, and one without fields, travel as well.
+    DataSet empty({{QStringLiteral("only"), FieldType::DateTime}});
+    EXPECT_TRUE(DataSet::fromBytes(empty.toBytes()) == empty);
+    EXPECT_EQ(DataSet::fromBytes(DataSet().toBytes()).fieldCount(), 0);
+}
+
+TEST(DataSetPacket, BytesFollowTheDocumentedLayout)
+{
+    EXPECT_EQ(detail::crc32("123456789", 9), 0xCBF43926u);
+
+    DataSet ds({{QStringLiteral("名"), FieldType::String, 10}, {QStringLiteral("n"), FieldType::Integer}});
+    ds.appendRow({QStringLiteral("a"), 5});
+    ds.appendRow({QVariant(), -1});
+    const QByteArray expected = withCrc(QByteArray::fromHex(
+        "4D4F52564558445301000000"
+        "02000000"
+        "010A00000003000000E5908D"
+        "0200000000010000006E"
+        "02000000"
+        "00010000006105000000000000 00"
+        "01FFFFFFFFFFFFFFFF"));
+    EXPECT_EQ(ds.toBytes().toHex(' '), expected.toHex(' '));
+}
+
+TEST(DataSetPacket, EveryTruncationIsRejected)
+{
+    const QByteArray bytes = allTypes().toBytes();
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+        EXPECT_THROW(DataSet::fromBytes(bytes.left(n)), FormatError) << "first " << n << " bytes";
+}
+
+TEST(DataSetPacket, EveryCorruptedByteIsRejected)
+{
+    const QByteArray bytes = allTypes().toBytes();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        QByteArray bad = bytes;
+        bad[i] = char(bad[i] ^ 0x24);
+        EXPECT_THROW(DataSet::fromBytes(bad), FormatError) << "byte " << i;
+    }
+}
+
+TEST(DataSetPacket, ForeignDataAndNewerVersionsAreNamedInTheError)
+{
+    auto messageOf = [](const QByteArray &bytes) -> std::string {
+        try {
+            DataSet::fromBytes(bytes);
+        } catch (const FormatError &e) {
+            return e.what();
+        }
+        return "accepted";
+    };
+    EXPECT_NE(messageOf(QByteArray("PK\x03\x04 this is a zip file")).find("not a data set"), std::string::npos);
+
+    QByteArray newer = DataSet().toBytes();
+    qToLittleEndian<quint32>(2, newer.data() + 8);
+    const std::string m = messageOf(withCrc(newer.left(newer.size() - 4)));
+    EXPECT_NE(m.find("version 2"), std::string::npos) << m;
+    EXPECT_NE(m.find("version 1"), std::string::npos) << m;
+}
+
+TEST(DataSetPacket, InconsistentContentIsRejectedEvenWithAValidChecksum)
+{
+    // Hand-made packets whose checksum is right: the structure itself must be checked.
+    const QByteArray intField = QByteArray::fromHex("02 00000000 01000000 6E");   // Integer "n"
+    const QByteArray boolField = QByteArray::fromHex("04 00000000 01000000 62");  // Boolean "b"
+    struct Case {
+        const char *what;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"unknown type", QByteArray::fromHex("01000000 07 00000000 01000000 78 00000000")},
+        {"empty name", QByteArray::fromHex("01000000 02 00000000 00000000 00000000")},
+        {"negative size", QByteArray::fromHex("01000000 01 FFFFFFFF 01000000 78 00000000")},
+        {"same name twice", QByteArray::fromHex("02000000") + intField
+                                + QByteArray::fromHex("02 00000000 01000000 4E 00000000")},
+        {"huge field count", QByteArray::fromHex("FFFFFFFF 00000000")},
+        {"rows beyond the data", QByteArray::fromHex("01000000") + intField + QByteArray::fromHex("05000000 01")},
+        {"value past the end", QByteArray::fromHex("01000000") + intField + QByteArray::fromHex("01000000 00 0102")},
+        {"boolean byte 2", QByteArray::fromHex("01000000") + boolField + QByteArray::fromHex("01000000 00 02")},
+        {"unused null bit", QByteArray::fromHex("01000000") + boolField + QByteArray::fromHex("01000000 03")},
+        {"bytes after last row", QByteArray::fromHex("01000000") + boolField + QByteArray::fromHex("01000000 01 00")},
+    };
+    for (const Case &c : cases)
+        EXPECT_THROW(DataSet::fromBytes(packet(c.body)), FormatError) << c.what;
+
+    // The same packets made consistent are read.
+    const DataSet ok = DataSet::fromBytes(packet(QByteArray::fromHex("01000000") + boolField
+                                                 + QByteArray::fromHex("02000000 00 01 01")));
+    ASSERT_EQ(ok.rowCount(), 2);
+    EXPECT_TRUE(ok.asBool(0, 0));
+    EXPECT_TRUE(ok.isNull(1, 0));
+}
+
+TEST(DataSetFile, SaveReplacesTheFileAndLoadReadsItBack)
+{
+    ScopedTestHome home;
+    const QString path = home.filePath(QStringLiteral("Corps.cds"));
+    const DataSet first = allTypes();
+    first.saveToFile(path);
+    EXPECT_TRUE(DataSet::loadFromFile(path) == first);
+
+    DataSet second({{QStringLiteral("CorpID"), FieldType::Integer}});
+    second.appendRow({42});
+    second.saveToFile(path);
+    const DataSet back = DataSet::loadFromFile(path);
+    EXPECT_TRUE(back == second);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("Corps.cds")});
+}
+
+TEST(DataSetFile, FileProblemsAreReportedByKind)
+{
+    ScopedTestHome home;
+    EXPECT_THROW(DataSet::loadFromFile(home.filePath(QStringLiteral("missing.cds"))), FileError);
+    EXPECT_THROW(allTypes().saveToFile(home.filePath(QStringLiteral("no/such/dir/x.cds"))), FileError);
+
+    const QString path = home.filePath(QStringLiteral("DBAll"));
+    allTypes().saveToFile(path);
+    QFile file(path);
+    ASSERT_TRUE(file.resize(file.size() - 10));
+    try {
+        DataSet::loadFromFile(path);
+        FAIL() << "a truncated file was loaded";
+    } catch (const FormatError &e) {
+        EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
+    }
+
+    QFile empty(home.filePath(QStringLiteral("empty.cds")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_THROW(DataSet::loadFromFile(empty.fileName()), FormatError);
+}

@@ -1,0 +1,175 @@
+#include "platform/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+using namespace platform;
+
+TEST(MessageRecorder, RecordsWhatEachHelperShows)
+{
+    MessageRecorder recorder;
+    information(QStringLiteral("测试成功"), QStringLiteral("系统提示"));
+    warning(QStringLiteral("w"), QStringLiteral("c2"));
+    error(QStringLiteral("密码错误，请重新输入！"), QStringLiteral("登录"));
+    EXPECT_TRUE(askYesNo(QStringLiteral("q?"), QStringLiteral("c4")));   // Yes is the default
+    showMessage(QStringLiteral("plain"), QStringLiteral("c5"));
+
+    struct Expected {
+        QString text, caption;
+        MsgIcon icon;
+        MsgButtons buttons;
+    };
+    const QList<Expected> expected = {
+        {QStringLiteral("测试成功"), QStringLiteral("系统提示"), MsgIcon::Information, MsgButton::Ok},
+        {QStringLiteral("w"), QStringLiteral("c2"), MsgIcon::Warning, MsgButton::Ok},
+        {QStringLiteral("密码错误，请重新输入！"), QStringLiteral("登录"), MsgIcon::Error, MsgButton::Ok},
+        {QStringLiteral("q?"), QStringLiteral("c4"), MsgIcon::Question, MsgButton::Yes | MsgButton::No},
+        {QStringLiteral("plain"), QStringLiteral("c5"), MsgIcon::None, MsgButton::Ok},
+    };
+    const QList<MessageRecorder::Record> records = recorder.records();
+    ASSERT_EQ(records.size(), expected.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].text, expected[i].text);
+        EXPECT_EQ(records[i].caption, expected[i].caption);
+        EXPECT_EQ(records[i].title, expected[i].caption);
+        EXPECT_EQ(records[i].icon, expected[i].icon);
+        EXPECT_EQ(records[i].buttons, expected[i].buttons);
+    }
+    EXPECT_EQ(recorder.last().text, QStringLiteral("plain"));
+    recorder.clear();
+    EXPECT_TRUE(recorder.records().isEmpty());
+}
+
+TEST(MessageRecorder, ScriptedAnswersThenDefaults)
+{
+    MessageRecorder recorder;
+    const MsgButtons yesNoCancel = MsgButton::Yes | MsgButton::No | MsgButton::Cancel;
+    recorder.queueAnswer(MsgButton::No);
+    recorder.queueAnswer(MsgButton::Cancel);
+    recorder.queueAnswer(MsgButton::Retry);   // not a button of the third box
+    EXPECT_EQ(showMessage(QStringLiteral("1"), QString(), MsgIcon::Question, yesNoCancel, MsgButton::Yes), MsgButton::No);
+    EXPECT_EQ(showMessage(QStringLiteral("2"), QString(), MsgIcon::Question, yesNoCancel, MsgButton::Yes), MsgButton::Cancel);
+    EXPECT_EQ(showMessage(QStringLiteral("3"), QString(), MsgIcon::Question, yesNoCancel, MsgButton::No), MsgButton::No);
+    EXPECT_EQ(recorder.pendingAnswers(), 0);
+
+    // Queue empty: the default button answers; one that is not offered gives way to the first one.
+    struct Case {
+        MsgButtons buttons;
+        MsgButton wanted, answer;
+    };
+    const Case cases[] = {
+        {MsgButton::Ok | MsgButton::Cancel, MsgButton::Cancel, MsgButton::Cancel},
+        {MsgButton::Yes | MsgButton::No, MsgButton::Ok, MsgButton::Yes},
+        {MsgButton::Retry | MsgButton::Cancel, MsgButton::Ok, MsgButton::Retry},
+        {MsgButton::Abort | MsgButton::Retry | MsgButton::Ignore, MsgButton::Yes, MsgButton::Abort},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(showMessage(QStringLiteral("d"), QString(), MsgIcon::None, c.buttons, c.wanted), c.answer);
+        EXPECT_EQ(recorder.last().answer, c.answer);
+    }
+
+    recorder.queueAnswer(MsgButton::No);
+    EXPECT_FALSE(askYesNo(QStringLiteral("y/n"), QStringLiteral("c")));
+}
+
+TEST(MessageRecorder, EmptyCaptionShowsTheApplicationTitle)
+{
+    const QString before = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("财务分析"));
+    MessageRecorder recorder;
+    error(QStringLiteral("应用程序服务器出错"), QString());
+    QGuiApplication::setApplicationDisplayName(before);
+
+    EXPECT_EQ(recorder.last().caption, QString());
+    EXPECT_EQ(recorder.last().title, QStringLiteral("财务分析"));
+}
+
+TEST(MessageRecorder, NewestRecorderRecords)
+{
+    MessageRecorder outer;
+    {
+        MessageRecorder inner;
+        information(QStringLiteral("inner"), QStringLiteral("c"));
+        EXPECT_EQ(inner.count(), 1);
+    }
+    information(QStringLiteral("outer"), QStringLiteral("c"));
+    ASSERT_EQ(outer.count(), 1);
+    EXPECT_EQ(outer.last().text, QStringLiteral("outer"));
+}
+
+// The real box, driven by a timer from inside its own event loop; a watchdog closes any box left
+// open so that the test can fail but never hang.
+TEST(MessageBox, RealBoxShowsPlainTextAndMapsTheButtonPressed)
+{
+    struct Case {
+        const char *name;
+        MsgButtons buttons;
+        std::function<void(QMessageBox *)> act;
+        MsgButton expected;
+    };
+    const auto click = [](const QString &label) {
+        return [label](QMessageBox *box) {
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text() == label)
+                    b->click();
+            }
+        };
+    };
+    const auto escape = [](QMessageBox *box) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+    };
+    const Case cases[] = {
+        {"click No", MsgButton::Yes | MsgButton::No, click(QStringLiteral("否(&N)")), MsgButton::No},
+        {"click OK", MsgButton::Ok | MsgButton::Cancel, click(QStringLiteral("确定")), MsgButton::Ok},
+        {"escape with Cancel", MsgButton::Retry | MsgButton::Cancel, escape, MsgButton::Cancel},
+        {"escape with Yes/No", MsgButton::Yes | MsgButton::No, escape, MsgButton::No},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title, text;
+        Qt::TextFormat format = Qt::AutoText;
+        QStringList labels;
+        bool acted = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || acted)
+                return;
+            acted = true;
+            title = box->windowTitle();
+            text = box->text();
+            format = box->textFormat();
+            for (QAbstractButton *b : box->buttons())
+                labels.append(b->text());
+            c.act(box);
+        });
+        driver.start(10);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->done(0);
+        });
+        watchdog.start(5000);
+
+        const MsgButton answer = showMessage(QStringLiteral("<b>没有该用户名！</b>"), QStringLiteral("登录"),
+                                             MsgIcon::Error, c.buttons, MsgButton::Ok);
+        driver.stop();
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_EQ(title, QStringLiteral("登录"));
+        EXPECT_EQ(text, QStringLiteral("<b>没有该用户名！</b>"));
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(labels.size(), 2);
+    }
+}

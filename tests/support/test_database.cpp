@@ -1,0 +1,90 @@
+#include "test_database.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+using namespace appserver;
+
+namespace {
+
+bool postgresAvailable()
+{
+    return !qEnvironmentVariable("MORVEX_TEST_PG").isEmpty();
+}
+
+// Runs one statement on the server's maintenance database.
+void adminExec(const QString &sql)
+{
+    const ConnectionSettings admin = ConnectionSettings::parse(qEnvironmentVariable("MORVEX_TEST_PG"));
+    const QString name = QStringLiteral("morvex-test-admin");
+    {
+        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
+                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(admin.host);
+        db.setPort(admin.port);
+        db.setUserName(admin.user);
+        db.setDatabaseName(admin.database);
+        if (!db.isOpen() && !db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw std::runtime_error(q.lastError().text().toStdString());
+    }
+}
+
+} // namespace
+
+std::vector<Engine> testEngines()
+{
+    std::vector<Engine> engines{Engine::SQLite};
+    if (postgresAvailable())
+        engines.push_back(Engine::PostgreSQL);
+    return engines;
+}
+
+std::string engineName(Engine engine)
+{
+    return engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+TestDatabase::TestDatabase(Engine engine)
+{
+    if (engine == Engine::SQLite) {
+        m_settings.engine = Engine::SQLite;
+        m_settings.database = m_home.filePath(QStringLiteral("MorvexKVRN.sqlite"));
+        return;
+    }
+    static QAtomicInt counter;
+    m_pgName = QStringLiteral("morvex_t_%1_%2")
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(counter.fetchAndAddRelaxed(1));
+    adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pgName));
+    m_settings = ConnectionSettings::parse(qEnvironmentVariable("MORVEX_TEST_PG"));
+    m_settings.database = m_pgName;
+}
+
+TestDatabase::~TestDatabase()
+{
+    AppServer::shutdown();
+    if (!m_pgName.isEmpty()) {
+        try {
+            adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+        } catch (...) {
+        }
+    }
+}
+
+void TestDatabase::start()
+{
+    OpenOptions options;
+    options.adminPasswordPrompt = [] { return std::optional<QString>(adminPassword()); };
+    AppServer::start(m_settings, options);
+}

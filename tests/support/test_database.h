@@ -1,0 +1,44 @@
+#pragma once
+
+#include "appserver/connection_string.h"
+#include "test_home.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The engines a data-layer test runs on: SQLite always, PostgreSQL when the test command
+// has started a server (MORVEX_TEST_PG holds its connection string).
+std::vector<appserver::Engine> testEngines();
+std::string engineName(appserver::Engine engine);
+
+// A new, empty database of the given engine for one test; dropped again afterwards.
+// start() opens it as the running application server (schema and seed rows created).
+class TestDatabase {
+public:
+    explicit TestDatabase(appserver::Engine engine);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    const appserver::ConnectionSettings &settings() const { return m_settings; }
+    static QString adminPassword() { return QStringLiteral("Test-Admin-密码1"); }
+    void start();
+
+private:
+    ScopedTestHome m_home;
+    appserver::ConnectionSettings m_settings;
+    QString m_pgName;
+};
+
+// gtest parameter name printer for engine-parameterised suites.
+struct EngineParamName {
+    template <class ParamType>
+    std::string operator()(const ::testing::TestParamInfo<ParamType> &info) const
+    {
+        return engineName(info.param);
+    }
+};

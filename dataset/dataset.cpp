@@ -89,6 +89,8 @@ void DataSet::checkCell(int row, int col) const
 
 void DataSet::reserve(int rows)
 {
+    if (rows <= 0)
+        return;
     for (int col = 0; col < fieldCount(); ++col) {
         m_columns[col].nulls.reserve(rows);
         detail::withRowStorage(m_fields[col].type, [rows](auto &v) { v.reserve(rows); }, m_columns[col]);

@@ -103,8 +103,9 @@ public:
     QDateTime asDateTime(int row, int col) const;
     QDateTime asDateTime(int row, const QString &field) const;
 
-    // Cursor for code written record-at-a-time: starts on the first row; eof() once past the last
-    // row (or at once when there are none). Sorting, loading and clearing go back to the first row.
+    // Cursor (a row index from 0) for code written record-at-a-time: starts on the first row; eof()
+    // once past the last row, or at once when there are none. Sorting, loading and clearing go
+    // back to the first row; appending leaves it where it is.
     int recNo() const { return m_recNo; }
     void setRecNo(int row); // 0 .. rowCount() (rowCount() means eof); std::out_of_range otherwise
     void first() { m_recNo = 0; }

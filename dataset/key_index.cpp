@@ -8,15 +8,25 @@ namespace {
 
 // Several fields make one hash key: each part is its length (two UTF-16 units) and its text, so
 // no choice of texts can run into another; NULL is a length no text has.
-void appendPart(QString &key, const QString *text)
+void appendPart(QString &key, bool null, QStringView text)
 {
-    if (!text) {
+    if (null) {
         key.append(QChar(0xFFFF)).append(QChar(0xFFFF));
         return;
     }
-    const quint64 n = quint64(text->size());
+    const quint64 n = quint64(text.size());
     key.append(QChar(char16_t(n & 0xFFFF))).append(QChar(char16_t((n >> 16) & 0xFFFF)));
-    key.append(*text);
+    key.append(text);
+}
+
+// A cell's text as the index compares it, without a copy for text fields.
+QStringView cellText(const DataSet &ds, const DataSet::Column &c, FieldType type, int row, int col,
+                     QString &buffer)
+{
+    if (type == FieldType::String)
+        return detail::textAt(c, row);
+    buffer = ds.asString(row, col);
+    return buffer;
 }
 
 // The text a key value is compared as; false for a null value.
@@ -50,8 +60,10 @@ QString DataSet::KeyIndex::keyText(const QVariantList &key) const
 {
     QString text;
     QString part;
-    for (qsizetype i = 0; i < key.size(); ++i)
-        appendPart(text, keyPartText(m_types[i], key[i], part) ? &part : nullptr);
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const bool null = !keyPartText(m_types[i], key[i], part);
+        appendPart(text, null, part);
+    }
     return text;
 }
 
@@ -114,14 +126,15 @@ DataSet::KeyIndex DataSet::buildIndex(const QStringList &fields) const
             group = ix.m_nullSpan;
         } else {
             if (single) {
-                key = asString(row, cols[0]);
+                key = cellText(*this, m_columns[cols[0]], m_fields[cols[0]].type, row, cols[0], part)
+                          .toString();
             } else {
                 key.clear();
                 for (int col : cols) {
-                    const bool null = m_columns[col].nulls[row];
-                    if (!null)
-                        part = asString(row, col);
-                    appendPart(key, null ? nullptr : &part);
+                    const Column &c = m_columns[col];
+                    const bool null = c.nulls[row];
+                    appendPart(key, null,
+                               null ? QStringView() : cellText(*this, c, m_fields[col].type, row, col, part));
                 }
             }
             const auto it = ix.m_groups.constFind(key);

@@ -118,7 +118,9 @@ TEST(DataSetValues, UnconvertibleValueThrowsAndChangesNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(fieldTypeName(c.type) + QStringLiteral(" <- ") + c.in.toString()));
         DataSet ds = oneField(c.type);
-        const QVariant before = c.type == FieldType::Blob ? QVariant(QByteArray("x")) : QVariant(1);
+        const QVariant before = c.type == FieldType::Blob       ? QVariant(QByteArray("x"))
+                                : c.type == FieldType::DateTime ? QVariant(local(2020, 5, 6))
+                                                                : QVariant(1);
         ds.setValue(0, 0, before);
         const QVariant stored = ds.value(0, 0);
         EXPECT_THROW(ds.setValue(0, 0, c.in), ConversionError);

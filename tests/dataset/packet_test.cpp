@@ -107,8 +107,8 @@ TEST(DataSetPacket, BytesFollowTheDocumentedLayout)
         "010A00000003000000E5908D"
         "0200000000010000006E"
         "02000000"
-        "00010000006105000000000000 00"
-        "01FFFFFFFFFFFFFFFF"));
+        "00 01000000 61 0500000000000000"
+        "01 FFFFFFFFFFFFFFFF"));
     EXPECT_EQ(ds.toBytes().toHex(' '), expected.toHex(' '));
 }
 

@@ -1,0 +1,361 @@
+#include "output/html_writer.h"
+
+#include "output/html_escape.h"
+#include "platform/home_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <cmath>
+
+// Progress traces for whoever debugs a report run; off unless enabled by logging rules.
+Q_LOGGING_CATEGORY(lcHtmlWriter, "morvex.output.html", QtInfoMsg)
+
+using output::HtmlEscape;
+
+namespace {
+
+const QString Songti = QStringLiteral("宋体");
+
+// The font tag around an already escaped text; sizes and colours print with two decimals.
+QString FontTag(const TFont &Style, const QString &EscapedText)
+{
+    return QStringLiteral("<font face =%1 size=%2 color=%3>%4</font>")
+        .arg(HtmlEscape(Style.Name), QString::number(Style.Size, 'f', 2),
+             QString::number(Style.Color, 'f', 2), EscapedText);
+}
+
+QString Quoted(const QString &Text)
+{
+    return QLatin1Char('\'') + Text + QLatin1Char('\'');
+}
+
+const QString &At(const QStringList &List, qsizetype Index, const char *What)
+{
+    if (Index < 0 || Index >= List.size())
+        throw std::out_of_range(std::string(What) + " has no entry " + std::to_string(Index));
+    return List.at(Index);
+}
+
+QString Row(const QString &Cells)
+{
+    return QLatin1String("<tr align = center>") + Cells + QLatin1String("</tr>");
+}
+
+QString PlainCell(const QString &Text)
+{
+    return QLatin1String("<td >") + HtmlEscape(Text) + QLatin1String("</td>");
+}
+
+QString RowSpanCell(const QString &Text)
+{
+    return QLatin1String("<td rowspan = 2 align = center>") + HtmlEscape(Text) + QLatin1String("</td>");
+}
+
+QString ColSpanCell(int Span, const QString &Text)
+{
+    return QStringLiteral("<td colspan = %1 align = center>").arg(Span) + HtmlEscape(Text)
+        + QLatin1String("</td>");
+}
+
+// Number of column groups of a grouped table; halves go to the even neighbour.
+int GroupCount(int ValueFields, qsizetype SubHeaderCount)
+{
+    if (SubHeaderCount == 0)
+        throw std::invalid_argument("a grouped table needs sub-headers");
+    const double groups = std::nearbyint(double(ValueFields) / double(SubHeaderCount));
+    return groups > 0 ? int(groups) : 0;
+}
+
+void EnsureHtmlFolder(const QString &FilePath)
+{
+    const QString folder = QFileInfo(FilePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw HtmlWriteError(QStringLiteral("无法创建文件夹：") + folder, folder);
+}
+
+} // namespace
+
+HtmlWriteError::HtmlWriteError(const QString &Message, const QString &Path)
+    : std::runtime_error(Message.toStdString())
+    , m_message(Message)
+    , m_path(Path)
+{
+}
+
+TOut2Html::TOut2Html(const TReportOutput &Output)
+    : m_output(Output)
+    , m_fileName(platform::homePath(QStringLiteral("html/report.html")))
+    , m_titleStyle{Songti, 6, 0}
+    , m_heading1Style{Songti, 5, 1}
+    , m_heading2Style{Songti, 4, 1}
+    , m_tableTitleStyle{Songti, 3, 1}
+    , m_groupTableTitleStyle{Songti, 3, 1}
+    , m_textStyle{Songti, 3, 1}
+{
+    m_tocLines = {
+        QStringLiteral(R"(<script type="text/javascript">)"),
+        QStringLiteral("function display(id){"),
+        QStringLiteral("var traget=document.getElementById(id);"),
+        QStringLiteral(R"(if(traget.style.display=="none"){)"),
+        QStringLiteral(R"(traget.style.display="";)"),
+        QStringLiteral(R"(}else{traget.style.display="none";}}</script>)"),
+        QStringLiteral("<head>"),
+        QStringLiteral(R"(<meta http-equiv="Content-Type" content="text/html;charset=gb2312" />)"),
+        QStringLiteral(R"(<style type="text/css"><!--)"),
+        QStringLiteral("td{font-size: 14px;}"),
+        QStringLiteral("body{font-size: 14px;}"),
+        QStringLiteral("a { text-decoration:none;}"),
+        QStringLiteral("--></style></head>"),
+        QStringLiteral("<a name='top'></a>"),
+        QStringLiteral("<table>"),
+    };
+    m_bodyLines = {
+        QStringLiteral("<tr><td>&nbsp;<br>&nbsp;<br></td></tr>"),
+        QStringLiteral("<tr><td colspan = 2><hr></hr><br></td></tr>"),
+        QStringLiteral("<tr><td>&nbsp;<br></td></tr>"),
+    };
+}
+
+bool TOut2Html::DiagnosisMode() const
+{
+    return m_output.ProblemDiagnosisMode;
+}
+
+void TOut2Html::BeginDocument(const QString &Title)
+{
+    m_tocLines << QStringLiteral("<tr><td>&nbsp;<br></td></tr>")
+               << QStringLiteral("<tr><td colspan = 2 align = center>%1<br></td></tr>")
+                      .arg(FontTag(m_titleStyle, HtmlEscape(Title)))
+               << QStringLiteral("<tr><td>&nbsp;<br>&nbsp;<br></td></tr>");
+}
+
+void TOut2Html::AddHeading1(const QString &Text)
+{
+    const int n = ++m_anchorIndex;
+    if (m_tocColumn != 1) {
+        m_tocLines << QStringLiteral("</tr>");
+        m_tocColumn = 1;
+    }
+    m_tocLines << QStringLiteral("<tr><td><br></td></tr>");
+    m_tocLines << QStringLiteral("<tr><td colspan = 2>&nbsp;&nbsp;&nbsp;&nbsp;<a href=%1>%2</a><br></td></tr>")
+                      .arg(Quoted(QStringLiteral("#Int") + QString::number(n)), HtmlEscape(Text));
+    const QString heading = FontTag(m_heading1Style, HtmlEscape(Text))
+        + QStringLiteral("<a href=#top><font size = 2>(返回)</font></a><br>");
+    m_bodyLines << QStringLiteral("<tr><td colspan = 2><a name=%1>%2</a><br></td></tr>")
+                       .arg(Quoted(QStringLiteral("Int") + QString::number(n)), heading);
+}
+
+void TOut2Html::AddHeading2(const QString &Text)
+{
+    const int n = ++m_anchorIndex;
+    if (m_tocColumn == 1)
+        m_tocLines << QStringLiteral("<tr>");
+    m_tocLines << QStringLiteral("<td>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<a href=%1>%2</a><br></td>")
+                      .arg(Quoted(QStringLiteral("#Int") + QString::number(n)), HtmlEscape(Text));
+    if (m_tocColumn > 1) {
+        m_tocLines << QStringLiteral("</tr>");
+        m_tocColumn = 1;
+    } else {
+        ++m_tocColumn;
+    }
+    const QString heading = FontTag(m_heading2Style, HtmlEscape(Text))
+        + QStringLiteral("<a href=#top><font size = 2>(返回)</font></a><br>");
+    m_bodyLines << QStringLiteral("<tr><td colspan = 2><a name=%1>%2</a><br></td></tr>")
+                       .arg(Quoted(QStringLiteral("Int") + QString::number(n)), heading);
+}
+
+void TOut2Html::AddParagraph(const QString &Text)
+{
+    m_bodyLines << QStringLiteral("<tr><td colspan = 2>&nbsp;&nbsp;&nbsp;&nbsp;%1<br><br></td></tr>")
+                       .arg(FontTag(m_textStyle, HtmlEscape(Text)));
+    if (DiagnosisMode()) {
+        m_bodyLines << QStringLiteral(R"(<td colspan = 2 align = right><input type="button" value="原因解释"  onclick=display(%1)></td>)")
+                           .arg(Quoted(QStringLiteral("Wenti") + QString::number(m_problemIndex)));
+        m_pendingTable.clear();
+        m_pendingPicture.clear();
+    }
+    qCDebug(lcHtmlWriter) << "输出文字";
+}
+
+void TOut2Html::AddPicture(const QImage &Picture, const QString &FileName)
+{
+    if (Picture.isNull())
+        return;
+    if (FileName.isEmpty() || FileName.contains(QLatin1Char('/')) || FileName == QLatin1String("..")
+        || FileName == QLatin1String("."))
+        throw std::invalid_argument("picture file name must be a bare file name");
+    const QString path = platform::homePath(QStringLiteral("html/") + FileName);
+    EnsureHtmlFolder(path);
+    if (!Picture.save(path, "BMP"))
+        throw HtmlWriteError(QStringLiteral("无法保存图片：") + path, path);
+    qCDebug(lcHtmlWriter) << "输出图片" << FileName;
+
+    const QString src = Quoted(HtmlEscape(output::HtmlPathAttribute(path)));
+    if (DiagnosisMode())
+        m_pendingPicture = QStringLiteral("<img src=%1></img><br>").arg(src);
+    else
+        m_bodyLines << QStringLiteral("<tr><td colspan = 2 align = center ><img src=%1></img><br></td></tr>").arg(src);
+}
+
+void TOut2Html::AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
+                         const QString &SortField)
+{
+    WriteTable(TableKind::Plain, m_tableTitleStyle, Title, Headers, {}, Data, SortField);
+}
+
+void TOut2Html::AddGroupedTable(const QString &Title, const QStringList &Headers,
+                                const QStringList &SubHeaders, const dataset::DataSet &Data,
+                                const QString &SortField)
+{
+    WriteTable(TableKind::Grouped, m_groupTableTitleStyle, Title, Headers, SubHeaders, Data, SortField);
+}
+
+void TOut2Html::AddGroupedKeyTable(const QString &Title, const QStringList &Headers,
+                                   const QStringList &SubHeaders, const dataset::DataSet &Data,
+                                   const QString &SortField)
+{
+    WriteTable(TableKind::GroupedKey, m_tableTitleStyle, Title, Headers, SubHeaders, Data, SortField);
+}
+
+void TOut2Html::AddChangeTable(const QString &Title, const QStringList &Headers,
+                               const QStringList &SubHeaders, const dataset::DataSet &Data, int)
+{
+    WriteTable(TableKind::Change, m_groupTableTitleStyle, Title, Headers, SubHeaders, Data,
+               QStringLiteral("1"));
+}
+
+void TOut2Html::AddBudgetTable(const QString &Title, const QStringList &Headers,
+                               const QStringList &SubHeaders, const dataset::DataSet &Data, int)
+{
+    WriteTable(TableKind::Budget, m_groupTableTitleStyle, Title, Headers, SubHeaders, Data,
+               QStringLiteral("1"));
+}
+
+void TOut2Html::WriteTable(TableKind Kind, const TFont &TitleStyle, const QString &Title,
+                           const QStringList &Headers, const QStringList &SubHeaders,
+                           const dataset::DataSet &Data, const QString &SortField)
+{
+    const bool diagnosis = DiagnosisMode();
+    dataset::DataSet rows = Data;
+    if (!(Kind == TableKind::Plain && diagnosis))
+        DropEmptyRows(rows);
+    if (SortField != QLatin1String("1"))
+        rows.sortBy({SortField}, true);
+
+    const int fields = rows.fieldCount();
+    int shownFields = fields;
+    QString table;
+    switch (Kind) {
+    case TableKind::Plain: {
+        QString cells;
+        for (int i = 0; i < fields; ++i)
+            cells += PlainCell(At(Headers, i, "Headers"));
+        table += Row(cells);
+        break;
+    }
+    case TableKind::Grouped:
+    case TableKind::GroupedKey: {
+        const int groups = Kind == TableKind::Grouped ? GroupCount(fields - 1, SubHeaders.size())
+                                                      : GroupCount(fields - 3, SubHeaders.size());
+        if (Kind == TableKind::GroupedKey)
+            shownFields = qMax(0, fields - 2);
+        QString top = RowSpanCell(At(Headers, 0, "Headers"));
+        for (int g = 1; g <= groups; ++g)
+            top += ColSpanCell(2, At(Headers, g, "Headers"));
+        QString sub;
+        for (int g = 0; g < groups; ++g)
+            for (const QString &s : SubHeaders)
+                sub += PlainCell(s);
+        table += Row(top) + Row(sub);
+        break;
+    }
+    case TableKind::Change:
+    case TableKind::Budget: {
+        const int fixed = Kind == TableKind::Change ? 2 : 3;
+        QString top;
+        for (int i = 0; i < fixed; ++i)
+            top += RowSpanCell(At(Headers, i, "Headers"));
+        top += ColSpanCell(3, At(Headers, fixed, "Headers"));
+        QString sub;
+        for (int i = 0; i < 3; ++i)
+            sub += PlainCell(At(SubHeaders, i, "SubHeaders"));
+        table += Row(top) + Row(sub);
+        break;
+    }
+    }
+
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QString cells;
+        for (int c = 0; c < shownFields; ++c)
+            cells += PlainCell(rows.asString(r, c));
+        table += Row(cells);
+    }
+
+    const QString frame = QStringLiteral("<table  border = 1 cellspacing=0  cellpadding=0 >");
+    if (diagnosis) {
+        m_pendingTable = frame + table + QStringLiteral("</table><br>");
+    } else {
+        m_bodyLines << QStringLiteral("<tr><td colspan = 2 align = center>&nbsp;&nbsp;%1<br></td></tr>")
+                           .arg(FontTag(TitleStyle, HtmlEscape(Title)));
+        m_bodyLines << QStringLiteral("<tr><td colspan = 2 align = center >") + frame + table
+                + QStringLiteral("</table><br></td></tr>");
+    }
+}
+
+void TOut2Html::DropEmptyRows(dataset::DataSet &DataSet)
+{
+    static const QStringList emptyTexts = {QStringLiteral("0.00"), QStringLiteral("0.00%"),
+                                           QStringLiteral("N/A"), QStringLiteral("0")};
+    for (int r = DataSet.rowCount() - 1; r >= 0; --r) {
+        bool empty = true;
+        for (int c = 1; c < DataSet.fieldCount() && empty; ++c)
+            empty = emptyTexts.contains(DataSet.asString(r, c));
+        if (empty)
+            DataSet.removeRow(r);
+    }
+    DataSet.first();
+}
+
+void TOut2Html::AddProblemExhibits()
+{
+    qCDebug(lcHtmlWriter) << "输出问题表";
+    m_bodyLines << QStringLiteral(R"(<tr><td colspan = 2 align = center><span id = %1 style="display:none">%2</span><br></td></tr>)")
+                       .arg(Quoted(QStringLiteral("Wenti") + QString::number(m_problemIndex)),
+                            m_pendingTable + m_pendingPicture);
+    ++m_problemIndex;
+}
+
+void TOut2Html::ShowInBrowser(ReportViewer &Browser)
+{
+    qCDebug(lcHtmlWriter) << "准备" << m_fileName;
+    if (!m_pageClosed) {
+        m_bodyLines << QStringLiteral("</table>");
+        m_pageClosed = true;
+    }
+
+    const QString crlf = QStringLiteral("\r\n");
+    QString page;
+    for (const QString &line : std::as_const(m_tocLines))
+        page += line + crlf;
+    page += crlf;
+    for (const QString &line : std::as_const(m_bodyLines))
+        page += line + crlf;
+    page += crlf;
+
+    EnsureHtmlFolder(m_fileName);
+    qCDebug(lcHtmlWriter) << "打开" << m_fileName;
+    QSaveFile file(m_fileName);
+    const QByteArray bytes = output::EncodePageCp936(page);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw HtmlWriteError(QStringLiteral("无法保存文件：") + m_fileName, m_fileName);
+    qCDebug(lcHtmlWriter) << "写入" << m_fileName;
+    if (!file.commit())
+        throw HtmlWriteError(QStringLiteral("无法保存文件：") + m_fileName, m_fileName);
+    qCDebug(lcHtmlWriter) << "关闭" << m_fileName;
+
+    Browser.showFile(m_fileName);
+    qCDebug(lcHtmlWriter) << "完成" << m_fileName;
+}

@@ -1,0 +1,18 @@
+#include "output/report_output.h"
+
+#include "output/html_writer.h"
+
+TReportOutput::TReportOutput() = default;
+TReportOutput::~TReportOutput() = default;
+
+QString TReportOutput::NextChartFileName()
+{
+    ++ChartFileNo;
+    return QStringLiteral("tu") + QString::number(ChartFileNo) + QStringLiteral(".bmp");
+}
+
+TReportOutput &reportOutput()
+{
+    static TReportOutput instance;
+    return instance;
+}

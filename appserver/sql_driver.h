@@ -18,7 +18,7 @@ public:
     static std::unique_ptr<SqlDriver> create(Engine engine);
 
     virtual Engine engine() const = 0;
-    virtual QString columnType(const ColumnDef &col) const = 0;
+    QString columnType(const ColumnDef &col) const;
     // Query with one bound value (the table name) that returns a row when the table exists.
     virtual QString tableExistsQuery() const = 0;
     // Statements run right after the connection opens.
@@ -32,6 +32,13 @@ public:
     static QString quoteIdentifier(const QString &name);
 
     QString columnDefinition(const ColumnDef &col) const;
+
+protected:
+    virtual QString identityType() const = 0;
+    virtual QString numericType() const = 0;
+    virtual QString blobType() const = 0;
+
+public:
     QStringList createTable(const TableDef &table) const;  // the table and its indexes
     QString createIndex(const TableDef &table, const IndexDef &index) const;
     QString addColumn(const TableDef &table, const ColumnDef &col) const;

@@ -1,40 +1,13 @@
-#include "appserver/app_server.h"
-#include "appserver/errors.h"
 #include "platform/instance_lock.h"
-#include "platform/message_box.h"
-#include "shell/connection_config.h"
+#include "shell/data_module.h"
+#include "shell/forms/app_globals.h"
+#include "shell/forms/login_form.h"
+#include "shell/forms/main_window.h"
+#include "shell/forms/server_connection.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
-
-namespace {
-
-// Asked once, when the database is new: the first administrator's password.
-std::optional<QString> askAdminPassword()
-{
-    if (qEnvironmentVariableIsSet("MORVEX_ADMIN_PASSWORD"))
-        return qEnvironmentVariable("MORVEX_ADMIN_PASSWORD");
-    for (;;) {
-        bool ok = false;
-        const QString first = QInputDialog::getText(nullptr, QStringLiteral("新建数据库"),
-                                                    QStringLiteral("请设置管理员“总掌柜”（编码 admin）的密码："),
-                                                    QLineEdit::Password, QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        const QString second = QInputDialog::getText(nullptr, QStringLiteral("新建数据库"),
-                                                     QStringLiteral("请再输入一次密码："), QLineEdit::Password,
-                                                     QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        if (!first.isEmpty() && first == second)
-            return first;
-        platform::showMessage(QStringLiteral("两次输入的密码不一致或为空，请重新输入。"), QStringLiteral("系统提示"),
-                              platform::MsgIcon::Warning);
-    }
-}
-
-} // namespace
+#include <QDialog>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -44,18 +17,35 @@ int main(int argc, char *argv[])
         return 0;
 
     QApplication app(argc, argv);
+    InitProgramGlobals();
     QApplication::setApplicationName(QStringLiteral("Morvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Morvex 企业财务分析系统"));
+    QApplication::setApplicationDisplayName(ProductTitle());
+    // Boxes shown before the main window must not end the program when they close.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    try {
-        appserver::OpenOptions options;
-        options.adminPasswordPrompt = askAdminPassword;
-        appserver::AppServer::start(ConfiguredConnection(), options);
-    } catch (const appserver::ServerError &e) {
-        platform::showMessage(e.message(), QStringLiteral("应用程序服务器出错"), platform::MsgIcon::Error);
-        return 1;
+    {
+        // The login starts the application server (opens the database).
+        TForm_login login;
+        if (login.exec() != QDialog::Accepted) {
+            StopServer();
+            return 0;
+        }
     }
 
-    appserver::AppServer::shutdown();
-    return 0;
+    Tdm dataModule;
+    dm = &dataModule;
+    int result = 0;
+    {
+        TForm1 mainWindow;
+        if (!mainWindow.terminateRequested()) {
+            QApplication::setQuitOnLastWindowClosed(true);
+            // Also fills the screen where no window manager maximises it.
+            mainWindow.setGeometry(mainWindow.screen()->availableGeometry());
+            mainWindow.showMaximized();
+            result = QApplication::exec();
+        }
+    }
+    dm = nullptr;
+    StopServer();
+    return result;
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Program globals set once by the main routine and read by every subsystem.
+extern QString SetupFilePath;    // full path of setup.scf in the home folder
+extern bool ZP3ImportEdition;    // edition switches; both off in this build
+extern bool BankBatchEdition;
+
+// The product title: the application's display name and the main window's caption.
+QString ProductTitle();
+
+// Sets the globals above as the program start does.
+void InitProgramGlobals();

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "server_connection.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TForm_login;
+
+// 连接设置: which database the application server uses, the embedded SQLite file or a
+// PostgreSQL server. No password is asked: PostgreSQL takes it from libpq's password file or
+// environment.
+// Opened by the login form, 测试连接 and 确定 switch the running server at once, and 确定 hands
+// the new user list to the login form and keeps the string in Morvex.ini. Opened without a
+// login form (PromptConnectionString) the dialog only chooses a string: 测试连接 tries it on a
+// connection of its own and 确定 returns it.
+class TFrmSetCon : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmSetCon(QWidget *parent = nullptr, TForm_login *login = nullptr);
+
+    // Shows the dialog without a login form; the chosen string, empty when cancelled.
+    static QString PromptConnectionString(QWidget *parent);
+
+    // The choices as they stand now.
+    ConnectionChoice choice() const;
+    // The string accepted by 确定.
+    QString connectionString() const { return m_connectionString; }
+
+public Q_SLOTS:
+    void RadSqliteClick();
+    void RadPgClick();
+    void BtnFileClick();
+    void BtnTestClick();
+    void BtnOKClick();
+    void BtnCleanClick();
+
+private:
+    void buildControls();
+    void connectionFailed();
+
+    TForm_login *m_login = nullptr;
+    QString m_connectionString;
+
+    QRadioButton *RadSqlite = nullptr;
+    QRadioButton *RadPg = nullptr;
+    QLineEdit *EditFile = nullptr;
+    QPushButton *BtnFile = nullptr;
+    QLabel *LabIp = nullptr;
+    QLineEdit *EditDs = nullptr;
+    QLineEdit *EditPort = nullptr;
+    QLineEdit *EditDb = nullptr;
+    QLineEdit *EditName = nullptr;
+    QPushButton *BtnTest = nullptr;
+    QPushButton *BtnOK = nullptr;
+    QPushButton *BtnClean = nullptr;
+};

@@ -1,0 +1,212 @@
+#include "main_window.h"
+
+#include "app_globals.h"
+#include "error_handler.h"
+#include "main_window_rules.h"
+#include "office_form.h"
+#include "office_settings.h"
+#include "start_page.h"
+
+#include "appserver/app_server.h"
+#include "appserver/interfaces.h"
+#include "appserver/password_store.h"
+#include "platform/message_box.h"
+#include "shell/analysis_context.h"
+#include "shell/current_user.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// Set down and pressed, as a click on an up speed button of a group does.
+void pressDown(QToolButton *button)
+{
+    button->setChecked(false);
+    button->click();
+}
+
+void setActionVisible(QObject *form, const char *name, bool visible)
+{
+    if (auto *action = form->findChild<QAction *>(QString::fromLatin1(name)))
+        action->setVisible(visible);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+{
+    Form1 = this;
+    setWindowTitle(ProductTitle());
+    buildLayout();
+    try {
+        FormCreate();
+    } catch (const std::exception &e) {
+        ShowApplicationError(e, this);
+    }
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+QString TForm1::PasswordDigestText(const QString &text)
+{
+    return appserver::passwordDigestText(text);
+}
+
+QString TForm1::statusPanelText(int index) const
+{
+    return m_statusPanels.value(index) ? m_statusPanels[index]->text() : QString();
+}
+
+void TForm1::setStatusPanelText(int index, const QString &text)
+{
+    if (QLabel *p = m_statusPanels.value(index))
+        p->setText(text);
+}
+
+void TForm1::FormCreate()
+{
+    ComboBox3->view()->setMinimumWidth(150);
+    analysisContext().PeriodsPerYear = 1.0;
+    setStatusPanelText(4, QStringLiteral("当前用户：") + CurUser().Name);
+    mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
+    cj_cbbox->setCurrentIndex(0);
+    LoadOfficeSettings();
+    if (ZP3ImportEdition)
+        SpeedButton161->setText(QStringLiteral("ZP3数据导入"));
+}
+
+void TForm1::LoadOfficeSettings()
+{
+    if (QFile::exists(SetupFilePath))
+        Office = ReadOfficeSection(SetupFilePath);
+    if (!Office.Soft.isEmpty())
+        return;
+    TOfficeFrm dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        m_terminateRequested = true;
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    try {
+        FormShow();
+    } catch (const std::exception &e) {
+        ShowApplicationError(e, this);
+    }
+}
+
+void TForm1::FormShow()
+{
+    Panel5->show();
+    analysisContext().ApplyShownDefaults();
+    if (CurUser().Jibie != QLatin1String("1"))
+        setActionVisible(this, "N46", false);   // 日志管理
+    if (CurUser().ManageStatus != 1) {
+        setActionVisible(this, "N52", false);   // 组织机构及用户管理
+        setActionVisible(this, "N98", false);   // 导出公司列表
+    }
+    if (TreeNodeCount(TreeView1) > 2) {
+        QTreeWidgetItem *second = TreeNodeAt(TreeView1, 1);
+        if (TreeNodeLevel(second) == 1) {
+            TreeView1->setCurrentItem(second);
+            pressDown(SpeedButton1);
+        }
+    }
+    setActionVisible(this, "N76", true);        // 数据计算
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        try {
+            FormActivate();
+        } catch (const std::exception &e) {
+            ShowApplicationError(e, this);
+        }
+    } else if (event->type() == QEvent::WindowStateChange) {
+        FormCanResize();
+    }
+}
+
+void TForm1::FormActivate()
+{
+    if (TreeView1->topLevelItemCount() == 0)
+        return;
+    if (!TreeView1->currentItem())
+        TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+}
+
+void TForm1::FormCanResize()
+{
+    // The window keeps its maximised size: a restore is turned back.
+    const Qt::WindowStates state = windowState();
+    if (isVisible() && !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        && m_keepMaximised)
+        QTimer::singleShot(0, this, &QWidget::showMaximized);
+    if (state & Qt::WindowMaximized)
+        m_keepMaximised = true;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    const platform::MsgButton answer =
+        platform::showMessage(QStringLiteral("您确定要退出吗？"), QStringLiteral("系统提示"), platform::MsgIcon::Question,
+                              platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::Yes, this);
+    if (answer != platform::MsgButton::Yes)
+        return false;
+    if (appserver::AppServer::isRunning())
+        appserver::CoApp::Create()->ShutdownServer();
+    return true;
+}
+
+void TForm1::FormDestroy()
+{
+    TreeView1->clear();
+}
+
+void TForm1::Timer1Timer()
+{
+    setStatusPanelText(6, ClockText(QDateTime::currentDateTime()));
+}
+
+void TForm1::Splitter1Moved()
+{
+    QList<int> sizes = Splitter1->sizes();
+    const int wanted = NavigatorWidthAfterMove(sizes.value(0));
+    if (sizes.size() < 2 || wanted == sizes[0])
+        return;
+    sizes[1] += sizes[0] - wanted;
+    sizes[0] = wanted;
+    Splitter1->setSizes(sizes);
+}

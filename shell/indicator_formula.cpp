@@ -1,0 +1,284 @@
+#include "shell/indicator_formula.h"
+
+#include "shell/data_module.h"
+#include "shell/delphi_format.h"
+#include "shell/expression_evaluator.h"
+
+#include <cmath>
+
+namespace {
+
+bool isSeparator(QChar c, bool power)
+{
+    switch (c.unicode()) {
+    case u'+':
+    case u'-':
+    case u'*':
+    case u'/':
+    case u'(':
+    case u')':
+        return true;
+    case u'^':
+        return power;
+    default:
+        return false;
+    }
+}
+
+// Copy(S, Index, Count) with 1-based Index: out-of-range parts are simply empty.
+QString copyText(const QString &s, qsizetype index1, qsizetype count)
+{
+    if (index1 < 1)
+        index1 = 1;
+    if (count <= 0 || index1 > s.size())
+        return {};
+    return s.mid(index1 - 1, count);
+}
+
+// The character at 1-based position pos as a digit; EConvertError when there is none.
+int digitAt(const QString &s, qsizetype pos)
+{
+    return StrToIntDelphi(copyText(s, pos, 1));
+}
+
+// n periods back in a calendar of perYear periods, from sub-period c of year y.
+Str_DateAndField stepBack(int year, int c, int n, int perYear, const QString &prefix)
+{
+    year -= n / perYear;
+    const int r = n % perYear;
+    int sub = c - r;
+    if (r >= c) {
+        sub += perYear;
+        year -= 1;
+    }
+    return {QString::number(year), prefix + QString::number(sub)};
+}
+
+QString generalFloat(long double v)
+{
+    return FloatToStrGeneral(v);
+}
+
+// Sums behind the tokens A and B: income items 40_5__ / 41_5__ of db_lir.
+const QString kPatternA1 = QStringLiteral("40_5__");
+const QString kPatternB = QStringLiteral("41_5__");
+
+} // namespace
+
+QStringList SplitFormula(const QString &Formula, bool PowerIsOperator)
+{
+    QStringList tokens;
+    qsizetype cut = 0;
+    for (qsizetype i = 0; i < Formula.size(); ++i) {
+        const QChar c = Formula.at(i);
+        if (!isSeparator(c, PowerIsOperator))
+            continue;
+        if (i > cut)
+            tokens << Formula.mid(cut, i - cut);
+        tokens << QString(c);
+        cut = i + 1;
+    }
+    if (cut < Formula.size())
+        tokens << Formula.mid(cut);
+    return tokens;
+}
+
+TItemToken ParseItemToken(const QString &Token)
+{
+    const qsizetype at = Token.indexOf(u'@') + 1; // 1-based, 0 when absent
+    const qsizetype lt = Token.indexOf(u'<') + 1;
+    TItemToken t;
+    t.Code = copyText(Token, 1, at - 1);
+    t.Table = copyText(Token, at + 1, lt - at - 1);
+    t.Selector = copyText(Token, lt + 1, Token.size() - lt - 1);
+    return t;
+}
+
+Str_DateAndField SelectorPeriod(const QString &Selector, const QString &Year, const QString &Column)
+{
+    if (Selector == u"basep")
+        return {Year, Column};
+    if (Selector == u"priorp")
+        return {QString::number(StrToIntDelphi(Year) - 1), Column};
+    if (const qsizetype comma = Selector.indexOf(u','); comma >= 0)
+        return {Selector.left(comma), Selector.mid(comma + 1)};
+
+    const int n = StrToIntDelphi(Selector);
+    if (Column.contains(QStringLiteral("fd_year")))
+        return {QString::number(StrToIntDelphi(Year) - n), Column};
+    if (Column.contains(QStringLiteral("fd_month")))
+        return stepBack(StrToIntDelphi(Year),
+                        StrToIntDelphi(Column.mid(Column.indexOf(QStringLiteral("fd_month")) + 8)), n, 12,
+                        QStringLiteral("fd_month"));
+    if (Column.contains(QStringLiteral("fd_quarter")))
+        return stepBack(StrToIntDelphi(Year), digitAt(Column, 11), n, 4, QStringLiteral("fd_quarter"));
+    if (Column.contains(QStringLiteral("fd_demi")))
+        return stepBack(StrToIntDelphi(Year), digitAt(Column, 8), n, 2, QStringLiteral("fd_demi"));
+    return {Year, Column};
+}
+
+long double GetTokenValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Token,
+                          const QString &Column, const QString &Options)
+{
+    Q_UNUSED(Table);
+    Q_UNUSED(Options);
+    const TItemToken item = ParseItemToken(Token);
+    const Str_DateAndField period = SelectorPeriod(item.Selector, Year, Column);
+    const QString column = CheckedPeriodColumn(period.Field);
+    if (item.Table.isEmpty())
+        return 0;
+    const QString table = CheckedStatementTable(item.Table);
+    const dataset::DataSet row = Tdm::OpenSQL(
+        QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? order by id")
+            .arg(column, table),
+        {item.Code, CompanyCode, period.Date});
+    if (row.isEmpty() || row.isNull(0, 0))
+        return 0;
+    if (row.field(0).type == dataset::FieldType::String) {
+        long double v = 0;
+        return TryStrToFloatDelphi(row.asString(0, 0), v) ? v : 0;
+    }
+    return row.asFloat(0, 0);
+}
+
+std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, const QString &CompanyCode,
+                                                       const QString &Year, const QString &TableName,
+                                                       const QString &Column, const QString &PeriodKind,
+                                                       TAnalysisContext &Context)
+{
+    Q_UNUSED(TableName);
+    QString periods = PeriodKind;
+    if (PeriodKind == u"年")
+        periods = QStringLiteral("1");
+    else if (PeriodKind == u"年中")
+        periods = QStringLiteral("2");
+    else if (PeriodKind == u"季")
+        periods = QStringLiteral("4");
+    else if (PeriodKind == u"月")
+        periods = QStringLiteral("12");
+
+    const QStringList tokens = SplitFormula(Formula, true);
+    if (tokens.size() > MaxFormulaTokens)
+        return std::nullopt;
+
+    const QString lir = QStringLiteral("db_lir");
+    bool sawA = false;
+    QString text;
+    for (const QString &token : tokens) {
+        QString piece;
+        if ((token.size() == 1 && isSeparator(token.at(0), true)) || token == u"abs") {
+            piece = token;
+        } else if (token == u"N") {
+            piece = QStringLiteral("360");
+        } else if (token == u"M") {
+            piece = periods;
+        } else if (token == u"A") {
+            sawA = true;
+            piece = generalFloat(SumItemValues(lir, Year, CompanyCode, Column, {kPatternA1, kPatternB}, 2));
+        } else if (token == u"B") {
+            // The second pattern is set only by an A before it; empty, it matches empty codes alone.
+            piece = generalFloat(
+                SumItemValues(lir, Year, CompanyCode, Column, {kPatternB, sawA ? kPatternB : QString()}, 2));
+        } else if (token.size() == 1) {
+            piece = token;
+        } else if (token.startsWith(u'0')) {
+            piece = token.mid(1);
+        } else {
+            const TItemToken item = ParseItemToken(token);
+            long double v = 0;
+            if (token.contains(u'P')) {
+                v = AverageBalance(CompanyCode, Year, Column, token.left(6), Context);
+            } else {
+                v = GetTokenValue(item.Table, Year, CompanyCode, token, Column);
+                // An empty 450000 falls back to item 414593.
+                if (v == 0 && token.contains(QStringLiteral("450000"))) {
+                    QString fallback = token;
+                    fallback.replace(QStringLiteral("450000"), QStringLiteral("414593"));
+                    v = GetTokenValue(item.Table, Year, CompanyCode, fallback, Column);
+                }
+            }
+            piece = generalFloat(v);
+        }
+        text += piece == u"1E-10" ? QStringLiteral("0") : piece;
+    }
+
+    // A divisor written as 0 (but not 0.x) has no quotient.
+    if (const qsizetype slash = text.indexOf(u'/');
+        slash >= 0 && slash + 1 < text.size() && text.at(slash + 1) == u'0' && text.mid(slash + 1, 2) != u"0.")
+        return std::nullopt;
+
+    try {
+        TExpressionEnvaluator evaluator(text);
+        const QString result = evaluator.EvaluateToStr();
+        if (result == u"N/A")
+            return std::nullopt;
+        return StrToFloatDelphi(result);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+long double EvaluateIndicatorFormula(const QString &Formula, const QString &CompanyCode, const QString &Year,
+                                     const QString &TableName, const QString &Column, const QString &PeriodKind,
+                                     TAnalysisContext &Context)
+{
+    return TryEvaluateIndicatorFormula(Formula, CompanyCode, Year, TableName, Column, PeriodKind, Context).value_or(0);
+}
+
+std::optional<long double> TryFormulaValue(const QString &Formula, const QString &CompanyCode, const QString &Year,
+                                           const QString &Column, const QStringList &Tables, TAnalysisContext &Context)
+{
+    const QStringList tokens = SplitFormula(Formula, false);
+    if (tokens.size() > MaxFormulaTokens)
+        return std::nullopt;
+
+    const QString lir = QStringLiteral("db_lir");
+    bool sawA = false;
+    int item = 0;
+    QStringList pieces;
+    for (const QString &token : tokens) {
+        if ((token.size() == 1 && isSeparator(token.at(0), false)) || token == u"abs") {
+            pieces << token;
+        } else if (token == u"N") {
+            pieces << QStringLiteral("360");
+        } else if (token == u"A") {
+            sawA = true;
+            pieces << generalFloat(SumItemValues(lir, Year, CompanyCode, Column, {kPatternA1, kPatternB}, 2));
+        } else if (token == u"B") {
+            pieces << generalFloat(
+                SumItemValues(lir, Year, CompanyCode, Column, {kPatternB, sawA ? kPatternB : QString()}, 2));
+        } else if (token.size() == 1) {
+            pieces << token;
+        } else if (token.startsWith(u'0')) {
+            pieces << token.mid(1);
+        } else {
+            if (item >= Tables.size())
+                throw std::invalid_argument("the formula has more items than tables: " + Formula.toStdString());
+            pieces << generalFloat(GetItemValue(Tables.at(item++), Year, CompanyCode, token, Column, Context));
+        }
+    }
+
+    // abs ( x ) becomes |x|.
+    QString text;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (pieces.at(i) == u"abs") {
+            if (i + 2 < pieces.size())
+                text += generalFloat(std::fabs(StrToFloatDelphi(pieces.at(i + 2))));
+            i += 3;
+            continue;
+        }
+        text += pieces.at(i);
+    }
+
+    TExpressionEnvaluator evaluator(text);
+    const QString result = evaluator.EvaluateToStr();
+    if (result == u"N/A")
+        return std::nullopt;
+    return StrToFloatDelphi(FormatDelphi(QStringLiteral("%18.6f"), StrToFloatDelphi(result)).trimmed());
+}
+
+long double FormulaValue(const QString &Formula, const QString &CompanyCode, const QString &Year, const QString &Column,
+                         const QStringList &Tables, TAnalysisContext &Context)
+{
+    return TryFormulaValue(Formula, CompanyCode, Year, Column, Tables, Context).value_or(0);
+}

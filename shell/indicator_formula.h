@@ -1,0 +1,73 @@
+#pragma once
+
+// The coded formulas of the indicators (db_YunSuan, db_ZiDingY fd_gongShi) turned into numbers for
+// one company and period: tokens are replaced by values, and the arithmetic text that results is
+// handed to TExpressionEnvaluator.
+//
+// Tokens: + - * / ( ) and, in the full language, ^; "N" 360; "M" periods a year; "A" and "B" sums
+// of income items; "0" + text a constant; any other token of two or more characters an item:
+// in the full language code "@" table "<" selector ">" with the selector "basep", "priorp", n
+// (periods back) or "year,column"; a token holding a capital "P" is the average balance of its
+// first six characters. In the reduced language (FormulaValue) an item is a bare code whose table
+// comes from a separate list.
+
+#include "shell/analysis_context.h"
+#include "shell/item_values.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Formulas that split into more tokens are refused (they give no value).
+inline constexpr int MaxFormulaTokens = 100;
+
+// Splits at the operator characters + - * / ( ) (and ^ when PowerIsOperator); each operator is a
+// token of its own, empty texts between them are dropped.
+QStringList SplitFormula(const QString &Formula, bool PowerIsOperator);
+
+// An item token of the full language, taken apart: code "@" table "<" selector ">".
+struct TItemToken {
+    QString Code;
+    QString Table;
+    QString Selector;
+};
+TItemToken ParseItemToken(const QString &Token);
+
+// The period a selector reads, from (Year, Column): "basep" the same; "priorp" a year back; n
+// periods back in the column's own calendar (year, half, quarter or month); "2009,fd_month3" that
+// period. A selector or year that is no number throws EConvertError.
+Str_DateAndField SelectorPeriod(const QString &Selector, const QString &Year, const QString &Column);
+
+// Value of one item token, read from the statement table it names (not from the snapshot), every
+// fd_flag; 0 when there is no row. Table is not used (the token names its table); an empty table
+// in the token reads 0. A table that is none of the statement tables throws EUnknownName, as does
+// a column that is no period column. Options is not used.
+long double GetTokenValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Token,
+                          const QString &Column, const QString &Options = {});
+
+// The full language. std::nullopt when the formula has no value: too many tokens, an arithmetic
+// text the evaluator refuses, or a zero divisor; callers show that as "N/A". Errors while reading
+// token values (database, unknown names) reach the caller. PeriodKind is "年", "年中", "季" or
+// "月" and gives M; TableName is not used.
+std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, const QString &CompanyCode,
+                                                       const QString &Year, const QString &TableName,
+                                                       const QString &Column, const QString &PeriodKind,
+                                                       TAnalysisContext &Context = analysisContext());
+
+// The same, with 0 where there is no value.
+long double EvaluateIndicatorFormula(const QString &Formula, const QString &CompanyCode, const QString &Year,
+                                     const QString &TableName, const QString &Column, const QString &PeriodKind,
+                                     TAnalysisContext &Context = analysisContext());
+
+// The reduced language: the k-th item token reads GetItemValue from Tables[k]; abs(x) of one
+// value; the result rounded to six decimals. std::nullopt when the evaluator gives "N/A" or the
+// formula has too many tokens; other errors (a table list shorter than the items, a value that is
+// no number after abs) reach the caller.
+std::optional<long double> TryFormulaValue(const QString &Formula, const QString &CompanyCode, const QString &Year,
+                                           const QString &Column, const QStringList &Tables,
+                                           TAnalysisContext &Context = analysisContext());
+
+// The same, with 0 where there is no value.
+long double FormulaValue(const QString &Formula, const QString &CompanyCode, const QString &Year, const QString &Column,
+                         const QStringList &Tables, TAnalysisContext &Context = analysisContext());

@@ -1,0 +1,437 @@
+#include "shell/item_values.h"
+
+#include "appserver/schema_def.h"
+#include "shell/data_module.h"
+#include "shell/delphi_format.h"
+#include "shell/indicator_formula.h"
+#include "shell/statement_snapshot.h"
+
+#include <algorithm>
+
+namespace {
+
+// A cell as a number: NULL, empty or non-numeric text reads 0.
+double cellNumber(const dataset::DataSet &data, int row, int col)
+{
+    if (row < 0 || row >= data.rowCount() || data.isNull(row, col))
+        return 0;
+    switch (data.field(col).type) {
+    case dataset::FieldType::Float:
+        return data.asFloat(row, col);
+    case dataset::FieldType::Integer:
+        return double(data.asInteger(row, col));
+    default: {
+        long double v = 0;
+        return TryStrToFloatDelphi(data.asString(row, col), v) ? double(v) : 0.0;
+    }
+    }
+}
+
+// "(fd_code like ? or fd_code like ? ...)" over Patterns[0..Count-1]; the first is always used.
+QString patternCondition(const QStringList &Patterns, int Count, QVariantList &params)
+{
+    if (Patterns.isEmpty())
+        throw std::invalid_argument("no item-code pattern given");
+    const int n = std::clamp(Count, 1, int(Patterns.size()));
+    QStringList parts;
+    for (int i = 0; i < n; ++i) {
+        parts << QStringLiteral("fd_code like ?");
+        // An empty pattern matches empty codes; a null text would bind as NULL and match nothing.
+        params << QVariant(Patterns.at(i).isNull() ? QStringLiteral("") : Patterns.at(i));
+    }
+    return u'(' + parts.join(QStringLiteral(" or ")) + u')';
+}
+
+// ORDER BY a value column, NULL taken as the lowest value on both engines.
+QString orderByValue(const QString &column, bool descending)
+{
+    return descending ? QStringLiteral("case when %1 is null then 1 else 0 end, %1 desc").arg(column)
+                      : QStringLiteral("case when %1 is null then 0 else 1 end, %1").arg(column);
+}
+
+// The main budget tables, cumulative ones included, read the budget snapshot.
+bool isBudgetSnapshotTable(const QString &table)
+{
+    static const QStringList budget{QStringLiteral("db_zichy"), QStringLiteral("db_liry"), QStringLiteral("db_xianjy"),
+                                    QStringLiteral("db_liryc"), QStringLiteral("db_xianjyc")};
+    return budget.contains(table, Qt::CaseInsensitive);
+}
+
+// Revenue and cost details are in no snapshot.
+bool isDetailTableOutsideSnapshots(const QString &table)
+{
+    static const QStringList detail{QStringLiteral("db_shouru"),    QStringLiteral("db_shouruc"),
+                                    QStringLiteral("db_shouruy"),   QStringLiteral("db_shouruyc"),
+                                    QStringLiteral("db_chengben"),  QStringLiteral("db_chengbenc"),
+                                    QStringLiteral("db_chengbeny"), QStringLiteral("db_chengbenyc")};
+    return detail.contains(table, Qt::CaseInsensitive);
+}
+
+// Id of the company (by corpcode, as text) as corpParameters keys it; empty when none.
+QString corpIdText(const QString &CorpCode)
+{
+    const dataset::DataSet corp =
+        Tdm::OpenSQL(QStringLiteral("select id from corp where corpcode = ? order by id"), {CorpCode});
+    return corp.isEmpty() ? QString() : corp.asString(0, 0);
+}
+
+dataset::DataSet corpParameterRow(const QString &ParamCode, const QString &CorpCode)
+{
+    const QString id = corpIdText(CorpCode);
+    if (id.isEmpty())
+        return {};
+    return Tdm::OpenSQL(QStringLiteral("select ValueOne, ValueTwo, ValueThree, ValueFour from corpParameters "
+                                       "where ParamCode = ? and CorpID = ?"),
+                        {ParamCode, id});
+}
+
+int monthOfColumn(const QString &Column)
+{
+    if (!Column.startsWith(QStringLiteral("fd_month")) || (Column.size() != 9 && Column.size() != 10))
+        return 0;
+    bool ok = false;
+    const int m = Column.mid(8).toInt(&ok);
+    return ok ? m : 0;
+}
+
+} // namespace
+
+const QStringList &PeriodColumnNames()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (int m = 1; m <= 12; ++m)
+            n << QStringLiteral("fd_month%1").arg(m);
+        for (int q = 1; q <= 4; ++q)
+            n << QStringLiteral("fd_quarter%1").arg(q);
+        n << QStringLiteral("fd_demi1") << QStringLiteral("fd_demi2") << QStringLiteral("fd_year");
+        return n;
+    }();
+    return names;
+}
+
+bool IsPeriodColumn(const QString &Column)
+{
+    return PeriodColumnNames().contains(Column, Qt::CaseInsensitive);
+}
+
+QString CheckedPeriodColumn(const QString &Column)
+{
+    for (const QString &c : PeriodColumnNames())
+        if (c.compare(Column, Qt::CaseInsensitive) == 0)
+            return c;
+    throw EUnknownName("not a period column: " + Column.toStdString());
+}
+
+QString CheckedStatementTable(const QString &Table)
+{
+    for (const QString &t : appserver::statementTableNames())
+        if (t.compare(Table, Qt::CaseInsensitive) == 0)
+            return t;
+    throw EUnknownName("not a statement table: " + Table.toStdString());
+}
+
+bool PeriodColumnPosition(TPeriodPosition &Pos, const QString &Column)
+{
+    if (Column == u"fd_year") {
+        Pos = {1, 1};
+    } else if (Column == u"fd_demi1" || Column == u"fd_demi2") {
+        Pos = {2, Column.back().digitValue()};
+    } else if (Column.size() == 11 && Column.startsWith(QStringLiteral("fd_quarter")) && Column.back() >= u'1' &&
+               Column.back() <= u'4') {
+        Pos = {4, Column.back().digitValue()};
+    } else if (const int m = monthOfColumn(Column);
+               m >= 1 && m <= 12 && Column == QStringLiteral("fd_month%1").arg(m)) {
+        Pos = {12, m};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+double GetItemValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
+                    const QString &Column, TAnalysisContext &Context)
+{
+    if (ItemCode.contains(u'&')) {
+        const qsizetype amp = Table.indexOf(u'&');
+        const QString formulaTable = amp < 0 ? QString() : Table.left(amp);
+        return double(EvaluateIndicatorFormula(ItemCode, CompanyCode, Year, formulaTable, Column,
+                                               Context.PeriodKindWord, Context));
+    }
+    // Callers read many values of one table in a row: remember where the last table name led.
+    enum class Route { None, Actual, Budget };
+    static QString lastTable;
+    static Route lastRoute = Route::None;
+    if (lastRoute == Route::None || Table != lastTable) {
+        lastRoute = isDetailTableOutsideSnapshots(Table) ? Route::None
+                    : isBudgetSnapshotTable(Table)       ? Route::Budget
+                                                         : Route::Actual;
+        lastTable = Table;
+        if (lastRoute == Route::None)
+            return 0;
+    }
+    return snapshotCache().Value(lastRoute == Route::Budget ? TSnapshotKind::Budget : TSnapshotKind::Actual, ItemCode,
+                                 CompanyCode, Year, Column);
+}
+
+Str_DateAndField PriorPeriod(const QString &Kind, const QString &Year, const QString &Column,
+                             const TAnalysisContext &Context)
+{
+    const auto yearBack = [&] { return QString::number(StrToIntDelphi(Year) - 1); };
+    const QString head = Column.left(Column.size() - 1);
+    const QChar last = Column.isEmpty() ? QChar() : Column.back();
+    if (Kind == u"年")
+        return {yearBack(), Column};
+    if (Kind == u"年中") {
+        if (last == u'1')
+            return {yearBack(), head + u'2'};
+        if (last == u'2')
+            return {Year, head + u'1'};
+        return {};
+    }
+    if (Kind == u"季") {
+        if (last == u'2' || last == u'3' || last == u'4')
+            return {Year, head + QChar(last.unicode() - 1)};
+        if (last == u'1')
+            return {yearBack(), head + u'4'};
+        return {};
+    }
+    if (Kind == u"月") {
+        if (Context.CumulativeMode)
+            return {yearBack(), QStringLiteral("fd_month12")};
+        const int m = monthOfColumn(Column);
+        if (m == 1)
+            return {yearBack(), QStringLiteral("fd_month12")};
+        if (m >= 2 && m <= 12)
+            return {Year, QStringLiteral("fd_month") + QString::number(m - 1)};
+        return {};
+    }
+    return {};
+}
+
+double AverageBalance(const QString &CompanyCode, const QString &Year, const QString &Column, const QString &ItemCode,
+                      TAnalysisContext &Context)
+{
+    const QString table = QStringLiteral("db_zich");
+    const QString totalAssets = QStringLiteral("100100");
+    Context.CurTableName = table;
+    const double a = GetItemValue(table, Year, CompanyCode, ItemCode, Column, Context);
+    const double ta = GetItemValue(table, Year, CompanyCode, totalAssets, Column, Context);
+    const Str_DateAndField prior = PriorPeriod(Context.PeriodKindWord, Year, Column, Context);
+    const double b = GetItemValue(table, prior.Date, CompanyCode, ItemCode, prior.Field, Context);
+    const double tb = GetItemValue(table, prior.Date, CompanyCode, totalAssets, prior.Field, Context);
+    if (ta != 0 && tb != 0)
+        return (a + b) / 2;
+    if (tb == 0)
+        return a;
+    return b;
+}
+
+std::array<double, 11> AverageBalancePerPeriod(const QStringList &Companies, const QStringList &Years,
+                                               const QStringList &Columns, const QString &ItemCode, int LastIndex,
+                                               TAnalysisContext &Context)
+{
+    std::array<double, 11> out{};
+    const QString company = Companies.value(0);
+    for (int i = 0; i <= std::min(LastIndex, 10); ++i)
+        out[i] = AverageBalance(company, Years.value(i), Columns.value(i), ItemCode, Context);
+    Context.CurTableName = QStringLiteral("db_zich");
+    return out;
+}
+
+int PeriodsBetween(const TAnalysisContext &Context)
+{
+    TPeriodPosition p0, p1;
+    PeriodColumnPosition(p0, Context.PeriodColumns[0]);
+    PeriodColumnPosition(p1, Context.PeriodColumns[1]);
+    return (StrToIntDelphi(Context.PeriodYears[0]) - StrToIntDelphi(Context.PeriodYears[1])) * p0.PerYear + p0.Index -
+           p1.Index;
+}
+
+double SumItemValues(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column,
+                     const QStringList &Patterns, int Count)
+{
+    const QString table = CheckedStatementTable(Table);
+    const QString column = CheckedPeriodColumn(Column);
+    QVariantList params;
+    const QString condition = patternCondition(Patterns, Count, params);
+    params << Year << CompanyCode;
+    const dataset::DataSet sum =
+        Tdm::OpenSQL(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
+                         .arg(column, table, condition),
+                     params);
+    return cellNumber(sum, 0, 0);
+}
+
+namespace {
+
+dataset::DataSet familyByValue(const QString &Table, const QString &Year, const QString &CompanyCode,
+                               const QString &OrderColumn, const QStringList &Patterns, int Count, QString &column)
+{
+    const QString table = CheckedStatementTable(Table);
+    column = CheckedPeriodColumn(OrderColumn);
+    QVariantList params;
+    const QString condition = patternCondition(Patterns, Count, params);
+    params << Year << CompanyCode;
+    return Tdm::OpenSQL(QStringLiteral("select fd_name, %1 from %2 where %3 and fd_date = ? and fd_comcode = ? "
+                                       "order by %4, fd_code")
+                            .arg(column, table, condition, orderByValue(column, true)),
+                        params);
+}
+
+} // namespace
+
+Str_ItemName TopItemNames(const QString &Table, const QString &Year, const QString &CompanyCode,
+                          const QString &OrderColumn, const QStringList &Patterns, int Count)
+{
+    QString column;
+    const dataset::DataSet rows = familyByValue(Table, Year, CompanyCode, OrderColumn, Patterns, Count, column);
+    Str_ItemName out;
+    const int n = rows.rowCount();
+    for (int k = 0; k <= std::min(n, 5); ++k) {
+        // Past the last row the cursor stays on it.
+        const int row = std::min(k, n - 1);
+        out.Names[k] = row < 0 ? QString() : CleanListItemName(rows.asString(row, 0));
+    }
+    return out;
+}
+
+Str_ItemNameAndValue TopItemsWithValues(const QString &Table, const QString &Year, const QString &CompanyCode,
+                                        const QString &OrderColumn, const QStringList &Patterns, int Count)
+{
+    QString column;
+    const dataset::DataSet rows = familyByValue(Table, Year, CompanyCode, OrderColumn, Patterns, Count, column);
+    Str_ItemNameAndValue out;
+    const int n = rows.rowCount();
+    for (int k = 0; k < 3; ++k) {
+        const int row = std::min(k, n - 1);
+        out.Names[k] = row < 0 ? QString() : CleanListItemName(rows.asString(row, 0));
+        out.Values[k] = row < 0 ? 0.0 : cellNumber(rows, row, 1);
+    }
+    return out;
+}
+
+int CopyPeriodRows(const QString &DestTable, const QString &SourceTable, const QString &Column, const QString &Year,
+                   const QString &CompanyCode, const QStringList &Patterns, int Count)
+{
+    Q_UNUSED(Column);
+    QString dest;
+    for (const QString &scratch : {QStringLiteral("db_public"), QStringLiteral("db_public_two")})
+        if (scratch.compare(DestTable, Qt::CaseInsensitive) == 0)
+            dest = scratch;
+    if (dest.isEmpty())
+        throw EUnknownName("not a scratch period table: " + DestTable.toStdString());
+    const QString source = CheckedStatementTable(SourceTable);
+
+    QVariantList params{Year, CompanyCode};
+    const QString condition = patternCondition(Patterns, Count, params);
+    const QString valueColumns = PeriodColumnNames().join(QStringLiteral(", "));
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select fd_code, fd_name, %1 from %2 where fd_date = ? and fd_comcode = ? and %3 "
+                                    "order by id")
+                         .arg(valueColumns, source, condition),
+                     params);
+    if (rows.isEmpty())
+        return 0;
+
+    // The scratch table is emptied and refilled as one transaction.
+    QString script = QStringLiteral("delete from %1;").arg(dest);
+    const QString insert = QStringLiteral("insert into %1 (fd_code, %2, fd_name) values (?%3, ?);")
+                               .arg(dest, valueColumns, QStringLiteral(", ?").repeated(PeriodColumnNames().size()));
+    QVariantList values;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        script += insert;
+        values << rows.value(r, 0);
+        for (int c = 2; c < rows.fieldCount(); ++c)
+            values << cellNumber(rows, r, c);
+        values << rows.value(r, 1);
+    }
+    Tdm::ExecSQL(script, values);
+    return rows.rowCount();
+}
+
+Str_ItemNameAndValue RankItemChanges(const QStringList &Columns, bool Descending)
+{
+    const QString current = CheckedPeriodColumn(Columns.value(0));
+    const QString prior = CheckedPeriodColumn(Columns.value(1));
+    const dataset::DataSet rows = Tdm::OpenSQL(
+        QStringLiteral("select db_public.fd_name, db_public.fd_code, db_public.%1, db_public_two.%2 "
+                       "from db_public, db_public_two where db_public.fd_code = db_public_two.fd_code order by %3")
+            .arg(current, prior, orderByValue(QStringLiteral("db_public_two.") + prior, Descending)));
+    Str_ItemNameAndValue out;
+    out.Count = std::min(rows.rowCount(), 30);
+    for (int i = 0; i < out.Count; ++i) {
+        out.Names[i] = CleanListItemName(rows.asString(i, 0));
+        out.Values[i] = cellNumber(rows, i, 2) - cellNumber(rows, i, 3);
+        out.Codes[i] = rows.asString(i, 1);
+    }
+    return out;
+}
+
+XianJinNameOrder CashFlowItemsByValue(const QString &CompanyCode, const QStringList &Columns, const QStringList &Years,
+                                      const TAnalysisContext &Context)
+{
+    const QString table = Context.CumulativeMode ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj");
+    const QString column = CheckedPeriodColumn(Columns.value(0));
+    const auto items = [&](const QStringList &patterns) {
+        QVariantList params{CompanyCode, Years.value(0)};
+        const QString condition = patternCondition(patterns, int(patterns.size()), params);
+        const dataset::DataSet rows = Tdm::OpenSQL(
+            QStringLiteral(
+                "select fd_name, %1 from %2 where fd_comcode = ? and fd_date = ? and %3 order by %4, fd_code")
+                .arg(column, table, condition, orderByValue(column, true)),
+            params);
+        TDbItem out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << QStringList{rows.asString(r, 0),
+                               FormatDelphi(Context.NumberFormat, cellNumber(rows, r, 1)).trimmed()};
+        return out;
+    };
+    XianJinNameOrder order;
+    order.Inflows = items({QStringLiteral("6110__"), QStringLiteral("6210__"), QStringLiteral("6310__")});
+    order.Outflows = items({QStringLiteral("6125__"), QStringLiteral("6225__"), QStringLiteral("6325__")});
+    return order;
+}
+
+long double GetCorpParam(const QString &ParamCode, const QString &CorpCode)
+{
+    return cellNumber(corpParameterRow(ParamCode, CorpCode), 0, 0);
+}
+
+TParamValues GetCorpThresholds(const QString &ParamCode, const QString &CorpCode)
+{
+    const dataset::DataSet row = corpParameterRow(ParamCode, CorpCode);
+    TParamValues out{};
+    for (int slot = 0; slot < 4; ++slot)
+        out[slot] = cellNumber(row, 0, slot);
+    return out;
+}
+
+TParamValues GetSubtotalParams(const QString &Code, const QString &Year, const QString &Industry)
+{
+    const dataset::DataSet row = Tdm::OpenSQL(
+        QStringLiteral("select fd_ValueFive, fd_ValueFour, fd_ValueThree, fd_ValueTwo, fd_ValueOne from db_XiaoJiPara "
+                       "where fd_code = ? and fd_date = ? and fd_Hangye = ?"),
+        {Code, Year, Industry});
+    TParamValues out{};
+    for (int slot = 0; slot < 5; ++slot)
+        out[slot] = cellNumber(row, 0, slot);
+    return out;
+}
+
+QString CleanListItemName(const QString &Name)
+{
+    // Trim as the names were written: control characters and blanks, not wide spaces.
+    qsizetype b = 0, e = Name.size();
+    while (b < e && Name.at(b).unicode() <= u' ')
+        ++b;
+    while (e > b && Name.at(e - 1).unicode() <= u' ')
+        --e;
+    QString t = Name.mid(b, e - b);
+    for (const QString &sep : {QStringLiteral("："), QStringLiteral(":"), QStringLiteral("、")}) {
+        const qsizetype p = t.indexOf(sep);
+        if (p > 0)
+            t = t.mid(p + sep.size());
+    }
+    return t;
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+// The read side of the statement data for every analysis: one item's value in one period (from the
+// snapshot), sums and the largest items of a family (from the database), previous periods,
+// average balances, and the per-company thresholds that decide how a change is told.
+//
+// Readers never fail on missing data: an absent row, an empty field or a NULL sum reads as 0.
+// Database and file errors, and table or column names that are none of the system's, reach the
+// caller. Every value is bound; table and column names come from the schema's fixed lists.
+
+#include "shell/analysis_context.h"
+#include "shell/number_format.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <stdexcept>
+
+// A table or column name that is none of the system's (it is never pasted into SQL).
+class EUnknownName : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Thresholds and band values, slots 0..4.
+using TParamValues = std::array<double, 5>;
+
+struct Str_DateAndField {
+    QString Date;  // four-digit year
+    QString Field; // period column
+    friend bool operator==(const Str_DateAndField &, const Str_DateAndField &) = default;
+};
+
+struct Str_ItemName {
+    std::array<QString, 11> Names;
+};
+
+struct Str_ItemNameAndValue {
+    std::array<QString, 31> Names;
+    std::array<double, 31> Values{};
+    std::array<QString, 31> Codes;
+    int Count = 0;
+};
+
+// Cash-flow items as rows of [item name, value with NumberFormat] (万元, not converted).
+struct XianJinNameOrder {
+    TDbItem Inflows;
+    TDbItem Outflows;
+};
+
+// Periods in a year and index within the year of a period column.
+struct TPeriodPosition {
+    int PerYear = 0;
+    int Index = 0;
+};
+
+// The period columns: fd_month1..12, fd_quarter1..4, fd_demi1..2, fd_year.
+const QStringList &PeriodColumnNames();
+bool IsPeriodColumn(const QString &Column);
+
+// "fd_year" (1, 1); "fd_demi1/2" (2, 1/2); "fd_quarterN" (4, N); "fd_monthN" (12, N). Any other
+// text leaves Pos as it was and returns false.
+bool PeriodColumnPosition(TPeriodPosition &Pos, const QString &Column);
+
+// Value of an item for a table, year, company and period column, from the snapshot: the main
+// budget tables (db_zichy, db_liry, db_xianjy and the cumulative budget tables) from DBYSAll, every
+// other table from DBAll, where rows are matched by code alone. The revenue and cost detail tables
+// (db_shouru*, db_chengben*) read 0 without a file. An item code holding "&" is an indicator
+// formula (EvaluateIndicatorFormula with the context's PeriodKindWord).
+double GetItemValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
+                    const QString &Column, TAnalysisContext &Context = analysisContext());
+
+// The period before (Year, Column) for a period kind ("年", "年中", "季", "月"); in cumulative mode
+// every month goes back to December of the year before. Both strings empty for any other kind or
+// a column the kind does not know. A year that is no integer throws EConvertError.
+Str_DateAndField PriorPeriod(const QString &Kind, const QString &Year, const QString &Column,
+                             const TAnalysisContext &Context = analysisContext());
+
+// Average balance of a balance-sheet item over one period: the mean of this and the previous
+// period, or the one of them whose balance sheet exists (total assets 100100 not 0). Sets
+// CurTableName to "db_zich".
+double AverageBalance(const QString &CompanyCode, const QString &Year, const QString &Column, const QString &ItemCode,
+                      TAnalysisContext &Context = analysisContext());
+
+// AverageBalance of Companies[0] for periods 0..LastIndex (at most 10) of Years and Columns;
+// later entries 0.
+std::array<double, 11> AverageBalancePerPeriod(const QStringList &Companies, const QStringList &Years,
+                                               const QStringList &Columns, const QString &ItemCode, int LastIndex,
+                                               TAnalysisContext &Context = analysisContext());
+
+// Sub-periods from comparison period 1 to the analysis period.
+int PeriodsBetween(const TAnalysisContext &Context = analysisContext());
+
+// Sum of Column over the rows whose fd_code is like one of Patterns[0..Count-1] ("_" one
+// character; Patterns[0] is always used), every fd_flag. 0 when no row matches.
+double SumItemValues(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column,
+                     const QStringList &Patterns, int Count);
+
+// Cleaned names of the items of a family by OrderColumn, largest first: Names[0..5]; with fewer
+// than six rows the slot after the last row repeats its name.
+Str_ItemName TopItemNames(const QString &Table, const QString &Year, const QString &CompanyCode,
+                          const QString &OrderColumn, const QStringList &Patterns, int Count);
+
+// The three largest items of a family with their OrderColumn values; missing slots repeat the
+// last row (empty and 0 when there is none). Count stays 0.
+Str_ItemNameAndValue TopItemsWithValues(const QString &Table, const QString &Year, const QString &CompanyCode,
+                                        const QString &OrderColumn, const QStringList &Patterns, int Count);
+
+// Replaces the rows of the scratch table DestTable (db_public or db_public_two) by the family's
+// rows of SourceTable for the company and year; empty period values become 0. With no source row
+// nothing changes. Returns the number of rows copied. Column is not used.
+int CopyPeriodRows(const QString &DestTable, const QString &SourceTable, const QString &Column, const QString &Year,
+                   const QString &CompanyCode, const QStringList &Patterns, int Count);
+
+// Items of db_public joined to db_public_two by code, ordered by the prior value (Columns[1]),
+// at most 30: names, codes and current minus prior.
+Str_ItemNameAndValue RankItemChanges(const QStringList &Columns, bool Descending);
+
+// Inflow and outflow items of the cash-flow statement (db_xianjc in cumulative mode) of Years[0],
+// largest Columns[0] first.
+XianJinNameOrder CashFlowItemsByValue(const QString &CompanyCode, const QStringList &Columns, const QStringList &Years,
+                                      const TAnalysisContext &Context = analysisContext());
+
+// ValueOne of corpParameters for the analysis code and the company (by corpcode); 0 when the
+// company, the row or a number is missing.
+long double GetCorpParam(const QString &ParamCode, const QString &CorpCode);
+
+// ValueOne..ValueFour into slots 0..3; each missing or non-numeric value 0. Slot 4 stays 0.
+TParamValues GetCorpThresholds(const QString &ParamCode, const QString &CorpCode);
+
+// db_XiaoJiPara band values of an evaluation indicator: slot 4 fd_ValueOne ... slot 0 fd_ValueFive.
+TParamValues GetSubtotalParams(const QString &Code, const QString &Year, const QString &Industry);
+
+// Name cleaning of the item-list readers: trimmed, then the text after the first "：", ":" and "、"
+// in turn when it does not stand first.
+QString CleanListItemName(const QString &Name);
+
+// The statement table as the schema spells it; EUnknownName when it is none.
+QString CheckedStatementTable(const QString &Table);
+// Column when it is a period column; EUnknownName otherwise.
+QString CheckedPeriodColumn(const QString &Column);

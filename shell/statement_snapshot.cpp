@@ -1,0 +1,383 @@
+#include "shell/statement_snapshot.h"
+
+#include "appserver/schema_def.h"
+#include "platform/home_folder.h"
+#include "shell/data_module.h"
+#include "shell/delphi_format.h"
+
+#include <QHash>
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Bumped by every SaveSnapshot: a snapshot written here is read at the very next look-up.
+quint64 s_generation = 0;
+
+// A file replaced by other means is noticed within this time.
+constexpr qint64 kRecheckMilliseconds = 50;
+
+// A cheap clock (no system call); a few milliseconds coarse is fine here.
+qint64 coarseMilliseconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+QString canonicalStatementTable(const QString &name)
+{
+    for (const QString &t : appserver::statementTableNames())
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    throw std::invalid_argument("not a statement table: " + name.toStdString());
+}
+
+// The snapshot keeps every column but the row id: identical statement rows must merge.
+const QString &snapshotColumnList()
+{
+    static const QString list = [] {
+        QStringList names;
+        for (const appserver::TableDef &t : appserver::statementTables()) {
+            if (t.name != u"db_zich")
+                continue;
+            for (const appserver::ColumnDef &c : t.columns)
+                if (c.type != appserver::ColType::Identity)
+                    names << c.name;
+        }
+        return names.join(QStringLiteral(", "));
+    }();
+    return list;
+}
+
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+
+    static FileStamp of(const QByteArray &path)
+    {
+        FileStamp s;
+        struct stat st;
+        if (::stat(path.constData(), &st) != 0)
+            return s;
+        s.exists = true;
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+        s.size = st.st_size;
+        s.mtime = st.st_mtim;
+        return s;
+    }
+    bool operator==(const FileStamp &o) const
+    {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+// An environment variable as last seen; cheap to compare on every look-up.
+struct EnvValue {
+    bool set = false;
+    std::string value;
+
+    bool sameAs(const char *now) const { return now ? (set && value == now) : !set; }
+    void take(const char *now)
+    {
+        set = now != nullptr;
+        value = now ? now : "";
+    }
+};
+
+// Key of a snapshot row; look-ups hash the caller's texts without copying them.
+struct RowKey {
+    QString code;
+    QString company;
+    QString year;
+};
+struct RowKeyView {
+    QStringView code;
+    QStringView company;
+    QStringView year;
+};
+struct RowKeyHash {
+    using is_transparent = void;
+    size_t operator()(const RowKeyView &k) const noexcept { return qHashMulti(0, k.code, k.company, k.year); }
+    size_t operator()(const RowKey &k) const noexcept { return (*this)(RowKeyView{k.code, k.company, k.year}); }
+};
+struct RowKeyEq {
+    using is_transparent = void;
+    static RowKeyView view(const RowKey &k) { return {k.code, k.company, k.year}; }
+    static const RowKeyView &view(const RowKeyView &k) { return k; }
+    template <class A, class B> bool operator()(const A &a, const B &b) const noexcept
+    {
+        const RowKeyView &x = view(a);
+        const RowKeyView &y = view(b);
+        return x.code == y.code && x.company == y.company && x.year == y.year;
+    }
+};
+
+bool sameRow(const dataset::DataSet &data, int a, int b)
+{
+    for (int c = 0; c < data.fieldCount(); ++c) {
+        const bool nullA = data.isNull(a, c);
+        if (nullA != data.isNull(b, c) || (!nullA && data.value(a, c) != data.value(b, c)))
+            return false;
+    }
+    return true;
+}
+
+// The rows merged as a set: a row equal in every column to an earlier one goes. Only rows of one
+// item, company and year can be equal; they are found by sorting a hash of that key, which is far
+// cheaper than a hash table of a quarter of a million keys.
+dataset::DataSet withoutRepeatedRows(dataset::DataSet data)
+{
+    const int n = data.rowCount();
+    const int codeCol = data.fieldIndex(QStringLiteral("fd_code"));
+    const int companyCol = data.fieldIndex(QStringLiteral("fd_comcode"));
+    const int yearCol = data.fieldIndex(QStringLiteral("fd_date"));
+    struct KeyHash {
+        size_t hash;
+        int row;
+    };
+    std::vector<KeyHash> keys(static_cast<size_t>(n));
+    for (int row = 0; row < n; ++row)
+        keys[size_t(row)] = {qHashMulti(0, data.asString(row, codeCol), data.asString(row, companyCol),
+                                        data.asString(row, yearCol)),
+                             row};
+    std::sort(keys.begin(), keys.end(),
+              [](const KeyHash &a, const KeyHash &b) { return a.hash != b.hash ? a.hash < b.hash : a.row < b.row; });
+
+    std::vector<bool> repeated(static_cast<size_t>(n), false);
+    bool dropped = false;
+    for (size_t i = 0; i < keys.size();) {
+        size_t end = i + 1;
+        while (end < keys.size() && keys[end].hash == keys[i].hash)
+            ++end;
+        // Within one hash, rows in their order: each is compared with the earlier ones kept.
+        for (size_t j = i + 1; j < end; ++j)
+            for (size_t k = i; k < j; ++k)
+                if (!repeated[size_t(keys[k].row)] && sameRow(data, keys[k].row, keys[j].row)) {
+                    repeated[size_t(keys[j].row)] = true;
+                    dropped = true;
+                    break;
+                }
+        i = end;
+    }
+    if (!dropped)
+        return data;
+    QList<int> keep;
+    keep.reserve(n);
+    for (int row = 0; row < n; ++row)
+        if (!repeated[size_t(row)])
+            keep << row;
+    return data.selectRows(keep);
+}
+
+} // namespace
+
+QString SnapshotFilePath(TSnapshotKind Kind)
+{
+    return platform::homePath(Kind == TSnapshotKind::Actual ? QStringLiteral("DBAll") : QStringLiteral("DBYSAll"));
+}
+
+QStringList SnapshotTables(TSnapshotKind Kind, bool Cumulative)
+{
+    if (Kind == TSnapshotKind::Budget)
+        return {QStringLiteral("db_zichy"), QStringLiteral("db_liry"), QStringLiteral("db_xianjy")};
+    if (Cumulative)
+        return {QStringLiteral("db_zich"), QStringLiteral("db_lirc"), QStringLiteral("db_xianjc")};
+    return {QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
+}
+
+dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QStringList &CompanyCodes)
+{
+    if (Tables.isEmpty())
+        throw std::invalid_argument("a snapshot needs at least one table");
+    QString companies;
+    if (CompanyCodes.isEmpty()) {
+        companies = QStringLiteral("1 = 0");
+    } else {
+        QStringList marks;
+        for (qsizetype i = 0; i < CompanyCodes.size(); ++i)
+            marks << QStringLiteral("?");
+        companies = QStringLiteral("fd_comcode in (") + marks.join(u',') + u')';
+    }
+    QStringList selects;
+    QVariantList params;
+    for (const QString &table : Tables) {
+        selects << QStringLiteral("select ") + snapshotColumnList() + QStringLiteral(" from ") +
+                       canonicalStatementTable(table) + QStringLiteral(" where ") + companies +
+                       QStringLiteral(" and fd_code is not null");
+        for (const QString &code : CompanyCodes)
+            params << QVariant(code); // text: "001" and "1" are different companies
+    }
+    // Merged here rather than by the server's set union, which sorts every row of the group.
+    return withoutRepeatedRows(Tdm::OpenSQL(selects.join(QStringLiteral(" union all ")), params));
+}
+
+int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative)
+{
+    const dataset::DataSet data =
+        QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, Cumulative), CompanyCodes);
+    SaveSnapshot(TSnapshotKind::Actual, data);
+    return data.rowCount();
+}
+
+std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumulative)
+{
+    if (Cumulative)
+        return std::nullopt;
+    const dataset::DataSet data = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Budget, false), CompanyCodes);
+    SaveSnapshot(TSnapshotKind::Budget, data);
+    return data.rowCount();
+}
+
+void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data)
+{
+    Data.saveToFile(SnapshotFilePath(Kind));
+    ++s_generation;
+}
+
+struct TSnapshotCache::Entry {
+    bool loaded = false;
+    QString path;
+    FileStamp stamp;
+    qint64 checkedAt = 0; // when the stamp was last compared with the file
+    quint64 generation = 0;
+    dataset::DataSet data;
+    // First row of each (fd_code, fd_comcode, fd_date); keys compared as text.
+    std::unordered_map<RowKey, int, RowKeyHash, RowKeyEq> firstRow;
+};
+
+struct TSnapshotCache::Impl {
+    std::array<Entry, 2> entries;
+    // The files' paths, worked out again only when the home folder's variables change.
+    EnvValue morvexHome;
+    EnvValue home;
+    bool pathsKnown = false;
+    std::array<QString, 2> paths;
+    std::array<QByteArray, 2> nativePaths;
+
+    void refreshPaths()
+    {
+        const char *mh = std::getenv("MORVEX_HOME");
+        // HOME matters only while MORVEX_HOME is unset or empty.
+        const char *h = (mh && *mh) ? nullptr : std::getenv("HOME");
+        if (pathsKnown && morvexHome.sameAs(mh) && home.sameAs(h))
+            return;
+        morvexHome.take(mh);
+        home.take(h);
+        for (int k = 0; k < 2; ++k) {
+            paths[k] = SnapshotFilePath(TSnapshotKind(k));
+            nativePaths[k] = paths[k].toLocal8Bit();
+        }
+        pathsKnown = true;
+    }
+};
+
+TSnapshotCache::TSnapshotCache() : d(std::make_unique<Impl>()) {}
+TSnapshotCache::~TSnapshotCache() = default;
+
+TSnapshotCache::Entry &TSnapshotCache::entry(TSnapshotKind Kind)
+{
+    d->refreshPaths();
+    const int k = int(Kind);
+    Entry &e = d->entries[k];
+    if (e.loaded && e.generation == s_generation && e.path == d->paths[k]) {
+        // Asking the file system on every look-up would cost more than the look-up itself.
+        const qint64 now = coarseMilliseconds();
+        if (now - e.checkedAt < kRecheckMilliseconds)
+            return e;
+        const FileStamp stamp = FileStamp::of(d->nativePaths[k]);
+        if (stamp.exists && stamp == e.stamp) {
+            e.checkedAt = now;
+            return e;
+        }
+    }
+
+    e = Entry{};
+    // Stamp of the file before loading: a rewrite during the load is caught next time.
+    const FileStamp stamp = FileStamp::of(d->nativePaths[k]);
+    e.data = dataset::DataSet::loadFromFile(d->paths[k]);
+    const int codeCol = e.data.fieldIndex(QStringLiteral("fd_code"));
+    const int companyCol = e.data.fieldIndex(QStringLiteral("fd_comcode"));
+    const int yearCol = e.data.fieldIndex(QStringLiteral("fd_date"));
+    if (codeCol < 0 || companyCol < 0 || yearCol < 0) {
+        e = Entry{};
+        throw dataset::FormatError("the statement snapshot lacks fd_code, fd_comcode or fd_date");
+    }
+    const int flagCol = e.data.fieldIndex(QStringLiteral("fd_flag"));
+    const auto auxiliary = [&](int row) { return flagCol >= 0 && e.data.asString(row, flagCol) == u"A"; };
+    e.firstRow.reserve(size_t(e.data.rowCount()));
+    for (int row = 0; row < e.data.rowCount(); ++row) {
+        // Rows without a code, company or year are never asked for by item.
+        if (e.data.isNull(row, codeCol) || e.data.isNull(row, companyCol) || e.data.isNull(row, yearCol))
+            continue;
+        const auto [it, fresh] = e.firstRow.try_emplace(
+            RowKey{e.data.asString(row, codeCol), e.data.asString(row, companyCol), e.data.asString(row, yearCol)},
+            row);
+        // A system row wins over an auxiliary ("A") row of the same item.
+        if (!fresh && auxiliary(it->second) && !auxiliary(row))
+            it->second = row;
+    }
+    e.path = d->paths[k];
+    e.stamp = stamp;
+    e.checkedAt = coarseMilliseconds();
+    e.generation = s_generation;
+    e.loaded = true;
+    ++m_loads;
+    return e;
+}
+
+double TSnapshotCache::Value(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode,
+                             const QString &Year, const QString &Column)
+{
+    const Entry &e = entry(Kind);
+    const int col = e.data.fieldIndex(Column);
+    if (col < 0)
+        throw std::out_of_range("the statement snapshot has no column " + Column.toStdString());
+    const auto it = e.firstRow.find(RowKeyView{ItemCode, CompanyCode, Year});
+    if (it == e.firstRow.end())
+        return 0;
+    const int row = it->second;
+    if (e.data.isNull(row, col))
+        return 0;
+    switch (e.data.field(col).type) {
+    case dataset::FieldType::Float:
+        return e.data.asFloat(row, col);
+    case dataset::FieldType::Integer:
+        return double(e.data.asInteger(row, col));
+    default: {
+        long double v = 0;
+        return TryStrToFloatDelphi(e.data.asString(row, col), v) ? double(v) : 0.0;
+    }
+    }
+}
+
+const dataset::DataSet &TSnapshotCache::Data(TSnapshotKind Kind)
+{
+    return entry(Kind).data;
+}
+
+void TSnapshotCache::Invalidate()
+{
+    d->entries = {};
+    d->pathsKnown = false;
+}
+
+TSnapshotCache &snapshotCache()
+{
+    static TSnapshotCache instance;
+    return instance;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The statement snapshots DBAll (actual values) and DBYSAll (budget values): a company's main
+// statements copied into a data-set file in the home folder before an analysis, so the thousands of
+// single cells a report reads come from memory, not from one query each.
+//
+// Writers: CacheGroupStatements / CacheGroupBudgets build a snapshot from the database;
+// SaveSnapshot stores one that a form assembled itself (the inter-company comparison does). A
+// snapshot is read through an index that is kept in memory and reloaded when the file changes.
+
+#include "dataset/dataset.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+enum class TSnapshotKind {
+    Actual, // DBAll
+    Budget  // DBYSAll
+};
+
+// "DBAll" / "DBYSAll" in the home folder.
+QString SnapshotFilePath(TSnapshotKind Kind);
+
+// The statement tables a snapshot is built from: db_zich, db_lir, db_xianj (db_lirc and db_xianjc
+// in cumulative mode) for the actual one, db_zichy, db_liry, db_xianjy for the budget one.
+QStringList SnapshotTables(TSnapshotKind Kind, bool Cumulative);
+
+// All rows of the tables for the companies whose fd_code is not NULL, every fd_flag and every
+// year, merged as a set: a row equal in every column to another appears once. Every column but the
+// row id is kept. Company codes are compared as text. Tables must be statement tables of the
+// schema (std::invalid_argument otherwise).
+dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QStringList &CompanyCodes);
+
+// Writes DBAll for the companies (the report driver passes the selected company alone) and
+// returns the number of rows. A server error or an unwritable file propagates; the earlier file
+// then stays.
+int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative);
+
+// Writes DBYSAll likewise; in cumulative mode nothing is written (the earlier DBYSAll stays) and
+// std::nullopt is returned.
+std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumulative);
+
+// Stores Data as the snapshot file, replacing the earlier one. It needs the fields fd_code,
+// fd_comcode and fd_date to be read by item.
+void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data);
+
+// The in-memory copy of the snapshot files. Look-ups are hash look-ups on (fd_code, fd_comcode,
+// fd_date), compared as text; of several rows of one key the first is read, a system row before an
+// auxiliary ("A") one. The copy is reloaded at once after CacheGroup*/SaveSnapshot, and within 50 ms
+// when the file was replaced by other means (its inode, size or time changed); write snapshots
+// through SaveSnapshot. Not thread-safe: the GUI thread alone reads snapshots.
+class TSnapshotCache {
+public:
+    TSnapshotCache();
+    ~TSnapshotCache();
+    TSnapshotCache(const TSnapshotCache &) = delete;
+    TSnapshotCache &operator=(const TSnapshotCache &) = delete;
+
+    // Field Column of the first row of the item, company and year, as a number: 0 when there is
+    // no such row or the cell is empty or no number. A missing or unreadable file throws
+    // dataset::FileError / FormatError; a column the snapshot lacks throws std::out_of_range.
+    double Value(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode, const QString &Year,
+                 const QString &Column);
+
+    // The whole snapshot as loaded (same errors as Value).
+    const dataset::DataSet &Data(TSnapshotKind Kind);
+
+    // Forget what is loaded; the next look-up reads the files again.
+    void Invalidate();
+
+    // Number of file loads so far (for tests and measurements).
+    quint64 LoadCount() const { return m_loads; }
+
+private:
+    struct Entry;
+    struct Impl;
+    Entry &entry(TSnapshotKind Kind);
+
+    std::unique_ptr<Impl> d;
+    quint64 m_loads = 0;
+};
+
+TSnapshotCache &snapshotCache();

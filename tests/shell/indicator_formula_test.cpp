@@ -1,0 +1,232 @@
+#include "shell/delphi_format.h"
+#include "shell/indicator_formula.h"
+#include "shell/statement_snapshot.h"
+#include "statement_rows.h"
+#include "test_database.h"
+
+#include <gtest/gtest.h>
+
+using appserver::Engine;
+
+namespace {
+
+QString u8(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+TEST(SplitFormulaTest, OperatorsAreTokensOfTheirOwn)
+{
+    EXPECT_EQ(SplitFormula(u8("(100100@db_zich<basep>+0100)/N"), true),
+              (QStringList{"(", "100100@db_zich<basep>", "+", "0100", ")", "/", "N"}));
+    EXPECT_EQ(SplitFormula(u8("a^2"), true), (QStringList{"a", "^", "2"}));
+    EXPECT_EQ(SplitFormula(u8("a^2"), false), (QStringList{"a^2"}));
+    EXPECT_EQ(SplitFormula(u8("abs(401003)*-1"), false), (QStringList{"abs", "(", "401003", ")", "*", "-", "1"}));
+    EXPECT_TRUE(SplitFormula(QString(), true).isEmpty());
+}
+
+TEST(ItemTokenTest, CodeTableAndSelector)
+{
+    const TItemToken t = ParseItemToken(u8("401003@db_lir<2009,fd_month3>"));
+    EXPECT_EQ(t.Code, u8("401003"));
+    EXPECT_EQ(t.Table, u8("db_lir"));
+    EXPECT_EQ(t.Selector, u8("2009,fd_month3"));
+    const TItemToken bare = ParseItemToken(u8("401003<basep>"));
+    EXPECT_TRUE(bare.Code.isEmpty());
+    EXPECT_EQ(bare.Table, u8("401003"));
+    EXPECT_EQ(bare.Selector, u8("basep"));
+}
+
+struct SelectorCase {
+    const char *selector;
+    const char *year;
+    const char *column;
+    const char *readYear;
+    const char *readColumn;
+};
+
+class SelectorPeriodTest : public ::testing::TestWithParam<SelectorCase> {};
+
+TEST_P(SelectorPeriodTest, ReadsThePeriodTheSelectorNames)
+{
+    const SelectorCase &c = GetParam();
+    const Str_DateAndField p = SelectorPeriod(u8(c.selector), u8(c.year), u8(c.column));
+    EXPECT_EQ(p.Date, u8(c.readYear));
+    EXPECT_EQ(p.Field, u8(c.readColumn));
+}
+
+INSTANTIATE_TEST_SUITE_P(Selectors, SelectorPeriodTest,
+                         ::testing::Values(SelectorCase{"basep", "2010", "fd_month4", "2010", "fd_month4"},
+                                           SelectorCase{"priorp", "2010", "fd_month4", "2009", "fd_month4"},
+                                           SelectorCase{"1", "2010", "fd_quarter1", "2009", "fd_quarter4"},
+                                           SelectorCase{"2", "2010", "fd_quarter4", "2010", "fd_quarter2"},
+                                           SelectorCase{"13", "2010", "fd_month2", "2009", "fd_month1"},
+                                           SelectorCase{"12", "2010", "fd_month2", "2009", "fd_month2"},
+                                           SelectorCase{"3", "2010", "fd_month3", "2009", "fd_month12"},
+                                           SelectorCase{"1", "2010", "fd_demi1", "2009", "fd_demi2"},
+                                           SelectorCase{"1", "2010", "fd_demi2", "2010", "fd_demi1"},
+                                           SelectorCase{"3", "2010", "fd_year", "2007", "fd_year"},
+                                           SelectorCase{"2008,fd_quarter3", "2010", "fd_year", "2008", "fd_quarter3"}));
+
+TEST(SelectorPeriodErrors, NoNumberIsAConversionError)
+{
+    EXPECT_THROW(SelectorPeriod(u8("prior"), u8("2010"), u8("fd_year")), EConvertError);
+    EXPECT_THROW(SelectorPeriod(u8("priorp"), u8("year"), u8("fd_year")), EConvertError);
+}
+
+class FormulaTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db->start();
+        snapshotCache().Invalidate();
+        m_context.PeriodKindWord = u8("年");
+    }
+    void TearDown() override
+    {
+        snapshotCache().Invalidate();
+        m_db.reset();
+    }
+    long double eval(const char *formula, const char *column = "fd_year", const char *kind = "年")
+    {
+        return EvaluateIndicatorFormula(u8(formula), u8("001"), u8("2010"), u8("db_lir"), u8(column), u8(kind),
+                                        m_context);
+    }
+    std::optional<long double> tryEval(const char *formula)
+    {
+        return TryEvaluateIndicatorFormula(u8(formula), u8("001"), u8("2010"), QString(), u8("fd_year"), u8("年"),
+                                           m_context);
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    TAnalysisContext m_context;
+};
+
+TEST_P(FormulaTest, ConstantsAndLetters)
+{
+    const std::tuple<const char *, const char *, long double> cases[] = {
+        {"0100*N", "年", 36000},  {"00.5+M", "季", 4.5}, {"N/M", "月", 30}, {"M", "年中", 2},
+        {"(02+03)^02", "年", 25}, {"7", "年", 7},        {"M", "周", 0}, // an unknown kind is pasted as it is and fails
+    };
+    for (const auto &[formula, kind, expected] : cases)
+        EXPECT_EQ(eval(formula, "fd_year", kind), expected) << formula << " " << kind;
+}
+
+TEST_P(FormulaTest, ItemTokensReadTheStatementTablesDirectly)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", 200}, {"fd_quarter1", 30}}});
+    insertStatementRow({"db_lir", "001", "2009", "401003", "营业收入", {{"fd_year", 160}, {"fd_quarter4", 40}}});
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1000}}, "A"});
+    insertStatementRow({"db_lir", "1", "2010", "401003", "别的公司", {{"fd_year", 5}}});
+
+    EXPECT_EQ(eval("401003@db_lir<basep>"), 200);
+    EXPECT_EQ(eval("(401003@db_lir<basep>-401003@db_lir<priorp>)/401003@db_lir<priorp>*0100"), 25);
+    EXPECT_EQ(eval("401003@db_lir<1>", "fd_quarter1"), 40);
+    EXPECT_EQ(eval("401003@db_lir<2010,fd_quarter1>"), 30);
+    EXPECT_EQ(eval("100100@DB_ZICH<basep>/401003@db_lir<basep>"), 5); // auxiliary rows count too
+    EXPECT_EQ(eval("401003@db_lir<3>"), 0);                           // no row
+    // A bare number is an item token: it reads nothing.
+    EXPECT_EQ(eval("50+0100"), 100);
+}
+
+TEST_P(FormulaTest, Item450000FallsBackTo414593WhenZero)
+{
+    insertStatementRow({"db_lir", "001", "2010", "414593", "营业利润", {{"fd_year", 77}}});
+    EXPECT_EQ(eval("450000@db_lir<basep>"), 77);
+    EXPECT_EQ(eval("450000@db_lir<basep>*02"), 154);
+
+    insertStatementRow({"db_lir", "001", "2010", "450000", "利润总额", {{"fd_year", 10}}});
+    EXPECT_EQ(eval("450000@db_lir<basep>"), 10);
+}
+
+TEST_P(FormulaTest, SumsAandB)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401504", "a", {{"fd_year", 1}}});
+    insertStatementRow({"db_lir", "001", "2010", "411502", "b", {{"fd_year", 10}}});
+    insertStatementRow({"db_lir", "001", "2010", "", "empty code", {{"fd_year", 1000}}});
+    EXPECT_EQ(eval("A"), 11);
+    EXPECT_EQ(eval("A+B"), 21);
+    // Without an A before it, B's second pattern is empty and matches the empty code.
+    EXPECT_EQ(eval("B"), 1010);
+}
+
+TEST_P(FormulaTest, ZeroDivisorsHaveNoValue)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", 200}}});
+    EXPECT_FALSE(tryEval("401003@db_lir<basep>/402000@db_lir<basep>").has_value());
+    EXPECT_EQ(eval("401003@db_lir<basep>/402000@db_lir<basep>"), 0);
+    EXPECT_FALSE(tryEval("0100/(401003@db_lir<basep>-0200)").has_value()); // zero only the evaluator sees
+    EXPECT_EQ(*tryEval("401003@db_lir<basep>/00.5"), 400);
+    EXPECT_EQ(*tryEval("401003@db_lir<basep>/010"), 20);
+}
+
+TEST_P(FormulaTest, MalformedFormulasGiveZero)
+{
+    EXPECT_FALSE(tryEval("0100+").has_value());
+    EXPECT_FALSE(tryEval("abs(01)").has_value());
+    EXPECT_FALSE(tryEval("").has_value());
+    QString many = u8("01");
+    for (int i = 0; i < 50; ++i)
+        many += u8("+01");
+    EXPECT_FALSE(TryEvaluateIndicatorFormula(many, u8("001"), u8("2010"), {}, u8("fd_year"), u8("年"), m_context));
+}
+
+TEST_P(FormulaTest, TableNamesComeOnlyFromTheSchema)
+{
+    EXPECT_THROW(eval("401003@corp<basep>"), EUnknownName);
+    EXPECT_THROW(eval("401003@db_lir where 1=1<basep>"), EUnknownName);
+    EXPECT_THROW(eval("401003@db_lir<2009,fd_year from corp>"), EUnknownName);
+    EXPECT_THROW(eval("401003@db_lir<x>"), EConvertError);
+    // An empty table reads nothing.
+    EXPECT_EQ(eval("401003@<basep>+01"), 1);
+}
+
+TEST_P(FormulaTest, PTokensAreAverageBalancesFromTheSnapshot)
+{
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1000}}});
+    insertStatementRow({"db_zich", "001", "2010", "101001", "存货", {{"fd_year", 40}}});
+    insertStatementRow({"db_zich", "001", "2009", "100100", "资产总计", {{"fd_year", 900}}});
+    insertStatementRow({"db_zich", "001", "2009", "101001", "存货", {{"fd_year", 20}}});
+    CacheGroupStatements({u8("001")}, false);
+    EXPECT_EQ(eval("N/101001P"), 12);
+}
+
+TEST_P(FormulaTest, GetItemValueHandsFormulaCodesOver)
+{
+    insertStatementRow({"db_lir", "001", "2010", "4010&3", "营业收入", {{"fd_month6", 60}}});
+    CacheGroupStatements({u8("001")}, false);
+    m_context.PeriodKindWord = u8("月");
+    // The formula reads the table, not the snapshot, and M follows the context's period kind.
+    Tdm::ExecSQL(u8("update db_lir set fd_month6 = ?"), {120});
+    EXPECT_EQ(
+        GetItemValue(u8("db_lir&x"), u8("2010"), u8("001"), u8("4010&3@db_lir<basep>/M"), u8("fd_month6"), m_context),
+        10);
+}
+
+TEST_P(FormulaTest, ReducedLanguageReadsTheSnapshotPerTableList)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", -200}}});
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 3}}});
+    insertStatementRow({"db_liry", "001", "2010", "401003", "营业收入预算", {{"fd_year", 250}}});
+    CacheGroupStatements({u8("001")}, false);
+    CacheGroupBudgets({u8("001")}, false);
+    const auto fv = [&](const char *formula, const QStringList &tables) {
+        return FormulaValue(u8(formula), u8("001"), u8("2010"), u8("fd_year"), tables, m_context);
+    };
+    EXPECT_EQ(fv("abs(401003)/100100", {u8("db_lir"), u8("db_zich")}), 66.666667L);
+    EXPECT_EQ(fv("401003-401003", {u8("db_liry"), u8("db_lir")}), 450);
+    EXPECT_EQ(fv("401003/100100", {u8("db_lir"), u8("db_zich")}), -66.666667L);
+    EXPECT_EQ(fv("abs(401003)*02", {u8("db_lir")}), 400);
+    EXPECT_EQ(fv("N/0360", {}), 1);
+    EXPECT_EQ(fv("401003*M", {u8("db_lir")}), 0);                    // no M in this language
+    EXPECT_EQ(fv("401003/999999", {u8("db_lir"), u8("db_lir")}), 0); // division by zero: N/A
+    EXPECT_FALSE(TryFormulaValue(u8("401003/999999"), u8("001"), u8("2010"), u8("fd_year"),
+                                 {u8("db_lir"), u8("db_lir")}, m_context)
+                     .has_value());
+    EXPECT_THROW(fv("401003+100100", {u8("db_lir")}), std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormulaTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

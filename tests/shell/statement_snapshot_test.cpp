@@ -1,0 +1,218 @@
+#include "shell/item_values.h"
+#include "shell/statement_snapshot.h"
+#include "statement_rows.h"
+#include "test_database.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using appserver::Engine;
+
+namespace {
+
+class SnapshotTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db->start();
+        snapshotCache().Invalidate();
+    }
+    void TearDown() override
+    {
+        snapshotCache().Invalidate();
+        m_db.reset();
+    }
+    double value(const char *table, const char *year, const char *company, const char *code,
+                 const char *column = "fd_year")
+    {
+        return GetItemValue(QString::fromUtf8(table), QString::fromUtf8(year), QString::fromUtf8(company),
+                            QString::fromUtf8(code), QString::fromUtf8(column), m_context);
+    }
+    static QSet<QString> codesIn(const dataset::DataSet &data)
+    {
+        QSet<QString> codes;
+        for (int r = 0; r < data.rowCount(); ++r)
+            codes << data.asString(r, QStringLiteral("fd_code")) + u'/' + data.asString(r, QStringLiteral("fd_date"));
+        return codes;
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    TAnalysisContext m_context;
+};
+
+TEST_P(SnapshotTest, ActualSnapshotHoldsEveryYearOfTheThreeStatements)
+{
+    for (const char *year : {"2009", "2010", "2011"})
+        insertStatementRow({"db_zich", "001", year, "100100", "资产总计", {{"fd_year", 100}}});
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", 50}}});
+    insertStatementRow({"db_xianj", "001", "2010", "611001", "现金流入", {{"fd_year", 7}}});
+    insertStatementRow({"db_lirc", "001", "2010", "401003", "营业收入", {{"fd_year", 500}}});
+    insertStatementRow({"db_lirf", "001", "2010", "801001", "利润分配", {{"fd_year", 9}}});
+    insertStatementRow({"db_zich", "001", "2010", QVariant(), "无代码", {{"fd_year", 1}}});
+    insertStatementRow({"db_zich", "001", "2010", "", "空代码", {{"fd_year", 2}}});
+    // The same row twice, and an auxiliary row of an item that also has a system row.
+    insertStatementRow({"db_xianj", "001", "2011", "611001", "现金流入", {{"fd_year", 8}}});
+    insertStatementRow({"db_xianj", "001", "2011", "611001", "现金流入", {{"fd_year", 8}}});
+    insertStatementRow({"db_lir", "001", "2011", "401003", "营业收入", {{"fd_year", 99}}, "A"});
+    insertStatementRow({"db_lir", "001", "2011", "401003", "营业收入", {{"fd_year", 60}}, "1"});
+
+    EXPECT_EQ(CacheGroupStatements({QStringLiteral("001")}, false), 9);
+    const dataset::DataSet file = dataset::DataSet::loadFromFile(SnapshotFilePath(TSnapshotKind::Actual));
+    EXPECT_EQ(codesIn(file), (QSet<QString>{"100100/2009", "100100/2010", "100100/2011", "401003/2010", "611001/2010",
+                                            "/2010", "611001/2011", "401003/2011"}));
+    EXPECT_FALSE(file.hasField(QStringLiteral("id")));
+
+    EXPECT_EQ(value("db_zich", "2009", "001", "100100"), 100);
+    EXPECT_EQ(value("db_lir", "2010", "001", "401003"), 50);
+    // The table name takes no part: the income row is found under any name but the detail tables.
+    EXPECT_EQ(value("db_xianj", "2010", "001", "401003"), 50);
+    EXPECT_EQ(value("db_lir", "2011", "001", "401003"), 60);
+    EXPECT_EQ(value("db_lir", "2011", "001", "611001"), 8);
+    EXPECT_EQ(value("db_zich", "2010", "001", ""), 2);
+    EXPECT_EQ(value("db_lir", "2010", "001", "999999"), 0);
+    EXPECT_EQ(value("db_lir", "2010", "001", "801001"), 0);
+}
+
+TEST_P(SnapshotTest, CumulativeModeTakesTheCumulativeTablesAndLeavesTheBudgetSnapshot)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_month3", 10}}});
+    insertStatementRow({"db_lirc", "001", "2010", "401003", "营业收入", {{"fd_month3", 30}}});
+    insertStatementRow({"db_xianjc", "001", "2010", "611001", "现金流入", {{"fd_month3", 4}}});
+    insertStatementRow({"db_liry", "001", "2010", "401003", "营业收入", {{"fd_month3", 12}}});
+
+    ASSERT_EQ(CacheGroupBudgets({QStringLiteral("001")}, false), 1);
+    Tdm::ExecSQL(QStringLiteral("update db_liry set fd_month3 = ?"), {13});
+
+    EXPECT_EQ(CacheGroupStatements({QStringLiteral("001")}, true), 2);
+    EXPECT_FALSE(CacheGroupBudgets({QStringLiteral("001")}, true).has_value());
+
+    m_context.CumulativeMode = true;
+    EXPECT_EQ(value("db_lir", "2010", "001", "401003", "fd_month3"), 30);
+    EXPECT_EQ(value("db_xianj", "2010", "001", "611001", "fd_month3"), 4);
+    EXPECT_EQ(value("db_liry", "2010", "001", "401003", "fd_month3"), 12);
+}
+
+TEST_P(SnapshotTest, CompanyCodesAreTextNotNumbers)
+{
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1}}});
+    insertStatementRow({"db_zich", "1", "2010", "100100", "资产总计", {{"fd_year", 2}}});
+    insertStatementRow({"db_zich", "01", "2010", "100100", "资产总计", {{"fd_year", 3}}});
+
+    EXPECT_EQ(CacheGroupStatements({QStringLiteral("001")}, false), 1);
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 1);
+    EXPECT_EQ(value("db_zich", "2010", "1", "100100"), 0);
+
+    EXPECT_EQ(CacheGroupStatements({QStringLiteral("1"), QStringLiteral("01")}, false), 2);
+    EXPECT_EQ(value("db_zich", "2010", "1", "100100"), 2);
+    EXPECT_EQ(value("db_zich", "2010", "01", "100100"), 3);
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 0);
+    // Item codes likewise.
+    EXPECT_EQ(value("db_zich", "2010", "1", "0100100"), 0);
+}
+
+TEST_P(SnapshotTest, BudgetTablesReadTheBudgetSnapshot)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", 80}}});
+    insertStatementRow({"db_liry", "001", "2010", "401003", "营业收入", {{"fd_year", 100}}});
+    insertStatementRow({"db_zichy", "001", "2010", "100100", "资产总计", {{"fd_year", 300}}});
+    insertStatementRow({"db_liryc", "001", "2010", "401003", "营业收入", {{"fd_year", 555}}});
+
+    CacheGroupStatements({QStringLiteral("001")}, false);
+    // Before any budget snapshot exists, a budget table is a file error.
+    EXPECT_THROW(value("db_liry", "2010", "001", "401003"), dataset::FileError);
+    EXPECT_THROW(value("db_liryc", "2010", "001", "401003"), dataset::FileError);
+
+    CacheGroupBudgets({QStringLiteral("001")}, false);
+    EXPECT_EQ(value("db_liry", "2010", "001", "401003"), 100);
+    EXPECT_EQ(value("DB_LIRYC", "2010", "001", "401003"), 100);
+    EXPECT_EQ(value("db_zichy", "2010", "001", "100100"), 300);
+    EXPECT_EQ(value("db_lir", "2010", "001", "401003"), 80);
+}
+
+TEST_P(SnapshotTest, DetailTablesReadZeroWithoutAnyFile)
+{
+    EXPECT_FALSE(QFile::exists(SnapshotFilePath(TSnapshotKind::Actual)));
+    EXPECT_EQ(value("db_chengben", "2010", "001", "100100"), 0);
+    EXPECT_EQ(value("Db_ShouRuYC", "2010", "001", "100100"), 0);
+    EXPECT_THROW(value("db_lir", "2010", "001", "100100"), dataset::FileError);
+}
+
+TEST_P(SnapshotTest, AColumnTheSnapshotLacksIsAnError)
+{
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1}}});
+    CacheGroupStatements({QStringLiteral("001")}, false);
+    EXPECT_THROW(value("db_zich", "2010", "001", "100100", "fd_month13"), std::out_of_range);
+    EXPECT_THROW(value("db_zich", "2010", "001", "999999", "fd_week"), std::out_of_range);
+}
+
+TEST_P(SnapshotTest, LookUpsUseTheLoadedCopyUntilTheFileIsRewritten)
+{
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1}, {"fd_month1", 5}}});
+    CacheGroupStatements({QStringLiteral("001")}, false);
+    const quint64 loads = snapshotCache().LoadCount();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(value("db_zich", "2010", "001", "100100", i % 2 ? "fd_year" : "fd_month1"), i % 2 ? 1 : 5);
+    EXPECT_EQ(snapshotCache().LoadCount(), loads + 1);
+
+    // Another form writes its own DBAll (the comparison does): read from then on.
+    dataset::DataSet own({{QStringLiteral("fd_code"), dataset::FieldType::String},
+                          {QStringLiteral("fd_ComCode"), dataset::FieldType::String},
+                          {QStringLiteral("fd_Date"), dataset::FieldType::String},
+                          {QStringLiteral("fd_year"), dataset::FieldType::String}});
+    own.appendRow({QStringLiteral("100100"), QStringLiteral("002"), QStringLiteral("2010"), QStringLiteral("42.5")});
+    own.appendRow({QStringLiteral("100200"), QStringLiteral("002"), QStringLiteral("2010"), QStringLiteral("n/a")});
+    SaveSnapshot(TSnapshotKind::Actual, own);
+    EXPECT_EQ(value("db_zich", "2010", "002", "100100"), 42.5);
+    EXPECT_EQ(value("db_zich", "2010", "002", "100200"), 0);
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 0);
+
+    // A file replaced past SaveSnapshot is noticed after a short while.
+    own.setValue(0, QStringLiteral("fd_year"), QStringLiteral("7"));
+    own.saveToFile(SnapshotFilePath(TSnapshotKind::Actual));
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(value("db_zich", "2010", "002", "100100"), 7);
+
+    // And the next snapshot write replaces it.
+    CacheGroupStatements({QStringLiteral("001")}, false);
+    EXPECT_EQ(value("db_zich", "2010", "002", "100100"), 0);
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 1);
+}
+
+TEST_P(SnapshotTest, SnapshotFileRoundTripKeepsEveryColumnAndValue)
+{
+    insertStatementRow(
+        {"db_zich", "001", "2010", "100100", "资产'总计", {{"fd_year", 123.456789}, {"fd_demi2", -0.5}}});
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_month12", 1e9}}, "A"});
+    const dataset::DataSet queried =
+        QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), {QStringLiteral("001")});
+    SaveSnapshot(TSnapshotKind::Actual, queried);
+    const dataset::DataSet loaded = dataset::DataSet::loadFromFile(SnapshotFilePath(TSnapshotKind::Actual));
+    EXPECT_TRUE(loaded == queried);
+    ASSERT_EQ(loaded.rowCount(), 2);
+    for (const char *column : {"fd_code", "fd_name", "fd_date", "fd_comcode", "fd_flag", "PropertyCode", "fd_month1",
+                               "fd_month12", "fd_quarter4", "fd_demi1", "fd_demi2", "fd_year"})
+        EXPECT_TRUE(loaded.hasField(QString::fromLatin1(column))) << column;
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100", "fd_demi2"), -0.5);
+    EXPECT_NEAR(value("db_zich", "2010", "001", "100100"), 123.456789, 1e-9);
+    EXPECT_EQ(value("db_lir", "2010", "001", "401003", "fd_month12"), 1e9);
+    EXPECT_EQ(value("db_lir", "2010", "001", "401003", "fd_month11"), 0);
+}
+
+TEST_P(SnapshotTest, TablesOutsideTheSchemaAreRefused)
+{
+    EXPECT_THROW(QueryStatementSnapshot({QStringLiteral("db_zich; drop table corp")}, {QStringLiteral("001")}),
+                 std::invalid_argument);
+    EXPECT_THROW(QueryStatementSnapshot({QStringLiteral("corp")}, {QStringLiteral("001")}), std::invalid_argument);
+    // No company: an empty snapshot, not an SQL error.
+    EXPECT_EQ(CacheGroupStatements({}, false), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SnapshotTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "appserver/app_server.h"
+#include "appserver/interfaces.h"
+#include "appserver/password_store.h"
+#include "shell/current_user.h"
+#include "shell/data_module.h"
+#include "shell/forms/app_globals.h"
+#include "test_database.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A fresh database as the running server, a fresh home folder, no logged-in user.
+class ServerFixture : public ::testing::TestWithParam<appserver::Engine> {
+protected:
+    void SetUp() override
+    {
+        CurUser() = FuserInf{};
+        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db->start();
+        InitProgramGlobals();
+    }
+    void TearDown() override
+    {
+        m_db.reset();
+        CurUser() = FuserInf{};
+    }
+
+    // A user with the given password; returns its id.
+    static int addUser(const QString &code, const QString &name, const QString &password, const QString &jibie = "2",
+                       int orgId = 0, int manage = 0, int role = 0, int corpId = 0)
+    {
+        Tdm::ExecSQL(QStringLiteral("insert into \"user\" (bianma, name, password, jibie, orgid, managestatus, "
+                                    "rolestatus, corpid, logid) values (?, ?, '', ?, ?, ?, ?, ?, 0)"),
+                     {code, name, jibie, orgId, manage, role, corpId});
+        const int id = int(Tdm::OpenSQL(QStringLiteral("select id from \"user\" where bianma = ?"), {code}).asInteger(0, 0));
+        appserver::CoUserManage::Create()->SetPassword(id, appserver::passwordDigestText(password));
+        return id;
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+// Input as a person gives it, through the event system.
+inline void typeKey(QWidget *w, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+inline void clickAt(QWidget *w, QPoint pos)
+{
+    const QPointF local(pos);
+    const QPointF global(w->mapToGlobal(pos));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// Sets a field without its change handler, for states the auto-fill would not leave.
+inline void setQuietly(QLineEdit *edit, const QString &text)
+{
+    const bool blocked = edit->blockSignals(true);
+    edit->setText(text);
+    edit->blockSignals(blocked);
+}

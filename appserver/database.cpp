@@ -73,7 +73,7 @@ const TableDef *findTableDef(const QString &name)
 // bound values.
 int rowsPerInsert(int columnCount)
 {
-    return std::clamp(20000 / std::max(1, columnCount), 1, 500);
+    return std::clamp(1000 / std::max(1, columnCount), 1, 100);
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+// Whether an expense grew in step with the business: administrative expenses weighed against
+// revenue and operating profit, selling expenses against revenue. Three growth figures are sorted
+// into bands and pick one sentence of a fixed verdict matrix.
+//
+// Pairs hold the analysis period in entry 0 and the comparison period in entry 1 (万元); band
+// arrays are ValueOne to ValueFour (B0..B3). Subject is not read. A zero denominator among the
+// growth figures leaves Text as it came. Both end with the problem-marker rule (first marker).
+
+#include "narrative/narrative_settings.h"
+
+#include <QString>
+#include <QStringList>
+
+// AE administrative expenses, R revenue, OP operating profit; RatioBands of analysis code "2055"
+// (change of AE / R), RevenueBands "2000", ProfitBands "2056". Text: the ratio-change sentence of
+// DescribePercentChange followed by the verdict (or by what Text held when the matrix has none).
+void WriteAdminExpenseEfficiency(const NarrativeSettings &Settings, const QString &Subject, const QStringList &Labels,
+                                 const TParam &AE, const TParam &R, const TParam &OP, const TParam &RatioBands,
+                                 const TParam &RevenueBands, const TParam &ProfitBands, QString &Text);
+
+// R revenue, SE selling expenses, OP operating profit; RevenueBands "2000", ExpenseBands "2011",
+// RatioBands "2056" (change of SE / R). Text: the analysis period's label and the verdict with the
+// revenue growth in it; no label in front of an empty text.
+void WriteSellingExpenseEfficiency(const NarrativeSettings &Settings, const QString &Subject,
+                                   const QStringList &Labels, const TParam &R, const TParam &SE, const TParam &OP,
+                                   const TParam &RevenueBands, const TParam &ExpenseBands, const TParam &RatioBands,
+                                   QString &Text);

@@ -1,0 +1,24 @@
+#pragma once
+
+// Pieces the topic generators share: the factor that turns one period's flow into a year's flow
+// (1 for "年", 2 for "年中", 4 for "季", 12 for "月") and a ratio told as a rounded percentage.
+
+#include "shell/number_format.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace narrative {
+
+// No factor for any other word, so the caller writes no sentence rather than a wrong count.
+std::optional<long double> PeriodFactor(const QString &PeriodKind);
+
+// As PeriodFactor, but a cumulative month figure covers Months months: 12 / Months for "月".
+// No factor when Months is not positive (there is nothing to scale by).
+std::optional<long double> CumulativePeriodFactor(const QString &PeriodKind, int Months);
+
+// Ratio × 100 rounded to two decimals, with FloatPattern and "%", trimmed (0.23406 → "23.41%").
+QString RoundedRatioPercent(long double Ratio, const NumberSettings &Numbers);
+
+} // namespace narrative

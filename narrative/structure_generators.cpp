@@ -1,0 +1,205 @@
+#include "narrative/structure_generators.h"
+
+#include "narrative/conclusion_builders.h"
+#include "narrative/generator_support.h"
+#include "narrative/narrative_numbers.h"
+#include "narrative/phrase_library.h"
+#include "narrative/problem_marker.h"
+
+#include <cmath>
+
+using namespace narrative;
+
+void WriteAssetSummary(const NarrativeSettings &Settings, const QStringList &Subjects, const QStringList &Labels,
+                       long double TotalAssets, long double CurrentAssets, long double NonCurrentAssets,
+                       long double FixedAssetsNet, const TParam &CurrentPartValues,
+                       const TParam &NonCurrentPartValues, const QStringList &CurrentPartNames,
+                       const QStringList &NonCurrentPartNames, QString &Text)
+{
+    if (CurrentAssets == 0 || NonCurrentAssets == 0)
+        return;
+    const NumberSettings &num = Settings.numbers;
+    const auto currentShare = [&](int i) { return RoundedRatioPercent(CurrentPartValues.value(i) / CurrentAssets, num); };
+    const QString grossName = QStringLiteral("固定资产原价");
+    const QString netName = QStringLiteral("固定资产净值");
+    // A gross fixed-asset item is told by its net value.
+    const auto nonCurrentShare = [&](int j) {
+        return NonCurrentPartNames.value(j) == grossName
+                   ? PercentText(FixedAssetsNet / NonCurrentAssets * 100, num)
+                   : RoundedRatioPercent(NonCurrentPartValues.value(j) / NonCurrentAssets, num);
+    };
+    const auto nonCurrentName = [&](int j) {
+        return NonCurrentPartNames.value(j) == grossName ? netName : NonCurrentPartNames.value(j);
+    };
+
+    QString t = Subjects.value(0) + LabelAt(Labels, 0) + "资产总额为" + AmountText(TotalAssets, num) + "，其中流动资产为"
+              + AmountText(CurrentAssets, num) + "，主要分布在" + CurrentPartNames.value(0) + "、"
+              + CurrentPartNames.value(1) + "、" + CurrentPartNames.value(2) + "等环节，" + "分别占公司流动资产合计的"
+              + currentShare(0) + "、" + currentShare(1) + "和" + currentShare(2) + "。非流动资产为"
+              + AmountText(NonCurrentAssets, num) + "，主要分布在" + nonCurrentName(0);
+    const QString s0 = nonCurrentShare(0);
+    const QString s1 = nonCurrentShare(1);
+    if (s1 == QStringLiteral("0.00%"))
+        t += "，占公司非流动资产的" + s0 + "。";
+    else
+        t += "和" + nonCurrentName(1) + "，分别占公司非流动资产的" + s0 + "、" + s1 + "。";
+    Text = t;
+}
+
+void WriteLiabilitySummary(const NarrativeSettings &Settings, const QStringList &Subjects, const QStringList &Labels,
+                           long double TotalAssets, long double TotalLiabilities, long double Capital,
+                           long double OwnersEquity, long double CurrentLiabilities, long double ShortTermLoans,
+                           long double LongTermLiabilities, long double OtherInterestBearing, QString &Text)
+{
+    const long double sources = TotalLiabilities + OwnersEquity;
+    if (TotalAssets == 0 || sources == 0)
+        return;
+    const NumberSettings &num = Settings.numbers;
+    QString t = Subjects.value(0) + LabelAt(Labels, 0) + "负债总额为" + AmountText(TotalLiabilities, num) + "，资本金为"
+              + AmountText(Capital, num) + "，所有者权益为" + AmountText(OwnersEquity, num) + "，资产负债率为"
+              + RoundedRatioPercent(TotalLiabilities / TotalAssets, num) + "。在负债总额中，流动负债为"
+              + AmountText(CurrentLiabilities, num) + "，占负债和权益总额的"
+              + RoundedRatioPercent(CurrentLiabilities / sources, num) + "；";
+    if (ShortTermLoans > 0)
+        t += "短期借款为" + AmountText(ShortTermLoans, num) + "，";
+    if (LongTermLiabilities > 0)
+        t += "长期负债为" + AmountText(LongTermLiabilities, num) + "，";
+    t += "付息负债合计占资金来源总额的"
+       + RoundedRatioPercent((ShortTermLoans + LongTermLiabilities + OtherInterestBearing) / sources, num) + "。  ";
+    Text = t;
+}
+
+void WriteAssetTypeVerdict(const NarrativeSettings &Settings, QString &Text, long double FixedAssets,
+                           long double TotalAssets, long double CurrentAssets, long double LongTermInvestment,
+                           long double FixedShareBound, long double CurrentShareBound,
+                           long double InvestmentShareBound)
+{
+    if (TotalAssets == 0)
+        return;
+    WriteConclusionAssetType(Settings, Text, FixedAssets, TotalAssets, CurrentAssets, LongTermInvestment,
+                             FixedShareBound, CurrentShareBound, InvestmentShareBound);
+}
+
+void WriteAssetToSalesRatios(const NarrativeSettings &Settings, const QString &Label, const TParam &Thresholds,
+                             const TParam &Current, const TParam &Previous, QString &Text)
+{
+    Q_UNUSED(Settings);
+    const long double rev0 = Current.value(SalesRevenue), rev1 = Previous.value(SalesRevenue);
+    const long double cost0 = Current.value(SalesFixedAssetCost);
+    if (rev0 == 0 || rev1 == 0 || cost0 == 0)
+        return;
+    const long double t = Thresholds.value(0);
+    const auto shift = [&](int item) { return Current.value(item) / rev0 - Previous.value(item) / rev1; };
+
+    QString s = "从资产各项目与营业收入的比例关系来看，" + Label;
+    s += shift(SalesReceivables) > t ? QStringLiteral("应收账款所占比例较高。") : QStringLiteral("应收账款所占比例基本合理。");
+    if (shift(SalesOtherReceivables) > t)
+        s += QStringLiteral("其他应收款所占比例过高。");
+    s += shift(SalesInventory) > t ? QStringLiteral("存货所占比例过高。") : QStringLiteral("存货所占比例基本合理。");
+    const long double q = Current.value(SalesFixedAssets) / cost0;
+    if (q < t)
+        s += QStringLiteral("固定资产趋于老化。");
+    else if (q > t)
+        s += QStringLiteral("固定资产投入使用时间不长。");
+    Text = s;
+}
+
+void WriteAssetStructureChange(const NarrativeSettings &Settings, const QString &Subject, const QStringList &Labels,
+                               const TParam &Inventory, const TParam &Receivables, const TParam &OtherReceivables,
+                               const TParam &Prepayments, const TParam &CurrentAssets, const TParam &Revenue,
+                               const TParam &OperatingAssetReturn, long double Bound, QString &Text)
+{
+    Q_UNUSED(Subject);
+    const long double rev0 = Revenue.value(0), rev1 = Revenue.value(1);
+    if (CurrentAssets.value(0) == 0 || rev0 == 0 || rev1 == 0)
+        return;
+    const long double t = Bound;
+    const QString l0 = LabelAt(Labels, 0), l1 = LabelAt(Labels, 1);
+
+    const struct {
+        const TParam &values;
+        const char *rise;
+        const char *fall;
+    } items[] = {
+        {Inventory, "@存货出现不合理增长。", "@存货占销售收入的比例明显下降。"},
+        {Receivables, "@应收账款出现过快增长。", "@应收账款占销售收入的比例下降。"},
+        {Prepayments, "@预付货款增长过快。", "@预付货款占收入的比例下降。"},
+        {OtherReceivables, "@其他应收款增长过快。", "@其他应收款占收入的比例下降。"},
+    };
+    QString s;
+    for (const auto &item : items) {
+        const long double d = item.values.value(0) / rev0 - item.values.value(1) / rev1;
+        if (d > t && item.values.value(0) > item.values.value(1))
+            s += QString::fromUtf8(item.rise);
+        else if (d < -t)
+            s += QString::fromUtf8(item.fall);
+    }
+    // The opening only stands in front of an item sentence.
+    QString out = s.isEmpty() ? QString() : l0 + "与" + l1 + "相比，" + l0 + s;
+
+    out += QStringLiteral("总体来看，");
+    const long double p = CurrentAssets.value(0) / rev0 - CurrentAssets.value(1) / rev1;
+    const bool returnRose = OperatingAssetReturn.value(0) - OperatingAssetReturn.value(1) > 0;
+    if (p > t) {
+        out += QStringLiteral("流动资产增长快于营业收入增长，");
+        if (!returnRose) {
+            out += "@资产的盈利能力并没有提高。因此与" + l1 + "相比，资产结构趋于恶化。";
+        } else if (Receivables.value(1) != 0) {
+            const long double revenueGrowth = (rev0 - rev1) / rev1;
+            const long double receivablesGrowth = (Receivables.value(0) - Receivables.value(1)) / Receivables.value(1);
+            if (revenueGrowth >= receivablesGrowth)
+                out += "资产的盈利能力增加。因此与" + l1 + "相比，资产结构趋于改善。";
+            else
+                out += "@资产的盈利能力有所提高，但应收账款增长过快，盈利真实性值得怀疑。因此与" + l1 + "相比，资产结构并没有优化。";
+        }
+    } else if (p < -t) {
+        out += QStringLiteral("流动资产增长慢于营业收入增长，");
+        if (returnRose)
+            out += "并且资产的盈利能力有所提高。因此与" + l1 + "相比，资产结构趋于改善。";
+        else
+            out += "@资产的盈利能力没有提高。因此与" + l1 + "相比，资产结构趋于恶化。";
+    } else {
+        out += "与" + l1 + "相比，资产结构没有明显的恶化或改善情况。";
+    }
+    Text = out;
+    ApplyProblemMarker(Text, Settings.problemDiagnosisMode, ProblemMarkerForm::Every);
+}
+
+void WriteAssetStructureVerdict(const NarrativeSettings &Settings, const QStringList &Labels,
+                                long double AverageReceivables, long double Inventory, long double OtherReceivables,
+                                long double OperatingProfit, long double Unused, long double CurrentAssets,
+                                long double Revenue, long double TotalAssets, long double MonetaryAssets,
+                                long double ShortLoansAndNotes, const TParam &Thresholds, QString &Text)
+{
+    Q_UNUSED(Unused);
+    if (Revenue == 0 || CurrentAssets == 0 || TotalAssets == 0)
+        return;
+    const long double t0 = Thresholds.value(0), t1 = Thresholds.value(1), t2 = Thresholds.value(2);
+    const long double t4 = Thresholds.value(4);
+    const long double u = 360 * AverageReceivables / Revenue;
+    const long double w = OtherReceivables / CurrentAssets;
+    const long double m = OperatingProfit / Revenue;
+    const long double v = Inventory / CurrentAssets;
+    const bool fundsShort = MonetaryAssets < ShortLoansAndNotes;
+    const bool tiedUp = u > t0 || w > t1;
+
+    const char *sentence;
+    if (u > t0 && w > t1 && m < t2)
+        sentence = "@公司资产不合理占用的数额较大，资产的盈利能力较低，资产结构不太合理，应当根据企业历史数据，参照行业最优水平优化资产结构。";
+    else if (tiedUp && fundsShort && m < t2)
+        sentence = "@企业资金不合理占用数额较大，企业经营活动资金紧张，资产结构不太合理。";
+    else if (fundsShort && m < t2 && v > t4)
+        sentence = "@企业存货所占比例较大，经营活动资金缺乏，资产结构并不合理。";
+    else if (tiedUp && MonetaryAssets > ShortLoansAndNotes && m > t2)
+        sentence = "公司不合理资金占用项目较少，资产的盈力能力较强，资产结构合理。  ";
+    else
+        sentence = "公司资产结构基本合理。";
+    Text = LabelAt(Labels, 0) + QString::fromUtf8(sentence);
+    ApplyProblemMarker(Text, Settings.problemDiagnosisMode, ProblemMarkerForm::First);
+}
+
+void WriteTotalAssetsChange(const NarrativeSettings &Settings, const QStringList &Labels, const TParam &Values,
+                            const TParam &Thresholds, QString &Text)
+{
+    DescribeAmountChange(Settings, QStringLiteral("总资产"), Labels, Values, Thresholds, AmountFinancingIncome, Text);
+}

@@ -1,0 +1,133 @@
+#include "cumulative_derivation.h"
+
+#include "periods.h"
+#include "statement_rows.h"
+#include "statement_tables.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "appserver/errors.h"
+#include "appserver/interfaces.h"
+#include "shell/data_module.h"
+
+namespace statements {
+
+namespace {
+
+std::optional<Amount> difference(const std::optional<Amount> &a, const std::optional<Amount> &b)
+{
+    if (!a || !b)
+        return std::nullopt;
+    return *a - *b;
+}
+
+// "?,?,?" for the years' in-list.
+QString placeholders(qsizetype n)
+{
+    QStringList p(n, QStringLiteral("?"));
+    return p.join(u',');
+}
+
+void deriveTable(appserver::IAnalyseData &server, const QString &source, const QString &target,
+                 const QString &companyCode, const QVariantList &years)
+{
+    QVariantList params{companyCode};
+    params += years;
+    const QString where = QStringLiteral(" where fd_comcode=? and fd_date in (") + placeholders(years.size())
+                          + QStringLiteral(") order by fd_date desc, id");
+    const dataset::DataSet q = server.OpenSQL(QStringLiteral("select * from ") + source + where, params);
+    server.ExecSQL(QStringLiteral("delete from ") + target + QStringLiteral(" where fd_comcode=? and fd_date in (")
+                       + placeholders(years.size()) + u')',
+                   params);
+    // The empty selection supplies the target's layout for the new rows.
+    dataset::DataSet p = server.OpenSQL(QStringLiteral("select * from ") + target + where, params);
+
+    for (int r = 0; r < q.rowCount(); ++r) {
+        std::array<std::optional<Amount>, 12> s;
+        for (int m = 0; m < 12; ++m)
+            s[m] = amountOf(q, r, q.fieldIndex(periodColumns().at(m)));
+        const PeriodValues v = derivePeriodValues(s);
+        const int row = p.appendRow();
+        const QString flag = q.asString(r, QStringLiteral("fd_flag")) == u"A" ? QStringLiteral("A") : QStringLiteral("1");
+        p.setValue(row, QStringLiteral("fd_flag"), flag);
+        for (const char *f : {"fd_code", "fd_date", "fd_comcode", "fd_name"})
+            p.setValue(row, QLatin1String(f), q.value(r, QLatin1String(f)));
+        for (int c = 0; c < 19; ++c)
+            p.setValue(row, periodColumns().at(c), v[c] ? QVariant(v[c]->toWanYuan()) : QVariant());
+    }
+    if (p.rowCount() > 0)
+        server.ApplyData(target, p, 0);
+}
+
+} // namespace
+
+QStringList LoadDerivationYears(const QString &companyCode)
+{
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select distinct fd_date from db_lirc where fd_comcode=? order by fd_date desc"),
+                     {boundText(companyCode)});
+    QStringList years;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        years << rows.asString(r, 0);
+    return years;
+}
+
+PeriodValues derivePeriodValues(const std::array<std::optional<Amount>, 12> &s)
+{
+    PeriodValues v;
+    v[0] = s[0];
+    for (int n = 1; n < 12; ++n)
+        v[n] = difference(s[n], s[n - 1]);
+    v[12] = s[2];
+    v[13] = difference(s[5], s[2]);
+    v[14] = difference(s[8], s[5]);
+    v[15] = difference(s[11], s[8]);
+    v[16] = s[5];
+    v[17] = difference(s[11], s[5]);
+    v[18] = s[11];
+    return v;
+}
+
+QString derivationDoneText()
+{
+    return QStringLiteral("计算完成!");
+}
+
+QString derivationFailedText()
+{
+    return QStringLiteral("数据异常！");
+}
+
+void DeriveFromCumulative(const QString &companyCode, const QStringList &years)
+{
+    if (years.isEmpty())
+        throw StatementError(derivationFailedText(), QStringLiteral("no year chosen"));
+    QVariantList yearParams;
+    for (const QString &y : years)
+        yearParams << boundText(y.trimmed());
+    const QString company = boundText(companyCode);
+    try {
+        std::unique_ptr<appserver::IAnalyseData> server = appserver::CoAnalyseData::Create();
+        appserver::Transaction tx(appserver::AppServer::database());
+        deriveTable(*server, QStringLiteral("db_lirc"), QStringLiteral("db_lir"), company, yearParams);
+        deriveTable(*server, QStringLiteral("db_xianjc"), QStringLiteral("db_xianj"), company, yearParams);
+        // Rounded to the fen, so a difference of two stored values carries no binary residue.
+        QVariantList params{company};
+        params += yearParams;
+        server->ExecSQL(QStringLiteral("update db_zich set fd_quarter1=fd_month3,"
+                                       "fd_quarter2=round(fd_month6-fd_month3,6),"
+                                       "fd_quarter3=round(fd_month9-fd_month6,6),"
+                                       "fd_quarter4=round(fd_month12-fd_month9,6),"
+                                       "fd_demi2=round(fd_month12-fd_month6,6) "
+                                       "where fd_comcode=? and fd_date in (")
+                            + placeholders(yearParams.size()) + u')',
+                        params);
+        tx.commit();
+    } catch (const appserver::ServerError &e) {
+        throw StatementError(derivationFailedText(), e.message());
+    } catch (const std::exception &e) {
+        throw StatementError(derivationFailedText(), QString::fromStdString(e.what()));
+    }
+}
+
+} // namespace statements

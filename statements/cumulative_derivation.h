@@ -1,0 +1,39 @@
+#pragma once
+
+// The derivation ("计算") of a company's period statements from its cumulative ones: the income
+// statement db_lir from db_lirc and the cash-flow statement db_xianj from db_xianjc, and the
+// quarter and second-half columns of the balance sheet db_zich from its month columns.
+
+#include "amount.h"
+#include "statement_tables.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace statements {
+
+// The years of the company's cumulative income statement, newest first.
+QStringList LoadDerivationYears(const QString &companyCode);
+
+using PeriodValues = std::array<std::optional<Amount>, 19>; // fd_month1 … fd_year; nullopt = NULL
+
+// The period values of one row from its year-to-date month values s1 … s12: month n = s n −
+// s(n−1) (month 1 = s1), quarter q = s(3q) − s(3q−3) (quarter 1 = s3), first half = s6, second half =
+// s12 − s6, year = s12. A NULL month value makes every value that uses it NULL.
+PeriodValues derivePeriodValues(const std::array<std::optional<Amount>, 12> &cumulative);
+
+QString derivationDoneText();   // "计算完成!"
+QString derivationFailedText(); // "数据异常！"
+
+// For the chosen years, in one transaction: the company's rows of db_lir and db_xianj in those years
+// are replaced by rows derived from db_lirc and db_xianjc (fd_flag "1", an auxiliary row stays
+// "A"; newest year first, each year in the order its cumulative rows were written), and the balance
+// sheet's quarters 1 … 4 and second half are set from its month-end values (quarter 1 = month 3,
+// quarter q = month 3q − month 3q−3, second half = month 12 − month 6). Any failure, or no year,
+// throws StatementError derivationFailedText() and leaves every table as it was.
+void DeriveFromCumulative(const QString &companyCode, const QStringList &years);
+
+} // namespace statements

@@ -1,0 +1,102 @@
+#include "data_deletion.h"
+
+#include "periods.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "shell/data_module.h"
+
+namespace statements {
+
+namespace {
+
+// Only the tables the deletion form lists.
+QString checkedDeletionTable(const QString &name)
+{
+    for (const NamedTable &t : mainStatementTables())
+        if (t.table.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return checkedStatementTable(t.table);
+    throw StatementError(QStringLiteral("条件不足，请重新选择！"), QStringLiteral("unknown table ") + name);
+}
+
+} // namespace
+
+QStringList LoadDeletionYears(const QString &table, const QString &companyCode)
+{
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select distinct fd_date from ") + checkedDeletionTable(table)
+                         + QStringLiteral(" where fd_comcode=? order by fd_date"),
+                     {boundText(companyCode)});
+    QStringList years;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        years << rows.asString(r, 0);
+    return years;
+}
+
+QString deletionDoneText()
+{
+    return QStringLiteral("数据删除完成！");
+}
+
+QString deletionRefusedText()
+{
+    return QStringLiteral("您不能删除别人的数据。");
+}
+
+DeletionOutcome DeleteStatementData(const DeletionRequest &request, const FuserInf &user)
+{
+    if (!MayChangeCompanyData(request.companyCreator, user))
+        throw StatementError(deletionRefusedText());
+    if (request.tables.isEmpty() || request.years.isEmpty())
+        return DeletionOutcome::NothingChecked;
+
+    QStringList tables;
+    for (const QString &t : request.tables)
+        tables << checkedDeletionTable(t);
+    QStringList columns;
+    for (int box : request.periodBoxes) {
+        const QString c = periodColumnOfBox(box);
+        if (c.isEmpty())
+            throw StatementError(QStringLiteral("条件不足，请重新选择！"), QStringLiteral("period box %1").arg(box));
+        columns << c;
+    }
+    const QString company = boundText(request.companyCode);
+
+    appserver::Database &db = appserver::AppServer::database();
+    appserver::Transaction tx(db);
+    for (const QString &table : std::as_const(tables)) {
+        for (const QString &y : request.years) {
+            const QString year = y.left(4);
+            if (request.wholeYear) {
+                db.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where fd_comcode=? and fd_date=?"),
+                           {company, year});
+                db.execute(QStringLiteral("delete from db_peibiao where fd_biao=? and fd_code=?"), {table, company});
+            }
+            for (const QString &c : std::as_const(columns))
+                db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + c
+                               + QStringLiteral("=0 where fd_comcode=? and fd_date=?"),
+                           {company, year});
+        }
+    }
+    Tdm::WriteLog(QStringLiteral("删除") + request.companyName + QStringLiteral("数据"), QStringLiteral("3"));
+    tx.commit();
+    return DeletionOutcome::Deleted;
+}
+
+QString rowDeletionQuestion(const QString &name)
+{
+    return QStringLiteral("确定要删除＜   ") + name + QStringLiteral("   ＞吗？\r\r它的删除可能影响后面的分析");
+}
+
+bool DeleteItemRows(const QString &table, const QString &companyCode, const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return false;
+    Tdm::ExecSQL(QStringLiteral("delete from ") + checkedStatementTable(table)
+                     + QStringLiteral(" where fd_comcode=? and fd_name=?"),
+                 {boundText(companyCode), n});
+    return true;
+}
+
+} // namespace statements

@@ -1,0 +1,110 @@
+#pragma once
+
+// The data modification dialog ("数据修改"): one row of the table the main window's grid shows,
+// its item name and its nineteen period values of one year, loaded for display and saved back;
+// and its maintenance path that moves an item code to another row ("re-coding"), opened with an
+// access code kept in setup.scf.
+
+#include "amount.h"
+#include "statement_tables.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace statements {
+
+// The row the dialog edits. companyCode is the fd_comcode (the selected tree node's company);
+// propertyCode is set for the eight revenue and cost detail tables only.
+struct ModificationKey {
+    QString table;        // as the main window holds it (CurTableName)
+    QString companyCode;
+    QString itemCode;     // empty for a row without item code: it is found by name
+    QString propertyCode;
+    QString name;
+    QString year;
+};
+
+// How the nineteen values are shown and typed.
+enum class ValueScale {
+    Money,        // in the main window's money unit
+    NonMonetary,  // a non-monetary property of a detail table: stored × 10000
+    OwnUnits      // a "variant" item with units of its own: as stored
+};
+
+// The scale of the key's row. curCorpCode is the company whose properties are read (CurCorpCode).
+// A detail table's property is non-monetary when its huobi is "0"; a "variant" item has units of
+// its own when db_items gives it units other than "￥".
+ValueScale valueScaleOf(const ModificationKey &key, const QString &curCorpCode);
+
+// The unit figures of a scale are typed and shown in; moneyUnitLabel is the main window's
+// ("元", "千元", "万元", "亿元"), StatementError for any other label when the scale is Money.
+MoneyUnit unitOfScale(ValueScale scale, const QString &moneyUnitLabel);
+
+struct ModificationRow {
+    bool found = false;               // the row exists
+    std::array<QString, 19> texts;    // fd_month1 … fd_year as shown ("0" for NULL or no row)
+};
+
+// What the grid's double click hands to the dialog: the row's values in the shown unit. An ordinary
+// table's missing row shows zeros; a detail table's missing row leaves found false (the dialog is
+// not opened).
+ModificationRow LoadModificationRow(const ModificationKey &key, const QString &curCorpCode,
+                                    const QString &moneyUnitLabel);
+
+struct ModificationResult {
+    bool renamed = false;   // the new name went to the item's rows of every year
+    bool inserted = false;  // no row matched, so one was written
+};
+
+// Saves the dialog: every field is read first (empty as 0) in the unit of the row's scale; a field
+// that does not read, or is finer than a fen, throws StatementError and nothing is written. Then,
+// in one transaction: for a row with item code the new name for the item in every year, and the
+// nineteen values for the row. When no row matches (it was removed, or never existed for the
+// year) one is inserted with fd_flag "1", so no typed figure is lost.
+ModificationResult SaveModification(const ModificationKey &key, const QString &curCorpCode,
+                                     const std::array<QString, 19> &texts, const QString &moneyUnitLabel);
+
+// What the main window does to show the table again after a save.
+struct RefreshAction {
+    enum class Kind { None, TableButton, FirstTableList, SecondTableList };
+    Kind kind = Kind::None;
+    QString buttonCaption; // TableButton: the caption of the button to click
+    int occurrence = 0;    // which of the buttons with that caption (0 first)
+    friend bool operator==(const RefreshAction &, const RefreshAction &) = default;
+};
+// By the exact table name as the main window holds it.
+RefreshAction refreshAfterModification(const QString &table);
+
+// The refusal of the grid's double click for another user's company ("您无权修改他人数据。",
+// caption "修改数据").
+QString modificationRefusedText();
+
+// Re-coding -----------------------------------------------------------------------------------
+
+// The access code: setup.scf [DataModify] RecodeAccessCode, "70826" when not set. An empty
+// setting turns the re-coding off.
+QString recodeAccessCode();
+// True when the first month's field starts with the access code.
+bool recodeModeRequested(const QString &firstFieldText);
+
+// The item list that offers codes for a statement table (exact name); empty when the table has none.
+QString recodeItemListOf(const QString &table);
+
+struct RecodeChoice {
+    QString name;
+    QString code;
+    friend bool operator==(const RecodeChoice &, const RecodeChoice &) = default;
+};
+// The items of the table's list in their order: a flat template's items, or the company's items of
+// an item tree. Empty when the table has no list.
+QList<RecodeChoice> LoadRecodeChoices(const QString &table, const QString &companyCode);
+
+// Moves code to the row of this name and year: the row that held it (in that year) loses it
+// first. One transaction.
+void RecodeRow(const QString &table, const QString &companyCode, const QString &name, const QString &year,
+               const QString &code);
+
+} // namespace statements

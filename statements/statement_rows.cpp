@@ -1,0 +1,56 @@
+#include "statement_rows.h"
+
+#include "periods.h"
+#include "statement_tables.h"
+
+#include "shell/data_module.h"
+
+namespace statements {
+
+std::optional<Amount> amountOf(const dataset::DataSet &data, int row, int column)
+{
+    if (data.isNull(row, column))
+        return std::nullopt;
+    if (data.field(column).type == dataset::FieldType::String) {
+        const ParsedAmount p = parseAmount(data.asString(row, column), MoneyUnit::WanYuan);
+        if (p.status != ParseStatus::Ok)
+            return std::nullopt;
+        return p.value;
+    }
+    return Amount::fromWanYuan(data.asFloat(row, column));
+}
+
+StatementRows StatementRows::read(const QString &table, const QString &companyCode, const QString &year)
+{
+    const QString t = checkedStatementTable(table);
+    StatementRows rows;
+    rows.m_data = Tdm::OpenSQL(QStringLiteral("select fd_code, fd_flag, ") + periodColumns().join(u',')
+                                   + QStringLiteral(" from ") + t
+                                   + QStringLiteral(" where fd_comcode=? and fd_date=? order by id"),
+                               {boundText(companyCode), boundText(year.trimmed())});
+    for (int r = 0; r < rows.m_data.rowCount(); ++r) {
+        const QString code = rows.m_data.asString(r, 0).trimmed();
+        const auto it = rows.m_rowOfCode.constFind(code);
+        if (it == rows.m_rowOfCode.cend())
+            rows.m_rowOfCode.insert(code, r);
+        else if (rows.m_data.asString(*it, 1) == u"A" && rows.m_data.asString(r, 1) != u"A")
+            rows.m_rowOfCode.insert(code, r);
+    }
+    return rows;
+}
+
+std::optional<Amount> StatementRows::nullableValue(const QString &code, const QString &column) const
+{
+    const int row = rowOf(code);
+    const int box = periodBoxOfColumn(column);
+    if (row < 0 || box == 0)
+        return std::nullopt;
+    return amountOf(m_data, row, box + 1); // fd_code and fd_flag come first
+}
+
+Amount StatementRows::value(const QString &code, const QString &column) const
+{
+    return nullableValue(code, column).value_or(Amount());
+}
+
+} // namespace statements

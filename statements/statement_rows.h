@@ -1,0 +1,41 @@
+#pragma once
+
+// One company-year of a statement value table as the data-management logic reads it: the rows in
+// the order they were written, and per item code the row that speaks for it.
+
+#include "amount.h"
+
+#include "dataset/dataset.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace statements {
+
+class StatementRows {
+public:
+    // Every row of the company and year in the table (checked name), fresh from the database.
+    static StatementRows read(const QString &table, const QString &companyCode, const QString &year);
+
+    bool isEmpty() const { return m_data.rowCount() == 0; }
+    const dataset::DataSet &data() const { return m_data; }
+    // The row of the code: its first row that is not an auxiliary "A" row, else its first row;
+    // -1 when none carries it.
+    int rowOf(const QString &code) const { return m_rowOfCode.value(code, -1); }
+    // The value in a period column; nullopt when the row is missing or the column NULL.
+    std::optional<Amount> nullableValue(const QString &code, const QString &column) const;
+    // The same with missing and NULL read as 0.
+    Amount value(const QString &code, const QString &column) const;
+
+private:
+    dataset::DataSet m_data;
+    QHash<QString, int> m_rowOfCode;
+};
+
+// A numeric cell of a data set as an amount; nullopt for NULL. A text cell that is no number reads
+// as nullopt too.
+std::optional<Amount> amountOf(const dataset::DataSet &data, int row, int column);
+
+} // namespace statements

@@ -1,0 +1,144 @@
+#include "statement_tables.h"
+
+#include "appserver/schema_def.h"
+#include "shell/data_module.h"
+
+namespace statements {
+
+StatementError::StatementError(const QString &message, const QString &detail)
+    : std::runtime_error((detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + u')').toStdString()),
+      m_message(message), m_detail(detail)
+{
+}
+
+std::optional<StatementFormat> statementFormatFromCaption(const QString &caption)
+{
+    if (caption == u"新表格式")
+        return StatementFormat::New;
+    if (caption == u"旧表格式")
+        return StatementFormat::Old;
+    return std::nullopt;
+}
+
+QString statementFormatCaption(StatementFormat format)
+{
+    return format == StatementFormat::New ? QStringLiteral("新表格式") : QStringLiteral("旧表格式");
+}
+
+QString templateTableName(StatementKind kind, StatementFormat format)
+{
+    const char *base = kind == StatementKind::BalanceSheet      ? "db_zich"
+                       : kind == StatementKind::IncomeStatement ? "db_lir"
+                                                                : "db_xianj";
+    return QStringLiteral("%1_list%2").arg(QLatin1String(base)).arg(int(format));
+}
+
+const QList<EntryStatement> &entryStatements()
+{
+    static const QList<EntryStatement> list{
+        {QStringLiteral("资产负债表"), QStringLiteral("db_zich"), StatementKind::BalanceSheet},
+        {QStringLiteral("利润表"), QStringLiteral("db_lir"), StatementKind::IncomeStatement},
+        {QStringLiteral("现金流量表"), QStringLiteral("db_xianj"), StatementKind::CashFlow},
+        {QStringLiteral("利润累计表"), QStringLiteral("db_lirc"), StatementKind::IncomeStatement},
+        {QStringLiteral("现金累计表"), QStringLiteral("db_xianjc"), StatementKind::CashFlow},
+        {QStringLiteral("利润预算表"), QStringLiteral("db_liry"), StatementKind::IncomeStatement},
+        {QStringLiteral("资产预算表"), QStringLiteral("db_zichy"), StatementKind::BalanceSheet},
+        {QStringLiteral("利润预算累计表"), QStringLiteral("db_liryc"), StatementKind::IncomeStatement},
+    };
+    return list;
+}
+
+const EntryStatement *findEntryStatement(const QString &caption)
+{
+    for (const EntryStatement &s : entryStatements())
+        if (s.caption == caption)
+            return &s;
+    return nullptr;
+}
+
+const QList<NamedTable> &mainStatementTables()
+{
+    static const QList<NamedTable> list{
+        {QStringLiteral("资产负债表"), QStringLiteral("db_zich")},
+        {QStringLiteral("利润表"), QStringLiteral("db_lir")},
+        {QStringLiteral("现金流量表"), QStringLiteral("db_xianj")},
+        {QStringLiteral("利润表(累计)"), QStringLiteral("db_lirc")},
+        {QStringLiteral("现金流量表(累计)"), QStringLiteral("db_xianjc")},
+    };
+    return list;
+}
+
+namespace {
+
+QString findName(const QStringList &names, const QString &name)
+{
+    const QString n = name.trimmed();
+    for (const QString &known : names)
+        if (known.compare(n, Qt::CaseInsensitive) == 0)
+            return known;
+    throw StatementError(QStringLiteral("条件不足，请重新选择！"), QStringLiteral("unknown table ") + name);
+}
+
+} // namespace
+
+QString checkedStatementTable(const QString &name)
+{
+    static const QStringList names = appserver::statementTableNames();
+    return findName(names, name);
+}
+
+QString checkedTemplateTable(const QString &name)
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (const appserver::TableDef &t : appserver::templateTables())
+            n << t.name;
+        return n;
+    }();
+    return findName(names, name);
+}
+
+bool isPropertyDetailTable(const QString &table)
+{
+    return !detailItemListOf(table).isEmpty();
+}
+
+QString detailItemListOf(const QString &table)
+{
+    const QString t = table.trimmed().toLower();
+    for (const char *base : {"db_shouru", "db_chengben"}) {
+        const QString b = QLatin1String(base);
+        if (t == b || t == b + u'c' || t == b + u'y' || t == b + QStringLiteral("yc"))
+            return b + QStringLiteral("_list");
+    }
+    return {};
+}
+
+QList<TemplateItem> LoadItemTemplate(const QString &templateTable)
+{
+    // Only the flat templates have itemid and itemname.
+    static const QStringList flat = [] {
+        QStringList n;
+        for (const appserver::TableDef &t : appserver::templateTables())
+            for (const appserver::ColumnDef &c : t.columns)
+                if (c.name.compare(QStringLiteral("itemid"), Qt::CaseInsensitive) == 0)
+                    n << t.name;
+        return n;
+    }();
+    const QString table = findName(flat, templateTable);
+    // The id column keeps the line order the template was delivered in.
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select itemid, itemname from ") + table + QStringLiteral(" order by id"));
+    QList<TemplateItem> items;
+    items.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        items << TemplateItem{rows.asString(r, 0).trimmed(), rows.asString(r, 1).trimmed()};
+    return items;
+}
+
+bool MayChangeCompanyData(int creatorId, const FuserInf &user)
+{
+    return creatorId == user.Id || user.ManageStatus != 0;
+}
+
+} // namespace statements

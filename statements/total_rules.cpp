@@ -1,0 +1,325 @@
+#include "total_rules.h"
+
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace statements {
+
+namespace {
+
+// A formula written as "ID: target = a + b - c".
+Formula parseFormula(const char *line)
+{
+    const QString text = QString::fromLatin1(line);
+    const qsizetype colon = text.indexOf(u':');
+    const qsizetype equals = text.indexOf(u'=');
+    Formula f;
+    f.id = text.left(colon).trimmed();
+    f.target = text.mid(colon + 1, equals - colon - 1).trimmed();
+    static const QRegularExpression term(QStringLiteral("([+-]?)\\s*(\\d+)"));
+    auto it = term.globalMatch(text.mid(equals + 1));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        f.terms << Term{m.captured(2), m.captured(1) == u"-" ? -1 : 1};
+    }
+    return f;
+}
+
+// A block written as "triggers > formula ids"; "@ID" among the triggers stands for every member
+// of that formula.
+RuleBlock parseBlock(const char *line, const QList<Formula> &formulas)
+{
+    const QString text = QString::fromLatin1(line);
+    const qsizetype arrow = text.indexOf(u'>');
+    RuleBlock b;
+    for (const QString &t : text.left(arrow).split(u' ', Qt::SkipEmptyParts)) {
+        if (t.startsWith(u'@')) {
+            for (const Formula &f : formulas)
+                if (f.id == t.mid(1))
+                    for (const Term &m : f.terms)
+                        b.triggers.insert(m.code);
+        } else {
+            b.triggers.insert(t);
+        }
+    }
+    b.formulaIds = text.mid(arrow + 1).split(u' ', Qt::SkipEmptyParts);
+    return b;
+}
+
+TotalRuleSet makeSet(StatementFormat format, StatementKind kind, std::initializer_list<const char *> formulaLines,
+                     std::initializer_list<const char *> blockLines)
+{
+    QList<Formula> formulas;
+    for (const char *l : formulaLines)
+        formulas << parseFormula(l);
+    QList<RuleBlock> blocks;
+    for (const char *l : blockLines)
+        blocks << parseBlock(l, formulas);
+    return TotalRuleSet(format, kind, formulas, blocks);
+}
+
+const TotalRuleSet &newBalanceSheet()
+{
+    static const TotalRuleSet set = makeSet(
+        StatementFormat::New, StatementKind::BalanceSheet,
+        {"NB1: 330100 = 200100 + 320100",
+         "NB2: 200100 = 210100 + 220100",
+         "NB3: 100100 = 110100 + 120100",
+         "NB4: 320100 = 321001 + 322001 - 322502 + 323001 + 324001",
+         "NB5: 220100 = 221001 + 222001 + 223001 + 223002 + 223003 + 231001 + 228001",
+         "NB6: 210100 = 211001 + 212005 + 211002 + 212001 + 212002 + 212004 + 212007 + 212009 + 212006 + 212008"
+         " + 213001 + 214001",
+         "NB7: 120100 = 121003 + 121002 + 121004 + 121001 + 121005 + 131903 + 133001 + 132001 + 136001 + 131002"
+         " + 136002 + 141001 + 141002 + 141003 + 146003 + 156001 + 148001 - 131502",
+         "NB8: 110100 = 111001 + 111002 + 111005 + 113001 + 113005 + 112002 + 113002 + 112001 + 115001 + 117001"
+         " + 118001"},
+        {"200100 320100 > NB1",
+         "210100 220100 > NB2 NB1",
+         "110100 120100 > NB3",
+         "@NB4 > NB4 NB1",
+         "@NB5 > NB5 NB2 NB1",
+         "@NB6 > NB6 NB2 NB1",
+         "@NB7 > NB7 NB3",
+         "@NB8 > NB8 NB3"});
+    return set;
+}
+
+const TotalRuleSet &newIncomeStatement()
+{
+    static const TotalRuleSet set = makeSet(
+        StatementFormat::New, StatementKind::IncomeStatement,
+        {"NI1: 420100 = 401003 - 401504 - 401505 - 414506 - 414502 - 414593 - 412502 + 412003 + 425001",
+         "NI2: 430100 = 420100 + 427001 - 427501",
+         "NI3: 440100 = 430100 - 431501"},
+        {"@NI1 > NI1 NI2 NI3",
+         "420100 427001 427501 431582 > NI2 NI3",
+         "430100 431501 > NI3"});
+    return set;
+}
+
+const TotalRuleSet &newCashFlow()
+{
+    static const TotalRuleSet set = makeSet(
+        StatementFormat::New, StatementKind::CashFlow,
+        {"NF1: 611100 = 611001 + 611003 + 611005",
+         "NF2: 610100 = 611100 - 612100",
+         "NF3: 600100 = 630100 + 620100 + 610100 + 640100",
+         "NF4: 600102 = 600100 + 600101",
+         "NF5: 632100 = 632501 + 632503 + 632507",
+         "NF6: 630100 = 631100 - 632100",
+         "NF7: 631100 = 631001 + 631003 + 631004",
+         "NF8: 622100 = 622501 + 622502 + 622503 + 622504",
+         "NF9: 620100 = 621100 - 622100",
+         "NF10: 621100 = 621001 + 621002 + 621004 + 621005 + 621006",
+         "NF11: 612100 = 612501 + 612503 + 612504 + 612507"},
+        {"@NF1 > NF1 NF2 NF3 NF4",
+         "@NF5 > NF5 NF6 NF3 NF4",
+         "631100 632100 > NF6 NF3 NF4",
+         "630100 620100 610100 640100 > NF3 NF4",
+         "@NF7 > NF7 NF6 NF3 NF4",
+         "@NF8 > NF8 NF9 NF3 NF4",
+         "621100 622100 > NF9 NF3 NF4",
+         "@NF10 > NF10 NF9 NF3 NF4",
+         "@NF11 > NF11 NF2 NF3 NF4",
+         "611100 612100 600101 > NF2 NF3 NF4"});
+    return set;
+}
+
+const TotalRuleSet &oldBalanceSheet()
+{
+    static const TotalRuleSet set = makeSet(
+        StatementFormat::Old, StatementKind::BalanceSheet,
+        {"OB1: 330100 = 200100 + 311001 + 320100",
+         "OB2: 200100 = 210100 + 220100 + 231001",
+         "OB3: 100100 = 110100 + 130100 + 140100 + 156001 + 121100",
+         "OB4: 130100 = 131001 + 132001 + 133001 + 136001 + 136002",
+         "OB5: 131001 = 131903 - 131503",
+         "OB6: 131903 = 131904 - 131502",
+         "OB7: 110100 = 111001 + 111002 + 111005 + 112002 + 112001 + 113001 + 113005 + 113002 + 114001 + 115001"
+         " + 116001 + 116002 + 117001 + 118001",
+         "OB8: 111002 = 111904 - 111503",
+         "OB9: 113001 = 113904 - 113503",
+         "OB10: 115001 = 115903 - 115502",
+         "OB11: 140100 = 141001 + 146003 + 148001",
+         "OB12: 121100 = 121001 + 121002",
+         "OB13: 121100 = 121904 - 121503",
+         "OB14: 210100 = 211001 + 211002 + 212001 + 212002 + 212003 + 212004 + 212005 + 212006 + 212007 + 212008"
+         " + 212010 + 213001 + 214001 + 212009 + 212011",
+         "OB15: 220100 = 221001 + 222001 + 223001 + 228001 + 223002",
+         "OB16: 320100 = 321001 + 322001 + 323001 + 324001 + 325001"},
+        {"200100 311001 320100 > OB1",
+         "210100 220100 231001 > OB2 OB1",
+         "110100 130100 140100 156001 121100 > OB3",
+         "@OB4 > OB4 OB3",
+         "131903 131503 > OB5 OB4 OB3",
+         "131904 131502 > OB6 OB5 OB4 OB3",
+         "@OB7 > OB7 OB3",
+         "111904 111503 > OB8 OB7 OB3",
+         "113904 113503 > OB9 OB7 OB3",
+         "115903 115502 > OB10 OB7 OB3",
+         "@OB11 > OB11 OB3",
+         "121001 121002 > OB12 OB3",
+         "121904 121503 > OB13 OB3",
+         "@OB14 > OB14 OB2 OB1",
+         "@OB15 > OB15 OB2 OB1",
+         "@OB16 > OB16 OB1"});
+    return set;
+}
+
+const TotalRuleSet &oldIncomeStatement()
+{
+    static const TotalRuleSet set = makeSet(
+        StatementFormat::Old, StatementKind::IncomeStatement,
+        {"OI1: 401003 = 401901 - 401602",
+         "OI2: 410100 = 401003 - 401504 - 401505 - 401607",
+         "OI3: 420100 = 410100 + 412001 - 414502 - 414593 - 414506 - 413501 - 414594 - 414505",
+         "OI4: 430100 = 420100 + 425001 + 426001 + 427001 - 427501 + 428081 + 429001",
+         "OI5: 440100 = 430100 - 431501 - 431582"},
+        {"401901 401602 > OI1 OI2 OI3 OI4 OI5",
+         "@OI2 > OI2 OI3 OI4 OI5",
+         "@OI3 > OI3 OI4 OI5",
+         "@OI4 > OI4 OI5",
+         "@OI5 > OI5"});
+    return set;
+}
+
+const TotalRuleSet &oldCashFlow()
+{
+    static const TotalRuleSet set = makeSet(
+        StatementFormat::Old, StatementKind::CashFlow,
+        {"OF1: 611100 = 611001 + 611002 + 611003 + 611004 + 611005",
+         "OF2: 610100 = 611100 - 612100",
+         "OF3: 600100 = 630100 + 620100 + 610100 + 640100",
+         "OF4: 612100 = 612501 + 612502 + 612503 + 612504 + 612505 + 612506 + 612507",
+         "OF5: 621100 = 621001 + 621002 + 621003 + 621004 + 621005",
+         "OF6: 620100 = 621100 - 622100",
+         "OF7: 622100 = 622501 + 622502 + 622503 + 622504",
+         "OF8: 631100 = 631001 + 631002 + 631003 + 631004",
+         "OF9: 630100 = 631100 - 632100",
+         "OF10: 632100 = 632501 + 632502 + 632503 + 632504 + 632505 + 632506 + 632507"},
+        {"@OF1 > OF1 OF2 OF3",
+         "@OF4 > OF4 OF2 OF3",
+         "611100 612100 > OF2 OF3",
+         "@OF5 > OF5 OF6 OF3",
+         "@OF7 > OF7 OF6 OF3",
+         "621100 622100 > OF6 OF3",
+         "@OF8 > OF8 OF9 OF3",
+         "@OF10 > OF10 OF9 OF3",
+         "631100 632100 > OF9 OF3",
+         "630100 620100 610100 640100 > OF3"});
+    return set;
+}
+
+} // namespace
+
+QStringList Formula::members() const
+{
+    QStringList out;
+    for (const Term &t : terms)
+        out << t.code;
+    return out;
+}
+
+QString Formula::text() const
+{
+    QString s = target + QStringLiteral(" =");
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        if (i > 0 || terms[i].sign < 0)
+            s += terms[i].sign < 0 ? QStringLiteral(" -") : QStringLiteral(" +");
+        s += u' ' + terms[i].code;
+    }
+    return s;
+}
+
+TotalRuleSet::TotalRuleSet(StatementFormat format, StatementKind kind, QList<Formula> formulas,
+                           QList<RuleBlock> blocks)
+    : m_format(format), m_kind(kind), m_formulas(std::move(formulas)), m_blocks(std::move(blocks))
+{
+}
+
+const Formula &TotalRuleSet::formula(const QString &id) const
+{
+    for (const Formula &f : m_formulas)
+        if (f.id == id)
+            return f;
+    throw std::out_of_range("no formula " + id.toStdString());
+}
+
+QSet<QString> TotalRuleSet::targets() const
+{
+    QSet<QString> out;
+    for (const Formula &f : m_formulas)
+        out.insert(f.target);
+    return out;
+}
+
+const TotalRuleSet &totalRuleSet(StatementFormat format, StatementKind kind)
+{
+    const bool fresh = format == StatementFormat::New;
+    switch (kind) {
+    case StatementKind::BalanceSheet: return fresh ? newBalanceSheet() : oldBalanceSheet();
+    case StatementKind::IncomeStatement: return fresh ? newIncomeStatement() : oldIncomeStatement();
+    case StatementKind::CashFlow: return fresh ? newCashFlow() : oldCashFlow();
+    }
+    throw std::out_of_range("statement kind");
+}
+
+const TotalRuleSet *entryTotalRuleSet(const QString &statementCaption, StatementFormat format)
+{
+    const EntryStatement *s = findEntryStatement(statementCaption);
+    if (!s)
+        return nullptr;
+    if (format == StatementFormat::Old && s->table == u"db_liryc")
+        return nullptr;
+    return &totalRuleSet(format, s->kind);
+}
+
+ItemValues::ItemValues(const QStringList &templateCodes) : m_codes(templateCodes)
+{
+    for (const QString &c : templateCodes)
+        m_values.insert(c, Amount());
+}
+
+bool ItemValues::set(const QString &code, Amount value)
+{
+    const auto it = m_values.find(code);
+    if (it == m_values.end())
+        return false;
+    *it = value;
+    return true;
+}
+
+Amount evaluateFormula(const Formula &formula, TotalsTarget &target)
+{
+    Amount sum;
+    for (const Term &t : formula.terms) {
+        const Amount v = target.read(t.code);
+        sum = t.sign < 0 ? sum - v : sum + v;
+    }
+    return sum;
+}
+
+QStringList ApplyTotals(const TotalRuleSet &rules, const QString &editedCode, TotalsTarget &target)
+{
+    // No block has its own first target among its triggers, so a typed total stays as typed.
+    QStringList applied;
+    for (const RuleBlock &block : rules.blocks()) {
+        if (!block.triggers.contains(editedCode))
+            continue;
+        for (const QString &id : block.formulaIds) {
+            const Formula &f = rules.formula(id);
+            target.write(f.target, evaluateFormula(f, target));
+            applied << id;
+        }
+    }
+    return applied;
+}
+
+void ApplyTotalsForEdits(const TotalRuleSet &rules, const QStringList &editedCodes, TotalsTarget &target)
+{
+    for (const QString &code : editedCodes)
+        ApplyTotals(rules, code, target);
+}
+
+} // namespace statements

@@ -1,0 +1,111 @@
+#pragma once
+
+// The automatic totals of the entry grid: per statement format and kind, which totals follow
+// an edited item and how each is made up. Pure logic over values by item code; the grid (or a
+// test, or an importer) supplies the values through TotalsTarget.
+//
+// Amounts are whole fen (amount.h), so each total is the exact sum of its members.
+
+#include "amount.h"
+#include "statement_tables.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace statements {
+
+struct Term {
+    QString code;
+    int sign = 1; // +1 adds, −1 subtracts
+    friend bool operator==(const Term &, const Term &) = default;
+};
+
+// target = signed sum of the terms, read left to right.
+struct Formula {
+    QString id;     // "NB1", "OI3" …
+    QString target;
+    QList<Term> terms;
+    QStringList members() const;
+    // "330100 = 200100 + 320100"
+    QString text() const;
+};
+
+// Runs when the edited code is one of its triggers: its formulas in order, each seeing the totals
+// written by the ones before.
+struct RuleBlock {
+    QSet<QString> triggers;
+    QStringList formulaIds;
+};
+
+class TotalRuleSet {
+public:
+    TotalRuleSet(StatementFormat format, StatementKind kind, QList<Formula> formulas, QList<RuleBlock> blocks);
+
+    StatementFormat format() const { return m_format; }
+    StatementKind kind() const { return m_kind; }
+    const QList<Formula> &formulas() const { return m_formulas; }
+    const QList<RuleBlock> &blocks() const { return m_blocks; }
+    // std::out_of_range for an id the set does not have.
+    const Formula &formula(const QString &id) const;
+    // Every code some formula writes.
+    QSet<QString> targets() const;
+
+private:
+    StatementFormat m_format;
+    StatementKind m_kind;
+    QList<Formula> m_formulas;
+    QList<RuleBlock> m_blocks;
+};
+
+// The six rule sets.
+const TotalRuleSet &totalRuleSet(StatementFormat format, StatementKind kind);
+
+// The rule set the entry form runs for its statement (entryStatements() caption) and format;
+// nullptr when there is none ("利润预算累计表" in "旧表格式", or an unknown caption).
+const TotalRuleSet *entryTotalRuleSet(const QString &statementCaption, StatementFormat format);
+
+// The cells a rule set reads and writes: one period column of the entry grid.
+class TotalsTarget {
+public:
+    virtual ~TotalsTarget() = default;
+    // The value of the row that carries code; 0 when none does or its cell is empty.
+    virtual Amount read(const QString &code) = 0;
+    // Writes the row that carries code; nothing when none does.
+    virtual void write(const QString &code, Amount value) = 0;
+};
+
+// Values by code for the items of one template (a whole statement column in memory).
+class ItemValues : public TotalsTarget {
+public:
+    ItemValues() = default;
+    explicit ItemValues(const QStringList &templateCodes);
+
+    bool hasItem(const QString &code) const { return m_values.contains(code); }
+    QStringList codes() const { return m_codes; }
+    Amount value(const QString &code) const { return m_values.value(code); }
+    // False (and nothing stored) for a code the template does not have.
+    bool set(const QString &code, Amount value);
+
+    Amount read(const QString &code) override { return value(code); }
+    void write(const QString &code, Amount value) override { set(code, value); }
+
+private:
+    QStringList m_codes;
+    QHash<QString, Amount> m_values;
+};
+
+// The signed sum of the formula's terms as target reads them.
+Amount evaluateFormula(const Formula &formula, TotalsTarget &target);
+
+// One edit of the item editedCode: every block whose triggers hold the code runs, in the set's
+// order, and writes its totals. Typing into a total recomputes only the totals it is a member of,
+// never itself. Returns the formulas applied, in order.
+QStringList ApplyTotals(const TotalRuleSet &rules, const QString &editedCode, TotalsTarget &target);
+
+// A run of edits, as the entry form applies them while the items are typed one by one.
+void ApplyTotalsForEdits(const TotalRuleSet &rules, const QStringList &editedCodes, TotalsTarget &target);
+
+} // namespace statements

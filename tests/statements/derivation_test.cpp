@@ -1,0 +1,179 @@
+#include "statements/cumulative_derivation.h"
+#include "statements/periods.h"
+
+#include "statements_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace statements;
+
+namespace {
+
+const QString kCompany = QStringLiteral("000123");
+
+QStringList Months()
+{
+    return periodColumns().mid(0, 12);
+}
+
+QVariantList Cumulative(std::initializer_list<double> values)
+{
+    QVariantList out;
+    for (double v : values)
+        out << v;
+    while (out.size() < 12)
+        out << out.last();
+    return out;
+}
+
+std::optional<Amount> Wan(const char *text)
+{
+    return parseAmount(QString::fromLatin1(text), MoneyUnit::WanYuan).value;
+}
+
+} // namespace
+
+TEST(Derivation, PeriodValuesFromYearToDateMonths)
+{
+    std::array<std::optional<Amount>, 12> s;
+    const char *cumulative[] = {"10", "25", "25", "30.3", "31", "36", "40", "41", "45", "50", "52.01", "60"};
+    for (int m = 0; m < 12; ++m)
+        s[m] = Wan(cumulative[m]);
+    const PeriodValues v = derivePeriodValues(s);
+    const char *months[] = {"10", "15", "0", "5.3", "0.7", "5", "4", "1", "4", "5", "2.01", "7.99"};
+    Amount total;
+    for (int m = 0; m < 12; ++m) {
+        EXPECT_EQ(v[m], Wan(months[m])) << m;
+        total += *v[m];
+    }
+    EXPECT_EQ(total, *s[11]); // the months add up to the year
+    EXPECT_EQ(v[12], Wan("25"));   // quarter 1
+    EXPECT_EQ(v[13], Wan("11"));   // 36 − 25
+    EXPECT_EQ(v[14], Wan("9"));    // 45 − 36
+    EXPECT_EQ(v[15], Wan("15"));   // 60 − 45
+    EXPECT_EQ(v[16], Wan("36"));   // first half
+    EXPECT_EQ(v[17], Wan("24"));   // 60 − 36
+    EXPECT_EQ(v[18], Wan("60"));   // year
+
+    // A NULL month spoils every figure that uses it, and only those.
+    s[5].reset();
+    const PeriodValues n = derivePeriodValues(s);
+    EXPECT_FALSE(n[5].has_value());
+    EXPECT_FALSE(n[6].has_value());
+    EXPECT_FALSE(n[13].has_value());
+    EXPECT_FALSE(n[14].has_value());
+    EXPECT_FALSE(n[16].has_value());
+    EXPECT_FALSE(n[17].has_value());
+    EXPECT_EQ(n[4], Wan("0.7"));
+    EXPECT_EQ(n[15], Wan("15"));
+    EXPECT_EQ(n[18], Wan("60"));
+}
+
+class DerivationTest : public StatementsDbTest {
+protected:
+    void Cum(const char *Table, const char *Year, const char *Code, const QVariantList &Months, const char *Flag = "1")
+    {
+        InsertRow(QString::fromLatin1(Table), kCompany, QString::fromLatin1(Year), QString::fromLatin1(Code),
+                  QStringLiteral("项目") + QLatin1String(Code), QString::fromLatin1(Flag), ::Months(), Months);
+    }
+};
+
+TEST_P(DerivationTest, RebuildsIncomeAndCashFlowForEveryPeriodKind)
+{
+    Cum("db_lirc", "2009", "401003", Cumulative({0.1, 0.3, 0.6, 1.0, 1.5, 2.1, 2.8, 3.6, 4.5, 5.5, 6.6, 7.8}));
+    Cum("db_lirc", "2009", "401504", Cumulative({10, 25, 25}), "A");
+    Cum("db_lirc", "2010", "401003", Cumulative({1}));
+    Cum("db_lirc", "2008", "401003", Cumulative({99}));
+    Cum("db_xianjc", "2009", "611001", Cumulative({5, 5, 12}));
+    // What the derivation replaces, and what it must leave alone.
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("999999"), QStringLiteral("旧行"),
+              QStringLiteral("1"));
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2008"), QStringLiteral("401003"), QStringLiteral("旧行"),
+              QStringLiteral("1"), {QStringLiteral("fd_year")}, {8.0});
+    InsertRow(QStringLiteral("db_xianj"), kCompany, QStringLiteral("2010"), QStringLiteral("611001"), QStringLiteral("旧行"),
+              QStringLiteral("1"));
+
+    EXPECT_EQ(LoadDerivationYears(kCompany), (QStringList{QStringLiteral("2010"), QStringLiteral("2009"), QStringLiteral("2008")}));
+    DeriveFromCumulative(kCompany, {QStringLiteral("2009"), QStringLiteral("2010")});
+
+    // Months, quarters, halves and the year of 2009, exact to the fen.
+    const QStringList cols = periodColumns();
+    const double expected[19] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2,
+                                 0.6, 1.5, 2.4, 3.3, 2.1, 5.7, 7.8};
+    for (int c = 0; c < 19; ++c)
+        EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", cols[c]), expected[c]) << cols[c].toStdString();
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", "fd_flag"), QVariantList{QStringLiteral("1")});
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", "fd_name"), QVariantList{QStringLiteral("项目401003")});
+    EXPECT_EQ(Value("db_lir", kCompany, "2009", "401504", "fd_month2"), 15.0);
+    EXPECT_EQ(Value("db_lir", kCompany, "2009", "401504", "fd_month3"), 0.0);
+    EXPECT_EQ(Value("db_lir", kCompany, "2009", "401504", "fd_quarter1"), 25.0);
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "401504", "fd_flag"), QVariantList{QStringLiteral("A")});
+    EXPECT_TRUE(Values("db_lir", kCompany, "2009", "999999", "fd_year").isEmpty());
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_month1"), 1.0);
+    EXPECT_EQ(Value("db_lir", kCompany, "2008", "401003", "fd_year"), 8.0); // a year not chosen
+    EXPECT_EQ(Value("db_xianj", kCompany, "2009", "611001", "fd_month3"), 7.0);
+    // 2010 has no cumulative cash flow: its rows are gone and none are written.
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_xianj where fd_date='2010'")), 0);
+    // Newest year first.
+    const dataset::DataSet order = Tdm::OpenSQL(QStringLiteral("select fd_date from db_lir where fd_comcode=? order by id"),
+                                                {kCompany});
+    EXPECT_EQ(order.asString(1, 0), QStringLiteral("2010"));
+
+    // A second run derives the same rows again.
+    const int rows = Count(QStringLiteral("select count(*) from db_lir"));
+    DeriveFromCumulative(kCompany, {QStringLiteral("2009"), QStringLiteral("2010")});
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lir")), rows);
+    EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_demi2"), 5.7);
+}
+
+TEST_P(DerivationTest, NullMonthsStayNull)
+{
+    QVariantList months = Cumulative({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    months[4] = QVariant();
+    Cum("db_lirc", "2009", "401003", months);
+    DeriveFromCumulative(kCompany, {QStringLiteral("2009")});
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", "fd_month5"), QVariantList{QVariant()});
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", "fd_month6"), QVariantList{QVariant()});
+    EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_month4"), 1.0);
+    EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_quarter2"), 3.0);
+}
+
+TEST_P(DerivationTest, BalanceSheetQuartersAreChangesOfMonthEndValues)
+{
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2009"), QStringLiteral("111001"), QStringLiteral("货币资金"),
+              QStringLiteral("1"),
+              Months() + QStringList{QStringLiteral("fd_demi1"), QStringLiteral("fd_year")},
+              Cumulative({0.1, 0.1, 0.1, 0.2, 0.2, 0.3, 0.3, 0.3, 0.6, 0.6, 0.6, 1.3}) + QVariantList{42.0, 43.0});
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2008"), QStringLiteral("111001"), QStringLiteral("货币资金"),
+              QStringLiteral("1"), Months(), Cumulative({5}));
+    DeriveFromCumulative(kCompany, {QStringLiteral("2009")});
+    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_quarter1"), 0.1);
+    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_quarter2"), 0.2);
+    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_quarter3"), 0.3);
+    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_quarter4"), 0.7);
+    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_demi2"), 1.0);
+    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_demi1"), 42.0); // left as it was
+    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_year"), 43.0);
+    EXPECT_EQ(Values("db_zich", kCompany, "2008", "111001", "fd_quarter1"), QVariantList{QVariant()});
+}
+
+TEST_P(DerivationTest, FailuresLeaveEverythingAsItWas)
+{
+    try {
+        DeriveFromCumulative(kCompany, {});
+        ADD_FAILURE();
+    } catch (const StatementError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("数据异常！"));
+    }
+    Cum("db_lirc", "2009", "401003", Cumulative({1}));
+    Cum("db_xianjc", "2009", "611001", Cumulative({1}));
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("401003"), QStringLiteral("原行"),
+              QStringLiteral("1"), {QStringLiteral("fd_year")}, {5.0});
+    FailOn(QStringLiteral("db_xianj"), QStringLiteral("insert"));
+    EXPECT_THROW(DeriveFromCumulative(kCompany, {QStringLiteral("2009")}), StatementError);
+    // The income rows deleted and re-derived before the failure are back as they were.
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", "fd_name"), QVariantList{QStringLiteral("原行")});
+    EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_year"), 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DerivationTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,0 +1,191 @@
+#include "statements/data_modification.h"
+
+#include "platform/home_folder.h"
+#include "platform/ini_file.h"
+#include "statements_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace statements;
+
+namespace {
+
+const QString kCompany = QStringLiteral("000123");
+
+std::array<QString, 19> Fields(std::initializer_list<std::pair<int, const char *>> set)
+{
+    std::array<QString, 19> f;
+    for (const auto &[box, text] : set)
+        f[box - 1] = QString::fromUtf8(text);
+    return f;
+}
+
+ModificationKey Key(const QString &Table, const QString &Code, const QString &Name, const QString &Year,
+                    const QString &Property = {})
+{
+    return ModificationKey{Table, kCompany, Code, Property, Name, Year};
+}
+
+} // namespace
+
+class ModificationTest : public StatementsDbTest {};
+
+TEST_P(ModificationTest, SavesTheRowInTheShownUnitAndRenamesTheItemInEveryYear)
+{
+    for (const char *year : {"2009", "2010"})
+        InsertRow(QStringLiteral("db_lir"), kCompany, QString::fromLatin1(year), QStringLiteral("401003"),
+                  QStringLiteral("营业收入"), QStringLiteral("1"), {QStringLiteral("fd_month1"), QStringLiteral("fd_year")},
+                  {7.0, 70.0});
+    const ModificationResult r = SaveModification(Key(QStringLiteral("db_lir"), QStringLiteral("401003"),
+                                                      QStringLiteral(" 一、营业收入 "), QStringLiteral("2010")),
+                                                  kCompany, Fields({{1, "123"}, {13, "0.01"}, {19, "-4.5"}}),
+                                                  QStringLiteral("千元"));
+    EXPECT_TRUE(r.renamed);
+    EXPECT_FALSE(r.inserted);
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_month1"), 12.3);
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_quarter1"), 0.001);
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_year"), -0.45);
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_month2"), 0.0); // an empty field is 0
+    EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_year"), 70.0);  // other years keep their values
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", "fd_name"), QVariantList{QStringLiteral("一、营业收入")});
+}
+
+TEST_P(ModificationTest, AFieldThatDoesNotReadChangesNothing)
+{
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2010"), QStringLiteral("401003"),
+              QStringLiteral("营业收入"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {70.0});
+    EXPECT_THROW(SaveModification(Key(QStringLiteral("db_lir"), QStringLiteral("401003"), QStringLiteral("新名称"),
+                                      QStringLiteral("2010")),
+                                  kCompany, Fields({{1, "5"}, {2, "-"}}), QStringLiteral("万元")),
+                 StatementError);
+    EXPECT_EQ(Values("db_lir", kCompany, "2010", "401003", "fd_name"), QVariantList{QStringLiteral("营业收入")});
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_year"), 70.0);
+}
+
+TEST_P(ModificationTest, AMissingRowIsWrittenAndARowWithoutCodeIsFoundByName)
+{
+    const ModificationResult added = SaveModification(
+        Key(QStringLiteral("db_zich"), QStringLiteral("111001"), QStringLiteral("货币资金"), QStringLiteral("2011")),
+        kCompany, Fields({{19, "250"}}), QStringLiteral("元"));
+    EXPECT_TRUE(added.inserted);
+    EXPECT_EQ(Value("db_zich", kCompany, "2011", "111001", "fd_year"), 0.025);
+    EXPECT_EQ(Values("db_zich", kCompany, "2011", "111001", "fd_flag"), QVariantList{QStringLiteral("1")});
+
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2011"), QString(), QStringLiteral("导入项目"),
+              QStringLiteral("A"), {QStringLiteral("fd_year")}, {1.0});
+    const ModificationResult byName = SaveModification(
+        Key(QStringLiteral("db_zich"), QString(), QStringLiteral("导入项目"), QStringLiteral("2011")), kCompany,
+        Fields({{19, "2"}}), QStringLiteral("万元"));
+    EXPECT_FALSE(byName.renamed);
+    EXPECT_FALSE(byName.inserted);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_name=? and fd_year=2"), {QStringLiteral("导入项目")}),
+              1);
+}
+
+TEST_P(ModificationTest, DetailPropertiesAndVariantUnits)
+{
+    // Amount ("000000", money) and quantity ("000001", huobi "0") rows of one revenue item.
+    Tdm::ExecSQL(QStringLiteral("insert into property (PropertyName, PropertyCode, OwerTable, Comcode, Flag, huobi) "
+                                "values (?,?,?,?,?,?),(?,?,?,?,?,?)"),
+                 {QStringLiteral("金额"), QStringLiteral("000000"), QStringLiteral("db_shouru_list"), kCompany,
+                  QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("数量"), QStringLiteral("000001"),
+                  QStringLiteral("db_shouru_list"), kCompany, QStringLiteral("1"), QStringLiteral("0")});
+    for (const char *p : {"000000", "000001"})
+        InsertRow(QStringLiteral("db_shouru"), kCompany, QStringLiteral("2010"), QStringLiteral("001"),
+                  QStringLiteral("产品甲"), QStringLiteral("1"), {QStringLiteral("PropertyCode"), QStringLiteral("fd_year")},
+                  {QString::fromLatin1(p), 0.5});
+    const ModificationKey quantity =
+        Key(QStringLiteral("db_shouru"), QStringLiteral("001"), QStringLiteral("产品甲"), QStringLiteral("2010"),
+            QStringLiteral("000001"));
+    EXPECT_EQ(valueScaleOf(quantity, kCompany), ValueScale::NonMonetary);
+    EXPECT_EQ(LoadModificationRow(quantity, kCompany, QStringLiteral("万元")).texts[18], QStringLiteral("5000"));
+    SaveModification(quantity, kCompany, Fields({{19, "300"}}), QStringLiteral("万元"));
+    const dataset::DataSet rows = Tdm::OpenSQL(
+        QStringLiteral("select PropertyCode, fd_year from db_shouru order by PropertyCode"));
+    EXPECT_EQ(rows.asFloat(0, 1), 0.5);  // the amount row is untouched
+    EXPECT_EQ(rows.asFloat(1, 1), 0.03); // 300 pieces, stored × 0.0001
+
+    // A detail row that is not there does not open the dialog.
+    EXPECT_FALSE(LoadModificationRow(Key(QStringLiteral("db_shouru"), QStringLiteral("002"), QString(),
+                                         QStringLiteral("2010"), QStringLiteral("000000")),
+                                     kCompany, QStringLiteral("万元"))
+                     .found);
+
+    // A special item with a unit of its own is stored as typed.
+    Tdm::ExecSQL(QStringLiteral("insert into db_items (fd_ItemName, fd_ItemCode, fd_comcode, units) values (?,?,?,?)"),
+                 {QStringLiteral("职工人数"), QStringLiteral("V01"), QStringLiteral("variant"), QStringLiteral("人")});
+    InsertRow(QStringLiteral("variant"), kCompany, QStringLiteral("2010"), QStringLiteral("V01"), QStringLiteral("职工人数"),
+              QStringLiteral("1"));
+    const ModificationKey staff =
+        Key(QStringLiteral("variant"), QStringLiteral("V01"), QStringLiteral("职工人数"), QStringLiteral("2010"));
+    SaveModification(staff, kCompany, Fields({{19, "356"}}), QStringLiteral("元"));
+    EXPECT_EQ(Value("variant", kCompany, "2010", "V01", "fd_year"), 356.0);
+    EXPECT_EQ(LoadModificationRow(staff, kCompany, QStringLiteral("元")).texts[18], QStringLiteral("356"));
+}
+
+TEST_P(ModificationTest, LoadShowsStoredValuesInTheMoneyUnit)
+{
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2010"), QStringLiteral("401003"),
+              QStringLiteral("营业收入"), QStringLiteral("1"), {QStringLiteral("fd_month1"), QStringLiteral("fd_year")},
+              {1.234567, 12.5});
+    const ModificationRow row = LoadModificationRow(
+        Key(QStringLiteral("db_lir"), QStringLiteral("401003"), QString(), QStringLiteral("2010")), kCompany,
+        QStringLiteral("元"));
+    EXPECT_TRUE(row.found);
+    EXPECT_EQ(row.texts[0], QStringLiteral("12345.67"));
+    EXPECT_EQ(row.texts[1], QStringLiteral("0"));
+    EXPECT_EQ(row.texts[18], QStringLiteral("125000"));
+    // A row that is not there shows zeros.
+    const ModificationRow none = LoadModificationRow(
+        Key(QStringLiteral("db_lir"), QStringLiteral("401504"), QString(), QStringLiteral("2010")), kCompany,
+        QStringLiteral("亿元"));
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(none.texts[5], QStringLiteral("0"));
+}
+
+TEST_P(ModificationTest, RecodingMovesTheCodeBehindASettingsAccessCode)
+{
+    EXPECT_EQ(recodeAccessCode(), QStringLiteral("70826"));
+    EXPECT_TRUE(recodeModeRequested(QStringLiteral("708261")));
+    EXPECT_FALSE(recodeModeRequested(QStringLiteral("7082")));
+    platform::IniFile setup(platform::setupFilePath());
+    ASSERT_TRUE(setup.writeString(QStringLiteral("DataModify"), QStringLiteral("RecodeAccessCode"), QStringLiteral("4711")));
+    EXPECT_FALSE(recodeModeRequested(QStringLiteral("70826")));
+    EXPECT_TRUE(recodeModeRequested(QStringLiteral("4711")));
+    ASSERT_TRUE(setup.writeString(QStringLiteral("DataModify"), QStringLiteral("RecodeAccessCode"), QString()));
+    EXPECT_FALSE(recodeModeRequested(QString()));
+
+    EXPECT_EQ(recodeItemListOf(QStringLiteral("db_liryc")), QStringLiteral("db_lir_list1"));
+    EXPECT_EQ(recodeItemListOf(QStringLiteral("db_xianjc")), QString());
+    const QList<RecodeChoice> choices = LoadRecodeChoices(QStringLiteral("db_zich"), kCompany);
+    ASSERT_FALSE(choices.isEmpty());
+    EXPECT_EQ(choices.first(), (RecodeChoice{QStringLiteral("货币资金"), QStringLiteral("111001")}));
+    Tdm::ExecSQL(QStringLiteral("insert into Db_common_list (Fd_selfID, fd_ParaentID, fd_code, fd_name, fd_comcode) "
+                                "values (1, 0, ?, ?, ?), (1, 0, ?, ?, ?)"),
+                 {QStringLiteral("C01"), QStringLiteral("研发投入"), kCompany, QStringLiteral("C09"),
+                  QStringLiteral("别家项目"), QStringLiteral("000999")});
+    EXPECT_EQ(LoadRecodeChoices(QStringLiteral("Db_common"), kCompany),
+              QList<RecodeChoice>{(RecodeChoice{QStringLiteral("研发投入"), QStringLiteral("C01")})});
+
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2010"), QStringLiteral("111001 "),
+              QStringLiteral("现金"), QStringLiteral("1"));
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2010"), QString(), QStringLiteral("货币资金"),
+              QStringLiteral("A"));
+    RecodeRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("货币资金"), QStringLiteral("2010"),
+              QStringLiteral("111001"));
+    const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select fd_name, fd_code from db_zich order by id"));
+    EXPECT_EQ(rows.asString(0, 1), QString());
+    EXPECT_EQ(rows.asString(1, 1), QStringLiteral("111001"));
+}
+
+TEST_P(ModificationTest, RefreshAfterASaveFollowsTheTable)
+{
+    using K = RefreshAction::Kind;
+    EXPECT_EQ(refreshAfterModification(QStringLiteral("db_zich")), (RefreshAction{K::TableButton, QStringLiteral("资产负债"), 0}));
+    EXPECT_EQ(refreshAfterModification(QStringLiteral("db_liryc")), (RefreshAction{K::TableButton, QStringLiteral("利润预算"), 1}));
+    EXPECT_EQ(refreshAfterModification(QStringLiteral("variant")).kind, K::FirstTableList);
+    EXPECT_EQ(refreshAfterModification(QStringLiteral("Db_commonC")).kind, K::SecondTableList);
+    EXPECT_EQ(refreshAfterModification(QStringLiteral("db_xianjy")).kind, K::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ModificationTest, ::testing::ValuesIn(testEngines()), EngineParamName());

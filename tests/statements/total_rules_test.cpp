@@ -1,0 +1,211 @@
+#include "statements/statement_entry.h"
+#include "statements/total_rules.h"
+#include "statements/validation_rules.h"
+
+#include "statements_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace statements;
+
+namespace {
+
+Amount Wan(const char *text)
+{
+    return parseAmount(QString::fromLatin1(text), MoneyUnit::WanYuan).value;
+}
+
+ItemValues Values(std::initializer_list<std::pair<const char *, const char *>> items)
+{
+    QStringList codes;
+    for (const auto &i : items)
+        codes << QString::fromLatin1(i.first);
+    ItemValues v(codes);
+    for (const auto &i : items)
+        v.set(QString::fromLatin1(i.first), Wan(i.second));
+    return v;
+}
+
+const TotalRuleSet &Rules(StatementFormat F, StatementKind K)
+{
+    return totalRuleSet(F, K);
+}
+
+} // namespace
+
+TEST(TotalRules, TypingIntoATotalLeavesItUntilAMemberChanges)
+{
+    ItemValues v = Values({{"200100", "0"}, {"320100", "50"}, {"330100", "0"}, {"210100", "0"}, {"220100", "0"}});
+    const TotalRuleSet &rules = Rules(StatementFormat::New, StatementKind::BalanceSheet);
+    v.set(QStringLiteral("330100"), Wan("999"));
+    EXPECT_TRUE(ApplyTotals(rules, QStringLiteral("330100"), v).isEmpty());
+    EXPECT_EQ(v.value(QStringLiteral("330100")), Wan("999"));
+    EXPECT_EQ(v.value(QStringLiteral("200100")), Wan("0"));
+
+    v.set(QStringLiteral("200100"), Wan("100.01"));
+    EXPECT_EQ(ApplyTotals(rules, QStringLiteral("200100"), v), QStringList{QStringLiteral("NB1")});
+    EXPECT_EQ(v.value(QStringLiteral("330100")), Wan("150.01"));
+}
+
+TEST(TotalRules, OpeningCashRecomputesTheNetAmountsAndClosingCash)
+{
+    ItemValues v = Values({{"611100", "80.10"}, {"612100", "30.05"}, {"610100", "0"}, {"620100", "-7.5"},
+                           {"630100", "2.25"}, {"640100", "0.01"}, {"600100", "0"}, {"600101", "0"},
+                           {"600102", "0"}});
+    v.set(QStringLiteral("600101"), Wan("1000"));
+    EXPECT_EQ(ApplyTotals(Rules(StatementFormat::New, StatementKind::CashFlow), QStringLiteral("600101"), v),
+              (QStringList{QStringLiteral("NF2"), QStringLiteral("NF3"), QStringLiteral("NF4")}));
+    EXPECT_EQ(v.value(QStringLiteral("610100")), Wan("50.05"));
+    EXPECT_EQ(v.value(QStringLiteral("600100")), Wan("44.81"));
+    EXPECT_EQ(v.value(QStringLiteral("600102")), Wan("1044.81"));
+}
+
+TEST(TotalRules, MinorityInterestEditRecomputesProfitFromItsMembers)
+{
+    // 431582 is no member of either total, yet editing it recomputes both from their members.
+    ItemValues v = Values({{"420100", "100"}, {"427001", "20"}, {"427501", "5"}, {"430100", "1"},
+                           {"431501", "30"}, {"431582", "8"}, {"440100", "1"}});
+    ApplyTotals(Rules(StatementFormat::New, StatementKind::IncomeStatement), QStringLiteral("431582"), v);
+    EXPECT_EQ(v.value(QStringLiteral("430100")), Wan("115"));
+    EXPECT_EQ(v.value(QStringLiteral("440100")), Wan("85"));
+}
+
+TEST(TotalRules, LongTermInvestmentTakesTheFormulaOfTheLastEdit)
+{
+    const TotalRuleSet &rules = Rules(StatementFormat::Old, StatementKind::BalanceSheet);
+    const auto run = [&](const QStringList &order) {
+        ItemValues v = Values({{"121001", "10"}, {"121002", "5"}, {"121904", "40"}, {"121503", "1"},
+                               {"121100", "0"}, {"100100", "0"}});
+        ApplyTotalsForEdits(rules, order, v);
+        return std::pair{v.value(QStringLiteral("121100")), v.value(QStringLiteral("100100"))};
+    };
+    EXPECT_EQ(run({QStringLiteral("121001"), QStringLiteral("121904")}), std::pair(Wan("39"), Wan("39")));
+    EXPECT_EQ(run({QStringLiteral("121904"), QStringLiteral("121001")}), std::pair(Wan("15"), Wan("15")));
+}
+
+TEST(TotalRules, MissingItemsReadZeroAndAreNotWritten)
+{
+    // A template without 120100: NB7 writes nothing and NB3 reads 0 for it.
+    ItemValues v = Values({{"131903", "70"}, {"131502", "0"}, {"110100", "12.5"}, {"100100", "0"}});
+    const QStringList applied =
+        ApplyTotals(Rules(StatementFormat::New, StatementKind::BalanceSheet), QStringLiteral("131903"), v);
+    EXPECT_EQ(applied, (QStringList{QStringLiteral("NB7"), QStringLiteral("NB3")}));
+    EXPECT_FALSE(v.hasItem(QStringLiteral("120100")));
+    EXPECT_EQ(v.value(QStringLiteral("100100")), Wan("12.5"));
+}
+
+TEST(TotalRules, RuleSetOfTheEntryFormsStatementAndFormat)
+{
+    EXPECT_EQ(entryTotalRuleSet(QStringLiteral("利润预算累计表"), StatementFormat::Old), nullptr);
+    EXPECT_EQ(entryTotalRuleSet(QStringLiteral("利润预算累计表"), StatementFormat::New),
+              &Rules(StatementFormat::New, StatementKind::IncomeStatement));
+    EXPECT_EQ(entryTotalRuleSet(QStringLiteral("资产预算表"), StatementFormat::Old),
+              &Rules(StatementFormat::Old, StatementKind::BalanceSheet));
+    EXPECT_EQ(entryTotalRuleSet(QStringLiteral("现金累计表"), StatementFormat::Old),
+              &Rules(StatementFormat::Old, StatementKind::CashFlow));
+    EXPECT_EQ(entryTotalRuleSet(QStringLiteral("利润累计表"), StatementFormat::New),
+              &Rules(StatementFormat::New, StatementKind::IncomeStatement));
+    EXPECT_EQ(entryTotalRuleSet(QStringLiteral("其他表"), StatementFormat::New), nullptr);
+}
+
+TEST(TotalRules, NoBlockIsStartedByItsOwnFirstTarget)
+{
+    for (StatementFormat f : {StatementFormat::New, StatementFormat::Old})
+        for (StatementKind k : {StatementKind::BalanceSheet, StatementKind::IncomeStatement, StatementKind::CashFlow})
+            for (const RuleBlock &b : Rules(f, k).blocks())
+                EXPECT_FALSE(b.triggers.contains(Rules(f, k).formula(b.formulaIds.first()).target))
+                    << b.formulaIds.join(u',').toStdString();
+}
+
+TEST(EntryGridTotals, CellsAreReadAsTheGridHoldsThem)
+{
+    const QStringList codes{QStringLiteral("111001"), QStringLiteral("111002"), QStringLiteral("110100"),
+                            QStringLiteral("120100"), QStringLiteral("100100"), QStringLiteral("111002")};
+    QStringList texts{QStringLiteral("12.34"), QStringLiteral("-"), QStringLiteral(""), QStringLiteral("1"),
+                      QStringLiteral(""), QStringLiteral("0.66")};
+    int complaints = 0;
+    EntryColumnTotals grid(codes, texts, MoneyUnit::ThousandYuan, [&](ParseStatus) { ++complaints; });
+    // A lone "-" reads 0 silently; the code found in the last row that carries it.
+    ApplyTotals(Rules(StatementFormat::New, StatementKind::BalanceSheet), QStringLiteral("111001"), grid);
+    EXPECT_EQ(complaints, 0);
+    EXPECT_EQ(texts.at(2), QStringLiteral("13"));
+    EXPECT_EQ(texts.at(4), QStringLiteral("14"));
+    EXPECT_EQ(texts.at(1), QStringLiteral("-"));
+
+    // Unreadable cells are reported once per read, count as 0, and the totals are written all the same.
+    texts[0] = QStringLiteral("1-2");
+    ApplyTotals(Rules(StatementFormat::New, StatementKind::BalanceSheet), QStringLiteral("111001"), grid);
+    EXPECT_EQ(complaints, 1);
+    EXPECT_EQ(texts.at(2), QStringLiteral("0.66"));
+    EXPECT_EQ(texts.at(4), QStringLiteral("1.66"));
+}
+
+// Every item of each seed template typed in template order through the grid, in 元: the totals the
+// grid ends with, to the fen.
+class WholeStatementTotals : public StatementsDbTest {};
+
+TEST_P(WholeStatementTotals, EveryTotalOfEveryRuleSetToTheFen)
+{
+    struct Case {
+        const char *statement;
+        StatementFormat format;
+        std::map<QString, qint64> totals; // fen
+    };
+    const Case cases[] = {
+        {"资产负债表", StatementFormat::New,
+         {{"100100", 446008444}, {"110100", 66001133}, {"120100", 380007311}, {"200100", 850016677},
+          {"210100", 486009516}, {"220100", 364007161}, {"320100", 183003609}, {"330100", 1033020286}}},
+        {"利润表", StatementFormat::New, {{"420100", -8000109}, {"430100", -9000129}, {"440100", -26000452}}},
+        {"现金流量表", StatementFormat::New,
+         {{"600100", -5000117}, {"600102", 32000606}, {"610100", -21000403}, {"611100", 9000129},
+          {"612100", 30000532}, {"620100", -7000157}, {"621100", 75001415}, {"622100", 82001572},
+          {"630100", -12000240}, {"631100", 81001569}, {"632100", 93001809}}},
+        {"资产负债表", StatementFormat::Old,
+         {{"100100", 420008094}, {"110100", 137002553}, {"111002", -1000020}, {"113001", -1000020},
+          {"115001", -1000020}, {"121100", -1000020}, {"130100", 112002189}, {"131001", -34000663},
+          {"131903", -1000020}, {"140100", 126002469}, {"200100", 1253024703}, {"210100", 840016545},
+          {"220100", 340006715}, {"320100", 395007815}, {"330100", 1723034001}}},
+        {"利润表", StatementFormat::Old,
+         {{"401003", -1000020}, {"410100", -16000269}, {"420100", -99001844}, {"430100", 68},
+          {"440100", -63001158}}},
+        {"现金流量表", StatementFormat::Old,
+         {{"600100", -157003089}, {"610100", -57001106}, {"611100", 20000315}, {"612100", 77001421},
+          {"620100", -2000057}, {"621100", 100001915}, {"622100", 102001972}, {"630100", -143002809},
+          {"631100", 130002532}, {"632100", 273005341}}},
+    };
+    for (const Case &c : cases) {
+        const QString caption = QString::fromUtf8(c.statement);
+        SCOPED_TRACE(caption.toStdString() + (c.format == StatementFormat::New ? " new" : " old"));
+        const EntryTemplate t = LoadEntryTemplate(caption, c.format);
+        const TotalRuleSet &rules = *entryTotalRuleSet(caption, c.format);
+        const QSet<QString> targets = rules.targets();
+        QStringList codes;
+        for (const TemplateItem &i : t.items)
+            codes << i.code;
+        QStringList texts(codes.size());
+        EntryColumnTotals grid(codes, texts, MoneyUnit::Yuan);
+        for (int i = 0; i < codes.size(); ++i) {
+            if (isSectionHeading(codes[i]) || targets.contains(codes[i]))
+                continue;
+            texts[i] = formatAmount(Amount::fromFen(1000003LL * (i + 1) + 17 * i), MoneyUnit::Yuan);
+            ApplyTotals(rules, codes[i], grid);
+        }
+        ItemValues values(codes);
+        for (int i = 0; i < codes.size(); ++i)
+            values.set(codes[i], parseAmount(texts[i], MoneyUnit::Yuan).value);
+        for (const auto &[code, fen] : c.totals)
+            EXPECT_EQ(values.value(code).fen(), fen) << code.toStdString();
+
+        // The statement the grid totalled passes every sum check of its format; only the balance of
+        // assets against liabilities and equity depends on the figures typed.
+        const QList<ValidationCheck> &checks = validationChecks(c.format, rules.kind());
+        const QList<ValidationLine> failures =
+            RunChecks(checks, 18, [&](const QString &code) { return values.value(code); }, Amount());
+        for (const ValidationLine &l : failures)
+            EXPECT_TRUE(l.message.contains(QStringLiteral("资产总额、负债所有者权益不相等"))) << l.message.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WholeStatementTotals, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "app_globals.h"
+#include "company_tree_view.h"
 #include "error_handler.h"
 #include "main_window_rules.h"
 #include "office_form.h"
@@ -12,6 +13,7 @@
 #include "appserver/password_store.h"
 #include "platform/message_box.h"
 #include "shell/analysis_context.h"
+#include "shell/current_company.h"
 #include "shell/current_user.h"
 
 #include <QAction>
@@ -20,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTimer>
@@ -51,6 +55,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     Form1 = this;
     setWindowTitle(ProductTitle());
     buildLayout();
+    buildMainMenu();
+    buildTreePopup();
+    wireToolButtons();
+    applyHandOverState();
     try {
         FormCreate();
     } catch (const std::exception &e) {
@@ -88,6 +96,8 @@ void TForm1::FormCreate()
     setStatusPanelText(4, QStringLiteral("当前用户：") + CurUser().Name);
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     cj_cbbox->setCurrentIndex(0);
+    BuildCompanyTreeAndUser();
+    LoadGridYears();
     LoadOfficeSettings();
     if (ZP3ImportEdition)
         SpeedButton161->setText(QStringLiteral("ZP3数据导入"));
@@ -121,11 +131,15 @@ void TForm1::FormShow()
 {
     Panel5->show();
     analysisContext().ApplyShownDefaults();
+    ToggleDataView();
+    ToggleDataView();
+    BitBtn7Click();
+    ApplyMenuRights();
     if (CurUser().Jibie != QLatin1String("1"))
-        setActionVisible(this, "N46", false);   // 日志管理
+        setActionVisible(MainMenu2, "N46", false);   // 日志管理
     if (CurUser().ManageStatus != 1) {
-        setActionVisible(this, "N52", false);   // 组织机构及用户管理
-        setActionVisible(this, "N98", false);   // 导出公司列表
+        setActionVisible(MainMenu2, "N52", false);   // 组织机构及用户管理
+        setActionVisible(PopupMenu4, "N98", false);  // 导出公司列表
     }
     if (TreeNodeCount(TreeView1) > 2) {
         QTreeWidgetItem *second = TreeNodeAt(TreeView1, 1);
@@ -134,7 +148,7 @@ void TForm1::FormShow()
             pressDown(SpeedButton1);
         }
     }
-    setActionVisible(this, "N76", true);        // 数据计算
+    setActionVisible(PopupMenu4, "N76", true);   // 数据计算
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -157,6 +171,8 @@ void TForm1::FormActivate()
         return;
     if (!TreeView1->currentItem())
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    LoadGridYears();
+    FillReportPeriodLists();
 }
 
 void TForm1::FormCanResize()
@@ -192,7 +208,10 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::FormDestroy()
 {
+    TreeView1->blockSignals(true);
+    FreeNodeData(TreeView1);
     TreeView1->clear();
+    CurGroupCom().reset();
 }
 
 void TForm1::Timer1Timer()

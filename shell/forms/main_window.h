@@ -2,11 +2,17 @@
 
 #include <QMainWindow>
 
+class QAbstractButton;
+class QAction;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QMenu;
 class QMenuBar;
 class QPushButton;
+class QRadioButton;
 class QSplitter;
 class QStatusBar;
 class QTableWidget;
@@ -16,10 +22,12 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+struct THandOverCall;
 
 // The main window: tool bars, navigator with the company tree, the centre (browser, statement
-// grid, report panel), the topic column and the status bar. The menus, the tree, the grid and
-// the report panel are filled by their own parts of this class.
+// grid, report panel), the topic column and the status bar. The menus (main_menu*.cpp), the tree
+// (main_window_tree.cpp), the report panel (report_panel*.cpp) and the report kinds
+// (report_kinds.cpp) are filled by their own parts of this class.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -37,6 +45,113 @@ public:
     QString statusPanelText(int index) const;
     void setStatusPanelText(int index, const QString &text);
 
+    // --- company tree and current company ---
+    // Builds the tree and the caches; status panel 3 names the last operator of Morvex.ini.
+    void BuildCompanyTreeAndUser();
+    // Selection changed (by the user or by code): a company node becomes the current company.
+    void TreeView1Change();
+    // A click on the tree: the status bar names the organisation or the company and its creator.
+    void TreeView1Click();
+    void EnsureCostDefaults();
+    QString UserNameById(const QString &userId) const;
+    // The selected tree node when it is a company, else none.
+    QTreeWidgetItem *selectedCompanyNode() const;
+    // Writes DBAll for the current company. Without a selected company: "请选择公司。" and false;
+    // the command that asked then ends without a further word.
+    bool CacheGroupStatements();
+
+    // --- menus, rights and commands ---
+    // Enables the menu items the user's rights name (first two levels), once at the first showing.
+    void ApplyMenuRights();
+    // Runs a hand-over with the common fields filled in; false when it is not registered.
+    bool handOver(const QString &name, THandOverCall &call);
+
+    // Menu and button commands; Sender is the entry or button used.
+    void openForm(QAction *sender);
+    void importDataClick();
+    void startImportProgram(QAction *sender);
+    void writeDataClick(QObject *sender);
+    void buildItemsClick(QAction *sender);
+    void deleteDataClick(QAction *sender);
+    void exportDataClick(QAction *sender);
+    void duPontClick(QAction *sender);
+    void companyThresholdsClick(QAction *sender);
+    void dataViewClick(QAction *sender);
+    void N79Click();
+    void SpeedButton9Click();
+    void logViewerClick(QAction *sender);
+    void helpClick();
+    void calculatorClick();
+    void connectionClick();
+    void aboutClick();
+    void officeSettingsClick();
+    void exitClick();
+    void dataCalculationClick(QAction *sender);
+    void FlatButton1Click();
+
+    // --- navigator sections (hidden in this build) ---
+    // A section clicked: its list (or, for 公司管理, the tree) fills the column and the sections
+    // are docked above and below it.
+    void FlatPanel1Click(QWidget *section);
+    // An item of the section list double-clicked: runs the command of that item.
+    void LstDetailDblClick();
+
+    // --- statement view (the grid part registers "TForm1.data" and "TForm1.LoadGridYears") ---
+    void ToggleDataView();
+    void mmclick();
+    void LoadGridYears();
+    void data();
+    // The statement view shows in place of the report tool bar.
+    bool statementViewShowing() const;
+    QString MainViewMode = QStringLiteral("0");
+    QString LastViewMode;
+
+    // --- report panel ---
+    void cj_cbboxChange();
+    void RadioGroup1Click();
+    void LoadReportYears();
+    void FillReportPeriodLists();
+    void BitBtn3Click();
+    void ck_buttonClick();
+    void BitBtn1Click();
+    void BitBtn7Click();
+    // Output buttons 分析预览, 导出Word, 导出PPT: hand over to the report run with the target.
+    void BitBtn8Click();
+    void BitBtn9Click();
+    void BitBtn10Click();
+    // Fills the period fields of the analysis context from the panel and loads the company's
+    // chart and table choices; called by the report run.
+    void SetAnalysisContext();
+    QString periodKindText() const;
+    QString reportYearText() const;              // the hidden year list's text, empty without years
+    QString analysisPeriodEntry() const;
+    QStringList comparisonPeriodEntries() const;
+    // The money unit ticked in the unit group.
+    QString moneyUnitChoice() const;
+
+    // --- report kinds and modules ---
+    void SpeedButton1Click(QToolButton *sender);
+    void fcButtonGroup1fcShapeBtn1Click(QToolButton *sender);
+    void ReleaseModuleButtons();
+    void BitBtn4Click();
+    void ResetReportTopic();
+    void NGuanLiClick(QAction *sender);
+    void N58Click(QAction *sender);
+    void N83Click(QAction *sender);
+    void detailTopicClick(QAction *sender);
+    void N129Click();
+    void N131Click(QAction *sender);
+    void N137Click();
+    void N139Click(QAction *sender);
+    void indicatorOutputClick(QAction *sender);
+    // The report-kind button that is down, none when no kind is chosen.
+    QToolButton *downReportKindButton() const;
+    bool problemDiagnosisMode() const { return m_problemDiagnosisMode; }
+    bool fourAbilitiesMode() const { return m_fourAbilitiesMode; }
+
+    // A menu entry as the menus are declared (main_menu_entries.h).
+    struct MenuEntry;
+
 public Q_SLOTS:
     void Timer1Timer();
     void Splitter1Moved();
@@ -47,11 +162,25 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    static QList<MenuEntry> mainMenuEntries();
+    static QList<MenuEntry> treePopupEntries();
+
     void buildLayout();
     void buildToolBar();
     void buildNavigator();
+    void buildNavigatorSections();
+    void relayoutNavigator();
+    void runMenuCommand(const char *name);
     void buildCentre();
     void buildStatusBar();
+    void buildMainMenu();
+    void buildTreePopup();
+    void wireToolButtons();
+    void buildReportPanel();
+    void buildModuleButtons();
+    void buildMoneyUnitGroup();
+    // Disables every entry and button whose hand-over is not registered.
+    void applyHandOverState();
 
     void FormCreate();
     void FormShow();
@@ -60,11 +189,25 @@ private:
     void FormDestroy();
     void FormCanResize();
 
+    void setToolBarWidgetVisible(QWidget *widget, bool visible);
+    bool toolBarWidgetVisible(QWidget *widget) const;
+    void setReportModes(bool problemDiagnosis, bool fourAbilities);
+    void setBudgetReportKind(const QString &kind);
+    void showReportPanels();
+    // The report-kind handler for the hidden 图文报告 state button.
+    void reportKindStateClick();
+    QToolButton *reportKindButton(const QString &name) const;
+    QToolButton *moduleButton(int module) const;
+    QStringList tickedEntries(QListWidget *list) const;
+
     bool m_shown = false;
     bool m_terminateRequested = false;
     bool m_keepMaximised = false;
+    bool m_problemDiagnosisMode = false;
+    bool m_fourAbilitiesMode = false;
 
     QMenuBar *MainMenu2 = nullptr;
+    QMenu *PopupMenu4 = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QWidget *CoolBar1 = nullptr;
     QWidget *CoolBar2 = nullptr;
@@ -74,6 +217,12 @@ private:
     QToolButton *SpeedButton9 = nullptr;    // 查看数据
     QList<QToolButton *> m_reportKindButtons;
     QToolButton *SpeedButton1 = nullptr;    // 结论报告
+    QToolButton *SpeedButton14 = nullptr;   // 主表预算
+    QGroupBox *GroupBox7 = nullptr;         // money unit
+    QRadioButton *RadioButton1 = nullptr;   // 元
+    QRadioButton *RadioButton2 = nullptr;   // 万元
+    QRadioButton *RadioButton3 = nullptr;   // 千元
+    QRadioButton *RadioButton4 = nullptr;   // 亿元
 
     QSplitter *Splitter1 = nullptr;
     QWidget *PnlNavigator = nullptr;
@@ -81,10 +230,32 @@ private:
     QTreeWidget *TreeView1 = nullptr;
     QLineEdit *EditCorp = nullptr;
     QPushButton *FlatButton1 = nullptr;     // 高级查询
+    QList<QPushButton *> m_navigatorSections;
+    QListWidget *LstDetail = nullptr;
+    int m_navigatorTag = 0;                 // the section clicked last
 
     QWidget *Panel3 = nullptr;
     QWidget *Panel2 = nullptr;              // report panel
-    QComboBox *cj_cbbox = nullptr;
+    QWidget *Panel9 = nullptr;              // its period settings
+    QWidget *Panel6 = nullptr;              // its compact line
+    QGroupBox *RadioGroup1 = nullptr;       // 时间区间
+    QList<QRadioButton *> m_periodKindButtons;
+    QComboBox *cj_cbbox = nullptr;          // the period kind as code reads it (hidden)
+    QComboBox *ComboBox5 = nullptr;         // years with data (hidden)
+    QListWidget *cybox = nullptr;           // 年份
+    QGroupBox *GroupBox3 = nullptr;
+    QListWidget *clbox = nullptr;           // sub-periods
+    QPushButton *bitbtn3 = nullptr;
+    QListWidget *LsBox1 = nullptr;          // 分析时间
+    QListWidget *lsbox = nullptr;           // 比较时间
+    QPushButton *ck_button = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn7 = nullptr;         // 设置
+    QPushButton *BitBtn8 = nullptr;         // 分析预览
+    QPushButton *BitBtn9 = nullptr;         // 导出Word
+    QPushButton *BitBtn10 = nullptr;        // 导出PPT
+    QPushButton *BitBtn4 = nullptr;         // 返回
+    QPushButton *BitBtn11 = nullptr;        // 返回 (compact line)
     QWidget *Panel8 = nullptr;              // data-view filters
     QComboBox *ComboBox1 = nullptr;
     QComboBox *ComboBox3 = nullptr;
@@ -93,6 +264,7 @@ private:
     QWidget *pnl1 = nullptr;
     QWidget *Panel5 = nullptr;              // topic buttons
     QWidget *fcButtonGroup1 = nullptr;
+    QList<QToolButton *> m_moduleButtons;
 
     QStatusBar *StatusBar1 = nullptr;
     QList<QLabel *> m_statusPanels;

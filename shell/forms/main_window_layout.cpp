@@ -105,6 +105,7 @@ void TForm1::buildLayout()
     topics->setContentsMargins(4, 4, 4, 4);
     fcButtonGroup1 = panel(QStringLiteral("fcButtonGroup1"), Panel5);
     fcButtonGroup1->setLayout(new QVBoxLayout);
+    buildModuleButtons();
     topics->addWidget(fcButtonGroup1);
     topics->addStretch(1);
     Panel5->hide();
@@ -173,6 +174,7 @@ void TForm1::buildToolBar()
         m_reportKindButtons.append(b);
     }
     SpeedButton1 = m_reportKindButtons.first();
+    SpeedButton14 = m_reportKindButtons.last();
     // One group with all-up allowed: at most one kind is down.
     for (QToolButton *b : m_reportKindButtons) {
         connect(b, &QToolButton::toggled, this, [this, b](bool down) {
@@ -185,6 +187,7 @@ void TForm1::buildToolBar()
         });
     }
     ToolBar1->addWidget(CoolBar2);
+    buildMoneyUnitGroup();
 }
 
 void TForm1::buildNavigator()
@@ -213,6 +216,7 @@ void TForm1::buildNavigator()
     FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
     tree->addWidget(FlatButton1);
     column->addWidget(PnlUserManage, 1);
+    buildNavigatorSections();
 }
 
 void TForm1::buildCentre()
@@ -223,13 +227,7 @@ void TForm1::buildCentre()
     centre->setSpacing(0);
 
     Panel2 = panel(QStringLiteral("Panel2"), Panel3);
-    auto *report = new QHBoxLayout(Panel2);
-    cj_cbbox = new QComboBox(Panel2);
-    cj_cbbox->setObjectName(QStringLiteral("cj_cbbox"));
-    cj_cbbox->addItems({QStringLiteral("年终"), QStringLiteral("中期"), QStringLiteral("季度"), QStringLiteral("月份"),
-                        QStringLiteral("月份累计")});
-    report->addWidget(cj_cbbox);
-    report->addStretch(1);
+    buildReportPanel();
     Panel2->hide();
     centre->addWidget(Panel2);
 
@@ -237,6 +235,9 @@ void TForm1::buildCentre()
     auto *filters = new QHBoxLayout(Panel8);
     ComboBox1 = new QComboBox(Panel8);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("资产负债表"), QStringLiteral("利润表"), QStringLiteral("现金流量表"),
+                         QStringLiteral("利润累计表"), QStringLiteral("现金累计表"), QStringLiteral("利润预算表"),
+                         QStringLiteral("资产预算表"), QStringLiteral("利润预算累计表")});
     filters->addWidget(ComboBox1);
     ComboBox3 = new QComboBox(Panel8);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));

@@ -55,6 +55,7 @@ protected:
     static void fillTree(TForm1 &w, const QList<int> &levels)
     {
         auto *tree = w.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        tree->clear();
         QList<QTreeWidgetItem *> last;
         for (int level : levels) {
             auto *item = level == 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(last[level - 1]);
@@ -175,12 +176,9 @@ TEST_F(MainWindowTest, FirstShowingHidesEntriesTheUserMayNotUse)
         CurUser().ManageStatus = c.manage;
         TForm1 w;
         QHash<QString, QAction *> actions;
-        for (const char *name : {"N46", "N52", "N98", "N76"}) {
-            auto *a = new QAction(QLatin1String(name), &w);
-            a->setObjectName(QLatin1String(name));
-            actions.insert(QLatin1String(name), a);
-        }
-        actions["N76"]->setVisible(false);
+        for (const char *name : {"N46", "N52", "N98", "N76"})
+            actions.insert(QLatin1String(name), w.findChild<QAction *>(QLatin1String(name)));
+        EXPECT_FALSE(actions["N76"]->isVisible());
         w.show();
         EXPECT_EQ(actions["N46"]->isVisible(), c.logVisible);
         EXPECT_EQ(actions["N52"]->isVisible(), c.orgVisible);

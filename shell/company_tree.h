@@ -1,0 +1,76 @@
+#pragma once
+
+// The organisation and company tree of the main window, as data: which organisations form the
+// tree and which companies the logged-in user sees, and the two company caches beside the
+// program that the search, the exports, several forms and the import program read.
+
+#include "dataset/dataset.h"
+#include "shell/current_user.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+// Record of an organisation node.
+struct TOrgNodeInfo {
+    int OrgID = 0;
+    int pOrgID = 0;
+    QString OrgName;
+};
+
+// Record of a company node.
+struct TNodeInfo {
+    int id = 0;
+    QString Corpcode;   // fd_comcode of the statement tables
+    int Vocationid = 0;
+    QString CorpName;
+    QString userid;     // creator; "-1" for a shared company
+    QString orgid;
+};
+
+Q_DECLARE_METATYPE(TOrgNodeInfo)
+Q_DECLARE_METATYPE(TNodeInfo)
+
+// Org.cds and Corps.cds in the home folder.
+QString OrgCachePath();
+QString CorpsCachePath();
+
+// Every organisation ("select * from T_org order by pOrgID"), also written to Org.cds.
+dataset::DataSet CacheOrganisations();
+
+// The ids of all organisations below OrgId, depth first, each one before its own children, in
+// the order of the organisation rows. An organisation met a second time (a cycle in the parent
+// links) is not followed again.
+QList<int> ChildOrgIds(const dataset::DataSet &Orgs, int OrgId);
+// The same as text, every id followed by a comma ("" when there are none), read from Org.cds.
+QString ChildOrgIdList(int OrgId);
+
+// The companies the user may see, ordered by organisation, also written to Corps.cds.
+// Scope 1 (the user's role status "全部可查看"): the companies of the user's organisation and of
+// every organisation below it; any other scope: the user's own companies of the user's
+// organisation. The shared companies (creator -1) of every organisation are always included.
+dataset::DataSet CacheCompanies(const FuserInf &User, int Scope);
+
+// One node of the tree.
+struct TCompanyTreeNode {
+    bool IsCompany = false;
+    TOrgNodeInfo Org;   // organisation nodes
+    TNodeInfo Corp;     // company nodes
+    QList<TCompanyTreeNode> Children;
+
+    QString Caption() const { return IsCompany ? Corp.CorpName : Org.OrgName; }
+};
+
+// The companies of Corps cache rows of one organisation, in file order; an empty UserId means
+// all of them, otherwise only those created by that user.
+QList<TCompanyTreeNode> CompanyNodes(const dataset::DataSet &Corps, int OrgId, const QString &UserId);
+
+// Rebuilds both caches and returns the tree the user sees: the root is organisation 0 for a super
+// user (level "1"), else the user's organisation. Below the root: for a root other than 0, the
+// shared companies of organisation 0 first; then with role status 1 every company of the root and
+// the whole organisation subtree (an organisation's companies before its sub-organisations),
+// otherwise only the user's own companies of the root. No tree (and Corps.cds untouched) when the
+// root organisation does not exist.
+std::optional<TCompanyTreeNode> BuildCompanyTree(const FuserInf &User);

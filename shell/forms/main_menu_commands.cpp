@@ -1,0 +1,295 @@
+// What the menu entries and tool buttons do before they hand over to a form or a program: the
+// checks, their messages and the hand-overs to the forms and programs.
+#include "main_menu_entries.h"
+
+#include "about_box.h"
+#include "app_globals.h"
+#include "company_tree_view.h"
+#include "connection_form.h"
+#include "hand_overs.h"
+#include "office_form.h"
+#include "outside_programs.h"
+
+#include "appserver/interfaces.h"
+#include "platform/home_folder.h"
+#include "platform/ini_file.h"
+#include "platform/message_box.h"
+#include "shell/analysis_context.h"
+#include "shell/connection_config.h"
+#include "shell/current_company.h"
+#include "shell/current_user.h"
+#include "shell/data_module.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using platform::MsgIcon;
+
+namespace {
+
+// A box without caption and icon, as a plain message shows.
+void plainMessage(const QString &text, QWidget *parent)
+{
+    platform::showMessage(text, QString(), MsgIcon::None, platform::MsgButton::Ok, platform::MsgButton::Ok, parent);
+}
+
+void errorMessage(const QString &text, const QString &caption, QWidget *parent)
+{
+    platform::showMessage(text, caption, MsgIcon::Error, platform::MsgButton::Ok, platform::MsgButton::Ok, parent);
+}
+
+// The call a menu action's properties describe.
+THandOverCall callFor(const QObject *sender)
+{
+    THandOverCall call;
+    call.Entry = sender->objectName();
+    call.Caption = sender->property(FormCaptionProperty).toString();
+    call.Variant = sender->property(VariantProperty).toString();
+    call.Mode = sender->property(ModeProperty).toInt();
+    return call;
+}
+
+// The creator of a company node compared with the logged-in user.
+bool createdByUser(const TNodeInfo &info)
+{
+    bool ok = false;
+    const int creator = info.userid.trimmed().toInt(&ok);
+    return ok && creator == CurUser().Id;
+}
+
+} // namespace
+
+bool TForm1::handOver(const QString &name, THandOverCall &call)
+{
+    call.Owner = this;
+    if (call.CorpCode.isEmpty())
+        call.CorpCode = analysisContext().CurCorpCode;
+    if (call.CorpId.isEmpty() && CurGroupCom())
+        call.CorpId = CurGroupCom()->Id;
+    return RunHandOver(name, call);
+}
+
+void TForm1::openForm(QAction *sender)
+{
+    const int flags = sender->property(FlagsProperty).toInt();
+    if ((flags & NeedsSnapshot) && !CacheGroupStatements())
+        return;
+    THandOverCall call = callFor(sender);
+    handOver(sender->property(HandOverProperty).toString(), call);
+    if ((flags & RebuildsTree) && call.Changed)
+        BuildOrgTree(TreeView1);
+}
+
+void TForm1::importDataClick()
+{
+    Panel2->hide();
+    QTreeWidgetItem *node = selectedCompanyNode();
+    if (!node) {
+        plainMessage(QStringLiteral("请选择要导入数据的公司！"), this);
+        return;
+    }
+    const TNodeInfo info = *CompanyNodeInfo(node);
+    // Only the creator imports; a manager is no exception here.
+    if (!createdByUser(info)) {
+        errorMessage(QStringLiteral("您无权操作他人数据。"), QStringLiteral("导入数据"), this);
+        return;
+    }
+    const QString program = LocateOutsideProgram(QStringLiteral("DevUz"));
+    if (program.isEmpty()) {
+        platform::showMessage(QStringLiteral("没有找到数据导入程序 DevUz，它应与本程序在同一文件夹中。"),
+                              QStringLiteral("导入数据"), MsgIcon::Warning, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
+        return;
+    }
+    const QString corpId = CurGroupCom() ? CurGroupCom()->Id : QString::number(info.id);
+    platform::IniFile(SetupFilePath).writeString(QStringLiteral("devuz"), QStringLiteral("devuz"), corpId);
+    StartOutsideProgram(program, {analysisContext().CurCorpCode});
+    Tdm::WriteLog(QStringLiteral("普通报表导入数据"), QStringLiteral("4"));
+}
+
+void TForm1::startImportProgram(QAction *sender)
+{
+    const QString name = sender->property(VariantProperty).toString();
+    const QString program = LocateOutsideProgram(name);
+    if (program.isEmpty()) {
+        platform::showMessage(QStringLiteral("没有找到导入程序 %1。").arg(name), QStringLiteral("导入数据"), MsgIcon::Warning,
+                              platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+        return;
+    }
+    StartOutsideProgram(program, {analysisContext().CurCorpCode});
+}
+
+void TForm1::writeDataClick(QObject *sender)
+{
+    if (sender == SpeedButton161 && (BankBatchEdition || ZP3ImportEdition)) {
+        THandOverCall call = callFor(sender);
+        handOver(BankBatchEdition ? QStringLiteral("TTarvelBatForm") : QStringLiteral("TBatImportFrm"), call);
+        if (call.Changed) {
+            BuildCompanyTreeAndUser();
+            Tdm::WriteLog(BankBatchEdition ? QStringLiteral("批量导入数据") : QStringLiteral("ZP3报表导入数据"),
+                          QStringLiteral("4"));
+        }
+        return;
+    }
+    QTreeWidgetItem *node = selectedCompanyNode();
+    if (!node) {
+        plainMessage(QStringLiteral("请选择要写入数据的公司！"), this);
+        return;
+    }
+    if (!createdByUser(*CompanyNodeInfo(node))) {
+        errorMessage(QStringLiteral("您无权修改他人数据。"), QStringLiteral("修改数据"), this);
+        return;
+    }
+    THandOverCall call = callFor(sender);
+    handOver(QStringLiteral("TForm_wirteto"), call);
+}
+
+void TForm1::buildItemsClick(QAction *sender)
+{
+    if (analysisContext().CurCorpCode.isEmpty()) {
+        errorMessage(QStringLiteral("请您新建公司！"), QStringLiteral("提示窗"), this);
+        return;
+    }
+    openForm(sender);
+}
+
+void TForm1::deleteDataClick(QAction *sender)
+{
+    QTreeWidgetItem *node = selectedCompanyNode();
+    if (!node) {
+        plainMessage(QStringLiteral("请选择要删除数据的公司！"), this);
+        return;
+    }
+    if (!createdByUser(*CompanyNodeInfo(node)) && CurUser().ManageStatus == 0) {
+        errorMessage(QStringLiteral("您不能删除别人的数据。"), QStringLiteral("数据删除"), this);
+        return;
+    }
+    openForm(sender);
+}
+
+void TForm1::exportDataClick(QAction *sender)
+{
+    if (analysisContext().CurCorpCode.isEmpty()) {
+        errorMessage(QStringLiteral("请您新建公司！"), QStringLiteral("提示窗"), this);
+        return;
+    }
+    openForm(sender);
+}
+
+void TForm1::duPontClick(QAction *sender)
+{
+    if (!analysisContext().CurCorpCode.isEmpty())
+        openForm(sender);
+}
+
+void TForm1::companyThresholdsClick(QAction *sender)
+{
+    QTreeWidgetItem *node = selectedCompanyNode();
+    if (!node) {
+        errorMessage(QStringLiteral("请选择公司。"), QStringLiteral("Zelmont软件"), this);
+        return;
+    }
+    THandOverCall call = callFor(sender);
+    call.CorpId = QString::number(CompanyNodeInfo(node)->id);
+    handOver(QStringLiteral("Tform7"), call);
+}
+
+void TForm1::dataViewClick(QAction *)
+{
+    // 数据查看 and 数据修改 always enter the statement view.
+    setToolBarWidgetVisible(CoolBar2, true);
+    ToggleDataView();
+}
+
+void TForm1::N79Click()
+{
+    ToggleDataView();
+}
+
+void TForm1::SpeedButton9Click()
+{
+    SpeedButton9->setText(SpeedButton9->text() != u"查看数据" ? QStringLiteral("查看数据") : QStringLiteral("顾问报告"));
+    ToggleDataView();
+}
+
+void TForm1::logViewerClick(QAction *sender)
+{
+    if (CurUser().Jibie != u"1")
+        return;
+    openForm(sender);
+}
+
+void TForm1::helpClick()
+{
+    const QString file = platform::homePath(QStringLiteral("help.chm"));
+    if (!QFile::exists(file)) {
+        platform::showMessage(QStringLiteral("没有找到帮助文件 help.chm。"), QStringLiteral("系统提示"), MsgIcon::Warning,
+                              platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+        return;
+    }
+    const QString opener = LocateOutsideProgram(QStringLiteral("open"));
+    if (opener.isEmpty()) {
+        platform::showMessage(QStringLiteral("没有找到打开帮助文件的程序（xdg-open）。"), QStringLiteral("系统提示"),
+                              MsgIcon::Warning, platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+        return;
+    }
+    StartOutsideProgram(opener, {file});
+}
+
+void TForm1::calculatorClick()
+{
+    const QString calculator = LocateOutsideProgram(QStringLiteral("calc"));
+    if (calculator.isEmpty()) {
+        platform::showMessage(QStringLiteral("没有找到计算器程序。"), QStringLiteral("系统提示"), MsgIcon::Warning,
+                              platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+        return;
+    }
+    StartOutsideProgram(calculator, {});
+}
+
+void TForm1::connectionClick()
+{
+    const QString connection = TFrmSetCon::PromptConnectionString(this);
+    if (connection.isEmpty())
+        return;
+    WriteIniFile(platform::morvexIniPath(), connection);
+    appserver::CoRdms::Create()->SetConnectionString(connection);
+}
+
+void TForm1::aboutClick()
+{
+    TAbout about(this);
+    about.exec();
+}
+
+void TForm1::officeSettingsClick()
+{
+    TOfficeFrm dialog(this);
+    dialog.exec();
+}
+
+void TForm1::exitClick()
+{
+    close();
+}
+
+void TForm1::dataCalculationClick(QAction *sender)
+{
+    THandOverCall call = callFor(sender);
+    call.CorpCode = analysisContext().CurCorpCode;
+    handOver(QStringLiteral("TCalculateFrm"), call);
+}
+
+void TForm1::FlatButton1Click()
+{
+    THandOverCall call;
+    call.Entry = FlatButton1->objectName();
+    handOver(QStringLiteral("SearchCompany"), call);
+    if (call.SelectedCorpId == 0)
+        return;
+    if (QTreeWidgetItem *node = FindNodeById(call.SelectedCorpId, TreeView1))
+        TreeView1->setCurrentItem(node);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The main window's menu entries as data (internal to the main window's parts).
+
+#include "main_window.h"
+
+class QAction;
+
+enum MenuEntryFlag {
+    NeedsSnapshot = 1,      // the statement snapshot of the current company is written first
+    RebuildsTree = 2,       // a form that reports a change rebuilds the company tree
+    DisabledAtDesign = 4,
+};
+
+struct TForm1::MenuEntry {
+    using Command = void (*)(TForm1 *, QAction *);
+
+    int level = 0;                    // 0 = top level of the menu
+    const char *name = nullptr;       // object name; the rights name it (ComponentName)
+    const char *caption = nullptr;
+    bool visible = true;
+    Command command = nullptr;        // none: the entry does nothing (or opens its sub-menu)
+    const char *handOver = nullptr;   // the form it opens; disabled while not registered
+    int flags = 0;
+    const char *variant = nullptr;    // layout, page, report button or kind it asks for
+    const char *formCaption = nullptr;
+    int mode = 0;
+};
+
+// Properties a menu action carries for its command.
+inline constexpr char HandOverProperty[] = "handOver";
+inline constexpr char VariantProperty[] = "variant";
+inline constexpr char FormCaptionProperty[] = "formCaption";
+inline constexpr char ModeProperty[] = "mode";
+inline constexpr char FlagsProperty[] = "entryFlags";

@@ -1,0 +1,93 @@
+// The two faces of the main window: the report view and the statement view. The statement grid
+// itself (its years, its fill) is supplied by the grid part through two hand-overs.
+#include "main_window.h"
+
+#include "hand_overs.h"
+
+#include "shell/analysis_context.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListView>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolBar>
+
+void TForm1::setToolBarWidgetVisible(QWidget *widget, bool visible)
+{
+    // A widget in a tool bar is shown and hidden through its action.
+    for (QAction *a : ToolBar1->actions()) {
+        if (ToolBar1->widgetForAction(a) == widget)
+            a->setVisible(visible);
+    }
+}
+
+bool TForm1::toolBarWidgetVisible(QWidget *widget) const
+{
+    for (QAction *a : ToolBar1->actions()) {
+        if (ToolBar1->widgetForAction(a) == widget)
+            return a->isVisible();
+    }
+    return false;
+}
+
+bool TForm1::statementViewShowing() const
+{
+    return !toolBarWidgetVisible(CoolBar2);
+}
+
+void TForm1::mmclick()
+{
+    if (MainViewMode == u"0" || MainViewMode == u"1")
+        LastViewMode = MainViewMode;
+    Panel2->hide();
+    Sjk_dbgrid->hide();
+}
+
+void TForm1::ToggleDataView()
+{
+    TAnalysisContext &ctx = analysisContext();
+    if (!statementViewShowing()) {
+        MainViewMode = QStringLiteral("1");
+        mmclick();
+        setToolBarWidgetVisible(CoolBar2, false);
+        Panel8->show();
+        setToolBarWidgetVisible(GroupBox7, true);
+        Panel5->hide();
+        ComboBox3->setCurrentIndex(-1);
+        ComboBox1->setCurrentText(QStringLiteral("利润表"));
+        ctx.CurTableName = QStringLiteral("db_lir");
+        RadioButton2->setChecked(true);
+        ctx.SetMoneyUnit(QStringLiteral("万元"));
+        cj_cbbox->setCurrentIndex(0);
+        pnl1->show();
+        data();
+    } else {
+        MainViewMode = QStringLiteral("0");
+        mmclick();
+        setToolBarWidgetVisible(CoolBar2, true);
+        setToolBarWidgetVisible(GroupBox7, true);
+        Panel8->hide();
+        Panel5->show();
+        cj_cbbox->setCurrentIndex(0);
+        clbox->setEnabled(false);
+        pnl1->hide();
+    }
+    LoadGridYears();
+    ComboBox1->view()->setMinimumWidth(110);
+    ComboBox3->view()->setMinimumWidth(150);
+}
+
+void TForm1::LoadGridYears()
+{
+    THandOverCall call;
+    handOver(QStringLiteral("TForm1.LoadGridYears"), call);
+}
+
+void TForm1::data()
+{
+    THandOverCall call;
+    handOver(QStringLiteral("TForm1.data"), call);
+}

@@ -1,0 +1,252 @@
+// The report-kind buttons, the module buttons, 返回 and the report entries of the main menu: they
+// record the choice in the report run state and show the report panel; the run itself reads it.
+#include "main_window.h"
+
+#include "hand_overs.h"
+#include "start_page.h"
+
+#include "shell/analysis_context.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+void setCaptionBold(QToolButton *button, bool bold)
+{
+    QFont font = button->font();
+    font.setBold(bold);
+    button->setFont(font);
+}
+
+} // namespace
+
+QToolButton *TForm1::reportKindButton(const QString &name) const
+{
+    for (QToolButton *b : m_reportKindButtons) {
+        if (b->objectName() == name)
+            return b;
+    }
+    return nullptr;
+}
+
+QToolButton *TForm1::downReportKindButton() const
+{
+    for (QToolButton *b : m_reportKindButtons) {
+        if (b->isChecked())
+            return b;
+    }
+    return nullptr;
+}
+
+QToolButton *TForm1::moduleButton(int module) const
+{
+    for (QToolButton *b : m_moduleButtons) {
+        if (b->property("module").toInt() == module)
+            return b;
+    }
+    return nullptr;
+}
+
+void TForm1::setReportModes(bool problemDiagnosis, bool fourAbilities)
+{
+    m_problemDiagnosisMode = problemDiagnosis;
+    m_fourAbilitiesMode = fourAbilities;
+    NotifyReportModes(problemDiagnosis, fourAbilities);
+}
+
+void TForm1::setBudgetReportKind(const QString &kind)
+{
+    reportRunState().BudgetReportKind = kind;
+    // A budget-detail report compares with last year only; the comparison list is usable again
+    // once no budget-detail report is chosen.
+    if (kind.isEmpty()) {
+        ck_button->setEnabled(true);
+        BitBtn1->setEnabled(true);
+    }
+}
+
+void TForm1::showReportPanels()
+{
+    Panel2->show();
+    Panel5->show();
+}
+
+void TForm1::SpeedButton1Click(QToolButton *sender)
+{
+    mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
+    setReportModes(sender->objectName() == u"btnWenTiZhenDuan", sender->objectName() == u"btnCaiWuZhiBiao");
+    if (sender->isChecked())
+        showReportPanels();
+    else
+        BitBtn4Click();
+    ReleaseModuleButtons();
+    TReportRunState &run = reportRunState();
+    run.ActiveModule = 0;
+    run.ReportTopicCode.clear();
+    LoadReportYears();
+    FillReportPeriodLists();
+    setBudgetReportKind(QString());
+}
+
+void TForm1::reportKindStateClick()
+{
+    // The hidden 图文报告 state button is always down.
+    mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
+    setReportModes(false, false);
+    showReportPanels();
+    ReleaseModuleButtons();
+    TReportRunState &run = reportRunState();
+    run.ActiveModule = 0;
+    run.ReportTopicCode.clear();
+    LoadReportYears();
+    FillReportPeriodLists();
+    setBudgetReportKind(QString());
+}
+
+void TForm1::fcButtonGroup1fcShapeBtn1Click(QToolButton *)
+{
+    TReportRunState &run = reportRunState();
+    run.ReportTopicCode.clear();
+    for (QToolButton *b : m_moduleButtons) {
+        const int number = b->property("module").toInt();
+        if (run.ActiveModule == number) {
+            b->setChecked(false);
+            setCaptionBold(b, false);
+            run.ActiveModule = 0;
+        }
+        if (b->isChecked()) {
+            run.ReportTopicCode = QString::number(number);
+            run.ActiveModule = number;
+            setCaptionBold(b, true);
+        }
+    }
+    for (QToolButton *b : m_reportKindButtons)
+        b->setChecked(false);
+    setReportModes(false, false);
+    if (run.ActiveModule == 0) {
+        BitBtn4Click();
+    } else {
+        showReportPanels();
+        FillReportPeriodLists();
+    }
+}
+
+void TForm1::ReleaseModuleButtons()
+{
+    for (QToolButton *b : m_moduleButtons) {
+        if (b->isChecked()) {
+            b->setChecked(false);
+            setCaptionBold(b, false);
+        }
+    }
+}
+
+void TForm1::BitBtn4Click()
+{
+    MainViewMode = QStringLiteral("0");
+    mmclick();
+    setToolBarWidgetVisible(CoolBar2, true);
+    Panel5->show();
+    cj_cbbox->setCurrentIndex(0);
+    clbox->setEnabled(false);
+    setToolBarWidgetVisible(GroupBox7, true);
+    cj_cbboxChange();
+    setBudgetReportKind(QString());
+    if (!Panel9->isHidden())
+        BitBtn7Click();
+}
+
+void TForm1::ResetReportTopic()
+{
+    reportRunState().ReportTopicCode.clear();
+    if (statementViewShowing())
+        ToggleDataView();
+}
+
+void TForm1::NGuanLiClick(QAction *sender)
+{
+    QToolButton *button = reportKindButton(sender->property("variant").toString());
+    if (!button)
+        return;
+    if (statementViewShowing())
+        ToggleDataView();
+    button->setChecked(true);
+    SpeedButton1Click(button);
+}
+
+void TForm1::N58Click(QAction *sender)
+{
+    const QString kind = sender->property("variant").toString();
+    ResetReportTopic();
+    cj_cbbox->setCurrentText(kind);
+    cj_cbboxChange();
+    if (kind == u"月份累计") {
+        // The panel offers no cumulative-month report kind: the entry returns to the start state.
+        BitBtn4Click();
+        return;
+    }
+    reportKindStateClick();
+    FillReportPeriodLists();
+}
+
+void TForm1::N83Click(QAction *sender)
+{
+    const int number = sender->property("mode").toInt();
+    ResetReportTopic();
+    reportRunState().ReportTopicCode = QString::number(number);
+    QToolButton *button = moduleButton(number);
+    for (QToolButton *b : m_moduleButtons)
+        b->setChecked(b == button);
+    fcButtonGroup1fcShapeBtn1Click(button);
+}
+
+void TForm1::detailTopicClick(QAction *sender)
+{
+    // 收入分析, 毛利分析, 期间费用, 自定义费用: the topic is cleared again by the report-kind
+    // step, so the entries only show the panel.
+    ResetReportTopic();
+    reportRunState().ReportTopicCode = sender->property("variant").toString();
+    reportKindStateClick();
+}
+
+void TForm1::N129Click()
+{
+    ResetReportTopic();
+    SpeedButton14->setChecked(true);
+    showReportPanels();
+    reportRunState().ReportTopicCode = QStringLiteral("19");
+}
+
+void TForm1::N131Click(QAction *sender)
+{
+    ResetReportTopic();
+    setBudgetReportKind(sender->property("variant").toString());
+    ck_button->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    showReportPanels();
+    reportRunState().ReportTopicCode = QStringLiteral("19");
+}
+
+void TForm1::N137Click() {}
+
+void TForm1::N139Click(QAction *sender)
+{
+    THandOverCall call;
+    call.Entry = sender->objectName();
+    handOver(QStringLiteral("TFrm_neirong"), call);
+}
+
+void TForm1::indicatorOutputClick(QAction *)
+{
+    // The view and indicator reports are not offered by the panel: back to its start state.
+    ResetReportTopic();
+    BitBtn4Click();
+    FillReportPeriodLists();
+}

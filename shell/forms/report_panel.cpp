@@ -1,0 +1,210 @@
+// The report panel: period kind, years, sub-periods, the analysis period and the comparison
+// periods, and the analysis context a report run starts from.
+#include "main_window.h"
+
+#include "hand_overs.h"
+
+#include "platform/message_box.h"
+#include "shell/analysis_context.h"
+#include "shell/report_periods.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+void fillCheckList(QListWidget *list, const QStringList &entries)
+{
+    list->clear();
+    for (const QString &entry : entries) {
+        auto *item = new QListWidgetItem(entry, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+QStringList entriesOf(const QListWidget *list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->item(i)->text();
+    return entries;
+}
+
+} // namespace
+
+QStringList TForm1::tickedEntries(QListWidget *list) const
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->checkState() == Qt::Checked)
+            entries << list->item(i)->text();
+    }
+    return entries;
+}
+
+QString TForm1::periodKindText() const
+{
+    return cj_cbbox->currentText();
+}
+
+QString TForm1::reportYearText() const
+{
+    return ComboBox5->currentText();
+}
+
+QString TForm1::analysisPeriodEntry() const
+{
+    return LsBox1->count() > 0 ? LsBox1->item(0)->text() : QString();
+}
+
+QStringList TForm1::comparisonPeriodEntries() const
+{
+    return entriesOf(lsbox);
+}
+
+QString TForm1::moneyUnitChoice() const
+{
+    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
+        if (r->isChecked())
+            return r->text();
+    }
+    return QString();
+}
+
+void TForm1::RadioGroup1Click()
+{
+    for (qsizetype i = 0; i < m_periodKindButtons.size(); ++i) {
+        if (m_periodKindButtons[i]->isChecked())
+            cj_cbbox->setCurrentIndex(int(i));
+    }
+    cj_cbboxChange();
+}
+
+void TForm1::cj_cbboxChange()
+{
+    LoadReportYears();
+    TAnalysisContext &ctx = analysisContext();
+    ctx.SetPeriodKind(cj_cbbox->currentText());
+    if (statementViewShowing()) {
+        const QString statement = ComboBox1->currentText();
+        if (statement == u"资产负债表")
+            ctx.CurTableName = QStringLiteral("db_zich");
+        else if (statement == u"利润表")
+            ctx.CurTableName = QStringLiteral("db_lir");
+        else if (statement == u"现金流量表")
+            ctx.CurTableName = QStringLiteral("db_xianj");
+        RadioButton2->setChecked(true);
+        ctx.SetMoneyUnit(QStringLiteral("万元"));
+        data();
+    }
+    FillReportPeriodLists();
+}
+
+void TForm1::LoadReportYears()
+{
+    const QStringList years = QueryReportYears(analysisContext().CurCorpCode, ComboBox1->currentText());
+    fillCheckList(cybox, years);
+    ComboBox5->clear();
+    ComboBox5->addItems(years);
+    ComboBox5->setCurrentIndex(ComboBox5->count() - 1);
+}
+
+void TForm1::FillReportPeriodLists()
+{
+    LsBox1->clear();
+    lsbox->clear();
+    const QString kind = cj_cbbox->currentText();
+    if (kind == u"年终") {
+        clbox->setEnabled(false);
+        if (cybox->count() > 1) {
+            for (int i = 0; i < cybox->count(); ++i)
+                cybox->item(i)->setCheckState(Qt::Checked);
+            BitBtn3Click();
+            ck_buttonClick();
+        }
+        return;
+    }
+    fillCheckList(clbox, SubPeriodEntries(kind));
+    clbox->setEnabled(true);
+    GroupBox3->setTitle(SubPeriodGroupCaption(kind));
+}
+
+void TForm1::BitBtn3Click()
+{
+    const QString kind = cj_cbbox->currentText();
+    const bool budgetMode = SpeedButton14->isChecked() || !reportRunState().BudgetReportKind.isEmpty();
+    const std::optional<TAnalysisPick> pick =
+        AnalysisPeriodFromTicks(kind, tickedEntries(cybox), tickedEntries(clbox), budgetMode);
+    if (!pick)
+        return;
+    LsBox1->clear();
+    LsBox1->addItem(pick->Analysis);
+    if (budgetMode) {
+        lsbox->clear();
+        lsbox->addItem(pick->BudgetCompare);
+    }
+}
+
+void TForm1::ck_buttonClick()
+{
+    if (LsBox1->count() == 0) {
+        platform::showMessage(QStringLiteral("请先选择比较年份！"), QStringLiteral("提示窗"), platform::MsgIcon::Warning,
+                              platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+        return;
+    }
+    const QString kind = cj_cbbox->currentText();
+    const QStringList candidates = ComparisonCandidates(kind, tickedEntries(cybox), tickedEntries(clbox));
+    const QStringList list = AddComparisonPeriods(kind, entriesOf(lsbox), analysisPeriodEntry(), candidates);
+    lsbox->clear();
+    lsbox->addItems(list);
+}
+
+void TForm1::BitBtn1Click()
+{
+    qDeleteAll(lsbox->selectedItems());
+}
+
+void TForm1::BitBtn7Click()
+{
+    Panel9->show();
+    Panel6->hide();
+    Panel2->setFixedHeight(182);
+    LsBox1->clear();
+    lsbox->clear();
+}
+
+void TForm1::BitBtn8Click()
+{
+    THandOverCall call;
+    call.Entry = QStringLiteral("BitBtn6");   // the on-screen target
+    handOver(QStringLiteral("TForm1.BitBtn2Click"), call);
+}
+
+void TForm1::BitBtn9Click()
+{
+    THandOverCall call;
+    call.Entry = QStringLiteral("BitBtn2");   // Word
+    handOver(QStringLiteral("TForm1.BitBtn2Click"), call);
+}
+
+void TForm1::BitBtn10Click()
+{
+    THandOverCall call;
+    call.Entry = QStringLiteral("BitBtn5");   // PowerPoint
+    handOver(QStringLiteral("TForm1.BitBtn2Click"), call);
+}
+
+void TForm1::SetAnalysisContext()
+{
+    TAnalysisContext &ctx = analysisContext();
+    ctx.ClearEnabledLists();
+    ctx.FillPeriods(cj_cbbox->currentText(), analysisPeriodEntry(), comparisonPeriodEntries());
+    // The panel reads the company's chart and table choices for the picture-and-text kind, the
+    // one kind it offers.
+    ctx.LoadEnabledExhibits();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// Which main-menu items a user's rights unlock: the UserRight rows of the user (by user code)
+// matched, through the server's right list, to the component names of the menu items.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The component names (exact text) that the user's rights name. A UserRight row whose right id
+// is not in the right list unlocks nothing; server and SQL errors propagate.
+QSet<QString> GrantedMenuItems(const QString &UserCode);
+
+// Items enabled whatever the rights say: 系统维护 (N14), 明细分析 (N81) with every item directly
+// below it, 关于 (N823), 帮助 (N822), 退出系统 (close1) and 计 算 器 (N15).
+QStringList AlwaysEnabledMenuItems();
+// The top-level item whose direct sub-items are all enabled too.
+inline const char *const AlwaysEnabledMenuWithItems = "N81";

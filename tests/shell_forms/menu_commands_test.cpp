@@ -1,0 +1,311 @@
+#include "navigation_fixture.h"
+
+#include "platform/home_folder.h"
+#include "platform/message_box.h"
+#include "shell/statement_snapshot.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using platform::MessageRecorder;
+using platform::MsgButton;
+using platform::MsgIcon;
+
+namespace {
+
+struct Started {
+    QString program;
+    QStringList arguments;
+};
+
+} // namespace
+
+class MenuCommandsTest : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        SetProgramLocator([this](const QString &name) { return m_present.value(name); });
+        SetProgramStarter([this](const QString &path, const QStringList &args) {
+            m_started << Started{path, args};
+            return true;
+        });
+    }
+
+    QHash<QString, QString> m_present;   // program name -> path
+    QList<Started> m_started;
+};
+
+TEST_P(MenuCommandsTest, ImportHandsTheCreatorsCompanyToDevUz)
+{
+    login("1", 0, 1, 1, 7);   // a manager, and the creator of 华东甲
+    MessageRecorder recorder;
+    TForm1 w;
+    w.show();
+    auto *button = w.findChild<QToolButton *>(QStringLiteral("SpeedButton160"));
+    const auto devuzId = [] {
+        return platform::IniFile(SetupFilePath).readString(QStringLiteral("devuz"), QStringLiteral("devuz"));
+    };
+    const auto logRows = [] {
+        return Tdm::OpenSQL(QStringLiteral("select count(*) from t_log where loginfo = ? and logtype = ?"),
+                            {QStringLiteral("普通报表导入数据"), QStringLiteral("4")})
+            .asInteger(0, 0);
+    };
+
+    clickNode(w, QStringLiteral("华东分行"));
+    recorder.clear();
+    button->click();
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text, QStringLiteral("请选择要导入数据的公司！"));
+
+    // Another user's company is refused even to a manager.
+    clickNode(w, QStringLiteral("上海甲"));
+    recorder.clear();
+    entry(w, "mnuImportData")->trigger();
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text, QStringLiteral("您无权操作他人数据。"));
+    EXPECT_EQ(recorder.last().caption, QStringLiteral("导入数据"));
+    EXPECT_EQ(recorder.last().icon, MsgIcon::Error);
+
+    // Without the import program nothing is written.
+    clickNode(w, QStringLiteral("华东甲"));
+    recorder.clear();
+    button->click();
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().caption, QStringLiteral("导入数据"));
+    EXPECT_TRUE(devuzId().isEmpty());
+    EXPECT_TRUE(m_started.isEmpty());
+    EXPECT_EQ(logRows(), 0);
+
+    m_present.insert(QStringLiteral("DevUz"), QStringLiteral("/opt/morvex/DevUz"));
+    recorder.clear();
+    button->click();
+    EXPECT_TRUE(recorder.isEmpty());
+    EXPECT_EQ(devuzId(), QString::number(m_companies.ids.value("华东甲")));
+    ASSERT_EQ(m_started.size(), 1);
+    EXPECT_EQ(m_started[0].program, QStringLiteral("/opt/morvex/DevUz"));
+    EXPECT_EQ(m_started[0].arguments, QStringList{"000004"});
+    EXPECT_EQ(logRows(), 1);
+    EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("Panel2"))->isHidden());
+
+    // The hidden import entries start their program with the code, unchecked and unlogged.
+    m_present.insert(QStringLiteral("Tovrain"), QStringLiteral("/opt/Tovrain"));
+    entry(w, "mnuImportCustom")->trigger();
+    ASSERT_EQ(m_started.size(), 2);
+    EXPECT_EQ(m_started[1].program, QStringLiteral("/opt/Tovrain"));
+    EXPECT_EQ(m_started[1].arguments, QStringList{"000004"});
+    recorder.clear();
+    entry(w, "mnuImportDetail")->trigger();
+    EXPECT_EQ(recorder.count(), 1);
+    EXPECT_EQ(m_started.size(), 2);
+    EXPECT_EQ(logRows(), 1);
+}
+
+TEST_P(MenuCommandsTest, DeletingAndWritingDataCheckTheCompanyAndItsCreator)
+{
+    struct Case {
+        const char *entry;
+        const char *node;
+        int manage;
+        QString message, caption;   // empty: handed over
+    };
+    const Case cases[] = {
+        {"mnuDeleteData", "华东分行", 0, "请选择要删除数据的公司！", ""},
+        {"mnuDeleteData", "上海甲", 0, "您不能删除别人的数据。", "数据删除"},
+        {"mnuDeleteData", "上海甲", 1, "", ""},   // a manager may
+        {"mnuDeleteData", "华东甲", 0, "", ""},
+        {"mnuWriteData", "华东分行", 0, "请选择要写入数据的公司！", ""},
+        {"mnuWriteData", "上海甲", 1, "您无权修改他人数据。", "修改数据"},   // a manager may not
+        {"mnuWriteData", "华东甲", 0, "", ""},
+    };
+    QList<THandOverCall> &deletions = record(QStringLiteral("TForm15"));
+    QList<THandOverCall> &writes = record(QStringLiteral("TForm_wirteto"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.node);
+        login("1", 0, c.manage, 1, 7);
+        deletions.clear();
+        writes.clear();
+        MessageRecorder recorder;
+        TForm1 w;
+        w.show();
+        clickNode(w, QString::fromUtf8(c.node));
+        recorder.clear();
+        entry(w, c.entry)->trigger();
+        const int handedOver = int(deletions.size() + writes.size());
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(recorder.isEmpty());
+            EXPECT_EQ(handedOver, 1);
+        } else {
+            ASSERT_EQ(recorder.count(), 1);
+            EXPECT_EQ(recorder.last().text, c.message);
+            EXPECT_EQ(recorder.last().caption, c.caption);
+            EXPECT_EQ(recorder.last().icon, c.caption.isEmpty() ? MsgIcon::None : MsgIcon::Error);
+            EXPECT_EQ(handedOver, 0);
+        }
+    }
+    // The tool button 写入数据 goes the same way.
+    login("1", 0, 0, 1, 7);
+    TForm1 w;
+    w.show();
+    clickNode(w, QStringLiteral("华东甲"));
+    writes.clear();
+    w.findChild<QToolButton *>(QStringLiteral("SpeedButton161"))->click();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].CorpCode, QStringLiteral("000004"));
+}
+
+TEST_P(MenuCommandsTest, SnapshotCommandsNeedACompanyAndPassTheirModeAndCaption)
+{
+    QList<THandOverCall> &definitions = record(QStringLiteral("Tfrm_jiajian"));
+    QList<THandOverCall> &views = record(QStringLiteral("TFrm_look"));
+    MessageRecorder recorder;
+    TForm1 w;
+    w.show();
+    clickNode(w, QStringLiteral("华东分行"));
+    QFile::remove(SnapshotFilePath(TSnapshotKind::Actual));
+    recorder.clear();
+
+    entry(w, "muldefine")->trigger();   // 相乘定义 writes the snapshot first
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text, QStringLiteral("请选择公司。"));
+    EXPECT_EQ(recorder.last().caption, QStringLiteral("Zelmont软件"));
+    EXPECT_EQ(recorder.last().icon, MsgIcon::Error);
+    EXPECT_TRUE(definitions.isEmpty());
+    entry(w, "adddefine")->trigger();
+    entry(w, "chudefine")->trigger();
+    ASSERT_EQ(definitions.size(), 2);
+    EXPECT_EQ(definitions[0].Mode, 1);
+    EXPECT_EQ(definitions[0].Caption, QStringLiteral("加减定义"));
+    EXPECT_EQ(definitions[1].Mode, 3);
+    EXPECT_FALSE(QFile::exists(SnapshotFilePath(TSnapshotKind::Actual)));
+
+    clickNode(w, QStringLiteral("华东甲"));
+    recorder.clear();
+    entry(w, "muldefine")->trigger();
+    entry(w, "mnuTableView")->trigger();
+    EXPECT_TRUE(recorder.isEmpty());
+    EXPECT_TRUE(QFile::exists(SnapshotFilePath(TSnapshotKind::Actual)));
+    ASSERT_EQ(definitions.size(), 3);
+    EXPECT_EQ(definitions[2].Mode, 2);
+    EXPECT_EQ(definitions[2].CorpCode, QStringLiteral("000004"));
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views[0].Variant, QStringLiteral("表展现"));
+    EXPECT_EQ(views[0].Caption, QStringLiteral("表展现"));
+}
+
+TEST_P(MenuCommandsTest, ThresholdEntriesOpenTheirGroupForTheSelectedCompany)
+{
+    QList<THandOverCall> &opened = record(QStringLiteral("Tform7"));
+    MessageRecorder recorder;
+    TForm1 w;
+    w.show();
+    clickNode(w, QStringLiteral("华东分行"));
+    recorder.clear();
+    entry(w, "mnuParamsAll")->trigger();
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text, QStringLiteral("请选择公司。"));
+    EXPECT_TRUE(opened.isEmpty());
+
+    clickNode(w, QStringLiteral("上海乙"));
+    for (const char *name : {"mnuParamsAll", "mnuParamsProfit", "mnuParamsSolvency", "mnuParamsRisk", "mnuParamsCash"})
+        entry(w, name)->trigger();
+    ASSERT_EQ(opened.size(), 5);
+    const int expectedGroups[] = {0, 0, 4, 7, 9};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(opened[i].CorpId, QString::number(m_companies.ids.value("上海乙"))) << i;
+        EXPECT_EQ(opened[i].Mode, expectedGroups[i]) << i;
+        EXPECT_EQ(opened[i].Variant == u"全部", i == 0) << i;
+    }
+}
+
+TEST_P(MenuCommandsTest, SystemEntries)
+{
+    MessageRecorder recorder;
+    login("2", 0, 1, 1, 7);
+    QList<THandOverCall> &logs = record(QStringLiteral("TFrmLog"));
+    // The organisation manager adds an organisation; the tree shows it afterwards.
+    record(QStringLiteral("TFrmOrgManage"), [](THandOverCall &call) {
+        Tdm::ExecSQL(QStringLiteral("insert into t_org (OrgID, OrgName, POrgID) values (6, ?, 0)"), {QStringLiteral("西南分行")});
+        call.Changed = true;
+    });
+    TForm1 w;
+    w.show();
+    recorder.clear();
+
+    entry(w, "N46")->trigger();   // 日志管理: level "1" only, even when reached
+    EXPECT_TRUE(logs.isEmpty());
+    EXPECT_FALSE(entry(w, "N46")->isVisible());
+
+    entry(w, "N52")->trigger();
+    EXPECT_NE(node(w, QStringLiteral("西南分行")), nullptr);
+
+    entry(w, "N822")->trigger();   // 帮助 without the file
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text, QStringLiteral("没有找到帮助文件 help.chm。"));
+    QFile help(platform::homePath(QStringLiteral("help.chm")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    m_present.insert(QStringLiteral("open"), QStringLiteral("/usr/bin/xdg-open"));
+    entry(w, "N822")->trigger();
+    ASSERT_EQ(m_started.size(), 1);
+    EXPECT_EQ(m_started[0].arguments, QStringList{help.fileName()});
+
+    recorder.clear();
+    entry(w, "N15")->trigger();   // 计 算 器
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text, QStringLiteral("没有找到计算器程序。"));
+    m_present.insert(QStringLiteral("calc"), QStringLiteral("/usr/bin/gnome-calculator"));
+    entry(w, "N15")->trigger();
+    ASSERT_EQ(m_started.size(), 2);
+    EXPECT_EQ(m_started[1].program, QStringLiteral("/usr/bin/gnome-calculator"));
+
+    // 关于 and 办公软件设置 open their dialogs modally.
+    for (const auto &[name, title] : {std::pair{"N823", "关于"}, {"mnuOfficeSettings", "设置办公软件"}}) {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        entry(w, name)->trigger();
+        EXPECT_EQ(shown, QString::fromUtf8(title)) << name;
+    }
+
+    // 退出系统 asks first.
+    recorder.clear();
+    recorder.queueAnswer(MsgButton::No);
+    entry(w, "close1")->trigger();
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text, QStringLiteral("您确定要退出吗？"));
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_P(MenuCommandsTest, SearchAndTreePopupWorkOnTheSelectedCompany)
+{
+    const int target = m_companies.ids.value("北京甲");
+    record(QStringLiteral("SearchCompany"), [target](THandOverCall &call) { call.SelectedCorpId = target; });
+    QList<THandOverCall> &calculations = record(QStringLiteral("TCalculateFrm"));
+    QList<THandOverCall> &changes = record(QStringLiteral("ChangeCompany"), [](THandOverCall &call) {
+        Tdm::ExecSQL(QStringLiteral("update corp set CorpName = ? where CorpCode = ?"), {QStringLiteral("北京甲公司"), QStringLiteral("000008")});
+        call.Changed = true;
+    });
+    TForm1 w;
+    w.show();
+    w.findChild<QPushButton *>(QStringLiteral("FlatButton1"))->click();
+    ASSERT_NE(CurGroupCom(), nullptr);
+    EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("北京甲"));
+    EXPECT_TRUE(entry(w, "N76")->isVisible());
+    entry(w, "N76")->trigger();
+    ASSERT_EQ(calculations.size(), 1);
+    EXPECT_EQ(calculations[0].CorpCode, QStringLiteral("000008"));
+    entry(w, "N70")->trigger();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].Entry, QStringLiteral("N70"));
+    EXPECT_NE(node(w, QStringLiteral("北京甲公司")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MenuCommandsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,0 +1,289 @@
+#include "../shell/statement_rows.h"
+#include "navigation_fixture.h"
+
+#include "platform/home_folder.h"
+#include "platform/message_box.h"
+#include "shell/company_tree.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QLayout>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
+
+using platform::MessageRecorder;
+
+namespace {
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+} // namespace
+
+TEST_P(NavigationTest, SelectingCompaniesSetsTheCurrentCompanyAndTheStatusBar)
+{
+    platform::IniFile(platform::morvexIniPath()).writeString(QStringLiteral("LUser"), QStringLiteral("User"), QStringLiteral("张三"));
+    const int parent = m_companies.ids.value("华东甲");
+    m_companies.add("000104", "华东甲分厂", 1, 7, parent);
+    for (const char *year : {"2010", "2011", "2012"})
+        insertStatementRow({"db_lir", "000004", year, "400100", "收入", {{"fd_year", 1}}});
+
+    MessageRecorder recorder;
+    {
+        TForm1 w;
+        EXPECT_EQ(w.statusPanelText(3), QStringLiteral("当前操作人员:张三"));
+        EXPECT_TRUE(QFile::exists(CorpsCachePath()));
+        EXPECT_TRUE(QFile::exists(OrgCachePath()));
+        w.show();
+        // The first showing selects the first company below the root and presses 结论报告.
+        ASSERT_NE(CurGroupCom(), nullptr);
+        EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("总部共享"));
+        EXPECT_TRUE(w.findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->isChecked());
+
+        clickNode(w, QStringLiteral("华东甲"));
+        ASSERT_NE(CurGroupCom(), nullptr);
+        EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东甲"));
+        EXPECT_EQ(CurGroupCom()->Id, QString::number(parent));
+        EXPECT_EQ(CurGroupCom()->Code, QStringLiteral("000004"));
+        ASSERT_EQ(CurGroupCom()->Count(), 1);
+        EXPECT_EQ(CurGroupCom()->Children()[0]->Name, QStringLiteral("华东甲分厂"));
+        EXPECT_EQ(analysisContext().CurCorpCode, QStringLiteral("000004"));
+        EXPECT_EQ(analysisContext().CurCorpName, QStringLiteral("华东甲"));
+        EXPECT_EQ(w.statusPanelText(0), QStringLiteral("当前公司<华东甲>，创建人<张三>"));
+        EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from Db_cost where corpid = ?"), {"000004"}).asInteger(0, 0), 5);
+        // The report panel offers the company's years; 年终 takes the newest as analysis period.
+        EXPECT_EQ(itemsOf(w.findChild<QListWidget *>(QStringLiteral("cybox"))), (QStringList{"2010年", "2011年", "2012年"}));
+        EXPECT_EQ(w.reportYearText(), QStringLiteral("2012年"));
+        EXPECT_EQ(w.analysisPeriodEntry(), QStringLiteral("2012年"));
+        EXPECT_EQ(w.comparisonPeriodEntries(), (QStringList{"2011年", "2010年"}));
+
+        // An organisation changes nothing but the status bar.
+        clickNode(w, QStringLiteral("华东分行"));
+        EXPECT_EQ(w.statusPanelText(0), QStringLiteral("当前机构<华东分行>"));
+        EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东甲"));
+        EXPECT_EQ(analysisContext().CurCorpCode, QStringLiteral("000004"));
+
+        // A shared company has no creator to name.
+        clickNode(w, QStringLiteral("北京共享"));
+        EXPECT_EQ(w.statusPanelText(0), QStringLiteral("当前公司<北京共享>，创建人<>"));
+        EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from Db_cost where corpid = ?"), {"000004"}).asInteger(0, 0), 5);
+    }
+    EXPECT_EQ(CurGroupCom(), nullptr);
+    EXPECT_TRUE(recorder.isEmpty());
+}
+
+TEST_P(NavigationTest, TheTreeFollowsTheUser)
+{
+    struct Case {
+        const char *jibie;
+        int org, role, id;
+        QStringList topLevel;
+        int nodes;
+    };
+    const Case cases[] = {
+        {"1", 0, 1, 7, {"总部"}, 15},
+        {"2", 1, 0, 7, {"华东分行"}, 3},   // 华东分行, 总部共享, 华东甲
+        {"2", 99, 1, 7, {}, 0},           // the user's organisation is gone
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.org);
+        login(c.jibie, c.org, 0, c.role, c.id);
+        TForm1 w;
+        QStringList top;
+        for (int i = 0; i < tree(w)->topLevelItemCount(); ++i)
+            top << tree(w)->topLevelItem(i)->text(0);
+        EXPECT_EQ(top, c.topLevel);
+        int count = 0;
+        for (QTreeWidgetItemIterator it(tree(w)); *it; ++it)
+            ++count;
+        EXPECT_EQ(count, c.nodes);
+        if (count > 0) {
+            EXPECT_EQ(tree(w)->currentItem(), tree(w)->topLevelItem(0));
+        }
+    }
+}
+
+TEST_P(NavigationTest, RightsEnableTheEntriesOfTheFirstTwoLevels)
+{
+    struct Case {
+        const char *what;
+        QStringList rights;
+        QStringList registered;
+        QStringList enabled, disabled;
+    };
+    const QStringList always{"N14", "N823", "N822", "N15", "close1", "N81", "N84", "N83", "N_db"};
+    const Case cases[] = {
+        {"no rights", {}, {}, always,
+         {"mnuCompany", "mnuData", "mnuAdvisoryReport", "mnuReportSettings", "mnuBudget", "mnuChangePassword",
+          "mnuDbConnection", "mnuRptManagement", "N79"}},
+        {"some rights", {"mnuData", "mnuImportData", "mnuValidateData", "mnuReportSettings", "mnuOfficeSettings",
+                         "mnuCompanyParams", "mnuParamsCost", "mnuDbConnection", "mnuCompany"},
+         {"Tform7"},
+         always + QStringList{"mnuData", "mnuImportData", "mnuReportSettings", "mnuOfficeSettings", "mnuCompanyParams",
+                              "mnuParamsAll", "mnuDbConnection", "mnuCompany"},
+         // granted but not yet wired; not granted; wired third level without a right of its own
+         {"mnuValidateData", "N95", "mnuWriteData", "mnuRptManagement", "mnuChangePassword"}},
+        {"a right with its form registered", {"mnuData", "mnuValidateData"}, {"TForm23"},
+         {"mnuData", "mnuValidateData"}, {"mnuImportData", "mnuDeleteData"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetState();
+        Tdm::ExecSQL(QStringLiteral("delete from UserRight where userid = ?"), {CurUser().Bianma});
+        grant(CurUser().Bianma, c.rights);
+        for (const QString &name : c.registered)
+            RegisterHandOver(name, [](THandOverCall &) {});
+        TForm1 w;
+        w.show();
+        for (const QString &name : c.enabled)
+            EXPECT_TRUE(entry(w, name.toLatin1().constData())->isEnabled()) << name.toStdString();
+        for (const QString &name : c.disabled)
+            EXPECT_FALSE(entry(w, name.toLatin1().constData())->isEnabled()) << name.toStdString();
+    }
+}
+
+TEST_P(NavigationTest, EntriesAndButtonsOfUnbuiltFormsStayDisabledUntilRegistered)
+{
+    login("1", 0, 1, 1, 0);   // the administrator holds every right
+    {
+        TForm1 w;
+        w.show();
+        for (const char *name : {"N95", "N97", "N99", "N17", "N70", "N21", "N98", "N76", "mnuWriteData", "N66", "N64",
+                                 "mnuDeleteData", "mnuTrend", "mnuModelSettings", "mnuParamsAll", "N52", "N46", "N79"})
+            EXPECT_FALSE(entry(w, name)->isEnabled()) << name;
+        for (const char *name : {"mnuImportData", "mnuRptManagement", "N87", "N129", "mnuOfficeSettings", "N823",
+                                 "mnuDbConnection", "mnuCompany", "mnuIndicatorAnalysis"})
+            EXPECT_TRUE(entry(w, name)->isEnabled()) << name;
+        for (const char *name : {"SpeedButton5", "SpeedButton161", "SpeedButton9", "FlatButton1", "BitBtn8", "BitBtn9", "BitBtn10"})
+            EXPECT_FALSE(w.findChild<QAbstractButton *>(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_TRUE(w.findChild<QAbstractButton *>(QStringLiteral("SpeedButton160"))->isEnabled());
+    }
+
+    QList<THandOverCall> &runs = record(QStringLiteral("TForm1.BitBtn2Click"));
+    record(QStringLiteral("TFrmLog"));
+    TForm1 w;
+    w.show();
+    EXPECT_TRUE(entry(w, "N46")->isEnabled());
+    for (const char *name : {"BitBtn8", "BitBtn9", "BitBtn10"}) {
+        auto *b = w.findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_TRUE(b->isEnabled()) << name;
+        b->click();
+    }
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs[0].Entry, QStringLiteral("BitBtn6"));   // on screen
+    EXPECT_EQ(runs[1].Entry, QStringLiteral("BitBtn2"));   // Word
+    EXPECT_EQ(runs[2].Entry, QStringLiteral("BitBtn5"));   // PowerPoint
+    EXPECT_EQ(runs[0].Owner, &w);
+}
+
+TEST_P(NavigationTest, MenuIsBuiltAsDesignedWithItsHiddenEntries)
+{
+    TForm1 w;
+    auto *bar = w.findChild<QMenuBar *>(QStringLiteral("MainMenu2"));
+    QStringList visibleTop;
+    for (QAction *a : bar->actions()) {
+        if (a->isVisible())
+            visibleTop << a->text();
+    }
+    EXPECT_EQ(visibleTop, (QStringList{"公司管理", "数据管理(&V)", "顾问报告(&R)", "问题诊断(&T)", "指标分析(&O)", "撰写报告",
+                                       "明细分析", "行业比较", "报告设置", "预算分析", "系统维护(&S)", "转换"}));
+    EXPECT_EQ(bar->actions().last()->objectName(), QStringLiteral("N79"));
+    for (const char *hidden : {"mnuNewChildCompany", "mnuBuildItems", "mnuDataImport", "mnuMergeData", "mnuBackup",
+                               "mnuIndicatorReport", "mnuPerformance", "addmul", "yuduandiyi", "N1041", "N1042",
+                               "N_qijian", "N_ZDY", "mnuItemChoice", "mnuParamsCoordination", "mnuGenerateReport",
+                               "mnuCustomAnalysis", "N130", "N137", "N139", "mnuIndicatorOutput", "mnuPerformanceEvaluation"})
+        EXPECT_FALSE(entry(w, hidden)->isVisible()) << hidden;
+    EXPECT_FALSE(entry(w, "mnuParamsCoordination")->isEnabled());
+    // Every visible entry of the first two levels has a right of its own.
+    const dataset::DataSet rights = Tdm::OpenSQL(QStringLiteral("select ComponentName from \"right\""));
+    QSet<QString> named;
+    for (int row = 0; row < rights.rowCount(); ++row)
+        named.insert(rights.asString(row, 0));
+    for (QAction *top : bar->actions().mid(0, bar->actions().size() - 1)) {
+        if (!top->isVisible())
+            continue;
+        EXPECT_TRUE(named.contains(top->objectName())) << top->objectName().toStdString();
+        for (QAction *sub : top->menu()->actions()) {
+            if (sub->isVisible()) {
+                EXPECT_TRUE(named.contains(sub->objectName())) << sub->objectName().toStdString();
+            }
+        }
+    }
+}
+
+TEST_P(NavigationTest, NavigatorSectionsFillTheListAndDockAroundIt)
+{
+    QList<std::pair<QString, QStringList>> started;
+    SetProgramLocator([](const QString &name) -> QString { return QStringLiteral("/usr/bin/") + name; });
+    SetProgramStarter([&started](const QString &path, const QStringList &args) {
+        started.append({path, args});
+        return true;
+    });
+    QList<THandOverCall> &validations = record(QStringLiteral("TForm23"));
+    QList<THandOverCall> &tableChanges = record(QStringLiteral("TForm1.ComboBox1Change"));
+    TForm1 w;
+    w.show();
+    auto *navigator = w.findChild<QWidget *>(QStringLiteral("PnlNavigator"));
+    auto *list = w.findChild<QListWidget *>(QStringLiteral("LstDetail"));
+    auto *treePanel = w.findChild<QWidget *>(QStringLiteral("PnlUserManage"));
+    const auto section = [&w](const char *name) { return w.findChild<QPushButton *>(QLatin1String(name)); };
+    const auto order = [navigator] {
+        QStringList names;
+        for (int i = 0; i < navigator->layout()->count(); ++i)
+            names << navigator->layout()->itemAt(i)->widget()->objectName();
+        return names;
+    };
+    // Hidden in this build: the tree fills the column.
+    for (const char *name : {"FlatPanel1", "PnlCorManage", "PnlReportManage", "PnlDataView", "PnlReportAnalyze", "Panel12"})
+        EXPECT_FALSE(section(name)->isVisible()) << name;
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(treePanel->isVisible());
+
+    w.FlatPanel1Click(section("PnlReportManage"));
+    EXPECT_EQ(itemsOf(list), (QStringList{"导入数据", "手写数据", "数据验证", "数据修改", "导出数据", "数据删除"}));
+    EXPECT_TRUE(treePanel->isHidden());
+    EXPECT_EQ(order(), (QStringList{"FlatPanel1", "PnlCorManage", "PnlReportManage", "PnlUserManage", "LstDetail",
+                                    "PnlDataView", "PnlReportAnalyze", "Panel12"}));
+    // Each item is the text's height and 46 pixels high.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    EXPECT_EQ(list->itemDelegate()->sizeHint(option, list->model()->index(0, 0)).height(), option.fontMetrics.height() + 46);
+    list->setCurrentRow(2);
+    w.LstDetailDblClick();
+    EXPECT_EQ(validations.size(), 1);
+
+    w.FlatPanel1Click(section("Panel12"));
+    EXPECT_EQ(order().mid(0, 6), (QStringList{"FlatPanel1", "PnlCorManage", "PnlReportManage", "PnlDataView",
+                                              "PnlReportAnalyze", "Panel12"}));
+    list->setCurrentRow(1);   // 计算器
+    w.LstDetailDblClick();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].first, QStringLiteral("/usr/bin/calc"));
+
+    w.FlatPanel1Click(section("PnlCorManage"));
+    EXPECT_EQ(order(), (QStringList{"FlatPanel1", "PnlCorManage", "PnlUserManage", "LstDetail", "PnlReportManage",
+                                    "PnlDataView", "PnlReportAnalyze", "Panel12"}));
+    list->setCurrentRow(0);
+    w.LstDetailDblClick();
+    EXPECT_TRUE(w.statementViewShowing());
+    EXPECT_EQ(w.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("资产负债表"));
+    EXPECT_EQ(tableChanges.size(), 1);
+
+    w.FlatPanel1Click(section("FlatPanel1"));
+    EXPECT_TRUE(list->isHidden());
+    EXPECT_FALSE(treePanel->isHidden());
+    EXPECT_EQ(list->count(), 0);
+    w.LstDetailDblClick();   // nothing in the company section
+    EXPECT_EQ(validations.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NavigationTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,0 +1,98 @@
+#include "derivation_form.h"
+
+#include "statements/cumulative_derivation.h"
+#include "statements/statement_tables.h"
+
+#include "platform/message_box.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace statements;
+
+TCalculateFrm::TCalculateFrm(const TStatementCompany &company, QWidget *parent) : QDialog(parent)
+{
+    CorpCodes = company.Code;
+    setObjectName(QStringLiteral("CalculateFrm"));
+    setWindowTitle(QStringLiteral("计算"));
+    setFixedSize(330, 250);
+
+    stmtforms::makeLabel(this, QStringLiteral("Label1"), QStringLiteral("选择时间："), 12, 8, 120);
+    DateBox = new QListWidget(this);
+    DateBox->setObjectName(QStringLiteral("DateBox"));
+    DateBox->setGeometry(12, 32, 306, 160);
+    // Three columns of years, filled row by row.
+    DateBox->setFlow(QListView::LeftToRight);
+    DateBox->setWrapping(true);
+    DateBox->setResizeMode(QListView::Adjust);
+    DateBox->setGridSize(QSize(96, 22));
+
+    btnSelectAll = stmtforms::makeButton(this, QStringLiteral("btnSelectAll"), QStringLiteral("全选"), 12, 206, 70);
+    btnUnSelect = stmtforms::makeButton(this, QStringLiteral("btnUnSelect"), QStringLiteral("反选"), 90, 206, 70);
+    btnCalculate = stmtforms::makeButton(this, QStringLiteral("btnCalculate"), QStringLiteral("计算"), 168, 206, 70);
+    btnClose = stmtforms::makeButton(this, QStringLiteral("btnClose"), QStringLiteral("返回"), 246, 206, 70);
+
+    connect(btnSelectAll, &QPushButton::clicked, this, &TCalculateFrm::btnSelectAllClick);
+    connect(btnUnSelect, &QPushButton::clicked, this, &TCalculateFrm::btnUnSelectClick);
+    connect(btnCalculate, &QPushButton::clicked, this, &TCalculateFrm::btnCalculateClick);
+    connect(btnClose, &QPushButton::clicked, this, &TCalculateFrm::btnCloseClick);
+}
+
+void TCalculateFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TCalculateFrm::FormShow()
+{
+    stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
+        DateBox->clear();
+        for (const QString &year : LoadDerivationYears(CorpCodes)) {
+            auto *item = new QListWidgetItem(year, DateBox);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    });
+}
+
+void TCalculateFrm::btnSelectAllClick()
+{
+    for (int i = 0; i < DateBox->count(); ++i)
+        DateBox->item(i)->setCheckState(Qt::Checked);
+}
+
+void TCalculateFrm::btnUnSelectClick()
+{
+    for (int i = 0; i < DateBox->count(); ++i) {
+        QListWidgetItem *item = DateBox->item(i);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void TCalculateFrm::btnCalculateClick()
+{
+    QStringList years;
+    for (int i = 0; i < DateBox->count(); ++i)
+        if (DateBox->item(i)->checkState() == Qt::Checked)
+            years << DateBox->item(i)->text();
+    DateList = years.join(u',');
+    try {
+        DeriveFromCumulative(CorpCodes, years);
+    } catch (const std::exception &) {
+        // Whatever went wrong, every table is as it was; the user is told the run failed.
+        platform::showMessage(derivationFailedText(), QString(), platform::MsgIcon::Error, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
+        return;
+    }
+    platform::showMessage(derivationDoneText(), QString(), platform::MsgIcon::Information, platform::MsgButton::Ok,
+                          platform::MsgButton::Ok, this);
+}
+
+void TCalculateFrm::btnCloseClick()
+{
+    close();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "form_support.h"
+
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+
+// 计算: the company's period statements rebuilt from its cumulative ones for the checked years.
+class TCalculateFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCalculateFrm(const TStatementCompany &company, QWidget *parent = nullptr);
+
+    QString CorpCodes; // the company's code
+    QString DateList;  // the checked years joined by ",", as of the last 计算
+
+    void FormShow();
+    void btnSelectAllClick();
+    void btnUnSelectClick();
+    void btnCalculateClick();
+    void btnCloseClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_shown = false;
+
+    QListWidget *DateBox = nullptr;
+    QPushButton *btnSelectAll = nullptr;
+    QPushButton *btnUnSelect = nullptr;
+    QPushButton *btnCalculate = nullptr;
+    QPushButton *btnClose = nullptr;
+};

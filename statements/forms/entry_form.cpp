@@ -1,0 +1,461 @@
+#include "entry_form.h"
+
+#include "statements/periods.h"
+#include "statements/total_rules.h"
+
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace statements;
+
+namespace {
+
+constexpr int CodeRole = Qt::UserRole;
+
+// The cell editor: each keystroke reaches the form as it is typed (the totals follow it), only
+// figures can be typed, and Enter moves on to the next cell as Tab does.
+class EntryCellDelegate : public QStyledItemDelegate {
+public:
+    EntryCellDelegate(TForm_wirteto *form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        editor->setFrame(false);
+        const int col = index.column() + 1;
+        const int row = index.row() + 1;
+        TForm_wirteto *form = m_form;
+        QObject::connect(editor, &QLineEdit::textEdited, form,
+                         [form, col, row](const QString &text) { form->StringGrid1SetEditText(col, row, text); });
+        return editor;
+    }
+
+    // The form already holds what is typed; putting it back would move the caret.
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = static_cast<QLineEdit *>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (line->text() != text)
+            line->setText(text);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *editor = qobject_cast<QWidget *>(watched);
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+            if (key->key() != Qt::Key_Delete && key->key() != Qt::Key_Escape && !key->text().isEmpty()
+                && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab
+                && !stmtforms::FigureKeyFilter::accepts(key->text(), true))
+                return true;
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    TForm_wirteto *m_form;
+};
+
+QComboBox *makeCombo(QWidget *parent, const QString &name, const QStringList &items, int x, int y, int w)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(items);
+    c->setGeometry(x, y, w, 24);
+    return c;
+}
+
+QGroupBox *makeGroup(QWidget *parent, const QString &name, const QString &title, int x, int y, int w, int h)
+{
+    auto *g = new QGroupBox(title, parent);
+    g->setObjectName(name);
+    g->setGeometry(x, y, w, h);
+    return g;
+}
+
+} // namespace
+
+TForm_wirteto::TForm_wirteto(const TStatementCompany &company, QWidget *parent) : QDialog(parent), m_company(company)
+{
+    buildControls();
+    // FormCreate
+    ComboBox1->clear();
+    ComboBox1->addItems({QStringLiteral("新表格式"), QStringLiteral("旧表格式")});
+    ComboBox1->setCurrentIndex(0);
+    cj_cbbox->setCurrentIndex(0);
+    SpinEdit1->setValue(QDate::currentDate().year());
+}
+
+void TForm_wirteto::buildControls()
+{
+    setObjectName(QStringLiteral("Form_wirteto"));
+    setWindowTitle(QStringLiteral("写数据"));
+    resize(820, 600);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(132);
+
+    Label7 = stmtforms::makeLabel(panel, QStringLiteral("Label7"), QStringLiteral("公司"), 10, 6, 500);
+
+    auto *tableGroup = makeGroup(panel, QStringLiteral("GroupBox1"), QStringLiteral("选择表类型"), 8, 30, 150, 56);
+    QStringList statementsList;
+    for (const EntryStatement &s : entryStatements())
+        statementsList << s.caption;
+    TableNameBox = makeCombo(tableGroup, QStringLiteral("TableNameBox"), statementsList, 8, 22, 134);
+
+    auto *kindGroup = makeGroup(panel, QStringLiteral("GroupBox2"), QStringLiteral("时区"), 166, 30, 96, 56);
+    cj_cbbox = makeCombo(kindGroup, QStringLiteral("cj_cbbox"),
+                         {QStringLiteral("年终"), QStringLiteral("中期"), QStringLiteral("季度"), QStringLiteral("月份")},
+                         8, 22, 80);
+
+    JD_gpbox = stmtforms::makePeriodFrame(panel, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
+    JD_gpbox->setGeometry(270, 30, 145, 94);
+
+    stmtforms::makeLabel(panel, QStringLiteral("Label1"), QStringLiteral("年份"), 540, 34, 40);
+    SpinEdit1 = new QSpinBox(panel);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(1990, 2050);
+    SpinEdit1->setGeometry(580, 32, 80, 24);
+
+    stmtforms::makeLabel(panel, QStringLiteral("Label2"), QStringLiteral("单位"), 540, 64, 40);
+    ComboBox4 = makeCombo(panel, QStringLiteral("ComboBox4"),
+                          {QStringLiteral("元"), QStringLiteral("千元"), QStringLiteral("万元"), QStringLiteral("亿")},
+                          580, 62, 80);
+    stmtforms::makeLabel(panel, QStringLiteral("Label3"), QStringLiteral("格式"), 540, 94, 40);
+    ComboBox1 = makeCombo(panel, QStringLiteral("ComboBox1"), {}, 580, 92, 100);
+
+    Button1 = stmtforms::makeButton(panel, QStringLiteral("Button1"), QStringLiteral("导入"), 700, 30, 80);
+    Button2 = stmtforms::makeButton(panel, QStringLiteral("Button2"), QStringLiteral("返回"), 700, 66, 80);
+
+    StringGrid1 = new QTableWidget(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setItemDelegate(new EntryCellDelegate(this, StringGrid1));
+    StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                 | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setTabKeyNavigation(true);
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(20);
+    StringGrid1->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    StringGrid1->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel);
+    layout->addWidget(StringGrid1, 1);
+
+    connect(TableNameBox, &QComboBox::activated, this, &TForm_wirteto::TableNameBoxChange);
+    connect(ComboBox1, &QComboBox::activated, this, &TForm_wirteto::ComboBox1Change);
+    connect(cj_cbbox, &QComboBox::activated, this, &TForm_wirteto::cj_cbboxChange);
+    for (int n = 1; n <= 18; ++n)
+        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &TForm_wirteto::CheckBox5Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm_wirteto::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm_wirteto::Button2Click);
+}
+
+void TForm_wirteto::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+    FormActivate();
+}
+
+void TForm_wirteto::FormShow()
+{
+    Label7->setText(QStringLiteral("公司名称：") + m_company.Name);
+    TableNameBox->setCurrentIndex(1);
+    TableNameBoxChange();
+    cj_cbboxChange();
+}
+
+// Runs once, at the first showing: a box closing must not reset the unit and the kind.
+void TForm_wirteto::FormActivate()
+{
+    ComboBox4->setCurrentIndex(0);
+    cj_cbbox->setCurrentIndex(0);
+}
+
+void TForm_wirteto::TableNameBoxChange()
+{
+    stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
+        LoadItemTemplate();
+        DaTa();
+    });
+}
+
+void TForm_wirteto::ComboBox1Change()
+{
+    TableNameBoxChange();
+}
+
+void TForm_wirteto::cj_cbboxChange()
+{
+    const PeriodKind kind = periodKindFromCaption(cj_cbbox->currentText()).value_or(PeriodKind::YearEnd);
+    QList<int> shown;
+    switch (kind) {
+    case PeriodKind::YearEnd:
+    case PeriodKind::Quarter: shown = {13, 14, 15, 16}; break;
+    case PeriodKind::Half: shown = {17, 18}; break;
+    case PeriodKind::Month: shown = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; break;
+    }
+    for (int n = 1; n <= 18; ++n) {
+        QCheckBox *box = stmtforms::periodBox(JD_gpbox, n);
+        box->setVisible(shown.contains(n));
+        box->setEnabled(kind != PeriodKind::YearEnd);
+    }
+    const bool months = kind == PeriodKind::Month;
+    JD_gpbox->resize(months ? 255 : 145, JD_gpbox->height());
+    stmtforms::arrangeVisibleBoxes(JD_gpbox, months ? 4 : 2);
+    DaTa();
+}
+
+void TForm_wirteto::CheckBox5Click()
+{
+    DaTa();
+}
+
+QList<PeriodChoice> TForm_wirteto::chosenPeriods() const
+{
+    const PeriodKind kind = periodKindFromCaption(cj_cbbox->currentText()).value_or(PeriodKind::YearEnd);
+    return entryPeriodChoices(kind, stmtforms::tickedBoxes(JD_gpbox, 18));
+}
+
+void TForm_wirteto::DaTa()
+{
+    const QList<PeriodChoice> periods = chosenPeriods();
+    if (periods.isEmpty())
+        return; // the columns stay as they were
+    StringGrid1->setColumnCount(int(periods.size()));
+    QStringList labels;
+    for (const PeriodChoice &p : periods)
+        labels << p.label;
+    StringGrid1->setHorizontalHeaderLabels(labels);
+    ensureCells();
+}
+
+void TForm_wirteto::LoadItemTemplate()
+{
+    StringGrid1->setRowCount(0);
+    const auto format = statementFormatFromCaption(ComboBox1->currentText()).value_or(StatementFormat::New);
+    m_template = EntryTemplate{};
+    m_template = LoadEntryTemplate(TableNameBox->currentText(), format);
+    StringGrid1->setRowCount(int(m_template.items.size()));
+    for (int i = 0; i < m_template.items.size(); ++i) {
+        auto *head = new QTableWidgetItem(m_template.items[i].name);
+        head->setData(CodeRole, m_template.items[i].code);
+        StringGrid1->setVerticalHeaderItem(i, head);
+    }
+    const QString caption = TableNameBox->currentText();
+    const bool wide = caption == u"现金流量表" || caption == u"现金累计表";
+    StringGrid1->verticalHeader()->setFixedWidth(wide ? 310 : 250);
+    ensureCells();
+}
+
+// Every value cell carries an item: right-aligned, and a heading's cells cannot be chosen.
+void TForm_wirteto::ensureCells()
+{
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        for (int c = 0; c < StringGrid1->columnCount(); ++c) {
+            if (StringGrid1->item(r, c))
+                continue;
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (!StringGrid1SelectCell(c + 1, r + 1))
+                item->setFlags(Qt::NoItemFlags);
+            StringGrid1->setItem(r, c, item);
+        }
+}
+
+bool TForm_wirteto::StringGrid1SelectCell(int ACol, int ARow) const
+{
+    if (ACol < 1 || ARow < 1)
+        return true;
+    return !isSectionHeading(EntryRowCode(ARow));
+}
+
+QString TForm_wirteto::Cells(int ACol, int ARow) const
+{
+    if (ARow == 0) {
+        const QTableWidgetItem *h = ACol > 0 ? StringGrid1->horizontalHeaderItem(ACol - 1) : nullptr;
+        return h ? h->text() : QString();
+    }
+    if (ACol == 0) {
+        const QTableWidgetItem *h = StringGrid1->verticalHeaderItem(ARow - 1);
+        return h ? h->text() : QString();
+    }
+    const QTableWidgetItem *item = StringGrid1->item(ARow - 1, ACol - 1);
+    return item ? item->text() : QString();
+}
+
+int TForm_wirteto::RowCount() const
+{
+    return StringGrid1->rowCount() + 1;
+}
+
+int TForm_wirteto::ColCount() const
+{
+    return StringGrid1->columnCount() + 1;
+}
+
+QString TForm_wirteto::EntryRowCode(int Row) const
+{
+    const QTableWidgetItem *h = Row > 0 ? StringGrid1->verticalHeaderItem(Row - 1) : nullptr;
+    return h ? h->data(CodeRole).toString() : QString();
+}
+
+int TForm_wirteto::FindEntryRow(const QString &Code) const
+{
+    int found = 0;
+    for (int r = 1; r < RowCount(); ++r)
+        if (EntryRowCode(r) == Code)
+            found = r;
+    return found;
+}
+
+MoneyUnit TForm_wirteto::typedUnit() const
+{
+    return moneyUnitFromLabel(ComboBox4->currentText()).value_or(MoneyUnit::Yuan);
+}
+
+void TForm_wirteto::reportUnreadable(ParseStatus status)
+{
+    platform::showMessage(parseStatusMessage(status), QStringLiteral("提示信息"), platform::MsgIcon::Warning,
+                          platform::MsgButton::Ok | platform::MsgButton::Cancel, platform::MsgButton::Ok, this);
+}
+
+void TForm_wirteto::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
+{
+    if (m_writingTotals || ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount())
+        return;
+    if (QTableWidgetItem *item = StringGrid1->item(ARow - 1, ACol - 1); item && item->text() != Value)
+        item->setText(Value);
+
+    const auto format = statementFormatFromCaption(ComboBox1->currentText());
+    const TotalRuleSet *rules = format ? entryTotalRuleSet(TableNameBox->currentText(), *format) : nullptr;
+    if (!rules)
+        return;
+    QStringList codes;
+    QStringList texts;
+    for (int r = 1; r < RowCount(); ++r) {
+        codes << EntryRowCode(r);
+        texts << Cells(ACol, r);
+    }
+    const QStringList before = texts;
+    EntryColumnTotals column(codes, texts, typedUnit(), [this](ParseStatus s) { reportUnreadable(s); });
+    ApplyTotals(*rules, EntryRowCode(ARow), column);
+
+    m_writingTotals = true;
+    for (int i = 0; i < texts.size(); ++i)
+        if (texts[i] != before[i])
+            if (QTableWidgetItem *item = StringGrid1->item(i, ACol - 1))
+                item->setText(texts[i]);
+    m_writingTotals = false;
+}
+
+void TForm_wirteto::moveToNextCell()
+{
+    const int rows = StringGrid1->rowCount();
+    const int cols = StringGrid1->columnCount();
+    if (rows == 0 || cols == 0)
+        return;
+    int pos = StringGrid1->currentRow() * cols + StringGrid1->currentColumn();
+    for (int step = 0; step < rows * cols; ++step) {
+        pos = (pos + 1) % (rows * cols);
+        if (StringGrid1SelectCell(pos % cols + 1, pos / cols + 1)) {
+            StringGrid1->setCurrentCell(pos / cols, pos % cols);
+            return;
+        }
+    }
+}
+
+// StringGrid1KeyDown and StringGrid1KeyPress while no cell is being edited: Enter moves on as Tab
+// does, and a key that types something other than a figure does not start an edit.
+bool TForm_wirteto::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            moveToNextCell();
+            return true;
+        }
+        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab
+            && key->key() != Qt::Key_Delete && key->key() != Qt::Key_Escape
+            && !stmtforms::FigureKeyFilter::accepts(key->text(), true))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm_wirteto::get_values()
+{
+    m_unit = typedUnit();
+}
+
+bool TForm_wirteto::PSelecePrise() const
+{
+    return !chosenPeriods().isEmpty();
+}
+
+void TForm_wirteto::Button1Click()
+{
+    stmtforms::runHandler(this, QStringLiteral("批示窗"), [this] {
+        get_values();
+        if (!PSelecePrise()) {
+            platform::showMessage(entryNoPeriodText(), QStringLiteral("批示窗"), platform::MsgIcon::Warning,
+                                  platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+            return;
+        }
+        EntryRequest request;
+        request.companyCode = m_company.Code;
+        request.year = SpinEdit1->text();
+        request.statementCaption = TableNameBox->currentText();
+        request.periods = chosenPeriods();
+        request.unit = m_unit;
+        for (int r = 1; r < RowCount(); ++r) {
+            EntryRow row{EntryRowCode(r), Cells(0, r), {}};
+            for (int k = 1; k <= request.periods.size(); ++k)
+                row.texts << Cells(k, r);
+            request.rows << row;
+        }
+        try {
+            WriteStatementEntry(request);
+        } catch (const EntryCellError &e) {
+            StringGrid1->setCurrentCell(e.row(), e.period());
+            throw;
+        }
+        platform::showMessage(entryDoneText(), QStringLiteral("批示窗"), platform::MsgIcon::Information,
+                              platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+    });
+}
+
+void TForm_wirteto::Button2Click()
+{
+    close();
+}

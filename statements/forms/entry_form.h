@@ -1,0 +1,86 @@
+#pragma once
+
+#include "form_support.h"
+
+#include "statements/amount.h"
+#include "statements/statement_entry.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+// 写数据: one statement of the company for one year typed into a grid of the template's items,
+// one column per chosen period, the totals following every change; 导入 writes the grid into the
+// statement's value table.
+//
+// The grid's coordinates are the form's own: column 0 holds the item names (the grid's row
+// headers, each carrying its item code), row 0 the period labels (the column headers); cell
+// (ACol, ARow) with both above 0 is a value cell, which StringGrid1 holds at (ARow − 1, ACol − 1).
+class TForm_wirteto : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm_wirteto(const TStatementCompany &company, QWidget *parent = nullptr);
+
+    // Handlers and methods under the names the form gives them.
+    void FormShow();
+    void FormActivate();
+    void TableNameBoxChange();
+    void ComboBox1Change();
+    void cj_cbboxChange();
+    void CheckBox5Click();
+    // A cell's text changed while typing: the text goes into the cell and the totals of the
+    // column that depend on its item follow.
+    void StringGrid1SetEditText(int ACol, int ARow, const QString &Value);
+    // False for a value cell of a section heading.
+    bool StringGrid1SelectCell(int ACol, int ARow) const;
+    void Button1Click();
+    void Button2Click();
+    void get_values();
+    bool PSelecePrise() const;
+    void DaTa();
+    void LoadItemTemplate();
+
+    // The grid as the form addresses it.
+    QString Cells(int ACol, int ARow) const;
+    int RowCount() const;
+    int ColCount() const;
+    QString EntryRowCode(int Row) const;
+    // The last row that carries the code; 0 when none does.
+    int FindEntryRow(const QString &Code) const;
+    const QString &ValueTable() const { return m_template.valueTable; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void ensureCells();
+    void moveToNextCell();
+    statements::MoneyUnit typedUnit() const;
+    QList<statements::PeriodChoice> chosenPeriods() const;
+    void reportUnreadable(statements::ParseStatus status);
+
+    TStatementCompany m_company;
+    statements::EntryTemplate m_template;
+    statements::MoneyUnit m_unit = statements::MoneyUnit::Yuan; // set by get_values
+    bool m_shown = false;
+    bool m_writingTotals = false;
+
+    QLabel *Label7 = nullptr;
+    QComboBox *TableNameBox = nullptr;
+    QComboBox *cj_cbbox = nullptr;
+    QGroupBox *JD_gpbox = nullptr;
+    QSpinBox *SpinEdit1 = nullptr;
+    QComboBox *ComboBox4 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QTableWidget *StringGrid1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+};

@@ -1,0 +1,157 @@
+#include "modification_form.h"
+
+#include "statements/periods.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace statements;
+
+TForm3::TForm3(const TStatementCompany &company, TAnalysisContext &context, QWidget *parent)
+    : QDialog(parent), m_company(company), m_context(context)
+{
+    buildControls();
+}
+
+void TForm3::buildControls()
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("数据修改"));
+    setFixedSize(470, 330);
+
+    stmtforms::makeLabel(this, QStringLiteral("Label1"), QStringLiteral("名  称"), 16, 16, 50);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(70, 14, 220, 24);
+    Edit1->setFocusPolicy(Qt::ClickFocus);
+    Edit1->installEventFilter(this);
+
+    stmtforms::makeLabel(this, QStringLiteral("Label2"), QStringLiteral("年份"), 310, 16, 40);
+    edt1 = new QLineEdit(this);
+    edt1->setObjectName(QStringLiteral("edt1"));
+    edt1->setReadOnly(true);
+    edt1->setGeometry(350, 14, 100, 24);
+
+    auto *figures = new stmtforms::FigureKeyFilter(false, this);
+    for (int n = 1; n <= 19; ++n) {
+        // Four columns: the months in three rows, then the quarters, then the halves and the year.
+        const int slot = n - 1;
+        const int x = 16 + (slot % 4) * 112;
+        const int y = 56 + (slot / 4) * 40;
+        stmtforms::makeLabel(this, QStringLiteral("Label%1").arg(n + 2), periodBoxCaption(n), x, y + 2, 44);
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(n + 1));
+        edit->setGeometry(x + 44, y, 60, 24);
+        edit->setAlignment(Qt::AlignRight);
+        edit->installEventFilter(figures);
+        m_periodEdits[slot] = edit;
+    }
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(16, 286, 220, 24);
+    ComboBox1->hide();
+
+    BitBtn1 = stmtforms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), 370, 284);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
+}
+
+bool TForm3::LoadRow(const QString &itemCode, const QString &propertyCode, const QString &name, const QString &year)
+{
+    ItemCode = itemCode;
+    PropertyCode = propertyCode;
+    Edit1->setText(name);
+    edt1->setText(year);
+    const ModificationRow row = LoadModificationRow(key(), m_context.CurCorpCode, m_context.MoneyUnitLabel());
+    if (!row.found && isPropertyDetailTable(m_context.CurTableName))
+        return false;
+    for (int c = 0; c < 19; ++c)
+        m_periodEdits[c]->setText(row.texts[c]);
+    m_loadedFirstField = row.texts[0];
+    m_rowLoaded = true;
+    return true;
+}
+
+void TForm3::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_closing = false;
+    if (!m_rowLoaded) {
+        // Filled by the opener field by field.
+        m_loadedFirstField = periodEdit(1)->text();
+        m_rowLoaded = true;
+    }
+}
+
+ModificationKey TForm3::key() const
+{
+    ModificationKey k;
+    k.table = m_context.CurTableName;
+    k.companyCode = m_company.Code;
+    k.itemCode = ItemCode;
+    k.propertyCode = PropertyCode;
+    k.name = Edit1->text().trimmed();
+    k.year = edt1->text();
+    return k;
+}
+
+bool TForm3::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease)
+        Edit1Click();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm3::Edit1Click()
+{
+    QLineEdit *first = periodEdit(1);
+    if (!recodeModeRequested(first->text()))
+        return;
+    // The access code is no figure of the row: the field gets its value back before anything can
+    // save it.
+    first->setText(m_loadedFirstField.isEmpty() ? QStringLiteral("0") : m_loadedFirstField);
+    stmtforms::runHandler(this, QStringLiteral("数据修改"), [this] {
+        ComboBox1->clear();
+        for (const RecodeChoice &c : LoadRecodeChoices(m_context.CurTableName, m_company.Code))
+            ComboBox1->addItem(c.name, c.code);
+        ComboBox1->setCurrentIndex(-1);
+        ComboBox1->show();
+    });
+}
+
+void TForm3::BitBtn1Click()
+{
+    stmtforms::runHandler(this, QStringLiteral("数据修改"), [this] {
+        std::array<QString, 19> texts;
+        for (int c = 0; c < 19; ++c) {
+            if (m_periodEdits[c]->text().isEmpty())
+                m_periodEdits[c]->setText(QStringLiteral("0"));
+            texts[c] = m_periodEdits[c]->text();
+        }
+        SaveModification(key(), m_context.CurCorpCode, texts, m_context.MoneyUnitLabel());
+        Q_EMIT refreshTable(refreshAfterModification(m_context.CurTableName));
+        accept();
+    });
+}
+
+void TForm3::FormClose()
+{
+    if (ComboBox1->currentText().isEmpty() || ComboBox1->currentIndex() < 0)
+        return;
+    const QString code = ComboBox1->currentData().toString();
+    stmtforms::runHandler(this, QStringLiteral("数据修改"), [this, &code] {
+        RecodeRow(m_context.CurTableName, m_company.Code, Edit1->text().trimmed(), edt1->text(), code);
+    });
+}
+
+// Every way of closing passes here, the close box included.
+void TForm3::done(int result)
+{
+    if (!m_closing) {
+        m_closing = true;
+        FormClose();
+    }
+    QDialog::done(result);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "form_support.h"
+
+#include "statements/validation_rules.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+// 数据验证 (result): the failed checks of a validation run in a three-column grid, which 导 出
+// copies into a workbook.
+class TMessageDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMessageDialog(const QList<statements::ValidationLine> &lines,
+                            stmtforms::WorkbookOutput output = stmtforms::defaultWorkbookOutput(),
+                            QWidget *parent = nullptr);
+
+    void FormActivate();
+    void FormResize();
+    void Button1Click();
+    void BitBtn3Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    stmtforms::WorkbookOutput m_output;
+    std::array<double, 3> m_shares{};
+    bool m_sharesKept = false;
+
+    QLabel *PnlLabel = nullptr;
+    QTableWidget *GrdMessage = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+};
+
+// 数据验证: the year, statement, format, periods and tolerance of a validation of the company's
+// stored statement; 验证 runs it and shows the outcome.
+class TForm23 : public QDialog {
+    Q_OBJECT
+public:
+    // Shows the result dialog; the default runs it modally.
+    using ResultPresenter = std::function<void(TMessageDialog &)>;
+
+    explicit TForm23(const TStatementCompany &company,
+                     stmtforms::WorkbookOutput output = stmtforms::defaultWorkbookOutput(),
+                     QWidget *parent = nullptr);
+
+    void setResultPresenter(ResultPresenter presenter) { m_presenter = std::move(presenter); }
+
+    void ComboBox3Change();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+
+private:
+    void buildControls();
+
+    TStatementCompany m_company;
+    stmtforms::WorkbookOutput m_output;
+    ResultPresenter m_presenter;
+
+    QSpinBox *SpinEdit1 = nullptr;
+    QComboBox *ComboBox3 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QSpinBox *SpinEdit2 = nullptr;
+    QGroupBox *JD_gpbox = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+    QPushButton *BitBtn4 = nullptr;
+};

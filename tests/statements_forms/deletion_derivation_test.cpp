@@ -1,0 +1,175 @@
+#include "statements/forms/deletion_form.h"
+#include "statements/forms/derivation_form.h"
+
+#include "forms_fixture.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QStringList Texts(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void Tick(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    found.first()->setCheckState(Qt::Checked);
+}
+
+} // namespace
+
+class DeletionFormTest : public StatementFormsTest {
+protected:
+    void SetUp() override
+    {
+        StatementFormsTest::SetUp();
+        const QStringList cols{QStringLiteral("fd_month1"), QStringLiteral("fd_month3")};
+        for (const char *year : {"2009", "2010"})
+            for (const char *table : {"db_zich", "db_lir"})
+                InsertRow(QString::fromLatin1(table), kCompanyCode, QString::fromLatin1(year), QStringLiteral("111001"),
+                          QStringLiteral("货币资金"), QStringLiteral("1"), cols, {1.0, 3.0});
+    }
+    void open()
+    {
+        m_form = std::make_unique<TForm15>(m_company);
+        m_form->show();
+        m_tables = m_form->findChild<QListWidget *>(QStringLiteral("CheckListBox1"));
+        m_years = m_form->findChild<QListWidget *>(QStringLiteral("cybox"));
+        ASSERT_TRUE(m_tables && m_years);
+    }
+    void clickTable(int row) const { Q_EMIT m_tables->itemClicked(m_tables->item(row)); }
+    QCheckBox *box(int n) const { return m_form->findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(n)); }
+    void clickDelete() const { m_form->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click(); }
+    static int Rows(const char *table, const char *year)
+    {
+        return Count(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)
+                         + QStringLiteral(" where fd_date=?"),
+                     {QString::fromLatin1(year)});
+    }
+
+    std::unique_ptr<TForm15> m_form;
+    QListWidget *m_tables = nullptr;
+    QListWidget *m_years = nullptr;
+};
+
+TEST_P(DeletionFormTest, PeriodColumnsThenWholeYear)
+{
+    open();
+    EXPECT_EQ(Texts(m_tables), (QStringList{QStringLiteral("资产负债表"), QStringLiteral("利润表"), QStringLiteral("现金流量表"),
+                                            QStringLiteral("利润表(累计)"), QStringLiteral("现金流量表(累计)")}));
+    EXPECT_EQ(box(20)->text(), QStringLiteral("全年"));
+
+    // Nothing checked: nothing runs and nothing is said.
+    clickDelete();
+    EXPECT_TRUE(m_messages.isEmpty());
+
+    clickTable(0);
+    clickTable(1);
+    EXPECT_EQ(m_tables->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Texts(m_years), (QStringList{QStringLiteral("2009"), QStringLiteral("2010")})) << "each year once";
+    Tick(m_years, QStringLiteral("2009"));
+    box(3)->setChecked(true);
+    clickDelete();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据删除完成！"));
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("提示窗"));
+    for (const char *table : {"db_zich", "db_lir"}) {
+        EXPECT_DOUBLE_EQ(Value(table, kCompanyCode, "2009", "111001", "fd_month3"), 0.0) << table;
+        EXPECT_DOUBLE_EQ(Value(table, kCompanyCode, "2009", "111001", "fd_month1"), 1.0) << table;
+        EXPECT_DOUBLE_EQ(Value(table, kCompanyCode, "2010", "111001", "fd_month3"), 3.0) << table;
+    }
+    const dataset::DataSet log = Tdm::OpenSQL(QStringLiteral("select loginfo, logtype from t_log"));
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(log.asString(0, 0), QStringLiteral("删除华兴公司数据"));
+    EXPECT_EQ(log.asString(0, 1), QStringLiteral("3"));
+
+    box(20)->setChecked(true);
+    clickDelete();
+    EXPECT_EQ(Rows("db_zich", "2009"), 0);
+    EXPECT_EQ(Rows("db_lir", "2009"), 0);
+    EXPECT_EQ(Rows("db_zich", "2010"), 1);
+
+    // A second click takes the mark away; the years stay listed.
+    clickTable(0);
+    EXPECT_EQ(m_tables->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(m_years->count(), 2);
+}
+
+TEST_P(DeletionFormTest, AnotherUsersCompanyIsRefused)
+{
+    m_company.Creator = CurUser().Id + 1;
+    open();
+    clickTable(0);
+    Tick(m_years, QStringLiteral("2009"));
+    box(20)->setChecked(true);
+    clickDelete();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("您不能删除别人的数据。"));
+    EXPECT_EQ(Rows("db_zich", "2009"), 1);
+
+    // A manager may.
+    CurUser().ManageStatus = 1;
+    clickDelete();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据删除完成！"));
+    EXPECT_EQ(Rows("db_zich", "2009"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeletionFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+class DerivationFormTest : public StatementFormsTest {};
+
+TEST_P(DerivationFormTest, CheckedYearsAreDerived)
+{
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("fd_month%1").arg(m);
+    const QVariantList cumulative{10.0, 25.0, 25.0, 30.0, 31.0, 36.0, 40.0, 41.0, 45.0, 50.0, 52.0, 60.0};
+    for (const char *year : {"2008", "2009"})
+        InsertRow(QStringLiteral("db_lirc"), kCompanyCode, QString::fromLatin1(year), QStringLiteral("401003"),
+                  QStringLiteral("营业收入"), QStringLiteral("1"), months, cumulative);
+    InsertRow(QStringLiteral("db_zich"), kCompanyCode, QStringLiteral("2009"), QStringLiteral("111001"),
+              QStringLiteral("货币资金"), QStringLiteral("1"), months, cumulative);
+
+    TCalculateFrm form(m_company);
+    EXPECT_EQ(form.CorpCodes, kCompanyCode);
+    form.show();
+    auto *years = form.findChild<QListWidget *>(QStringLiteral("DateBox"));
+    ASSERT_NE(years, nullptr);
+    EXPECT_EQ(Texts(years), (QStringList{QStringLiteral("2009"), QStringLiteral("2008")})) << "newest first";
+    auto *calculate = form.findChild<QPushButton *>(QStringLiteral("btnCalculate"));
+
+    // No year: the run fails as a whole.
+    calculate->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据异常！"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lir")), 0);
+
+    // 全选 then 反选 leaves none; ticking 2009 derives that year only.
+    form.findChild<QPushButton *>(QStringLiteral("btnSelectAll"))->click();
+    form.findChild<QPushButton *>(QStringLiteral("btnUnSelect"))->click();
+    EXPECT_EQ(years->item(0)->checkState(), Qt::Unchecked);
+    Tick(years, QStringLiteral("2009"));
+    calculate->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("计算完成!"));
+    EXPECT_EQ(form.DateList, QStringLiteral("2009"));
+    const QString y = QStringLiteral("2009");
+    EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, y, "401003", "fd_month2"), 15.0);
+    EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, y, "401003", "fd_month3"), 0.0);
+    EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, y, "401003", "fd_quarter1"), 25.0);
+    EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, y, "401003", "fd_year"), 60.0);
+    EXPECT_EQ(Values("db_lir", kCompanyCode, "2008", "401003", "fd_year").size(), 0);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_quarter2"), 11.0) << "month 6 − month 3";
+
+    // Again: the first run's rows are replaced, not doubled.
+    calculate->click();
+    EXPECT_EQ(Values("db_lir", kCompanyCode, y, "401003", "fd_year").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DerivationFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

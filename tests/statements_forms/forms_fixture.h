@@ -1,0 +1,150 @@
+#pragma once
+
+// The statement dialogs on a fresh database: a company of the logged-in user, input sent as a
+// person gives it, message boxes recorded, and workbooks saved into a temporary folder instead of
+// being asked for and opened.
+
+#include "../statements/statements_fixture.h"
+
+#include "statements/forms/form_support.h"
+
+#include "platform/message_box.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMap>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+inline const QString kCompanyCode = QStringLiteral("000123");
+inline const QString kCompanyName = QStringLiteral("华兴公司");
+
+class StatementFormsTest : public StatementsDbTest {
+protected:
+    void SetUp() override
+    {
+        StatementsDbTest::SetUp();
+        m_company = TStatementCompany{kCompanyCode, QStringLiteral("1"), kCompanyName, CurUser().Id};
+        m_output.choosePath = [this](QWidget *, const QString &suggested) {
+            m_suggestedNames << suggested;
+            return m_files.filePath(QStringLiteral("out%1.xlsx").arg(m_suggestedNames.size()));
+        };
+        m_output.open = [this](const QString &path) {
+            m_opened << path;
+            return true;
+        };
+    }
+
+    // The answer a person gives to a combo box: the entry chosen, then its change handler.
+    static void choose(QComboBox *box, const QString &text)
+    {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+    }
+
+    static void sendKey(QWidget *w, int key, const QString &text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &release);
+    }
+
+    // Types into cell (row, column) of a grid the way a keyboard does: the first key starts the
+    // edit, the rest go into the cell's editor, Enter ends it.
+    static void typeIntoCell(QTableWidget *grid, int row, int column, const QString &text)
+    {
+        grid->setCurrentCell(row, column);
+        ASSERT_FALSE(text.isEmpty());
+        sendKey(grid, keyOf(text.at(0)), text.left(1));
+        QWidget *editor = grid->indexWidget(grid->model()->index(row, column));
+        ASSERT_NE(editor, nullptr) << "no editor opened";
+        for (qsizetype i = 1; i < text.size(); ++i)
+            sendKey(editor, keyOf(text.at(i)), text.mid(i, 1));
+        sendKey(editor, Qt::Key_Return, QStringLiteral("\r"));
+    }
+
+    static int keyOf(QChar c)
+    {
+        if (c.isDigit())
+            return Qt::Key_0 + c.digitValue();
+        if (c == u'.')
+            return Qt::Key_Period;
+        if (c == u'-')
+            return Qt::Key_Minus;
+        return c.toUpper().unicode();
+    }
+
+    TStatementCompany m_company;
+    platform::MessageRecorder m_messages;
+    QTemporaryDir m_files;
+    stmtforms::WorkbookOutput m_output;
+    QStringList m_suggestedNames;
+    QStringList m_opened;
+};
+
+// A zip entry of a saved workbook.
+inline QByteArray ZipEntry(const QString &Path, const char *Name)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(Path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return {};
+    QByteArray data;
+    zip_stat_t st;
+    if (zip_stat(zip, Name, 0, &st) == 0) {
+        if (zip_file_t *f = zip_fopen(zip, Name, 0)) {
+            data.resize(qsizetype(st.size));
+            if (zip_fread(f, data.data(), st.size) != zip_int64_t(st.size))
+                data.clear();
+            zip_fclose(f);
+        }
+    }
+    zip_close(zip);
+    return data;
+}
+
+// The first sheet's cells as the file holds them: reference -> value, shared strings resolved.
+inline QMap<QString, QString> SheetCells(const QString &Path)
+{
+    QStringList strings;
+    QXmlStreamReader sst(ZipEntry(Path, "xl/sharedStrings.xml"));
+    QString current;
+    while (!sst.atEnd()) {
+        sst.readNext();
+        if (sst.isStartElement() && sst.name() == QLatin1String("si"))
+            current.clear();
+        else if (sst.isStartElement() && sst.name() == QLatin1String("t"))
+            current += sst.readElementText();
+        else if (sst.isEndElement() && sst.name() == QLatin1String("si"))
+            strings << current;
+    }
+    QMap<QString, QString> cells;
+    QXmlStreamReader sheet(ZipEntry(Path, "xl/worksheets/sheet1.xml"));
+    QString ref;
+    QString type;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (sheet.isStartElement() && sheet.name() == QLatin1String("c")) {
+            ref = sheet.attributes().value(QLatin1String("r")).toString();
+            type = sheet.attributes().value(QLatin1String("t")).toString();
+            cells.insert(ref, QString());
+        } else if (sheet.isStartElement() && sheet.name() == QLatin1String("v")) {
+            const QString v = sheet.readElementText();
+            cells[ref] = type == QLatin1String("s") ? strings.value(v.toInt()) : v;
+        } else if (sheet.isStartElement() && sheet.name() == QLatin1String("t")) {
+            cells[ref] = sheet.readElementText(); // inline string
+        }
+    }
+    return cells;
+}

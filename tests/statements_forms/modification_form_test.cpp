@@ -1,0 +1,128 @@
+#include "statements/forms/modification_form.h"
+
+#include "forms_fixture.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+
+class ModificationFormTest : public StatementFormsTest {
+protected:
+    void SetUp() override
+    {
+        StatementFormsTest::SetUp();
+        const QStringList cols{QStringLiteral("fd_month1"), QStringLiteral("fd_month2")};
+        for (const char *year : {"2009", "2010"}) {
+            InsertRow(QStringLiteral("db_zich"), kCompanyCode, QString::fromLatin1(year), QStringLiteral("111001"),
+                      QStringLiteral("货币资金"), QStringLiteral("1"), cols, {1.2, 0.5});
+            InsertRow(QStringLiteral("db_zich"), kCompanyCode, QString::fromLatin1(year), QStringLiteral("113001"),
+                      QStringLiteral("应收账款"), QStringLiteral("1"), cols, {3.0, 3.0});
+        }
+        m_context.CurTableName = QStringLiteral("db_zich");
+        m_context.CurCorpCode = kCompanyCode;
+        m_context.SetMoneyUnit(QStringLiteral("千元"));
+        m_form = std::make_unique<TForm3>(m_company, m_context);
+        QObject::connect(m_form.get(), &TForm3::refreshTable,
+                         [this](const statements::RefreshAction &a) { m_refreshes << a; });
+        ASSERT_TRUE(m_form->LoadRow(QStringLiteral("111001"), QString(), QStringLiteral("货币资金"), QStringLiteral("2009")));
+        m_form->show();
+    }
+    QLineEdit *edit(const char *name) const
+    {
+        auto *e = m_form->findChild<QLineEdit *>(QString::fromLatin1(name));
+        EXPECT_NE(e, nullptr) << name;
+        return e;
+    }
+    void clickOk() const { m_form->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click(); }
+
+    TAnalysisContext m_context;
+    std::unique_ptr<TForm3> m_form;
+    QList<statements::RefreshAction> m_refreshes;
+};
+
+TEST_P(ModificationFormTest, ChangedValuesAndNameAreSaved)
+{
+    // Shown in the main window's unit, a NULL as 0.
+    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("12"));
+    EXPECT_EQ(edit("Edit3")->text(), QStringLiteral("5"));
+    EXPECT_EQ(edit("Edit20")->text(), QStringLiteral("0"));
+    EXPECT_EQ(edit("edt1")->text(), QStringLiteral("2009"));
+
+    // Figures only.
+    edit("Edit2")->setFocus();
+    edit("Edit2")->setCursorPosition(2);
+    sendKey(edit("Edit2"), Qt::Key_A, QStringLiteral("a"));
+    sendKey(edit("Edit2"), Qt::Key_3, QStringLiteral("3"));
+    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("123"));
+
+    edit("Edit3")->clear();
+    edit("Edit1")->setText(QStringLiteral("现金"));
+    clickOk();
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(m_form->result(), QDialog::Accepted);
+    EXPECT_FALSE(m_form->isVisible());
+
+    const QString y = QStringLiteral("2009");
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month1"), 12.3);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month2"), 0.0) << "an empty field is 0";
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2010", "111001", "fd_month1"), 1.2);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_code=? and fd_name=?"),
+                    {QStringLiteral("111001"), QStringLiteral("现金")}),
+              2)
+        << "the new name is the item's in every year";
+    ASSERT_EQ(m_refreshes.size(), 1);
+    EXPECT_EQ(m_refreshes.first().kind, statements::RefreshAction::Kind::TableButton);
+    EXPECT_EQ(m_refreshes.first().buttonCaption, QStringLiteral("资产负债"));
+}
+
+TEST_P(ModificationFormTest, UnreadableFieldKeepsTheDialogOpenAndWritesNothing)
+{
+    edit("Edit2")->setText(QStringLiteral("-"));
+    edit("Edit1")->setText(QStringLiteral("现金"));
+    clickOk();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("数据修改"));
+    EXPECT_TRUE(m_messages.last().text.contains(QStringLiteral("1月")));
+    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_TRUE(m_refreshes.isEmpty());
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month1"), 1.2);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_name=?"), {QStringLiteral("现金")}), 0);
+}
+
+TEST_P(ModificationFormTest, AccessCodeMovesAnItemCodeToThisRow)
+{
+    auto *codes = m_form->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    ASSERT_NE(codes, nullptr);
+    EXPECT_FALSE(codes->isVisible());
+
+    // A click on the name without the code does nothing.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(edit("Edit1"), &press);
+    QApplication::sendEvent(edit("Edit1"), &release);
+    EXPECT_FALSE(codes->isVisible());
+
+    edit("Edit2")->setText(QStringLiteral("70826"));
+    QApplication::sendEvent(edit("Edit1"), &press);
+    QApplication::sendEvent(edit("Edit1"), &release);
+    ASSERT_TRUE(codes->isVisible());
+    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("12")) << "the access code is no figure to save";
+    EXPECT_EQ(codes->itemText(0), QStringLiteral("货币资金"));
+    const int receivables = codes->findData(QStringLiteral("113001"));
+    ASSERT_GE(receivables, 0);
+    codes->setCurrentIndex(receivables);
+
+    clickOk();
+    EXPECT_TRUE(m_messages.isEmpty());
+    const QString y = QStringLiteral("2009");
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "113001", "fd_month1"), 1.2)
+        << "the row of 货币资金 carries 113001 now, its values saved as shown";
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_date=? and fd_name=? and fd_code=?"),
+                    {y, QStringLiteral("应收账款"), QString("")}),
+              1)
+        << "the row that held the code lost it";
+    EXPECT_EQ(Values("db_zich", kCompanyCode, "2010", "113001", "fd_month1").size(), 1) << "other years keep theirs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ModificationFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

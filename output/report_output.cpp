@@ -1,6 +1,8 @@
 #include "output/report_output.h"
 
+#include "office/docx_document.h"
 #include "output/html_writer.h"
+#include "output/word_writer.h"
 
 TReportOutput::TReportOutput() = default;
 TReportOutput::~TReportOutput() = default;

@@ -1,0 +1,193 @@
+#include "office/ooxml_common.h"
+
+#include <QBuffer>
+#include <QSizeF>
+
+#include <cmath>
+
+namespace office {
+
+QString RelationshipType(const char *shortName)
+{
+    return QLatin1String(ns::OfficeRelationships) + QLatin1Char('/') + QLatin1String(shortName);
+}
+
+qint64 Emu(double points)
+{
+    return std::llround(points * 12700.0);
+}
+
+int Twips(double points)
+{
+    return int(std::lround(points * 20.0));
+}
+
+QString XmlSafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+void BeginXmlPart(QXmlStreamWriter &xml)
+{
+    xml.setAutoFormatting(false);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+}
+
+void ContentTypes::addDefault(const QString &extension, const QString &contentType)
+{
+    for (const auto &d : std::as_const(m_defaults))
+        if (d.first == extension)
+            return;
+    m_defaults.append({extension, contentType});
+}
+
+void ContentTypes::addOverride(const QString &partName, const QString &contentType)
+{
+    m_overrides.append({partName, contentType});
+}
+
+QByteArray ContentTypes::toXml() const
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    BeginXmlPart(xml);
+    xml.writeStartElement(QStringLiteral("Types"));
+    xml.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+    for (const auto &[extension, type] : m_defaults) {
+        xml.writeEmptyElement(QStringLiteral("Default"));
+        xml.writeAttribute(QStringLiteral("Extension"), extension);
+        xml.writeAttribute(QStringLiteral("ContentType"), type);
+    }
+    for (const auto &[part, type] : m_overrides) {
+        xml.writeEmptyElement(QStringLiteral("Override"));
+        xml.writeAttribute(QStringLiteral("PartName"), part);
+        xml.writeAttribute(QStringLiteral("ContentType"), type);
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QString Relationships::add(const QString &type, const QString &target)
+{
+    const QString id = QStringLiteral("rId") + QString::number(m_items.size() + 1);
+    m_items.append({id, type, target});
+    return id;
+}
+
+QByteArray Relationships::toXml() const
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    BeginXmlPart(xml);
+    xml.writeStartElement(QStringLiteral("Relationships"));
+    xml.writeAttribute(QStringLiteral("xmlns"), QLatin1String(ns::Relationships));
+    for (const Item &item : m_items) {
+        xml.writeEmptyElement(QStringLiteral("Relationship"));
+        xml.writeAttribute(QStringLiteral("Id"), item.id);
+        xml.writeAttribute(QStringLiteral("Type"), item.type);
+        xml.writeAttribute(QStringLiteral("Target"), item.target);
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray CorePropertiesXml(const QString &title, const QDateTime &created)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    BeginXmlPart(xml);
+    xml.writeStartElement(QStringLiteral("cp:coreProperties"));
+    xml.writeAttribute(QStringLiteral("xmlns:cp"), QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties"));
+    xml.writeAttribute(QStringLiteral("xmlns:dc"), QStringLiteral("http://purl.org/dc/elements/1.1/"));
+    xml.writeAttribute(QStringLiteral("xmlns:dcterms"), QStringLiteral("http://purl.org/dc/terms/"));
+    xml.writeAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    xml.writeTextElement(QStringLiteral("dc:title"), XmlSafe(title));
+    xml.writeTextElement(QStringLiteral("dc:creator"), QStringLiteral("Morvex"));
+    const QString stamp = created.toUTC().toString(Qt::ISODate);
+    xml.writeStartElement(QStringLiteral("dcterms:created"));
+    xml.writeAttribute(QStringLiteral("xsi:type"), QStringLiteral("dcterms:W3CDTF"));
+    xml.writeCharacters(stamp);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("dcterms:modified"));
+    xml.writeAttribute(QStringLiteral("xsi:type"), QStringLiteral("dcterms:W3CDTF"));
+    xml.writeCharacters(stamp);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray AppPropertiesXml()
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    BeginXmlPart(xml);
+    xml.writeStartElement(QStringLiteral("Properties"));
+    xml.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"));
+    xml.writeTextElement(QStringLiteral("Application"), QStringLiteral("Morvex"));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray PngBytes(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QSizeF PictureSizePoints(const QImage &image, double maxWidth, double maxHeight)
+{
+    if (image.isNull())
+        return {};
+    const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 96 / 0.0254;
+    const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 96 / 0.0254;
+    double w = image.width() / dpmX / 0.0254 * 72.0;
+    double h = image.height() / dpmY / 0.0254 * 72.0;
+    double scale = 1.0;
+    if (maxWidth > 0 && w > maxWidth)
+        scale = maxWidth / w;
+    if (maxHeight > 0 && h * scale > maxHeight)
+        scale = maxHeight / h;
+    return {w * scale, h * scale};
+}
+
+double EstimateTextWidth(const QString &text, double sizePoints)
+{
+    double ems = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF)
+            || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6)
+            || c.isHighSurrogate();
+        if (c.isLowSurrogate())
+            continue;
+        ems += wide ? 1.0 : 0.62;
+    }
+    return ems * sizePoints;
+}
+
+} // namespace office

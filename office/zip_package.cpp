@@ -1,0 +1,105 @@
+#include "office/zip_package.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace office {
+
+namespace {
+
+QString ZipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+QString ArchiveErrorText(zip_t *archive)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(archive)));
+}
+
+} // namespace
+
+OfficeFileError::OfficeFileError(const QString &message, const QString &path, const QString &reason)
+    : std::runtime_error(QString(message + (reason.isEmpty() ? QString() : QString(QStringLiteral(" (") + reason + QLatin1Char(')'))))
+                             .toStdString())
+    , m_message(message)
+    , m_path(path)
+    , m_reason(reason)
+{
+}
+
+void WriteZipPackage(const QString &path, const PackageParts &parts)
+{
+    const QString failed = QStringLiteral("无法保存文件：") + path;
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        throw OfficeFileError(failed, path, QStringLiteral("folder does not exist"));
+
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        throw OfficeFileError(failed, path, ZipErrorText(code));
+
+    // The sources point into parts, which outlive zip_close.
+    for (const auto &[name, bytes] : parts) {
+        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        if (!source) {
+            const QString reason = ArchiveErrorText(archive);
+            zip_discard(archive);
+            throw OfficeFileError(failed, path, reason);
+        }
+        const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            const QString reason = ArchiveErrorText(archive);
+            zip_source_free(source);
+            zip_discard(archive);
+            throw OfficeFileError(failed, path, reason);
+        }
+        // Pictures are compressed already; deflating them again only costs time.
+        if (name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    if (zip_close(archive) != 0) {
+        const QString reason = ArchiveErrorText(archive);
+        zip_discard(archive);
+        throw OfficeFileError(failed, path, reason);
+    }
+}
+
+QMap<QString, QByteArray> ReadZipPackage(const QString &path)
+{
+    const QString failed = QStringLiteral("无法读取文件：") + path;
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        throw OfficeFileError(failed, path, ZipErrorText(code));
+    const auto closer = [](zip_t *a) { zip_discard(a); };
+    std::unique_ptr<zip_t, decltype(closer)> guard(archive, closer);
+
+    QMap<QString, QByteArray> entries;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0)
+            throw OfficeFileError(failed, path, ArchiveErrorText(archive));
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!file)
+            throw OfficeFileError(failed, path, ArchiveErrorText(archive));
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
+        zip_fclose(file);
+        if (read < 0 || zip_uint64_t(read) != stat.size)
+            throw OfficeFileError(failed, path, QStringLiteral("entry truncated: ") + QString::fromUtf8(stat.name));
+        entries.insert(QString::fromUtf8(stat.name), bytes);
+    }
+    return entries;
+}
+
+} // namespace office

@@ -1,0 +1,224 @@
+// The presentation writer: which element starts a slide, the estimate of body lines, the slide
+// state after charts and tables, slide tables and their limits, and the table picture of WPS.
+
+#include "output/ppt_writer.h"
+
+#include "output/table_layout.h"
+
+#include <gtest/gtest.h>
+
+using office::Slide;
+
+namespace {
+
+QString Chars(int Count)
+{
+    return QString(Count, QChar(u'字'));
+}
+
+QStringList Layout(const QString &Header, int DataLines)
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= DataLines; ++i)
+        rows << QStringList{QStringLiteral("项目%1").arg(i), QStringLiteral("%1.00").arg(i), QStringLiteral("%1%").arg(i)};
+    return ComposeTableLayout(QStringLiteral("表"), QStringLiteral("万元"), Header, rows);
+}
+
+QImage Chart()
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    return image;
+}
+
+class PptWriter : public ::testing::Test {
+protected:
+    PptWriter() { ppt.NewPresentation(QStringLiteral("华兴公司"), QStringLiteral("2024年")); }
+    const Slide &SlideAt(int Number) { return ppt.Presentation().slide(Number - 1); }
+    int Slides() { return ppt.Presentation().slideCount(); }
+
+    TReportOutput state;
+    toutppt ppt{QStringLiteral("word"), state};
+};
+
+} // namespace
+
+TEST_F(PptWriter, TitleSlideAndHeadingsThatShareATitleBox)
+{
+    ASSERT_EQ(Slides(), 1);
+    const Slide &title = SlideAt(1);
+    EXPECT_EQ(title.layout, office::SlideLayout::Title);
+    EXPECT_FALSE(title.body); // the subtitle placeholder is removed
+    EXPECT_EQ(title.title->paragraphs, (QStringList{QStringLiteral("华兴公司"), QStringLiteral("2024年")}));
+    EXPECT_EQ(title.title->eastAsianFont, QStringLiteral("隶书"));
+    EXPECT_EQ(title.title->size, 46);
+    EXPECT_EQ(title.title->schemeColor, QStringLiteral("accent1"));
+    EXPECT_TRUE(title.title->shadow);
+
+    ppt.AddText(QStringLiteral("一、财务状况"), QString());
+    ppt.AddText(QStringLiteral("1.资产"), QString());
+    ASSERT_EQ(Slides(), 2);
+    const Slide &s = SlideAt(2);
+    EXPECT_EQ(s.layout, office::SlideLayout::TitleAndContent);
+    EXPECT_EQ(s.title->paragraphs, (QStringList{QString(), QStringLiteral("一、财务状况"), QStringLiteral("1.资产")}));
+    EXPECT_EQ(s.title->eastAsianFont, QStringLiteral("宋体"));
+    EXPECT_EQ(s.title->size, 25);
+    EXPECT_EQ(s.title->offsetY, 48); // moved down 18 + 6 for each heading
+    EXPECT_EQ(s.title->firstParagraphAlign, office::Align::Left);
+    EXPECT_TRUE(ppt.HeadingOpen());
+    EXPECT_EQ(ppt.SlideIndex(), 2);
+}
+
+TEST_F(PptWriter, ParagraphsFillASlideUntilTheEstimateReachesFifteen)
+{
+    ppt.AddText(QStringLiteral("一、财务状况"), QString());
+    ppt.AddText(QString(), Chars(200)); // under its heading, however long: ⌈200 / 56⌉ = 4
+    EXPECT_EQ(Slides(), 2);
+    EXPECT_EQ(ppt.LineEstimate(), 4);
+    EXPECT_EQ(SlideAt(2).body->paragraphs, (QStringList{QString(), Chars(200)}));
+    EXPECT_EQ(SlideAt(2).body->eastAsianFont, QStringLiteral("楷体_GB2312"));
+    EXPECT_EQ(SlideAt(2).body->size, 20);
+
+    ppt.AddText(QString(), Chars(100)); // ⌈100 / 56 × 2⌉ = 4, 4 + 4 < 15: same slide, estimate + 2
+    EXPECT_EQ(Slides(), 2);
+    EXPECT_EQ(ppt.LineEstimate(), 6);
+    ppt.AddText(QString(), Chars(300)); // ⌈300 / 56 × 2⌉ = 11, 11 + 6 ≥ 15: a continuation slide
+    ASSERT_EQ(Slides(), 3);
+    EXPECT_EQ(SlideAt(3).title->paragraphs, QStringList{QStringLiteral("  ")});
+    EXPECT_EQ(SlideAt(3).body->paragraphs, QStringList{Chars(300)});
+    EXPECT_EQ(ppt.LineEstimate(), 12); // ⌈300 / 56⌉ × 2
+    EXPECT_FALSE(ppt.HeadingOpen());
+}
+
+TEST_F(PptWriter, AfterAChartOrATableTheNextParagraphStartsASlide)
+{
+    ppt.AddText(QStringLiteral("一、财务状况"), QString());
+    ppt.AddPictureSlide(QString(), Chart());
+    ASSERT_EQ(Slides(), 3);
+    EXPECT_TRUE(SlideAt(3).picture);
+    EXPECT_FALSE(SlideAt(3).body);
+    EXPECT_TRUE(ppt.SlideFilled());
+    EXPECT_FALSE(ppt.HeadingOpen());
+    ppt.AddText(QString(), QStringLiteral("短段落"));
+    ASSERT_EQ(Slides(), 4);
+    EXPECT_EQ(SlideAt(4).body->paragraphs, QStringList{QStringLiteral("短段落")});
+    EXPECT_FALSE(ppt.SlideFilled());
+
+    ppt.AddTable(QStringLiteral("资产表"), Layout(QStringLiteral("项目;2023年;2024年"), 3));
+    EXPECT_TRUE(ppt.TableSlideDone());
+    ppt.AddText(QString(), QStringLiteral("又一段"));
+    EXPECT_EQ(Slides(), 6);
+    EXPECT_FALSE(ppt.TableSlideDone());
+}
+
+TEST_F(PptWriter, HeadingAfterATableSlide)
+{
+    // Outside the four-abilities report a heading right after heading + table joins the table's title box.
+    ppt.AddText(QStringLiteral("一、财务状况"), QString());
+    ppt.AddTable(QStringLiteral("资产表"), Layout(QStringLiteral("项目;2023年;2024年"), 2));
+    ppt.AddText(QStringLiteral("二、经营成果"), QString());
+    ASSERT_EQ(Slides(), 3);
+    EXPECT_EQ(SlideAt(3).title->paragraphs, (QStringList{QStringLiteral("资产表"), QStringLiteral("二、经营成果")}));
+    // The table slide has no body: the paragraph under that heading starts a slide of its own.
+    ppt.AddText(QString(), QStringLiteral("段落"));
+    ASSERT_EQ(Slides(), 4);
+    EXPECT_FALSE(SlideAt(3).body);
+    EXPECT_EQ(SlideAt(4).body->paragraphs, QStringList{QStringLiteral("段落")});
+
+    // In the four-abilities report a heading after paragraph + table adds two slides, the first left empty.
+    TReportOutput fourAbilities;
+    fourAbilities.FourAbilitiesMode = true;
+    toutppt p(QStringLiteral("word"), fourAbilities);
+    p.NewPresentation(QStringLiteral("报告"), QString());
+    p.AddText(QStringLiteral("一、偿债能力"), QString());
+    p.AddText(QString(), QStringLiteral("段落"));
+    p.AddTable(QStringLiteral("偿债表"), Layout(QStringLiteral("项目;2023年;2024年"), 2));
+    p.AddText(QStringLiteral("二、营运能力"), QString());
+    ASSERT_EQ(p.Presentation().slideCount(), 5);
+    const Slide &empty = p.Presentation().slide(3);
+    EXPECT_EQ(empty.layout, office::SlideLayout::Title);
+    EXPECT_TRUE(empty.title->paragraphs.isEmpty());
+    EXPECT_TRUE(empty.body->paragraphs.isEmpty());
+    EXPECT_EQ(p.Presentation().slide(4).title->paragraphs, (QStringList{QString(), QStringLiteral("二、营运能力")}));
+}
+
+TEST_F(PptWriter, SlideTablesUpTo25RowsWithGroupedHeaders)
+{
+    ppt.AddTable(QStringLiteral("二十五行"), Layout(QStringLiteral("项目;2023年;2024年"), 24));
+    const int afterFirst = Slides();
+    EXPECT_GT(afterFirst, 1);
+    ppt.AddTable(QStringLiteral("二十六行"), Layout(QStringLiteral("项目;2023年;2024年"), 25));
+    EXPECT_EQ(Slides(), afterFirst); // left out without notice
+    ppt.AddTable(QStringLiteral("无数据"), Layout(QStringLiteral("项目;2023年"), 0));
+    EXPECT_EQ(Slides(), afterFirst);
+
+    // The 25-row table is taller than a slide: it goes on over slides under the same title, the
+    // header row repeated, every data line once.
+    int dataRows = 0;
+    for (int n = 2; n <= afterFirst; ++n) {
+        const Slide &s = SlideAt(n);
+        ASSERT_TRUE(s.table) << n;
+        EXPECT_EQ(s.title->text(), QStringLiteral("二十五行"));
+        EXPECT_FALSE(s.body);
+        EXPECT_EQ(s.table->cell(1, 1).text, QStringLiteral("项目"));
+        EXPECT_TRUE(s.table->cell(1, 1).bold);
+        EXPECT_EQ(s.table->frame.topLeft(), QPointF(30, 120));
+        dataRows += s.table->rowCount() - 1;
+    }
+    EXPECT_EQ(dataRows, 24);
+
+    ppt.AddTable(QStringLiteral("增长表"),
+                 ComposeTableLayout(QStringLiteral("增长表"), QStringLiteral("万元"),
+                                    QStringLiteral("项目名称;2008年(数值;增长率);合计;2009年(数值;增长率)"),
+                                    {{QStringLiteral("营业收入"), QStringLiteral("1,234.56"), QStringLiteral("12.50%"),
+                                      QStringLiteral("9"), QStringLiteral("2,000.00"), QStringLiteral("8.00%")}}));
+    const office::SlideTable &t = *SlideAt(Slides()).table;
+    EXPECT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.columnCount(), 6);
+    EXPECT_EQ(t.cell(1, 1).rowSpan, 2);   // plain columns span both header rows
+    EXPECT_EQ(t.cell(1, 4).rowSpan, 2);
+    EXPECT_EQ(t.cell(1, 2).columnSpan, 2); // groups span their sub-columns
+    EXPECT_EQ(t.cell(1, 5).columnSpan, 2);
+    EXPECT_EQ(t.cell(1, 5).text, QStringLiteral("2009年"));
+    EXPECT_EQ(t.cell(2, 6).text, QStringLiteral("增长率"));
+    EXPECT_EQ(t.cell(3, 1).align, office::Align::Center);
+    EXPECT_TRUE(t.cell(3, 1).bold);
+    EXPECT_EQ(t.cell(3, 6).align, office::Align::Right);
+    EXPECT_EQ(t.cell(3, 6).text, QStringLiteral("8.00%"));
+}
+
+TEST(PptWriterWps, TablesBecomeTitledPicturesThatWrapLongCells)
+{
+    TReportOutput state;
+    toutppt ppt(QStringLiteral("wps"), state);
+    ppt.NewPresentation(QStringLiteral("报告"), QString());
+    ppt.AddTable(QStringLiteral("资产表"), Layout(QStringLiteral("项目;2023年;2024年"), 30)); // no row limit here
+    ASSERT_EQ(ppt.Presentation().slideCount(), 2);
+    const Slide &s = ppt.Presentation().slide(1);
+    EXPECT_EQ(s.title->text(), QStringLiteral("资产表"));
+    ASSERT_TRUE(s.picture);
+    EXPECT_FALSE(s.table);
+    // A chart after it gets no title.
+    ppt.AddPictureSlide(QString(), Chart());
+    EXPECT_TRUE(ppt.Presentation().slide(2).title->paragraphs.isEmpty());
+
+    // 26 pixels a row; a cell too long for its column adds 20 pixels a line.
+    const QImage plain = ppt.RenderTableImage(Layout(QStringLiteral("项目;2023年;2024年"), 2));
+    EXPECT_EQ(plain.height(), 3 * 26 + 1);
+    EXPECT_EQ(plain.width(), 300 * 3 + 16);
+    QStringList wrapped = Layout(QStringLiteral("项目;2023年;2024年"), 2);
+    wrapped[3] = QStringLiteral("一个非常非常长的项目名称一个非常非常长的项目名称一个非常非常长的项目名称;1;2");
+    const QImage tall = ppt.RenderTableImage(wrapped);
+    EXPECT_GE(tall.height(), plain.height() + 20);
+    EXPECT_EQ((tall.height() - plain.height()) % 20, 0);
+}
+
+TEST(PptWriterText, ByteCutsAndSubColumns)
+{
+    EXPECT_EQ(toutppt::LeftStrDbcs(QStringLiteral("ab中文"), 3), QStringLiteral("ab")); // no half character
+    EXPECT_EQ(toutppt::LeftStrDbcs(QStringLiteral("ab中文"), 4), QStringLiteral("ab中"));
+    EXPECT_EQ(toutppt::LeftStrDbcs(QStringLiteral("abc"), 10), QStringLiteral("abc"));
+    EXPECT_EQ(toutppt::LeftStrDbcs(QStringLiteral("中"), 1), QString());
+    EXPECT_EQ(toutppt::SplitSubColumns(QStringLiteral("数值;增长率")), (QStringList{QStringLiteral("数值"), QStringLiteral("增长率")}));
+    EXPECT_EQ(toutppt::SplitSubColumns(QString()), QStringList{QString()});
+}

@@ -1,0 +1,138 @@
+// The sample report as a .docx and a .pptx: left in the build folder for a person to open, and
+// converted by LibreOffice to PDF, whose text must hold the headings, the table cells and the
+// Chinese text. The conversion is skipped where soffice or pdftotext is missing (scripts/setup
+// installs libreoffice-writer-nogui, libreoffice-impress-nogui and poppler-utils).
+
+#include "word_sample.h"
+
+#include "ooxml_probe.h"
+#include "sample_report.h"
+#include "test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+// Headings, cells and texts both files show.
+const char *const SharedTexts[] = {
+    "华兴机械有限公司2024年财务分析报告", "一、财务状况分析", "1.资产规模分析", "2.资产变化分析", "3.增长分析",
+    "二、预算执行分析", "资产构成表(万元)", "流动资产", "6,880.50", "资产总计", "12,345.67", "货币资金", "-5.22%",
+    "营业收入", "9,020.00", "预算执行表(万元)", "基本完成", "完成时间：",
+};
+// Only in the document: front matter, footer, the Word-only tables.
+const char *const DocumentTexts[] = {
+    "《致客户的函》", "目录", "Grenmark股份有限公司", "内部资料，妥善保管", "总体判断：", "(1)流动资产结构",
+    "购买商品、接受劳务支付的现金", "半年度收入表(万元)", "主营业务收入", "17,220.00", "自定义指标表", "速动比率",
+    "自定义分组表", "利润因素分析表", "项目名称", "1,234.50", "分析报告完成",
+};
+// Only in the presentation: the long table over two slides.
+const char *const PresentationTexts[] = {"费用明细表(万元)", "明细项目1", "明细项目20", "2000.00"};
+
+QStringList Missing(const QString &Text, std::initializer_list<const char *const *> Lists, std::initializer_list<size_t> Sizes)
+{
+    QStringList missing;
+    auto size = Sizes.begin();
+    for (const char *const *list : Lists) {
+        for (size_t i = 0; i < *size; ++i)
+            if (!Text.contains(QString::fromUtf8(list[i]).remove(QLatin1Char(' '))))
+                missing << QString::fromUtf8(list[i]);
+        ++size;
+    }
+    return missing;
+}
+
+} // namespace
+
+TEST(WordSample, EveryOperationInADocumentAndAPresentation)
+{
+    TestDatabase db(appserver::Engine::SQLite);
+    db.start();
+    const QString samples = QStringLiteral(MORVEX_SAMPLES_DIR);
+    ASSERT_TRUE(QDir().mkpath(samples));
+    const WordSamplePaths paths = WriteWordSamples(samples);
+
+    const DocxProbe doc = ReadDocxFile(paths.document);
+    EXPECT_EQ(MalformedParts(doc.parts), QStringList());
+    EXPECT_EQ(DanglingRelationships(doc.parts), QStringList());
+    EXPECT_EQ(doc.tables().size(), 9);
+    EXPECT_EQ(doc.parts.keys().filter(QStringLiteral("word/media/")).size(), 2);
+    EXPECT_NE(doc.find(QStringLiteral("《致客户的函》")), nullptr);
+
+    const PptxProbe deck = ReadPptxFile(paths.presentation);
+    EXPECT_EQ(MalformedParts(deck.parts), QStringList());
+    EXPECT_EQ(DanglingRelationships(deck.parts), QStringList());
+    int tables = 0;
+    int pictures = 0;
+    for (const ProbeSlide &s : deck.slides) {
+        tables += s.table.isEmpty() ? 0 : 1;
+        pictures += s.pictures;
+    }
+    // Five tables, the last over two slides; the wide table has too few sub-headers for a slide.
+    EXPECT_EQ(tables, 6);
+    EXPECT_EQ(pictures, 2);
+}
+
+TEST(WordSampleInLibreOffice, DocumentAndPresentationConvertToPdfWithTheirText)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (soffice.isEmpty() || pdftotext.isEmpty())
+        GTEST_SKIP() << "needs soffice and pdftotext (packages libreoffice-writer-nogui, libreoffice-impress-nogui, poppler-utils)";
+
+    TestDatabase db(appserver::Engine::SQLite);
+    db.start();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const WordSamplePaths paths = WriteWordSamples(work.path());
+    // Plain names, so the two PDFs do not collide.
+    const QString docx = work.filePath(QStringLiteral("document.docx"));
+    const QString pptx = work.filePath(QStringLiteral("deck.pptx"));
+    ASSERT_TRUE(QFile::copy(paths.document, docx));
+    ASSERT_TRUE(QFile::copy(paths.presentation, pptx));
+
+    // A profile of its own, so parallel runs and a person's open office never meet.
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+                            QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                            QStringLiteral("pdf"), QStringLiteral("--outdir"), work.path(), docx, pptx});
+    const bool finished = process.waitForFinished(120000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    const std::string log = process.readAll().toStdString();
+    ASSERT_TRUE(finished) << "soffice did not finish in 120 s\n" << log;
+
+    const struct {
+        const char *pdf;
+        const char *const *only;
+        size_t onlyCount;
+    } outputs[] = {
+        {"document.pdf", DocumentTexts, std::size(DocumentTexts)},
+        {"deck.pdf", PresentationTexts, std::size(PresentationTexts)},
+    };
+    for (const auto &o : outputs) {
+        const QString pdf = work.filePath(QLatin1String(o.pdf));
+        ASSERT_TRUE(QFile::exists(pdf)) << o.pdf << "\n" << log; // soffice reports success even when it converted nothing
+        QByteArray textOut;
+        ASSERT_EQ(RunTool(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}, 60000, &textOut), 0);
+        // Line ends inside a cell or heading do not count, nor the blanks pdftotext puts between
+        // Chinese and Latin text.
+        QString text = QString::fromUtf8(textOut);
+        text.remove(QLatin1Char('\n'));
+        text.remove(QLatin1Char(' '));
+        EXPECT_EQ(Missing(text, {SharedTexts, o.only}, {std::size(SharedTexts), o.onlyCount}), QStringList()) << o.pdf;
+    }
+}

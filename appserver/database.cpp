@@ -168,7 +168,12 @@ dataset::DataSet Database::query(const QString &sql, const QVariantList &params)
     const int n = rec.count();
     for (int i = 0; i < n; ++i) {
         const QSqlField f = rec.field(i);
-        data.addField(f.name(), fieldTypeOf(f.metaType()), f.length() > 0 ? f.length() : 0);
+        // A join may return two columns of one name; the second becomes name_1, as data
+        // packets name them.
+        QString name = f.name();
+        for (int n = 1; data.hasField(name); ++n)
+            name = f.name() + u'_' + QString::number(n);
+        data.addField(name, fieldTypeOf(f.metaType()), f.length() > 0 ? f.length() : 0);
     }
     QVariantList row;
     row.reserve(n);

@@ -108,6 +108,17 @@ TEST_P(DatabaseTest, StatementsSentTogetherCommitOrFailTogether)
     EXPECT_EQ(data->OpenSQL("select * from t_org where orgid = ?", {503}).rowCount(), 1);
 }
 
+TEST_P(DatabaseTest, ColumnsOfOneNameFromAJoinAreNumbered)
+{
+    auto data = CoAnalyseData::Create();
+    data->ExecSQL("insert into db_public (fd_code, fd_year) values ('1', 5); insert into db_public_two (fd_code, fd_year) values ('1', 3)");
+    const auto rows = data->OpenSQL("select db_public.fd_year, db_public_two.fd_year from db_public, db_public_two "
+                                    "where db_public.fd_code = db_public_two.fd_code");
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(rows.asFloat(0, "fd_year"), 5);
+    EXPECT_DOUBLE_EQ(rows.asFloat(0, "fd_year_1"), 3);
+}
+
 TEST_P(DatabaseTest, EmptyResultKeepsTheQueryColumns)
 {
     const auto rows = CoAnalyseData::Create()->OpenSQL("select fd_code, fd_year from db_lir where fd_comcode = ?", {"none"});

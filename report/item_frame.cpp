@@ -1,0 +1,116 @@
+#include "report/item_frame.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "report/report_run.h"
+#include "report/statement_preprocessing.h"
+
+#include <algorithm>
+
+QString IncomeTable(const TAnalysisContext &Context)
+{
+    return Context.CumulativeMode ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
+}
+
+QString CashFlowTable(const TAnalysisContext &Context)
+{
+    return Context.CumulativeMode ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj");
+}
+
+double PeriodValue(const QString &Table, int K, const QString &Code, TAnalysisContext &Context, const QString &Company)
+{
+    Context.CurTableName = Table;
+    const size_t k = size_t(K);
+    return GetItemValue(Table, Context.PeriodYears.at(k), Company.isEmpty() ? Context.CurCorpCode : Company, Code,
+                        Context.PeriodColumns.at(k), Context);
+}
+
+double InterestValue(int K, TAnalysisContext &Context)
+{
+    const QString table = IncomeTable(Context);
+    const double interest = PeriodValue(table, K, QStringLiteral("450000"), Context);
+    if (interest - 1e-10 < 1e-10)
+        return PeriodValue(table, K, QStringLiteral("414593"), Context);
+    return interest;
+}
+
+std::array<double, 11> AverageBalances(const QString &Code, TAnalysisContext &Context)
+{
+    QStringList years;
+    QStringList columns;
+    for (int k = 0; k < TAnalysisContext::PeriodSlots; ++k) {
+        years << Context.PeriodYears[size_t(k)];
+        columns << Context.PeriodColumns[size_t(k)];
+    }
+    return AverageBalancePerPeriod(Context.CorpCodePair(), years, columns, Code, Context.ComparePeriodCount, Context);
+}
+
+std::array<double, 4> Thresholds(const QString &ParamCode, const TAnalysisContext &Context)
+{
+    const TParamValues values = GetCorpThresholds(ParamCode, Context.CurCorpCode);
+    return {values[0], values[1], values[2], values[3]};
+}
+
+double CorpParamValue(const QString &ParamCode, const TAnalysisContext &Context)
+{
+    return double(GetCorpParam(ParamCode, Context.CurCorpCode));
+}
+
+double PatternSum(const QString &Table, int K, const QStringList &Patterns, int Count, const TAnalysisContext &Context)
+{
+    const size_t k = size_t(K);
+    const QString &year = Context.PeriodYears.at(k);
+    const QString &column = Context.PeriodColumns.at(k);
+    return SumItemValues(Table, year, Context.CurCorpCode, column, Patterns, Count)
+        + runDerivation().SumAdjustment(Table, year, Context.CurCorpCode, column, Patterns, Count);
+}
+
+bool ConclusionReportChosen()
+{
+    const TReportRun *run = activeReportRun();
+    return run && run->Kind == TReportKind::Conclusion;
+}
+
+QStringList Subjects(const TAnalysisContext &Context)
+{
+    return {Context.CurCorpName, Context.CompareCorpName};
+}
+
+void SetExhibitItemCodes(const QStringList &Codes, TExhibitBuffer &Buffer)
+{
+    Buffer.ExhibitItemCount = int(Codes.size());
+    Buffer.ExhibitItemCodes = Codes;
+}
+
+Str_ItemNameAndValue RankPeriodItemChanges(const QString &Table, const QString &Company, const Str_DateAndField &Current,
+                                           const Str_DateAndField &Prior, const QStringList &Patterns, int Count,
+                                           bool Descending)
+{
+    appserver::Database &db = appserver::AppServer::database();
+    appserver::Transaction tx(db);
+    const QString clear = QStringLiteral("delete from db_public; delete from db_public_two");
+    db.execute(clear);
+    CopyPeriodRows(QStringLiteral("db_public"), Table, Current.Field, Current.Date, Company, Patterns, Count);
+    CopyPeriodRows(QStringLiteral("db_public_two"), Table, Prior.Field, Prior.Date, Company, Patterns, Count);
+    // Read with aliases: a year-end comparison names the same column twice.
+    const QString current = CheckedPeriodColumn(Current.Field);
+    const QString prior = CheckedPeriodColumn(Prior.Field);
+    const QString order = QStringLiteral("db_public_two.") + prior;
+    const dataset::DataSet rows = db.query(
+        QStringLiteral("select db_public.fd_name, db_public.fd_code, db_public.%1 as cur_value, "
+                       "db_public_two.%2 as prior_value from db_public, db_public_two "
+                       "where db_public.fd_code = db_public_two.fd_code order by %3")
+            .arg(current, prior,
+                 Descending ? QStringLiteral("case when %1 is null then 1 else 0 end, %1 desc").arg(order)
+                            : QStringLiteral("case when %1 is null then 0 else 1 end, %1").arg(order)));
+    Str_ItemNameAndValue ranking;
+    ranking.Count = std::min(rows.rowCount(), 30);
+    for (int i = 0; i < ranking.Count; ++i) {
+        ranking.Names[size_t(i)] = CleanListItemName(rows.asString(i, 0));
+        ranking.Codes[size_t(i)] = rows.asString(i, 1);
+        ranking.Values[size_t(i)] = rows.value(i, 2).toDouble() - rows.value(i, 3).toDouble();
+    }
+    db.execute(clear);
+    tx.commit();
+    return ranking;
+}

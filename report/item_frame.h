@@ -1,0 +1,61 @@
+#pragma once
+
+// The conventions every analysis item follows: which tables it reads in which mode, a value of a
+// period, the interest figure, average balances, thresholds, sums over code patterns that see the
+// run's derived figures, the subjects list, the exhibit buffer, and item comparisons through the
+// shared scratch tables.
+
+#include "shell/analysis_context.h"
+#include "shell/item_values.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// db_lirc in cumulative mode, else db_lir.
+QString IncomeTable(const TAnalysisContext &Context = analysisContext());
+// db_xianjc in cumulative mode, else db_xianj.
+QString CashFlowTable(const TAnalysisContext &Context = analysisContext());
+
+// Value of an item in period k (0..15) of Table for Company (CurCorpCode when empty), from the
+// snapshot; CurTableName becomes Table.
+double PeriodValue(const QString &Table, int K, const QString &Code, TAnalysisContext &Context = analysisContext(),
+                   const QString &Company = QString());
+
+// The interest of period k: item 450000 of the income table, or the financial expenses 414593 of
+// the same period when that is below 2e-10 (zero or negative).
+double InterestValue(int K, TAnalysisContext &Context = analysisContext());
+
+// Average balance of a balance-sheet item for periods 0..ComparePeriodCount (CurCorpCode,
+// CompareCorpCode, the period years and columns).
+std::array<double, 11> AverageBalances(const QString &Code, TAnalysisContext &Context = analysisContext());
+
+// The four thresholds ValueOne..ValueFour of an analysis code for CurCorpCode; ValueOne alone.
+std::array<double, 4> Thresholds(const QString &ParamCode, const TAnalysisContext &Context = analysisContext());
+double CorpParamValue(const QString &ParamCode, const TAnalysisContext &Context = analysisContext());
+
+// Sum of period k's column over the rows of Table for CurCorpCode whose code is like one of the
+// first Count patterns, with the run's derived figures (a sum over "4145__" sees selling
+// expenses that took in the old operating-expense line).
+double PatternSum(const QString &Table, int K, const QStringList &Patterns, int Count,
+                  const TAnalysisContext &Context = analysisContext());
+
+// Whether the running report is the conclusion report (结论报告 down): some items then write a
+// shorter text.
+bool ConclusionReportChosen();
+
+// The subjects some generators take: CurCorpName and CompareCorpName.
+QStringList Subjects(const TAnalysisContext &Context = analysisContext());
+
+// The exhibit buffer holding Codes, in order, for the exhibit that follows.
+void SetExhibitItemCodes(const QStringList &Codes, TExhibitBuffer &Buffer = exhibitBuffer());
+
+// The items of a family (Patterns, Count) of Table for Company, period Current against period
+// Prior, ranked by the prior value (largest first when Descending), at most 30, names cleaned, each
+// with its current minus prior value, as RankItemChanges gives them. The shared scratch tables db_public
+// and db_public_two are emptied, filled, read and emptied again in one transaction, so a ranking
+// never sees rows another user or an earlier call left there, and leaves none behind.
+Str_ItemNameAndValue RankPeriodItemChanges(const QString &Table, const QString &Company, const Str_DateAndField &Current,
+                                           const Str_DateAndField &Prior, const QStringList &Patterns, int Count,
+                                           bool Descending);

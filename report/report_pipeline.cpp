@@ -1,0 +1,368 @@
+#include "report/report_pipeline.h"
+
+#include "output/html_writer.h"
+#include "output/report_output.h"
+#include "output/report_viewer.h"
+#include "output/word_writer.h"
+#include "report/chapter_frame.h"
+#include "report/report_run.h"
+#include "report/report_saving.h"
+#include "report/report_writer.h"
+#include "report/statement_preprocessing.h"
+#include "report/summary_paragraph.h"
+#include "shell/analysis_context.h"
+#include "shell/current_user.h"
+#include "shell/data_module.h"
+#include "shell/item_values.h"
+#include "shell/statement_snapshot.h"
+
+#include <stdexcept>
+
+namespace {
+
+// Hides the progress window however the run ends, once it was shown.
+class ProgressScope {
+public:
+    explicit ProgressScope(ReportProgress &Progress) : m_progress(Progress) {}
+    ~ProgressScope()
+    {
+        if (m_shown)
+            m_progress.HideProgress();
+    }
+    ProgressScope(const ProgressScope &) = delete;
+    ProgressScope &operator=(const ProgressScope &) = delete;
+
+    // A step without measurable parts: the bar runs from 0 to 1000 at once.
+    void Sweep(const QString &Hint)
+    {
+        m_shown = true;
+        m_progress.ShowProgress(Hint, 0, 1000, 0);
+        for (int position = 0; position <= 1000; position += 100)
+            m_progress.SetProgressPosition(position);
+    }
+
+private:
+    ReportProgress &m_progress;
+    bool m_shown = false;
+};
+
+// The run's derived figures belong to the run.
+class DerivationScope {
+public:
+    DerivationScope() { runDerivation().Clear(); }
+    ~DerivationScope() { runDerivation().Clear(); }
+    DerivationScope(const DerivationScope &) = delete;
+    DerivationScope &operator=(const DerivationScope &) = delete;
+};
+
+// An on-screen run without a browser still writes its page.
+class NoViewer final : public ReportViewer {
+public:
+    void showFile(const QString &) override {}
+};
+
+ReportOutcome Stopped(const QString &Text = QString(), const QString &Caption = QString(),
+                      platform::MsgIcon Icon = platform::MsgIcon::None)
+{
+    ReportOutcome outcome;
+    outcome.Status = ReportStatus::Stopped;
+    if (!Text.isEmpty())
+        outcome.Message = ReportMessage{Text, Caption, Icon};
+    return outcome;
+}
+
+bool IsWholeReport(TReportKind Kind)
+{
+    return Kind == TReportKind::FourAbilities || Kind == TReportKind::Conclusion || Kind == TReportKind::Diagnosis
+        || Kind == TReportKind::MainBudget;
+}
+
+QString ReadAnalysisLevel(const QString &CorpCode)
+{
+    const dataset::DataSet rows = Tdm::OpenSQL(
+        QStringLiteral("select Fd_SheZhi from db_BaoGaoSheZhi where Fd_Name = ? and fd_comcode = ?"),
+        {QStringLiteral("分析层次"), CorpCode});
+    return rows.rowCount() > 0 ? rows.asString(0, 0) : QString();
+}
+
+void ApplyModuleTemplate(TReportRunState &State)
+{
+    if (State.ReportTopicCode.isEmpty())
+        return;
+    bool ok = false;
+    const int module = State.ReportTopicCode.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("not a module number: " + State.ReportTopicCode.toStdString());
+    State.ChapterOrder = LoadModuleTemplate(module);
+    State.ReportTopicCode.clear();
+}
+
+void ReadChapterOrder(const ReportRequest &Request, TReportRunState &State)
+{
+    const int user = CurUser().Id;
+    bool fallBack = false;
+    try {
+        State.ChapterOrder = GetReportChapters(State.ReportTemplateName, user, Request.TickedModelItems);
+        fallBack = State.ChapterOrder.Count() == 0;
+    } catch (const std::exception &) {
+        fallBack = true;
+    }
+    if (fallBack) {
+        State.ReportTemplateName = QStringLiteral("System");
+        State.ChapterOrder = GetReportChapters(State.ReportTemplateName, user, Request.TickedModelItems);
+    }
+    ApplyModuleTemplate(State);
+}
+
+void RunWholeReport(TReportRun &Run)
+{
+    const auto writer = reportParts().WholeReports.find(Run.Kind);
+    if (writer == reportParts().WholeReports.end() || !writer->second)
+        throw std::runtime_error(QString(QStringLiteral("此报告类型尚不能生成：") + Run.Title).toStdString());
+    writer->second(Run);
+}
+
+void RunBudgetDetail(TReportRun &Run)
+{
+    if (!reportParts().BudgetDetail)
+        throw std::runtime_error(QStringLiteral("明细表预算报告尚不能生成。").toStdString());
+    reportParts().BudgetDetail(Run, Run.State.BudgetReportKind);
+}
+
+} // namespace
+
+std::optional<ReportMessage> YuFenXi(const QString &AnalysisEntry, const QStringList &CompareEntries,
+                                     bool CostModulePressed)
+{
+    TAnalysisContext &ctx = analysisContext();
+    ctx.CurTableName = QStringLiteral("db_zich");
+    const char *const balance[11] = {"100100", "210100", "320100", "115001", "200100", "110100",
+                                     "113001", "131903", "131903", "220100", "211001"};
+    for (int i = 0; i < 11; ++i)
+        ctx.BalanceCodes[size_t(i)] = QString::fromLatin1(balance[i]);
+    const char *const income[8] = {"414593", "401003", "420100", "410100", "401504", "430100", "414506", "401003"};
+    for (int i = 0; i < 8; ++i)
+        ctx.IncomeCodes[size_t(i)] = QString::fromLatin1(income[i]);
+    if (CostModulePressed)
+        return std::nullopt;
+    for (int k = 0; k <= ctx.ComparePeriodCount; ++k) {
+        const double assets = GetItemValue(QStringLiteral("db_zich"), ctx.PeriodYears[size_t(k)], ctx.CurCorpCode,
+                                           QStringLiteral("100100"), ctx.PeriodColumns[size_t(k)], ctx);
+        if (assets == 0.0) {
+            const QString entry = k == 0 ? AnalysisEntry : CompareEntries.value(k - 1);
+            return ReportMessage{entry + QStringLiteral("资产数据为空，请先输入数据！"), QStringLiteral("提示窗"),
+                                 platform::MsgIcon::Question};
+        }
+    }
+    return std::nullopt;
+}
+
+void WriteReportNotes(TReportWriter &Writer)
+{
+    const dataset::DataSet notes =
+        Tdm::OpenSQL(QStringLiteral("select ZbName, ZbGong from DB_beizhu where ZbXuanZ = ?"), {QStringLiteral("A")});
+    if (notes.rowCount() == 0)
+        return;
+    Writer.AddHeading2(QStringLiteral("附注:"));
+    for (int r = 0; r < notes.rowCount(); ++r)
+        Writer.AddParagraph(notes.asString(r, 0) + u'=' + notes.asString(r, 1));
+}
+
+ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, ReportViewer *Viewer)
+{
+    TAnalysisContext &ctx = analysisContext();
+    TReportRunState &state = reportRunState();
+    TReportOutput &output = reportOutput();
+    const TReportKind kind = Request.Kind;
+
+    // Checks.
+    if (TAnalysisContext::MoneyUnitFactorOf(Request.MoneyUnit))
+        ctx.SetMoneyUnit(Request.MoneyUnit);
+    if (kind == TReportKind::None && !Request.ModuleButtonDown)
+        return Stopped(QStringLiteral("请选择要输出的报告类型！"));
+    if (Request.YearListText.isEmpty())
+        return Stopped();
+    output.ChartFileNo = 0;
+    output.ReportToHtml = Request.Target == TReportTarget::Html;
+    output.ReportToPpt = Request.Target == TReportTarget::Ppt;
+    output.ProblemDiagnosisMode = kind == TReportKind::Diagnosis;
+    output.FourAbilitiesMode = kind == TReportKind::FourAbilities;
+    state.AnalysisLevel = ReadAnalysisLevel(ctx.CurCorpCode);
+    if (Request.CompareEntries.isEmpty()) {
+        ReportOutcome outcome = Stopped();
+        outcome.ShowPeriodSettings = true;
+        return outcome;
+    }
+    if (kind == TReportKind::MainBudget && Request.PeriodKind == u"月份累计")
+        return Stopped(QStringLiteral("请选择其它时间区间！"), QStringLiteral("提示窗"));
+    if (kind == TReportKind::Free) {
+        state.ReportTemplateName = QStringLiteral("System");
+        if (!Request.ModuleButtonDown && !UserHasOwnTemplate(CurUser().Id)) {
+            if (Request.ShowModelSettings)
+                Request.ShowModelSettings();
+            if (!Request.TickedModelItems || Request.TickedModelItems().isEmpty())
+                return Stopped();
+        }
+    }
+
+    // Preparation.
+    ProgressScope progress(Progress);
+    DerivationScope derivationScope;
+    progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));
+
+    QString title = ReportKindTitle(kind);
+    QString kindText = ReportKindText(kind);
+    const QString moduleTitle = ModuleReportTitle(state.ReportTopicCode);
+    if (!moduleTitle.isEmpty()) {
+        title = ReportKindTitle(TReportKind::None);
+        kindText = moduleTitle;
+    }
+
+    ctx.ClearEnabledLists();
+    ctx.FillPeriods(Request.PeriodKind, Request.AnalysisEntry, Request.CompareEntries);
+    ctx.LoadEnabledExhibits();
+
+    state.ChapterNo = 1;
+    const QString companyName = ctx.CurCorpName;
+    state.ReportCorpCode = ctx.CurCorpCode;
+
+    QList<std::pair<QString, QString>> periods;
+    for (int k = 0; k <= ctx.ComparePeriodCount; ++k)
+        periods << std::pair{ctx.PeriodYears[size_t(k)], ctx.PeriodColumns[size_t(k)]};
+    runDerivation().Prepare(ctx.CurCorpCode, periods, ctx.CumulativeMode);
+
+    if (!Request.CompanySelected)
+        return Stopped(QStringLiteral("请选择公司。"), QStringLiteral("Zelmont软件"), platform::MsgIcon::Error);
+    const QStringList snapshotCompanies =
+        Request.SnapshotCompanies.isEmpty() ? QStringList{ctx.CurCorpCode} : Request.SnapshotCompanies;
+    dataset::DataSet snapshot =
+        QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
+    runDerivation().ApplyTo(snapshot);
+    SaveSnapshot(TSnapshotKind::Actual, snapshot);
+
+    if (kind != TReportKind::MainBudget) {
+        const bool costModule = Request.ModuleButtonDown && state.ActiveModule == 3;
+        if (std::optional<ReportMessage> stop = YuFenXi(Request.AnalysisEntry, Request.CompareEntries, costModule)) {
+            ReportOutcome outcome = Stopped();
+            outcome.Message = *stop;
+            return outcome;
+        }
+    }
+    if (reportParts().PrepareRun)
+        reportParts().PrepareRun();
+    if (state.ReportTopicCode == u"19")
+        state.ReportTopicCode.clear();
+    progress.Sweep(QStringLiteral("正在读取模板，请稍候..."));
+
+    const bool budgetDetail = !state.BudgetReportKind.isEmpty();
+    QString separator;
+    if (budgetDetail) {
+        separator = QStringLiteral("\r");
+        title = ReportKindTitle(TReportKind::None);
+        kindText.clear();
+    }
+    ctx.ApplyDecimalPlaces(TAnalysisContext::DecimalPlacesFromText(Request.DecimalsText));
+
+    // The writer of this run; none of an earlier run is written to again.
+    output.HtmlWriter.reset();
+    output.WordWriter.reset();
+    std::unique_ptr<TReportWriter> writer;
+    if (output.ReportToHtml) {
+        output.HtmlWriter = std::make_unique<TOut2Html>(output);
+        writer = MakeHtmlReportWriter(*output.HtmlWriter, output);
+    } else {
+        TWordWriterSettings settings;
+        settings.Soft = Request.OfficeSoft;
+        settings.Word = Request.OfficeWord;
+        settings.ShowContents = Request.ShowContents;
+        settings.ShowCover = Request.ShowCover;
+        settings.ShowMessage = Request.ShowMessage;
+        output.WordWriter = std::make_unique<TOutputWord>(settings, output);
+        if (Request.Clock)
+            output.WordWriter->SetClock(Request.Clock);
+        if (output.ReportToPpt)
+            output.WordWriter->SetPptMode(true);
+        // Without an office suite the writer has told the user so and would write nothing.
+        if (!output.WordWriter->HasApplication())
+            return Stopped();
+        writer = MakeWordReportWriter(*output.WordWriter);
+    }
+    TActiveWriterScope activeWriter(*writer);
+    if (Request.ModuleButtonDown && Request.ReleaseModuleButtons)
+        Request.ReleaseModuleButtons();
+
+    TReportRun run{*writer, ctx, state, output, Progress};
+    run.Kind = kind;
+    run.Target = Request.Target;
+    run.AnalysisEntry = Request.AnalysisEntry;
+    run.CompareEntries = Request.CompareEntries;
+    run.ViewReportState = Request.ViewReportState;
+    run.IndicatorReportState = Request.IndicatorReportState;
+    run.CompanyName = companyName;
+    run.Title = title;
+    run.KindText = kindText;
+    TActiveRunScope activeRun(run);
+
+    // Dispatch.
+    bool walked = false;
+    if (!budgetDetail) {
+        const QString builtIn = ReportKindTemplate(kind);
+        if (!builtIn.isEmpty() && builtIn != u"System")
+            state.ReportTemplateName = builtIn;
+        run.DocumentTitle = companyName + separator + ctx.PeriodLabels[0] + title;
+        if (IsWholeReport(kind)) {
+            if (kind == TReportKind::MainBudget)
+                CacheGroupBudgets(snapshotCompanies, ctx.CumulativeMode);
+            writer->BeginDocument(run.DocumentTitle, kindText);
+            RunWholeReport(run);
+        } else {
+            writer->BeginDocument(run.DocumentTitle, kindText);
+            if (state.ActiveModule == 0 && state.ReportTopicCode.isEmpty() && ReportKindHasPreface(kind)) {
+                writer->AddHeading1(QStringLiteral("前言"));
+                QString summary;
+                SummaryParagraph(summary, ctx);
+                writer->AddParagraph(summary);
+            }
+            state.ActiveModule = 0;
+            ReadChapterOrder(Request, state);
+            WalkChapterOrder(run);
+            walked = true;
+        }
+    }
+    if (walked || budgetDetail) {
+        state.ReportTemplateName.clear();
+        if (!budgetDetail) {
+            if (Request.ViewReportState && reportParts().ViewReport)
+                reportParts().ViewReport(run);
+            if (Request.IndicatorReportState && reportParts().IndicatorReport)
+                reportParts().IndicatorReport(run);
+        } else {
+            run.DocumentTitle = companyName + separator + ctx.PeriodLabels[0] + title;
+            writer->BeginDocument(run.DocumentTitle, kindText);
+            RunBudgetDetail(run);
+        }
+        if (Request.ShowNotes)
+            WriteReportNotes(*writer);
+    }
+
+    // Finishing.
+    ReportOutcome outcome;
+    outcome.Status = ReportStatus::Finished;
+    if (output.ReportToHtml) {
+        NoViewer noViewer;
+        output.HtmlWriter->ShowInBrowser(Viewer ? *Viewer : static_cast<ReportViewer &>(noViewer));
+        outcome.PagePath = output.HtmlWriter->FileName();
+    } else {
+        TOutputWord &word = *output.WordWriter;
+        if (Request.IndicatorReportState)
+            word.FinishDocument();
+        else
+            word.FinishReport();
+        const QDateTime now = Request.Clock ? Request.Clock() : QDateTime::currentDateTime();
+        const TReportSaveNames names = ReportSaveNames(companyName, ctx.PeriodLabels[0], title, kindText,
+                                                       output.ReportFileTag, budgetDetail, now);
+        outcome.SavedFiles = SaveReportDocuments(word, names, output, CurUser().Id, Request.AskYesNo);
+    }
+    Tdm::WriteLog(QStringLiteral("生成报告:") + Request.GroupCompanyName, QStringLiteral("5"));
+    return outcome;
+}

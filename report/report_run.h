@@ -1,0 +1,79 @@
+#pragma once
+
+// One report run as its chapter writers, whole-report writers and analysis items see it, and the
+// table of those writers that the pipeline dispatches to.
+
+#include "report/report_kinds.h"
+#include "report/report_progress.h"
+#include "report/report_writer.h"
+#include "shell/analysis_context.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+struct TReportOutput;
+
+struct TReportRun {
+    TReportWriter &Writer;
+    TAnalysisContext &Context;
+    TReportRunState &State;
+    TReportOutput &Output;
+    ReportProgress &Progress;
+
+    TReportKind Kind = TReportKind::None;
+    TReportTarget Target = TReportTarget::Html;
+    // The report panel's lists as the run found them: the analysis-period entry and the
+    // comparison entries (all of them, newest first); the chapters label their periods from these.
+    QString AnalysisEntry;
+    QStringList CompareEntries;
+    // The hidden state buttons 视图报告 and 指标报告 of the panel.
+    bool ViewReportState = false;
+    bool IndicatorReportState = false;
+
+    QString CompanyName;   // CurCorpName when the run started
+    QString Title;         // the report's title word
+    QString KindText;      // the second title (Word title page, file names)
+    QString DocumentTitle; // company name, separator, period label, title
+};
+
+// A chapter writer: called once per template entry of its chapter code with the run's chapter
+// number, which it advances for every chapter heading it writes.
+using TChapterWriter = std::function<void(TReportRun &Run, int &ChapterNo, int EntryIndex)>;
+// A section writer of the standard chapter frame: writes one section (heading, paragraph,
+// exhibits) of the entry; SectionNumber is the number its heading shows.
+using TSectionWriter = std::function<void(TReportRun &Run, int EntryIndex, int SectionNumber)>;
+using TRunStep = std::function<void(TReportRun &Run)>;
+using TBudgetDetailWriter = std::function<void(TReportRun &Run, const QString &BudgetReportKind)>;
+
+// The writers a run dispatches to. A chapter code without an own chapter writer is written by the
+// standard frame (heading entries; sections from Sections, unknown sections write nothing).
+struct TReportParts {
+    QHash<int, TChapterWriter> Chapters;
+    QHash<int, QHash<int, TSectionWriter>> Sections; // chapter code -> section index -> writer
+    // 结论报告, 问题诊断, 四大能力 and 主表预算 (which tells the page from Word by the writer).
+    std::map<TReportKind, TRunStep> WholeReports;
+    std::function<void()> PrepareRun; // once per run after the pre-check (the profit-quality text)
+    TBudgetDetailWriter BudgetDetail; // the budget-detail chapters
+    TRunStep ViewReport;             // after the walk when 视图报告 is on
+    TRunStep IndicatorReport;        // after the walk when 指标报告 is on
+};
+
+TReportParts &reportParts();
+
+// The report being run, null outside a run: analysis items read the chosen kind from it (several
+// write a shorter text in the conclusion report).
+TReportRun *activeReportRun();
+class TActiveRunScope {
+public:
+    explicit TActiveRunScope(TReportRun &Run);
+    ~TActiveRunScope();
+    TActiveRunScope(const TActiveRunScope &) = delete;
+    TActiveRunScope &operator=(const TActiveRunScope &) = delete;
+
+private:
+    TReportRun *m_previous;
+};

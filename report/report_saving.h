@@ -1,0 +1,41 @@
+#pragma once
+
+// Saving a finished Word or PowerPoint report: the user's save folder (or the folder Files in the
+// home folder), the file names built from the company name, the period label, the title and the
+// time, and the second copy named with the report file tag.
+//
+// Names never leave their folder (SafeReportFileName), the only file ever deleted is an older
+// document of the same name inside the save folder, and a save folder that does not exist is
+// created only when the user answers Yes to "没有指定的文件夹"; with No the report goes to the
+// folder Files alone.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TOutputWord;
+struct TReportOutput;
+
+// yyyy年MM月dd日hh时mm分.
+QString ReportTimeText(const QDateTime &Time);
+
+struct TReportSaveNames {
+    QString StaleName;     // an older document of the run's name (without time), removed first
+    QString Name;          // the saved document's name, time included
+    QString TagStaleName;  // the same for the copy named with the report file tag
+    QString TagName;
+};
+
+// The names of a run. BudgetDetail runs use the kind text in place of the title and remove the
+// name without parentheses.
+TReportSaveNames ReportSaveNames(const QString &CompanyName, const QString &PeriodLabel, const QString &Title,
+                                 const QString &KindText, const QString &ReportFileTag, bool BudgetDetail,
+                                 const QDateTime &Time);
+
+// Saves the writer's document (its presentation in PowerPoint mode) as the run's documents and
+// returns their paths. Output.ReportSavePath becomes the user's savepath ("morvex" by default).
+// ReportFileError when a name is unusable, the folder cannot be made or a file not written.
+QStringList SaveReportDocuments(TOutputWord &Writer, const TReportSaveNames &Names, TReportOutput &Output, int UserId,
+                                const std::function<bool(const QString &, const QString &)> &AskYesNo);

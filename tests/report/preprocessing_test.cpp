@@ -1,0 +1,231 @@
+// Statement pre-processing: the derived rows of a run, never stored.
+#include "report_fixture.h"
+
+#include "report/item_frame.h"
+#include "report/statement_preprocessing.h"
+#include "shell/analysis_context.h"
+#include "shell/data_module.h"
+#include "shell/item_values.h"
+#include "shell/statement_snapshot.h"
+
+namespace {
+
+const QString Co = QStringLiteral("P001");
+
+void Insert(const QString &Table, const QString &Code, const QString &Column, const QVariant &Value,
+            const QString &Year = QStringLiteral("2012"), const QString &Flag = QStringLiteral("1"))
+{
+    Tdm::ExecSQL(QStringLiteral("insert into %1 (fd_comcode, fd_date, fd_code, fd_name, fd_flag, %2) "
+                                "values (?, ?, ?, ?, ?, ?)")
+                     .arg(Table, Column),
+                 {Co, Year, Code, QString(QStringLiteral("项目") + Code), Flag, Value});
+}
+
+const TDerivedRow *Changed(const TStatementDerivation &D, const QString &Code)
+{
+    for (const TDerivedRow *r : D.ChangedRows())
+        if (r->Code == Code)
+            return r;
+    return nullptr;
+}
+
+std::optional<double> Derived(const TStatementDerivation &D, const QString &Code,
+                              const QString &Column = QStringLiteral("fd_year"))
+{
+    const TDerivedRow *r = Changed(D, Code);
+    if (!r)
+        return std::nullopt;
+    return r->Values.value(Column);
+}
+
+int StoredRows(const QString &Table, const QString &Code)
+{
+    return int(Tdm::OpenSQL(QStringLiteral("select count(*) from %1 where fd_comcode = ? and fd_code = ?").arg(Table),
+                            {Co, Code})
+                   .asInteger(0, 0));
+}
+
+} // namespace
+
+class PreprocessingTest : public ReportDbTest {
+protected:
+    TStatementDerivation Prepare(bool Cumulative = false,
+                                 const QList<std::pair<QString, QString>> &Periods = {{QStringLiteral("2012"),
+                                                                                       QStringLiteral("fd_year")}})
+    {
+        TStatementDerivation d;
+        d.Prepare(Co, Periods, Cumulative);
+        return d;
+    }
+};
+
+TEST_P(PreprocessingTest, NetValueRowsFollowTheRowsTheTableHolds)
+{
+    Insert("db_zich", "113904", "fd_year", 500);
+    Insert("db_zich", "113503", "fd_year", 20);
+    // No 113001 row: one is derived for the run, auxiliary, never stored.
+    TStatementDerivation d = Prepare();
+    const TDerivedRow *row = Changed(d, "113001");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->Inserted);
+    EXPECT_EQ(row->Flag, "A");
+    EXPECT_EQ(row->Name, "应收账款净额");
+    EXPECT_EQ(row->Values.value("fd_year"), 480.0);
+    EXPECT_EQ(StoredRows("db_zich", "113001"), 0);
+
+    // A row holding 0 takes the value; a row holding anything else keeps it.
+    Insert("db_zich", "113001", "fd_year", 0);
+    d = Prepare();
+    EXPECT_FALSE(Changed(d, "113001")->Inserted);
+    EXPECT_EQ(Derived(d, "113001"), 480.0);
+    Tdm::ExecSQL("update db_zich set fd_year = 7 where fd_code = '113001'");
+    EXPECT_EQ(Derived(Prepare(), "113001"), std::nullopt);
+}
+
+TEST_P(PreprocessingTest, LongTermInvestmentsReplaceZeroAndNegativeOnly)
+{
+    Insert("db_zich", "121001", "fd_year", 800);
+    Insert("db_zich", "121004", "fd_year", 50);
+    const struct {
+        std::optional<double> stored;
+        std::optional<double> derived;
+    } cases[] = {{std::nullopt, 850.0}, {-3.0, 850.0}, {0.0, 850.0}, {0.00002, std::nullopt}};
+    for (const auto &c : cases) {
+        Tdm::ExecSQL("delete from db_zich where fd_code = '121100'");
+        if (c.stored)
+            Insert("db_zich", "121100", "fd_year", *c.stored);
+        EXPECT_EQ(Derived(Prepare(), "121100"), c.derived) << (c.stored ? *c.stored : -999);
+    }
+}
+
+TEST_P(PreprocessingTest, IncomeRulesReadTheCumulativeTableInCumulativeMode)
+{
+    for (const char *table : {"db_lir", "db_lirc"}) {
+        Insert(table, "430100", "fd_month5", 100);
+        Insert(table, "431501", "fd_month5", 25);
+        Insert(table, "431582", "fd_month5", 5);
+        Insert(table, "401901", "fd_month5", table == QLatin1String("db_lir") ? 900 : 4000);
+    }
+    const TStatementDerivation d = Prepare(true, {{"2012", "fd_month5"}});
+    ASSERT_NE(Changed(d, "440100"), nullptr);
+    EXPECT_EQ(Changed(d, "440100")->Table, "db_lirc");
+    EXPECT_EQ(Derived(d, "440100", "fd_month5"), 70.0);
+    EXPECT_EQ(Derived(d, "401003", "fd_month5"), 4000.0);
+}
+
+TEST_P(PreprocessingTest, SellingExpensesTakeInTheOldLineOncePerRun)
+{
+    // db_lir: 401607, 414506, the marker x00001 (a legacy database may hold one) -> 414506, marker.
+    const struct {
+        double oldLine;
+        double selling;
+        std::optional<double> marker;
+        std::optional<double> derived;
+        bool markerInserted;
+    } cases[] = {
+        {10, 50, std::nullopt, 60.0, true},
+        {0, 50, std::nullopt, std::nullopt, true}, // set to 50 again: no change, a marker
+        {10, 60, 60.0, std::nullopt, false},       // merged by an earlier version: left alone
+        {10, 10, std::nullopt, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        Tdm::ExecSQL("delete from db_lir");
+        Insert("db_lir", "401607", "fd_year", c.oldLine);
+        Insert("db_lir", "414506", "fd_year", c.selling);
+        if (c.marker)
+            Insert("db_lir", "x00001", "fd_year", *c.marker, "2012", "A");
+        const TStatementDerivation d = Prepare();
+        EXPECT_EQ(Derived(d, "414506"), c.derived) << c.oldLine << "/" << c.selling;
+        const TDerivedRow *marker = Changed(d, "x00001");
+        EXPECT_EQ(marker != nullptr, c.markerInserted) << c.oldLine << "/" << c.selling;
+        EXPECT_EQ(StoredRows("db_lir", "x00001"), c.marker ? 1 : 0);
+    }
+
+    // Cumulative mode has no marker: every run starts again from the stored figures.
+    Insert("db_lirc", "401607", "fd_month5", 10);
+    Insert("db_lirc", "414506", "fd_month5", 50);
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(Derived(Prepare(true, {{"2012", "fd_month5"}}), "414506", "fd_month5"), 60.0);
+    EXPECT_EQ(Tdm::OpenSQL("select fd_month5 from db_lirc where fd_code = '414506' and fd_comcode = 'P001'").asFloat(0, 0), 50.0);
+}
+
+TEST_P(PreprocessingTest, TwoPeriodsOfOneYearShareTheDerivedRow)
+{
+    Insert("db_zich", "115903", "fd_month3", 300);
+    Tdm::ExecSQL("update db_zich set fd_month5 = 330 where fd_code = '115903'");
+    // fd_month5 first: the row is inserted with it, then found holding nothing in fd_month3.
+    const TStatementDerivation d = Prepare(false, {{"2012", "fd_month5"}, {"2012", "fd_month3"}});
+    int rows = 0;
+    for (const TDerivedRow *r : d.ChangedRows())
+        rows += r->Code == u"115001";
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(Derived(d, "115001", "fd_month5"), 330.0);
+    EXPECT_EQ(Derived(d, "115001", "fd_month3"), 300.0);
+}
+
+TEST_P(PreprocessingTest, TheSnapshotAndPatternSumsSeeTheDerivedFigures)
+{
+    Insert("db_zich", "113904", "fd_year", 500);
+    Insert("db_zich", "113503", "fd_year", 20);
+    Insert("db_lir", "401607", "fd_year", 10);
+    Insert("db_lir", "414506", "fd_year", 50);
+    Insert("db_lir", "414502", "fd_year", 100);
+    TStatementDerivation &d = runDerivation();
+    d.Prepare(Co, {{"2012", "fd_year"}}, false);
+    dataset::DataSet snapshot = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), {Co});
+    d.ApplyTo(snapshot);
+    SaveSnapshot(TSnapshotKind::Actual, snapshot);
+
+    EXPECT_EQ(GetItemValue("db_zich", "2012", Co, "113001", "fd_year"), 480.0);
+    EXPECT_EQ(GetItemValue("db_lir", "2012", Co, "414506", "fd_year"), 60.0);
+
+    TAnalysisContext ctx;
+    ctx.CurCorpCode = Co;
+    ctx.PeriodYears[0] = "2012";
+    ctx.PeriodColumns[0] = "fd_year";
+    EXPECT_EQ(SumItemValues("db_lir", "2012", Co, "fd_year", {"4145__"}, 1), 150.0); // stored
+    EXPECT_EQ(PatternSum("db_lir", 0, {"4145__"}, 1, ctx), 160.0);
+    EXPECT_EQ(PatternSum("db_LIR", 0, {"4015__", "4145__"}, 2, ctx), 160.0);
+    EXPECT_EQ(PatternSum("db_lir", 0, {"4015__"}, 1, ctx), 0.0);
+    d.Clear();
+    EXPECT_EQ(PatternSum("db_lir", 0, {"4145__"}, 1, ctx), 150.0);
+}
+
+TEST(CodePatternTest, LikeOnItemCodes)
+{
+    EXPECT_TRUE(CodeMatchesPattern("414506", "4145__"));
+    EXPECT_TRUE(CodeMatchesPattern("414506", "41_5__"));
+    EXPECT_FALSE(CodeMatchesPattern("401607", "40_5__"));
+    EXPECT_FALSE(CodeMatchesPattern("41450", "4145__"));
+    EXPECT_TRUE(CodeMatchesPattern("414506", "41%"));
+    EXPECT_TRUE(CodeMatchesPattern("414506", "%06"));
+    EXPECT_FALSE(CodeMatchesPattern("414506", "%07"));
+}
+
+TEST_P(PreprocessingTest, ItemRankingNeverSeesOrLeavesScratchRows)
+{
+    Insert("db_lir", "414501", "fd_year", 30);
+    Insert("db_lir", "414502", "fd_year", 80);
+    Insert("db_lir", "414501", "fd_year", 20, "2011");
+    Insert("db_lir", "414502", "fd_year", 100, "2011");
+    // Rows another user's comparison left behind.
+    Tdm::ExecSQL("insert into db_public (fd_code, fd_name, fd_year) values ('414509', '别人的', 1)");
+    Tdm::ExecSQL("insert into db_public_two (fd_code, fd_name, fd_year) values ('414509', '别人的', 2)");
+
+    const Str_ItemNameAndValue r =
+        RankPeriodItemChanges("db_lir", Co, {"2012", "fd_year"}, {"2011", "fd_year"}, {"4145__"}, 1, true);
+    ASSERT_EQ(r.Count, 2);
+    EXPECT_EQ(r.Codes[0], "414502"); // prior value 100 first
+    EXPECT_EQ(r.Values[0], -20.0);
+    EXPECT_EQ(r.Codes[1], "414501");
+    EXPECT_EQ(r.Values[1], 10.0);
+    EXPECT_EQ(Tdm::OpenSQL("select count(*) from db_public").asInteger(0, 0), 0);
+    EXPECT_EQ(Tdm::OpenSQL("select count(*) from db_public_two").asInteger(0, 0), 0);
+
+    // A family without rows in one period ranks nothing rather than what the tables held.
+    const Str_ItemNameAndValue none =
+        RankPeriodItemChanges("db_lir", Co, {"2012", "fd_year"}, {"2009", "fd_year"}, {"4145__"}, 1, true);
+    EXPECT_EQ(none.Count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PreprocessingTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,0 +1,76 @@
+#pragma once
+
+// The fixture company of the report tests (tests/fixtures/report_company), a fresh database per
+// test on every engine, and stand-ins for what the main window supplies to a report run.
+
+#include "report/report_pipeline.h"
+#include "output/report_viewer.h"
+#include "test_database.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Loads every *.tsv of Folder into the table its file is named after, in file-name order.
+void LoadFixtureFolder(const QString &Folder);
+QString ReportFixtureFolder();
+
+inline const QString FixtureCode = QStringLiteral("R001");
+inline const QString FixtureName = QStringLiteral("华信机械有限公司");
+
+// Records what a run does with the progress window.
+class RecordingProgress final : public ReportProgress {
+public:
+    void ShowProgress(const QString &Hint, int, int Max, int) override
+    {
+        Visible = true;
+        Hints << Hint;
+        LastMax = Max;
+    }
+    void SetProgressPosition(int Position) override { Positions << Position; }
+    void SetProgressHint(const QString &Hint) override { Hints << Hint; }
+    void HideProgress() override
+    {
+        Visible = false;
+        ++Hides;
+    }
+
+    bool Visible = false;
+    int Hides = 0;
+    int LastMax = 0;
+    QStringList Hints;
+    QList<int> Positions;
+};
+
+class RecordingViewer final : public ReportViewer {
+public:
+    void showFile(const QString &Path) override { Shown << Path; }
+    QStringList Shown;
+};
+
+// A database with the fixture company loaded, the analysis state reset and user 7 logged in.
+class ReportDbTest : public ::testing::TestWithParam<appserver::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A year-end request for 管理水平 on the page: 2012 against 2011 and 2010.
+    ReportRequest YearEndRequest(TReportTarget Target = TReportTarget::Html) const;
+    static QDateTime FixedTime();
+
+    // Every stored statement row of the company, as text, in table and id order.
+    static QStringList StoredStatementRows();
+    static int LogRows(const QString &Info);
+
+    std::unique_ptr<TestDatabase> m_db;
+    QStringList m_questions; // AskYesNo texts
+    bool m_answerYes = true;
+    int m_modelSettingsShown = 0;
+    QList<TTemplateItem> m_ticked;
+    int m_modulesReleased = 0;
+};

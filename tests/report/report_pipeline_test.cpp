@@ -1,0 +1,490 @@
+// The report run end to end on the fixture company: page, .docx and .pptx, the checks and their
+// messages, saving, and the figures a run leaves stored.
+#include "report_fixture.h"
+
+#include "ooxml_probe.h"
+#include "output/html_writer.h"
+#include "output/report_output.h"
+#include "output/word_writer.h"
+#include "platform/home_folder.h"
+#include "report/chapter_frame.h"
+#include "report/item_frame.h"
+#include "report/report_run.h"
+#include "report/report_writer.h"
+#include "shell/analysis_context.h"
+#include "shell/data_module.h"
+#include "shell/item_values.h"
+#include "shell/statement_snapshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString Summary2012 = QStringLiteral(
+    "华信机械有限公司2012年营业收入为23,000.00万元，营业利润为3,470.00万元，投资收益为150.00万元，"
+    "营业外收支净额为40.00万元，实现利润为3,660.00万元。"
+    "华信机械有限公司2012年的成本费用总额为19,530.00万元，占营业收入的84.91%，营业成本为16,300.00万元，"
+    "营业毛利率为27.48%，营业利润率为15.09%。"
+    "华信机械有限公司2012年资产总额为16,200.00万元，负债总额为8,350.00万元，所有者权益为7,850.00万元,"
+    "资产负债率为51.54%，资产净利率为17.64%，净资产收益率为36.96%。");
+
+const QString LogInfo = QStringLiteral("生成报告:华信机械有限公司");
+const QString SavedName2012 = QStringLiteral("华信机械有限公司2012年财务分析报告(管理水平分析)2013年01月02日03时04分.docx");
+
+// The texts of the page's body rows, tags and the "(返回)" links removed.
+QStringList PageTexts()
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QStringList out;
+    const TOut2Html *page = reportOutput().HtmlWriter.get();
+    if (!page)
+        return out;
+    for (QString line : page->BodyLines()) {
+        line.remove(tag);
+        line.remove(QStringLiteral("&nbsp;"));
+        line.remove(QStringLiteral("(返回)"));
+        line = line.trimmed();
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+QStringList DocxTexts(const QString &Path)
+{
+    QStringList out;
+    for (const ProbeParagraph &p : ReadDocxFile(Path).paragraphs())
+        if (!p.text().trimmed().isEmpty())
+            out << p.text().trimmed();
+    return out;
+}
+
+QString Home(const QString &Relative)
+{
+    return platform::homePath(Relative);
+}
+
+} // namespace
+
+class ReportPipelineTest : public ReportDbTest {};
+
+TEST_P(ReportPipelineTest, ManagementReportOnThePage)
+{
+    RecordingProgress progress;
+    RecordingViewer viewer;
+    const ReportOutcome outcome = RunReport(YearEndRequest(), progress, &viewer);
+
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished);
+    EXPECT_FALSE(outcome.Message);
+    EXPECT_EQ(outcome.PagePath, Home("html/report.html"));
+    EXPECT_EQ(viewer.Shown, QStringList{Home("html/report.html")});
+    EXPECT_TRUE(QFileInfo::exists(outcome.PagePath));
+
+    // The built-in template without section writers: preface, then the numbered chapter headings.
+    EXPECT_EQ(PageTexts(), QStringList({"前言", Summary2012, "一、成本分析", "二、资产结构分析", "三、营运能力分析"}));
+    EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司2012年管理水平分析"));
+    EXPECT_EQ(reportRunState().ChapterNo, 4);
+    EXPECT_TRUE(reportRunState().ReportTemplateName.isEmpty());
+    EXPECT_EQ(LogRows(LogInfo), 1);
+
+    EXPECT_FALSE(progress.Visible);
+    EXPECT_EQ(progress.Hides, 1);
+    for (const char *hint : {"正在进行数据预处理，请稍候...", "正在读取模板，请稍候...", "正在生成报告，请等待...",
+                             "正在生成成本费用分析...", "正在生成资产结构分析...", "正在生成营运能力分析..."})
+        EXPECT_TRUE(progress.Hints.contains(QString::fromUtf8(hint))) << hint;
+    EXPECT_EQ(progress.LastMax, 27);
+
+    // The context the run leaves: periods, unit, number patterns and the company's exhibits.
+    const TAnalysisContext &ctx = analysisContext();
+    EXPECT_EQ(ctx.ComparePeriodCount, 2);
+    EXPECT_EQ(ctx.PeriodColumns[1], "fd_year");
+    EXPECT_EQ(ctx.PeriodLabels[2], "2010年");
+    EXPECT_EQ(ctx.FloatPattern, "##,#0.00");
+    EXPECT_EQ(ctx.ChartEnabled[1], "A");
+    EXPECT_EQ(ctx.ChartEnabled[3], "A");
+    EXPECT_EQ(ctx.TableEnabled[1], "A");
+    EXPECT_EQ(ctx.TableEnabled[66], "A");
+    EXPECT_EQ(activeReportWriter(), nullptr);
+}
+
+TEST_P(ReportPipelineTest, ASecondRunChangesNoStoredFigure)
+{
+    // Cumulative months: the run where selling expenses used to grow by the old line every time.
+    ReportRequest request = YearEndRequest();
+    request.PeriodKind = QStringLiteral("月份累计");
+    request.AnalysisEntry = QStringLiteral("2012年05月");
+    request.CompareEntries = {QStringLiteral("2012年03月")};
+    const QStringList stored = StoredStatementRows();
+
+    RecordingProgress progress;
+    ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
+    const QStringList firstPage = PageTexts();
+    const dataset::DataSet firstSnapshot = dataset::DataSet::loadFromFile(SnapshotFilePath(TSnapshotKind::Actual));
+    ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
+
+    EXPECT_EQ(StoredStatementRows(), stored);
+    EXPECT_EQ(PageTexts(), firstPage);
+    EXPECT_TRUE(dataset::DataSet::loadFromFile(SnapshotFilePath(TSnapshotKind::Actual)) == firstSnapshot);
+    ASSERT_GE(firstPage.size(), 2);
+    EXPECT_TRUE(firstPage[1].startsWith("华信机械有限公司2012年1-5月营业收入为")) << firstPage[1].toStdString();
+
+    // The run's figures: selling expenses with the old line, net receivables derived.
+    const auto storedValue = [](const char *table, const char *code) {
+        return Tdm::OpenSQL(QStringLiteral("select fd_month5 from %1 where fd_code = ? and fd_date = '2012'")
+                                .arg(QLatin1String(table)),
+                            {QString::fromLatin1(code)})
+            .asFloat(0, 0);
+    };
+    EXPECT_NEAR(GetItemValue("db_lirc", "2012", FixtureCode, "414506", "fd_month5"),
+                storedValue("db_lirc", "401607") + storedValue("db_lirc", "414506"), 1e-9);
+    EXPECT_NEAR(GetItemValue("db_zich", "2012", FixtureCode, "113001", "fd_month5"),
+                storedValue("db_zich", "113904") - storedValue("db_zich", "113503"), 1e-9);
+    EXPECT_EQ(Tdm::OpenSQL("select count(*) from db_zich where fd_code = '113001'").asInteger(0, 0), 0);
+    EXPECT_EQ(LogRows(LogInfo), 2);
+}
+
+TEST_P(ReportPipelineTest, ManagementReportAsWordDocument)
+{
+    RecordingProgress progress;
+    const ReportOutcome outcome = RunReport(YearEndRequest(TReportTarget::Word), progress, nullptr);
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished);
+    // Without a save folder of his own the user's report goes to Files, once.
+    ASSERT_EQ(outcome.SavedFiles, QStringList{Home("Files/") + SavedName2012});
+    EXPECT_EQ(reportOutput().ReportSavePath, "morvex");
+
+    // The contents page in front, then the title, the preface, the chapters and the closing lines.
+    const QStringList texts = DocxTexts(outcome.SavedFiles[0]);
+    const qsizetype title = texts.indexOf("华信机械有限公司2012年管理水平分析");
+    EXPECT_EQ(texts.mid(0, title), QStringList({"目录", "前言", "一、成本分析", "二、资产结构分析", "三、营运能力分析"}));
+    EXPECT_EQ(texts.mid(title + 1), QStringList({"前言", Summary2012, "一、成本分析", "二、资产结构分析",
+                                                 "三、营运能力分析", TOutputWord::ClosingLine,
+                                                 "完成时间：2013年1月2日03时04分"}));
+    EXPECT_EQ(LogRows(LogInfo), 1);
+    EXPECT_FALSE(progress.Visible);
+}
+
+TEST_P(ReportPipelineTest, PowerPointRunSavesAPresentation)
+{
+    RecordingProgress progress;
+    const ReportOutcome outcome = RunReport(YearEndRequest(TReportTarget::Ppt), progress, nullptr);
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished);
+    ASSERT_EQ(outcome.SavedFiles.size(), 1);
+    EXPECT_TRUE(outcome.SavedFiles[0].endsWith("(管理水平分析)2013年01月02日03时04分.pptx"));
+    const PptxProbe deck = ReadPptxFile(outcome.SavedFiles[0]);
+    QStringList titles;
+    for (const ProbeSlide &s : deck.slides)
+        titles << s.title.join(' ');
+    EXPECT_TRUE(titles.join('|').contains("一、成本分析")) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles.join('|').contains("三、营运能力分析"));
+}
+
+TEST_P(ReportPipelineTest, OwnSaveFolderGetsTheCopyWithTheFileTagAndNothingOutsideIsDeleted)
+{
+    const QString folder = Home("mine");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(Home("Files")));
+    Tdm::ExecSQL("insert into savepath (userid, path) values ('7', ?)", {folder});
+    // Older documents of the run's names, inside and outside the save folder.
+    const QString staleInside = folder + "/华信机械有限公司2012年财务分析报告().docx";
+    const QString staleTag = folder + "/华信机械有限公司2012年财务分析报告(宋体).docx";
+    const QString outside = Home("Files/华信机械有限公司2012年财务分析报告().docx");
+    for (const QString &f : {staleInside, staleTag, outside}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    RecordingProgress progress;
+    const ReportOutcome outcome = RunReport(YearEndRequest(TReportTarget::Word), progress, nullptr);
+    EXPECT_EQ(outcome.SavedFiles,
+              QStringList({folder + "/" + SavedName2012,
+                           folder + "/华信机械有限公司2012年财务分析报告(宋体)2013年01月02日03时04分.docx"}));
+    EXPECT_FALSE(QFile::exists(staleInside));
+    EXPECT_FALSE(QFile::exists(staleTag));
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(m_questions.isEmpty());
+}
+
+TEST_P(ReportPipelineTest, MissingSaveFolderIsMadeOnlyWhenTheUserSaysYes)
+{
+    const QString folder = Home("gone/deeper");
+    Tdm::ExecSQL("insert into savepath (userid, path) values ('7', ?)", {folder});
+    RecordingProgress progress;
+
+    m_answerYes = false;
+    ReportOutcome outcome = RunReport(YearEndRequest(TReportTarget::Word), progress, nullptr);
+    EXPECT_EQ(m_questions, QStringList{"没有指定的文件夹|指示窗"});
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_EQ(outcome.SavedFiles, QStringList{Home("Files/") + SavedName2012});
+
+    m_answerYes = true;
+    outcome = RunReport(YearEndRequest(TReportTarget::Word), progress, nullptr);
+    EXPECT_EQ(m_questions.size(), 2);
+    ASSERT_EQ(outcome.SavedFiles.size(), 2);
+    EXPECT_EQ(outcome.SavedFiles[0], folder + "/" + SavedName2012);
+    EXPECT_TRUE(QFile::exists(outcome.SavedFiles[1]));
+}
+
+TEST_P(ReportPipelineTest, CompanyNamesCannotLeaveTheSaveFolder)
+{
+    analysisContext().CurCorpName = QStringLiteral("../../逃逸/公司");
+    RecordingProgress progress;
+    const ReportOutcome outcome = RunReport(YearEndRequest(TReportTarget::Word), progress, nullptr);
+    ASSERT_EQ(outcome.SavedFiles.size(), 1);
+    const QFileInfo saved(outcome.SavedFiles[0]);
+    EXPECT_EQ(saved.absolutePath(), QFileInfo(Home("Files")).absoluteFilePath());
+    EXPECT_TRUE(saved.fileName().startsWith("逃逸公司2012年财务分析报告(")) << saved.fileName().toStdString();
+    EXPECT_TRUE(saved.exists());
+}
+
+TEST_P(ReportPipelineTest, ChecksEndTheRunWithTheirMessages)
+{
+    using platform::MsgIcon;
+    const struct {
+        const char *name;
+        std::function<void(ReportRequest &)> change;
+        const char *text;
+        const char *caption;
+        MsgIcon icon;
+        bool progressShown;
+        bool periodSettings;
+    } cases[] = {
+        {"no kind", [](ReportRequest &r) { r.Kind = TReportKind::None; }, "请选择要输出的报告类型！", "", MsgIcon::None,
+         false, false},
+        {"no year", [](ReportRequest &r) { r.YearListText.clear(); }, "", "", MsgIcon::None, false, false},
+        {"no comparison", [](ReportRequest &r) { r.CompareEntries.clear(); }, "", "", MsgIcon::None, false, true},
+        {"budget cumulative",
+         [](ReportRequest &r) {
+             r.Kind = TReportKind::MainBudget;
+             r.PeriodKind = "月份累计";
+             r.AnalysisEntry = "2012年05月";
+             r.CompareEntries = {"2011年05月"};
+         },
+         "请选择其它时间区间！", "提示窗", MsgIcon::None, false, false},
+        {"no company", [](ReportRequest &r) { r.CompanySelected = false; }, "请选择公司。", "Zelmont软件",
+         MsgIcon::Error, true, false},
+        {"no assets", [](ReportRequest &r) { r.CompareEntries = {"2011年", "2009年"}; },
+         "2009年资产数据为空，请先输入数据！", "提示窗", MsgIcon::Question, true, false},
+        {"no assets now", [](ReportRequest &r) { r.AnalysisEntry = "2013年"; }, "2013年资产数据为空，请先输入数据！",
+         "提示窗", MsgIcon::Question, true, false},
+    };
+    const QStringList stored = StoredStatementRows();
+    for (const auto &c : cases) {
+        ReportRequest request = YearEndRequest();
+        c.change(request);
+        RecordingProgress progress;
+        const ReportOutcome outcome = RunReport(request, progress, nullptr);
+        EXPECT_EQ(outcome.Status, ReportStatus::Stopped) << c.name;
+        EXPECT_EQ(outcome.Message ? outcome.Message->Text : QString(), QString::fromUtf8(c.text)) << c.name;
+        if (outcome.Message) {
+            EXPECT_EQ(outcome.Message->Caption, QString::fromUtf8(c.caption)) << c.name;
+            EXPECT_EQ(outcome.Message->Icon, c.icon) << c.name;
+        }
+        EXPECT_EQ(outcome.ShowPeriodSettings, c.periodSettings) << c.name;
+        EXPECT_EQ(!progress.Hints.isEmpty(), c.progressShown) << c.name;
+        EXPECT_FALSE(progress.Visible) << c.name;
+        EXPECT_FALSE(QFile::exists(Home("html/report.html"))) << c.name;
+    }
+    EXPECT_EQ(StoredStatementRows(), stored);
+    EXPECT_EQ(LogRows(LogInfo), 0);
+}
+
+TEST_P(ReportPipelineTest, WithoutAnOfficeSuiteNothingIsExported)
+{
+    QStringList shown;
+    ReportRequest request = YearEndRequest(TReportTarget::Word);
+    request.OfficeWord.clear();
+    request.ShowMessage = [&](const QString &Text, const QString &Caption) { shown << Text + u'|' + Caption; };
+    RecordingProgress progress;
+    const ReportOutcome outcome = RunReport(request, progress, nullptr);
+    EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
+    EXPECT_FALSE(outcome.Message); // the writer has told the user
+    EXPECT_EQ(shown, QStringList{"请先设置办公软件!|提示窗"});
+    EXPECT_TRUE(outcome.SavedFiles.isEmpty());
+    EXPECT_FALSE(progress.Visible);
+
+    request.Target = TReportTarget::Ppt;
+    try {
+        RunReport(request, progress, nullptr);
+        ADD_FAILURE() << "a presentation without an office suite";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), "系统没有安装办公软件，无法导出数据。");
+    }
+    EXPECT_FALSE(progress.Visible);
+    EXPECT_EQ(LogRows(LogInfo), 0);
+}
+
+TEST_P(ReportPipelineTest, CostModuleRunSkipsTheAssetCheckAndWritesItsChapter)
+{
+    TReportRunState &state = reportRunState();
+    state.ActiveModule = 3;
+    state.ReportTopicCode = "3";
+    ReportRequest request = YearEndRequest(TReportTarget::Word);
+    request.Kind = TReportKind::None;
+    request.ModuleButtonDown = true;
+    request.CompareEntries = {"2011年", "2009年"}; // no balance sheet for 2009
+    RecordingProgress progress;
+    const ReportOutcome outcome = RunReport(request, progress, nullptr);
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished);
+    EXPECT_EQ(m_modulesReleased, 1);
+    EXPECT_TRUE(state.ReportTopicCode.isEmpty());
+    EXPECT_EQ(state.ActiveModule, 0);
+    ASSERT_EQ(outcome.SavedFiles.size(), 1);
+    // The module's title goes to the title page; the file name carries the report's title.
+    EXPECT_EQ(QFileInfo(outcome.SavedFiles[0]).fileName(),
+              "华信机械有限公司2012年财务分析报告(财务分析报告)2013年01月02日03时04分.docx");
+    const QStringList texts = DocxTexts(outcome.SavedFiles[0]);
+    EXPECT_TRUE(texts.contains("华信机械有限公司2012年财务分析报告"));
+    EXPECT_TRUE(texts.contains("------成本分析"));
+    EXPECT_TRUE(texts.contains("一、成本分析"));
+    EXPECT_FALSE(texts.contains("前言"));
+    EXPECT_FALSE(texts.contains("二、资产结构分析"));
+}
+
+TEST_P(ReportPipelineTest, FreeReportAsksForTheModelSettingsWithoutAnOwnModel)
+{
+    ReportRequest request = YearEndRequest();
+    request.Kind = TReportKind::Free;
+    RecordingProgress progress;
+    // Nothing ticked afterwards: the run ends without a word.
+    ReportOutcome outcome = RunReport(request, progress, nullptr);
+    EXPECT_EQ(m_modelSettingsShown, 1);
+    EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
+    EXPECT_FALSE(outcome.Message);
+    EXPECT_TRUE(progress.Hints.isEmpty());
+
+    m_ticked = {{"5000", "资产构成"}, {"7000", "偿债能力"}};
+    outcome = RunReport(request, progress, nullptr);
+    EXPECT_EQ(m_modelSettingsShown, 2);
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished);
+    EXPECT_EQ(PageTexts(), QStringList({"前言", Summary2012, "一、资产构成", "二、偿债能力"}));
+}
+
+TEST_P(ReportPipelineTest, SectionsAreNumberedByTheirPlaceAndPicturesKeepTheirs)
+{
+    // Section writers of the frame: heading, paragraph, a chart that is off and one that is on.
+    QList<int> sectionNumbers;
+    const TSectionWriter section = [&](TReportRun &run, int entry, int number) {
+        sectionNumbers << number;
+        WriteSectionHeading(run, number, run.State.ChapterOrder.Titles[entry]);
+        WriteSectionParagraph(run, {"段落", QString::number(entry)});
+        AddSectionChart(run, QImage());
+        QImage chart(8, 8, QImage::Format_RGB32);
+        chart.fill(Qt::red);
+        AddSectionChart(run, chart);
+    };
+    for (int s : {1, 5, 6})
+        reportParts().Sections[5][s] = section;
+    reportParts().Sections[6][5] = section;
+    m_ticked = {{"5001", "无标题的节"}, {"5000", "资产"}, {"5001", "构成"}, {"5005", "合理性"}, {"5006", "变动"},
+                {"6000", "负债"}, {"6005", "权益"}, {"6009", "未知的节"}};
+    ReportRequest request = YearEndRequest();
+    request.Kind = TReportKind::Free;
+
+    for (int run = 0; run < 2; ++run) {
+        sectionNumbers.clear();
+        RecordingProgress progress;
+        ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
+        EXPECT_EQ(sectionNumbers, QList<int>({0, 2, 3, 4, 1}));
+        EXPECT_EQ(PageTexts().mid(2), QStringList({"()无标题的节", "段落0", "一、资产", "(二)构成", "段落2", "(三)合理性",
+                                                    "段落3", "(四)变动", "段落4", "二、负债", "(一)权益", "段落6"}));
+        // Every chart call takes a number: the switched-off ones leave gaps.
+        EXPECT_EQ(reportOutput().ChartFileNo, 10);
+        for (int n = 1; n <= 10; ++n)
+            EXPECT_EQ(QFile::exists(Home(QStringLiteral("html/tu%1.bmp").arg(n))), n % 2 == 0) << n;
+        for (int n = 1; n <= 10; ++n)
+            QFile::remove(Home(QStringLiteral("html/tu%1.bmp").arg(n)));
+    }
+}
+
+TEST_P(ReportPipelineTest, NotesAppendixGoesToTheRunsOwnWriter)
+{
+    // A Word writer some export left behind must not get this page's appendix.
+    TWordWriterSettings settings;
+    settings.Word = "Word.Application";
+    reportOutput().WordWriter = std::make_unique<TOutputWord>(settings);
+    ReportRequest request = YearEndRequest();
+    request.ShowNotes = true;
+    RecordingProgress progress;
+    ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
+    EXPECT_EQ(reportOutput().WordWriter, nullptr);
+    const QStringList texts = PageTexts();
+    const qsizetype notes = texts.indexOf("附注:");
+    ASSERT_GT(notes, 0);
+    EXPECT_EQ(notes, texts.indexOf("三、营运能力分析") + 1);
+    EXPECT_EQ(texts.value(notes + 1), "流动比率=流动资产合计/流动负债合计");
+    EXPECT_EQ(texts.size() - notes - 1,
+              Tdm::OpenSQL("select count(*) from DB_beizhu where ZbXuanZ = 'A'").asInteger(0, 0));
+}
+
+TEST_P(ReportPipelineTest, WholeReportKindsGoToTheirWriter)
+{
+    ReportRequest request = YearEndRequest(TReportTarget::Word);
+    request.Kind = TReportKind::Conclusion;
+    request.ShowNotes = true;
+    RecordingProgress progress;
+    EXPECT_THROW(RunReport(request, progress, nullptr), std::runtime_error);
+    EXPECT_FALSE(progress.Visible);
+    EXPECT_EQ(LogRows(LogInfo), 0);
+
+    bool conclusionSeen = false;
+    reportParts().WholeReports[TReportKind::Conclusion] = [&](TReportRun &run) {
+        conclusionSeen = ConclusionReportChosen();
+        run.Writer.AddHeading2(NumberToChineseNumeral(run.State.ChapterNo) + "、实现利润分析");
+    };
+    const ReportOutcome outcome = RunReport(request, progress, nullptr);
+    ASSERT_EQ(outcome.SavedFiles.size(), 1);
+    // The kind text goes to the title page; the file name carries the title.
+    EXPECT_EQ(QFileInfo(outcome.SavedFiles[0]).fileName(),
+              "华信机械有限公司2012年财务分析报告(财务分析报告)2013年01月02日03时04分.docx");
+    const QStringList texts = DocxTexts(outcome.SavedFiles[0]);
+    EXPECT_TRUE(texts.contains("华信机械有限公司2012年财务分析报告"));
+    EXPECT_TRUE(texts.contains("------结论性报告"));
+    EXPECT_TRUE(texts.contains("一、实现利润分析"));
+    EXPECT_FALSE(texts.contains("附注:")); // whole reports end without the appendix
+    EXPECT_TRUE(conclusionSeen);
+    EXPECT_FALSE(ConclusionReportChosen());
+}
+
+TEST_P(ReportPipelineTest, BudgetDetailRunWritesTheDetailChaptersOnItsWriter)
+{
+    reportRunState().BudgetReportKind = "3";
+    reportParts().BudgetDetail = [](TReportRun &run, const QString &kind) {
+        run.Writer.AddHeading1("明细预算" + kind);
+    };
+    ReportRequest request = YearEndRequest(TReportTarget::Word);
+    request.ShowNotes = true;
+    RecordingProgress progress;
+    const ReportOutcome outcome = RunReport(request, progress, nullptr);
+    ASSERT_EQ(outcome.SavedFiles.size(), 1);
+    EXPECT_EQ(QFileInfo(outcome.SavedFiles[0]).fileName(),
+              "华信机械有限公司2012年财务分析报告()2013年01月02日03时04分.docx");
+    const QStringList texts = DocxTexts(outcome.SavedFiles[0]);
+    EXPECT_TRUE(texts.contains("明细预算3"));
+    EXPECT_TRUE(texts.contains("附注:"));
+    EXPECT_FALSE(texts.contains("前言"));
+
+    // On the page the detail chapters and the appendix go to the page.
+    RunReport(YearEndRequest(), progress, nullptr);
+    EXPECT_TRUE(PageTexts().contains("明细预算3"));
+    EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司\r2012年财务分析报告"));
+}
+
+TEST_P(ReportPipelineTest, AWriterErrorEndsTheRunWithoutALogRow)
+{
+    // The page cannot be written where its folder should be.
+    QDir().mkpath(platform::homeFolder());
+    QFile blocker(Home("html"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    RecordingProgress progress;
+    EXPECT_THROW(RunReport(YearEndRequest(), progress, nullptr), HtmlWriteError);
+    EXPECT_FALSE(progress.Visible);
+    EXPECT_EQ(progress.Hides, 1);
+    EXPECT_EQ(LogRows(LogInfo), 0);
+    EXPECT_EQ(activeReportWriter(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportPipelineTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,0 +1,101 @@
+#include "report_run_form.h"
+
+#include "output/report_output.h"
+#include "output/report_viewer.h"
+#include "platform/message_box.h"
+#include "shell/current_company.h"
+#include "shell/forms/hand_overs.h"
+#include "shell/forms/main_window.h"
+#include "shell/forms/office_settings.h"
+#include "shell/forms/progress_window.h"
+
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+class WindowProgress final : public ReportProgress {
+public:
+    void ShowProgress(const QString &Hint, int Min, int Max, int Position) override
+    {
+        ::ShowProgress(Hint, Min, Max, Position);
+    }
+    void SetProgressPosition(int Position) override { ::SetProgressPosition(Position); }
+    void SetProgressHint(const QString &Hint) override { ::SetProgressHint(Hint); }
+    void HideProgress() override { ::HideProgress(); }
+};
+
+class BrowserViewer final : public ReportViewer {
+public:
+    explicit BrowserViewer(QTextBrowser *Browser) : m_browser(Browser) {}
+    void showFile(const QString &path) override
+    {
+        // Reload even when the same page was shown before: its content changed.
+        m_browser->setSource(QUrl());
+        m_browser->setSource(QUrl::fromLocalFile(path));
+    }
+
+private:
+    QTextBrowser *m_browser;
+};
+
+void RunReportFromWindow(THandOverCall &Call)
+{
+    auto *window = qobject_cast<TForm1 *>(Call.Owner);
+    if (!window)
+        return;
+    const ReportRequest request = ReportRequestFromWindow(*window, Call.Entry);
+    WindowProgress progress;
+    auto *browser = window->findChild<QTextBrowser *>(QStringLiteral("mainBrower"));
+    BrowserViewer viewer(browser);
+    const ReportOutcome outcome = RunReport(request, progress, browser ? &viewer : nullptr);
+    if (outcome.Message && !outcome.Message->Text.isEmpty())
+        platform::showMessage(outcome.Message->Text, outcome.Message->Caption, outcome.Message->Icon,
+                              platform::MsgButton::Ok, platform::MsgButton::Ok, window);
+    if (outcome.ShowPeriodSettings)
+        window->BitBtn7Click();
+}
+
+} // namespace
+
+ReportRequest ReportRequestFromWindow(TForm1 &Window, const QString &Entry)
+{
+    ReportRequest r;
+    r.Target = ReportTargetFromButton(Entry);
+    if (QToolButton *kind = Window.downReportKindButton())
+        r.Kind = ReportKindFromButton(kind->objectName());
+    r.MoneyUnit = Window.moneyUnitChoice();
+    r.PeriodKind = Window.periodKindText();
+    r.YearListText = Window.reportYearText();
+    r.AnalysisEntry = Window.analysisPeriodEntry();
+    r.CompareEntries = Window.comparisonPeriodEntries();
+    r.CompanySelected = Window.selectedCompanyNode() != nullptr;
+    if (const auto &company = CurGroupCom()) {
+        r.SnapshotCompanies = {company->Code};
+        r.GroupCompanyName = company->Name;
+    }
+    r.OfficeSoft = Office.Soft;
+    r.OfficeWord = Office.Word;
+    r.ReleaseModuleButtons = [&Window] { Window.ReleaseModuleButtons(); };
+    r.AskYesNo = [&Window](const QString &Text, const QString &Caption) {
+        return platform::showMessage(Text, Caption, platform::MsgIcon::Question,
+                                     platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::Yes,
+                                     &Window)
+               == platform::MsgButton::Yes;
+    };
+    r.ShowMessage = [&Window](const QString &Text, const QString &Caption) {
+        platform::showMessage(Text, Caption, platform::MsgIcon::Question, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, &Window);
+    };
+    return r;
+}
+
+void RegisterReportForms()
+{
+    RegisterHandOver(QStringLiteral("TForm1.BitBtn2Click"), RunReportFromWindow);
+    SetReportModeListener([](bool diagnosis, bool fourAbilities) {
+        reportOutput().ProblemDiagnosisMode = diagnosis;
+        reportOutput().FourAbilitiesMode = fourAbilities;
+    });
+}

@@ -5,6 +5,7 @@
 #include "output/report_viewer.h"
 #include "output/word_writer.h"
 #include "report/chapter_frame.h"
+#include "report/items_cash_flow.h"
 #include "report/report_run.h"
 #include "report/report_saving.h"
 #include "report/report_writer.h"
@@ -174,6 +175,8 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     TReportRunState &state = reportRunState();
     TReportOutput &output = reportOutput();
     const TReportKind kind = Request.Kind;
+    // Texts the cash-flow items leave for their chapter belong to one run only.
+    ResetCashFlowState();
 
     // Checks.
     if (TAnalysisContext::MoneyUnitFactorOf(Request.MoneyUnit))

@@ -1,0 +1,209 @@
+#include "report/items_asset_structure.h"
+
+#include "narrative/mixes.h"
+#include "narrative/ratio_phrases.h"
+#include "narrative/structure_generators.h"
+#include "report/item_frame.h"
+#include "report/items_profit.h"
+#include "shell/data_module.h"
+
+#include <exception>
+
+namespace {
+
+const QString Balance = QStringLiteral("db_zich");
+
+double bs(int K, const char *Code, TAnalysisContext &Context, const QString &Company = QString())
+{
+    return PeriodValue(Balance, K, QString::fromLatin1(Code), Context, Company);
+}
+
+// Period 0 for CurCorpCode, period 1 for CompareCorpCode.
+TParam comparedPair(const QString &Table, const char *Code, TAnalysisContext &Context)
+{
+    const QString c = QString::fromLatin1(Code);
+    return {PeriodValue(Table, 0, c, Context), PeriodValue(Table, 1, c, Context, Context.CompareCorpCode)};
+}
+
+// Number of rows of a family that TopItemsWithValues ranks, so the slots past them stay empty
+// instead of repeating the last row.
+int familyRows(const QString &Year, const QString &Company, const QStringList &Patterns)
+{
+    QStringList conditions;
+    QVariantList params{Year, Company};
+    for (const QString &p : Patterns) {
+        conditions << QStringLiteral("fd_code like ?");
+        params << p;
+    }
+    return int(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_date = ? and fd_comcode = ? and (")
+                                + conditions.join(QStringLiteral(" or ")) + u')',
+                            params)
+                   .asInteger(0, 0));
+}
+
+} // namespace
+
+double OwnOperatingAssets(int K, TAnalysisContext &Context, const QString &Company)
+{
+    return bs(K, "100100", Context, Company) - bs(K, "116001", Context, Company) - bs(K, "132001", Context, Company)
+        - bs(K, "146003", Context, Company) - bs(K, "133001", Context, Company) - bs(K, "121100", Context, Company)
+        - bs(K, "111002", Context, Company);
+}
+
+void GetAssetCompositionText(QString &Text, TAnalysisContext &Context)
+{
+    const QString &year = Context.PeriodYears[0];
+    const QString &column = Context.PeriodColumns[0];
+    const QStringList currentPatterns{QStringLiteral("11_00_")};
+    const Str_ItemNameAndValue current =
+        TopItemsWithValues(Balance, year, Context.CurCorpCode, column, currentPatterns, 1);
+    const QStringList nonCurrentPatterns{QStringLiteral("12_00_"), QStringLiteral("13_00_"), QStringLiteral("14_00_"),
+                                         QStringLiteral("15_00_"), QStringLiteral("131903")};
+    const Str_ItemNameAndValue nonCurrent =
+        TopItemsWithValues(Balance, year, Context.CurCorpCode, column, nonCurrentPatterns, 5);
+
+    const int currentRows = familyRows(year, Context.CurCorpCode, currentPatterns);
+    const int nonCurrentRows = familyRows(year, Context.CurCorpCode, nonCurrentPatterns);
+    QStringList curNames(3, QString()), nonCurNames(3, QString());
+    TParam curValues(3, 0.0L), nonCurValues(3, 0.0L);
+    for (int i = 0; i < 3 && i < currentRows; ++i) {
+        curNames[i] = current.Names[size_t(i)];
+        curValues[i] = current.Values[size_t(i)];
+    }
+    for (int i = 0; i < 2 && i < nonCurrentRows; ++i) {
+        nonCurNames[i] = nonCurrent.Names[size_t(i)];
+        nonCurValues[i] = nonCurrent.Values[size_t(i)];
+    }
+
+    const QString &company = Context.CompareCorpCode;
+    const double currentAssets = bs(0, "110100", Context, company);
+    const double totalAssets = bs(0, "100100", Context, company);
+    const double fixedAssets = bs(0, "131903", Context, company);
+    bs(0, "121100", Context, company); // read, not used
+    WriteAssetSummary(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), totalAssets,
+                      currentAssets, totalAssets - currentAssets, fixedAssets, curValues, nonCurValues, curNames,
+                      nonCurNames, Text);
+}
+
+void GetAssetTypeText(QString &Text, TAnalysisContext &Context)
+{
+    WriteAssetTypeVerdict(ItemNarrativeSettings(Context), Text, bs(0, "131903", Context), bs(0, "100100", Context),
+                          bs(0, "110100", Context), bs(0, "121100", Context),
+                          CorpParamValue(QStringLiteral("1001"), Context), CorpParamValue(QStringLiteral("1002"), Context),
+                          CorpParamValue(QStringLiteral("1003"), Context));
+}
+
+void GetCurrentAssetMixText(QString &Text, TAnalysisContext &Context)
+{
+    // The three zeros: figures this company data has no line for.
+    WriteCurrentAssetMix(ItemNarrativeSettings(Context), Text, bs(0, "111001", Context), bs(0, "111002", Context),
+                         bs(0, "113001", Context), bs(0, "113002", Context), bs(0, "115001", Context), 0,
+                         bs(0, "116001", Context), 0, 0, bs(0, "110100", Context), bs(0, "211002", Context),
+                         bs(0, "211001", Context), bs(0, "111005", Context));
+}
+
+void GetTotalAssetsChangeText(QString &Text, TAnalysisContext &Context)
+{
+    const std::array<double, 4> t = Thresholds(QStringLiteral("2036"), Context);
+    WriteTotalAssetsChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context),
+                           comparedPair(Balance, "100100", Context), {t[0], t[1], t[2], t[3]}, Text);
+}
+
+void GetTotalAssetsDriversText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam totals = comparedPair(Balance, "100100", Context);
+    const QStringList patterns{QStringLiteral("11_0__"), QStringLiteral("121100"), QStringLiteral("13__0_"),
+                               QStringLiteral("14_0__"), QStringLiteral("15_0__")};
+    const Str_ItemNameAndValue ranked =
+        RankPeriodItemChanges(Balance, Context.CurCorpCode, {Context.PeriodYears[0], Context.PeriodColumns[0]},
+                              {Context.PeriodYears[1], Context.PeriodColumns[1]}, patterns, 5, true);
+    TParam changesA(ContributionSlots, 0.0L);
+    QStringList namesA(ContributionSlots, QString());
+    for (int i = 0; i < ranked.Count; ++i) {
+        changesA[i] = ranked.Values[size_t(i)];
+        namesA[i] = ranked.Names[size_t(i)];
+    }
+    DescribeItemContributions(ItemNarrativeSettings(Context), QStringLiteral("资产总额"), ItemPeriodLabels(Context),
+                              Subjects(Context), totals, changesA, TParam(ContributionSlots, 0.0L), namesA,
+                              QStringList(ContributionSlots, QString()), Text);
+}
+
+void GetAssetStructureVerdictText(QString &Text, TAnalysisContext &Context)
+{
+    const double receivables = bs(0, "113001", Context);
+    double priorReceivables = receivables;
+    try {
+        priorReceivables = bs(1, "113001", Context, Context.CompareCorpCode);
+    } catch (const std::exception &) {
+        // An unreadable comparison period counts as unchanged receivables.
+    }
+    const double averageReceivables = (receivables + priorReceivables) / 2;
+    const double otherReceivables = bs(0, "113002", Context);
+    const double currentAssets = bs(0, "110100", Context);
+    const double totalAssets = bs(0, "100100", Context);
+    const double monetary = bs(0, "111001", Context) + bs(0, "111002", Context) + bs(0, "111005", Context);
+    const double loans = bs(0, "211001", Context) + bs(0, "211002", Context);
+    const double doubtful = bs(0, "146003", Context) + bs(0, "116001", Context);
+    const double inventory = bs(0, "115001", Context);
+    const QString income = IncomeTable(Context);
+    const double operatingProfit = PeriodValue(income, 0, QStringLiteral("420100"), Context);
+    const double revenue = PeriodValue(income, 0, QStringLiteral("401003"), Context);
+    const TParam params{CorpParamValue(QStringLiteral("1017"), Context), CorpParamValue(QStringLiteral("1018"), Context),
+                        CorpParamValue(QStringLiteral("1019"), Context), CorpParamValue(QStringLiteral("1016"), Context),
+                        CorpParamValue(QStringLiteral("1012"), Context)};
+    WriteAssetStructureVerdict(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), averageReceivables,
+                               inventory, otherReceivables, operatingProfit, doubtful, currentAssets, revenue,
+                               totalAssets, monetary, loans, params, Text);
+    SetExhibitItemCodes({QStringLiteral("401003"), QStringLiteral("420100"), QStringLiteral("113001"),
+                         QStringLiteral("113002"), QStringLiteral("110100"), QStringLiteral("100100"),
+                         QStringLiteral("111001"), QStringLiteral("115001")});
+}
+
+void GetAssetToSalesRatiosText(QString &Text, TAnalysisContext &Context)
+{
+    const QString income = IncomeTable(Context);
+    const QString cashFlow = CashFlowTable(Context);
+    // The eleven values of one period in the generator's order.
+    const auto period = [&](int K) {
+        return TParam{bs(K, "113001", Context),
+                      bs(K, "113002", Context),
+                      bs(K, "115001", Context),
+                      PeriodValue(cashFlow, K, QStringLiteral("622501"), Context),
+                      bs(K, "131903", Context),
+                      bs(K, "146003", Context) + bs(K, "116001", Context),
+                      PeriodValue(income, K, QStringLiteral("401003"), Context),
+                      bs(K, "131904", Context),
+                      bs(K, "121100", Context),
+                      bs(K, "141001", Context),
+                      bs(K, "100100", Context)};
+    };
+    const TParam current = period(0);
+    const TParam previous = period(1);
+    const TParam params{Thresholds(QStringLiteral("2014"), Context)[0], CorpParamValue(QStringLiteral("1018"), Context),
+                        CorpParamValue(QStringLiteral("1012"), Context), CorpParamValue(QStringLiteral("1014"), Context),
+                        CorpParamValue(QStringLiteral("1013"), Context), CorpParamValue(QStringLiteral("1015"), Context),
+                        CorpParamValue(QStringLiteral("1016"), Context)};
+    WriteAssetToSalesRatios(ItemNarrativeSettings(Context), Context.PeriodLabels[0], params, current, previous, Text);
+}
+
+void GetAssetStructureChangeText(QString &Text, TAnalysisContext &Context)
+{
+    const double own0 = OwnOperatingAssets(0, Context);
+    const double own1 = OwnOperatingAssets(1, Context, Context.CompareCorpCode);
+    if (own0 == 0 || own1 == 0)
+        return;
+    const QString income = IncomeTable(Context);
+    const TParam inventory = comparedPair(Balance, "115001", Context);
+    const TParam receivables = comparedPair(Balance, "113001", Context);
+    const TParam otherReceivables = comparedPair(Balance, "113002", Context);
+    const TParam prepayments = comparedPair(Balance, "113005", Context);
+    const TParam currentAssets = comparedPair(Balance, "110100", Context);
+    const TParam revenue = comparedPair(income, "401003", Context);
+    const TParam operatingProfit = comparedPair(income, "420100", Context);
+    const TParam returns{operatingProfit[0] / own0, operatingProfit[1] / own1};
+    WriteAssetStructureChange(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context), inventory,
+                              receivables, otherReceivables, prepayments, currentAssets, revenue, returns,
+                              Thresholds(QStringLiteral("2014"), Context)[0], Text);
+    SetExhibitItemCodes({QStringLiteral("110100"), QStringLiteral("121001"), QStringLiteral("131903"),
+                         QStringLiteral("115001"), QStringLiteral("113001"), QStringLiteral("111002")});
+}

@@ -1,0 +1,104 @@
+#include "report/items_capital_structure.h"
+
+#include "narrative/breakeven_risk.h"
+#include "narrative/mixes.h"
+#include "narrative/ratio_phrases.h"
+#include "narrative/solvency.h"
+#include "narrative/structure_generators.h"
+#include "report/item_frame.h"
+#include "report/items_profit.h"
+
+namespace {
+
+const QString Balance = QStringLiteral("db_zich");
+
+double bs(int K, const char *Code, TAnalysisContext &Context, const QString &Company = QString())
+{
+    return PeriodValue(Balance, K, QString::fromLatin1(Code), Context, Company);
+}
+
+TParam thr(const QString &ParamCode, const TAnalysisContext &Context)
+{
+    const std::array<double, 4> t = Thresholds(ParamCode, Context);
+    return {t[0], t[1], t[2], t[3]};
+}
+
+// Which items made a balance-sheet total rise or fall, period 0 against period 1.
+void totalDrivers(const char *TotalCode, const QStringList &Patterns, const QString &TotalName,
+                  TAnalysisContext &Context, QString &Text)
+{
+    const TParam totals{bs(0, TotalCode, Context), bs(1, TotalCode, Context)};
+    const Str_ItemNameAndValue ranked = RankPeriodItemChanges(
+        Balance, Context.CurCorpCode, {Context.PeriodYears[0], Context.PeriodColumns[0]},
+        {Context.PeriodYears[1], Context.PeriodColumns[1]}, Patterns, int(Patterns.size()), true);
+    TParam changesA(ContributionSlots, 0.0L);
+    QStringList namesA(ContributionSlots, QString());
+    for (int i = 0; i < ranked.Count; ++i) {
+        changesA[i] = ranked.Values[size_t(i)];
+        namesA[i] = ranked.Names[size_t(i)];
+    }
+    DescribeItemContributions(ItemNarrativeSettings(Context), TotalName, ItemPeriodLabels(Context), Subjects(Context),
+                              totals, changesA, TParam(ContributionSlots, 0.0L), namesA,
+                              QStringList(ContributionSlots, QString()), Text);
+}
+
+TParam comparedPair(const char *Code, TAnalysisContext &Context)
+{
+    return {bs(0, Code, Context), bs(1, Code, Context, Context.CompareCorpCode)};
+}
+
+} // namespace
+
+void GetLiabilityEquitySummaryText(QString &Text, TAnalysisContext &Context)
+{
+    const QString &c = Context.CompareCorpCode;
+    const auto v = [&](const char *Code) { return bs(0, Code, Context, c); };
+    const double assets = v("100100"), liabilities = v("200100"), capital = v("321001"), equity = v("320100"),
+                 current = v("210100"), loans = v("211001"), longTerm = v("220100");
+    const double otherInterestBearing = v("213001") - v("223001") - v("223002");
+    v("311001"); // read, not used
+    WriteLiabilitySummary(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), assets,
+                          liabilities, capital, equity, current, loans, longTerm, otherInterestBearing, Text);
+}
+
+void GetCurrentLiabilityMixText(QString &Text, TAnalysisContext &Context)
+{
+    const auto v = [&](const char *Code) { return bs(0, Code, Context); };
+    WriteCurrentLiabilityMix(ItemNarrativeSettings(Context), Text, v("212001"), v("212002"), v("211001"), v("211002"),
+                             v("212006"), v("212007"), v("212005"), v("212004"), v("212008"), v("210100"));
+    SetExhibitItemCodes({QStringLiteral("211001"), QStringLiteral("212001"), QStringLiteral("211002"),
+                         QStringLiteral("212008"), QStringLiteral("212007"), QStringLiteral("212002"),
+                         QStringLiteral("210100")});
+}
+
+void GetTotalLiabilitiesChangeText(QString &Text, TAnalysisContext &Context)
+{
+    WriteTotalLiabilitiesChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context),
+                                comparedPair("200100", Context), thr(QStringLiteral("2020"), Context), Text);
+}
+
+void GetLiabilityScaleChangeText(QString &Text, TAnalysisContext &Context)
+{
+    WriteLiabilityScaleChange(ItemNarrativeSettings(Context), comparedPair("200100", Context),
+                              thr(QStringLiteral("2020"), Context), Text);
+    SetExhibitItemCodes({QStringLiteral("200100"), QStringLiteral("211001"), QStringLiteral("212001"),
+                         QStringLiteral("212008"), QStringLiteral("210100"), QStringLiteral("220100")});
+}
+
+void GetTotalLiabilitiesDriversText(QString &Text, TAnalysisContext &Context)
+{
+    totalDrivers("200100", {QStringLiteral("21_0__"), QStringLiteral("22_0__"), QStringLiteral("23_0__")},
+                 QStringLiteral("负债总额"), Context, Text);
+}
+
+void GetOwnersEquityChangeText(QString &Text, TAnalysisContext &Context)
+{
+    WriteOwnersEquityChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context),
+                            {bs(0, "320100", Context), bs(1, "320100", Context)}, thr(QStringLiteral("2021"), Context),
+                            Text);
+}
+
+void GetOwnersEquityDriversText(QString &Text, TAnalysisContext &Context)
+{
+    totalDrivers("320100", {QStringLiteral("32_0__")}, QStringLiteral("所有者权益"), Context, Text);
+}

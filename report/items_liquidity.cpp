@@ -1,0 +1,384 @@
+#include "report/items_liquidity.h"
+
+#include "dataset/dataset.h"
+#include "narrative/cash_change.h"
+#include "narrative/cash_ratios.h"
+#include "narrative/cash_sources.h"
+#include "narrative/cost_structure.h"
+#include "narrative/phrase_library.h"
+#include "narrative/ratio_phrases.h"
+#include "narrative/working_capital.h"
+#include "report/item_frame.h"
+#include "report/items_cash_flow.h"
+#include "report/items_profit.h"
+#include "report/report_run.h"
+#include "report/report_writer.h"
+#include "shell/item_values.h"
+#include "shell/number_format.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+QStringList Labels(const TAnalysisContext &Context)
+{
+    return QStringList(Context.PeriodLabels.begin(), Context.PeriodLabels.end());
+}
+
+TParam Thr(const char *ParamCode, const TAnalysisContext &Context)
+{
+    const std::array<double, 4> v = Thresholds(QString::fromLatin1(ParamCode), Context);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+double Cash(TAnalysisContext &Context, int K, const char *Code)
+{
+    return PeriodValue(CashFlowTable(Context), K, QString::fromLatin1(Code), Context);
+}
+
+double Income(TAnalysisContext &Context, int K, const char *Code)
+{
+    return PeriodValue(IncomeTable(Context), K, QString::fromLatin1(Code), Context);
+}
+
+double Balance(TAnalysisContext &Context, int K, const char *Code, const QString &Company = QString())
+{
+    return PeriodValue(QStringLiteral("db_zich"), K, QString::fromLatin1(Code), Context, Company);
+}
+
+TParam Pair(const std::function<double(int)> &Value)
+{
+    return {Value(0), Value(1)};
+}
+
+void SetCodes(std::array<QString, TAnalysisContext::PeriodSlots> &List, std::initializer_list<const char *> Codes)
+{
+    size_t i = 0;
+    for (const char *c : Codes)
+        List[i++] = QString::fromLatin1(c);
+}
+
+// The working-capital figures of period k; the codes go into BalanceCodes.
+struct TWorkingCapital {
+    double Capital = 0;  // 110100 - 210100
+    double Monetary = 0; // 111001 + 111002 + 111005 - 211001 - 211002
+    double Need = 0;     // working capital less the monetary position
+};
+
+TWorkingCapital ReadWorkingCapital(TAnalysisContext &Context, int K)
+{
+    SetCodes(Context.BalanceCodes, {"110100", "210100", "111001", "111002", "111005", "211001", "211002"});
+    const auto b = [&](const char *Code) { return Balance(Context, K, Code); };
+    TWorkingCapital w;
+    w.Capital = b("110100") - b("210100");
+    const double monetaryAssets = b("111001") + b("111002") + b("111005");
+    const double shortDebt = b("211001") + b("211002");
+    w.Monetary = monetaryAssets - shortDebt;
+    w.Need = w.Capital - monetaryAssets + shortDebt;
+    return w;
+}
+
+// The sentence on the ratio of period 0; the tests run in order and a later match wins.
+void JudgeRatioLevel(QString &Text, TAnalysisContext &Context, const std::function<double(int)> &Numerator,
+                     const char *LowCode, const char *HighCode, const char *High, const char *Middle, const char *Low)
+{
+    const double low = CorpParamValue(QString::fromLatin1(LowCode), Context);
+    const double high = CorpParamValue(QString::fromLatin1(HighCode), Context);
+    double r0 = 0;
+    for (int k = 0; k <= Context.ComparePeriodCount; ++k) {
+        const double liabilities = Balance(Context, k, "210100");
+        if (liabilities == 0)
+            return;
+        const double r = Numerator(k) / liabilities;
+        if (k == 0)
+            r0 = r;
+    }
+    const char *verdict = nullptr;
+    if (r0 >= high)
+        verdict = High;
+    if (low < r0 && r0 < high)
+        verdict = Middle;
+    if (r0 <= low)
+        verdict = Low;
+    if (verdict)
+        Text = QString::fromUtf8(verdict);
+}
+
+struct TCashRanking {
+    QStringList InflowNames, InflowValues, OutflowNames, OutflowValues;
+};
+
+// The five largest inflow and outflow items; false when a list is shorter.
+bool ReadCashRanking(TAnalysisContext &Context, TCashRanking &Out)
+{
+    const XianJinNameOrder order =
+        CashFlowItemsByValue(Context.CurCorpCode, QStringList(Context.PeriodColumns.begin(), Context.PeriodColumns.end()),
+                             QStringList(Context.PeriodYears.begin(), Context.PeriodYears.end()), Context);
+    if (order.Inflows.size() < 5 || order.Outflows.size() < 5)
+        return false;
+    for (int i = 0; i < 5; ++i) {
+        Out.InflowNames << order.Inflows[i].value(0);
+        Out.InflowValues << order.Inflows[i].value(1);
+        Out.OutflowNames << order.Outflows[i].value(0);
+        Out.OutflowValues << order.Outflows[i].value(1);
+    }
+    return true;
+}
+
+} // namespace
+
+void GetFreeCashFlowText(QString &Text, TAnalysisContext &Context)
+{
+    const double depreciationEtc = Income(Context, 0, "431582");
+    double x = Cash(Context, 0, "720100") + depreciationEtc;
+    for (const char *c : {"720102", "720103", "720104", "720105", "720106", "720109"})
+        x += Cash(Context, 0, c);
+    double y = x;
+    for (const char *c : {"720110", "720112", "720113", "720114", "720107", "720108", "720111", "720116"})
+        y += Cash(Context, 0, c);
+    // y is the free cash flow operations created, x what is left after their expansion.
+    WriteFreeCashFlow(ItemNarrativeSettings(Context), Labels(Context), y, x, Thr("2008", Context), Text);
+}
+
+void GetSalesCashCollectionText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
+    const TParam sales = Pair([&](int k) { return Cash(Context, k, "611001"); });
+    WriteSalesCashCollection(ItemNarrativeSettings(Context), Subjects(Context), Labels(Context), revenue, sales,
+                             Thr("2008", Context), Thr("2056", Context), Text);
+}
+
+void GetCashGenerationText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
+    const TParam operating = Pair([&](int k) { return Cash(Context, k, "610100"); });
+    WriteCashGenerationAbility(ItemNarrativeSettings(Context), Subjects(Context), Labels(Context), revenue, operating,
+                               Thr("2008", Context), Thr("2027", Context), Text);
+}
+
+void GetAssetCashReturnText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam assets = Pair([&](int k) { return Balance(Context, k, "100100"); });
+    const TParam net = Pair([&](int k) { return Cash(Context, k, "600100"); });
+    // The cumulative return is spread over the sub-periods between the two periods; a comparison
+    // period that is the analysis period or a later one leaves nothing to spread over.
+    if (Context.CumulativeMode && PeriodsBetween(Context) <= 0)
+        return;
+    WriteAssetCashReturn(ItemNarrativeSettings(Context), Context.PeriodKindWord, Subjects(Context), Labels(Context),
+                         assets, net, Thr("2031", Context), Text, Context);
+}
+
+void GetOperatingCashRecoveryText(QString &Text, TAnalysisContext &Context)
+{
+    SetCodes(Context.CashFlowCodes, {"611100", "612100", "720112", "720113", "720114"});
+    const double inflow = Cash(Context, 0, "611100"), outflow = Cash(Context, 0, "612100");
+    const double inventory = Cash(Context, 0, "720112"), receivables = Cash(Context, 0, "720113");
+    const double payables = Cash(Context, 0, "720114");
+    const double actual = inflow - outflow;
+    const double should = actual - inventory - receivables - payables;
+    WriteOperatingCashRecovery(ItemNarrativeSettings(Context), Subjects(Context), Labels(Context),
+                               {actual, should, inventory, receivables, payables}, Thr("2000", Context), Text);
+}
+
+void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
+{
+    const QString &word = Context.PeriodKindWord;
+    if (word == u"年")
+        Context.PeriodsPerYear = 1;
+    else if (word == u"年中")
+        Context.PeriodsPerYear = 2;
+    else if (word == u"季")
+        Context.PeriodsPerYear = 4;
+    else if (word == u"月")
+        Context.PeriodsPerYear = 12;
+
+    const double shortLoans = Balance(Context, 0, "211001"), longLoans = Balance(Context, 0, "220100");
+    const double dueA = Balance(Context, 0, "223001"), dueB = Balance(Context, 0, "223002");
+    const double notes = Balance(Context, 0, "213001");
+    const int last = Context.ComparePeriodCount > 2 ? 2 : 1;
+    double operating[3]{}, assetPurchases[3]{}, adjustments[3]{}, dividends[3]{}, repaid[3]{}, depreciation[3]{};
+    for (int k = 0; k <= last; ++k) {
+        operating[k] = Cash(Context, k, "610100");
+        assetPurchases[k] = Cash(Context, k, "622501");
+        adjustments[k] = Cash(Context, k, "720100");
+        dividends[k] = Cash(Context, k, "632503");
+        repaid[k] = Cash(Context, k, "632501");
+        depreciation[k] = Cash(Context, k, "720103");
+    }
+    const double debt = shortLoans + longLoans;
+    if (operating[0] == 0 || debt == 0)
+        return;
+    const double k = Context.PeriodsPerYear;
+    double adequacy = 0;
+    if (Context.ComparePeriodCount > 2) {
+        double cash = 0, uses = 0;
+        for (int i = 0; i <= 2; ++i) {
+            cash += operating[i];
+            uses += assetPurchases[i] - adjustments[i] + dividends[i];
+        }
+        if (uses != 0)
+            adequacy = cash / uses;
+    }
+    WriteOperatingCashSufficiency(ItemNarrativeSettings(Context), Text, depreciation[0] / operating[0],
+                                  debt / (k * operating[0]), k * repaid[0] / debt, adequacy, operating[0],
+                                  debt - dueA - dueB + notes);
+}
+
+void GetLargestCashItemsText(QString &Text, TAnalysisContext &Context)
+{
+    const TReportRun *run = activeReportRun();
+    if (run && run->IndicatorReportState)
+        return;
+    TCashRanking ranking;
+    if (!ReadCashRanking(Context, ranking))
+        return;
+    WriteLargestCashItems(ItemNarrativeSettings(Context), Labels(Context), ranking.InflowNames, ranking.OutflowNames,
+                          Text);
+}
+
+void WriteCashInOutComparisonTable(TAnalysisContext &Context)
+{
+    if (Context.TableEnabled[37] != u"A")
+        return;
+    TReportWriter *writer = activeReportWriter();
+    if (!writer)
+        return;
+    TCashRanking ranking;
+    if (!ReadCashRanking(Context, ranking))
+        return;
+    const NumberSettings numbers = Context.Numbers();
+    const auto amount = [&](const QString &Stored) {
+        bool ok = false;
+        const double v = Stored.trimmed().toDouble(&ok);
+        const QString s = ok ? FormatAmount(v, numbers).trimmed() : QString();
+        return s.isEmpty() ? QStringLiteral("N/A") : s;
+    };
+    dataset::DataSet data;
+    for (const char *f : {"a", "b", "c", "d"})
+        data.addField(QString::fromLatin1(f), dataset::FieldType::String, 200);
+    for (int i = 0; i < 5; ++i)
+        data.appendRow({ranking.InflowNames[i], amount(ranking.InflowValues[i]), ranking.OutflowNames[i],
+                        amount(ranking.OutflowValues[i])});
+    const QString valueHead = QStringLiteral("数值(") + Context.MoneyUnitLabel() + u')';
+    writer->AddTable(QStringLiteral("现金流入流出对比表"),
+                     {QStringLiteral("流入项目"), valueHead, QStringLiteral("流出项目"), valueHead}, data,
+                     QStringLiteral("1"));
+}
+
+void LoadCashFlowTotals(TAnalysisContext &Context)
+{
+    SetCodes(Context.CashFlowCodes, {"610100", "620100", "630100"});
+    for (int k = 0; k <= Context.ComparePeriodCount; ++k)
+        cashFlowState().CashChangeTotals[size_t(k)] =
+            Cash(Context, k, "610100") + Cash(Context, k, "620100") + Cash(Context, k, "630100");
+}
+
+void GetInvestmentStructureChangeText(QString &Text, TAnalysisContext &Context)
+{
+    const TWorkingCapital w0 = ReadWorkingCapital(Context, 0), w1 = ReadWorkingCapital(Context, 1);
+    Context.BalanceCodes[7] = QStringLiteral("131904");
+    const TParam fixed = Pair([&](int k) { return Balance(Context, k, "131904"); });
+    WriteInvestmentStructureChange(ItemNarrativeSettings(Context), {w0.Capital, w1.Capital},
+                                   {w0.Monetary, w1.Monetary}, fixed, Thr("2000", Context), Text);
+}
+
+void GetWorkingCapitalChangeText(QString &Text, TAnalysisContext &Context)
+{
+    const TWorkingCapital w0 = ReadWorkingCapital(Context, 0), w1 = ReadWorkingCapital(Context, 1);
+    DescribeAmountChange(ItemNarrativeSettings(Context), QStringLiteral("营运资本"), Labels(Context),
+                         {w0.Capital, w1.Capital}, Thr("2000", Context), AmountWorkingCapital, Text);
+}
+
+void GetWorkingCapitalNeedVsSalesText(QString &Text, TAnalysisContext &Context)
+{
+    const TWorkingCapital w0 = ReadWorkingCapital(Context, 0), w1 = ReadWorkingCapital(Context, 1);
+    const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
+    WriteWorkingCapitalNeedVsSales(ItemNarrativeSettings(Context), revenue, {w0.Need, w1.Need},
+                                   Thr("2003", Context), Text);
+}
+
+void GetWorkingCapitalNeedChangeText(QString &Text, TAnalysisContext &Context)
+{
+    const TWorkingCapital w0 = ReadWorkingCapital(Context, 0), w1 = ReadWorkingCapital(Context, 1);
+    DescribeAmountChange(ItemNarrativeSettings(Context), QStringLiteral("营运资金需求"), Labels(Context),
+                         {w0.Need, w1.Need}, Thr("2003", Context), AmountWorkingCapitalNeed, Text);
+}
+
+void GetCurrentRatioDriversText(QString &Text, TAnalysisContext &Context)
+{
+    Context.ParamCodes[0] = QStringLiteral("2016");
+    SetCodes(Context.BalanceCodes, {"110100", "210100"});
+    TParam assets, liabilities;
+    for (int k = 0; k <= Context.ComparePeriodCount; ++k) {
+        assets << Balance(Context, k, "110100");
+        liabilities << Balance(Context, k, "210100");
+    }
+    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("流动比率"), Labels(Context),
+                         QStringLiteral("流动资产"), QStringLiteral("流动负债"), assets.mid(0, 2), liabilities.mid(0, 2),
+                         Thr("2032", Context), Thr("2033", Context), RatioDriverLevel, Text);
+}
+
+void GetQuickRatioDriversText(QString &Text, TAnalysisContext &Context)
+{
+    SetCodes(Context.BalanceCodes, {"110100", "115001", "116001", "210100"});
+    TParam quick, liabilities;
+    for (int k = 0; k <= Context.ComparePeriodCount; ++k) {
+        quick << Balance(Context, k, "110100") - Balance(Context, k, "115001") - Balance(Context, k, "116001");
+        liabilities << Balance(Context, k, "210100");
+    }
+    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("速动比率"), Labels(Context),
+                         QStringLiteral("速动资产"), QStringLiteral("流动负债"), quick.mid(0, 2), liabilities.mid(0, 2),
+                         Thr("2032", Context), Thr("2033", Context), RatioDriverLevel, Text);
+}
+
+void GetCurrentRatioLevelText(QString &Text, TAnalysisContext &Context)
+{
+    JudgeRatioLevel(
+        Text, Context, [&](int k) { return Balance(Context, k, "110100"); }, "1025", "1026",
+        "用当期流动资产偿还流动负债，没有困难，流动比率比较合理。",
+        "当期流动比率偏低，用流动资产偿还全部流动负债会有一定困难。",
+        "当期流动比率过低，如果经营形势没有大的变化，偿还流动负债比较困难。");
+}
+
+void GetQuickRatioLevelText(QString &Text, TAnalysisContext &Context)
+{
+    JudgeRatioLevel(
+        Text, Context,
+        [&](int k) {
+            return Balance(Context, k, "110100") - Balance(Context, k, "115001") - Balance(Context, k, "116001");
+        },
+        "1023", "1024", "速动资产充足，速动比率合理。", "速动资产偏少，速动比率偏低。",
+        "速动资产过低，速动比率不太合理。");
+}
+
+void GetOperatingCostLevelText(QString &Text, TAnalysisContext &Context)
+{
+    SetCodes(Context.IncomeCodes, {"401504", "401003"});
+    const TParam cost = Pair([&](int k) { return Income(Context, k, "401504"); });
+    const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
+    WriteCostLevelVerdict(ItemNarrativeSettings(Context), Subjects(Context), Labels(Context), cost, revenue,
+                          Thr("2010", Context), Thr("2056", Context), Text);
+    SetExhibitItemCodes({QStringLiteral("401003"), QStringLiteral("401504")});
+}
+
+void GetOperatingAssetReturnDriversText(QString &Text, TAnalysisContext &Context)
+{
+    Context.ParamCodes[0] = QStringLiteral("2029");
+    Context.ParamCodes[1] = QStringLiteral("2030");
+    const auto company = [&](int k) { return k == 0 ? Context.CurCorpCode : Context.CompareCorpCode; };
+    const TParam profit =
+        Pair([&](int k) { return PeriodValue(IncomeTable(Context), k, QStringLiteral("420100"), Context, company(k)); });
+    const TParam assets = Pair([&](int k) {
+        const auto b = [&](const char *Code) { return Balance(Context, k, Code, company(k)); };
+        return b("100100") - (b("133001") + b("132001") + b("116001") + b("146003")) - b("121100") - b("111002");
+    });
+    if (assets[0] == 0 || assets[1] == 0)
+        return;
+    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("内部经营资产的盈利能力"), Labels(Context),
+                         QStringLiteral("营业利润"), QStringLiteral("内部经营资产"), profit, assets,
+                         Thr("2024", Context), Thr("2021", Context), RatioDriverLevel, Text);
+}

@@ -1,0 +1,276 @@
+#include "report/items_profit.h"
+
+#include "narrative/phrase_library.h"
+#include "narrative/profit_quality.h"
+#include "narrative/profit_revenue.h"
+#include "narrative/ratio_phrases.h"
+#include "output/report_output.h"
+#include "report/item_frame.h"
+#include "report/trend_text.h"
+#include "shell/number_format.h"
+
+#include <algorithm>
+
+NarrativeSettings ItemNarrativeSettings(const TAnalysisContext &Context)
+{
+    NarrativeSettings s;
+    s.numbers = Context.Numbers();
+    s.problemDiagnosisMode = reportOutput().ProblemDiagnosisMode;
+    s.periodLabels = ItemPeriodLabels(Context);
+    if (!Context.PeriodKindWord.isEmpty())
+        s.periodKindWord = Context.PeriodKindWord;
+    if (Context.PeriodMonths > 0)
+        s.periodMonths = Context.PeriodMonths;
+    s.cumulativeMode = Context.CumulativeMode;
+    s.curCorpName = Context.CurCorpName;
+    return s;
+}
+
+QStringList ItemPeriodLabels(const TAnalysisContext &Context)
+{
+    return QStringList(Context.PeriodLabels.begin(), Context.PeriodLabels.end());
+}
+
+QString &otherProfitText()
+{
+    static QString text;
+    return text;
+}
+
+namespace {
+
+QString code(int IncomeIndex)
+{
+    QString c;
+    AssignStr(QString::fromLatin1(IncomeItemCodeTable[IncomeIndex]), c);
+    return c;
+}
+
+// Period 0 for CurCorpCode, period 1 for CompareCorpCode.
+TParam comparedPair(const QString &Table, const QString &Code, TAnalysisContext &Context)
+{
+    return {PeriodValue(Table, 0, Code, Context), PeriodValue(Table, 1, Code, Context, Context.CompareCorpCode)};
+}
+
+// Periods 0 and 1, both for CurCorpCode.
+TParam ownPair(const QString &Table, const QString &Code, TAnalysisContext &Context)
+{
+    return {PeriodValue(Table, 0, Code, Context), PeriodValue(Table, 1, Code, Context)};
+}
+
+// Thresholds in the eleven slots the profit sentences take; the first four filled.
+TParam profitThresholds(const QString &ParamCode, const TAnalysisContext &Context)
+{
+    const std::array<double, 4> t = Thresholds(ParamCode, Context);
+    TParam out(11, 0.0L);
+    for (int i = 0; i < 4; ++i)
+        out[i] = t[size_t(i)];
+    return out;
+}
+
+TParam thr(const QString &ParamCode, const TAnalysisContext &Context)
+{
+    const std::array<double, 4> t = Thresholds(ParamCode, Context);
+    return {t[0], t[1], t[2], t[3]};
+}
+
+void profitChange(const QString &Name, const TParam &Values, const QString &ParamCode, TAnalysisContext &Context,
+                  QString &Text)
+{
+    DescribeProfitChange(ItemNarrativeSettings(Context), Name, ItemPeriodLabels(Context), Values,
+                         profitThresholds(ParamCode, Context), Text);
+}
+
+// The ranked changes of a family of income items into list slots.
+void rankInto(const QStringList &Patterns, bool Descending, TAnalysisContext &Context, TParam &Changes,
+              QStringList &Names)
+{
+    const Str_ItemNameAndValue ranked =
+        RankPeriodItemChanges(IncomeTable(Context), Context.CurCorpCode,
+                              {Context.PeriodYears[0], Context.PeriodColumns[0]},
+                              {Context.PeriodYears[1], Context.PeriodColumns[1]}, Patterns, int(Patterns.size()),
+                              Descending);
+    Changes = TParam(ContributionSlots, 0.0L);
+    Names = QStringList(ContributionSlots, QString());
+    for (int i = 0; i < ranked.Count; ++i) {
+        Changes[i] = ranked.Values[size_t(i)];
+        Names[i] = ranked.Names[size_t(i)];
+    }
+}
+
+void growthTrend(const QString &Table, const QString &Code, const QString &ParamCode, const QString &ItemName,
+                 TAnalysisContext &Context, QString &Text)
+{
+    In_Paramer p;
+    // Only ten periods fit the record; a run has at most six.
+    const int count = std::min(Context.ComparePeriodCount, int(p.Values.size()) - 1);
+    for (int k = 0; k <= count; ++k)
+        p.Values[size_t(k)] = PeriodValue(Table, k, Code, Context);
+    // The divisors are tested before the number of periods.
+    for (int i = 0; i < count; ++i) {
+        const double prior = p.Values[size_t(i + 1)];
+        if (prior == 0)
+            return;
+        p.Rates[size_t(i)] = (p.Values[size_t(i)] - prior) / prior;
+    }
+    for (int k = 0; k <= count; ++k)
+        p.Labels[size_t(k)] = Context.PeriodLabels[size_t(k)];
+    p.CompanyName = Context.CurCorpName;
+    p.ItemName = ItemName;
+    p.PeriodWord = Context.CumulativeMode ? QStringLiteral("期") : Context.PeriodKindWord;
+    p.Thresholds = Thresholds(ParamCode, Context);
+    if (Context.ComparePeriodCount < 2)
+        Text = QStringLiteral("本分析需要三期数据。");
+    else
+        DescribeThreePeriodTrend(p, Text, Context);
+}
+
+} // namespace
+
+void GetTotalProfitText(QString &Text, TAnalysisContext &Context)
+{
+    profitChange(QStringLiteral("实现利润"), comparedPair(IncomeTable(Context), code(14), Context),
+                 QStringLiteral("2001"), Context, Text);
+}
+
+void GetOperatingProfitText(QString &Text, TAnalysisContext &Context)
+{
+    profitChange(QStringLiteral("营业利润"), comparedPair(IncomeTable(Context), code(9), Context),
+                 QStringLiteral("2003"), Context, Text);
+}
+
+void GetInvestmentIncomeText(QString &Text, TAnalysisContext &Context)
+{
+    profitChange(QStringLiteral("投资收益"), comparedPair(IncomeTable(Context), code(10), Context),
+                 QStringLiteral("2004"), Context, Text);
+}
+
+void GetNonOperatingProfitText(QString &Text, TAnalysisContext &Context)
+{
+    const QString table = IncomeTable(Context);
+    const TParam income = comparedPair(table, code(12), Context);
+    const TParam expense = comparedPair(table, code(13), Context);
+    profitChange(QStringLiteral("营业外利润"), {income[0] - expense[0], income[1] - expense[1]},
+                 QStringLiteral("2005"), Context, Text);
+}
+
+void GetOperatingProfitDriversText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam totals = ownPair(IncomeTable(Context), code(9), Context);
+    const bool descending = totals[0] > totals[1];
+    TParam changesA, changesB;
+    QStringList namesA, namesB;
+    // Items that raise operating profit when they grow, then those that lower it.
+    rankInto({QStringLiteral("40_0__"), QStringLiteral("41_0__"), QStringLiteral("425001")}, descending, Context,
+             changesA, namesA);
+    rankInto({QStringLiteral("40_5__"), QStringLiteral("41_5__")}, descending, Context, changesB, namesB);
+    DescribeItemContributions(ItemNarrativeSettings(Context), QStringLiteral("营业利润"), ItemPeriodLabels(Context),
+                              Subjects(Context), totals, changesA, changesB, namesA, namesB, Text);
+}
+
+void GetRevenueCostChangeText(QString &Text, TAnalysisContext &Context)
+{
+    const QString table = IncomeTable(Context);
+    ownPair(table, code(4), Context); // 410100 is read and not used
+    const TParam revenue = ownPair(table, code(0), Context);
+    const TParam operatingProfit = ownPair(table, code(9), Context);
+    const TParam cost = ownPair(table, code(1), Context);
+    const TParam taxes = ownPair(table, code(2), Context);
+    const TParam gross{revenue[0] - cost[0] - taxes[0], revenue[1] - cost[1] - taxes[1]};
+    WriteRevenueCostChange(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), gross,
+                           revenue, operatingProfit, cost, thr(QStringLiteral("2006"), Context), Text);
+}
+
+void GetProfitAuthenticityText(QString &Text, TAnalysisContext &Context)
+{
+    const QString table = IncomeTable(Context);
+    const TParam operatingProfit = comparedPair(table, code(9), Context);
+    const TParam revenue = comparedPair(table, code(0), Context);
+    const TParam receivables = comparedPair(QStringLiteral("db_zich"), QStringLiteral("113001"), Context);
+    WriteRevenueProfitMatrix(ItemNarrativeSettings(Context), operatingProfit, revenue, receivables,
+                             thr(QStringLiteral("2007"), Context), thr(QStringLiteral("2003"), Context), Text);
+    SetExhibitItemCodes({QStringLiteral("401003"), QStringLiteral("420100"), QStringLiteral("113001")});
+}
+
+void GetProfitSourcesText(QString &Text, TAnalysisContext &Context)
+{
+    const QString table = IncomeTable(Context);
+    const TParam total = ownPair(table, code(14), Context);
+    const TParam operating = ownPair(table, code(9), Context);
+    const TParam investment = ownPair(table, code(10), Context);
+    const TParam nonOpIncome = ownPair(table, code(12), Context);
+    const TParam nonOpExpense = ownPair(table, code(13), Context);
+    const TParam subsidy = ownPair(table, code(11), Context);
+    const TParam priorYear = ownPair(table, QStringLiteral("428081"), Context);
+    const TParam nonOp{nonOpIncome[0] - nonOpExpense[0], nonOpIncome[1] - nonOpExpense[1]};
+    WriteProfitSources(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), total, operating,
+                       investment, nonOp, priorYear, subsidy, Text);
+}
+
+void PrepareProfitQualityText(TAnalysisContext &Context)
+{
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
+    const QStringList labels = ItemPeriodLabels(Context);
+    const QString income = IncomeTable(Context);
+    const QString balance = QStringLiteral("db_zich");
+    // The generators compare periods 0 and 1, so at least two periods are read.
+    const int last = std::max(1, Context.ComparePeriodCount);
+
+    // 1. How much of the revenue came in as cash.
+    TParam receivables;
+    for (int k = 0; k <= last; ++k)
+        receivables << PeriodValue(balance, k, QStringLiteral("113001"), Context);
+    const double revenue = PeriodValue(income, 0, code(0), Context);
+    const double salesCash = PeriodValue(CashFlowTable(Context), 0, QStringLiteral("611001"), Context);
+    QString t1;
+    WriteRevenueQuality(settings, labels, salesCash, receivables, revenue, t1);
+    otherProfitText() = t1;
+
+    // 2. Operating profit adjusted for new receivables and bad assets.
+    const auto bs = [&](const char *Code, int K) { return PeriodValue(balance, K, QString::fromLatin1(Code), Context); };
+    const auto d = [&](const char *Code) { return bs(Code, 0) - bs(Code, 1); };
+    const auto in = [&](int Index) { return PeriodValue(income, 0, code(Index), Context); };
+    const double cost = in(1), taxes = in(2), business = in(4), admin = in(6), finance = in(7), selling = in(8);
+    const double operatingProfit = in(9), investment = in(10), subsidy = in(11), nonOpIncome = in(12),
+                 nonOpExpense = in(13), totalProfit = in(14);
+
+    double operatingCash = PeriodValue(CashFlowTable(Context), 0, QStringLiteral("610100"), Context);
+    if (operatingCash == 0)
+        operatingCash = revenue - d("113001") - cost + d("212001") - d("115001") - taxes + d("212007") + d("111005")
+            - d("211002") + d("212002") - d("113005");
+    const double costs = cost + taxes + admin + finance + selling;
+    const double otherAssets = bs("116001", 0) + bs("146003", 0);
+    const double newReceivables = d("113001");
+    QString t2;
+    WriteAdjustedOperatingProfit(settings, labels, t2, operatingProfit, operatingCash, newReceivables, business,
+                                 revenue, otherAssets, costs, totalProfit, investment, operatingProfit, revenue);
+    otherProfitText() += t2;
+
+    // 3. The main source of the profit that is not from operations.
+    const double nonOp = nonOpIncome - nonOpExpense;
+    QString source;
+    if (nonOp >= subsidy)
+        source = nonOp >= 0 ? QStringLiteral("营业外收支业务") : QStringLiteral("以前年度调整");
+    else
+        source = subsidy >= 0 ? QStringLiteral("补贴收入") : QStringLiteral("以前年度调整");
+    QString t3;
+    WriteProfitSourceReliability(settings, labels, source, totalProfit, operatingProfit, investment, nonOp + subsidy,
+                                 newReceivables, revenue, business, otherAssets, costs, t3);
+    otherProfitText() += t3;
+}
+
+void GetSalesGrowthTrendText(QString &Text, TAnalysisContext &Context)
+{
+    growthTrend(IncomeTable(Context), code(0), QStringLiteral("2007"), QStringLiteral("销售收入"), Context, Text);
+}
+
+void GetNetProfitGrowthTrendText(QString &Text, TAnalysisContext &Context)
+{
+    growthTrend(IncomeTable(Context), code(17), QStringLiteral("2001"), QStringLiteral("净利润"), Context, Text);
+}
+
+void GetEquityGrowthTrendText(QString &Text, TAnalysisContext &Context)
+{
+    growthTrend(QStringLiteral("db_zich"), QStringLiteral("320100"), QStringLiteral("2021"), QStringLiteral("权益资本"),
+                Context, Text);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The analysis items of the profit chapter: total, operating and non-operating profit, investment
+// income, the drivers of operating profit, revenue against cost, whether profit is genuine, the
+// profit sources, and the profit-quality paragraph prepared once per report run.
+//
+// Every item reads period 0 for CurCorpCode and leaves Text as it came when it has nothing to say.
+
+#include "narrative/narrative_settings.h"
+#include "shell/analysis_context.h"
+
+#include <QString>
+#include <QStringList>
+
+// The generator settings of the running analysis: numbers, labels, period kind, the problem-only
+// mode of 问题诊断. Shared by all analysis items.
+NarrativeSettings ItemNarrativeSettings(const TAnalysisContext &Context = analysisContext());
+
+// PeriodLabels as the list the generators take (all slots).
+QStringList ItemPeriodLabels(const TAnalysisContext &Context = analysisContext());
+
+// The profit-quality paragraph of the running report, printed by the profit chapter and the
+// detailed text report.
+QString &otherProfitText();
+
+void GetTotalProfitText(QString &Text, TAnalysisContext &Context = analysisContext());
+void GetOperatingProfitText(QString &Text, TAnalysisContext &Context = analysisContext());
+void GetOperatingProfitDriversText(QString &Text, TAnalysisContext &Context = analysisContext());
+void GetInvestmentIncomeText(QString &Text, TAnalysisContext &Context = analysisContext());
+void GetNonOperatingProfitText(QString &Text, TAnalysisContext &Context = analysisContext());
+void GetRevenueCostChangeText(QString &Text, TAnalysisContext &Context = analysisContext());
+// Fills the exhibit buffer with 401003, 420100, 113001.
+void GetProfitAuthenticityText(QString &Text, TAnalysisContext &Context = analysisContext());
+void GetProfitSourcesText(QString &Text, TAnalysisContext &Context = analysisContext());
+
+// Builds otherProfitText(): revenue quality, operating profit adjusted for new receivables and bad
+// assets, and how reliable the other profit sources are. The pipeline runs it before the chapters.
+void PrepareProfitQualityText(TAnalysisContext &Context = analysisContext());
+
+// The three-period trends of the development chapter: sales revenue, net profit, equity. Nothing
+// when a comparison value is 0; "本分析需要三期数据。" with fewer than two comparison periods.
+void GetSalesGrowthTrendText(QString &Text, TAnalysisContext &Context = analysisContext());
+void GetNetProfitGrowthTrendText(QString &Text, TAnalysisContext &Context = analysisContext());
+void GetEquityGrowthTrendText(QString &Text, TAnalysisContext &Context = analysisContext());

@@ -1,0 +1,197 @@
+#include "report/items_profitability.h"
+
+#include "narrative/change_verdicts.h"
+#include "narrative/profitability.h"
+#include "narrative/ratio_phrases.h"
+#include "report/item_frame.h"
+#include "report/items_solvency.h"
+
+#include <QStringList>
+
+using namespace ratio_items;
+
+namespace {
+
+const QString Balance = QStringLiteral("db_zich");
+
+double TotalCosts(int K, const TAnalysisContext &Context)
+{
+    return PatternSum(IncomeTable(Context), K, {QStringLiteral("4015__"), QStringLiteral("4145__")}, 2, Context);
+}
+
+double PeriodExpenses(int K, const TAnalysisContext &Context)
+{
+    return PatternSum(IncomeTable(Context), K, {QStringLiteral("4145__")}, 1, Context);
+}
+
+// Item of the income table in periods 0 and 1 (period 1 of the comparison company).
+TParam IncomePair(const char *Code, TAnalysisContext &Context)
+{
+    const QString income = IncomeTable(Context);
+    return {PeriodValue(income, 0, QString::fromLatin1(Code), Context, PairCompany(0, Context)),
+            PeriodValue(income, 1, QString::fromLatin1(Code), Context, PairCompany(1, Context))};
+}
+
+TParam BalancePair(const char *Code, TAnalysisContext &Context)
+{
+    return {PeriodValue(Balance, 0, QString::fromLatin1(Code), Context, PairCompany(0, Context)),
+            PeriodValue(Balance, 1, QString::fromLatin1(Code), Context, PairCompany(1, Context))};
+}
+
+TParam AveragePair(const QString &Code, TAnalysisContext &Context)
+{
+    const std::array<double, 11> avg = AverageBalances(Code, Context);
+    return {avg[0], avg[1]};
+}
+
+TParam Sum(const TParam &A, const TParam &B)
+{
+    return {A.value(0) + B.value(0), A.value(1) + B.value(1)};
+}
+
+TParam FirstValueOnly(const QString &ParamCode, const TAnalysisContext &Context)
+{
+    return {Thr(ParamCode, Context, 1).value(0), 0, 0, 0};
+}
+
+} // namespace
+
+double AverageTotalAssetsByPriorPeriod(int K, TAnalysisContext &Context)
+{
+    const QString company = PairCompany(K, Context);
+    const QString code = QStringLiteral("100100");
+    const double end = PeriodValue(Balance, K, code, Context, company);
+    const Str_DateAndField prior =
+        PriorPeriod(Context.PeriodKindWord, Context.PeriodYears[size_t(K)], Context.PeriodColumns[size_t(K)], Context);
+    const double begin =
+        prior.Field.isEmpty() ? 0.0 : GetItemValue(Balance, prior.Date, company, code, prior.Field, Context);
+    if (end == 0)
+        return begin;
+    if (begin == 0)
+        return end;
+    return (end + begin) / 2;
+}
+
+void GetProfitabilitySummaryText(QString &Text, TAnalysisContext &Context)
+{
+    const QString income = IncomeTable(Context);
+    const auto in = [&](const char *code) { return PeriodValue(income, 0, QString::fromLatin1(code), Context); };
+    const auto bs = [&](const char *code) { return PeriodValue(Balance, 0, QString::fromLatin1(code), Context); };
+    const double netProfit = in("440100");
+    const double profit = in("430100");
+    const double operatingProfit = in("420100");
+    const double revenue = in("401003");
+    const double investmentIncome = in("425001");
+    const double interest = InterestValue(0, Context);
+    const double costs = TotalCosts(0, Context);
+    const double longTermInvestment = bs("121100");
+    const double ownOperatingAssets = bs("100100") - bs("133001") - bs("116001") - bs("146003") - longTermInvestment
+        - bs("111002") - bs("132001");
+    const double avgAssets = AverageBalances(QStringLiteral("100100"), Context)[0];
+    const double avgEquity = AverageBalances(QStringLiteral("320100"), Context)[0];
+    WriteProfitabilitySummary(Settings(Context), Context.PeriodKindWord, Context.CurCorpName, Context.PeriodLabels[0],
+                              netProfit, profit, operatingProfit, longTermInvestment, revenue, avgEquity, costs,
+                              ownOperatingAssets, avgAssets, interest, investmentIncome, Text);
+}
+
+void GetOperatingAndInvestmentReturnText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam operatingProfit = IncomePair("420100", Context);
+    const TParam investmentIncome = IncomePair("425001", Context);
+    WriteOperatingAndInvestmentReturns(
+        Settings(Context), Context.PeriodKindWord, Subjects(Context), Labels(Context), BalancePair("133001", Context),
+        Sum(BalancePair("116001", Context), BalancePair("146003", Context)), BalancePair("100100", Context),
+        BalancePair("132001", Context), BalancePair("121100", Context), BalancePair("111002", Context),
+        investmentIncome, operatingProfit, Thr(QStringLiteral("2029"), Context), Thr(QStringLiteral("2030"), Context),
+        Text);
+}
+
+void GetInvestmentReturnChangeText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam income = IncomePair("425001", Context);
+    const TParam invested =
+        Sum(Sum(BalancePair("111002", Context), BalancePair("121100", Context)), BalancePair("117001", Context));
+    WriteInvestmentReturnChange(Settings(Context), income, invested, Thr(QStringLiteral("2044"), Context),
+                                Thr(QStringLiteral("2030"), Context), Text);
+}
+
+void GetInvestmentVsOperatingReturnText(QString &Text, TAnalysisContext &Context)
+{
+    const QString income = IncomeTable(Context);
+    const auto in = [&](const char *code) { return PeriodValue(income, 0, QString::fromLatin1(code), Context); };
+    const auto bs = [&](const char *code) { return PeriodValue(Balance, 0, QString::fromLatin1(code), Context); };
+    const double investmentIncome = in("425001");
+    const double operatingProfit = in("420100");
+    const double interest = InterestValue(0, Context);
+    WriteInvestmentVsOperatingReturn(Settings(Context), Context.PeriodKindWord, Text, investmentIncome, bs("111002"),
+                                     bs("121100"), operatingProfit, bs("100100"), bs("116001"), bs("133001"),
+                                     bs("132001"), bs("146003"), interest, bs("211001"), bs("220100"));
+}
+
+void GetReturnOnEquityText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam netProfit = IncomePair("440100", Context);
+    WriteReturnOnEquityChange(Settings(Context), Context.PeriodKindWord, Context.CurCorpName, Labels(Context),
+                              netProfit, AveragePair(QStringLiteral("320100"), Context),
+                              BalancePair("100100", Context), BalancePair("200100", Context),
+                              FirstValueOnly(QStringLiteral("2026"), Context),
+                              FirstValueOnly(QStringLiteral("2025"), Context), Thr(QStringLiteral("2024"), Context),
+                              Text);
+}
+
+void GetReturnOnEquityDriversText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam netProfit = IncomePair("440100", Context);
+    const std::array<double, 11> avgEquity = AverageBalances(QStringLiteral("320100"), Context);
+    const QString meaningless = QStringLiteral("年净利润和所有者权益均为负，计算和比较净资产收益率无意义！");
+    if (netProfit[0] < 0 && avgEquity[0] < 0) {
+        Text = Context.PeriodYears[0] + meaningless;
+        return;
+    }
+    if (netProfit[1] < 0 && avgEquity[1] < 0) {
+        Text = Context.PeriodYears[1] + meaningless;
+        return;
+    }
+    DescribeRatioDrivers(Settings(Context), QStringLiteral("净资产收益率"), Labels(Context), QStringLiteral("净利润"),
+                         QStringLiteral("平均所有者权益"), netProfit, {avgEquity[0], avgEquity[1], avgEquity[2]},
+                         Thr(QStringLiteral("2024"), Context), Thr(QStringLiteral("2021"), Context),
+                         RatioDriverLevel, Text);
+}
+
+void GetReturnOnAssetsText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam profit = IncomePair("430100", Context);
+    const TParam interest{InterestValue(0, Context), PairInterest(1, Context)};
+    const TParam avgAssets{AverageTotalAssetsByPriorPeriod(0, Context), AverageTotalAssetsByPriorPeriod(1, Context)};
+    WriteReturnOnAssetsChange(Settings(Context), Context.PeriodKindWord, Labels(Context), profit, interest, avgAssets,
+                              Thr(QStringLiteral("2031"), Context), Text);
+}
+
+void GetReturnOnAssetsDriversText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam profit = IncomePair("430100", Context);
+    const TParam ebit{profit[0] + InterestValue(0, Context), profit[1] + PairInterest(1, Context)};
+    const TParam avgAssets{AverageTotalAssetsByPriorPeriod(0, Context), AverageTotalAssetsByPriorPeriod(1, Context)};
+    DescribeRatioDrivers(Settings(Context), QStringLiteral("总资产报酬率"), Labels(Context), QStringLiteral("息税前收益"),
+                         QStringLiteral("平均总资产"), ebit, avgAssets, Thr(QStringLiteral("2032"), Context),
+                         Thr(QStringLiteral("2033"), Context), RatioDriverLevel, Text);
+}
+
+void GetCostProfitRatioText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam profit = IncomePair("430100", Context);
+    const TParam costs{TotalCosts(0, Context), TotalCosts(1, Context)};
+    const TParam expenses{PeriodExpenses(0, Context), PeriodExpenses(1, Context)};
+    WriteCostProfitRatioChange(Settings(Context), Context.CurCorpName, Labels(Context), profit, costs, expenses,
+                               Thr(QStringLiteral("2034"), Context), Thr(QStringLiteral("2035"), Context), Text);
+}
+
+void GetCostProfitRatioDriversText(QString &Text, TAnalysisContext &Context)
+{
+    const TParam profit = IncomePair("430100", Context);
+    const TParam costs{TotalCosts(0, Context), TotalCosts(1, Context)};
+    DescribeRatioDrivers(Settings(Context), QStringLiteral("成本费用投入经济效益"), Labels(Context),
+                         QStringLiteral("实现利润"), QStringLiteral("成本费用总额"), profit, costs,
+                         Thr(QStringLiteral("2001"), Context), Thr(QStringLiteral("2009"), Context), RatioDriverLevel,
+                         Text);
+}

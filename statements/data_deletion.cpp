@@ -88,14 +88,20 @@ QString rowDeletionQuestion(const QString &name)
     return QStringLiteral("确定要删除＜   ") + name + QStringLiteral("   ＞吗？\r\r它的删除可能影响后面的分析");
 }
 
-bool DeleteItemRows(const QString &table, const QString &companyCode, const QString &name)
+bool DeleteItemRows(const ItemRowsDeletion &request, const FuserInf &user)
 {
-    const QString n = name.trimmed();
+    if (!MayChangeCompanyData(request.companyCreator, user))
+        throw StatementError(deletionRefusedText());
+    const QString n = request.name.trimmed();
     if (n.isEmpty())
         return false;
-    Tdm::ExecSQL(QStringLiteral("delete from ") + checkedStatementTable(table)
-                     + QStringLiteral(" where fd_comcode=? and fd_name=?"),
-                 {boundText(companyCode), n});
+    const QString table = checkedStatementTable(request.table);
+    appserver::Database &db = appserver::AppServer::database();
+    appserver::Transaction tx(db);
+    db.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where fd_comcode=? and fd_name=?"),
+               {boundText(request.companyCode), n});
+    Tdm::WriteLog(QStringLiteral("删除") + request.companyName + QStringLiteral("数据"), QStringLiteral("3"));
+    tx.commit();
     return true;
 }
 

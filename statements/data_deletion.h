@@ -41,8 +41,18 @@ DeletionOutcome DeleteStatementData(const DeletionRequest &request, const FuserI
 
 // The grid's question before deleting an item's rows.
 QString rowDeletionQuestion(const QString &name);
+
+struct ItemRowsDeletion {
+    QString table;          // the grid's table (CurTableName)
+    QString companyCode;
+    QString companyName;    // for the log entry
+    int companyCreator = 0; // the company's creator (userid of the tree node)
+    QString name;           // the item name of the grid row
+};
 // Deletes every year's rows of the item name of the company in the table. A blank name is refused
-// (false, nothing deleted): it would take every row without a name.
-bool DeleteItemRows(const QString &table, const QString &companyCode, const QString &name);
+// (false, nothing deleted): it would take every row without a name. Like the other deletions it is
+// allowed to the company's creator or a manager only (StatementError deletionRefusedText()), and
+// the rows go together with the log entry "删除" + company name + "数据", kind "3".
+bool DeleteItemRows(const ItemRowsDeletion &request, const FuserInf &user = CurUser());
 
 } // namespace statements

@@ -3,6 +3,7 @@
 #include "output/report_output.h"
 #include "output/report_viewer.h"
 #include "platform/message_box.h"
+#include "report/conclusion_report.h"
 #include "shell/current_company.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
@@ -94,6 +95,7 @@ ReportRequest ReportRequestFromWindow(TForm1 &Window, const QString &Entry)
 void RegisterReportForms()
 {
     RegisterHandOver(QStringLiteral("TForm1.BitBtn2Click"), RunReportFromWindow);
+    RegisterConclusionReport();
     SetReportModeListener([](bool diagnosis, bool fourAbilities) {
         reportOutput().ProblemDiagnosisMode = diagnosis;
         reportOutput().FourAbilitiesMode = fourAbilities;

@@ -1,13 +1,84 @@
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "appserver/seed_data.h"
 #include "platform/instance_lock.h"
+#include "report/forms/report_run_form.h"
 #include "shell/data_module.h"
 #include "shell/forms/app_globals.h"
 #include "shell/forms/login_form.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/server_connection.h"
+#include "statements/forms/statement_forms_registry.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScreen>
+#include <QTextStream>
+
+#include <exception>
+
+namespace {
+
+// --load-sample DIR: the seed-form *.tsv files of DIR (one per table, named after it, loaded in
+// file-name order) go into the database of the home folder, which is created when missing. A
+// folder whose companies are there already is refused, so a second load adds no duplicates.
+int LoadSample(const QString &Folder)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QDir dir(Folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        err << "no *.tsv files in " << Folder << Qt::endl;
+        return 2;
+    }
+    try {
+        StartServer();
+        QList<appserver::SeedTable> tables;
+        for (const QString &name : files) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("cannot read " + f.fileName().toStdString());
+            tables << appserver::parseSeedTable(QFileInfo(name).completeBaseName(), f.readAll());
+        }
+        appserver::Database &db = appserver::AppServer::database();
+        for (const appserver::SeedTable &t : tables) {
+            const qsizetype code = t.columns.indexOf(QStringLiteral("CorpCode"));
+            if (t.table.compare(QStringLiteral("corp"), Qt::CaseInsensitive) != 0 || code < 0)
+                continue;
+            for (const QVariantList &row : t.rows) {
+                const dataset::DataSet found =
+                    db.query(QStringLiteral("select count(*) from corp where CorpCode = ?"), {row.value(code)});
+                if (found.asInteger(0, 0) > 0) {
+                    err << "company " << row.value(code).toString() << " is loaded already" << Qt::endl;
+                    StopServer();
+                    return 1;
+                }
+            }
+        }
+        int count = 0;
+        for (const appserver::SeedTable &t : tables) {
+            dataset::DataSet rows;
+            for (const QString &c : t.columns)
+                rows.addField(c, dataset::FieldType::String);
+            for (const QVariantList &r : t.rows)
+                rows.appendRow(r);
+            count += db.insertRows(t.table, rows);
+        }
+        StopServer();
+        out << "loaded " << count << " rows from " << files.size() << " files of " << Folder << Qt::endl;
+        return 0;
+    } catch (const std::exception &e) {
+        StopServer();
+        err << QString::fromUtf8(e.what()) << Qt::endl;
+        return 1;
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +91,10 @@ int main(int argc, char *argv[])
     InitProgramGlobals();
     QApplication::setApplicationName(QStringLiteral("Morvex"));
     QApplication::setApplicationDisplayName(ProductTitle());
+
+    const QStringList args = QApplication::arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--load-sample")); at >= 0)
+        return LoadSample(args.value(at + 1));
     // Boxes shown before the main window must not end the program when they close.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -34,6 +109,9 @@ int main(int argc, char *argv[])
 
     Tdm dataModule;
     dm = &dataModule;
+    // The menus enable only what is registered when the main window is built.
+    RegisterStatementForms();
+    RegisterReportForms();
     int result = 0;
     {
         TForm1 mainWindow;

@@ -1,5 +1,6 @@
 // The two faces of the main window: the report view and the statement view. The statement grid
-// itself (its years, its fill) is supplied by the grid part through two hand-overs.
+// itself (its years, its fill, its state on a view change) is supplied by the grid part through
+// hand-overs.
 #include "main_window.h"
 
 #include "hand_overs.h"
@@ -44,6 +45,8 @@ void TForm1::mmclick()
         LastViewMode = MainViewMode;
     Panel2->hide();
     Sjk_dbgrid->hide();
+    THandOverCall call;
+    handOver(QStringLiteral("TForm1.mmclick"), call);
 }
 
 void TForm1::ToggleDataView()

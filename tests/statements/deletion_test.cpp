@@ -142,9 +142,12 @@ TEST_P(DeletionTest, YearsOfATableAndTheGridsItemDeletion)
               QStringLiteral("营业收入"), QStringLiteral("1"));
     InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("401003"),
               QStringLiteral("营业收入"), QStringLiteral("1"));
-    EXPECT_FALSE(DeleteItemRows(QStringLiteral("db_lir"), kCompany, QStringLiteral("  ")));
+    ItemRowsDeletion item{QStringLiteral("db_lir"), kCompany, QStringLiteral("华兴公司"), CurUser().Id,
+                          QStringLiteral("  ")};
+    EXPECT_FALSE(DeleteItemRows(item));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lir")), 6);
-    EXPECT_TRUE(DeleteItemRows(QStringLiteral("db_lir"), kCompany, QStringLiteral("营业收入")));
+    item.name = QStringLiteral("营业收入");
+    EXPECT_TRUE(DeleteItemRows(item));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lir")), 4);
     EXPECT_EQ(rowDeletionQuestion(QStringLiteral("营业收入")),
               QStringLiteral("确定要删除＜   营业收入   ＞吗？\r\r它的删除可能影响后面的分析"));

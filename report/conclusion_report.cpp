@@ -1,0 +1,150 @@
+#include "report/conclusion_report.h"
+
+#include "report/chapter_frame.h"
+#include "report/items_asset_structure.h"
+#include "report/items_cash_flow.h"
+#include "report/items_cost.h"
+#include "report/items_development_risk.h"
+#include "report/items_profit.h"
+#include "report/items_profitability.h"
+#include "report/items_solvency.h"
+#include "report/items_turnover.h"
+#include "shell/current_user.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using TItem = std::function<void(QString &, TAnalysisContext &)>;
+
+// Each item called once, in order, its text appended without a separator.
+QString JoinItems(std::initializer_list<TItem> Items, TAnalysisContext &Context)
+{
+    QString joined;
+    for (const TItem &item : Items) {
+        QString text;
+        item(text, Context);
+        joined += text;
+    }
+    return joined;
+}
+
+// The bar runs from 0 to the module's range.
+void SweepProgress(ReportProgress &Progress, const TConclusionModule &Module)
+{
+    Progress.ShowProgress(Module.ProgressText, 0, Module.ProgressRange, 0);
+    const int step = std::max(1, Module.ProgressRange / 10);
+    for (int position = 0; position <= Module.ProgressRange; position += step)
+        Progress.SetProgressPosition(position);
+}
+
+} // namespace
+
+const QList<TConclusionModule> &ConclusionModules()
+{
+    static const QList<TConclusionModule> modules{
+        {1, QStringLiteral("实现利润分析"), QStringLiteral("正在生成实现利润分析..."), 100, true},
+        {2, QStringLiteral("成本分析"), QStringLiteral("正在生成成本分析..."), 100, true},
+        {3, QStringLiteral("资产结构"), QStringLiteral("正在生成资产结构分析..."), 100, false},
+        {4, QStringLiteral("偿债能力"), QStringLiteral("正在生成偿债能力分析..."), 100, false},
+        {5, QStringLiteral("盈利能力"), QStringLiteral("正在生成盈利能力分析..."), 1000, true},
+        {6, QStringLiteral("营运能力"), QStringLiteral("正在生成营运能力分析..."), 1000, true},
+        {7, QStringLiteral("经营协调性"), QStringLiteral("正在生成经营协调性分析..."), 100, false},
+        {8, QStringLiteral("发展潜力"), QStringLiteral("正在生成发展能力分析..."), 100, true},
+        {9, QStringLiteral("经营风险"), QStringLiteral("正在生成经营风险分析..."), 100, true},
+        {10, QStringLiteral("现金流量分析"), QStringLiteral("正在生成现金流量分析..."), 1000, true},
+    };
+    return modules;
+}
+
+QStringList ConclusionModuleParagraphs(int Number, TAnalysisContext &Context)
+{
+    const auto debtRisk = [](bool Mode) {
+        return [Mode](QString &Text, TAnalysisContext &C) { GetDebtRiskText(Mode, Text, C); };
+    };
+    switch (Number) {
+    case 1:
+        return {JoinItems({GetTotalProfitText, GetProfitAuthenticityText}, Context)};
+    case 2:
+        return {JoinItems({GetOperatingCostChangeText, GetSellingExpenseChangeText, GetSellingExpenseEfficiencyText,
+                           GetAdminExpenseChangeText, GetAdminExpenseEfficiencyText, GetFinancialExpenseChangeText},
+                          Context)};
+    case 3:
+        return {JoinItems({GetAssetStructureVerdictText, GetAssetStructureChangeText}, Context)};
+    case 4:
+        return {JoinItems({GetPaymentAbilityText, debtRisk(true)}, Context)};
+    case 5:
+        return {JoinItems({GetProfitabilitySummaryText, GetInvestmentVsOperatingReturnText,
+                           GetInvestmentReturnChangeText},
+                          Context)};
+    case 6:
+        return {JoinItems({GetTotalAssetTurnoverText}, Context),
+                JoinItems({GetFixedAssetTurnoverDaysText, GetInventoryTurnoverDaysText, GetReceivableTurnoverDaysText,
+                           GetOperatingCycleVerdictText},
+                          Context)};
+    case 7:
+        return {JoinItems({GetLongTermFundingCoordinationText, GetOperatingFundingCoordinationText,
+                           GetOverallCoordinationText},
+                          Context)};
+    case 8:
+        return {JoinItems({GetSelfDevelopmentText, GetTurnoverSavingsText}, Context)};
+    case 9:
+        return {JoinItems({GetOperatingRiskText, debtRisk(false)}, Context)};
+    case 10: {
+        // Texts and the zero flag of an earlier company or run must not show here.
+        ResetCashFlowState();
+        GetCashInflowSourcesText(Context);
+        GetActivityFundingBalanceText(Context);
+        const TCashFlowState &cash = cashFlowState();
+        if (cash.CashFlowZeroFlag == u"0")
+            return {};
+        return {cash.CashFlowText1 + cash.CashFlowText2};
+    }
+    default:
+        return {};
+    }
+}
+
+void WriteConclusionReport(TReportRun &Run, const QString &Code)
+{
+    bool ok = false;
+    const int only = Code.toInt(&ok);
+    const bool single = ok && only >= 1 && only <= 10;
+    int &chapterNo = Run.State.ChapterNo;
+    // The page has its chapters at the first level, the document at the second.
+    const auto writeHeading = [&](const TConclusionModule &Module) {
+        const QString heading = NumberToChineseNumeral(chapterNo) + QStringLiteral("、") + Module.Title;
+        if (Run.Writer.IsHtml())
+            Run.Writer.AddHeading1(heading);
+        else
+            Run.Writer.AddHeading2(heading);
+    };
+    for (const TConclusionModule &module : ConclusionModules()) {
+        if ((single && module.Number != only) || !CurUser().Rights[size_t(module.Number)])
+            continue;
+        RefreshPeriodLabels(module.FlowLabels ? TLabelForm::Flow : TLabelForm::Plain, Run.AnalysisEntry,
+                            Run.CompareEntries, Run.Context);
+        if (module.Number == 10) {
+            // The cash-flow lead-ins are prepared before the progress shows; all-zero flows write
+            // nothing, yet the number is used up.
+            const QStringList paragraphs = ConclusionModuleParagraphs(10, Run.Context);
+            SweepProgress(Run.Progress, module);
+            if (!paragraphs.isEmpty()) {
+                writeHeading(module);
+                Run.Writer.AddParagraph(paragraphs.first());
+            }
+        } else {
+            SweepProgress(Run.Progress, module);
+            writeHeading(module);
+            for (const QString &paragraph : ConclusionModuleParagraphs(module.Number, Run.Context))
+                Run.Writer.AddParagraph(paragraph);
+        }
+        ++chapterNo;
+    }
+}
+
+void RegisterConclusionReport()
+{
+    reportParts().WholeReports[TReportKind::Conclusion] = [](TReportRun &Run) { WriteConclusionReport(Run); };
+}

@@ -1,0 +1,138 @@
+#include "statement_forms_registry.h"
+
+#include "deletion_form.h"
+#include "derivation_form.h"
+#include "entry_form.h"
+#include "export_form.h"
+#include "merge_form.h"
+#include "statement_grid_view.h"
+#include "validation_form.h"
+
+#include "shell/analysis_context.h"
+#include "shell/current_company.h"
+#include "shell/forms/company_tree_view.h"
+#include "shell/forms/hand_overs.h"
+#include "shell/forms/main_window.h"
+
+#include <limits>
+
+namespace {
+
+// A company without a node: no user is its creator.
+constexpr int kNoCreator = std::numeric_limits<int>::min();
+
+TForm1 *mainWindow(const THandOverCall &call)
+{
+    return qobject_cast<TForm1 *>(call.Owner);
+}
+
+std::optional<TNodeInfo> selectedNode(const TForm1 *window)
+{
+    return window ? CompanyNodeInfo(window->selectedCompanyNode()) : std::nullopt;
+}
+
+int creatorOf(const std::optional<TNodeInfo> &node)
+{
+    bool ok = false;
+    const int creator = node ? node->userid.trimmed().toInt(&ok) : 0;
+    return ok ? creator : kNoCreator;
+}
+
+// The current company (CurGroupCom, else the context's company) with the selected node's creator.
+TStatementCompany currentCompany(const TForm1 *window)
+{
+    TStatementCompany company;
+    if (const std::unique_ptr<TGroupCom> &group = CurGroupCom()) {
+        company.Code = group->Code;
+        company.Id = group->Id;
+        company.Name = group->Name;
+    } else {
+        company.Code = analysisContext().CurCorpCode;
+        company.Name = analysisContext().CurCorpName;
+    }
+    company.Creator = creatorOf(selectedNode(window));
+    return company;
+}
+
+// The company of the selected tree node, named as the current company is.
+TStatementCompany nodeCompany(const TForm1 *window)
+{
+    const std::optional<TNodeInfo> node = selectedNode(window);
+    if (!node)
+        return currentCompany(window);
+    const QString name = CurGroupCom() ? CurGroupCom()->Name : node->CorpName;
+    return TStatementCompany{node->Corpcode, QString::number(node->id), name, creatorOf(node)};
+}
+
+// The company the context names (CurCorpCode): the one the shared analysis settings work on.
+TStatementCompany contextCompany(const TForm1 *window)
+{
+    TStatementCompany company = currentCompany(window);
+    company.Code = analysisContext().CurCorpCode;
+    company.Name = analysisContext().CurCorpName;
+    return company;
+}
+
+THandOver onGrid(const stmtforms::WorkbookOutput &output, void (TStatementGrid::*member)())
+{
+    return [output, member](THandOverCall &call) {
+        if (TForm1 *window = mainWindow(call))
+            (TStatementGrid::of(window, output)->*member)();
+    };
+}
+
+} // namespace
+
+void RegisterStatementForms(const TStatementFormServices &services)
+{
+    const stmtforms::WorkbookOutput output = services.output;
+
+    RegisterHandOver(QStringLiteral("TForm1.data"), onGrid(output, &TStatementGrid::data));
+    RegisterHandOver(QStringLiteral("TForm1.LoadGridYears"), onGrid(output, &TStatementGrid::LoadGridYears));
+    RegisterHandOver(QStringLiteral("TForm1.ComboBox1Change"), onGrid(output, &TStatementGrid::ComboBox1Change));
+    RegisterHandOver(QStringLiteral("TForm1.mmclick"), onGrid(output, &TStatementGrid::mmclick));
+    RegisterHandOver(QStringLiteral("TForm3"), onGrid(output, &TStatementGrid::Sjk_dbgridDblClick));
+
+    RegisterHandOver(QStringLiteral("TForm_wirteto"), [](THandOverCall &call) {
+        TForm_wirteto form(currentCompany(mainWindow(call)), call.Owner);
+        form.exec();
+    });
+    RegisterHandOver(QStringLiteral("TForm23"), [output](THandOverCall &call) {
+        // Nothing while the dialog is open.
+        static bool open = false;
+        if (open)
+            return;
+        open = true;
+        struct Reset {
+            ~Reset() { open = false; }
+        } reset;
+        TForm23 form(contextCompany(mainWindow(call)), output, call.Owner);
+        form.exec();
+    });
+    RegisterHandOver(QStringLiteral("TForm15"), [](THandOverCall &call) {
+        TForm15 form(nodeCompany(mainWindow(call)), call.Owner);
+        form.exec();
+    });
+    RegisterHandOver(QStringLiteral("TForm18"), [output](THandOverCall &call) {
+        TForm1 *window = mainWindow(call);
+        const TStatementGrid *grid = TStatementGrid::find(window);
+        TForm18 form(contextCompany(window), grid ? grid->GridMatchedMode : true, analysisContext(), output,
+                     call.Owner);
+        form.exec();
+    });
+    RegisterHandOver(QStringLiteral("TCalculateFrm"), [](THandOverCall &call) {
+        TStatementCompany company = currentCompany(mainWindow(call));
+        company.Code = call.CorpCode;
+        // Opened without owner.
+        TCalculateFrm form(company);
+        form.exec();
+    });
+    RegisterHandOver(QStringLiteral("TFrm_sum_data"), [output](THandOverCall &call) {
+        TForm1 *window = mainWindow(call);
+        TStatementGrid *grid = window ? TStatementGrid::of(window, output) : nullptr;
+        TFrm_sum_data form(grid ? grid->yearList() : QStringList(), call.Owner);
+        if (grid)
+            QObject::connect(&form, &TFrm_sum_data::gridColumnsChanged, grid, &TStatementGrid::setGridColumns);
+        form.exec();
+    });
+}

@@ -1,0 +1,159 @@
+// The conclusion report as a person gets it: the administrator logged in, the fixture company
+// selected in the real main window's tree, 结论报告 pressed, then 分析预览 and 导出Word.
+#include "report_fixture.h"
+
+#include "../shell_forms/forms_fixture.h"
+#include "ooxml_probe.h"
+#include "platform/codepage.h"
+#include "platform/home_folder.h"
+#include "platform/message_box.h"
+#include "report/forms/report_run_form.h"
+#include "shell/analysis_context.h"
+#include "shell/current_company.h"
+#include "shell/current_user.h"
+#include "shell/forms/app_globals.h"
+#include "shell/forms/hand_overs.h"
+#include "shell/forms/login_logic.h"
+#include "shell/forms/main_window.h"
+#include "shell/forms/office_settings.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+const QStringList Headings{"一、实现利润分析", "二、成本分析", "三、资产结构", "四、偿债能力", "五、盈利能力",
+                           "六、营运能力",     "七、经营协调性", "八、发展潜力", "九、经营风险", "十、现金流量分析"};
+
+QStringList FilesUnder(const QString &Folder, const QString &Pattern)
+{
+    QStringList out;
+    for (QDirIterator it(Folder, {Pattern}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        out << it.next();
+    return out;
+}
+
+// Where each text first occurs in Text, in order; -1 for a missing one.
+QList<qsizetype> Positions(const QString &Text, const QStringList &Pieces)
+{
+    QList<qsizetype> out;
+    for (const QString &p : Pieces)
+        out << Text.indexOf(p);
+    return out;
+}
+
+bool Ascending(const QList<qsizetype> &Values)
+{
+    for (qsizetype i = 0; i < Values.size(); ++i)
+        if (Values[i] < 0 || (i > 0 && Values[i] <= Values[i - 1]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class ReportWindowTest : public ReportDbTest {
+protected:
+    void SetUp() override
+    {
+        ReportDbTest::SetUp();
+        InitProgramGlobals();
+        WriteOfficeSection(SetupFilePath, MicrosoftOfficeSuite());
+        Office = TOffice{};
+        analysisContext() = TAnalysisContext{};
+        CurGroupCom().reset();
+        ClearHandOvers();
+        // The administrator as the login leaves him, with the content rights of his row.
+        CurUser() = FuserInf{};
+        CurUser().Id = 0;
+        CurUser().Bianma = QStringLiteral("admin");
+        CurUser().Name = QStringLiteral("总掌柜");
+        CurUser().Jibie = QStringLiteral("1");
+        CurUser().OrgId = 0;
+        CurUser().ManageStatus = 1;
+        CurUser().RoleStatus = 1;
+        ReadContentRights(CurUser().Bianma, CurUser().Rights);
+        RegisterReportForms();
+    }
+    void TearDown() override
+    {
+        ClearHandOvers();
+        CurGroupCom().reset();
+        ReportDbTest::TearDown();
+    }
+
+    template <class T>
+    static T *control(TForm1 &w, const char *name)
+    {
+        T *c = w.findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    // A mouse click on the company's node: the selection changes first, then the click.
+    static void selectCompany(TForm1 &w, const QString &caption)
+    {
+        auto *tree = control<QTreeWidget>(w, "TreeView1");
+        QTreeWidgetItem *item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0) == caption)
+                item = *it;
+        ASSERT_NE(item, nullptr) << "no node " << caption.toStdString();
+        tree->scrollToItem(item);
+        QApplication::processEvents();
+        clickAt(tree->viewport(), tree->visualItemRect(item).center());
+    }
+};
+
+TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument)
+{
+    ASSERT_TRUE(CurUser().Rights[1] && CurUser().Rights[10]) << "the administrator has every content right";
+    platform::MessageRecorder messages;
+    TForm1 w;
+    w.show();
+    selectCompany(w, FixtureName);
+    ASSERT_EQ(analysisContext().CurCorpCode, FixtureCode);
+
+    // Pages and documents of earlier tests in the same home folder do not count.
+    QFile::remove(platform::homePath("html/report.html"));
+    const QStringList earlier = FilesUnder(platform::homePath(QString()), "*.docx");
+
+    control<QToolButton>(w, "SpeedButton1")->click();
+    auto *preview = control<QPushButton>(w, "BitBtn8");
+    ASSERT_TRUE(preview->isEnabled());
+    preview->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+
+    QFile page(platform::homePath("html/report.html"));
+    ASSERT_TRUE(page.exists());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = platform::fromCp936(page.readAll()); // the page is written in GBK
+    EXPECT_TRUE(html.contains(FixtureName + "2012年")) << "the title";
+    EXPECT_TRUE(Ascending(Positions(html, Headings))) << html.toStdString();
+
+    control<QPushButton>(w, "BitBtn9")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    QStringList documents = FilesUnder(platform::homePath(QString()), "*.docx");
+    for (const QString &f : earlier)
+        documents.removeAll(f);
+    ASSERT_EQ(documents.size(), 1) << documents.join(' ').toStdString();
+    EXPECT_TRUE(documents[0].contains("财务分析报告")) << documents[0].toStdString();
+    const DocxProbe doc = ReadDocxFile(documents[0]);
+    EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
+    const QString body = QString::fromUtf8(doc.parts.value("word/document.xml"));
+    EXPECT_TRUE(Ascending(Positions(body, Headings)));
+    // In the body (after the contents page) a chapter heading is followed by its paragraph.
+    int at = -1;
+    for (int i = 0; i < doc.body.size(); ++i)
+        if (!doc.body[i].isTable && doc.body[i].paragraph.text().trimmed() == Headings[0])
+            at = i;
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at + 1, doc.body.size());
+    EXPECT_FALSE(doc.body[at + 1].paragraph.text().trimmed().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,0 +1,286 @@
+// A balance sheet's way through the main window: typed into the entry form opened from the menu,
+// seen in the statement grid, changed through the modification dialog, validated, derived, a year
+// deleted and exported; the database and the workbooks are looked at after every step.
+
+#include "main_window_fixture.h"
+
+#include "statements/forms/deletion_form.h"
+#include "statements/forms/derivation_form.h"
+#include "statements/forms/entry_form.h"
+#include "statements/forms/export_form.h"
+#include "statements/forms/merge_form.h"
+#include "statements/forms/modification_form.h"
+#include "statements/forms/validation_form.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <optional>
+
+namespace {
+
+const QString kCorp = QStringLiteral("000004"); // 华东甲, created by user 7
+
+// Column B of the sheet's row whose column A holds the name.
+QString besideName(const QMap<QString, QString> &sheet, const QString &name)
+{
+    for (auto it = sheet.cbegin(); it != sheet.cend(); ++it)
+        if (it.key().startsWith(u'A') && it.value() == name)
+            return sheet.value(u'B' + it.key().mid(1));
+    return QStringLiteral("<no row>");
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class StatementFlowTest : public MainWindowStatementsTest {
+protected:
+    // The balance sheet of a year at the year end, in 万元: cash and receivables, a liability and
+    // the capital; the form's totals follow each figure.
+    void typeBalanceSheet(TForm_wirteto &f, int year, const QString &cash, const QString &liability)
+    {
+        choose(control<QComboBox>(f, "TableNameBox"), QStringLiteral("资产负债表"));
+        choose(control<QComboBox>(f, "ComboBox4"), QStringLiteral("万元"));
+        control<QSpinBox>(f, "SpinEdit1")->setValue(year);
+        auto *g = control<QTableWidget>(f, "StringGrid1");
+        typeIntoCell(g, f.FindEntryRow(QStringLiteral("111001")) - 1, 0, cash);
+        typeIntoCell(g, f.FindEntryRow(QStringLiteral("113001")) - 1, 0, QStringLiteral("3.5"));
+        typeIntoCell(g, f.FindEntryRow(QStringLiteral("211001")) - 1, 0, liability);
+        typeIntoCell(g, f.FindEntryRow(QStringLiteral("321001")) - 1, 0, QStringLiteral("5.5"));
+        control<QPushButton>(f, "Button1")->click();
+    }
+
+    QString nameOf(const char *code) const { return m_names.value(QLatin1String(code)); }
+
+    QHash<QString, QString> m_names; // item code -> name, as the entry form lists them
+};
+
+TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
+{
+    TForm1 w;
+    w.show();
+    for (const char *name : {"mnuWriteData", "mnuValidateData", "mnuDeleteData", "mnuExportData", "N66", "N64", "N79",
+                             "N76"})
+        EXPECT_TRUE(entry(w, name)->isEnabled()) << name;
+    clickNode(w, QStringLiteral("华东甲"));
+
+    // --- 数据写入: two years typed, the totals shown while typing.
+    {
+        ModalDriver<TForm_wirteto> driver([this](TForm_wirteto &f) {
+            typeBalanceSheet(f, 2010, QStringLiteral("12"), QStringLiteral("10"));
+            EXPECT_EQ(f.Cells(1, f.FindEntryRow(QStringLiteral("110100"))), QStringLiteral("15.5"));
+            EXPECT_EQ(f.Cells(1, f.FindEntryRow(QStringLiteral("100100"))), QStringLiteral("15.5"));
+            EXPECT_EQ(f.Cells(1, f.FindEntryRow(QStringLiteral("330100"))), QStringLiteral("15.5"));
+            for (const char *code : {"111001", "110100", "100100"})
+                m_names.insert(QLatin1String(code), f.Cells(0, f.FindEntryRow(QLatin1String(code))));
+            typeBalanceSheet(f, 2009, QStringLiteral("8"), QStringLiteral("6"));
+        });
+        entry(w, "mnuWriteData")->trigger();
+        ASSERT_TRUE(driver.ran());
+    }
+    ASSERT_EQ(m_messages.count(), 2);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+    EXPECT_DOUBLE_EQ(stored("db_zich", "000004", "2010", "111001", "fd_year"), 12.0);
+    EXPECT_DOUBLE_EQ(stored("db_zich", "000004", "2010", "100100", "fd_year"), 15.5);
+    EXPECT_DOUBLE_EQ(stored("db_zich", "000004", "2009", "111001", "fd_year"), 8.0);
+    ASSERT_FALSE(nameOf("111001").isEmpty());
+
+    // --- 数据查看: the balance sheet of both years at the year end.
+    entry(w, "N66")->trigger();
+    ASSERT_TRUE(w.statementViewShowing());
+    choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("资产负债表"));
+    EXPECT_EQ(analysisContext().CurTableName, QStringLiteral("db_zich"));
+    ASSERT_EQ(sorted(listedYears(w)), (QStringList{QStringLiteral("2009"), QStringLiteral("2010")}));
+    tickYears(w, {QStringLiteral("2009"), QStringLiteral("2010")});
+    control<QCheckBox>(w, "CheckBox19")->click();
+    TStatementGrid *g = grid(w);
+    ASSERT_EQ(g->ColCount(), 3);
+    EXPECT_EQ(g->Cells(1, 0), listedYears(w).last() + QStringLiteral("年  年终")) << "the last listed year first";
+    EXPECT_EQ(cell(w, nameOf("111001"), QStringLiteral("2010年  年终")), QStringLiteral("12.00"));
+    EXPECT_EQ(cell(w, nameOf("111001"), QStringLiteral("2009年  年终")), QStringLiteral("8.00"));
+    EXPECT_EQ(cell(w, nameOf("100100"), QStringLiteral("2010年  年终")), QStringLiteral("15.50"));
+    EXPECT_EQ(g->RowItemCode(rowOf(w, nameOf("111001"))), QStringLiteral("111001"));
+    EXPECT_EQ(g->GridCaption, QStringLiteral("华东甲") + listedYears(w).join(QStringLiteral("年,"))
+                                  + QStringLiteral("年资产负债表数据"));
+
+    // --- 数据验证 of the typed year: it balances.
+    const auto validate = [&w](const std::function<void(TMessageDialog &)> &onResult) {
+        ModalDriver<TForm23> driver([&onResult](TForm23 &f) {
+            control<QSpinBox>(f, "SpinEdit1")->setValue(2010);
+            choose(control<QComboBox>(f, "ComboBox3"), QStringLiteral("资产负债表"));
+            choose(control<QComboBox>(f, "ComboBox1"), QStringLiteral("新表格式"));
+            control<QCheckBox>(f, "CheckBox19")->setChecked(true);
+            std::optional<ModalDriver<TMessageDialog>> result;
+            if (onResult)
+                result.emplace(onResult);
+            control<QPushButton>(f, "BitBtn3")->click();
+            if (result) {
+                EXPECT_TRUE(result->ran()) << "no result shown";
+            }
+        });
+        entry(w, "mnuValidateData")->trigger();
+        EXPECT_TRUE(driver.ran());
+    };
+    m_messages.clear();
+    validate({});
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据验证完成，数据完全正确"));
+
+    // --- 数据修改 from the grid, shown in 元: the total assets of 2010 become 255000 元.
+    control<QRadioButton>(w, "RadioButton1")->click();
+    EXPECT_EQ(cell(w, nameOf("100100"), QStringLiteral("2010年  年终")), QStringLiteral("155000.00"));
+    {
+        QString shown;
+        ModalDriver<TForm3> driver([&shown](TForm3 &f) {
+            shown = f.periodEdit(19)->text();
+            EXPECT_EQ(control<QLineEdit>(f, "edt1")->text(), QStringLiteral("2010"));
+            f.periodEdit(19)->setText(QStringLiteral("255000"));
+            control<QPushButton>(f, "BitBtn1")->click();
+        });
+        doubleClickCell(w, rowOf(w, nameOf("100100")), columnOf(w, QStringLiteral("2010年  年终")));
+        ASSERT_TRUE(driver.ran());
+        EXPECT_EQ(shown, QStringLiteral("155000"));
+    }
+    EXPECT_DOUBLE_EQ(stored("db_zich", "000004", "2010", "100100", "fd_year"), 25.5);
+    EXPECT_EQ(cell(w, nameOf("100100"), QStringLiteral("2010年  年终")), QStringLiteral("255000.00"))
+        << "the dialog refreshed the grid";
+    // A year ticked again shows 万元 again.
+    tickYears(w, {QStringLiteral("2009"), QStringLiteral("2010")});
+    EXPECT_EQ(analysisContext().MoneyUnitLabel(), QStringLiteral("万元"));
+    EXPECT_EQ(cell(w, nameOf("100100"), QStringLiteral("2010年  年终")), QStringLiteral("25.50"));
+
+    // --- 数据验证 again: the assets no longer match liabilities and equity; the result is exported.
+    QList<QStringList> failed;
+    m_messages.clear();
+    validate([&failed](TMessageDialog &m) {
+        auto *lines = control<QTableWidget>(m, "GrdMessage");
+        for (int r = 0; r < lines->rowCount(); ++r)
+            failed << QStringList{lines->item(r, 0)->text(), lines->item(r, 2)->text()};
+        control<QPushButton>(m, "Button1")->click();
+    });
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.last().text.toStdString();
+    ASSERT_FALSE(failed.isEmpty());
+    ASSERT_EQ(m_suggestedNames.size(), 1);
+    EXPECT_EQ(SheetCells(m_files.filePath(QStringLiteral("out1.xlsx"))).value(QStringLiteral("B2")),
+              QStringLiteral("Zelmont－Ardentis－数据验证信息"));
+
+    // --- 数据计算 from the tree's popup: the income statement of 2010 from its cumulative figures.
+    {
+        ModalDriver<TForm_wirteto> driver([](TForm_wirteto &f) {
+            choose(control<QComboBox>(f, "TableNameBox"), QStringLiteral("利润累计表"));
+            choose(control<QComboBox>(f, "cj_cbbox"), QStringLiteral("月份"));
+            for (const char *box : {"CheckBox1", "CheckBox2", "CheckBox3"})
+                control<QCheckBox>(f, box)->click();
+            choose(control<QComboBox>(f, "ComboBox4"), QStringLiteral("万元"));
+            control<QSpinBox>(f, "SpinEdit1")->setValue(2010);
+            const int row = f.FindEntryRow(QStringLiteral("401003")) - 1;
+            auto *grid = control<QTableWidget>(f, "StringGrid1");
+            typeIntoCell(grid, row, 0, QStringLiteral("10"));
+            typeIntoCell(grid, row, 1, QStringLiteral("25"));
+            typeIntoCell(grid, row, 2, QStringLiteral("25"));
+            control<QPushButton>(f, "Button1")->click();
+        });
+        entry(w, "mnuWriteData")->trigger();
+        ASSERT_TRUE(driver.ran());
+    }
+    EXPECT_DOUBLE_EQ(stored("db_lirc", "000004", "2010", "401003", "fd_month2"), 25.0);
+    {
+        ModalDriver<TCalculateFrm> driver([](TCalculateFrm &f) {
+            EXPECT_EQ(f.CorpCodes, kCorp);
+            auto *years = control<QListWidget>(f, "DateBox");
+            ASSERT_EQ(years->count(), 1);
+            years->item(0)->setCheckState(Qt::Checked);
+            control<QPushButton>(f, "btnCalculate")->click();
+        });
+        entry(w, "N76")->trigger();
+        ASSERT_TRUE(driver.ran());
+    }
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("计算完成!"));
+    EXPECT_DOUBLE_EQ(stored("db_lir", "000004", "2010", "401003", "fd_month2"), 15.0);
+    EXPECT_DOUBLE_EQ(stored("db_lir", "000004", "2010", "401003", "fd_month3"), 0.0);
+    EXPECT_DOUBLE_EQ(stored("db_lir", "000004", "2010", "401003", "fd_quarter1"), 25.0);
+
+    // --- 数据删除 of the year 2009 of the balance sheet.
+    {
+        ModalDriver<TForm15> driver([](TForm15 &f) {
+            auto *tables = control<QListWidget>(f, "CheckListBox1");
+            Q_EMIT tables->itemClicked(tables->item(0));
+            auto *years = control<QListWidget>(f, "cybox");
+            const QList<QListWidgetItem *> y2009 = years->findItems(QStringLiteral("2009"), Qt::MatchExactly);
+            ASSERT_EQ(y2009.size(), 1);
+            y2009.first()->setCheckState(Qt::Checked);
+            control<QCheckBox>(f, "CheckBox20")->setChecked(true);
+            control<QPushButton>(f, "BitBtn1")->click();
+        });
+        entry(w, "mnuDeleteData")->trigger();
+        ASSERT_TRUE(driver.ran());
+    }
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据删除完成！"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_comcode=? and fd_date='2009'"), {kCorp}), 0);
+    EXPECT_GT(count(QStringLiteral("select count(*) from db_zich where fd_comcode=? and fd_date='2010'"), {kCorp}), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from t_log where loginfo=? and logtype='3'"),
+                    {QStringLiteral("删除华东甲数据")}),
+              1);
+
+    // The grid shows what is left once the statement is chosen again.
+    choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("资产负债表"));
+    EXPECT_EQ(listedYears(w), QStringList{QStringLiteral("2010")});
+    tickYears(w, {QStringLiteral("2010")});
+    ASSERT_EQ(g->ColCount(), 2);
+    EXPECT_EQ(cell(w, nameOf("100100"), QStringLiteral("2010年  年终")), QStringLiteral("25.50"));
+
+    // --- 数据输出 of 2010.
+    {
+        ModalDriver<TForm18> driver([](TForm18 &f) {
+            control<QSpinBox>(f, "SpinEdit1")->setValue(2010);
+            choose(control<QComboBox>(f, "ComboBox3"), QStringLiteral("资产负债表"));
+            EXPECT_EQ(control<QComboBox>(f, "ComboBox2")->currentText(), QStringLiteral("华东甲"));
+            control<QCheckBox>(f, "CheckBox19")->setChecked(true);
+            control<QPushButton>(f, "BitBtn3")->click();
+        });
+        entry(w, "mnuExportData")->trigger();
+        ASSERT_TRUE(driver.ran());
+    }
+    ASSERT_EQ(m_suggestedNames.size(), 2);
+    QMap<QString, QString> sheet = SheetCells(m_files.filePath(QStringLiteral("out2.xlsx")));
+    EXPECT_EQ(sheet.value(QStringLiteral("B2")), QStringLiteral("华东甲2010资产负债表"));
+    EXPECT_EQ(sheet.value(QStringLiteral("B4")), QStringLiteral("年终"));
+    EXPECT_EQ(sheet.value(QStringLiteral("A5")), nameOf("111001"));
+    EXPECT_EQ(sheet.value(QStringLiteral("B5")), QStringLiteral("12"));
+    EXPECT_EQ(besideName(sheet, nameOf("100100")), QStringLiteral("25.5"));
+
+    // --- 报表输出 of the grid.
+    control<QPushButton>(w, "btn3")->click();
+    ASSERT_EQ(m_suggestedNames.size(), 3);
+    EXPECT_EQ(m_suggestedNames.last(), QStringLiteral("华东甲2010年资产负债表数据.xlsx"));
+    sheet = SheetCells(m_files.filePath(QStringLiteral("out3.xlsx")));
+    EXPECT_EQ(sheet.value(QStringLiteral("B2")), QStringLiteral("华东甲2010年资产负债表数据"));
+    EXPECT_EQ(sheet.value(QStringLiteral("D4")), QStringLiteral("万元")) << "two columns leave the unit";
+    EXPECT_EQ(sheet.value(QStringLiteral("B4")), QStringLiteral("2010年  年终"));
+    EXPECT_EQ(sheet.value(QStringLiteral("A5")), nameOf("111001"));
+    EXPECT_EQ(sheet.value(QStringLiteral("B5")), QStringLiteral("12"));
+    EXPECT_EQ(besideName(sheet, nameOf("100100")), QStringLiteral("25.5"));
+    EXPECT_EQ(m_opened.size(), 3);
+
+    // --- 数据合并 (hidden): it starts from the grid's years and its column choice reaches the grid.
+    {
+        ModalDriver<TFrm_sum_data> driver([](TFrm_sum_data &f) {
+            auto *years = control<QComboBox>(f, "cybox");
+            ASSERT_EQ(years->count(), 1);
+            EXPECT_EQ(years->itemText(0), QStringLiteral("2010"));
+            choose(control<QComboBox>(f, "cj_cbbox"), QStringLiteral("月份"));
+            control<QCheckBox>(f, "CheckBox1")->click();
+        });
+        entry(w, "mnuMergeData")->trigger();
+        ASSERT_TRUE(driver.ran());
+    }
+    EXPECT_EQ(g->GridColumns, QStringLiteral("fd_month1"));
+    EXPECT_EQ(g->GridColumnCaptions, QStringList{QStringLiteral("1月")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StatementFlowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -7,7 +7,10 @@ function(morvex_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} morvex_testsupport GTest::gtest GTest::gmock)
     set(env "QT_QPA_PLATFORM=offscreen")
+    # Listed when ctest runs, so the engine-parameterised cases see the PostgreSQL server the
+    # test command started (MORVEX_TEST_PG) and are registered for it too.
     gtest_discover_tests(${T_NAME}
+        DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()

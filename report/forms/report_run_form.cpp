@@ -2,6 +2,7 @@
 
 #include "output/report_output.h"
 #include "output/report_viewer.h"
+#include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "report/conclusion_report.h"
 #include "shell/current_company.h"
@@ -10,6 +11,9 @@
 #include "shell/forms/office_settings.h"
 #include "shell/forms/progress_window.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -32,9 +36,18 @@ public:
     explicit BrowserViewer(QTextBrowser *Browser) : m_browser(Browser) {}
     void showFile(const QString &path) override
     {
-        // Reload even when the same page was shown before: its content changed.
-        m_browser->setSource(QUrl());
-        m_browser->setSource(QUrl::fromLocalFile(path));
+        // The page states font sizes as decimals ("size=5.00"), which the window's viewer does not
+        // read; it is shown with whole sizes. The file itself stays as written.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_browser->setSource(QUrl::fromLocalFile(path));
+            return;
+        }
+        QString html = platform::fromCp936(file.readAll());
+        static const QRegularExpression decimalSize(QStringLiteral("size=(\\d+)\\.\\d+"));
+        html.replace(decimalSize, QStringLiteral("size=\\1"));
+        m_browser->setSearchPaths({QFileInfo(path).absolutePath()});
+        m_browser->setHtml(html);
     }
 
 private:

@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -134,6 +135,12 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     const QString html = platform::fromCp936(page.readAll()); // the page is written in GBK
     EXPECT_TRUE(html.contains(FixtureName + "2012年")) << "the title";
     EXPECT_TRUE(Ascending(Positions(html, Headings))) << html.toStdString();
+    // The window shows the page, with its headings at a readable size.
+    auto *browser = w.findChild<QTextBrowser *>(QStringLiteral("mainBrower"));
+    ASSERT_NE(browser, nullptr);
+    const QString shown = browser->toPlainText();
+    EXPECT_TRUE(Ascending(Positions(shown, Headings))) << shown.toStdString();
+    EXPECT_FALSE(browser->toHtml().contains(QStringLiteral("size=5.00")));
 
     control<QPushButton>(w, "BitBtn9")->click();
     EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();

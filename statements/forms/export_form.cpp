@@ -100,22 +100,17 @@ void TForm18::ComboBox3Change()
 {
     const QString table = ComboBox3->currentData().toString();
     const bool cumulative = table == u"db_lirc" || table == u"db_xianjc";
-    for (int n = 13; n <= 19; ++n)
-        stmtforms::periodBox(JD_gpbox, n)->setEnabled(!cumulative);
+    stmtforms::enableNonMonthBoxes(JD_gpbox, !cumulative);
 }
 
 void TForm18::BitBtn1Click()
 {
-    for (int n = 1; n <= 19; ++n)
-        if (QCheckBox *b = stmtforms::periodBox(JD_gpbox, n); b->isEnabled())
-            b->setChecked(true);
+    stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, true);
 }
 
 void TForm18::BitBtn2Click()
 {
-    for (int n = 1; n <= 19; ++n)
-        if (QCheckBox *b = stmtforms::periodBox(JD_gpbox, n); b->isEnabled())
-            b->setChecked(false);
+    stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, false);
 }
 
 void TForm18::BitBtn3Click()

@@ -65,6 +65,20 @@ QSet<int> tickedBoxes(QGroupBox *frame, int last)
     return out;
 }
 
+void setEnabledBoxesChecked(QGroupBox *frame, int last, bool checked)
+{
+    for (int n = 1; n <= last; ++n)
+        if (QCheckBox *b = periodBox(frame, n); b && b->isEnabled())
+            b->setChecked(checked);
+}
+
+void enableNonMonthBoxes(QGroupBox *frame, bool enabled)
+{
+    for (int n = 13; n <= 19; ++n)
+        if (QCheckBox *b = periodBox(frame, n))
+            b->setEnabled(enabled);
+}
+
 void arrangeVisibleBoxes(QGroupBox *frame, int columns)
 {
     QList<QPair<int, QCheckBox *>> shown;

@@ -43,6 +43,10 @@ QGroupBox *makePeriodFrame(QWidget *parent, const QList<int> &boxes,
 QCheckBox *periodBox(QGroupBox *frame, int n);
 // The ticked boxes of the frame among 1 … last, hidden and greyed ones included.
 QSet<int> tickedBoxes(QGroupBox *frame, int last);
+// Ticks (or clears) every enabled box among 1 … last: the 全选 and 全清 buttons.
+void setEnabledBoxesChecked(QGroupBox *frame, int last, bool checked);
+// Greys the half-year, quarter and year boxes (13 … 19) for a cumulative table, which has none.
+void enableNonMonthBoxes(QGroupBox *frame, bool enabled);
 // Places the visible boxes of the frame in rows of `columns`, in box number order.
 void arrangeVisibleBoxes(QGroupBox *frame, int columns);
 

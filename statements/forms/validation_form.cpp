@@ -204,22 +204,17 @@ void TForm23::ComboBox3Change()
 {
     const int i = ComboBox3->currentIndex();
     const bool cumulative = i >= 0 && i < validationStatements().size() && validationStatements().at(i).cumulative;
-    for (int n = 13; n <= 19; ++n)
-        stmtforms::periodBox(JD_gpbox, n)->setEnabled(!cumulative);
+    stmtforms::enableNonMonthBoxes(JD_gpbox, !cumulative);
 }
 
 void TForm23::BitBtn1Click()
 {
-    for (int n = 1; n <= 19; ++n)
-        if (QCheckBox *b = stmtforms::periodBox(JD_gpbox, n); b->isEnabled())
-            b->setChecked(true);
+    stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, true);
 }
 
 void TForm23::BitBtn2Click()
 {
-    for (int n = 1; n <= 19; ++n)
-        if (QCheckBox *b = stmtforms::periodBox(JD_gpbox, n); b->isEnabled())
-            b->setChecked(false);
+    stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, false);
 }
 
 void TForm23::BitBtn3Click()

@@ -8,9 +8,45 @@ namespace {
 
 TReportWriter *s_active = nullptr;
 
-class HtmlReportWriter final : public TReportWriter {
+// The table operations are the same calls on both writers.
+template <typename Writer>
+class TableForwardingWriter : public TReportWriter {
 public:
-    HtmlReportWriter(TOut2Html &Writer, TReportOutput &Output) : m_writer(Writer), m_output(Output) {}
+    explicit TableForwardingWriter(Writer &W) : m_writer(W) {}
+
+    void AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
+                  const QString &SortField) override
+    {
+        m_writer.AddTable(Title, Headers, Data, SortField);
+    }
+    void AddGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                         const dataset::DataSet &Data, const QString &SortField) override
+    {
+        m_writer.AddGroupedTable(Title, Headers, SubHeaders, Data, SortField);
+    }
+    void AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                            const dataset::DataSet &Data, const QString &SortField) override
+    {
+        m_writer.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField);
+    }
+    void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                        const dataset::DataSet &Data, int RowCount) override
+    {
+        m_writer.AddChangeTable(Title, Headers, SubHeaders, Data, RowCount);
+    }
+    void AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                        const dataset::DataSet &Data, int RowCount) override
+    {
+        m_writer.AddBudgetTable(Title, Headers, SubHeaders, Data, RowCount);
+    }
+
+protected:
+    Writer &m_writer;
+};
+
+class HtmlReportWriter final : public TableForwardingWriter<TOut2Html> {
+public:
+    HtmlReportWriter(TOut2Html &Writer, TReportOutput &Output) : TableForwardingWriter(Writer), m_output(Output) {}
 
     bool IsHtml() const override { return true; }
     void BeginDocument(const QString &Title, const QString &) override { m_writer.BeginDocument(Title); }
@@ -25,43 +61,16 @@ public:
     }
     void AddChart(const QImage &Picture) override { m_writer.AddPicture(Picture, m_output.NextChartFileName()); }
 
-    void AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
-                  const QString &SortField) override
-    {
-        m_writer.AddTable(Title, Headers, Data, SortField);
-    }
-    void AddGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                         const dataset::DataSet &Data, const QString &SortField) override
-    {
-        m_writer.AddGroupedTable(Title, Headers, SubHeaders, Data, SortField);
-    }
-    void AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                            const dataset::DataSet &Data, const QString &SortField) override
-    {
-        m_writer.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField);
-    }
-    void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                        const dataset::DataSet &Data, int RowCount) override
-    {
-        m_writer.AddChangeTable(Title, Headers, SubHeaders, Data, RowCount);
-    }
-    void AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                        const dataset::DataSet &Data, int RowCount) override
-    {
-        m_writer.AddBudgetTable(Title, Headers, SubHeaders, Data, RowCount);
-    }
-
     TOut2Html *Html() override { return &m_writer; }
 
 private:
-    TOut2Html &m_writer;
     TReportOutput &m_output;
     QString m_lead;
 };
 
-class WordReportWriter final : public TReportWriter {
+class WordReportWriter final : public TableForwardingWriter<TOutputWord> {
 public:
-    explicit WordReportWriter(TOutputWord &Writer) : m_writer(Writer) {}
+    explicit WordReportWriter(TOutputWord &Writer) : TableForwardingWriter(Writer) {}
 
     bool IsHtml() const override { return false; }
     void BeginDocument(const QString &Title, const QString &KindText) override
@@ -75,36 +84,7 @@ public:
     void AddParagraph(const QString &Text) override { m_writer.AddParagraph(Text); }
     void AddChart(const QImage &Picture) override { m_writer.AddPicture(Picture); }
 
-    void AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
-                  const QString &SortField) override
-    {
-        m_writer.AddTable(Title, Headers, Data, SortField);
-    }
-    void AddGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                         const dataset::DataSet &Data, const QString &SortField) override
-    {
-        m_writer.AddGroupedTable(Title, Headers, SubHeaders, Data, SortField);
-    }
-    void AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                            const dataset::DataSet &Data, const QString &SortField) override
-    {
-        m_writer.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField);
-    }
-    void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                        const dataset::DataSet &Data, int RowCount) override
-    {
-        m_writer.AddChangeTable(Title, Headers, SubHeaders, Data, RowCount);
-    }
-    void AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                        const dataset::DataSet &Data, int RowCount) override
-    {
-        m_writer.AddBudgetTable(Title, Headers, SubHeaders, Data, RowCount);
-    }
-
     TOutputWord *Word() override { return &m_writer; }
-
-private:
-    TOutputWord &m_writer;
 };
 
 } // namespace

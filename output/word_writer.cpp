@@ -169,14 +169,19 @@ void TOutputWord::BeginDocument(const QString &Title, const QString &Subtitle)
     s.typeParagraph();
 }
 
-void TOutputWord::AddHeading1(const QString &Text)
+bool TOutputWord::HeadingHandledElsewhere(const QString &Text)
 {
     if (m_pptMode) {
         FlushLead();
         m_pptWriter->AddText(Text, {});
-        return;
+        return true;
     }
-    if (!m_hasApplication)
+    return !m_hasApplication;
+}
+
+void TOutputWord::AddHeading1(const QString &Text)
+{
+    if (HeadingHandledElsewhere(Text))
         return;
     office::DocxSelection &s = Selection();
     s.setAlignment(Align::Left);
@@ -193,12 +198,7 @@ void TOutputWord::AddHeading1(const QString &Text)
 
 void TOutputWord::AddHeading2(const QString &Text)
 {
-    if (m_pptMode) {
-        FlushLead();
-        m_pptWriter->AddText(Text, {});
-        return;
-    }
-    if (!m_hasApplication)
+    if (HeadingHandledElsewhere(Text))
         return;
     office::DocxSelection &s = Selection();
     s.setStyle(QStringLiteral("Heading2"));
@@ -212,12 +212,7 @@ void TOutputWord::AddHeading2(const QString &Text)
 
 void TOutputWord::AddHeading3(const QString &Text)
 {
-    if (m_pptMode) {
-        FlushLead();
-        m_pptWriter->AddText(Text, {});
-        return;
-    }
-    if (!m_hasApplication)
+    if (HeadingHandledElsewhere(Text))
         return;
     office::DocxSelection &s = Selection();
     s.setAlignment(Align::Left);

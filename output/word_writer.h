@@ -130,6 +130,8 @@ private:
     office::DocxSelection &Selection();
     bool WordMode() const { return m_hasApplication && !m_pptMode; }
     void RequireDocument(const char *Operation) const;
+    // In PowerPoint mode a heading goes to the slides; without a word processor nothing is written.
+    bool HeadingHandledElsewhere(const QString &Text);
     void FlushLead();
 
     // Word tables (word_tables.cpp).

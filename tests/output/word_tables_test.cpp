@@ -66,7 +66,9 @@ TEST_F(WordTables, PlainTableDropsEmptyRowsSortsAndBoldsHeaderAndNames)
     EXPECT_EQ(state.StyleFontNames[3], QStringLiteral("宋体"));
 
     // The title: centred, bold, in style D.
-    const ProbeParagraph *title = ReadDocx(PartsOf(*w.GetDocument())).find(QStringLiteral("资产表"));
+    // Kept alive: the paragraph found points into it.
+    const auto titleProbe = ReadDocx(PartsOf(*w.GetDocument()));
+    const ProbeParagraph *title = titleProbe.find(QStringLiteral("资产表"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->align, QStringLiteral("center"));
     EXPECT_EQ(title->runs.first().style, QStringLiteral("TextStyleD"));
@@ -163,7 +165,9 @@ TEST_F(WordTables, CustomTablesLeaveOutTheLastRecordOrFillRowCountRows)
     EXPECT_EQ(RowText(t, 1), L({"指标", "2023年", "2024年"}));
     EXPECT_EQ(RowText(t, 5), L({"戊", "7", "8"}));
     EXPECT_EQ(ParagraphsAfterLastTable(), 2);
-    const ProbeParagraph *title = ReadDocx(PartsOf(*w.GetDocument())).find(QStringLiteral("自定义表"));
+    // Kept alive: the paragraph found points into it.
+    const auto titleProbe = ReadDocx(PartsOf(*w.GetDocument()));
+    const ProbeParagraph *title = titleProbe.find(QStringLiteral("自定义表"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->runs.first().size, 9);
     EXPECT_TRUE(title->runs.first().style.isEmpty());
@@ -216,7 +220,7 @@ TEST_F(WordTables, MergedHeadersComeOutAsSpansInTheDocumentXml)
                      Packet(4, {L({"货币资金", "1,200.00", "180.00", "15.00%"})}), 1);
     const DocxProbe doc = ReadDocx(PartsOf(*w.GetDocument()));
     ASSERT_EQ(doc.tables().size(), 1);
-    const ProbeTable &t = doc.tables().first();
+    const ProbeTable t = doc.tables().first(); // a copy: tables() returns a new list
     EXPECT_EQ(t.merges(), L({"1,1:1x2", "1,2:1x2", "1,3:2x1"}));
     EXPECT_EQ(t.textAt(2, 1), QStringLiteral("项目"));
     EXPECT_EQ(t.textAt(3, 4), QStringLiteral("15.00%"));

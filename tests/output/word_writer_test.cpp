@@ -116,7 +116,9 @@ TEST(WordText, LineSpacingOfStyleCFollowsTheSuite)
         TOutputWord w(Suite(QLatin1String(c.soft)), SystemStyles(QLatin1String(c.hang)), state);
         w.BeginDocument(QStringLiteral("标题"), QString());
         w.AddHeading2(QStringLiteral("小节"));
-        const ProbeParagraph *h = ReadDocx(PartsOf(*w.GetDocument())).find(QStringLiteral("小节"));
+        // Kept alive: the paragraph found points into it.
+        const auto hProbe = ReadDocx(PartsOf(*w.GetDocument()));
+        const ProbeParagraph *h = hProbe.find(QStringLiteral("小节"));
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(h->line, QLatin1String(c.line)) << c.soft << " " << c.hang;
         EXPECT_EQ(h->lineRule, QLatin1String(c.rule)) << c.soft << " " << c.hang;

@@ -15,8 +15,11 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 namespace appserver {
 
@@ -150,11 +153,8 @@ void Database::execPrepared(QSqlQuery &q, const QString &sql, const QVariantList
             ok = q.exec();
         }
     }
-    if (!ok) {
-        if (m_txDepth > 0)
-            m_rollbackOnly = true;
-        throw ServerError(errorText(q.lastError()));
-    }
+    if (!ok)
+        failQuery(errorText(q.lastError()));
 }
 
 dataset::DataSet Database::query(const QString &sql, const QVariantList &params)
@@ -175,15 +175,77 @@ dataset::DataSet Database::query(const QString &sql, const QVariantList &params)
             name = f.name() + u'_' + QString::number(n);
         data.addField(name, fieldTypeOf(f.metaType()), f.length() > 0 ? f.length() : 0);
     }
-    QVariantList row;
-    row.reserve(n);
-    while (q.next()) {
-        row.clear();
-        for (int i = 0; i < n; ++i)
-            row << q.value(i);
-        data.appendRow(row);
+    dataset::DataSet::RowAppender out(data);
+    if (sqlite3_stmt *stmt = sqliteStatement(q)) {
+        readSqliteRows(q, stmt, out, n);
+        return data;
     }
+    while (q.next()) {
+        for (int i = 0; i < n; ++i)
+            out.addValue(q.value(i));
+        out.endRow();
+    }
+    // A server error while rows are fetched ends next() like the last row does.
+    if (q.lastError().isValid())
+        failQuery(errorText(q.lastError()));
     return data;
+}
+
+sqlite3_stmt *Database::sqliteStatement(const QSqlQuery &q)
+{
+    if (m_settings.engine != Engine::SQLite || !q.isSelect())
+        return nullptr;
+    const QVariant handle = q.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+// Large results (a group's statement snapshot is a quarter of a million rows) are read from the
+// statement itself rather than through a QVariant per cell; values are taken as the driver takes
+// them, so both ways give the same data set.
+void Database::readSqliteRows(QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet::RowAppender &out, int columns)
+{
+    // The driver has stepped onto the first row and keeps the statement there: next() hands out
+    // that row without stepping again.
+    if (!q.next())
+        return;
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_NULL: out.addNull(); break;
+            case SQLITE_INTEGER: out.addInteger(sqlite3_column_int64(stmt, i)); break;
+            case SQLITE_FLOAT: out.addReal(sqlite3_column_double(stmt, i)); break;
+            case SQLITE_BLOB: {
+                const void *blob = sqlite3_column_blob(stmt, i);
+                out.addValue(QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+            default: {
+                const void *text = sqlite3_column_text16(stmt, i);
+                out.addText(QStringView(static_cast<const char16_t *>(text),
+                                        qsizetype(sqlite3_column_bytes16(stmt, i)) / qsizetype(sizeof(char16_t))));
+                break;
+            }
+            }
+        }
+        out.endRow();
+        rc = sqlite3_step(stmt);
+    }
+    if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+        q.finish();
+        failQuery(message);
+    }
+    q.finish();
+}
+
+void Database::failQuery(const QString &message)
+{
+    if (m_txDepth > 0)
+        m_rollbackOnly = true;
+    throw ServerError(message);
 }
 
 int Database::execute(const QString &sql, const QVariantList &params)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+struct sqlite3_stmt;
+
 namespace appserver {
 
 class SqlDriver;
@@ -67,6 +69,10 @@ private:
     void seed(const SeedTable &seed);
     void createAdministrator(const OpenOptions &options);
     void execPrepared(class QSqlQuery &q, const QString &sql, const QVariantList &params);
+    [[noreturn]] void failQuery(const QString &message); // a failed statement spoils an open transaction
+    // The embedded engine's statement behind a select, or null for other engines.
+    sqlite3_stmt *sqliteStatement(const class QSqlQuery &q);
+    void readSqliteRows(class QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet::RowAppender &out, int columns);
 
     ConnectionSettings m_settings;
     std::unique_ptr<SqlDriver> m_driver;

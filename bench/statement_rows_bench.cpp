@@ -2,6 +2,7 @@
 // (when MORVEX_TEST_PG names a server) on PostgreSQL.
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
+#include "platform/memory.h"
 #include "test_home.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,7 @@ BENCHMARK(BM_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
+    platform::KeepFreedMemory(); // as the program does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,7 +11,10 @@ namespace {
 void appendText(Column &c, QStringView s)
 {
     const qint64 start = qint64(c.chars.size());
-    c.chars.insert(c.chars.end(), s.utf16(), s.utf16() + s.size());
+    // resize and copy: insert() would construct the characters one by one through the allocator
+    c.chars.resize(size_t(start + s.size()));
+    if (!s.isEmpty())
+        std::memcpy(c.chars.data() + start, s.utf16(), size_t(s.size()) * sizeof(char16_t));
     c.text.push_back({start, qint32(s.size())});
 }
 
@@ -54,12 +57,20 @@ void checkTextSize(qsizetype n)
 
 } // namespace
 
+void pushText(Column &c, QStringView text)
+{
+    checkTextSize(text.size());
+    appendText(c, text);
+    c.nulls.push_back(false);
+}
+
 void pushCell(Column &c, FieldType type, Cell &&cell)
 {
+    if (type == FieldType::String)
+        checkTextSize(cell.s.size());
     c.nulls.push_back(cell.null);
     switch (type) {
     case FieldType::String:
-        checkTextSize(cell.s.size());
         appendText(c, cell.s);
         break;
     case FieldType::Blob: c.bytes.push_back(std::move(cell.b)); break;

@@ -75,6 +75,7 @@ void withRowStorage(FieldType type, F &&f, Cols &...c)
 }
 
 void pushCell(Column &c, FieldType type, Cell &&cell);
+void pushText(Column &c, QStringView text); // a non-null cell of a String column
 void storeCell(Column &c, FieldType type, int row, Cell &&cell);
 Cell cellAt(const Column &c, FieldType type, int row);
 void eraseRow(Column &c, FieldType type, int row);

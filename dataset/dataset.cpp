@@ -111,14 +111,81 @@ int DataSet::appendRow(const QVariantList &values)
     if (values.size() > fieldCount())
         throw std::invalid_argument(std::to_string(values.size()) + " values for " +
                                     std::to_string(fieldCount()) + " fields");
-    if (m_rowCount == std::numeric_limits<int>::max())
+    RowAppender row(*this);
+    for (const QVariant &v : values)
+        row.addValue(v);
+    for (qsizetype col = values.size(); col < fieldCount(); ++col)
+        row.addNull();
+    return row.endRow();
+}
+
+DataSet::RowAppender::~RowAppender()
+{
+    const int row = m_data.m_rowCount;
+    for (int col = 0; col < m_col; ++col)
+        detail::eraseRow(m_data.m_columns[col], m_data.m_fields[col].type, row);
+}
+
+FieldType DataSet::RowAppender::nextType() const
+{
+    if (m_col >= m_data.fieldCount())
+        throw std::logic_error("more cells than fields in a row");
+    return m_data.m_fields[m_col].type;
+}
+
+void DataSet::RowAppender::addNull()
+{
+    detail::pushCell(m_data.m_columns[m_col], nextType(), Cell{});
+    pushed();
+}
+
+void DataSet::RowAppender::addText(QStringView text)
+{
+    if (nextType() != FieldType::String)
+        return addValue(text.toString());
+    detail::pushText(m_data.m_columns[m_col], text);
+    pushed();
+}
+
+void DataSet::RowAppender::addReal(double value)
+{
+    if (nextType() != FieldType::Float)
+        return addValue(value);
+    Column &c = m_data.m_columns[m_col];
+    c.nulls.push_back(false);
+    c.reals.push_back(value);
+    pushed();
+}
+
+void DataSet::RowAppender::addInteger(qint64 value)
+{
+    const FieldType type = nextType();
+    if (type != FieldType::Integer && type != FieldType::Float)
+        return addValue(value);
+    Column &c = m_data.m_columns[m_col];
+    c.nulls.push_back(false);
+    if (type == FieldType::Float)
+        c.reals.push_back(double(value));
+    else
+        c.ints.push_back(value);
+    pushed();
+}
+
+void DataSet::RowAppender::addValue(const QVariant &value)
+{
+    const FieldType type = nextType();
+    detail::pushCell(m_data.m_columns[m_col], type, detail::toCell(type, value));
+    pushed();
+}
+
+int DataSet::RowAppender::endRow()
+{
+    if (m_col != m_data.fieldCount())
+        throw std::logic_error("a row needs a cell for every field");
+    if (m_data.m_rowCount == std::numeric_limits<int>::max())
         throw std::length_error("too many rows");
-    std::vector<Cell> cells(fieldCount());
-    for (int col = 0; col < values.size(); ++col)
-        cells[col] = detail::toCell(m_fields[col].type, values[col]);
-    for (int col = 0; col < fieldCount(); ++col)
-        detail::pushCell(m_columns[col], m_fields[col].type, std::move(cells[col]));
-    return m_rowCount++;
+    m_col = 0;
+    return m_data.m_rowCount++;
 }
 
 void DataSet::removeRow(int row)

@@ -80,6 +80,32 @@ public:
     void removeRow(int row);
     void clearRows();
 
+    // Fills rows cell by cell in field order; readers of whole result sets use it. A value that
+    // already has its field's kind is stored without a QVariant; any other value is converted as
+    // setValue() does. A row left unfinished (an exception while filling it) is taken back.
+    class RowAppender {
+    public:
+        explicit RowAppender(DataSet &data) : m_data(data) {}
+        ~RowAppender();
+        RowAppender(const RowAppender &) = delete;
+        RowAppender &operator=(const RowAppender &) = delete;
+
+        void addNull();
+        void addText(QStringView text);
+        void addReal(double value);
+        void addInteger(qint64 value);
+        void addValue(const QVariant &value);
+        // std::logic_error unless every field has its cell; returns the new row's index.
+        int endRow();
+
+    private:
+        FieldType nextType() const; // std::logic_error when the row is already full
+        void pushed() { ++m_col; }
+
+        DataSet &m_data;
+        int m_col = 0; // cells of the open row
+    };
+
     // Cells. NULL reads as an invalid QVariant; otherwise QString, qint64, double, bool, QDateTime
     // (local time) or QByteArray. An unknown row, column or field name throws std::out_of_range.
     QVariant value(int row, int col) const;

@@ -2,6 +2,7 @@
 #include "appserver/database.h"
 #include "appserver/seed_data.h"
 #include "platform/instance_lock.h"
+#include "platform/memory.h"
 #include "report/forms/report_run_form.h"
 #include "shell/data_module.h"
 #include "shell/forms/app_globals.h"
@@ -82,6 +83,7 @@ int LoadSample(const QString &Folder)
 
 int main(int argc, char *argv[])
 {
+    platform::KeepFreedMemory();
     // A second start on the same desktop ends at once, silently.
     platform::InstanceLock instance(QStringLiteral("MorvexKVRN"));
     if (!instance.tryAcquire())

@@ -143,6 +143,39 @@ TEST_P(DatabaseTest, AmountsAndCodesKeepTheirValue)
     EXPECT_EQ(rows.asString(0, "fd_code"), "111001");
 }
 
+TEST_P(DatabaseTest, ReadsEveryRowWithItsValuesAndKinds)
+{
+    auto data = CoAnalyseData::Create();
+    for (int i = 0; i < 300; ++i)
+        data->ExecSQL("insert into db_lir (fd_code, fd_name, fd_date, fd_comcode, fd_year) values (?, ?, ?, ?, ?)",
+                      {QString::number(i), i % 3 == 0 ? QVariant() : QVariant(i % 3 == 1 ? "" : "利润"), "2024", "001",
+                       i % 2 == 0 ? QVariant(i) : QVariant(i + 0.25)});
+    const auto rows = data->OpenSQL("select fd_code, fd_name, fd_year, count(*) over () as n from db_lir "
+                                    "where fd_comcode = ? order by id",
+                                    {"001"});
+    ASSERT_EQ(rows.rowCount(), 300);
+    EXPECT_EQ(rows.field(rows.fieldIndex("fd_year")).type, dataset::FieldType::Float);
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows.asString(i, "fd_code"), QString::number(i));
+        EXPECT_EQ(rows.isNull(i, rows.fieldIndex("fd_name")), i % 3 == 0);
+        EXPECT_EQ(rows.asString(i, "fd_name"), i % 3 == 2 ? QStringLiteral("利润") : QString());
+        EXPECT_DOUBLE_EQ(rows.asFloat(i, "fd_year"), i % 2 == 0 ? i : i + 0.25);
+        EXPECT_EQ(rows.asInteger(i, "n"), 300);
+    }
+}
+
+// A failure after the first rows must not pass for a shorter result.
+TEST_P(DatabaseTest, AFailureAfterTheFirstRowFailsTheQuery)
+{
+    auto data = CoAnalyseData::Create();
+    const QString sql = GetParam() == Engine::SQLite
+                            ? "select abs(x) from (select 1 as x union all select -9223372036854775807 - 1)"
+                            : "select 1 / x from (values (1), (0)) as t(x)";
+    EXPECT_THROW(data->OpenSQL(sql), ServerError);
+    EXPECT_EQ(data->OpenSQL("select 1 as one").asInteger(0, "one"), 1); // the connection is still usable
+}
+
 TEST_P(DatabaseTest, PasswordsAreCheckedAndChangedInHashedForm)
 {
     auto users = CoUserManage::Create();

@@ -135,6 +135,75 @@ TEST(DataSetValues, UnconvertibleValueThrowsAndChangesNothing)
     EXPECT_TRUE(ds.isNull(0, 1));
 }
 
+// The appender's typed cells must land exactly as the same values given as QVariants.
+TEST(DataSetRows, AppenderStoresWhatAppendRowStores)
+{
+    const QList<FieldDef> fields = {{QStringLiteral("s"), FieldType::String},  {QStringLiteral("i"), FieldType::Integer},
+                                    {QStringLiteral("f"), FieldType::Float},   {QStringLiteral("b"), FieldType::Boolean},
+                                    {QStringLiteral("d"), FieldType::DateTime}};
+    const QVariantList inputs = {QString(), QStringLiteral(""), QStringLiteral(" 12 "), QStringLiteral("1"),
+                                 QStringLiteral("2024-01-31"), qint64(0), qint64(-7), 2.5, -0.01, 1e300};
+    for (const QVariant &in : inputs) {
+        SCOPED_TRACE(qPrintable(in.toString()));
+        DataSet typed(fields), plain(fields);
+        for (int col = 0; col < fields.size(); ++col) {
+            QVariantList row(fields.size());
+            row[col] = in;
+            bool plainThrew = false;
+            try {
+                plain.appendRow(row);
+            } catch (const ConversionError &) {
+                plainThrew = true;
+            }
+            DataSet::RowAppender out(typed);
+            bool typedThrew = false;
+            try {
+                for (int c = 0; c < fields.size(); ++c) {
+                    if (c != col || in.isNull())
+                        out.addNull();
+                    else if (in.typeId() == QMetaType::QString)
+                        out.addText(in.toString());
+                    else if (in.typeId() == QMetaType::Double)
+                        out.addReal(in.toDouble());
+                    else
+                        out.addInteger(in.toLongLong());
+                }
+                out.endRow();
+            } catch (const ConversionError &) {
+                typedThrew = true;
+            }
+            EXPECT_EQ(typedThrew, plainThrew) << "field " << col;
+        }
+        EXPECT_TRUE(typed == plain);
+    }
+}
+
+TEST(DataSetRows, AppenderTakesBackAnUnfinishedRow)
+{
+    DataSet ds({{QStringLiteral("name"), FieldType::String}, {QStringLiteral("n"), FieldType::Integer}});
+    {
+        DataSet::RowAppender out(ds);
+        out.addText(u"kept");
+        out.addInteger(1);
+        out.endRow();
+        out.addText(u"dropped");
+        EXPECT_THROW(out.addText(u"abc"), ConversionError);
+    }
+    {
+        DataSet::RowAppender out(ds);
+        out.addText(u"short");
+        EXPECT_THROW(out.endRow(), std::logic_error);
+        out.addNull();
+        EXPECT_THROW(out.addNull(), std::logic_error);
+        EXPECT_EQ(out.endRow(), 1);
+    }
+    ASSERT_EQ(ds.rowCount(), 2);
+    EXPECT_EQ(ds.asString(0, 0), QStringLiteral("kept"));
+    EXPECT_EQ(ds.asInteger(0, 1), 1);
+    EXPECT_EQ(ds.asString(1, 0), QStringLiteral("short"));
+    EXPECT_TRUE(ds.isNull(1, 1));
+}
+
 TEST(DataSetValues, TypedReadersTurnNullAndNonsenseIntoZeroValues)
 {
     struct Case {

@@ -26,7 +26,8 @@ void WriteRevenueCostChange(const NarrativeSettings &Settings, const QStringList
                             const TParam &Thresholds, QString &Text);
 
 // The growth of operating profit (420100) judged against the growth of revenue (401003) and of
-// receivables (113001), by the revenue thresholds (code 2003) and profit thresholds (code 2007).
+// receivables (113001), by the revenue and profit thresholds the caller passes (the profit item
+// passes those of codes 2007 and 2003, in that order).
 // Problem sentences are marked; the marker rule (first marker) runs before return, except when a
 // previous value is zero and nothing is written.
 void WriteRevenueProfitMatrix(const NarrativeSettings &Settings, const TParam &OperatingProfit, const TParam &Revenue,

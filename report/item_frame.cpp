@@ -2,10 +2,31 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "output/report_output.h"
 #include "report/report_run.h"
 #include "report/statement_preprocessing.h"
 
 #include <algorithm>
+
+NarrativeSettings ItemNarrativeSettings(const TAnalysisContext &Context)
+{
+    NarrativeSettings s;
+    s.numbers = Context.Numbers();
+    s.problemDiagnosisMode = reportOutput().ProblemDiagnosisMode;
+    s.periodLabels = ItemPeriodLabels(Context);
+    if (!Context.PeriodKindWord.isEmpty())
+        s.periodKindWord = Context.PeriodKindWord;
+    if (Context.PeriodMonths > 0)
+        s.periodMonths = Context.PeriodMonths;
+    s.cumulativeMode = Context.CumulativeMode;
+    s.curCorpName = Context.CurCorpName;
+    return s;
+}
+
+QStringList ItemPeriodLabels(const TAnalysisContext &Context)
+{
+    return QStringList(Context.PeriodLabels.begin(), Context.PeriodLabels.end());
+}
 
 QString IncomeTable(const TAnalysisContext &Context)
 {
@@ -49,6 +70,15 @@ std::array<double, 4> Thresholds(const QString &ParamCode, const TAnalysisContex
 {
     const TParamValues values = GetCorpThresholds(ParamCode, Context.CurCorpCode);
     return {values[0], values[1], values[2], values[3]};
+}
+
+TParam ThresholdParam(const QString &ParamCode, const TAnalysisContext &Context, int Count)
+{
+    const std::array<double, 4> values = Thresholds(ParamCode, Context);
+    TParam out;
+    for (int i = 0; i < Count && i < 4; ++i)
+        out << values[size_t(i)];
+    return out;
 }
 
 double CorpParamValue(const QString &ParamCode, const TAnalysisContext &Context)

@@ -1,17 +1,26 @@
 #pragma once
 
-// The conventions every analysis item follows: which tables it reads in which mode, a value of a
-// period, the interest figure, average balances, thresholds, sums over code patterns that see the
-// run's derived figures, the subjects list, the exhibit buffer, and item comparisons through the
-// shared scratch tables.
+// The conventions every analysis item follows: the generator settings and period labels, which
+// tables it reads in which mode, a value of a period, the interest figure, average balances,
+// thresholds, sums over code patterns that see the run's derived figures, the subjects list, the
+// exhibit buffer, and item comparisons through the shared scratch tables.
 
+#include "narrative/narrative_settings.h"
 #include "shell/analysis_context.h"
 #include "shell/item_values.h"
+#include "shell/number_format.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+
+// The generator settings of the running analysis: numbers, labels, period kind, the problem-only
+// mode of 问题诊断. Shared by all analysis items.
+NarrativeSettings ItemNarrativeSettings(const TAnalysisContext &Context = analysisContext());
+
+// PeriodLabels as the list the generators take (all slots).
+QStringList ItemPeriodLabels(const TAnalysisContext &Context = analysisContext());
 
 // db_lirc in cumulative mode, else db_lir.
 QString IncomeTable(const TAnalysisContext &Context = analysisContext());
@@ -34,6 +43,8 @@ std::array<double, 11> AverageBalances(const QString &Code, TAnalysisContext &Co
 // The four thresholds ValueOne..ValueFour of an analysis code for CurCorpCode; ValueOne alone.
 std::array<double, 4> Thresholds(const QString &ParamCode, const TAnalysisContext &Context = analysisContext());
 double CorpParamValue(const QString &ParamCode, const TAnalysisContext &Context = analysisContext());
+// The first Count thresholds as the generators take them.
+TParam ThresholdParam(const QString &ParamCode, const TAnalysisContext &Context = analysisContext(), int Count = 4);
 
 // Sum of period k's column over the rows of Table for CurCorpCode whose code is like one of the
 // first Count patterns, with the run's derived figures (a sum over "4145__" sees selling

@@ -17,12 +17,6 @@ double bs(int K, const char *Code, TAnalysisContext &Context, const QString &Com
     return PeriodValue(Balance, K, QString::fromLatin1(Code), Context, Company);
 }
 
-TParam thr(const QString &ParamCode, const TAnalysisContext &Context)
-{
-    const std::array<double, 4> t = Thresholds(ParamCode, Context);
-    return {t[0], t[1], t[2], t[3]};
-}
-
 // Which items made a balance-sheet total rise or fall, period 0 against period 1.
 void totalDrivers(const char *TotalCode, const QStringList &Patterns, const QString &TotalName,
                   TAnalysisContext &Context, QString &Text)
@@ -74,13 +68,13 @@ void GetCurrentLiabilityMixText(QString &Text, TAnalysisContext &Context)
 void GetTotalLiabilitiesChangeText(QString &Text, TAnalysisContext &Context)
 {
     WriteTotalLiabilitiesChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context),
-                                comparedPair("200100", Context), thr(QStringLiteral("2020"), Context), Text);
+                                comparedPair("200100", Context), ThresholdParam(QStringLiteral("2020"), Context), Text);
 }
 
 void GetLiabilityScaleChangeText(QString &Text, TAnalysisContext &Context)
 {
     WriteLiabilityScaleChange(ItemNarrativeSettings(Context), comparedPair("200100", Context),
-                              thr(QStringLiteral("2020"), Context), Text);
+                              ThresholdParam(QStringLiteral("2020"), Context), Text);
     SetExhibitItemCodes({QStringLiteral("200100"), QStringLiteral("211001"), QStringLiteral("212001"),
                          QStringLiteral("212008"), QStringLiteral("210100"), QStringLiteral("220100")});
 }
@@ -94,7 +88,7 @@ void GetTotalLiabilitiesDriversText(QString &Text, TAnalysisContext &Context)
 void GetOwnersEquityChangeText(QString &Text, TAnalysisContext &Context)
 {
     WriteOwnersEquityChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context),
-                            {bs(0, "320100", Context), bs(1, "320100", Context)}, thr(QStringLiteral("2021"), Context),
+                            {bs(0, "320100", Context), bs(1, "320100", Context)}, ThresholdParam(QStringLiteral("2021"), Context),
                             Text);
 }
 

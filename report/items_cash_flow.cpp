@@ -16,20 +16,6 @@
 
 namespace {
 
-QStringList Labels(const TAnalysisContext &Context)
-{
-    return QStringList(Context.PeriodLabels.begin(), Context.PeriodLabels.end());
-}
-
-TParam Thr(const QString &ParamCode, const TAnalysisContext &Context, int Count = 4)
-{
-    const std::array<double, 4> values = Thresholds(ParamCode, Context);
-    TParam out;
-    for (int i = 0; i < Count; ++i)
-        out << values[size_t(i)];
-    return out;
-}
-
 double Cash(TAnalysisContext &Context, int K, const char *Code)
 {
     return PeriodValue(CashFlowTable(Context), K, QString::fromLatin1(Code), Context);
@@ -162,7 +148,7 @@ void GetCashInflowSourcesText(TAnalysisContext &Context)
         return;
     }
     QString text;
-    WriteCashInflowSources(ItemNarrativeSettings(Context), Thr(QStringLiteral("2043"), Context, 2), text, totalIn,
+    WriteCashInflowSources(ItemNarrativeSettings(Context), ThresholdParam(QStringLiteral("2043"), Context, 2), text, totalIn,
                            operating, financing, investing, sales, disposals, absorbed, borrowings, investmentIncome);
     cashFlowState().CashFlowText1 = text;
 }
@@ -176,7 +162,7 @@ void GetActivityFundingBalanceText(TAnalysisContext &Context)
         return;
     }
     QString text;
-    WriteActivityFundingBalance(ItemNarrativeSettings(Context), Labels(Context), Subjects(Context), investing,
+    WriteActivityFundingBalance(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), Subjects(Context), investing,
                                 operating, financing, net, Thresholds(QStringLiteral("2037"), Context)[0], text);
     cashFlowState().CashFlowText2 = text;
     SetExhibitItemCodes({QStringLiteral("620100"), QStringLiteral("610100"), QStringLiteral("630100"),
@@ -190,10 +176,10 @@ void GetNetCashFlowChangesText(TAnalysisContext &Context)
     const TParam net = pair("600100");
     const bool withProfitGap = Cash(Context, 0, "720100") != 0;
     QString text;
-    WriteNetCashFlowChanges(ItemNarrativeSettings(Context), Labels(Context), Subjects(Context), net, investing,
-                            operating, financing, Thr(QStringLiteral("2057"), Context),
-                            Thr(QStringLiteral("2058"), Context), Thr(QStringLiteral("2059"), Context),
-                            Thr(QStringLiteral("2060"), Context), withProfitGap, text, Context);
+    WriteNetCashFlowChanges(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), Subjects(Context), net, investing,
+                            operating, financing, ThresholdParam(QStringLiteral("2057"), Context),
+                            ThresholdParam(QStringLiteral("2058"), Context), ThresholdParam(QStringLiteral("2059"), Context),
+                            ThresholdParam(QStringLiteral("2060"), Context), withProfitGap, text, Context);
     cashFlowState().CashFlowText3 = text;
 }
 
@@ -202,8 +188,8 @@ void GetCashInflowStructureText(QString &Text, TAnalysisContext &Context)
     TParam in;
     for (int k = 0; k <= 1; ++k)
         in << Cash(Context, k, "611100") + Cash(Context, k, "621100") + Cash(Context, k, "631100");
-    WriteCashTotalChange(ItemNarrativeSettings(Context), Labels(Context), Subjects(Context), QStringLiteral("现金流入"),
-                         in, Thr(QStringLiteral("2000"), Context), Text);
+    WriteCashTotalChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), Subjects(Context), QStringLiteral("现金流入"),
+                         in, ThresholdParam(QStringLiteral("2000"), Context), Text);
 }
 
 void GetCashOutflowStructureText(QString &Text, TAnalysisContext &Context)
@@ -212,8 +198,8 @@ void GetCashOutflowStructureText(QString &Text, TAnalysisContext &Context)
     for (int k = 0; k <= Context.ComparePeriodCount; ++k)
         out << std::fabs(Cash(Context, k, "612100")) + std::fabs(Cash(Context, k, "622100"))
                    + std::fabs(Cash(Context, k, "632100"));
-    WriteCashTotalChange(ItemNarrativeSettings(Context), Labels(Context), Subjects(Context), QStringLiteral("现金流出"),
-                         out, Thr(QStringLiteral("2000"), Context), Text);
+    WriteCashTotalChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), Subjects(Context), QStringLiteral("现金流出"),
+                         out, ThresholdParam(QStringLiteral("2000"), Context), Text);
 }
 
 void GetLargestCashOutflowText(QString &Text, TAnalysisContext &Context)
@@ -232,8 +218,8 @@ void GetWagePaymentsChangeText(QString &Text, TAnalysisContext &Context)
         wages << std::fabs(Cash(Context, k, "612503"));
     if (wages.value(1) == 0)
         return;
-    WriteWagePaymentsChange(ItemNarrativeSettings(Context), Labels(Context), wages,
-                            Thr(QStringLiteral("2000"), Context), Text);
+    WriteWagePaymentsChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), wages,
+                            ThresholdParam(QStringLiteral("2000"), Context), Text);
     SetExhibitItemCodes({QStringLiteral("611100"), QStringLiteral("612503")});
 }
 
@@ -242,8 +228,8 @@ void GetSalesCashReceiptsChangeText(QString &Text, TAnalysisContext &Context)
     const TParam receipts{std::fabs(Cash(Context, 0, "611100")), std::fabs(Cash(Context, 1, "611100"))};
     if (receipts[1] == 0)
         return;
-    WriteSalesCashReceiptsChange(ItemNarrativeSettings(Context), Labels(Context), receipts,
-                                 Thr(QStringLiteral("2000"), Context), Text);
+    WriteSalesCashReceiptsChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), receipts,
+                                 ThresholdParam(QStringLiteral("2000"), Context), Text);
     SetExhibitItemCodes({QStringLiteral("611100"), QStringLiteral("612503")});
 }
 

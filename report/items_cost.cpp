@@ -15,12 +15,6 @@ const QStringList TotalCostPatterns{QStringLiteral("4015__"), QStringLiteral("41
 using TChangeWriter = std::function<void(const NarrativeSettings &, const QString &, const QStringList &,
                                          const TParam &, const TParam &, QString &)>;
 
-TParam thr(const QString &ParamCode, const TAnalysisContext &Context)
-{
-    const std::array<double, 4> t = Thresholds(ParamCode, Context);
-    return {t[0], t[1], t[2], t[3]};
-}
-
 TParam ownPair(const QString &Code, TAnalysisContext &Context)
 {
     const QString table = IncomeTable(Context);
@@ -37,7 +31,7 @@ void expenseChange(const QString &Code, const QString &ParamCode, bool RequirePr
     if (RequirePrior && values[1] == 0)
         return;
     Writer(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context), values,
-           thr(ParamCode, Context), Text);
+           ThresholdParam(ParamCode, Context), Text);
 }
 
 } // namespace
@@ -62,7 +56,7 @@ void GetTotalCostChangeText(QString &Text, TAnalysisContext &Context)
 {
     Context.CurTableName = IncomeTable(Context);
     WriteTotalCostChange(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context),
-                         {TotalCosts(0, Context), TotalCosts(1, Context)}, thr(QStringLiteral("2009"), Context),
+                         {TotalCosts(0, Context), TotalCosts(1, Context)}, ThresholdParam(QStringLiteral("2009"), Context),
                          Text);
 }
 
@@ -120,8 +114,8 @@ void GetAdminExpenseEfficiencyText(QString &Text, TAnalysisContext &Context)
     if (admin[1] == 0)
         return;
     WriteAdminExpenseEfficiency(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context), admin,
-                                revenue, operatingProfit, thr(QStringLiteral("2055"), Context),
-                                thr(QStringLiteral("2000"), Context), thr(QStringLiteral("2056"), Context), Text);
+                                revenue, operatingProfit, ThresholdParam(QStringLiteral("2055"), Context),
+                                ThresholdParam(QStringLiteral("2000"), Context), ThresholdParam(QStringLiteral("2056"), Context), Text);
     SetExhibitItemCodes({QStringLiteral("401003"), QStringLiteral("414502"), QStringLiteral("420100")});
 }
 
@@ -133,7 +127,7 @@ void GetSellingExpenseEfficiencyText(QString &Text, TAnalysisContext &Context)
     if (selling[1] == 0)
         return;
     WriteSellingExpenseEfficiency(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context),
-                                  revenue, selling, operatingProfit, thr(QStringLiteral("2000"), Context),
-                                  thr(QStringLiteral("2011"), Context), thr(QStringLiteral("2056"), Context), Text);
+                                  revenue, selling, operatingProfit, ThresholdParam(QStringLiteral("2000"), Context),
+                                  ThresholdParam(QStringLiteral("2011"), Context), ThresholdParam(QStringLiteral("2056"), Context), Text);
     SetExhibitItemCodes({QStringLiteral("401003"), QStringLiteral("414506"), QStringLiteral("420100")});
 }

@@ -45,14 +45,14 @@ TFunds FundsOf(int K, TAnalysisContext &Context, const QString &Company = QStrin
 void GetLongTermFundingCoordinationText(QString &Text, TAnalysisContext &Context)
 {
     const TFunds f = FundsOf(0, Context);
-    WriteLongTermFundingCoordination(Settings(Context), Text, f.CurrentAssets, f.CurrentLiabilities);
+    WriteLongTermFundingCoordination(ItemNarrativeSettings(Context), Text, f.CurrentAssets, f.CurrentLiabilities);
     SetExhibitItemCodes({QStringLiteral("110100"), QStringLiteral("210100")});
 }
 
 void GetOperatingFundingCoordinationText(QString &Text, TAnalysisContext &Context)
 {
     const TFunds f = FundsOf(0, Context);
-    WriteOperatingFundingCoordination(Settings(Context), Text, f.Need(), f.WorkingCapital());
+    WriteOperatingFundingCoordination(ItemNarrativeSettings(Context), Text, f.Need(), f.WorkingCapital());
     SetExhibitItemCodes({QStringLiteral("110100"), QStringLiteral("111002"), QStringLiteral("111005"),
                          QStringLiteral("111001"), QStringLiteral("210100"), QStringLiteral("211001"),
                          QStringLiteral("211002")});
@@ -73,7 +73,7 @@ void GetCashPaymentAbilityText(QString &Text, TAnalysisContext &Context)
         buffer.ExhibitValues[size_t(k)][1] = f.Need();
         buffer.ExhibitValues[size_t(k)][2] = f.WorkingCapital();
     }
-    WriteCashPaymentAbility(Settings(Context), Text, first.Ability(), first.Need(), first.WorkingCapital());
+    WriteCashPaymentAbility(ItemNarrativeSettings(Context), Text, first.Ability(), first.Need(), first.WorkingCapital());
 }
 
 void GetOverallCoordinationText(QString &Text, TAnalysisContext &Context)
@@ -91,7 +91,7 @@ void GetOverallCoordinationText(QString &Text, TAnalysisContext &Context)
         revenue << PeriodValue(income, k, QStringLiteral("401003"), Context, company);
         profit << PeriodValue(income, k, QStringLiteral("430100"), Context, company);
     }
-    WriteFundCoordinationComparison(Settings(Context), Context.CurCorpName, Labels(Context), ability, need,
+    WriteFundCoordinationComparison(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context), ability, need,
                                     workingCapital, revenue, nonCurrent, longTermLiabilities, profit, Text);
 }
 
@@ -113,14 +113,14 @@ void GetSelfDevelopmentText(QString &Text, TAnalysisContext &Context)
     const double depreciation = e >= h ? o - w : o - e * (w / h);
     double funds = allowanceRise + depreciation;
     funds = Context.CumulativeMode ? funds * Context.PeriodMonths / between : funds / between;
-    WriteNewDisposableFunds(Settings(Context), Context.PeriodLabels[0], Text, netProfit, funds);
+    WriteNewDisposableFunds(ItemNarrativeSettings(Context), Context.PeriodLabels[0], Text, netProfit, funds);
 }
 
 void GetTurnoverSavingsText(QString &Text, TAnalysisContext &Context)
 {
     const double revenue = PeriodValue(IncomeTable(Context), 0, QStringLiteral("401003"), Context);
     const double avgCurrent = AverageBalances(QStringLiteral("110100"), Context)[0];
-    WriteTurnoverSavings(Settings(Context), Context.PeriodKindWord, Text, avgCurrent, revenue,
+    WriteTurnoverSavings(ItemNarrativeSettings(Context), Context.PeriodKindWord, Text, avgCurrent, revenue,
                          CorpParamValue(QStringLiteral("1021"), Context));
 }
 
@@ -145,13 +145,13 @@ void GetOperatingRiskText(QString &Text, TAnalysisContext &Context)
 {
     const double revenue = PeriodValue(IncomeTable(Context), 0, QStringLiteral("401003"), Context);
     const TCostSplit split = CostSplit(Context);
-    const TParam thr = Thr(QStringLiteral("2047"), Context);
+    const TParam thr = ThresholdParam(QStringLiteral("2047"), Context);
     QString t;
     if (ConclusionReportChosen())
-        WriteBreakEvenBrief(Settings(Context), Context.CurCorpName, Context.PeriodLabels[0], split.Variable, revenue,
+        WriteBreakEvenBrief(ItemNarrativeSettings(Context), Context.CurCorpName, Context.PeriodLabels[0], split.Variable, revenue,
                             revenue, split.Fixed, 0, thr, t);
     else
-        WriteBreakEvenAnalysis(Settings(Context), Context.CurCorpName, Context.PeriodLabels[0], split.Variable,
+        WriteBreakEvenAnalysis(ItemNarrativeSettings(Context), Context.CurCorpName, Context.PeriodLabels[0], split.Variable,
                                revenue, revenue, split.Fixed, 0, thr, t);
     Text = t;
     SetExhibitItemCodes({QStringLiteral("401003"), QStringLiteral("401504"), QStringLiteral("401505"),

@@ -24,17 +24,6 @@
 
 namespace {
 
-QStringList Labels(const TAnalysisContext &Context)
-{
-    return QStringList(Context.PeriodLabels.begin(), Context.PeriodLabels.end());
-}
-
-TParam Thr(const char *ParamCode, const TAnalysisContext &Context)
-{
-    const std::array<double, 4> v = Thresholds(QString::fromLatin1(ParamCode), Context);
-    return {v[0], v[1], v[2], v[3]};
-}
-
 double Cash(TAnalysisContext &Context, int K, const char *Code)
 {
     return PeriodValue(CashFlowTable(Context), K, QString::fromLatin1(Code), Context);
@@ -141,23 +130,23 @@ void GetFreeCashFlowText(QString &Text, TAnalysisContext &Context)
     for (const char *c : {"720110", "720112", "720113", "720114", "720107", "720108", "720111", "720116"})
         y += Cash(Context, 0, c);
     // y is the free cash flow operations created, x what is left after their expansion.
-    WriteFreeCashFlow(ItemNarrativeSettings(Context), Labels(Context), y, x, Thr("2008", Context), Text);
+    WriteFreeCashFlow(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), y, x, ThresholdParam("2008", Context), Text);
 }
 
 void GetSalesCashCollectionText(QString &Text, TAnalysisContext &Context)
 {
     const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
     const TParam sales = Pair([&](int k) { return Cash(Context, k, "611001"); });
-    WriteSalesCashCollection(ItemNarrativeSettings(Context), Subjects(Context), Labels(Context), revenue, sales,
-                             Thr("2008", Context), Thr("2056", Context), Text);
+    WriteSalesCashCollection(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), revenue, sales,
+                             ThresholdParam("2008", Context), ThresholdParam("2056", Context), Text);
 }
 
 void GetCashGenerationText(QString &Text, TAnalysisContext &Context)
 {
     const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
     const TParam operating = Pair([&](int k) { return Cash(Context, k, "610100"); });
-    WriteCashGenerationAbility(ItemNarrativeSettings(Context), Subjects(Context), Labels(Context), revenue, operating,
-                               Thr("2008", Context), Thr("2027", Context), Text);
+    WriteCashGenerationAbility(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), revenue, operating,
+                               ThresholdParam("2008", Context), ThresholdParam("2027", Context), Text);
 }
 
 void GetAssetCashReturnText(QString &Text, TAnalysisContext &Context)
@@ -168,8 +157,8 @@ void GetAssetCashReturnText(QString &Text, TAnalysisContext &Context)
     // period that is the analysis period or a later one leaves nothing to spread over.
     if (Context.CumulativeMode && PeriodsBetween(Context) <= 0)
         return;
-    WriteAssetCashReturn(ItemNarrativeSettings(Context), Context.PeriodKindWord, Subjects(Context), Labels(Context),
-                         assets, net, Thr("2031", Context), Text, Context);
+    WriteAssetCashReturn(ItemNarrativeSettings(Context), Context.PeriodKindWord, Subjects(Context), ItemPeriodLabels(Context),
+                         assets, net, ThresholdParam("2031", Context), Text, Context);
 }
 
 void GetOperatingCashRecoveryText(QString &Text, TAnalysisContext &Context)
@@ -180,8 +169,8 @@ void GetOperatingCashRecoveryText(QString &Text, TAnalysisContext &Context)
     const double payables = Cash(Context, 0, "720114");
     const double actual = inflow - outflow;
     const double should = actual - inventory - receivables - payables;
-    WriteOperatingCashRecovery(ItemNarrativeSettings(Context), Subjects(Context), Labels(Context),
-                               {actual, should, inventory, receivables, payables}, Thr("2000", Context), Text);
+    WriteOperatingCashRecovery(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context),
+                               {actual, should, inventory, receivables, payables}, ThresholdParam("2000", Context), Text);
 }
 
 void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
@@ -236,7 +225,7 @@ void GetLargestCashItemsText(QString &Text, TAnalysisContext &Context)
     TCashRanking ranking;
     if (!ReadCashRanking(Context, ranking))
         return;
-    WriteLargestCashItems(ItemNarrativeSettings(Context), Labels(Context), ranking.InflowNames, ranking.OutflowNames,
+    WriteLargestCashItems(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), ranking.InflowNames, ranking.OutflowNames,
                           Text);
 }
 
@@ -283,14 +272,14 @@ void GetInvestmentStructureChangeText(QString &Text, TAnalysisContext &Context)
     Context.BalanceCodes[7] = QStringLiteral("131904");
     const TParam fixed = Pair([&](int k) { return Balance(Context, k, "131904"); });
     WriteInvestmentStructureChange(ItemNarrativeSettings(Context), {w0.Capital, w1.Capital},
-                                   {w0.Monetary, w1.Monetary}, fixed, Thr("2000", Context), Text);
+                                   {w0.Monetary, w1.Monetary}, fixed, ThresholdParam("2000", Context), Text);
 }
 
 void GetWorkingCapitalChangeText(QString &Text, TAnalysisContext &Context)
 {
     const TWorkingCapital w0 = ReadWorkingCapital(Context, 0), w1 = ReadWorkingCapital(Context, 1);
-    DescribeAmountChange(ItemNarrativeSettings(Context), QStringLiteral("营运资本"), Labels(Context),
-                         {w0.Capital, w1.Capital}, Thr("2000", Context), AmountWorkingCapital, Text);
+    DescribeAmountChange(ItemNarrativeSettings(Context), QStringLiteral("营运资本"), ItemPeriodLabels(Context),
+                         {w0.Capital, w1.Capital}, ThresholdParam("2000", Context), AmountWorkingCapital, Text);
 }
 
 void GetWorkingCapitalNeedVsSalesText(QString &Text, TAnalysisContext &Context)
@@ -298,14 +287,14 @@ void GetWorkingCapitalNeedVsSalesText(QString &Text, TAnalysisContext &Context)
     const TWorkingCapital w0 = ReadWorkingCapital(Context, 0), w1 = ReadWorkingCapital(Context, 1);
     const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
     WriteWorkingCapitalNeedVsSales(ItemNarrativeSettings(Context), revenue, {w0.Need, w1.Need},
-                                   Thr("2003", Context), Text);
+                                   ThresholdParam("2003", Context), Text);
 }
 
 void GetWorkingCapitalNeedChangeText(QString &Text, TAnalysisContext &Context)
 {
     const TWorkingCapital w0 = ReadWorkingCapital(Context, 0), w1 = ReadWorkingCapital(Context, 1);
-    DescribeAmountChange(ItemNarrativeSettings(Context), QStringLiteral("营运资金需求"), Labels(Context),
-                         {w0.Need, w1.Need}, Thr("2003", Context), AmountWorkingCapitalNeed, Text);
+    DescribeAmountChange(ItemNarrativeSettings(Context), QStringLiteral("营运资金需求"), ItemPeriodLabels(Context),
+                         {w0.Need, w1.Need}, ThresholdParam("2003", Context), AmountWorkingCapitalNeed, Text);
 }
 
 void GetCurrentRatioDriversText(QString &Text, TAnalysisContext &Context)
@@ -317,9 +306,9 @@ void GetCurrentRatioDriversText(QString &Text, TAnalysisContext &Context)
         assets << Balance(Context, k, "110100");
         liabilities << Balance(Context, k, "210100");
     }
-    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("流动比率"), Labels(Context),
+    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("流动比率"), ItemPeriodLabels(Context),
                          QStringLiteral("流动资产"), QStringLiteral("流动负债"), assets.mid(0, 2), liabilities.mid(0, 2),
-                         Thr("2032", Context), Thr("2033", Context), RatioDriverLevel, Text);
+                         ThresholdParam("2032", Context), ThresholdParam("2033", Context), RatioDriverLevel, Text);
 }
 
 void GetQuickRatioDriversText(QString &Text, TAnalysisContext &Context)
@@ -330,9 +319,9 @@ void GetQuickRatioDriversText(QString &Text, TAnalysisContext &Context)
         quick << Balance(Context, k, "110100") - Balance(Context, k, "115001") - Balance(Context, k, "116001");
         liabilities << Balance(Context, k, "210100");
     }
-    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("速动比率"), Labels(Context),
+    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("速动比率"), ItemPeriodLabels(Context),
                          QStringLiteral("速动资产"), QStringLiteral("流动负债"), quick.mid(0, 2), liabilities.mid(0, 2),
-                         Thr("2032", Context), Thr("2033", Context), RatioDriverLevel, Text);
+                         ThresholdParam("2032", Context), ThresholdParam("2033", Context), RatioDriverLevel, Text);
 }
 
 void GetCurrentRatioLevelText(QString &Text, TAnalysisContext &Context)
@@ -360,8 +349,8 @@ void GetOperatingCostLevelText(QString &Text, TAnalysisContext &Context)
     SetCodes(Context.IncomeCodes, {"401504", "401003"});
     const TParam cost = Pair([&](int k) { return Income(Context, k, "401504"); });
     const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
-    WriteCostLevelVerdict(ItemNarrativeSettings(Context), Subjects(Context), Labels(Context), cost, revenue,
-                          Thr("2010", Context), Thr("2056", Context), Text);
+    WriteCostLevelVerdict(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), cost, revenue,
+                          ThresholdParam("2010", Context), ThresholdParam("2056", Context), Text);
     SetExhibitItemCodes({QStringLiteral("401003"), QStringLiteral("401504")});
 }
 
@@ -378,7 +367,7 @@ void GetOperatingAssetReturnDriversText(QString &Text, TAnalysisContext &Context
     });
     if (assets[0] == 0 || assets[1] == 0)
         return;
-    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("内部经营资产的盈利能力"), Labels(Context),
+    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("内部经营资产的盈利能力"), ItemPeriodLabels(Context),
                          QStringLiteral("营业利润"), QStringLiteral("内部经营资产"), profit, assets,
-                         Thr("2024", Context), Thr("2021", Context), RatioDriverLevel, Text);
+                         ThresholdParam("2024", Context), ThresholdParam("2021", Context), RatioDriverLevel, Text);
 }

@@ -11,26 +11,6 @@
 
 #include <algorithm>
 
-NarrativeSettings ItemNarrativeSettings(const TAnalysisContext &Context)
-{
-    NarrativeSettings s;
-    s.numbers = Context.Numbers();
-    s.problemDiagnosisMode = reportOutput().ProblemDiagnosisMode;
-    s.periodLabels = ItemPeriodLabels(Context);
-    if (!Context.PeriodKindWord.isEmpty())
-        s.periodKindWord = Context.PeriodKindWord;
-    if (Context.PeriodMonths > 0)
-        s.periodMonths = Context.PeriodMonths;
-    s.cumulativeMode = Context.CumulativeMode;
-    s.curCorpName = Context.CurCorpName;
-    return s;
-}
-
-QStringList ItemPeriodLabels(const TAnalysisContext &Context)
-{
-    return QStringList(Context.PeriodLabels.begin(), Context.PeriodLabels.end());
-}
-
 QString &otherProfitText()
 {
     static QString text;
@@ -66,12 +46,6 @@ TParam profitThresholds(const QString &ParamCode, const TAnalysisContext &Contex
     for (int i = 0; i < 4; ++i)
         out[i] = t[size_t(i)];
     return out;
-}
-
-TParam thr(const QString &ParamCode, const TAnalysisContext &Context)
-{
-    const std::array<double, 4> t = Thresholds(ParamCode, Context);
-    return {t[0], t[1], t[2], t[3]};
 }
 
 void profitChange(const QString &Name, const TParam &Values, const QString &ParamCode, TAnalysisContext &Context,
@@ -178,7 +152,7 @@ void GetRevenueCostChangeText(QString &Text, TAnalysisContext &Context)
     const TParam taxes = ownPair(table, code(2), Context);
     const TParam gross{revenue[0] - cost[0] - taxes[0], revenue[1] - cost[1] - taxes[1]};
     WriteRevenueCostChange(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), gross,
-                           revenue, operatingProfit, cost, thr(QStringLiteral("2006"), Context), Text);
+                           revenue, operatingProfit, cost, ThresholdParam(QStringLiteral("2006"), Context), Text);
 }
 
 void GetProfitAuthenticityText(QString &Text, TAnalysisContext &Context)
@@ -188,7 +162,7 @@ void GetProfitAuthenticityText(QString &Text, TAnalysisContext &Context)
     const TParam revenue = comparedPair(table, code(0), Context);
     const TParam receivables = comparedPair(QStringLiteral("db_zich"), QStringLiteral("113001"), Context);
     WriteRevenueProfitMatrix(ItemNarrativeSettings(Context), operatingProfit, revenue, receivables,
-                             thr(QStringLiteral("2007"), Context), thr(QStringLiteral("2003"), Context), Text);
+                             ThresholdParam(QStringLiteral("2007"), Context), ThresholdParam(QStringLiteral("2003"), Context), Text);
     SetExhibitItemCodes({QStringLiteral("401003"), QStringLiteral("420100"), QStringLiteral("113001")});
 }
 

@@ -7,17 +7,11 @@
 // Every item reads period 0 for CurCorpCode and leaves Text as it came when it has nothing to say.
 
 #include "narrative/narrative_settings.h"
+#include "report/item_frame.h"
 #include "shell/analysis_context.h"
 
 #include <QString>
 #include <QStringList>
-
-// The generator settings of the running analysis: numbers, labels, period kind, the problem-only
-// mode of 问题诊断. Shared by all analysis items.
-NarrativeSettings ItemNarrativeSettings(const TAnalysisContext &Context = analysisContext());
-
-// PeriodLabels as the list the generators take (all slots).
-QStringList ItemPeriodLabels(const TAnalysisContext &Context = analysisContext());
 
 // The profit-quality paragraph of the running report, printed by the profit chapter and the
 // detailed text report.

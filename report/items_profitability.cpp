@@ -51,7 +51,7 @@ TParam Sum(const TParam &A, const TParam &B)
 
 TParam FirstValueOnly(const QString &ParamCode, const TAnalysisContext &Context)
 {
-    return {Thr(ParamCode, Context, 1).value(0), 0, 0, 0};
+    return {ThresholdParam(ParamCode, Context, 1).value(0), 0, 0, 0};
 }
 
 } // namespace
@@ -89,7 +89,7 @@ void GetProfitabilitySummaryText(QString &Text, TAnalysisContext &Context)
         - bs("111002") - bs("132001");
     const double avgAssets = AverageBalances(QStringLiteral("100100"), Context)[0];
     const double avgEquity = AverageBalances(QStringLiteral("320100"), Context)[0];
-    WriteProfitabilitySummary(Settings(Context), Context.PeriodKindWord, Context.CurCorpName, Context.PeriodLabels[0],
+    WriteProfitabilitySummary(ItemNarrativeSettings(Context), Context.PeriodKindWord, Context.CurCorpName, Context.PeriodLabels[0],
                               netProfit, profit, operatingProfit, longTermInvestment, revenue, avgEquity, costs,
                               ownOperatingAssets, avgAssets, interest, investmentIncome, Text);
 }
@@ -99,10 +99,10 @@ void GetOperatingAndInvestmentReturnText(QString &Text, TAnalysisContext &Contex
     const TParam operatingProfit = IncomePair("420100", Context);
     const TParam investmentIncome = IncomePair("425001", Context);
     WriteOperatingAndInvestmentReturns(
-        Settings(Context), Context.PeriodKindWord, Subjects(Context), Labels(Context), BalancePair("133001", Context),
+        ItemNarrativeSettings(Context), Context.PeriodKindWord, Subjects(Context), ItemPeriodLabels(Context), BalancePair("133001", Context),
         Sum(BalancePair("116001", Context), BalancePair("146003", Context)), BalancePair("100100", Context),
         BalancePair("132001", Context), BalancePair("121100", Context), BalancePair("111002", Context),
-        investmentIncome, operatingProfit, Thr(QStringLiteral("2029"), Context), Thr(QStringLiteral("2030"), Context),
+        investmentIncome, operatingProfit, ThresholdParam(QStringLiteral("2029"), Context), ThresholdParam(QStringLiteral("2030"), Context),
         Text);
 }
 
@@ -111,8 +111,8 @@ void GetInvestmentReturnChangeText(QString &Text, TAnalysisContext &Context)
     const TParam income = IncomePair("425001", Context);
     const TParam invested =
         Sum(Sum(BalancePair("111002", Context), BalancePair("121100", Context)), BalancePair("117001", Context));
-    WriteInvestmentReturnChange(Settings(Context), income, invested, Thr(QStringLiteral("2044"), Context),
-                                Thr(QStringLiteral("2030"), Context), Text);
+    WriteInvestmentReturnChange(ItemNarrativeSettings(Context), income, invested, ThresholdParam(QStringLiteral("2044"), Context),
+                                ThresholdParam(QStringLiteral("2030"), Context), Text);
 }
 
 void GetInvestmentVsOperatingReturnText(QString &Text, TAnalysisContext &Context)
@@ -123,7 +123,7 @@ void GetInvestmentVsOperatingReturnText(QString &Text, TAnalysisContext &Context
     const double investmentIncome = in("425001");
     const double operatingProfit = in("420100");
     const double interest = InterestValue(0, Context);
-    WriteInvestmentVsOperatingReturn(Settings(Context), Context.PeriodKindWord, Text, investmentIncome, bs("111002"),
+    WriteInvestmentVsOperatingReturn(ItemNarrativeSettings(Context), Context.PeriodKindWord, Text, investmentIncome, bs("111002"),
                                      bs("121100"), operatingProfit, bs("100100"), bs("116001"), bs("133001"),
                                      bs("132001"), bs("146003"), interest, bs("211001"), bs("220100"));
 }
@@ -131,11 +131,11 @@ void GetInvestmentVsOperatingReturnText(QString &Text, TAnalysisContext &Context
 void GetReturnOnEquityText(QString &Text, TAnalysisContext &Context)
 {
     const TParam netProfit = IncomePair("440100", Context);
-    WriteReturnOnEquityChange(Settings(Context), Context.PeriodKindWord, Context.CurCorpName, Labels(Context),
+    WriteReturnOnEquityChange(ItemNarrativeSettings(Context), Context.PeriodKindWord, Context.CurCorpName, ItemPeriodLabels(Context),
                               netProfit, AveragePair(QStringLiteral("320100"), Context),
                               BalancePair("100100", Context), BalancePair("200100", Context),
                               FirstValueOnly(QStringLiteral("2026"), Context),
-                              FirstValueOnly(QStringLiteral("2025"), Context), Thr(QStringLiteral("2024"), Context),
+                              FirstValueOnly(QStringLiteral("2025"), Context), ThresholdParam(QStringLiteral("2024"), Context),
                               Text);
 }
 
@@ -152,9 +152,9 @@ void GetReturnOnEquityDriversText(QString &Text, TAnalysisContext &Context)
         Text = Context.PeriodYears[1] + meaningless;
         return;
     }
-    DescribeRatioDrivers(Settings(Context), QStringLiteral("净资产收益率"), Labels(Context), QStringLiteral("净利润"),
+    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("净资产收益率"), ItemPeriodLabels(Context), QStringLiteral("净利润"),
                          QStringLiteral("平均所有者权益"), netProfit, {avgEquity[0], avgEquity[1], avgEquity[2]},
-                         Thr(QStringLiteral("2024"), Context), Thr(QStringLiteral("2021"), Context),
+                         ThresholdParam(QStringLiteral("2024"), Context), ThresholdParam(QStringLiteral("2021"), Context),
                          RatioDriverLevel, Text);
 }
 
@@ -163,8 +163,8 @@ void GetReturnOnAssetsText(QString &Text, TAnalysisContext &Context)
     const TParam profit = IncomePair("430100", Context);
     const TParam interest{InterestValue(0, Context), PairInterest(1, Context)};
     const TParam avgAssets{AverageTotalAssetsByPriorPeriod(0, Context), AverageTotalAssetsByPriorPeriod(1, Context)};
-    WriteReturnOnAssetsChange(Settings(Context), Context.PeriodKindWord, Labels(Context), profit, interest, avgAssets,
-                              Thr(QStringLiteral("2031"), Context), Text);
+    WriteReturnOnAssetsChange(ItemNarrativeSettings(Context), Context.PeriodKindWord, ItemPeriodLabels(Context), profit, interest, avgAssets,
+                              ThresholdParam(QStringLiteral("2031"), Context), Text);
 }
 
 void GetReturnOnAssetsDriversText(QString &Text, TAnalysisContext &Context)
@@ -172,9 +172,9 @@ void GetReturnOnAssetsDriversText(QString &Text, TAnalysisContext &Context)
     const TParam profit = IncomePair("430100", Context);
     const TParam ebit{profit[0] + InterestValue(0, Context), profit[1] + PairInterest(1, Context)};
     const TParam avgAssets{AverageTotalAssetsByPriorPeriod(0, Context), AverageTotalAssetsByPriorPeriod(1, Context)};
-    DescribeRatioDrivers(Settings(Context), QStringLiteral("总资产报酬率"), Labels(Context), QStringLiteral("息税前收益"),
-                         QStringLiteral("平均总资产"), ebit, avgAssets, Thr(QStringLiteral("2032"), Context),
-                         Thr(QStringLiteral("2033"), Context), RatioDriverLevel, Text);
+    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("总资产报酬率"), ItemPeriodLabels(Context), QStringLiteral("息税前收益"),
+                         QStringLiteral("平均总资产"), ebit, avgAssets, ThresholdParam(QStringLiteral("2032"), Context),
+                         ThresholdParam(QStringLiteral("2033"), Context), RatioDriverLevel, Text);
 }
 
 void GetCostProfitRatioText(QString &Text, TAnalysisContext &Context)
@@ -182,16 +182,16 @@ void GetCostProfitRatioText(QString &Text, TAnalysisContext &Context)
     const TParam profit = IncomePair("430100", Context);
     const TParam costs{TotalCosts(0, Context), TotalCosts(1, Context)};
     const TParam expenses{PeriodExpenses(0, Context), PeriodExpenses(1, Context)};
-    WriteCostProfitRatioChange(Settings(Context), Context.CurCorpName, Labels(Context), profit, costs, expenses,
-                               Thr(QStringLiteral("2034"), Context), Thr(QStringLiteral("2035"), Context), Text);
+    WriteCostProfitRatioChange(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context), profit, costs, expenses,
+                               ThresholdParam(QStringLiteral("2034"), Context), ThresholdParam(QStringLiteral("2035"), Context), Text);
 }
 
 void GetCostProfitRatioDriversText(QString &Text, TAnalysisContext &Context)
 {
     const TParam profit = IncomePair("430100", Context);
     const TParam costs{TotalCosts(0, Context), TotalCosts(1, Context)};
-    DescribeRatioDrivers(Settings(Context), QStringLiteral("成本费用投入经济效益"), Labels(Context),
+    DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("成本费用投入经济效益"), ItemPeriodLabels(Context),
                          QStringLiteral("实现利润"), QStringLiteral("成本费用总额"), profit, costs,
-                         Thr(QStringLiteral("2001"), Context), Thr(QStringLiteral("2009"), Context), RatioDriverLevel,
+                         ThresholdParam(QStringLiteral("2001"), Context), ThresholdParam(QStringLiteral("2009"), Context), RatioDriverLevel,
                          Text);
 }

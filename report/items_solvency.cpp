@@ -15,25 +15,6 @@
 
 namespace ratio_items {
 
-NarrativeSettings Settings(const TAnalysisContext &Context)
-{
-    return ItemNarrativeSettings(Context);
-}
-
-TParam Thr(const QString &ParamCode, const TAnalysisContext &Context, int Count)
-{
-    const std::array<double, 4> values = Thresholds(ParamCode, Context);
-    TParam out;
-    for (int i = 0; i < Count && i < 4; ++i)
-        out << values[size_t(i)];
-    return out;
-}
-
-QStringList Labels(const TAnalysisContext &Context)
-{
-    return ItemPeriodLabels(Context);
-}
-
 QString PairCompany(int K, const TAnalysisContext &Context)
 {
     return K == 0 ? Context.CurCorpCode : Context.CompareCorpCode;
@@ -90,7 +71,7 @@ void GetPaymentAbilityText(QString &Text, TAnalysisContext &Context)
     const double cash = Cash(0, Context);
     const double loans = LoansAndNotes(0, Context);
     const double operatingProfit = PeriodValue(IncomeTable(Context), 0, QStringLiteral("420100"), Context);
-    const NarrativeSettings settings = Settings(Context);
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
     QString t1, t2;
     WritePaymentAbility(settings, Context.CurCorpName, Context.PeriodLabels[0], t1, cash, loans);
     WriteShortDebtRepaymentOutlook(settings, Context.PeriodKindWord, Context.CurCorpName, t2, operatingProfit, cash,
@@ -104,8 +85,8 @@ void GetCurrentRatioChangeText(QString &Text, TAnalysisContext &Context)
     if (!RatioPerPeriod(Context, [&](int k) { return PeriodValue(Balance, k, QStringLiteral("110100"), Context); },
                         ratios))
         return;
-    DescribeRatioChange(Settings(Context), QStringLiteral("流动比率"), Labels(Context), ratios,
-                        Thr(QStringLiteral("2016"), Context), Text);
+    DescribeRatioChange(ItemNarrativeSettings(Context), QStringLiteral("流动比率"), ItemPeriodLabels(Context), ratios,
+                        ThresholdParam(QStringLiteral("2016"), Context), Text);
 }
 
 void GetQuickRatioChangeText(QString &Text, TAnalysisContext &Context)
@@ -118,8 +99,8 @@ void GetQuickRatioChangeText(QString &Text, TAnalysisContext &Context)
     TParam ratios;
     if (!RatioPerPeriod(Context, quickAssets, ratios))
         return;
-    DescribeRatioChange(Settings(Context), QStringLiteral("速动比率"), Labels(Context), ratios,
-                        Thr(QStringLiteral("2017"), Context), Text);
+    DescribeRatioChange(ItemNarrativeSettings(Context), QStringLiteral("速动比率"), ItemPeriodLabels(Context), ratios,
+                        ThresholdParam(QStringLiteral("2017"), Context), Text);
 }
 
 void GetShortTermSolvencyChangeText(QString &Text, TAnalysisContext &Context)
@@ -143,21 +124,21 @@ void GetShortTermSolvencyChangeText(QString &Text, TAnalysisContext &Context)
         days << StrToFloatDelphi(FormatDelphi(Context.NumberFormat, d));
         adjusted << operatingProfit - operatingProfit / revenue * receivables;
     }
-    WriteShortTermSolvencyChange(Settings(Context), ratio, days, adjusted, Text);
+    WriteShortTermSolvencyChange(ItemNarrativeSettings(Context), ratio, days, adjusted, Text);
 }
 
 void GetShortTermInterestText(QString &Text, TAnalysisContext &Context)
 {
     const auto v = [&](const char *code) { return PeriodValue(Balance, 0, QString::fromLatin1(code), Context); };
     const double net = v("111001") + v("119004") + v("111005") - v("211001") - v("211002");
-    WriteShortTermInterestAbility(Settings(Context), Text, net);
+    WriteShortTermInterestAbility(ItemNarrativeSettings(Context), Text, net);
 }
 
 void GetInterestCoverageText(QString &Text, TAnalysisContext &Context)
 {
     const double profit = PeriodValue(IncomeTable(Context), 0, QStringLiteral("430100"), Context);
     const double interest = InterestValue(0, Context);
-    WriteInterestCoverage(Settings(Context), Text, profit, interest);
+    WriteInterestCoverage(ItemNarrativeSettings(Context), Text, profit, interest);
 }
 
 void GetDebtRiskText(bool Mode, QString &Text, TAnalysisContext &Context)
@@ -172,8 +153,8 @@ void GetDebtRiskText(bool Mode, QString &Text, TAnalysisContext &Context)
     const double longTermDebt = bs("220100") - bs("223001") - bs("223002") + bs("213001");
     const double shortTermLoans = bs("211001");
     const double equity = bs("320100");
-    const TParam thr2 = Thr(QStringLiteral("2048"), Context, 2);
-    const NarrativeSettings settings = Settings(Context);
+    const TParam thr2 = ThresholdParam(QStringLiteral("2048"), Context, 2);
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
     QString t;
     if (ConclusionReportChosen())
         WriteDebtFinancingEffect(settings, Context.CurCorpName, Context.PeriodLabels[0], interest, profit, longTermDebt,
@@ -190,7 +171,7 @@ void GetShortTermSolvencyVerdictText(QString &Text, TAnalysisContext &Context)
     const TParam params{CorpParamValue(QStringLiteral("1025"), Context), CorpParamValue(QStringLiteral("1024"), Context),
                         CorpParamValue(QStringLiteral("1026"), Context),
                         CorpParamValue(QStringLiteral("1023"), Context)};
-    WriteShortTermSolvencyVerdict(Settings(Context), params, Text, bs("111001"), bs("111002"), bs("111005"),
+    WriteShortTermSolvencyVerdict(ItemNarrativeSettings(Context), params, Text, bs("111001"), bs("111002"), bs("111005"),
                                   bs("211001"), bs("211002"), bs("110100"), bs("210100"), bs("115001"), bs("116001"));
 }
 
@@ -200,6 +181,6 @@ void GetBorrowingFeasibilityText(QString &Text, TAnalysisContext &Context)
     const double profit = PeriodValue(income, 0, QStringLiteral("430100"), Context);
     const double financialExpenses = PeriodValue(income, 0, QStringLiteral("414593"), Context);
     const auto bs = [&](const char *code) { return PeriodValue(Balance, 0, QString::fromLatin1(code), Context); };
-    WriteBorrowingFeasibility(Settings(Context), Text, profit, bs("211001"), bs("220100"), bs("320100"),
+    WriteBorrowingFeasibility(ItemNarrativeSettings(Context), Text, profit, bs("211001"), bs("220100"), bs("320100"),
                               financialExpenses);
 }

@@ -4,8 +4,8 @@
 // better short-term solvency, short- and long-term interest cover, the risk and feasibility of
 // debt, and the single-period solvency verdict and borrowing feasibility.
 //
-// Also the two small helpers that every ratio item (solvency, profitability, turnover,
-// coordination and risk) uses to hand figures to the narrative engine.
+// Also the two helpers that the ratio items (solvency, profitability, turnover, coordination and
+// risk) use for a pair of companies.
 
 #include "narrative/narrative_settings.h"
 #include "shell/analysis_context.h"
@@ -15,12 +15,6 @@
 
 namespace ratio_items {
 
-// The generator settings of the analysis items (ItemNarrativeSettings).
-NarrativeSettings Settings(const TAnalysisContext &Context);
-// The first Count thresholds ValueOne.. of an analysis code for CurCorpCode.
-TParam Thr(const QString &ParamCode, const TAnalysisContext &Context, int Count = 4);
-// PeriodLabels, passed whole (ItemPeriodLabels).
-QStringList Labels(const TAnalysisContext &Context);
 // Company of period k in an item that reads two periods: CompareCorpCode for period 1.
 QString PairCompany(int K, const TAnalysisContext &Context);
 // The interest of period k for the company PairCompany gives: 450000 of the income table, or the

@@ -66,7 +66,7 @@ using DaysWriter = void (*)(const NarrativeSettings &, const QString &, const QS
 void WriteDays(DaysWriter Writer, const TParam &Flows, const TParam &Balances, QString &Text,
                const TAnalysisContext &Context)
 {
-    Writer(Settings(Context), Context.PeriodKindWord, Context.CurCorpName, Labels(Context), Flows, Balances,
+    Writer(ItemNarrativeSettings(Context), Context.PeriodKindWord, Context.CurCorpName, ItemPeriodLabels(Context), Flows, Balances,
            Context.CumulativeMode, Context.PeriodMonths, Text);
 }
 
@@ -76,8 +76,8 @@ QString Drivers(const QString &RatioName, const QString &BalanceName, const QStr
                 const TAnalysisContext &Context)
 {
     QString t;
-    DescribeRatioDrivers(Settings(Context), RatioName, Labels(Context), BalanceName, FlowName, Balances, Flows,
-                         Thr(BalanceCode, Context), Thr(FlowCode, Context), RatioDriverDays, t);
+    DescribeRatioDrivers(ItemNarrativeSettings(Context), RatioName, ItemPeriodLabels(Context), BalanceName, FlowName, Balances, Flows,
+                         ThresholdParam(BalanceCode, Context), ThresholdParam(FlowCode, Context), RatioDriverDays, t);
     return t;
 }
 
@@ -130,13 +130,13 @@ void GetInventoryTurnoverDriversText(QString &Text, TAnalysisContext &Context)
     const TParam inventory = Average("115001", Context);
     if (PairHasZero(cost) || inventory.value(1) == 0)
         return;
-    const TParam thr2006 = Thr(QStringLiteral("2006"), Context);
-    const TParam thr2038 = Thr(QStringLiteral("2038"), Context);
+    const TParam thr2006 = ThresholdParam(QStringLiteral("2006"), Context);
+    const TParam thr2038 = ThresholdParam(QStringLiteral("2038"), Context);
     if (ConclusionReportChosen()) {
-        WriteInventoryChangeVerdict(Settings(Context), cost, inventory, thr2006, thr2038, Text);
+        WriteInventoryChangeVerdict(ItemNarrativeSettings(Context), cost, inventory, thr2006, thr2038, Text);
     } else {
         QString verdict;
-        WriteInventoryChangeVerdict(Settings(Context), cost, inventory, thr2006, thr2038, verdict);
+        WriteInventoryChangeVerdict(ItemNarrativeSettings(Context), cost, inventory, thr2006, thr2038, verdict);
         Text = Drivers(QStringLiteral("存货周转天数"), QStringLiteral("平均存货"), QStringLiteral("2038"),
                        QStringLiteral("营业成本"), QStringLiteral("2010"), inventory, cost, Context)
             + verdict;
@@ -151,14 +151,14 @@ void GetReceivableTurnoverDriversText(QString &Text, TAnalysisContext &Context)
         return;
     const TParam receivables = Average("113001", Context);
     const TParam operatingProfit = Flow("420100", Context);
-    const TParam thr2006 = Thr(QStringLiteral("2006"), Context);
-    const TParam thr2041 = Thr(QStringLiteral("2041"), Context);
+    const TParam thr2006 = ThresholdParam(QStringLiteral("2006"), Context);
+    const TParam thr2041 = ThresholdParam(QStringLiteral("2041"), Context);
     if (ConclusionReportChosen()) {
-        WriteReceivablesChangeVerdict(Settings(Context), revenue, receivables, operatingProfit, thr2006, thr2041,
+        WriteReceivablesChangeVerdict(ItemNarrativeSettings(Context), revenue, receivables, operatingProfit, thr2006, thr2041,
                                       Text);
     } else {
         QString verdict;
-        WriteReceivablesChangeVerdict(Settings(Context), revenue, receivables, operatingProfit, thr2006, thr2041,
+        WriteReceivablesChangeVerdict(ItemNarrativeSettings(Context), revenue, receivables, operatingProfit, thr2006, thr2041,
                                       verdict);
         Text = Drivers(QStringLiteral("应收账款周转天数"), QStringLiteral("平均应收账款"), QStringLiteral("2041"),
                        QStringLiteral("营业收入"), QStringLiteral("2006"), receivables, revenue, Context)
@@ -209,15 +209,15 @@ void GetTotalAssetTurnoverText(QString &Text, TAnalysisContext &Context)
     const TParam assets = Average("100100", Context);
     if (AnyPeriodZero(revenue, Context))
         return;
-    const NarrativeSettings settings = Settings(Context);
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
     QString t2, t3;
     if (Context.CumulativeMode)
-        WriteTotalAssetTurnoverCumulative(settings, Context.PeriodKindWord, Context.CurCorpName, Labels(Context),
+        WriteTotalAssetTurnoverCumulative(settings, Context.PeriodKindWord, Context.CurCorpName, ItemPeriodLabels(Context),
                                           revenue, assets, Context.PeriodMonths, t2);
     else
-        WriteTotalAssetTurnover(settings, Context.PeriodKindWord, Context.CurCorpName, Labels(Context), revenue,
+        WriteTotalAssetTurnover(settings, Context.PeriodKindWord, Context.CurCorpName, ItemPeriodLabels(Context), revenue,
                                 assets, t2);
-    WriteAssetGrowthVsRevenue(settings, revenue, assets, Thr(QStringLiteral("2046"), Context), t3);
+    WriteAssetGrowthVsRevenue(settings, revenue, assets, ThresholdParam(QStringLiteral("2046"), Context), t3);
     Text = t2 + t3;
 }
 
@@ -229,10 +229,10 @@ void GetCashCycleText(QString &Text, TAnalysisContext &Context)
     const TParam receivables = Average("113001", Context);
     const TParam payables = Average("212001", Context);
     if (Context.CumulativeMode)
-        WriteCashCycleCumulative(Settings(Context), Context.PeriodKindWord, Context.CurCorpName, Labels(Context),
+        WriteCashCycleCumulative(ItemNarrativeSettings(Context), Context.PeriodKindWord, Context.CurCorpName, ItemPeriodLabels(Context),
                                  inventory, cost, receivables, payables, revenue, Context.PeriodMonths, Text);
     else
-        WriteCashCycle(Settings(Context), Context.PeriodKindWord, Context.CurCorpName, Labels(Context), inventory,
+        WriteCashCycle(ItemNarrativeSettings(Context), Context.PeriodKindWord, Context.CurCorpName, ItemPeriodLabels(Context), inventory,
                        cost, receivables, payables, revenue, Text);
 }
 
@@ -243,13 +243,13 @@ void GetOperatingCycleText(QString &Text, TAnalysisContext &Context)
     const TParam inventory = Average("115001", Context);
     const TParam receivables = Average("113001", Context);
     if (ConclusionReportChosen())
-        WriteOperatingOccupancyChange(Settings(Context), inventory, cost, receivables, revenue,
-                                      Thr(QStringLiteral("2045"), Context), Text);
+        WriteOperatingOccupancyChange(ItemNarrativeSettings(Context), inventory, cost, receivables, revenue,
+                                      ThresholdParam(QStringLiteral("2045"), Context), Text);
     else if (Context.CumulativeMode)
-        WriteOperatingCycleCumulative(Settings(Context), Context.PeriodKindWord, Context.CurCorpName, Labels(Context),
+        WriteOperatingCycleCumulative(ItemNarrativeSettings(Context), Context.PeriodKindWord, Context.CurCorpName, ItemPeriodLabels(Context),
                                       inventory, cost, receivables, revenue, Context.PeriodMonths, Text);
     else
-        WriteOperatingCycle(Settings(Context), Context.PeriodKindWord, Context.CurCorpName, Labels(Context), inventory,
+        WriteOperatingCycle(ItemNarrativeSettings(Context), Context.PeriodKindWord, Context.CurCorpName, ItemPeriodLabels(Context), inventory,
                             cost, receivables, revenue, Text);
 }
 
@@ -257,8 +257,8 @@ void GetOperatingCycleVerdictText(QString &Text, TAnalysisContext &Context)
 {
     const TParam cost = Flow("401504", Context);
     const TParam revenue = Flow("401003", Context);
-    WriteOperatingOccupancyChange(Settings(Context), Average("115001", Context), cost, Average("113001", Context),
-                                  revenue, Thr(QStringLiteral("2045"), Context), Text);
+    WriteOperatingOccupancyChange(ItemNarrativeSettings(Context), Average("115001", Context), cost, Average("113001", Context),
+                                  revenue, ThresholdParam(QStringLiteral("2045"), Context), Text);
 }
 
 void PrepareTurnoverChartData(TAnalysisContext &Context)

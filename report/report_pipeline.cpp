@@ -6,6 +6,7 @@
 #include "output/word_writer.h"
 #include "report/chapter_frame.h"
 #include "report/items_cash_flow.h"
+#include "report/items_profit.h"
 #include "report/report_run.h"
 #include "report/report_saving.h"
 #include "report/report_writer.h"
@@ -251,8 +252,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
             return outcome;
         }
     }
-    if (reportParts().PrepareRun)
-        reportParts().PrepareRun();
+    PrepareProfitQualityText(ctx);
     if (state.ReportTopicCode == u"19")
         state.ReportTopicCode.clear();
     progress.Sweep(QStringLiteral("正在读取模板，请稍候..."));

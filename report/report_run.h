@@ -56,7 +56,6 @@ struct TReportParts {
     QHash<int, QHash<int, TSectionWriter>> Sections; // chapter code -> section index -> writer
     // 结论报告, 问题诊断, 四大能力 and 主表预算 (which tells the page from Word by the writer).
     std::map<TReportKind, TRunStep> WholeReports;
-    std::function<void()> PrepareRun; // once per run after the pre-check (the profit-quality text)
     TBudgetDetailWriter BudgetDetail; // the budget-detail chapters
     TRunStep ViewReport;             // after the walk when 视图报告 is on
     TRunStep IndicatorReport;        // after the walk when 指标报告 is on

@@ -7,6 +7,7 @@
 
 #include "output/html_writer.h"
 #include "output/report_output.h"
+#include "report/item_frame.h"
 #include "report/items_solvency.h"
 #include "report/report_run.h"
 #include "report/report_writer.h"
@@ -82,8 +83,8 @@ protected:
         return ctx;
     }
 
-    static NarrativeSettings Settings() { return ratio_items::Settings(analysisContext()); }
-    static QStringList Labels() { return ratio_items::Labels(analysisContext()); }
+    static NarrativeSettings Settings() { return ItemNarrativeSettings(analysisContext()); }
+    static QStringList Labels() { return ItemPeriodLabels(analysisContext()); }
 
     // The 结论报告 kind chosen while it lives.
     struct ConclusionRun {

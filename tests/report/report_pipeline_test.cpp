@@ -1,6 +1,7 @@
 // The report run end to end on the fixture company: page, .docx and .pptx, the checks and their
 // messages, saving, and the figures a run leaves stored.
 #include "report_fixture.h"
+#include "report/items_profit.h"
 
 #include "ooxml_probe.h"
 #include "output/html_writer.h"
@@ -75,9 +76,15 @@ TEST_P(ReportPipelineTest, ManagementReportOnThePage)
 {
     RecordingProgress progress;
     RecordingViewer viewer;
+    otherProfitText() = QStringLiteral("上次的文字");
     const ReportOutcome outcome = RunReport(YearEndRequest(), progress, &viewer);
 
     ASSERT_EQ(outcome.Status, ReportStatus::Finished);
+    // The profit-quality paragraph is built again for every run.
+    const QString profitQuality = otherProfitText();
+    EXPECT_NE(profitQuality, QStringLiteral("上次的文字"));
+    PrepareProfitQualityText();
+    EXPECT_EQ(profitQuality, otherProfitText());
     EXPECT_FALSE(outcome.Message);
     EXPECT_EQ(outcome.PagePath, Home("html/report.html"));
     EXPECT_EQ(viewer.Shown, QStringList{Home("html/report.html")});

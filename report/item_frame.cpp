@@ -28,24 +28,6 @@ QStringList ItemPeriodLabels(const TAnalysisContext &Context)
     return QStringList(Context.PeriodLabels.begin(), Context.PeriodLabels.end());
 }
 
-QString IncomeTable(const TAnalysisContext &Context)
-{
-    return Context.CumulativeMode ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
-}
-
-QString CashFlowTable(const TAnalysisContext &Context)
-{
-    return Context.CumulativeMode ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj");
-}
-
-double PeriodValue(const QString &Table, int K, const QString &Code, TAnalysisContext &Context, const QString &Company)
-{
-    Context.CurTableName = Table;
-    const size_t k = size_t(K);
-    return GetItemValue(Table, Context.PeriodYears.at(k), Company.isEmpty() ? Context.CurCorpCode : Company, Code,
-                        Context.PeriodColumns.at(k), Context);
-}
-
 double InterestValue(int K, TAnalysisContext &Context)
 {
     const QString table = IncomeTable(Context);
@@ -53,17 +35,6 @@ double InterestValue(int K, TAnalysisContext &Context)
     if (interest - 1e-10 < 1e-10)
         return PeriodValue(table, K, QStringLiteral("414593"), Context);
     return interest;
-}
-
-std::array<double, 11> AverageBalances(const QString &Code, TAnalysisContext &Context)
-{
-    QStringList years;
-    QStringList columns;
-    for (int k = 0; k < TAnalysisContext::PeriodSlots; ++k) {
-        years << Context.PeriodYears[size_t(k)];
-        columns << Context.PeriodColumns[size_t(k)];
-    }
-    return AverageBalancePerPeriod(Context.CorpCodePair(), years, columns, Code, Context.ComparePeriodCount, Context);
 }
 
 std::array<double, 4> Thresholds(const QString &ParamCode, const TAnalysisContext &Context)

@@ -22,23 +22,9 @@ NarrativeSettings ItemNarrativeSettings(const TAnalysisContext &Context = analys
 // PeriodLabels as the list the generators take (all slots).
 QStringList ItemPeriodLabels(const TAnalysisContext &Context = analysisContext());
 
-// db_lirc in cumulative mode, else db_lir.
-QString IncomeTable(const TAnalysisContext &Context = analysisContext());
-// db_xianjc in cumulative mode, else db_xianj.
-QString CashFlowTable(const TAnalysisContext &Context = analysisContext());
-
-// Value of an item in period k (0..15) of Table for Company (CurCorpCode when empty), from the
-// snapshot; CurTableName becomes Table.
-double PeriodValue(const QString &Table, int K, const QString &Code, TAnalysisContext &Context = analysisContext(),
-                   const QString &Company = QString());
-
 // The interest of period k: item 450000 of the income table, or the financial expenses 414593 of
 // the same period when that is below 2e-10 (zero or negative).
 double InterestValue(int K, TAnalysisContext &Context = analysisContext());
-
-// Average balance of a balance-sheet item for periods 0..ComparePeriodCount (CurCorpCode,
-// CompareCorpCode, the period years and columns).
-std::array<double, 11> AverageBalances(const QString &Code, TAnalysisContext &Context = analysisContext());
 
 // The four thresholds ValueOne..ValueFour of an analysis code for CurCorpCode; ValueOne alone.
 std::array<double, 4> Thresholds(const QString &ParamCode, const TAnalysisContext &Context = analysisContext());

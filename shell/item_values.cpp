@@ -435,3 +435,32 @@ QString CleanListItemName(const QString &Name)
     }
     return t;
 }
+
+QString IncomeTable(const TAnalysisContext &Context)
+{
+    return Context.CumulativeMode ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
+}
+
+QString CashFlowTable(const TAnalysisContext &Context)
+{
+    return Context.CumulativeMode ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj");
+}
+
+double PeriodValue(const QString &Table, int K, const QString &Code, TAnalysisContext &Context, const QString &Company)
+{
+    Context.CurTableName = Table;
+    const size_t k = size_t(K);
+    return GetItemValue(Table, Context.PeriodYears.at(k), Company.isEmpty() ? Context.CurCorpCode : Company, Code,
+                        Context.PeriodColumns.at(k), Context);
+}
+
+std::array<double, 11> AverageBalances(const QString &Code, TAnalysisContext &Context)
+{
+    QStringList years;
+    QStringList columns;
+    for (int k = 0; k < TAnalysisContext::PeriodSlots; ++k) {
+        years << Context.PeriodYears[size_t(k)];
+        columns << Context.PeriodColumns[size_t(k)];
+    }
+    return AverageBalancePerPeriod(Context.CorpCodePair(), years, columns, Code, Context.ComparePeriodCount, Context);
+}

@@ -140,3 +140,19 @@ QString CleanListItemName(const QString &Name);
 QString CheckedStatementTable(const QString &Table);
 // Column when it is a period column; EUnknownName otherwise.
 QString CheckedPeriodColumn(const QString &Column);
+
+// Values of the analysis context's periods, as the analysis items and the exhibits read them.
+
+// db_lirc in cumulative mode, else db_lir.
+QString IncomeTable(const TAnalysisContext &Context = analysisContext());
+// db_xianjc in cumulative mode, else db_xianj.
+QString CashFlowTable(const TAnalysisContext &Context = analysisContext());
+
+// Value of an item in period k (0..15) of Table for Company (CurCorpCode when empty), from the
+// snapshot; CurTableName becomes Table.
+double PeriodValue(const QString &Table, int K, const QString &Code, TAnalysisContext &Context = analysisContext(),
+                   const QString &Company = QString());
+
+// Average balance of a balance-sheet item for periods 0..ComparePeriodCount (CurCorpCode,
+// CompareCorpCode, the period years and columns).
+std::array<double, 11> AverageBalances(const QString &Code, TAnalysisContext &Context = analysisContext());

@@ -1,0 +1,299 @@
+#include "exhibits/table_frame.h"
+
+#include "output/html_writer.h"
+#include "output/report_output.h"
+#include "output/word_writer.h"
+#include "shell/delphi_format.h"
+#include "shell/item_values.h"
+#include "shell/number_format.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kFieldSize = 200;
+
+int comparePeriods(const TAnalysisContext &Context)
+{
+    return std::clamp(Context.ComparePeriodCount, 1, TAnalysisContext::PeriodSlots - 1);
+}
+
+double at(const QList<double> &Values, int P)
+{
+    return P >= 0 && P < Values.size() ? Values[P] : 0.0;
+}
+
+dataset::DataSet textTable(const QStringList &FieldNames)
+{
+    dataset::DataSet data;
+    for (const QString &name : FieldNames)
+        data.addField(name, dataset::FieldType::String, kFieldSize);
+    return data;
+}
+
+void appendTexts(dataset::DataSet &Data, const QStringList &Cells)
+{
+    QVariantList row;
+    for (const QString &cell : Cells)
+        row << cell.trimmed();
+    Data.appendRow(row);
+}
+
+QStringList labelHeaders(int LastPeriod, const TAnalysisContext &Context)
+{
+    QStringList headers{QStringLiteral("项目名称")};
+    for (int p = 0; p <= LastPeriod; ++p)
+        headers << Context.PeriodLabels[size_t(p)];
+    return headers;
+}
+
+} // namespace
+
+bool TableSwitchedOn(int Code, const TAnalysisContext &Context)
+{
+    return Code >= 0 && Code < int(Context.TableEnabled.size()) && Context.TableEnabled[size_t(Code)] == u"A";
+}
+
+int PeriodsRead(TExhibitTableKind Kind, const TAnalysisContext &Context)
+{
+    if (Kind == TExhibitTableKind::Structure)
+        return PeriodsShown(Context);
+    return comparePeriods(Context) + 1;
+}
+
+int PeriodsShown(const TAnalysisContext &Context)
+{
+    return std::min(comparePeriods(Context), 2) + 1;
+}
+
+QList<double> ReadItem(const QString &Table, const QString &Code, int Periods, TAnalysisContext &Context,
+                       const QString &Company)
+{
+    QList<double> values;
+    for (int p = 0; p < Periods; ++p)
+        values << PeriodValue(Table, p, Code, Context, Company);
+    return values;
+}
+
+QList<double> ReadPatternSum(const QString &Table, const QStringList &Patterns, int Count, int Periods,
+                             TAnalysisContext &Context)
+{
+    Context.CurTableName = Table;
+    QList<double> values;
+    for (int p = 0; p < Periods; ++p)
+        values << SumItemValues(Table, Context.PeriodYears[size_t(p)], Context.CurCorpCode,
+                                Context.PeriodColumns[size_t(p)], Patterns, Count);
+    return values;
+}
+
+QList<double> Remainder(const QList<double> &Total, const QList<QList<double>> &Parts)
+{
+    QList<double> rest;
+    const int previous = std::fegetround();
+    std::fesetround(FE_TONEAREST); // halves to even
+    for (int p = 0; p < Total.size(); ++p) {
+        double v = Total[p];
+        for (const QList<double> &part : Parts)
+            v -= at(part, p);
+        rest << std::nearbyint(v * 100.0) / 100.0;
+    }
+    std::fesetround(previous);
+    return rest;
+}
+
+QList<double> Difference(const QList<double> &A, const QList<double> &B)
+{
+    QList<double> out;
+    for (int p = 0; p < std::max(A.size(), B.size()); ++p)
+        out << at(A, p) - at(B, p);
+    return out;
+}
+
+QList<double> Sum(const QList<QList<double>> &Lists)
+{
+    qsizetype n = 0;
+    for (const QList<double> &l : Lists)
+        n = std::max(n, l.size());
+    QList<double> out(n, 0.0);
+    for (const QList<double> &l : Lists)
+        for (qsizetype p = 0; p < l.size(); ++p)
+            out[p] += l[p];
+    return out;
+}
+
+QString AmountCell(double Value, const TAnalysisContext &Context)
+{
+    const QString text = FormatAmount(Value, Context.Numbers()).trimmed();
+    return text.isEmpty() ? QStringLiteral("N/A") : text;
+}
+
+QString PercentCell(double Value, const TAnalysisContext &Context)
+{
+    return FormatPercent(Value, Context.Numbers()).trimmed();
+}
+
+double GrowthRate(double Current, double Previous)
+{
+    if (Previous == 0)
+        return 0;
+    return (Current - Previous) / std::fabs(Previous) * 100.0;
+}
+
+QString RateCell(double Rate, const QString &Pattern)
+{
+    return FormatFloat(Pattern, Rate).trimmed();
+}
+
+QString IndicatorCell(double Value, const TAnalysisContext &Context)
+{
+    return FormatDelphi(Context.NumberFormat, Value).trimmed();
+}
+
+QString TableFieldName(int Index)
+{
+    if (Index < 0 || Index >= 26)
+        throw std::out_of_range("a table has at most 26 fields");
+    return QString(QChar(u'a' + Index));
+}
+
+TExhibitTable GrowthTable(const QString &Title, const QList<TTableRow> &Rows, const QString &RatePattern,
+                          const TAnalysisContext &Context)
+{
+    const int shown = PeriodsShown(Context);
+    const int read = PeriodsRead(TExhibitTableKind::Growth, Context);
+    TExhibitTable table;
+    table.Kind = TExhibitTableKind::Growth;
+    table.Title = Title;
+    table.Headers = labelHeaders(comparePeriods(Context), Context);
+    table.SubHeaders = {QStringLiteral("数值(") + Context.MoneyUnitLabel() + u')', QStringLiteral("增长率(%)")};
+    QStringList fields;
+    for (int i = 0; i < 1 + 2 * shown; ++i)
+        fields << TableFieldName(i);
+    table.Data = textTable(fields);
+    for (const TTableRow &row : Rows) {
+        QStringList cells{row.Name};
+        for (int p = 0; p < shown; ++p) {
+            const double rate = p + 1 < read ? GrowthRate(at(row.Values, p), at(row.Values, p + 1)) : 0.0;
+            cells << AmountCell(at(row.Values, p), Context) << RateCell(rate, RatePattern);
+        }
+        appendTexts(table.Data, cells);
+    }
+    return table;
+}
+
+TExhibitTable StructureTable(const QString &Title, const QList<TTableRow> &Rows, const TAnalysisContext &Context)
+{
+    const int shown = PeriodsShown(Context);
+    TExhibitTable table;
+    table.Kind = TExhibitTableKind::Structure;
+    table.Title = Title;
+    table.Headers = labelHeaders(shown - 1, Context) << QStringLiteral("增减额") << QStringLiteral("增减率");
+    table.SubHeaders = {QStringLiteral(" 数值(") + Context.MoneyUnitLabel() + u')', QStringLiteral("百分比(%)")};
+    QStringList fields{TableFieldName(0)};
+    for (int i = 0; i < 2 * shown + 2; ++i)
+        fields << TableFieldName(2 + i); // "b" is left out
+    table.Data = textTable(fields);
+    const TTableRow base = Rows.value(0);
+    for (const TTableRow &row : Rows) {
+        QStringList cells{row.Name};
+        for (int p = 0; p < shown; ++p) {
+            const double total = at(base.Values, p);
+            cells << AmountCell(at(row.Values, p), Context)
+                  << (total == 0 ? QStringLiteral("0") : PercentCell(at(row.Values, p) / total * 100.0, Context));
+        }
+        const double now = at(row.Values, 0), before = at(row.Values, 1);
+        cells << AmountCell(now - before, Context)
+              << (before == 0 ? QStringLiteral("0") : PercentCell((now - before) / before * 100.0, Context));
+        appendTexts(table.Data, cells);
+    }
+    return table;
+}
+
+TExhibitTable IndicatorTable(const QString &Title, const QList<TTableRow> &Rows, const TAnalysisContext &Context)
+{
+    QList<QStringList> texts;
+    for (const TTableRow &row : Rows) {
+        QStringList cells{row.Name};
+        for (int p = 0; p < PeriodsShown(Context); ++p)
+            cells << IndicatorCell(at(row.Values, p), Context);
+        texts << cells;
+    }
+    return IndicatorTextTable(Title, texts, Context);
+}
+
+TExhibitTable IndicatorTextTable(const QString &Title, const QList<QStringList> &Rows, const TAnalysisContext &Context)
+{
+    const int shown = PeriodsShown(Context);
+    TExhibitTable table;
+    table.Kind = TExhibitTableKind::Indicator;
+    table.Title = Title;
+    table.Headers = labelHeaders(comparePeriods(Context), Context);
+    QStringList fields;
+    for (int i = 0; i < 1 + shown; ++i)
+        fields << TableFieldName(i);
+    table.Data = textTable(fields);
+    for (const QStringList &row : Rows)
+        appendTexts(table.Data, row.mid(0, 1 + shown));
+    return table;
+}
+
+void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output)
+{
+    const QString sortField = QStringLiteral("1");
+    if (Output.ReportToHtml) {
+        TOut2Html *html = Output.HtmlWriter.get();
+        if (!html)
+            return;
+        switch (Table.Kind) {
+        case TExhibitTableKind::Growth:
+            html->AddGroupedTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
+            break;
+        case TExhibitTableKind::Structure:
+            html->AddGroupedKeyTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
+            break;
+        case TExhibitTableKind::Indicator: html->AddTable(Table.Title, Table.Headers, Table.Data, sortField); break;
+        }
+        return;
+    }
+    TOutputWord *word = Output.WordWriter.get();
+    if (!word)
+        return;
+    switch (Table.Kind) {
+    case TExhibitTableKind::Growth:
+        word->AddGroupedTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
+        break;
+    case TExhibitTableKind::Structure:
+        word->AddGroupedKeyTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
+        break;
+    case TExhibitTableKind::Indicator: word->AddTable(Table.Title, Table.Headers, Table.Data, sortField); break;
+    }
+}
+
+void WriteExhibitTable(const TExhibitTable &Table)
+{
+    WriteExhibitTable(Table, reportOutput());
+}
+
+void WriteExhibitTable(const std::optional<TExhibitTable> &Table)
+{
+    if (Table)
+        WriteExhibitTable(*Table, reportOutput());
+}
+
+void CollectIndicators(const QList<TTableRow> &Rows, const TAnalysisContext &Context, TExhibitBuffer &Buffer)
+{
+    const int count = int(std::min<qsizetype>(Rows.size(), 16));
+    Buffer.ExhibitItemCount = count;
+    Buffer.ExhibitItemNames.clear();
+    for (int p = 0; p <= 2; ++p)
+        for (int k = 0; k < count; ++k)
+            Buffer.ExhibitValues[size_t(p)][size_t(k)] = 0;
+    for (int k = 0; k < count; ++k) {
+        Buffer.ExhibitItemNames << Rows[k].Name;
+        for (int p = 0; p <= std::min(2, Context.ComparePeriodCount); ++p)
+            Buffer.ExhibitValues[size_t(p)][size_t(k)] = at(Rows[k].Values, p);
+    }
+}

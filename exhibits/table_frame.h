@@ -1,0 +1,102 @@
+#pragma once
+
+// The frame every standard report table follows: the gate of the company's table selection, the
+// periods read and shown, value reading, the three kinds of table (growth, structure, indicator)
+// with their header arrays and packet fields, the cell formats, and the hand-over to the writer of
+// the running report. A table is computed into a TExhibitTable first and written separately, so
+// that its texts can be checked without a writer.
+
+#include "dataset/dataset.h"
+#include "shell/analysis_context.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct TReportOutput;
+
+enum class TExhibitTableKind {
+    Growth,    // amount and growth rate per shown period (AddGroupedTable)
+    Structure, // amount and share per shown period, then change amount and rate (AddGroupedKeyTable)
+    Indicator, // one value per shown period (AddTable)
+};
+
+// One computed table, ready for a writer: every field of Data is text.
+struct TExhibitTable {
+    TExhibitTableKind Kind = TExhibitTableKind::Indicator;
+    QString Title;
+    QStringList Headers;
+    QStringList SubHeaders; // grouped kinds only
+    dataset::DataSet Data;
+};
+
+// A row of a table: its name and its value in each period read (index = period index).
+struct TTableRow {
+    QString Name;
+    QList<double> Values;
+};
+
+// Whether table b<Code> is switched on for the company (TableEnabled[Code] is "A").
+bool TableSwitchedOn(int Code, const TAnalysisContext &Context = analysisContext());
+
+// Periods 0..n−1 that a table of the kind reads: every period 0..ComparePeriodCount for growth and
+// indicator tables, 0..min(ComparePeriodCount, 2) for structure tables.
+int PeriodsRead(TExhibitTableKind Kind, const TAnalysisContext &Context = analysisContext());
+// Periods shown: 0..min(ComparePeriodCount, 2), at least 0 and 1.
+int PeriodsShown(const TAnalysisContext &Context = analysisContext());
+
+// The value of an item in periods 0..Periods−1 of Table for Company (CurCorpCode when empty).
+QList<double> ReadItem(const QString &Table, const QString &Code, int Periods,
+                       TAnalysisContext &Context = analysisContext(), const QString &Company = QString());
+// The sum over the first Count code patterns ("4015__") in periods 0..Periods−1 for CurCorpCode.
+QList<double> ReadPatternSum(const QString &Table, const QStringList &Patterns, int Count, int Periods,
+                             TAnalysisContext &Context = analysisContext());
+// Total minus Parts, rounded to the nearest 0.01 (ties to even), period by period: the "其他" row.
+QList<double> Remainder(const QList<double> &Total, const QList<QList<double>> &Parts);
+// A − B, period by period.
+QList<double> Difference(const QList<double> &A, const QList<double> &B);
+// The sum of the lists, period by period.
+QList<double> Sum(const QList<QList<double>> &Lists);
+
+// Cells, trimmed of blanks.
+// Amount in 万元 in the context's money unit with FloatPattern; "N/A" when it cannot be formatted.
+QString AmountCell(double Value, const TAnalysisContext &Context = analysisContext());
+// A value already in per cent, with FloatPattern and "%".
+QString PercentCell(double Value, const TAnalysisContext &Context = analysisContext());
+// (Current − Previous) / |Previous| × 100 in Pattern; 0 when Previous is exactly 0.
+double GrowthRate(double Current, double Previous);
+QString RateCell(double Rate, const QString &Pattern);
+// NumberFormat applied with Format.
+QString IndicatorCell(double Value, const TAnalysisContext &Context = analysisContext());
+
+// Names of the packet fields: "a", "b", "c" ...
+QString TableFieldName(int Index);
+
+// The growth table of the rows: per shown period the amount and the growth rate against the next
+// period (0 for the last shown one when the next was not read). RatePattern is "#0.00" or the
+// context's FloatPattern, as the table says.
+TExhibitTable GrowthTable(const QString &Title, const QList<TTableRow> &Rows, const QString &RatePattern,
+                          const TAnalysisContext &Context = analysisContext());
+// The structure table of the rows; row 0 is the total or base row of the shares.
+TExhibitTable StructureTable(const QString &Title, const QList<TTableRow> &Rows,
+                             const TAnalysisContext &Context = analysisContext());
+// An indicator table of values formatted with NumberFormat.
+TExhibitTable IndicatorTable(const QString &Title, const QList<TTableRow> &Rows,
+                             const TAnalysisContext &Context = analysisContext());
+// An indicator table of cells already formatted (row name, then one text per shown period).
+TExhibitTable IndicatorTextTable(const QString &Title, const QList<QStringList> &Rows,
+                                 const TAnalysisContext &Context = analysisContext());
+
+// Hands the table to the writer of the running report: the page's when ReportToHtml, else the
+// Word writer's; rows keep their order (SortField "1"). Nothing without a writer.
+void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output);
+void WriteExhibitTable(const TExhibitTable &Table);
+void WriteExhibitTable(const std::optional<TExhibitTable> &Table);
+
+// Leaves indicators in the exhibit buffer for the diagnosis report: ExhibitItemCount := the number
+// of rows, their names, and ExhibitValues[p][k] for p = 0..2 (0 beyond ComparePeriodCount).
+// ExhibitItemCodes is not touched.
+void CollectIndicators(const QList<TTableRow> &Rows, const TAnalysisContext &Context = analysisContext(),
+                       TExhibitBuffer &Buffer = exhibitBuffer());

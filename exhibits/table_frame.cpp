@@ -240,35 +240,33 @@ TExhibitTable IndicatorTextTable(const QString &Title, const QList<QStringList> 
     return table;
 }
 
-void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output)
+namespace {
+
+// The page's writer and the Word writer offer the same three table operations.
+template <class Writer>
+void writeTo(Writer &Out, const TExhibitTable &Table)
 {
     const QString sortField = QStringLiteral("1");
-    if (Output.ReportToHtml) {
-        TOut2Html *html = Output.HtmlWriter.get();
-        if (!html)
-            return;
-        switch (Table.Kind) {
-        case TExhibitTableKind::Growth:
-            html->AddGroupedTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
-            break;
-        case TExhibitTableKind::Structure:
-            html->AddGroupedKeyTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
-            break;
-        case TExhibitTableKind::Indicator: html->AddTable(Table.Title, Table.Headers, Table.Data, sortField); break;
-        }
-        return;
-    }
-    TOutputWord *word = Output.WordWriter.get();
-    if (!word)
-        return;
     switch (Table.Kind) {
     case TExhibitTableKind::Growth:
-        word->AddGroupedTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
+        Out.AddGroupedTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
         break;
     case TExhibitTableKind::Structure:
-        word->AddGroupedKeyTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
+        Out.AddGroupedKeyTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
         break;
-    case TExhibitTableKind::Indicator: word->AddTable(Table.Title, Table.Headers, Table.Data, sortField); break;
+    case TExhibitTableKind::Indicator: Out.AddTable(Table.Title, Table.Headers, Table.Data, sortField); break;
+    }
+}
+
+} // namespace
+
+void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output)
+{
+    if (Output.ReportToHtml) {
+        if (Output.HtmlWriter)
+            writeTo(*Output.HtmlWriter, Table);
+    } else if (Output.WordWriter) {
+        writeTo(*Output.WordWriter, Table);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "output/html_writer.h"
 #include "output/report_output.h"
 #include "output/word_writer.h"
-#include "shell/data_module.h"
 #include "shell/statement_snapshot.h"
 
 void ExhibitTest::SetUp()
@@ -27,23 +26,7 @@ void ExhibitTest::TearDown()
 void ExhibitTest::Cells(const QString &Table, const QString &Year,
                         std::initializer_list<std::pair<const char *, double>> Values, const QString &Column)
 {
-    for (const auto &[code, value] : Values) {
-        const QString c = QString::fromLatin1(code);
-        const bool exists =
-            Tdm::OpenSQL(QStringLiteral("select count(*) from %1 where fd_comcode = ? and fd_date = ? and fd_code = ?")
-                             .arg(Table),
-                         {Co, Year, c})
-                .asInteger(0, 0)
-            > 0;
-        if (!exists)
-            Tdm::ExecSQL(QStringLiteral("insert into %1 (fd_comcode, fd_date, fd_code, fd_name, fd_flag) "
-                                        "values (?, ?, ?, ?, '1')")
-                             .arg(Table),
-                         {Co, Year, c, c});
-        Tdm::ExecSQL(QStringLiteral("update %1 set %2 = ? where fd_comcode = ? and fd_date = ? and fd_code = ?")
-                         .arg(Table, Column),
-                     {value, Co, Year, c});
-    }
+    SetStatementCells(Table, Co, Year, Values, Column);
 }
 
 TAnalysisContext &ExhibitTest::Use(const QString &Analysis, const QStringList &Compares)
@@ -62,7 +45,7 @@ TAnalysisContext &ExhibitTest::Use(const QString &Analysis, const QStringList &C
     return ctx;
 }
 
-QList<QStringList> ExhibitTest::Texts(const TExhibitTable &Table)
+QList<QStringList> TableTexts(const TExhibitTable &Table)
 {
     QList<QStringList> rows;
     for (int r = 0; r < Table.Data.rowCount(); ++r) {

@@ -16,6 +16,9 @@
 #include <memory>
 #include <utility>
 
+// The cells of a table row by row: name, then every value field.
+QList<QStringList> TableTexts(const TExhibitTable &Table);
+
 class ExhibitTest : public ::testing::TestWithParam<appserver::Engine> {
 protected:
     static inline const QString Co = QStringLiteral("E001");
@@ -29,9 +32,6 @@ protected:
                       const QString &Column = QStringLiteral("fd_year"));
     // Year-end periods: analysis year, then the comparison years; writes the snapshot.
     static TAnalysisContext &Use(const QString &Analysis, const QStringList &Compares);
-
-    // The cells of a table row by row: name, then every value field.
-    static QList<QStringList> Texts(const TExhibitTable &Table);
 
 private:
     std::unique_ptr<TestDatabase> m_db;

@@ -17,18 +17,6 @@ TAnalysisContext yearEnd(int Compares)
     return ctx;
 }
 
-QList<QStringList> texts(const TExhibitTable &Table)
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < Table.Data.rowCount(); ++r) {
-        QStringList cells;
-        for (int f = 0; f < Table.Data.fieldCount(); ++f)
-            cells << Table.Data.asString(r, f);
-        rows << cells;
-    }
-    return rows;
-}
-
 QStringList fieldNames(const TExhibitTable &Table)
 {
     QStringList names;
@@ -46,19 +34,19 @@ TEST(GrowthTable, ShowsAtMostThreePeriodsAndRatesAgainstTheNextOneRead)
 
     const TExhibitTable one = GrowthTable(QStringLiteral("表"), {row}, QStringLiteral("#0.00"), yearEnd(1));
     EXPECT_EQ(fieldNames(one), QStringList({"a", "b", "c", "d", "e"}));
-    EXPECT_EQ(texts(one)[0], QStringList({"营业收入", "1,200.00", "20.00", "1,000.00", "0.00"}));
+    EXPECT_EQ(TableTexts(one)[0], QStringList({"营业收入", "1,200.00", "20.00", "1,000.00", "0.00"}));
     EXPECT_EQ(one.Headers, QStringList({"项目名称", "2012年", "2011年"}));
     EXPECT_EQ(one.SubHeaders, QStringList({"数值(万元)", "增长率(%)"}));
 
     const TExhibitTable two = GrowthTable(QStringLiteral("表"), {row, zeroBase}, QStringLiteral("#0.00"), yearEnd(2));
     EXPECT_EQ(fieldNames(two).size(), 7);
     // A negative base gives the rate the sign of the change; a zero base gives 0.
-    EXPECT_EQ(texts(two)[0], QStringList({"营业收入", "1,200.00", "20.00", "1,000.00", "300.00", "-500.00", "0.00"}));
-    EXPECT_EQ(texts(two)[1][2], "0.00");
+    EXPECT_EQ(TableTexts(two)[0], QStringList({"营业收入", "1,200.00", "20.00", "1,000.00", "300.00", "-500.00", "0.00"}));
+    EXPECT_EQ(TableTexts(two)[1][2], "0.00");
 
     const TExhibitTable four = GrowthTable(QStringLiteral("表"), {row}, QStringLiteral("##,#0.00"), yearEnd(4));
     EXPECT_EQ(fieldNames(four).size(), 7);
-    EXPECT_EQ(texts(four)[0][6], "-225.00"); // period 2 against period 3, which is not shown
+    EXPECT_EQ(TableTexts(four)[0][6], "-225.00"); // period 2 against period 3, which is not shown
     EXPECT_EQ(four.Headers.size(), 6);
 }
 
@@ -72,9 +60,9 @@ TEST(StructureTable, SharesOfTheFirstRowAndChangesBetweenTheFirstTwoPeriods)
     EXPECT_EQ(table.Headers, QStringList({"项目名称", "2012年", "2011年", "2010年", "增减额", "增减率"}));
     EXPECT_EQ(table.SubHeaders, QStringList({" 数值(万元)", "百分比(%)"}));
     // A zero total shows "0" shares; the change rate has a signed base and "0" for a zero one.
-    EXPECT_EQ(texts(table)[0], QStringList({"资产总计", "1,000.00", "100.00%", "0.00", "0", "400.00", "100.00%",
+    EXPECT_EQ(TableTexts(table)[0], QStringList({"资产总计", "1,000.00", "100.00%", "0.00", "0", "400.00", "100.00%",
                                             "1,000.00", "0"}));
-    EXPECT_EQ(texts(table)[1], QStringList({"货币资金", "250.00", "25.00%", "100.00", "0", "100.00", "25.00%",
+    EXPECT_EQ(TableTexts(table)[1], QStringList({"货币资金", "250.00", "25.00%", "100.00", "0", "100.00", "25.00%",
                                             "150.00", "150.00%"}));
 
     const TExhibitTable one = StructureTable(QStringLiteral("资产构成表"), {total, part}, yearEnd(1));
@@ -87,7 +75,7 @@ TEST(IndicatorTable, CellsInTheNumberFormatForTheShownPeriods)
     const TExhibitTable table =
         IndicatorTable(QStringLiteral("偿债能力指标表"), {{QStringLiteral("流动比率"), {1.234, 2, 12345.5, 9}}}, ctx);
     EXPECT_EQ(fieldNames(table), QStringList({"a", "b", "c", "d"}));
-    EXPECT_EQ(texts(table)[0], QStringList({"流动比率", "1.23", "2.00", "12345.50"}));
+    EXPECT_EQ(TableTexts(table)[0], QStringList({"流动比率", "1.23", "2.00", "12345.50"}));
     EXPECT_TRUE(table.SubHeaders.isEmpty());
 }
 

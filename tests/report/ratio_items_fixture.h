@@ -37,23 +37,7 @@ protected:
     static void Cells(const QString &Table, const QString &Year, std::initializer_list<std::pair<const char *, double>> Values,
                       const QString &Column = QStringLiteral("fd_year"))
     {
-        for (const auto &[code, value] : Values) {
-            const QString c = QString::fromLatin1(code);
-            const bool exists = Tdm::OpenSQL(QStringLiteral("select count(*) from %1 where fd_comcode = ? and fd_date = ? "
-                                                            "and fd_code = ?")
-                                                 .arg(Table),
-                                             {Co, Year, c})
-                                    .asInteger(0, 0)
-                > 0;
-            if (!exists)
-                Tdm::ExecSQL(QStringLiteral("insert into %1 (fd_comcode, fd_date, fd_code, fd_name, fd_flag) "
-                                            "values (?, ?, ?, ?, '1')")
-                                 .arg(Table),
-                             {Co, Year, c, c});
-            Tdm::ExecSQL(QStringLiteral("update %1 set %2 = ? where fd_comcode = ? and fd_date = ? and fd_code = ?")
-                             .arg(Table, Column),
-                         {value, Co, Year, c});
-        }
+        SetStatementCells(Table, Co, Year, Values, Column);
     }
 
     void Param(const QString &Code, std::initializer_list<double> Values)

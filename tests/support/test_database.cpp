@@ -1,5 +1,7 @@
 #include "test_database.h"
 
+#include "appserver/interfaces.h"
+
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 
@@ -87,4 +89,27 @@ void TestDatabase::start()
     OpenOptions options;
     options.adminPasswordPrompt = [] { return std::optional<QString>(adminPassword()); };
     AppServer::start(m_settings, options);
+}
+
+void SetStatementCells(const QString &Table, const QString &Company, const QString &Year,
+                       std::initializer_list<std::pair<const char *, double>> Values, const QString &Column)
+{
+    auto data = appserver::CoAnalyseData::Create();
+    for (const auto &[code, value] : Values) {
+        const QString c = QString::fromLatin1(code);
+        const bool exists =
+            data->OpenSQL(QStringLiteral("select count(*) from %1 where fd_comcode = ? and fd_date = ? and fd_code = ?")
+                              .arg(Table),
+                          {Company, Year, c})
+                .asInteger(0, 0)
+            > 0;
+        if (!exists)
+            data->ExecSQL(QStringLiteral("insert into %1 (fd_comcode, fd_date, fd_code, fd_name, fd_flag) "
+                                         "values (?, ?, ?, ?, '1')")
+                              .arg(Table),
+                          {Company, Year, c, c});
+        data->ExecSQL(QStringLiteral("update %1 set %2 = ? where fd_comcode = ? and fd_date = ? and fd_code = ?")
+                          .arg(Table, Column),
+                      {value, Company, Year, c});
+    }
 }

@@ -6,8 +6,10 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The engines a data-layer test runs on: SQLite always, PostgreSQL when the test command
@@ -42,3 +44,9 @@ struct EngineParamName {
         return engineName(info.param);
     }
 };
+
+// Sets cells of one period column of a statement table for a company and year through the running
+// server; a row missing for a code is added (its name is the code).
+void SetStatementCells(const QString &Table, const QString &Company, const QString &Year,
+                       std::initializer_list<std::pair<const char *, double>> Values,
+                       const QString &Column = QStringLiteral("fd_year"));

@@ -3,6 +3,7 @@
 #include "output/html_writer.h"
 #include "output/report_output.h"
 #include "output/word_writer.h"
+#include "shell/data_module.h"
 #include "shell/delphi_format.h"
 #include "shell/item_values.h"
 #include "shell/number_format.h"
@@ -294,4 +295,16 @@ void CollectIndicators(const QList<TTableRow> &Rows, const TAnalysisContext &Con
         for (int p = 0; p <= std::min(2, Context.ComparePeriodCount); ++p)
             Buffer.ExhibitValues[size_t(p)][size_t(k)] = at(Rows[k].Values, p);
     }
+}
+
+TCostShares ReadCostShares(const QString &Company)
+{
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select gcost, bcost from Db_Cost where CorpID = ? order by id"), {Company});
+    TCostShares shares;
+    for (int r = 0; r < 5 && r < rows.rowCount(); ++r) {
+        shares.Fixed[size_t(r)] = rows.value(r, 0).toDouble() / 100.0;
+        shares.Variable[size_t(r)] = rows.value(r, 1).toDouble() / 100.0;
+    }
+    return shares;
 }

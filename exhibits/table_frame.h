@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 struct TReportOutput;
@@ -100,3 +101,13 @@ void WriteExhibitTable(const std::optional<TExhibitTable> &Table);
 // ExhibitItemCodes is not touched.
 void CollectIndicators(const QList<TTableRow> &Rows, const TAnalysisContext &Context = analysisContext(),
                        TExhibitBuffer &Buffer = exhibitBuffer());
+
+// Fixed and variable shares (fractions) of the cost items 401504, 401505, 414502, 414593, 414506
+// from the company's cost settings. The settings enter a company's rows in the order of the cost
+// items, so the rows pair with the items by position; rows past the fifth have no item, missing
+// rows count as 0.
+struct TCostShares {
+    std::array<double, 5> Fixed{};
+    std::array<double, 5> Variable{};
+};
+TCostShares ReadCostShares(const QString &Company);

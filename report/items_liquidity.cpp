@@ -175,15 +175,7 @@ void GetOperatingCashRecoveryText(QString &Text, TAnalysisContext &Context)
 
 void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
 {
-    const QString &word = Context.PeriodKindWord;
-    if (word == u"年")
-        Context.PeriodsPerYear = 1;
-    else if (word == u"年中")
-        Context.PeriodsPerYear = 2;
-    else if (word == u"季")
-        Context.PeriodsPerYear = 4;
-    else if (word == u"月")
-        Context.PeriodsPerYear = 12;
+    Context.SetPeriodsPerYearFromWord();
 
     const double shortLoans = Balance(Context, 0, "211001"), longLoans = Balance(Context, 0, "220100");
     const double dueA = Balance(Context, 0, "223001"), dueB = Balance(Context, 0, "223002");

@@ -76,6 +76,18 @@ NumberSettings TAnalysisContext::Numbers() const
     return s;
 }
 
+void TAnalysisContext::SetPeriodsPerYearFromWord()
+{
+    if (PeriodKindWord == u"年")
+        PeriodsPerYear = 1;
+    else if (PeriodKindWord == u"年中")
+        PeriodsPerYear = 2;
+    else if (PeriodKindWord == u"季")
+        PeriodsPerYear = 4;
+    else if (PeriodKindWord == u"月")
+        PeriodsPerYear = 12;
+}
+
 bool TAnalysisContext::SetPeriodKind(const QString &KindText)
 {
     if (KindText == u"年终") {

@@ -92,6 +92,8 @@ public:
     // The period-kind combo ("年终", "中期", "季度", "月份", "月份累计"): PeriodKindWord and
     // PeriodsPerYear. Any other text leaves both unchanged and returns false.
     bool SetPeriodKind(const QString &KindText);
+    // PeriodsPerYear from PeriodKindWord (年 1, 年中 2, 季 4, 月 12); another word leaves it.
+    void SetPeriodsPerYearFromWord();
 
     // Reads one label of the report panel for a period kind. std::nullopt when the kind is none
     // of the five or the label does not fit it.

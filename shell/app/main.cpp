@@ -1,6 +1,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/seed_data.h"
+#include "exhibits/charts/chart_host.h"
 #include "platform/instance_lock.h"
 #include "platform/memory.h"
 #include "report/forms/report_run_form.h"
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     InitProgramGlobals();
+    ConnectTableCharts();
     QApplication::setApplicationName(QStringLiteral("Morvex"));
     QApplication::setApplicationDisplayName(ProductTitle());
 

@@ -56,3 +56,11 @@ QList<QStringList> TableTexts(const TExhibitTable &Table)
     }
     return rows;
 }
+
+QStringList TableFieldNames(const TExhibitTable &Table)
+{
+    QStringList names;
+    for (const dataset::FieldDef &f : Table.Data.fields())
+        names << f.name;
+    return names;
+}

@@ -18,6 +18,8 @@
 
 // The cells of a table row by row: name, then every value field.
 QList<QStringList> TableTexts(const TExhibitTable &Table);
+// The names of the packet fields in order.
+QStringList TableFieldNames(const TExhibitTable &Table);
 
 class ExhibitTest : public ::testing::TestWithParam<appserver::Engine> {
 protected:

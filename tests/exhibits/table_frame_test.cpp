@@ -17,14 +17,6 @@ TAnalysisContext yearEnd(int Compares)
     return ctx;
 }
 
-QStringList fieldNames(const TExhibitTable &Table)
-{
-    QStringList names;
-    for (const dataset::FieldDef &f : Table.Data.fields())
-        names << f.name;
-    return names;
-}
-
 } // namespace
 
 TEST(GrowthTable, ShowsAtMostThreePeriodsAndRatesAgainstTheNextOneRead)
@@ -33,19 +25,19 @@ TEST(GrowthTable, ShowsAtMostThreePeriodsAndRatesAgainstTheNextOneRead)
     const TTableRow zeroBase{QStringLiteral("投资收益"), {50, 0, 0, 0}};
 
     const TExhibitTable one = GrowthTable(QStringLiteral("表"), {row}, QStringLiteral("#0.00"), yearEnd(1));
-    EXPECT_EQ(fieldNames(one), QStringList({"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(TableFieldNames(one), QStringList({"a", "b", "c", "d", "e"}));
     EXPECT_EQ(TableTexts(one)[0], QStringList({"营业收入", "1,200.00", "20.00", "1,000.00", "0.00"}));
     EXPECT_EQ(one.Headers, QStringList({"项目名称", "2012年", "2011年"}));
     EXPECT_EQ(one.SubHeaders, QStringList({"数值(万元)", "增长率(%)"}));
 
     const TExhibitTable two = GrowthTable(QStringLiteral("表"), {row, zeroBase}, QStringLiteral("#0.00"), yearEnd(2));
-    EXPECT_EQ(fieldNames(two).size(), 7);
+    EXPECT_EQ(TableFieldNames(two).size(), 7);
     // A negative base gives the rate the sign of the change; a zero base gives 0.
     EXPECT_EQ(TableTexts(two)[0], QStringList({"营业收入", "1,200.00", "20.00", "1,000.00", "300.00", "-500.00", "0.00"}));
     EXPECT_EQ(TableTexts(two)[1][2], "0.00");
 
     const TExhibitTable four = GrowthTable(QStringLiteral("表"), {row}, QStringLiteral("##,#0.00"), yearEnd(4));
-    EXPECT_EQ(fieldNames(four).size(), 7);
+    EXPECT_EQ(TableFieldNames(four).size(), 7);
     EXPECT_EQ(TableTexts(four)[0][6], "-225.00"); // period 2 against period 3, which is not shown
     EXPECT_EQ(four.Headers.size(), 6);
 }
@@ -56,7 +48,7 @@ TEST(StructureTable, SharesOfTheFirstRowAndChangesBetweenTheFirstTwoPeriods)
     const TTableRow part{QStringLiteral("货币资金"), {250, 100, 100, 90, 80}};
     const TExhibitTable table = StructureTable(QStringLiteral("资产构成表"), {total, part}, yearEnd(4));
 
-    EXPECT_EQ(fieldNames(table), QStringList({"a", "c", "d", "e", "f", "g", "h", "i", "j"}));
+    EXPECT_EQ(TableFieldNames(table), QStringList({"a", "c", "d", "e", "f", "g", "h", "i", "j"}));
     EXPECT_EQ(table.Headers, QStringList({"项目名称", "2012年", "2011年", "2010年", "增减额", "增减率"}));
     EXPECT_EQ(table.SubHeaders, QStringList({" 数值(万元)", "百分比(%)"}));
     // A zero total shows "0" shares; the change rate has a signed base and "0" for a zero one.
@@ -66,7 +58,7 @@ TEST(StructureTable, SharesOfTheFirstRowAndChangesBetweenTheFirstTwoPeriods)
                                             "150.00", "150.00%"}));
 
     const TExhibitTable one = StructureTable(QStringLiteral("资产构成表"), {total, part}, yearEnd(1));
-    EXPECT_EQ(fieldNames(one), QStringList({"a", "c", "d", "e", "f", "g", "h"}));
+    EXPECT_EQ(TableFieldNames(one), QStringList({"a", "c", "d", "e", "f", "g", "h"}));
 }
 
 TEST(IndicatorTable, CellsInTheNumberFormatForTheShownPeriods)
@@ -74,7 +66,7 @@ TEST(IndicatorTable, CellsInTheNumberFormatForTheShownPeriods)
     TAnalysisContext ctx = yearEnd(3);
     const TExhibitTable table =
         IndicatorTable(QStringLiteral("偿债能力指标表"), {{QStringLiteral("流动比率"), {1.234, 2, 12345.5, 9}}}, ctx);
-    EXPECT_EQ(fieldNames(table), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(TableFieldNames(table), QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(TableTexts(table)[0], QStringList({"流动比率", "1.23", "2.00", "12345.50"}));
     EXPECT_TRUE(table.SubHeaders.isEmpty());
 }

@@ -1,0 +1,874 @@
+#include "exhibits/charts/chart_renderer.h"
+
+#include "exhibits/charts/chart_host.h"
+#include "shell/delphi_format.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QFontMetrics>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QHorizontalBarSeries>
+#include <QHorizontalPercentBarSeries>
+#include <QHorizontalStackedBarSeries>
+#include <QLineSeries>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPercentBarSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedBarSeries>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+// ---------------------------------------------------------------------------------------------
+// Description
+
+QList<double> TChartSeries::Values() const
+{
+    QList<double> values;
+    for (const TChartPoint &p : Points)
+        values << p.Value;
+    return values;
+}
+
+QStringList TChartSeries::Labels() const
+{
+    QStringList labels;
+    for (const TChartPoint &p : Points)
+        labels << p.Label;
+    return labels;
+}
+
+namespace {
+
+// Categories of the axis series: the n-th occurrence of a label within a series is the n-th
+// category of that label, so repeated labels (two periods printed alike) keep their own slots.
+struct TCategoryLayout {
+    QStringList Labels;
+    QList<QList<int>> Index; // [series][point], -1 for pie points
+};
+
+TCategoryLayout LayOutCategories(const TChartDescription &Chart)
+{
+    TCategoryLayout layout;
+    std::map<std::pair<QString, int>, int> seen;
+    for (const TChartSeries &s : Chart.Series) {
+        QList<int> index;
+        std::map<QString, int> occurrence;
+        for (const TChartPoint &p : s.Points) {
+            if (s.Kind == TChartSeriesKind::Pie) {
+                index << -1;
+                continue;
+            }
+            const std::pair<QString, int> key{p.Label, occurrence[p.Label]++};
+            auto it = seen.find(key);
+            if (it == seen.end()) {
+                it = seen.emplace(key, int(layout.Labels.size())).first;
+                layout.Labels << p.Label;
+            }
+            index << it->second;
+        }
+        layout.Index << index;
+    }
+    return layout;
+}
+
+} // namespace
+
+QStringList TChartDescription::Categories() const
+{
+    return LayOutCategories(*this).Labels;
+}
+
+QList<TChartLegendEntry> TChartDescription::Legend() const
+{
+    QList<TChartLegendEntry> entries;
+    if (!LegendVisible)
+        return entries;
+    TChartLegendStyle style = LegendStyle;
+    if (style == TChartLegendStyle::Automatic)
+        style = Series.size() == 1 ? TChartLegendStyle::Values : TChartLegendStyle::Series;
+    if (style == TChartLegendStyle::Series) {
+        for (const TChartSeries &s : Series)
+            entries << TChartLegendEntry{s.Title, QString(), s.Color};
+    } else if (!Series.isEmpty()) {
+        const TChartSeries &s = Series.first();
+        for (const TChartPoint &p : s.Points)
+            entries << TChartLegendEntry{p.Label,
+                                         LegendRightValue ? FormatFloat(s.ValueFormat, p.Value).trimmed() : QString(),
+                                         p.Color};
+    }
+    return entries;
+}
+
+const TChartSeries *TChartDescription::SeriesNamed(const QString &Name) const
+{
+    for (const TChartSeries &s : Series)
+        if (s.Name == Name)
+            return &s;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+namespace {
+
+QFont ChartFont(int PixelSize, bool Bold = false)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(PixelSize);
+    font.setBold(Bold);
+    return font;
+}
+
+// An axis key may be neither empty nor repeated; zero-width spaces keep equal labels apart.
+QStringList AxisKeys(const QStringList &Labels)
+{
+    QStringList keys;
+    std::map<QString, int> count;
+    for (const QString &label : Labels) {
+        const int n = count[label]++;
+        keys << label + QString(n + (label.isEmpty() ? 1 : 0), QChar(0x200B));
+    }
+    return keys;
+}
+
+struct TRange {
+    double Lo = 0;
+    double Hi = 0;
+    bool Any = false;
+    void Add(double V)
+    {
+        if (!std::isfinite(V))
+            return;
+        Lo = Any ? std::min(Lo, V) : V;
+        Hi = Any ? std::max(Hi, V) : V;
+        Any = true;
+    }
+};
+
+double NiceStep(double Span)
+{
+    if (!(Span > 0))
+        Span = 1;
+    const double raw = Span / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double f = raw / magnitude;
+    const double nice = f <= 1 ? 1 : f <= 2 ? 2 : f <= 2.5 ? 2.5 : f <= 5 ? 5 : 10;
+    return nice * magnitude;
+}
+
+// A value axis whose tick labels are written with the chart's FormatFloat pattern.
+QCategoryAxis *ValueAxis(TRange Range, std::optional<double> FixedMax, const QString &Format)
+{
+    double lo = Range.Any ? Range.Lo : 0;
+    double hi = Range.Any ? Range.Hi : 1;
+    if (FixedMax) {
+        hi = *FixedMax;
+        if (lo >= hi)
+            lo = hi - (hi != 0 ? std::fabs(hi) : 1);
+    } else if (lo == hi) {
+        const double pad = lo != 0 ? std::fabs(lo) * 0.1 : 1;
+        lo = lo != 0 ? lo - pad : 0;
+        hi += pad;
+    }
+    const double step = NiceStep(hi - lo);
+    // Room beyond a bar or point that ends on a tick, so its mark stays inside the chart.
+    const double min = lo == 0 ? 0.0 : std::floor(lo / step - 1e-9) * step;
+    const double max = FixedMax ? hi : hi == 0 ? 0.0 : std::ceil(hi / step + 1e-9) * step;
+
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setLabelsFont(ChartFont(12));
+    axis->setLabelsBrush(Qt::black);
+    axis->setGridLineColor(QColor(220, 220, 220));
+    axis->setLinePenColor(Qt::black);
+    const double epsilon = (max - min) * 1e-7;
+    axis->setStartValue(min - epsilon);
+    axis->setRange(min - epsilon, max);
+    QString last;
+    for (int i = 0;; ++i) {
+        const double tick = min + i * step;
+        if (tick > max + step * 1e-6 || i > 1000)
+            break;
+        const QString label = FormatFloat(Format, tick);
+        if (label == last)
+            continue;
+        axis->append(label, tick);
+        last = label;
+    }
+    return axis;
+}
+
+QBrush BarBrush(const TChartSeries &S, bool Horizontal)
+{
+    if (!S.Visible)
+        return Qt::NoBrush;
+    switch (S.BarStyle) {
+    case TChartBarStyle::Rectangle:
+        return S.Color;
+    case TChartBarStyle::GradientRectangle: {
+        QLinearGradient g = Horizontal ? QLinearGradient(1, 0, 0, 0) : QLinearGradient(0, 0, 0, 1);
+        g.setCoordinateMode(QGradient::ObjectBoundingMode);
+        g.setColorAt(0, S.Color.lighter(160));
+        g.setColorAt(1, S.Color);
+        return g;
+    }
+    case TChartBarStyle::Cylinder: {
+        // A round bar seen from the front: dark edges, a highlight left of the middle.
+        QLinearGradient g = Horizontal ? QLinearGradient(0, 0, 0, 1) : QLinearGradient(0, 0, 1, 0);
+        g.setCoordinateMode(QGradient::ObjectBoundingMode);
+        g.setColorAt(0, S.Color.darker(150));
+        g.setColorAt(0.4, S.Color.lighter(140));
+        g.setColorAt(1, S.Color.darker(170));
+        return g;
+    }
+    }
+    return S.Color;
+}
+
+QAbstractBarSeries *NewBarSeries(TChartBarLayout Layout, bool Horizontal)
+{
+    switch (Layout) {
+    case TChartBarLayout::Stacked:
+        return Horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalStackedBarSeries)
+                          : new QStackedBarSeries;
+    case TChartBarLayout::Stacked100:
+        return Horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalPercentBarSeries)
+                          : new QPercentBarSeries;
+    case TChartBarLayout::SideBySide:
+        break;
+    }
+    return Horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries) : new QBarSeries;
+}
+
+QImage DiamondMarker(const QColor &Color, int Size)
+{
+    QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Color.darker(150), 1));
+    p.setBrush(Color);
+    const double h = Size / 2.0;
+    p.drawPolygon(QPolygonF({QPointF(h, 0.5), QPointF(Size - 0.5, h), QPointF(h, Size - 0.5), QPointF(0.5, h)}));
+    return image;
+}
+
+// Category values of a bar series, 0 where it has no point.
+QList<qreal> CategoryValues(const TChartSeries &S, const QList<int> &Index, int Categories)
+{
+    QList<qreal> values(Categories, 0.0);
+    for (int j = 0; j < S.Points.size(); ++j)
+        if (Index[j] >= 0 && Index[j] < Categories && std::isfinite(S.Points[j].Value))
+            values[Index[j]] += S.Points[j].Value;
+    return values;
+}
+
+// Value range the bars of one axis need, by layout.
+void AddBarRange(TRange &Range, const QList<QList<qreal>> &Sets, TChartBarLayout Layout, int Categories)
+{
+    if (Sets.isEmpty())
+        return;
+    Range.Add(0);
+    if (Layout == TChartBarLayout::Stacked100) {
+        Range.Add(100);
+        return;
+    }
+    if (Layout == TChartBarLayout::SideBySide) {
+        for (const QList<qreal> &set : Sets)
+            for (qreal v : set)
+                Range.Add(v);
+        return;
+    }
+    for (int c = 0; c < Categories; ++c) {
+        double up = 0, down = 0;
+        for (const QList<qreal> &set : Sets)
+            (set[c] >= 0 ? up : down) += set[c];
+        Range.Add(up);
+        Range.Add(down);
+    }
+}
+
+struct TLegendItem {
+    TChartLegendEntry Entry;
+    QString Text;
+    int Width = 0;
+};
+
+constexpr int LegendSwatch = 10;
+constexpr int LegendGap = 14;
+constexpr int LegendMargin = 8;
+
+// Legend entries flowed into centred rows at the foot of the chart.
+QList<QList<TLegendItem>> LegendRows(const QList<TChartLegendEntry> &Entries, int Width, const QFontMetrics &Metrics)
+{
+    QList<QList<TLegendItem>> rows;
+    int used = 0;
+    const int room = std::max(40, Width - 2 * LegendMargin);
+    for (const TChartLegendEntry &e : Entries) {
+        TLegendItem item{e, e.Value.isEmpty() ? e.Text : e.Text + QStringLiteral("  ") + e.Value};
+        item.Width = LegendSwatch + 4 + Metrics.horizontalAdvance(item.Text);
+        if (rows.isEmpty() || (used > 0 && used + LegendGap + item.Width > room)) {
+            rows.append(QList<TLegendItem>());
+            used = 0;
+        }
+        used += (used > 0 ? LegendGap : 0) + item.Width;
+        rows.last() << item;
+    }
+    return rows;
+}
+
+void DrawLegend(QGraphicsScene &Scene, const QList<QList<TLegendItem>> &Rows, QSize Size, const QFont &Font,
+                int LineHeight)
+{
+    int y = Size.height() - LegendMargin - int(Rows.size()) * LineHeight;
+    for (const QList<TLegendItem> &row : Rows) {
+        int width = 0;
+        for (const TLegendItem &item : row)
+            width += (width > 0 ? LegendGap : 0) + item.Width;
+        int x = std::max(LegendMargin, (Size.width() - width) / 2);
+        for (const TLegendItem &item : row) {
+            auto *swatch = Scene.addRect(QRectF(x, y + (LineHeight - LegendSwatch) / 2.0, LegendSwatch, LegendSwatch),
+                                         QPen(Qt::black, 0.5), item.Entry.Color);
+            swatch->setZValue(10);
+            auto *text = Scene.addSimpleText(item.Text, Font);
+            text->setBrush(Qt::black);
+            text->setPos(x + LegendSwatch + 4, y + (LineHeight - QFontMetrics(Font).height()) / 2.0);
+            text->setZValue(10);
+            x += item.Width + LegendGap;
+        }
+        y += LineHeight;
+    }
+}
+
+} // namespace
+
+QImage RenderChart(const TChartDescription &Chart)
+{
+    const QSize size = Chart.Size.isValid() && !Chart.Size.isEmpty() ? Chart.Size : QSize(400, 300);
+    QGraphicsScene scene;
+    auto *chart = new QChart;
+    scene.addItem(chart);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setBackgroundBrush(Qt::white);
+    chart->setBackgroundPen(Qt::NoPen);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setTitleFont(ChartFont(15, true));
+    chart->setTitleBrush(Qt::black);
+    QStringList titleLines;
+    for (const QString &line : Chart.Title)
+        titleLines << line.toHtmlEscaped();
+    chart->setTitle(titleLines.join(QStringLiteral("<br>")));
+    chart->legend()->hide();
+
+    const QFont legendFont = ChartFont(12);
+    const QFontMetrics metrics(legendFont);
+    const int lineHeight = metrics.height() + 4;
+    const QList<QList<TLegendItem>> legendRows = LegendRows(Chart.Legend(), size.width(), metrics);
+    const int legendHeight = legendRows.isEmpty() ? 0 : int(legendRows.size()) * lineHeight + LegendMargin;
+    chart->setMargins(QMargins(6, 4, 14, 4 + legendHeight));
+
+    const TCategoryLayout categories = LayOutCategories(Chart);
+    const int categoryCount = int(categories.Labels.size());
+    const QStringList keys = AxisKeys(categories.Labels);
+
+    bool anyVertical = false, anyHorizontal = false, anyRight = false, anyVerticalRightBar = false;
+    for (const TChartSeries &s : Chart.Series) {
+        if (s.Kind == TChartSeriesKind::Line || s.Kind == TChartSeriesKind::Bar) {
+            anyVertical = true;
+            anyRight = anyRight || s.RightAxis;
+            anyVerticalRightBar = anyVerticalRightBar || (s.RightAxis && s.Kind == TChartSeriesKind::Bar);
+        }
+        anyHorizontal = anyHorizontal || s.Kind == TChartSeriesKind::HorizontalBar;
+    }
+    const bool anyPie = std::any_of(Chart.Series.begin(), Chart.Series.end(),
+                                    [](const TChartSeries &s) { return s.Kind == TChartSeriesKind::Pie; });
+    // A chart of pies only has no axes; any other chart, even one without series, has them.
+    if (!anyHorizontal && !(anyPie && !anyVertical))
+        anyVertical = true;
+
+    // Ranges and Qt series of the vertical group (lines and bars) and of the horizontal bars.
+    TRange leftRange, rightRange, horizontalRange;
+    QList<QAbstractSeries *> leftSeries, rightSeries, horizontalSeries;
+
+    for (int i = 0; i < Chart.Series.size(); ++i) {
+        const TChartSeries &s = Chart.Series[i];
+        if (s.Kind != TChartSeriesKind::Line)
+            continue;
+        auto *line = new QLineSeries;
+        line->setName(s.Title);
+        line->setPen(QPen(s.Color, s.PenWidth));
+        QList<QPointF> points;
+        for (int j = 0; j < s.Points.size(); ++j) {
+            if (!std::isfinite(s.Points[j].Value))
+                continue; // no place on the axis
+            points << QPointF(categories.Index[i][j], s.Points[j].Value);
+            (s.RightAxis ? rightRange : leftRange).Add(s.Points[j].Value);
+        }
+        std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+        line->append(points);
+        if (s.PointersVisible) {
+            line->setPointsVisible(true);
+            line->setMarkerSize(s.DiamondPointers ? 9 : 5);
+            if (s.DiamondPointers)
+                line->setLightMarker(DiamondMarker(s.Color, 9));
+        }
+        if (s.MarksVisible) {
+            line->setPointLabelsVisible(true);
+            line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+            line->setPointLabelsColor(Qt::black);
+            line->setPointLabelsFont(ChartFont(12));
+        }
+        if (!s.Visible)
+            line->setPen(Qt::NoPen);
+        chart->addSeries(line);
+        (s.RightAxis ? rightSeries : leftSeries) << line;
+    }
+
+    // Bars. Qt lays separate bar series side by side within a category, so side-by-side bars on
+    // two axes are one Qt series per bar series; otherwise all bars of an orientation share one
+    // Qt series and stand side by side or stack as the layout says.
+    auto newSet = [&](const TChartSeries &S, const QList<qreal> &Values, bool Horizontal) {
+        auto *set = new QBarSet(S.Title);
+        set->append(Values);
+        set->setBrush(BarBrush(S, Horizontal));
+        set->setPen(S.Visible ? QPen(S.Color.darker(160), 0.5) : QPen(Qt::NoPen));
+        set->setLabelColor(S.MarksVisible && S.Visible ? QColor(Qt::black) : QColor(Qt::transparent));
+        return set;
+    };
+    auto addSeries = [&](QAbstractBarSeries *Bars, bool AnyMarks, QList<QAbstractSeries *> &Target) {
+        if (AnyMarks) {
+            Bars->setLabelsVisible(true);
+            Bars->setLabelsPosition(Chart.BarLayout == TChartBarLayout::SideBySide ? QAbstractBarSeries::LabelsOutsideEnd
+                                                                                   : QAbstractBarSeries::LabelsCenter);
+            Bars->setLabelsPrecision(12);
+        }
+        chart->addSeries(Bars);
+        Target << Bars;
+    };
+    auto addBars = [&](bool Horizontal, TRange &Range, QList<QAbstractSeries *> &Target) {
+        QList<int> members;
+        for (int i = 0; i < Chart.Series.size(); ++i)
+            if (Chart.Series[i].Kind == (Horizontal ? TChartSeriesKind::HorizontalBar : TChartSeriesKind::Bar))
+                members << i;
+        if (members.isEmpty())
+            return;
+        auto values = [&](int I) { return CategoryValues(Chart.Series[I], categories.Index[I], categoryCount); };
+        auto marks = [&](int I) { return Chart.Series[I].MarksVisible && Chart.Series[I].Visible; };
+
+        if (!Horizontal && anyVerticalRightBar && Chart.BarLayout == TChartBarLayout::SideBySide) {
+            for (int i : members) {
+                const TChartSeries &s = Chart.Series[i];
+                QAbstractBarSeries *bars = NewBarSeries(TChartBarLayout::SideBySide, false);
+                bars->setBarWidth(0.85);
+                const QList<qreal> v = values(i);
+                bars->append(newSet(s, v, false));
+                AddBarRange(s.RightAxis ? rightRange : Range, {v}, TChartBarLayout::SideBySide, categoryCount);
+                addSeries(bars, marks(i), s.RightAxis ? rightSeries : Target);
+            }
+            return;
+        }
+
+        QAbstractBarSeries *bars = NewBarSeries(Chart.BarLayout, Horizontal);
+        bars->setBarWidth(0.7);
+        QList<int> shown;
+        for (int i : members)
+            if (Chart.Series[i].Visible)
+                shown << i;
+        if (Chart.BarLayout == TChartBarLayout::Stacked && shown.size() == 1 && members.size() > 1) {
+            // Floating bars: the hidden rows below lift the one shown bar, each bar starting where
+            // the one before it ended whatever the signs. Qt stacks positive and negative values
+            // apart, so the shown span goes in as a hidden lift and a shown part on each side of 0.
+            const int top = shown.first();
+            QList<qreal> lift(categoryCount, 0.0), up(categoryCount, 0.0), down(categoryCount, 0.0);
+            QList<qreal> base(categoryCount, 0.0);
+            for (int i : members) {
+                if (i == top)
+                    break;
+                const QList<qreal> v = values(i);
+                for (int c = 0; c < categoryCount; ++c)
+                    base[c] += v[c];
+            }
+            const QList<qreal> v = values(top);
+            for (int c = 0; c < categoryCount; ++c) {
+                const double lo = std::min(base[c], base[c] + v[c]), hi = std::max(base[c], base[c] + v[c]);
+                if (lo >= 0) {
+                    lift[c] = lo;
+                    up[c] = hi - lo;
+                } else if (hi <= 0) {
+                    lift[c] = hi;
+                    down[c] = lo - hi;
+                } else {
+                    up[c] = hi;
+                    down[c] = lo;
+                }
+                Range.Add(lo);
+                Range.Add(hi);
+            }
+            Range.Add(0);
+            TChartSeries hidden = Chart.Series[top];
+            hidden.Visible = false;
+            bars->append(newSet(hidden, lift, Horizontal));
+            bars->append(newSet(Chart.Series[top], up, Horizontal));
+            bars->append(newSet(Chart.Series[top], down, Horizontal));
+            addSeries(bars, marks(top), Target);
+            return;
+        }
+        bool anyMarks = false;
+        QList<QList<qreal>> rangeSets;
+        for (int i : members) {
+            const QList<qreal> v = values(i);
+            bars->append(newSet(Chart.Series[i], v, Horizontal));
+            rangeSets << v;
+            anyMarks = anyMarks || marks(i);
+        }
+        AddBarRange(Range, rangeSets, Chart.BarLayout, categoryCount);
+        addSeries(bars, anyMarks, Target);
+    };
+    addBars(false, leftRange, leftSeries);
+    addBars(true, horizontalRange, horizontalSeries);
+
+    for (const TChartSeries &s : Chart.Series) {
+        if (s.Kind != TChartSeriesKind::Pie)
+            continue;
+        auto *pie = new QPieSeries;
+        pie->setName(s.Title);
+        pie->setPieSize(0.62);
+        for (const TChartPoint &p : s.Points) {
+            if (!std::isfinite(p.Value))
+                continue;
+            auto *slice = new QPieSlice(p.Mark, std::fabs(p.Value));
+            slice->setBrush(p.Color);
+            slice->setPen(QPen(Qt::white, 1));
+            slice->setLabelVisible(s.MarksVisible && !p.Mark.isEmpty());
+            slice->setLabelPosition(QPieSlice::LabelOutside);
+            slice->setLabelArmLengthFactor(0.12);
+            slice->setLabelBrush(Qt::black);
+            slice->setLabelFont(ChartFont(12));
+            pie->append(slice);
+        }
+        chart->addSeries(pie);
+    }
+
+    const QFont axisFont = ChartFont(12);
+    // Shares stacked to 100 per cent end at 100.
+    const std::optional<double> percentTop =
+        Chart.BarLayout == TChartBarLayout::Stacked100 ? std::optional<double>(100.0) : std::nullopt;
+    const int qtAngle = [&] {
+        int a = (360 - Chart.BottomLabelAngle % 360) % 360;
+        return a > 180 ? a - 360 : a;
+    }();
+    auto categoryAxis = [&]() {
+        auto *axis = new QBarCategoryAxis;
+        axis->append(keys);
+        axis->setLabelsFont(axisFont);
+        axis->setLabelsBrush(Qt::black);
+        axis->setLinePenColor(Qt::black);
+        axis->setGridLineVisible(false);
+        return axis;
+    };
+    if (anyVertical) {
+        QBarCategoryAxis *bottom = categoryAxis();
+        bottom->setLabelsAngle(qtAngle);
+        chart->addAxis(bottom, Qt::AlignBottom);
+        QCategoryAxis *left = ValueAxis(leftRange, Chart.LeftAxisMaximum ? Chart.LeftAxisMaximum : percentTop,
+                                        Chart.AxisValueFormat);
+        if (!Chart.LeftAxisTitle.isEmpty()) {
+            left->setTitleText(Chart.LeftAxisTitle);
+            left->setTitleFont(ChartFont(13));
+            left->setTitleBrush(Qt::blue);
+        }
+        chart->addAxis(left, Qt::AlignLeft);
+        for (QAbstractSeries *s : leftSeries) {
+            s->attachAxis(bottom);
+            s->attachAxis(left);
+        }
+        if (anyRight) {
+            QCategoryAxis *right = ValueAxis(rightRange, std::nullopt, Chart.AxisValueFormat);
+            right->setGridLineVisible(false);
+            chart->addAxis(right, Qt::AlignRight);
+            for (QAbstractSeries *s : rightSeries) {
+                s->attachAxis(bottom);
+                s->attachAxis(right);
+            }
+        }
+    }
+    if (anyHorizontal) {
+        QBarCategoryAxis *side = categoryAxis();
+        chart->addAxis(side, Qt::AlignLeft);
+        QCategoryAxis *values = ValueAxis(horizontalRange, percentTop, Chart.AxisValueFormat);
+        values->setLabelsAngle(qtAngle);
+        chart->addAxis(values, Qt::AlignBottom);
+        for (QAbstractSeries *s : horizontalSeries) {
+            s->attachAxis(side);
+            s->attachAxis(values);
+        }
+    }
+
+    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    DrawLegend(scene, legendRows, size, legendFont, lineHeight);
+
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TChartYS
+
+namespace {
+
+// Rows 0 to 2 have the renderer's own colours; later rows, and pie slices, take a palette.
+const QColor RowColors[] = {QColor(69, 141, 201), QColor(16, 201, 150), QColor(231, 181, 88)};
+const QColor Palette[] = {QColor(69, 141, 201), QColor(16, 201, 150), QColor(231, 181, 88), QColor(214, 84, 84),
+                          QColor(142, 103, 189), QColor(96, 96, 96),    QColor(240, 134, 40), QColor(0, 128, 128),
+                          QColor(160, 40, 80),   QColor(150, 150, 40),  QColor(90, 170, 230), QColor(200, 120, 170)};
+constexpr int PaletteSize = int(sizeof(Palette) / sizeof(Palette[0]));
+
+QColor RowColor(int Row)
+{
+    return Row < 3 ? RowColors[Row] : Palette[3 + (Row - 3) % (PaletteSize - 3)];
+}
+
+} // namespace
+
+TChartYS::TChartYS()
+{
+    m_chart.Size = QSize(PictureWidth, PictureHeight);
+    m_chart.AxisValueFormat = QStringLiteral("#,##0.##");
+}
+
+void TChartYS::SetData(const TDbParam &Data)
+{
+    m_data = Data;
+}
+
+void TChartYS::SetLabels(const QStringList &Labels)
+{
+    m_labels = Labels;
+    m_labelCount = int(Labels.size());
+}
+
+void TChartYS::SetSeriesNames(const QStringList &Names)
+{
+    m_seriesNames = Names;
+    m_seriesCount = int(Names.size());
+}
+
+void TChartYS::SetTitle(const QString &Title)
+{
+    m_title = Title;
+}
+
+void TChartYS::SetKind(std::uint8_t Kind)
+{
+    m_kind = Kind;
+}
+
+void TChartYS::SetView3D(bool On)
+{
+    m_view3D = On;
+}
+
+void TChartYS::SetCylinderBars(bool On)
+{
+    m_cylinderBars = On;
+}
+
+void TChartYS::SetShowPointers(bool On)
+{
+    m_showPointers = On;
+}
+
+void TChartYS::SetSpareFlag(bool On)
+{
+    m_spareFlag = On;
+}
+
+void TChartYS::GetData(TDbParam &Data) const
+{
+    Data = m_data;
+}
+
+QString TChartYS::GetAxisTitle() const
+{
+    return m_axisTitle;
+}
+
+bool TChartYS::Draw()
+{
+    // Built on a copy, so a drawing that fails leaves the chart as it was.
+    TChartDescription next = m_chart;
+    next.Size = QSize(PictureWidth, PictureHeight);
+    next.Title << m_title;
+    next.View3D = m_view3D;
+    next.LeftAxisTitle = GetAxisTitle();
+
+    const int labels = m_labelCount;
+    auto label = [&](int c) { return c < m_labels.size() ? m_labels[c] : QString(); };
+    auto name = [&](int s) { return s < m_seriesNames.size() ? m_seriesNames[s] : QString(); };
+    // Every plotted row must hold a number for every category.
+    auto rowCovers = [&](int s) {
+        if (s >= m_data.size() || m_data[s].size() < labels)
+            return false;
+        for (int c = 0; c < labels; ++c)
+            if (!std::isfinite(double(m_data[s][c])))
+                return false;
+        return true;
+    };
+    auto barStyle = [&] { return m_cylinderBars ? TChartBarStyle::Cylinder : TChartBarStyle::GradientRectangle; };
+    auto rowSeries = [&](int s, TChartSeriesKind Kind, const QColor &Color) {
+        TChartSeries series;
+        series.Title = name(s);
+        series.Kind = Kind;
+        series.Color = Color;
+        for (int c = 0; c < labels; ++c)
+            series.Points << TChartPoint{label(c), double(m_data[s][c]), Color, QString()};
+        return series;
+    };
+    const int rows = int(m_data.size());
+    const bool multiVertical = m_kind <= ckDualAxisBar && m_kind != ckPie;
+    if (multiVertical)
+        for (int s = 0; s < rows; ++s)
+            if (!rowCovers(s))
+                return false;
+
+    switch (m_kind) {
+    case ckLine:
+        if (labels > 3)
+            next.BottomLabelAngle = 270;
+        next.View3D = false;
+        next.LegendStyle = TChartLegendStyle::Series;
+        for (int s = 0; s < rows; ++s) {
+            bool varies = false;
+            for (int c = 1; c < labels; ++c)
+                varies = varies || m_data[s][c] != m_data[s][0];
+            if (!varies)
+                continue;
+            TChartSeries series = rowSeries(s, TChartSeriesKind::Line, RowColor(s));
+            series.PointersVisible = m_showPointers;
+            series.DiamondPointers = true;
+            series.PenWidth = 3;
+            next.Series << series;
+        }
+        break;
+    case ckBar: {
+        if (labels > 3)
+            next.BottomLabelAngle = 270;
+        next.LegendStyle = TChartLegendStyle::Automatic;
+        next.LegendRightValue = true;
+        next.BarLayout = TChartBarLayout::SideBySide;
+        std::optional<double> largest;
+        for (int s = 0; s < rows; ++s) {
+            next.Series << rowSeries(s, TChartSeriesKind::Bar, RowColor(s));
+            for (long double v : m_data[s])
+                if (std::isfinite(double(v)))
+                    largest = largest ? std::max(*largest, double(v)) : double(v);
+        }
+        // The top is fixed a tenth above the largest bar; with no bar above zero the axis tops
+        // out at zero, whatever an earlier drawing on this chart had set.
+        next.LeftAxisMaximum = largest && *largest > 0 ? *largest * 1.1 : 0.0;
+        break;
+    }
+    case ckHorizBar:
+        next.LegendStyle = TChartLegendStyle::Series;
+        next.BarLayout = TChartBarLayout::SideBySide;
+        for (int s = 0; s < rows; ++s) {
+            TChartSeries series = rowSeries(s, TChartSeriesKind::HorizontalBar, RowColor(s));
+            series.BarStyle = barStyle();
+            next.Series << series;
+        }
+        break;
+    case ckFloatingBar:
+        if (labels > 3)
+            next.BottomLabelAngle = 270;
+        next.LegendRightValue = false;
+        next.LegendVisible = false;
+        next.BarLayout = TChartBarLayout::Stacked;
+        for (int s = 0; s < rows; ++s) {
+            TChartSeries series = rowSeries(s, TChartSeriesKind::Bar, RowColors[0]);
+            series.BarStyle = barStyle();
+            series.Visible = s == rows - 1;
+            next.Series << series;
+        }
+        break;
+    case ckHorizStackedBar:
+        next.LegendStyle = TChartLegendStyle::Series;
+        next.BarLayout = TChartBarLayout::Stacked;
+        for (int s = 0; s < rows; ++s) {
+            TChartSeries series = rowSeries(s, TChartSeriesKind::HorizontalBar, RowColor(s));
+            series.BarStyle = barStyle();
+            next.Series << series;
+        }
+        break;
+    case ckPie: {
+        if (labels == 0 || !rowCovers(0))
+            return false;
+        for (long double v : m_data[0])
+            if (v < 0)
+                return false;
+        next.LegendStyle = TChartLegendStyle::Automatic;
+        next.LegendRightValue = true;
+        TChartSeries pie;
+        pie.Kind = TChartSeriesKind::Pie;
+        pie.Color = RowColors[0];
+        pie.MarksVisible = true;
+        pie.ValueFormat = QStringLiteral("##0.##");
+        double total = 0;
+        for (int c = 0; c < labels; ++c)
+            total += double(m_data[0][c]);
+        for (int c = 0; c < labels; ++c) {
+            const double v = double(m_data[0][c]);
+            pie.Points << TChartPoint{label(c), v, Palette[c % PaletteSize],
+                                      total > 0 ? FormatFloat(QStringLiteral("##0.## %"), v / total * 100) : QString()};
+        }
+        next.Series << pie;
+        break;
+    }
+    case ckDualAxisBar:
+        next.LegendRightValue = true;
+        if (labels > 3)
+            next.BottomLabelAngle = 90;
+        next.View3D = false;
+        next.LegendStyle = TChartLegendStyle::Automatic;
+        next.BarLayout = TChartBarLayout::SideBySide;
+        for (int s = 0; s < rows; ++s) {
+            TChartSeries series = rowSeries(s, TChartSeriesKind::Bar, RowColor(s));
+            series.RightAxis = s % 2 == 1;
+            next.Series << series;
+        }
+        break;
+    default:
+        break; // an unknown kind draws the title alone
+    }
+
+    m_chart = next;
+    SetChartPicture(RenderChart(m_chart));
+    return true;
+}
+
+void TChartYS::Clear()
+{
+    m_chart.Series.clear();
+    m_chart.Title.clear();
+    m_labelCount = 0;
+    m_seriesCount = 0;
+}

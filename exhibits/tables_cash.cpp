@@ -1,0 +1,337 @@
+#include "exhibits/tables_cash.h"
+
+#include "shell/item_values.h"
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+constexpr int kCashInflowCode = 23;
+constexpr int kNetCashFlowCode = 38;
+constexpr int kCashSolvencyCode = 39;
+constexpr int kCashProfitabilityCode = 40;
+constexpr int kCashManagementCode = 41;
+
+const QString kBalance = QStringLiteral("db_zich");
+
+double at(const QList<double> &Values, int P)
+{
+    return P >= 0 && P < Values.size() ? Values[P] : 0.0;
+}
+
+// The values of one period of the three statements.
+struct PeriodReader {
+    TAnalysisContext &Context;
+    int Period;
+
+    double balance(const char *Code) const { return read(kBalance, Code); }
+    double income(const char *Code) const { return read(IncomeTable(Context), Code); }
+    double cash(const char *Code) const { return read(CashFlowTable(Context), Code); }
+    double cash(std::initializer_list<const char *> Codes) const
+    {
+        double sum = 0;
+        for (const char *code : Codes)
+            sum += cash(code);
+        return sum;
+    }
+
+private:
+    double read(const QString &Table, const char *Code) const
+    {
+        return PeriodValue(Table, Period, QString::fromLatin1(Code), Context);
+    }
+};
+
+// A quotient, or none for a zero divisor.
+std::optional<double> divide(double Numerator, double Denominator)
+{
+    if (Denominator == 0)
+        return std::nullopt;
+    return Numerator / Denominator;
+}
+
+// Rows of an indicator table over the shown periods; none as soon as one value cannot be computed.
+using PeriodIndicators = std::function<QList<std::optional<double>>(const PeriodReader &)>;
+
+std::optional<QList<TTableRow>> indicatorRows(const QStringList &Names, const PeriodIndicators &Compute,
+                                              TAnalysisContext &Context)
+{
+    QList<TTableRow> rows;
+    for (const QString &name : Names)
+        rows << TTableRow{name, {}};
+    for (int p = 0; p < PeriodsShown(Context); ++p) {
+        const QList<std::optional<double>> values = Compute(PeriodReader{Context, p});
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            if (k >= values.size() || !values[k])
+                return std::nullopt;
+            rows[k].Values << *values[k];
+        }
+    }
+    return rows;
+}
+
+const QStringList &cashSolvencyNames()
+{
+    static const QStringList names{QStringLiteral("现金流动负债比"), QStringLiteral("经营偿债能力"),
+                                   QStringLiteral("现金流动资产比"), QStringLiteral("经营还债期"),
+                                   QStringLiteral("折旧影响系数"),   QStringLiteral("债务偿还率")};
+    return names;
+}
+
+// The six cash-solvency indicators of one period; a division by zero gives none, except the
+// repayment rate, which is 0 for a company without long-term or other loans.
+QList<std::optional<double>> cashSolvency(const PeriodReader &In)
+{
+    const double debt = In.balance("220100") + In.balance("211001") + In.balance("213001") - In.balance("223001")
+                        - In.balance("223002");
+    const double repayments = In.cash("632501");
+    const double operating = In.cash("610100");
+    const double cash = In.balance("111001");
+    std::optional<double> repaymentRate;
+    if (In.balance("211001") + In.balance("220100") == 0)
+        repaymentRate = 0.0;
+    else
+        repaymentRate = divide(repayments, debt);
+    return {
+        divide(cash, In.balance("210100")),
+        divide(operating, In.balance("200100")),
+        divide(cash, In.balance("110100")),
+        repayments == 0 ? std::nullopt : divide(debt, repayments),
+        divide(In.cash("720103"), operating),
+        repaymentRate,
+    };
+}
+
+// The operating net cash flow of the first comparison period; zero means it has no statement.
+bool firstComparisonHasOperatingCash(TAnalysisContext &Context)
+{
+    return PeriodReader{Context, 1}.cash("610100") != 0;
+}
+
+// Annualising factor of the flows against balances.
+double annualFactor(const TAnalysisContext &Context)
+{
+    if (Context.PeriodKindWord == u"月")
+        return 12;
+    if (Context.PeriodKindWord == u"季")
+        return 4;
+    if (Context.PeriodKindWord == u"年中")
+        return 2;
+    return 1;
+}
+
+// The balance-sheet items whose change the cash operating index needs, this period minus the one before.
+struct BalanceChanges {
+    double PriorCurrentAssets = 0; // 110100 of the period before
+    double CurrentAssets = 0, TradingAssets = 0, Cash = 0, Item111005 = 0;
+    double CurrentLiabilities = 0, ShortLoans = 0, Item211002 = 0;
+};
+
+BalanceChanges balanceChanges(TAnalysisContext &Context, int P)
+{
+    const QString year = Context.PeriodYears[size_t(P)];
+    const QString column = Context.PeriodColumns[size_t(P)];
+    Str_DateAndField prior;
+    if (!year.isEmpty() && !column.isEmpty())
+        prior = PriorPeriod(Context.PeriodKindWord, year, column, Context);
+    const auto change = [&](const char *Code, double *Before) {
+        const QString code = QString::fromLatin1(Code);
+        const double now = GetItemValue(kBalance, year, Context.CurCorpCode, code, column, Context);
+        // A kind without a period before reads as a missing balance sheet.
+        const double before = prior.Field.isEmpty()
+                                  ? 0.0
+                                  : GetItemValue(kBalance, prior.Date, Context.CurCorpCode, code, prior.Field, Context);
+        if (Before)
+            *Before = before;
+        return now - before;
+    };
+    Context.CurTableName = kBalance;
+    BalanceChanges d;
+    d.CurrentAssets = change("110100", &d.PriorCurrentAssets);
+    d.TradingAssets = change("111002", nullptr);
+    d.Cash = change("111001", nullptr);
+    d.Item111005 = change("111005", nullptr);
+    d.CurrentLiabilities = change("210100", nullptr);
+    d.ShortLoans = change("211001", nullptr);
+    d.Item211002 = change("211002", nullptr);
+    return d;
+}
+
+} // namespace
+
+std::optional<TExhibitTable> MakeNetCashFlowChangeTable(TAnalysisContext &Context)
+{
+    if (!TableSwitchedOn(kNetCashFlowCode, Context))
+        return std::nullopt;
+    const QString table = CashFlowTable(Context);
+    const int read = PeriodsRead(TExhibitTableKind::Growth, Context);
+    const auto item = [&](const char *Code) { return ReadItem(table, QString::fromLatin1(Code), read, Context); };
+    const QList<TTableRow> rows{
+        {QStringLiteral("现金净流量"), item("600100")},
+        {QStringLiteral("经营现金净流量"), item("610100")},
+        {QStringLiteral("投资现金净流量"), item("620100")},
+        {QStringLiteral("筹资现金净流量"), item("630100")},
+    };
+    // A zero net flow in a comparison period means its statement is missing. Only the periods
+    // whose figures reach the table count: the shown ones and the one the last rate compares with.
+    const int lastUsed = std::min(read - 1, PeriodsShown(Context));
+    for (const TTableRow &row : rows)
+        for (int p = 1; p <= lastUsed; ++p)
+            if (at(row.Values, p) == 0)
+                return std::nullopt;
+    return GrowthTable(QStringLiteral("现金流量净额变化表"), rows, Context.FloatPattern + u'%', Context);
+}
+
+void BuildNetCashFlowChangeTable()
+{
+    WriteExhibitTable(MakeNetCashFlowChangeTable());
+}
+
+std::optional<TExhibitTable> MakeCashInflowStructureTable(TAnalysisContext &Context)
+{
+    if (!TableSwitchedOn(kCashInflowCode, Context))
+        return std::nullopt;
+    const QString table = CashFlowTable(Context);
+    const int read = PeriodsRead(TExhibitTableKind::Structure, Context);
+    const auto item = [&](const char *Code) { return ReadItem(table, QString::fromLatin1(Code), read, Context); };
+    const QList<double> sales = item("611001"), recovered = item("621001"), disposals = item("621004"),
+                        newInvestment = item("631001"), borrowing = item("631002"), otherBorrowing = item("631003"),
+                        dividends = item("621002"), interest = item("621003"), operatingIn = item("611100"),
+                        investingIn = item("621100"), financingIn = item("631100");
+
+    // A comparison period without any cash-flow figure has no statement: no table rather than a
+    // column of zeros beside the analysis period.
+    const QList<QList<double>> all{sales,     recovered,      disposals, newInvestment, borrowing,  otherBorrowing,
+                                   dividends, interest,       operatingIn, investingIn, financingIn};
+    for (int p = 1; p < read; ++p)
+        if (std::all_of(all.begin(), all.end(), [p](const QList<double> &v) { return at(v, p) == 0; }))
+            return std::nullopt;
+
+    const QList<double> total = Sum({operatingIn, investingIn, financingIn});
+    const QList<double> recoveries = Sum({recovered, disposals});
+    const QList<double> loans = Sum({borrowing, otherBorrowing});
+    const QList<double> returns = Sum({dividends, interest});
+    const QList<TTableRow> rows{
+        {QStringLiteral("现金流入总额"), total},
+        {QStringLiteral("营业收入"), sales},
+        {QStringLiteral("投资收回、资产变卖"), recoveries},
+        {QStringLiteral("新增投资"), newInvestment},
+        {QStringLiteral("借款"), loans},
+        {QStringLiteral("投资活动收益"), returns},
+        {QStringLiteral("其他"), Remainder(total, {sales, recoveries, newInvestment, loans, returns})},
+    };
+    return StructureTable(QStringLiteral("现金流入结构表"), rows, Context);
+}
+
+void BuildCashInflowStructureTable()
+{
+    WriteExhibitTable(MakeCashInflowStructureTable());
+}
+
+std::optional<TExhibitTable> MakeCashSolvencyTable(TAnalysisContext &Context)
+{
+    Context.SetPeriodsPerYearFromWord();
+    if (!TableSwitchedOn(kCashSolvencyCode, Context) || !firstComparisonHasOperatingCash(Context))
+        return std::nullopt;
+    const std::optional<QList<TTableRow>> rows = indicatorRows(cashSolvencyNames(), cashSolvency, Context);
+    if (!rows)
+        return std::nullopt;
+    return IndicatorTable(QStringLiteral("现金偿债能力指标"), *rows, Context);
+}
+
+void BuildCashSolvencyTable()
+{
+    WriteExhibitTable(MakeCashSolvencyTable());
+}
+
+void CollectCashSolvencyIndicators(TAnalysisContext &Context, TExhibitBuffer &Buffer)
+{
+    constexpr int kept = 4;
+    Context.SetPeriodsPerYearFromWord();
+    if (!firstComparisonHasOperatingCash(Context)) {
+        // Whatever an earlier collector left must not show under these indicators' names.
+        Buffer.ExhibitItemNames.clear();
+        Buffer.ExhibitItemCount = 0;
+        return;
+    }
+    QList<TTableRow> rows;
+    for (int k = 0; k < kept; ++k)
+        rows << TTableRow{cashSolvencyNames()[k], {}};
+    for (int p = 0; p <= std::min(2, Context.ComparePeriodCount); ++p) {
+        const QList<std::optional<double>> values = cashSolvency(PeriodReader{Context, p});
+        for (int k = 0; k < kept; ++k)
+            rows[k].Values << values[k].value_or(0.0);
+    }
+    CollectIndicators(rows, Context, Buffer);
+}
+
+void CollectCashSolvencyIndicators()
+{
+    CollectCashSolvencyIndicators(analysisContext(), exhibitBuffer());
+}
+
+std::optional<TExhibitTable> MakeCashProfitabilityTable(TAnalysisContext &Context)
+{
+    if (!TableSwitchedOn(kCashProfitabilityCode, Context))
+        return std::nullopt;
+    const double k = annualFactor(Context);
+    const QStringList names{QStringLiteral("销售现金收益率"), QStringLiteral("资产现金报酬率"),
+                            QStringLiteral("收益净现率"), QStringLiteral("资本现金收益率")};
+    const auto compute = [k](const PeriodReader &In) -> QList<std::optional<double>> {
+        const double operating = In.cash("610100");
+        const double netIncrease = In.cash("600100");
+        return {
+            divide(operating, In.income("401003")),
+            divide(k * netIncrease, In.balance("100100")),
+            divide(operating, In.income("440100")),
+            divide(k * netIncrease, In.balance("320100")),
+        };
+    };
+    const std::optional<QList<TTableRow>> rows = indicatorRows(names, compute, Context);
+    if (!rows)
+        return std::nullopt;
+    return IndicatorTable(QStringLiteral("现金盈利能力指标"), *rows, Context);
+}
+
+void BuildCashProfitabilityTable()
+{
+    WriteExhibitTable(MakeCashProfitabilityTable());
+}
+
+std::optional<TExhibitTable> MakeCashManagementTable(TAnalysisContext &Context)
+{
+    if (!TableSwitchedOn(kCashManagementCode, Context))
+        return std::nullopt;
+    // Without net profit in the cash-flow supplement a period has no statement to speak of.
+    for (int p = 0; p < PeriodsShown(Context); ++p)
+        if (PeriodReader{Context, p}.cash("720100") == 0)
+            return std::nullopt;
+    const QStringList names{QStringLiteral("销售收现率"), QStringLiteral("净收益营运指数"),
+                            QStringLiteral("现金营运指数")};
+    const auto compute = [&Context](const PeriodReader &In) -> QList<std::optional<double>> {
+        const double netProfit = In.income("440100");
+        const double operating = In.cash("611100") - In.cash("612100");
+        const BalanceChanges d = balanceChanges(Context, In.Period);
+        const double adjusted = d.PriorCurrentAssets == 0
+                                    ? operating - In.cash({"720112", "720113", "720114", "720115", "720116"})
+                                    : operating - d.CurrentAssets + d.TradingAssets + d.Cash + d.Item111005
+                                          + d.CurrentLiabilities - d.ShortLoans - d.Item211002;
+        return {
+            divide(In.cash("611001"), In.income("401003")),
+            divide(netProfit + In.cash({"720101", "720107", "720108", "720109", "720110"}),
+                   netProfit + In.cash("720101")),
+            divide(operating, adjusted),
+        };
+    };
+    const std::optional<QList<TTableRow>> rows = indicatorRows(names, compute, Context);
+    if (!rows)
+        return std::nullopt;
+    return IndicatorTable(QStringLiteral("现金管理效率指标"), *rows, Context);
+}
+
+void BuildCashManagementTable()
+{
+    WriteExhibitTable(MakeCashManagementTable());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The key figures of a company in the form listed companies publish them (quarterly, half-year
+// and annual reports), and the state-owned capital assessment table. Both kinds exist only in the
+// word-processor report: each builder writes its text table into the running report's Word
+// document and types one paragraph end after it. None has a gate; the caller chooses the table.
+//
+// Amounts are shown in 元 whatever the money unit (stored 万元 × 10 000) with FloatPattern; a
+// percentage is the quotient × 100 with "0.00" and "%"; a cell whose divisor is 0 shows "N/A".
+// The comparison periods of the analysis context are not used: each table finds its own.
+
+#include "exhibits/text_tables.h"
+#include "shell/analysis_context.h"
+
+#include <QString>
+
+// Quarterly report: balance figures at the end of the quarter against the previous year end,
+// then the quarter's and the year-to-date flows against the same quarter of the previous year.
+TTextTable MakeQuarterlyKeyDataTable(TAnalysisContext &Context = analysisContext());
+void BuildQuarterlyKeyDataTable();
+
+// Half-year report: balance figures against the previous year end, flows against the same half
+// of the previous year.
+TTextTable MakeHalfYearKeyDataTable(TAnalysisContext &Context = analysisContext());
+void BuildHalfYearKeyDataTable();
+
+// Annual report: key accounting data and key financial indicators of this year, the previous
+// year and the year before it.
+TTextTable MakeAnnualKeyDataTable(TAnalysisContext &Context = analysisContext());
+void BuildAnnualKeyDataTables();
+
+// The period before (Year, Column) for the period kind ("年", "年中", "季", "月"; in cumulative mode
+// every month goes back to December of the year before), into PrevYear and PrevColumn. For any
+// other kind, a column the kind does not know or a year that is no number both are left as they
+// came in.
+void GetPreviousPeriod(const QString &Year, QString &PrevYear, const QString &Column, QString &PrevColumn,
+                       const QString &Kind, const TAnalysisContext &Context = analysisContext());
+
+// The state-capital assessment of the analysis period and the period before it. Sets
+// CurTableName to "db_zich".
+TTextTable MakeStateCapitalTable(TAnalysisContext &Context = analysisContext());
+void BuildStateCapitalTables();

@@ -54,8 +54,10 @@ void IRdms::SetConnectionString(const QString &connectionString)
 int IAnalyseParams::RestoreVocationParams(const QString &companyName)
 {
     Database &db = AppServer::database();
+    // Names may repeat across organisations; the caller restores the company it has just added,
+    // which is the newest of that name.
     const dataset::DataSet corp =
-        db.query(QStringLiteral("select id, vocationid from corp where corpname = ? order by id"), {companyName});
+        db.query(QStringLiteral("select id, vocationid from corp where corpname = ? order by id desc"), {companyName});
     if (corp.rowCount() == 0)
         return 1;
     const QString corpId = QString::number(corp.asInteger(0, 0));

@@ -1,5 +1,6 @@
 #include "report_run_form.h"
 
+#include "output/forms/report_model_form.h"
 #include "output/report_output.h"
 #include "output/report_viewer.h"
 #include "platform/codepage.h"
@@ -91,6 +92,21 @@ ReportRequest ReportRequestFromWindow(TForm1 &Window, const QString &Entry)
     }
     r.OfficeSoft = Office.Soft;
     r.OfficeWord = Office.Word;
+    // The model settings: the program makes the form once after the login.
+    if (HasForm10()) {
+        const TReportModelChoice model = CurrentReportModelChoice();
+        r.DecimalsText = model.DecimalsText;
+        r.ShowContents = model.ShowContents;
+        r.ShowCover = model.ShowCover;
+        r.ShowNotes = model.ShowNotes;
+        r.ShowModelSettings = [] { ShowModelSettings(); };
+        r.TickedModelItems = [] {
+            QList<TTemplateItem> items;
+            for (const TModelItemRef &item : TickedModelItems())
+                items << TTemplateItem{item.ItemId, item.Title};
+            return items;
+        };
+    }
     r.ReleaseModuleButtons = [&Window] { Window.ReleaseModuleButtons(); };
     r.AskYesNo = [&Window](const QString &Text, const QString &Caption) {
         return platform::showMessage(Text, Caption, platform::MsgIcon::Question,

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <memory>
+
 namespace {
 
 QHash<QString, THandOver> &registry()
@@ -57,4 +59,19 @@ void NotifyReportModes(bool ProblemDiagnosisMode, bool FourAbilitiesMode)
 {
     if (modeListener())
         modeListener()(ProblemDiagnosisMode, FourAbilitiesMode);
+}
+
+THandOver OneAtATime(THandOver HandOver)
+{
+    auto open = std::make_shared<bool>(false);
+    return [open, HandOver = std::move(HandOver)](THandOverCall &call) {
+        if (*open)
+            return;
+        *open = true;
+        struct Reset {
+            bool &flag;
+            ~Reset() { flag = false; }
+        } reset{*open};
+        HandOver(call);
+    };
 }

@@ -31,6 +31,10 @@ struct THandOverCall {
 
 using THandOver = std::function<void(THandOverCall &)>;
 
+// A hand-over that does nothing while its earlier call is still running (the dialog it opened is
+// still open), so a menu entry cannot stack a second modal copy.
+THandOver OneAtATime(THandOver HandOver);
+
 // An empty function removes the registration.
 void RegisterHandOver(const QString &Name, THandOver HandOver);
 bool HasHandOver(const QString &Name);

@@ -2,6 +2,7 @@
 // parts of TForm1.
 #include "main_window.h"
 
+#include "hand_overs.h"
 #include "main_window_rules.h"
 
 #include <QComboBox>
@@ -211,6 +212,12 @@ void TForm1::buildNavigator()
     EditCorp = new QLineEdit(PnlUserManage);
     EditCorp->setObjectName(QStringLiteral("EditCorp"));
     search->addWidget(EditCorp, 1);
+    // The pinyin search belongs to the company administration, which registers it.
+    connect(EditCorp, &QLineEdit::textChanged, this, [this] {
+        THandOverCall call;
+        call.Entry = QStringLiteral("EditCorp");
+        handOver(QStringLiteral("TForm1.EditCorpChange"), call);
+    });
     tree->addLayout(search);
     FlatButton1 = new QPushButton(QStringLiteral("高级查询"), PnlUserManage);
     FlatButton1->setObjectName(QStringLiteral("FlatButton1"));

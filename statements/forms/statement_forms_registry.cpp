@@ -97,18 +97,10 @@ void RegisterStatementForms(const TStatementFormServices &services)
         TForm_wirteto form(currentCompany(mainWindow(call)), call.Owner);
         form.exec();
     });
-    RegisterHandOver(QStringLiteral("TForm23"), [output](THandOverCall &call) {
-        // Nothing while the dialog is open.
-        static bool open = false;
-        if (open)
-            return;
-        open = true;
-        struct Reset {
-            ~Reset() { open = false; }
-        } reset;
+    RegisterHandOver(QStringLiteral("TForm23"), OneAtATime([output](THandOverCall &call) {
         TForm23 form(contextCompany(mainWindow(call)), output, call.Owner);
         form.exec();
-    });
+    }));
     RegisterHandOver(QStringLiteral("TForm15"), [](THandOverCall &call) {
         TForm15 form(nodeCompany(mainWindow(call)), call.Owner);
         form.exec();

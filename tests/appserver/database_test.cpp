@@ -227,6 +227,16 @@ TEST_P(DatabaseTest, IndustryDefaultsFillTheCompanyThresholds)
     EXPECT_EQ(CoAnalyseParams::Create()->RestoreVocationParams("乙'公司"), 0);
     const QString id2 = data->OpenSQL("select id from corp where corpcode = ?", {"002"}).asString(0, 0);
     EXPECT_EQ(data->OpenSQL("select count(*) from corpparameters where corpid = ?", {id2}).asInteger(0, 0), 0);
+
+    // A second company of the same name, just added, gets the defaults; the older one keeps its rows.
+    data->ExecSQL("insert into corp (corpcode, corpname, vocationid) values (?, ?, ?)", {"003", "甲公司", 3});
+    const QString id3 = data->OpenSQL("select id from corp where corpcode = ?", {"003"}).asString(0, 0);
+    data->ExecSQL("update corpparameters set valueone = 'own' where corpid = ? and paramcode = '2001'", {id});
+    EXPECT_EQ(CoAnalyseParams::Create()->RestoreVocationParams("甲公司"), 0);
+    EXPECT_EQ(data->OpenSQL("select count(*) from corpparameters where corpid = ?", {id3}).asInteger(0, 0), defaults);
+    EXPECT_EQ(data->OpenSQL("select valueone from corpparameters where corpid = ? and paramcode = '2001'", {id})
+                  .asString(0, 0),
+              "own");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testEngines()), EngineParamName());

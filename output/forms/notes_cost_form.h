@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QListWidget;
+class QTableWidget;
+
+// 附注内容选择: which indicators the report notes list (one list for every company and user).
+// Only its buttons close it.
+class Tfrm_beizhu : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_beizhu(QWidget *parent = nullptr);
+
+    void SpeedButton1Click(); // 确定
+    void SpeedButton2Click() { close(); }
+    void SpeedButton3Click(); // 全部取消
+    void SpeedButton4Click(); // 全部选中
+
+private:
+    void FormCreate();
+    void checkAll(bool ticked);
+
+    QListWidget *CheckListBox1 = nullptr;
+};
+
+// 成本设置: the fixed and variable shares of the company's five cost items.
+class TFrmCost : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmCost(const QString &CorpCode, QWidget *parent = nullptr);
+
+    void FormActivate();
+    void Button1Click(); // 确定
+    void BitBtn1Click() { close(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_code;
+    bool m_activated = false;
+    QTableWidget *StringGrid1 = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QFileSystemModel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+// 设置保存路径: the folder the user's reports and workbooks are saved into. The drive box lists
+// the mounted volumes, the folder list the folders of the chosen volume; the path may also be typed.
+class TFrm_SavePath : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_SavePath(QWidget *parent = nullptr);
+
+public Q_SLOTS:
+    void DriveComboBox1Change();
+    void DirectoryListBox1Change();
+    void Button3Click();
+    void Button1Click();
+
+private:
+    QLineEdit *Edit1 = nullptr;
+    QComboBox *DriveComboBox1 = nullptr;
+    QTreeView *DirectoryListBox1 = nullptr;
+    QFileSystemModel *m_folders = nullptr;
+    QPushButton *Button3 = nullptr;
+    QPushButton *Button1 = nullptr;
+};

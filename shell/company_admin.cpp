@@ -1,0 +1,215 @@
+#include "shell/company_admin.h"
+
+#include "appserver/app_server.h"
+#include "platform/codepage.h"
+#include "shell/company_tree.h"
+#include "shell/current_company.h"
+#include "shell/data_module.h"
+
+#include <QHash>
+
+#include <iterator>
+
+using dataset::DataSet;
+
+bool MayChangeCompany(const QString &creatorId, const FuserInf &user)
+{
+    bool ok = false;
+    const int creator = creatorId.trimmed().toInt(&ok);
+    return (ok && creator == user.Id) || user.ManageStatus != 0;
+}
+
+QString DeleteCompanyQuestion(const QString &name)
+{
+    return QStringLiteral("确定要删除") + name + QStringLiteral("项吗？");
+}
+
+void DeleteCompanyData(const QString &code, const QString &id)
+{
+    for (const char *table : {"db_lir", "db_lirc", "db_xianj", "db_xianjc", "db_zich"})
+        Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where fd_comcode=?"), {code});
+    // corpParameters keeps the id as text, CorpTable as a number.
+    Tdm::ExecSQL(QStringLiteral("delete from CorpParameters where corpid=?"), {id});
+    bool numeric = false;
+    const qint64 numericId = id.trimmed().toLongLong(&numeric);
+    if (numeric)
+        Tdm::ExecSQL(QStringLiteral("delete from Corptable where corpid=?"), {numericId});
+    Tdm::ExecSQL(QStringLiteral("delete from Db_Cost where corpid=?"), {code});
+}
+
+void DeleteCompany(const TCompanyToDelete &company)
+{
+    appserver::Transaction tx(appserver::AppServer::database());
+    Tdm::ExecSQL(QStringLiteral("delete from corp where corpCode=?"), {company.Code});
+    DeleteCompanyData(company.Code, company.Id);
+    Tdm::WriteLog(QStringLiteral("删除公司<") + company.Name + u'>', QStringLiteral("3"));
+    tx.commit();
+}
+
+// --- pinyin initials ---
+
+namespace {
+
+struct InitialRange {
+    int last;   // the letter's last code; the first is one above the previous letter's last
+    char letter;
+};
+
+// First-level GB2312 characters are ordered by pinyin; each letter owns a run of codes.
+constexpr int kFirstLevelBegin = 45217;
+constexpr InitialRange kInitials[] = {
+    {45252, 'A'}, {45760, 'B'}, {46317, 'C'}, {46825, 'D'}, {47009, 'E'}, {47296, 'F'}, {47613, 'G'},
+    {48118, 'H'}, {49061, 'J'}, {49323, 'K'}, {49895, 'L'}, {50370, 'M'}, {50613, 'N'}, {50621, 'O'},
+    {50905, 'P'}, {51386, 'Q'}, {51445, 'R'}, {52217, 'S'}, {52697, 'T'}, {52979, 'W'}, {53640, 'X'},
+};
+// Y does not follow X directly: the codes between give no letter.
+constexpr InitialRange kLateInitials[] = {{54480, 'Y'}, {55289, 'Z'}};
+constexpr int kYBegin = 53689;
+
+QChar initialIn(int code, int begin, const InitialRange *first, const InitialRange *end)
+{
+    if (code < begin)
+        return QChar();
+    for (const InitialRange *r = first; r != end; ++r) {
+        if (code <= r->last)
+            return QChar::fromLatin1(r->letter);
+    }
+    return QChar();
+}
+
+} // namespace
+
+QChar PinyinInitial(const QByteArray &character)
+{
+    if (character.size() < 2)
+        return QChar();
+    const int code = quint8(character[0]) * 256 + quint8(character[1]);
+    if (code >= kYBegin)
+        return initialIn(code, kYBegin, std::begin(kLateInitials), std::end(kLateInitials));
+    return initialIn(code, kFirstLevelBegin, std::begin(kInitials), std::end(kInitials));
+}
+
+bool PinyinMatches(const QString &typed, const QString &value)
+{
+    // Both are compared in their byte form, as the two-bytes-per-character rule needs.
+    const QByteArray letters = platform::toCp936(typed);
+    const QByteArray name = platform::toCp936(value);
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        char c = letters[i];
+        if (c == '?')
+            continue;
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        const QChar initial = PinyinInitial(name.mid(2 * i, 2));
+        if (initial.isNull() || initial != QLatin1Char(c))
+            return false;
+    }
+    return true;
+}
+
+int PinyinLocate(DataSet &data, const QString &text, const QString &field)
+{
+    data.first();
+    if (data.eof())
+        return -1;
+    if (text.isEmpty())
+        return data.recNo();
+    for (int row = 0; row < data.rowCount(); ++row) {
+        if (PinyinMatches(text, data.asString(row, field))) {
+            data.setRecNo(row);
+            return row;
+        }
+    }
+    data.setRecNo(data.rowCount() - 1);
+    return data.recNo();
+}
+
+int CompanyIdByPinyin(const QString &text)
+{
+    DataSet corps = DataSet::loadFromFile(CorpsCachePath());
+    const int row = PinyinLocate(corps, text, QStringLiteral("CorpName"));
+    return row < 0 ? 0 : int(corps.asInteger(row, QStringLiteral("id")));
+}
+
+// --- search by the beginning of a name ---
+
+namespace {
+
+// SQL-style LIKE: "%" any run (also none), "_" exactly one character.
+bool likeMatch(QStringView text, QStringView pattern)
+{
+    qsizetype t = 0, p = 0;
+    qsizetype starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == u'_' || pattern[p] == text[t])) {
+            ++t;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == u'%') {
+            starP = p++;
+            starT = t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'%')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+bool CorpNameLike(const QString &name, const QString &beginning)
+{
+    return likeMatch(name, QString(beginning + u'%'));
+}
+
+DataSet CompaniesNamedLike(const DataSet &corps, const QString &beginning)
+{
+    if (beginning.isEmpty())
+        return corps;
+    const int column = corps.fieldIndex(QStringLiteral("CorpName"));
+    return corps.filtered(
+        [&](const DataSet &d, int row) { return column >= 0 && CorpNameLike(d.asString(row, column), beginning); });
+}
+
+// --- company list export ---
+
+TCompanyList BuildCompanyList(const DataSet &corps, const DataSet &orgs,
+                              const std::function<QString(const QString &userId)> &userName)
+{
+    TCompanyList list;
+    list.Caption = QStringLiteral("Zelmont－Ardentis－公司列表输出");
+    list.Header = {QStringLiteral("机构编号"), QStringLiteral("机构名称"), QStringLiteral("用户名"), QStringLiteral("公司名称")};
+    list.Widths = {8, 20, 15, 30};
+
+    const DataSet::KeyIndex orgById = orgs.buildIndex({QStringLiteral("OrgID")});
+    QHash<QString, QString> names;   // one look-up per creator
+    list.Rows.reserve(corps.rowCount());
+    for (int row = 0; row < corps.rowCount(); ++row) {
+        TCompanyListRow out;
+        if (!corps.isNull(row, QStringLiteral("OrgID"))) {
+            const qint64 orgId = corps.asInteger(row, QStringLiteral("OrgID"));
+            out.OrgID = orgId;
+            const int orgRow = orgById.first({orgId});
+            if (orgRow >= 0)
+                out.OrgName = orgs.asString(orgRow, QStringLiteral("OrgName"));
+        }
+        const QString creator = corps.asString(row, QStringLiteral("userID"));
+        auto known = names.constFind(creator);
+        if (known == names.constEnd())
+            known = names.insert(creator, userName ? userName(creator) : QString());
+        out.UserName = *known;
+        out.CorpName = corps.asString(row, QStringLiteral("CorpName"));
+        list.Rows << out;
+    }
+    return list;
+}
+
+TCompanyList LoadCompanyList()
+{
+    return BuildCompanyList(DataSet::loadFromFile(CorpsCachePath()), DataSet::loadFromFile(OrgCachePath()),
+                            [](const QString &userId) { return UserNameById(userId); });
+}

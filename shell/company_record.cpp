@@ -1,0 +1,124 @@
+#include "company_record.h"
+
+#include "data_module.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "appserver/interfaces.h"
+
+namespace {
+
+const QString kLogKind = QStringLiteral("2");
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A null text would be bound as NULL, which no "=" matches.
+QString bound(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+QList<TVocation> LoadVocations()
+{
+    const dataset::DataSet rows = appserver::CoCorp::Create()->GetVocationList();
+    QList<TVocation> vocations;
+    vocations.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        vocations << TVocation{int(rows.asInteger(r, QStringLiteral("id"))), rows.asString(r, QStringLiteral("VocationName"))};
+    return vocations;
+}
+
+int VocationRowById(const QList<TVocation> &Vocations, int Id)
+{
+    for (qsizetype r = 0; r < Vocations.size(); ++r) {
+        if (Vocations[r].Id == Id)
+            return int(r);
+    }
+    return Vocations.isEmpty() ? -1 : 0;
+}
+
+QString CompanyFieldsMessage(const QString &Name, const QString &Code, const QString &Vocation)
+{
+    if (Name.isEmpty())
+        return QStringLiteral("请输入公司名称。");
+    if (Code.isEmpty())
+        return QStringLiteral("请输入公司代码。");
+    if (Vocation.isEmpty())
+        return QStringLiteral("必须选择公司所属的行业。");
+    return {};
+}
+
+TCodeKey CodeKeyAction(QChar Key, const QString &Code)
+{
+    if (Key == u'.')
+        return Code.contains(u'.') ? TCodeKey::DropSilently : TCodeKey::Accept;
+    if (Key == u'\b' || Key == u'\r' || (Key >= u'0' && Key <= u'9'))
+        return TCodeKey::Accept;
+    return TCodeKey::Refuse;
+}
+
+QString CodeKeyRefusedText()
+{
+    return QStringLiteral("机构代码只能是数字！");
+}
+
+TAddCompanyResult AddCompany(const TNewCompany &Company)
+{
+    const QString name = bound(Company.Name.trimmed());
+    const QString code = bound(Company.Code.trimmed());
+
+    if (Tdm::OpenSQL(QStringLiteral("select CorpName from corp where CorpName=? and OrgID=?"), {name, Company.OrgId})
+            .rowCount()
+        > 0)
+        return TAddCompanyResult::NameExists;
+
+    const QList<TVocation> vocations = LoadVocations();
+    int vocationId = vocations.isEmpty() ? 0 : vocations.first().Id;
+    for (const TVocation &v : vocations) {
+        if (v.Name == Company.Vocation) {
+            vocationId = v.Id;
+            break;
+        }
+    }
+
+    // A company without its thresholds or chart choices would break the reports later.
+    appserver::Transaction tx(appserver::AppServer::database());
+    Tdm::ExecSQL(QStringLiteral("insert into corp (OrgID, CorpName, CorpCode, VocationID, Virtual, userid) "
+                                "values (?, ?, ?, ?, 1, ?)"),
+                 {Company.OrgId, name, code, vocationId, Company.UserId});
+    appserver::CoAnalyseParams::Create()->RestoreVocationParams(name);
+    Tdm::ExecSQL(QStringLiteral("insert into db_shitu (fd_comcode, fd_zhibiao, fd_code) "
+                                "select ?, fd_zhibiao, fd_code from db_shitu_list"),
+                 {code});
+    Tdm::ExecSQL(QStringLiteral("insert into db_zhibiao (fd_comcode, fd_zhibiao, fd_code) "
+                                "select ?, fd_zhibiao, fd_code from db_zhibiao_list"),
+                 {code});
+    Tdm::WriteLog(QStringLiteral("新建公司<") + name + u'>', kLogKind);
+    tx.commit();
+    return TAddCompanyResult::Added;
+}
+
+void ChangeCompany(const TCompanyChange &Change)
+{
+    const QString code = bound(Change.Code.trimmed());
+    const QString name = bound(Change.Name.trimmed());
+    const QString vocation = bound(Change.Vocation.trimmed());
+
+    appserver::Transaction tx(appserver::AppServer::database());
+    if (!sameText(name, Change.OldName))
+        Tdm::ExecSQL(QStringLiteral("update corp set CorpName=? where CorpCode=?"), {name, code});
+    if (!sameText(vocation, Change.OldVocation)) {
+        const dataset::DataSet rows =
+            Tdm::OpenSQL(QStringLiteral("select id from Vocation where VocationName=?"), {vocation});
+        const qint64 vocationId = rows.rowCount() > 0 ? rows.asInteger(0, 0) : 0;
+        Tdm::ExecSQL(QStringLiteral("update corp set VocationID=? where CorpCode=?"), {vocationId, code});
+        appserver::CoAnalyseParams::Create()->RestoreVocationParams(name);
+    }
+    Tdm::WriteLog(QStringLiteral("修改公司<") + Change.OldName + u'>', kLogKind);
+    tx.commit();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// The company record: adding a company (its corp row, the thresholds of its industry and the
+// default chart and table choices), renaming it or moving it to another industry. Who may change
+// a company is MayChangeCompany (company_admin.h), shared with the deletion.
+
+#include <QChar>
+#include <QList>
+#include <QString>
+
+// One industry of the server's list (table Vocation).
+struct TVocation {
+    int Id = 0;
+    QString Name;
+};
+
+// The industries in the order of the server's packet.
+QList<TVocation> LoadVocations();
+// Row of the industry with that id; the first row (0) when none has it, -1 for an empty list.
+int VocationRowById(const QList<TVocation> &Vocations, int Id);
+
+// The first of the dialog's checks that fails, as its message; empty when all pass. The texts
+// are checked as typed (not trimmed).
+QString CompanyFieldsMessage(const QString &Name, const QString &Code, const QString &Vocation);
+
+// What a key typed into the code field does: taken, dropped without a word (a second "."), or
+// refused with CodeKeyRefusedText().
+enum class TCodeKey { Accept, DropSilently, Refuse };
+TCodeKey CodeKeyAction(QChar Key, const QString &Code);
+QString CodeKeyRefusedText();
+
+struct TNewCompany {
+    QString Name;       // as typed; trimmed here
+    QString Code;
+    QString Vocation;   // industry name as chosen
+    int OrgId = 0;
+    int UserId = 0;     // the creator
+};
+
+enum class TAddCompanyResult { Added, NameExists };
+
+// Adds the company unless a company of that name exists in the same organisation (the code is
+// not checked): the corp row (Virtual 1), the thresholds of its industry through the server, the
+// default chart and table choices, and the log row "新建公司<name>" of kind 2. The industry is
+// found by its exact name, else the first industry of the list. All or nothing.
+TAddCompanyResult AddCompany(const TNewCompany &Company);
+
+struct TCompanyChange {
+    QString Code;          // the company's code; every corp row with it is changed
+    QString Name;          // as typed; trimmed here
+    QString Vocation;
+    QString OldName;       // name and industry when the dialog was shown
+    QString OldVocation;
+};
+
+// Renames the company when the name differs other than in letter case; moves it to the industry
+// of that name (id 0 when there is none) and refills its thresholds when the industry differs
+// likewise; always logs "修改公司<old name>" with kind 2. All or nothing.
+void ChangeCompany(const TCompanyChange &Change);

@@ -1,0 +1,17 @@
+#include "account_forms_registry.h"
+
+#include "hand_overs.h"
+#include "log_viewer_form.h"
+#include "password_change_form.h"
+
+void RegisterAccountForms(const TAccountFormServices &services)
+{
+    RegisterHandOver(QStringLiteral("TFrmModyPass"), [](THandOverCall &call) {
+        TFrmModyPass form(call.Owner);
+        form.exec();
+    });
+    RegisterHandOver(QStringLiteral("TFrmLog"), [exportLog = services.exportLog](THandOverCall &) {
+        TFrmLog form(exportLog);
+        form.exec();
+    });
+}

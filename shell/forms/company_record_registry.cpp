@@ -1,0 +1,55 @@
+// The company menus' road to the company record dialog: the commands 新建公司 and 修改公司.
+#include "company_record_form.h"
+
+#include "company_tree_view.h"
+#include "hand_overs.h"
+#include "main_window.h"
+
+#include "platform/message_box.h"
+#include "shell/company_admin.h"
+#include "shell/current_user.h"
+
+#include <QCoreApplication>
+
+bool NewCompanyClick(QWidget *Owner)
+{
+    bool saved = false;
+    {
+        TFrmAddCorpNew dialog(Owner);
+        // A new company belongs to the user's own organisation, whatever node is selected.
+        dialog.PrepareAdd(CurUser().OrgId);
+        saved = dialog.exec() == QDialog::Accepted;
+    }
+    QCoreApplication::processEvents();
+    if (auto *window = qobject_cast<TForm1 *>(Owner))
+        window->LoadGridYears();
+    return saved;
+}
+
+bool ChangeCompanyClick(TForm1 *Window)
+{
+    if (!Window)
+        return false;
+    const std::optional<TNodeInfo> node = CompanyNodeInfo(Window->selectedCompanyNode());
+    if (!node)
+        return false;
+    if (!MayChangeCompany(node->userid)) {
+        platform::showMessage(QStringLiteral("您无权修改他人数据。"), QStringLiteral("修改数据"), platform::MsgIcon::Error,
+                              platform::MsgButton::Ok, platform::MsgButton::Ok, Window);
+        return false;
+    }
+    TFrmAddCorpNew dialog(Window);
+    dialog.PrepareChange(*node, Window->UserNameById(node->userid));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void RegisterCompanyRecordForms()
+{
+    // The main window rebuilds the tree when a form reports a change.
+    RegisterHandOver(QStringLiteral("NewCompany"), [](THandOverCall &call) {
+        call.Changed = NewCompanyClick(call.Owner);
+    });
+    RegisterHandOver(QStringLiteral("ChangeCompany"), [](THandOverCall &call) {
+        call.Changed = ChangeCompanyClick(qobject_cast<TForm1 *>(call.Owner));
+    });
+}

@@ -1,0 +1,25 @@
+#include "user_admin_form.h"
+
+#include "hand_overs.h"
+
+#include <memory>
+
+void RegisterUserAdminForms()
+{
+    // The main window owns one organisation manager and keeps it between uses.
+    RegisterHandOver(QStringLiteral("TFrmOrgManage"), [](THandOverCall &call) {
+        std::unique_ptr<TFrmOrgManage> own;
+        TFrmOrgManage *form =
+            call.Owner ? call.Owner->findChild<TFrmOrgManage *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (!form) {
+            if (call.Owner) {
+                form = new TFrmOrgManage(call.Owner);
+            } else {
+                own = std::make_unique<TFrmOrgManage>();
+                form = own.get();
+            }
+        }
+        form->exec();
+        call.Changed = form->Changed;
+    });
+}

@@ -1,0 +1,11 @@
+#include "data_backup_form.h"
+
+#include "shell/forms/hand_overs.h"
+
+void RegisterBackupForms()
+{
+    RegisterHandOver(QStringLiteral("Tfrm_beif"), OneAtATime([](THandOverCall &call) {
+        TFrm_beif form(defaultBackupFormServices(), call.Owner);
+        form.exec();
+    }));
+}

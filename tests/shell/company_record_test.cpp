@@ -1,0 +1,241 @@
+#include "company_fixture.h"
+#include "test_database.h"
+
+#include "shell/company_record.h"
+#include "shell/current_user.h"
+#include "shell/data_module.h"
+
+#include <gtest/gtest.h>
+
+using appserver::Engine;
+
+TEST(CompanyRecordRules, CodeKeysAreDigitsWithOnePoint)
+{
+    const struct {
+        char16_t key;
+        const char *code;
+        TCodeKey action;
+    } cases[] = {
+        {u'0', "", TCodeKey::Accept},       {u'9', "12", TCodeKey::Accept},
+        {u'\b', "12", TCodeKey::Accept},    {u'\r', "12", TCodeKey::Accept},
+        {u'.', "12", TCodeKey::Accept},     {u'.', "1.2", TCodeKey::DropSilently},
+        {u'a', "", TCodeKey::Refuse},       {u'-', "1", TCodeKey::Refuse},
+        {u' ', "1", TCodeKey::Refuse},      {u'\t', "1", TCodeKey::Refuse},
+        {u'１', "", TCodeKey::Refuse},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString(QChar(c.key)).toStdString() + " after " + c.code);
+        EXPECT_EQ(CodeKeyAction(QChar(c.key), QString::fromLatin1(c.code)), c.action);
+    }
+    EXPECT_EQ(CodeKeyRefusedText(), QStringLiteral("机构代码只能是数字！"));
+}
+
+TEST(CompanyRecordRules, FieldChecksInOrderOnTheTextsAsTyped)
+{
+    const struct {
+        const char *name, *code, *vocation, *message;
+    } cases[] = {
+        {"", "", "", "请输入公司名称。"},
+        {"甲", "", "", "请输入公司代码。"},
+        {"甲", "1", "", "必须选择公司所属的行业。"},
+        {"甲", "1", "制造业", ""},
+        {" ", " ", " ", ""},   // blanks count as typed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(CompanyFieldsMessage(QString::fromUtf8(c.name), QString::fromUtf8(c.code), QString::fromUtf8(c.vocation)),
+                  QString::fromUtf8(c.message));
+    }
+}
+
+TEST(CompanyRecordRules, IndustryRowByIdFallsBackToTheFirst)
+{
+    const QList<TVocation> vocations{{5, QStringLiteral("甲")}, {2, QStringLiteral("乙")}, {9, QStringLiteral("丙")}};
+    EXPECT_EQ(VocationRowById(vocations, 2), 1);
+    EXPECT_EQ(VocationRowById(vocations, 9), 2);
+    EXPECT_EQ(VocationRowById(vocations, 4), 0);
+    EXPECT_EQ(VocationRowById({}, 4), -1);
+}
+
+class CompanyRecordTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db->start();
+        m_companies.insert();
+        CurUser() = FuserInf{};
+        CurUser().Id = 7;
+        CurUser().Bianma = QStringLiteral("u7");
+        CurUser().Name = QStringLiteral("张三");
+        CurUser().OrgId = 1;
+    }
+    void TearDown() override
+    {
+        CurUser() = FuserInf{};
+        m_db.reset();
+    }
+
+    static TNewCompany newCompany(const QString &name, const QString &code, int org = 1,
+                                  const QString &vocation = QStringLiteral("采矿业"))
+    {
+        return TNewCompany{name, code, vocation, org, 7};
+    }
+
+    static qint64 count(const QString &sql, const QVariantList &params = {})
+    {
+        return Tdm::OpenSQL(sql, params).asInteger(0, 0);
+    }
+
+    static qint64 logRows(const QString &info)
+    {
+        return count(QStringLiteral("select count(*) from t_log where loginfo=? and logtype='2' and userid='u7'"), {info});
+    }
+
+    static int vocationId(const QString &name)
+    {
+        return int(count(QStringLiteral("select id from Vocation where VocationName=?"), {name}));
+    }
+
+    // The company's thresholds against those of an industry: same codes, same first values.
+    static void expectThresholdsOf(int corpId, int vocation)
+    {
+        const qint64 expected = count(QStringLiteral("select count(*) from Parameters where VocationID=?"), {vocation});
+        ASSERT_GT(expected, 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from corpParameters where corpid=?"), {QString::number(corpId)}),
+                  expected);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from corpParameters c, Parameters p where c.corpid=? and "
+                                       "p.VocationID=? and p.ParamCode=c.ParamCode and p.ValueOne=c.ValueOne"),
+                        {QString::number(corpId), vocation}),
+                  expected);
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    CompanyFixture m_companies;
+};
+
+TEST_P(CompanyRecordTest, AddingWritesTheCompanyItsThresholdsAndChoices)
+{
+    ASSERT_EQ(AddCompany(newCompany(QStringLiteral("  新公司 "), QStringLiteral(" 123456 "))), TAddCompanyResult::Added);
+
+    const dataset::DataSet corp =
+        Tdm::OpenSQL(QStringLiteral("select id, CorpCode, OrgID, userid, VocationID, Virtual from corp where CorpName=?"),
+                     {QStringLiteral("新公司")});
+    ASSERT_EQ(corp.rowCount(), 1);
+    EXPECT_EQ(corp.asString(0, QStringLiteral("CorpCode")), QStringLiteral("123456"));
+    EXPECT_EQ(corp.asInteger(0, QStringLiteral("OrgID")), 1);
+    EXPECT_EQ(corp.asInteger(0, QStringLiteral("userid")), 7);
+    EXPECT_EQ(corp.asInteger(0, QStringLiteral("VocationID")), vocationId(QStringLiteral("采矿业")));
+    EXPECT_EQ(corp.asInteger(0, QStringLiteral("Virtual")), 1);
+
+    expectThresholdsOf(int(corp.asInteger(0, QStringLiteral("id"))), vocationId(QStringLiteral("采矿业")));
+    for (const char *table : {"db_shitu", "db_zhibiao"}) {
+        SCOPED_TRACE(table);
+        const QString t = QString::fromLatin1(table);
+        const qint64 defaults = count(QStringLiteral("select count(*) from %1_list").arg(t));
+        ASSERT_GT(defaults, 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 c, %1_list l where c.fd_comcode=? and "
+                                       "c.fd_code=l.fd_code and c.fd_zhibiao=l.fd_zhibiao")
+                            .arg(t),
+                        {QStringLiteral("123456")}),
+                  defaults);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where fd_comcode=?").arg(t), {QStringLiteral("123456")}),
+                  defaults);
+    }
+    EXPECT_EQ(logRows(QStringLiteral("新建公司<新公司>")), 1);
+}
+
+TEST_P(CompanyRecordTest, NameIsUniqueWithinAnOrganisationOnly)
+{
+    const auto companies = [] { return count(QStringLiteral("select count(*) from corp")); };
+    const qint64 before = companies();
+
+    // 华东甲 exists in organisation 1.
+    EXPECT_EQ(AddCompany(newCompany(QStringLiteral("华东甲"), QStringLiteral("900001"))), TAddCompanyResult::NameExists);
+    EXPECT_EQ(companies(), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_shitu where fd_comcode='900001'")), 0);
+    EXPECT_EQ(logRows(QStringLiteral("新建公司<华东甲>")), 0);
+
+    // The same name in another organisation, and a code that exists already, are both taken.
+    EXPECT_EQ(AddCompany(newCompany(QStringLiteral("华东甲"), QStringLiteral("900001"), 2)), TAddCompanyResult::Added);
+    EXPECT_EQ(AddCompany(newCompany(QStringLiteral("另一家"), QStringLiteral("000004"))), TAddCompanyResult::Added);
+    EXPECT_EQ(companies(), before + 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpCode='000004'")), 2);
+}
+
+TEST_P(CompanyRecordTest, AddingTakesTheFirstIndustryForAnUnknownName)
+{
+    const int first = int(count(QStringLiteral("select min(id) from Vocation")));
+    ASSERT_EQ(AddCompany(newCompany(QStringLiteral("甲'乙"), QStringLiteral("777"), 1, QStringLiteral("没有的行业"))),
+              TAddCompanyResult::Added);
+    EXPECT_EQ(count(QStringLiteral("select VocationID from corp where CorpName=?"), {QStringLiteral("甲'乙")}), first);
+}
+
+TEST_P(CompanyRecordTest, AFailingStepLeavesNoHalfMadeCompany)
+{
+    Tdm::ExecSQL(QStringLiteral("drop table db_zhibiao_list"));
+    EXPECT_ANY_THROW(AddCompany(newCompany(QStringLiteral("新公司"), QStringLiteral("123456"))));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpName=?"), {QStringLiteral("新公司")}), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_shitu where fd_comcode='123456'")), 0);
+    EXPECT_EQ(logRows(QStringLiteral("新建公司<新公司>")), 0);
+}
+
+TEST_P(CompanyRecordTest, ChangingRenamesAndMovesByCode)
+{
+    const int id = m_companies.ids.value(QStringLiteral("华东甲"));   // code 000004, industry 3
+    const int mining = vocationId(QStringLiteral("采矿业"));
+    const auto corp = [id] {
+        return Tdm::OpenSQL(QStringLiteral("select CorpName, VocationID from corp where id=?"), {id});
+    };
+    const auto thresholds = [id] {
+        return count(QStringLiteral("select count(*) from corpParameters where corpid=?"), {QString::number(id)});
+    };
+
+    const struct {
+        const char *name, *vocation;
+        const char *expectName;
+        int expectVocation;   // -1: the mining industry
+        bool refilled;
+    } cases[] = {
+        // Nothing differs: only the log.
+        {"华东甲", "制造业", "华东甲", 3, false},
+        {" 华东丙 ", "制造业", "华东丙", 3, false},
+        {"华东丙", " 采矿业 ", "华东丙", -1, true},
+        {"华东丁", "没有的行业", "华东丁", 0, true},
+    };
+    QString oldName = QStringLiteral("华东甲");
+    QString oldVocation = QStringLiteral("制造业");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expectName);
+        Tdm::ExecSQL(QStringLiteral("delete from corpParameters"));
+        Tdm::ExecSQL(QStringLiteral("insert into corpParameters (corpid, ParamCode, ValueOne) values (?, 'x', 1)"),
+                     {QString::number(id)});
+        ChangeCompany(TCompanyChange{QStringLiteral("000004"), QString::fromUtf8(c.name), QString::fromUtf8(c.vocation),
+                                     oldName, oldVocation});
+        const dataset::DataSet row = corp();
+        EXPECT_EQ(row.asString(0, 0), QString::fromUtf8(c.expectName));
+        EXPECT_EQ(row.asInteger(0, 1), c.expectVocation < 0 ? mining : c.expectVocation);
+        if (!c.refilled)
+            EXPECT_EQ(thresholds(), 1);
+        else if (c.expectVocation < 0)
+            expectThresholdsOf(id, mining);
+        else
+            EXPECT_EQ(thresholds(), 0);   // an industry without defaults
+        EXPECT_EQ(logRows(QStringLiteral("修改公司<") + oldName + u'>'), 1);
+        Tdm::ExecSQL(QStringLiteral("delete from t_log"));
+        oldName = row.asString(0, 0);
+        oldVocation = QString::fromUtf8(c.vocation).trimmed();
+    }
+}
+
+TEST_P(CompanyRecordTest, ChangingACaseOnlyNameWritesNothingButTheLog)
+{
+    const int id = m_companies.add(QStringLiteral("100100"), QStringLiteral("Acme"), 1, 7);
+    ChangeCompany(TCompanyChange{QStringLiteral("100100"), QStringLiteral("ACME"), QStringLiteral("制造业"),
+                                 QStringLiteral("Acme"), QStringLiteral("制造业")});
+    EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select CorpName from corp where id=?"), {id}).asString(0, 0),
+              QStringLiteral("Acme"));
+    EXPECT_EQ(logRows(QStringLiteral("修改公司<Acme>")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompanyRecordTest, ::testing::ValuesIn(testEngines()), EngineParamName());

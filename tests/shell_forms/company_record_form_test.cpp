@@ -1,0 +1,316 @@
+// The company record dialog, alone and as the main window's commands 新建公司 and 修改公司 open it.
+#include "navigation_fixture.h"
+
+#include "platform/message_box.h"
+#include "shell/forms/company_record_form.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using platform::MessageRecorder;
+using platform::MsgIcon;
+
+namespace {
+
+// Drives the company dialog once the main window has opened it modally; closes it afterwards when
+// the drive left it open.
+class WhenDialogOpens {
+public:
+    explicit WhenDialogOpens(std::function<void(TFrmAddCorpNew &)> drive) : m_drive(std::move(drive))
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    bool ran() const { return m_ran; }
+
+private:
+    void poll()
+    {
+        QPointer<TFrmAddCorpNew> dialog = qobject_cast<TFrmAddCorpNew *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++m_polls < 100)
+                m_timer.start();
+            return;
+        }
+        m_ran = true;
+        m_drive(*dialog);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
+
+    std::function<void(TFrmAddCorpNew &)> m_drive;
+    QTimer m_timer;
+    int m_polls = 0;
+    bool m_ran = false;
+};
+
+template <class T>
+T *control(QObject &parent, const char *name)
+{
+    auto *c = parent.findChild<T *>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+QLineEdit *edit(QObject &d, const char *name) { return control<QLineEdit>(d, name); }
+QComboBox *industries(QObject &d) { return control<QComboBox>(d, "ComboBox1"); }
+void press(QObject &d, const char *name) { control<QPushButton>(d, name)->click(); }
+
+QStringList vocationNames()
+{
+    const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select VocationName from Vocation order by id"));
+    QStringList names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << rows.asString(r, 0);
+    return names;
+}
+
+QStringList comboItems(QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+qint64 count(const QString &sql, const QVariantList &params = {})
+{
+    return Tdm::OpenSQL(sql, params).asInteger(0, 0);
+}
+
+} // namespace
+
+class CompanyRecordFormTest : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        RegisterCompanyRecordForms();
+    }
+
+    static bool hasNode(TForm1 &w, const QString &caption)
+    {
+        for (QTreeWidgetItemIterator it(tree(w)); *it; ++it) {
+            if ((*it)->text(0) == caption)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(CompanyRecordFormTest, NewCompanyFromTheToolButtonJoinsTheUsersOrganisation)
+{
+    login("1", 1, 0, 1, 7);   // organisation 华东分行
+    MessageRecorder recorder;
+    const QList<THandOverCall> &years = record(QStringLiteral("TForm1.LoadGridYears"));
+    TForm1 w;
+    w.show();
+    // Another organisation's node is selected: it does not decide where the company goes.
+    clickNode(w, QStringLiteral("北京支行"));
+    const qsizetype yearsBefore = years.size();
+
+    WhenDialogOpens drive([](TFrmAddCorpNew &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("添加公司"));
+        EXPECT_FALSE(control<QLabel>(d, "lbUserName")->isVisible());
+        EXPECT_FALSE(edit(d, "feOrgID")->isVisible());
+        EXPECT_EQ(edit(d, "feOrgID")->text(), QStringLiteral("1"));
+        EXPECT_TRUE(edit(d, "Edit2")->isEnabled());
+        EXPECT_EQ(comboItems(industries(d)), vocationNames());
+        EXPECT_EQ(industries(d)->currentIndex(), 0);
+        edit(d, "Edit1")->setText(QStringLiteral("新公司"));
+        edit(d, "Edit2")->setText(QStringLiteral("123456"));
+        industries(d)->setCurrentIndex(1);
+        press(d, "Button1");
+        EXPECT_FALSE(d.isVisible());
+    });
+    control<QToolButton>(w, "SpeedButton5")->click();
+    ASSERT_TRUE(drive.ran());
+    EXPECT_TRUE(recorder.isEmpty());
+
+    const dataset::DataSet corp = Tdm::OpenSQL(
+        QStringLiteral("select OrgID, userid, VocationID, CorpCode from corp where CorpName=?"), {QStringLiteral("新公司")});
+    ASSERT_EQ(corp.rowCount(), 1);
+    EXPECT_EQ(corp.asInteger(0, 0), 1);
+    EXPECT_EQ(corp.asInteger(0, 1), 7);
+    EXPECT_EQ(corp.asInteger(0, 2),
+              count(QStringLiteral("select id from Vocation where VocationName=?"), {vocationNames().at(1)}));
+    EXPECT_EQ(corp.asString(0, 3), QStringLiteral("123456"));
+    // The tree is rebuilt with the company, and the statement view's years reloaded.
+    EXPECT_TRUE(hasNode(w, QStringLiteral("新公司")));
+    EXPECT_GT(years.size(), yearsBefore);
+}
+
+TEST_P(CompanyRecordFormTest, RefusedEntriesKeepTheDialogOpen)
+{
+    login("1", 1, 0, 1, 7);
+    MessageRecorder recorder;
+    TFrmAddCorpNew d;
+    d.PrepareAdd(1);
+    d.show();
+
+    const struct {
+        const char *name, *code, *message;
+    } cases[] = {
+        {"", "1", "请输入公司名称。"},
+        {"新公司", "", "请输入公司代码。"},
+        {"华东甲", "9", "已经存在该公司名。"},   // a company of organisation 1
+    };
+    const qint64 companies = count(QStringLiteral("select count(*) from corp"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        recorder.clear();
+        edit(d, "Edit1")->setText(QString::fromUtf8(c.name));
+        edit(d, "Edit2")->setText(QString::fromUtf8(c.code));
+        press(d, "Button1");
+        ASSERT_EQ(recorder.count(), 1);
+        EXPECT_EQ(recorder.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(recorder.last().caption, QStringLiteral("添加公司"));
+        EXPECT_EQ(recorder.last().icon, MsgIcon::Error);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.result(), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp")), companies);
+
+    // Without industries there is nothing to choose.
+    d.hide();
+    Tdm::ExecSQL(QStringLiteral("delete from Vocation"));
+    d.show();
+    EXPECT_EQ(industries(d)->count(), 0);
+    recorder.clear();
+    edit(d, "Edit1")->setText(QStringLiteral("新公司"));
+    edit(d, "Edit2")->setText(QStringLiteral("1"));
+    press(d, "Button1");
+    EXPECT_EQ(recorder.last().text, QStringLiteral("必须选择公司所属的行业。"));
+    EXPECT_TRUE(d.isVisible());
+}
+
+TEST_P(CompanyRecordFormTest, AFailingSaveShowsTheErrorAndStaysOpen)
+{
+    MessageRecorder recorder;
+    TFrmAddCorpNew d;
+    d.PrepareAdd(0);
+    d.show();
+    Tdm::ExecSQL(QStringLiteral("drop table db_shitu_list"));
+    edit(d, "Edit1")->setText(QStringLiteral("新公司"));
+    edit(d, "Edit2")->setText(QStringLiteral("1"));
+    press(d, "Button1");
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().icon, MsgIcon::Error);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpName=?"), {QStringLiteral("新公司")}), 0);
+}
+
+TEST_P(CompanyRecordFormTest, CodeFieldTakesDigitsAndOnePoint)
+{
+    MessageRecorder recorder;
+    TFrmAddCorpNew d;
+    d.PrepareAdd(0);
+    d.show();
+    QLineEdit *code = edit(d, "Edit2");
+    code->setFocus();
+    for (const QChar c : QStringLiteral("1.2.3"))
+        typeKey(code, c == u'.' ? Qt::Key_Period : Qt::Key_0 + (c.unicode() - u'0'), c);
+    EXPECT_EQ(code->text(), QStringLiteral("1.23"));
+    EXPECT_TRUE(recorder.isEmpty());   // the second point goes without a word
+
+    typeKey(code, Qt::Key_A, QStringLiteral("a"));
+    EXPECT_EQ(code->text(), QStringLiteral("1.23"));
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text, QStringLiteral("机构代码只能是数字！"));
+    EXPECT_TRUE(recorder.last().caption.isEmpty());
+    EXPECT_EQ(recorder.last().icon, MsgIcon::None);
+
+    typeKey(code, Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(code->text(), QStringLiteral("1.2"));
+    for (int i = 0; i < 5; ++i)
+        typeKey(code, Qt::Key_9, QStringLiteral("9"));
+    EXPECT_EQ(code->text(), QStringLiteral("1.2999"));   // six characters at most
+    EXPECT_EQ(recorder.count(), 1);
+}
+
+TEST_P(CompanyRecordFormTest, ChangeShowsTheCompanyAndSavesTheNewNameAndIndustry)
+{
+    login("2", 0, 0, 1, 7);   // the creator of 华东甲 (industry 3), not a manager
+    MessageRecorder recorder;
+    TForm1 w;
+    w.show();
+    clickNode(w, QStringLiteral("华东甲"));
+    const QString mining = vocationNames().at(1);
+
+    WhenDialogOpens drive([&](TFrmAddCorpNew &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("修改公司"));
+        EXPECT_EQ(edit(d, "Edit1")->text(), QStringLiteral("华东甲"));
+        EXPECT_EQ(edit(d, "Edit2")->text(), QStringLiteral("000004"));
+        EXPECT_FALSE(edit(d, "Edit2")->isEnabled());
+        EXPECT_EQ(control<QLabel>(d, "lbUserName")->text(), QStringLiteral("创建人：张三"));
+        EXPECT_TRUE(control<QLabel>(d, "lbUserName")->isVisible());
+        EXPECT_EQ(industries(d)->currentText(), vocationNames().at(2));
+        EXPECT_EQ(d.OldCorpName, QStringLiteral("华东甲"));
+        EXPECT_EQ(d.OldVocationName, vocationNames().at(2));
+        edit(d, "Edit1")->setText(QStringLiteral("华东丙"));
+        industries(d)->setCurrentText(mining);
+        press(d, "Button1");
+        EXPECT_FALSE(d.isVisible());
+    });
+    entry(w, "N70")->trigger();
+    ASSERT_TRUE(drive.ran());
+    EXPECT_TRUE(recorder.isEmpty());
+
+    const int id = m_companies.ids.value(QStringLiteral("华东甲"));
+    const dataset::DataSet corp = Tdm::OpenSQL(QStringLiteral("select CorpName, VocationID from corp where id=?"), {id});
+    EXPECT_EQ(corp.asString(0, 0), QStringLiteral("华东丙"));
+    EXPECT_EQ(corp.asInteger(0, 1), count(QStringLiteral("select id from Vocation where VocationName=?"), {mining}));
+    EXPECT_GT(count(QStringLiteral("select count(*) from corpParameters where corpid=?"), {QString::number(id)}), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from t_log where loginfo=? and logtype='2'"),
+                    {QStringLiteral("修改公司<华东甲>")}),
+              1);
+    EXPECT_TRUE(hasNode(w, QStringLiteral("华东丙")));
+    EXPECT_FALSE(hasNode(w, QStringLiteral("华东甲")));
+}
+
+TEST_P(CompanyRecordFormTest, ChangeIsForTheCreatorOrAManager)
+{
+    const struct {
+        const char *node;
+        int manage;
+        bool opens;
+        bool refused;
+    } cases[] = {
+        {"上海甲", 0, false, true},   // another user's company
+        {"华东共享", 0, false, true}, // a shared company
+        {"华东共享", 1, true, false},
+        {"上海甲", 1, true, false},
+        {"华东分行", 1, false, false}, // an organisation: nothing happens
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.node) + " manage " + std::to_string(c.manage));
+        login("1", 0, c.manage, 1, 7);
+        MessageRecorder recorder;
+        TForm1 w;
+        w.show();
+        clickNode(w, QString::fromUtf8(c.node));
+        recorder.clear();
+        WhenDialogOpens drive([](TFrmAddCorpNew &d) { press(d, "Button2"); });
+        entry(w, "N97")->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(drive.ran(), c.opens);
+        if (c.refused) {
+            ASSERT_EQ(recorder.count(), 1);
+            EXPECT_EQ(recorder.last().text, QStringLiteral("您无权修改他人数据。"));
+            EXPECT_EQ(recorder.last().caption, QStringLiteral("修改数据"));
+            EXPECT_EQ(recorder.last().icon, MsgIcon::Error);
+        } else {
+            EXPECT_TRUE(recorder.isEmpty());
+        }
+    }
+    // 返回 saved nothing and logged nothing.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from t_log where loginfo like ?"), {QStringLiteral("修改公司%")}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompanyRecordFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,4 +1,5 @@
 #include "office/zip_package.h"
+#include "office/zip_errors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +9,6 @@
 #include <memory>
 
 namespace office {
-
-namespace {
 
 QString ZipErrorText(int code)
 {
@@ -24,8 +23,6 @@ QString ArchiveErrorText(zip_t *archive)
 {
     return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(archive)));
 }
-
-} // namespace
 
 OfficeFileError::OfficeFileError(const QString &message, const QString &path, const QString &reason)
     : std::runtime_error(QString(message + (reason.isEmpty() ? QString() : QString(QStringLiteral(" (") + reason + QLatin1Char(')'))))

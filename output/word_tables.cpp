@@ -270,47 +270,35 @@ void TOutputWord::AddWideGroupedTable(const QString &Title, const QStringList &H
 void TOutputWord::AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                                  const dataset::DataSet &Data, int RowCount)
 {
-    if (m_pptMode) {
-        SendLayoutToPpt(Title, FixedAndGroupsHeader(Headers, SubHeaders, 2), Data);
-        return;
-    }
-    if (!m_hasApplication)
-        return;
-    const int s = int(SubHeaders.size());
-    TableTitle(Title, false);
-    Table &t = Selection().addTable(RowCount + 2, s + 2);
-    MergeRowCells(t, 1, 3, s + 2);
-    t.merge(1, 1, 2, 1);
-    t.merge(1, 2, 2, 2);
-    for (int j = 0; j < s; ++j)
-        PutText(t, 2, j + 3, SubHeaders.at(j));
-    for (int i = 0; i < 3; ++i)
-        PutText(t, 1, i + 1, At(Headers, i, "Headers"));
-    // A record beyond RowCount has no row: the table stops there with the error.
-    for (int r = 0; r < Data.rowCount(); ++r)
-        for (int c = 0; c < Data.fieldCount(); ++c)
-            PutText(t, r + 3, c + 1, Data.asString(r, c));
-    FitAndCentre(t, m_document->page().textWidth());
+    AddFixedColumnsTable(Title, Headers, SubHeaders, Data, RowCount, 2);
 }
 
 void TOutputWord::AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                                  const dataset::DataSet &Data, int RowCount)
 {
+    AddFixedColumnsTable(Title, Headers, SubHeaders, Data, RowCount, 3);
+}
+
+// Fixed columns spanning both header rows, then one group headed by Headers[Fixed] over all
+// SubHeaders. A record beyond RowCount has no row: the table stops there with the error.
+void TOutputWord::AddFixedColumnsTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                                       const dataset::DataSet &Data, int RowCount, int Fixed)
+{
     if (m_pptMode) {
-        SendLayoutToPpt(Title, FixedAndGroupsHeader(Headers, SubHeaders, 3), Data);
+        SendLayoutToPpt(Title, FixedAndGroupsHeader(Headers, SubHeaders, Fixed), Data);
         return;
     }
     if (!m_hasApplication)
         return;
     const int s = int(SubHeaders.size());
     TableTitle(Title, false);
-    Table &t = Selection().addTable(RowCount + 2, s + 3);
-    MergeRowCells(t, 1, 4, s + 3);
-    for (int c = 1; c <= 3; ++c)
+    Table &t = Selection().addTable(RowCount + 2, s + Fixed);
+    MergeRowCells(t, 1, Fixed + 1, s + Fixed);
+    for (int c = 1; c <= Fixed; ++c)
         t.merge(1, c, 2, c);
     for (int j = 0; j < s; ++j)
-        PutText(t, 2, j + 4, SubHeaders.at(j));
-    for (int i = 0; i < 4; ++i)
+        PutText(t, 2, j + Fixed + 1, SubHeaders.at(j));
+    for (int i = 0; i <= Fixed; ++i)
         PutText(t, 1, i + 1, At(Headers, i, "Headers"));
     for (int r = 0; r < Data.rowCount(); ++r)
         for (int c = 0; c < Data.fieldCount(); ++c)

@@ -120,6 +120,8 @@ public:
     void SetClock(std::function<QDateTime()> Clock) { m_clock = std::move(Clock); }
 
 private:
+    void AddFixedColumnsTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                              const dataset::DataSet &Data, int RowCount, int Fixed);
     void LoadStyles(const TTextStyles &Styles);
     void ApplyStyle(int Letter);
     void ApplyLineSpacing();

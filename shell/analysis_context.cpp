@@ -90,21 +90,17 @@ void TAnalysisContext::SetPeriodsPerYearFromWord()
 
 bool TAnalysisContext::SetPeriodKind(const QString &KindText)
 {
-    if (KindText == u"年终") {
+    if (KindText == u"年终")
         PeriodKindWord = QStringLiteral("年");
-        PeriodsPerYear = 1;
-    } else if (KindText == u"中期") {
+    else if (KindText == u"中期")
         PeriodKindWord = QStringLiteral("年中");
-        PeriodsPerYear = 2;
-    } else if (KindText == u"季度") {
+    else if (KindText == u"季度")
         PeriodKindWord = QStringLiteral("季");
-        PeriodsPerYear = 4;
-    } else if (KindText == u"月份" || KindText == u"月份累计") {
+    else if (KindText == u"月份" || KindText == u"月份累计")
         PeriodKindWord = QStringLiteral("月");
-        PeriodsPerYear = 12;
-    } else {
+    else
         return false;
-    }
+    SetPeriodsPerYearFromWord();
     return true;
 }
 

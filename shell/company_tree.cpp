@@ -9,15 +9,6 @@ namespace {
 
 using dataset::DataSet;
 
-TOrgNodeInfo orgInfo(const DataSet &orgs, int row)
-{
-    TOrgNodeInfo info;
-    info.OrgID = int(orgs.asInteger(row, QStringLiteral("orgid")));
-    info.pOrgID = int(orgs.asInteger(row, QStringLiteral("porgid")));
-    info.OrgName = orgs.asString(row, QStringLiteral("orgname"));
-    return info;
-}
-
 void collectChildOrgIds(const DataSet::KeyIndex &byParent, const DataSet &orgs, int orgId, QSet<int> &seen,
                         QList<int> &ids)
 {
@@ -56,22 +47,32 @@ DataSet queryCompanies(const FuserInf &user, int scope, const DataSet &orgs)
     return corps;
 }
 
-void addChildOrgs(const DataSet &orgs, const DataSet::KeyIndex &byParent, const DataSet &corps,
-                  TCompanyTreeNode &parent, int orgId, QSet<int> &seen)
+} // namespace
+
+TOrgNodeInfo OrgNodeInfoAt(const DataSet &Orgs, int Row)
 {
-    for (int row : byParent.rows({orgId})) {
-        TCompanyTreeNode node;
-        node.Org = orgInfo(orgs, row);
-        if (seen.contains(node.Org.OrgID))
-            continue;
-        seen.insert(node.Org.OrgID);
-        node.Children = CompanyNodes(corps, node.Org.OrgID, QString());
-        addChildOrgs(orgs, byParent, corps, node, node.Org.OrgID, seen);
-        parent.Children << node;
-    }
+    TOrgNodeInfo info;
+    info.OrgID = int(Orgs.asInteger(Row, QStringLiteral("orgid")));
+    info.pOrgID = int(Orgs.asInteger(Row, QStringLiteral("porgid")));
+    info.OrgName = Orgs.asString(Row, QStringLiteral("orgname"));
+    return info;
 }
 
-} // namespace
+void AddChildOrgNodes(const DataSet &Orgs, const DataSet::KeyIndex &ByParent, const DataSet *Corps, int OrgId,
+                      QSet<int> &Seen, QList<TCompanyTreeNode> &Into)
+{
+    for (int row : ByParent.rows({OrgId})) {
+        TCompanyTreeNode node;
+        node.Org = OrgNodeInfoAt(Orgs, row);
+        if (Seen.contains(node.Org.OrgID))
+            continue;
+        Seen.insert(node.Org.OrgID);
+        if (Corps)
+            node.Children = CompanyNodes(*Corps, node.Org.OrgID, QString());
+        AddChildOrgNodes(Orgs, ByParent, Corps, node.Org.OrgID, Seen, node.Children);
+        Into << node;
+    }
+}
 
 QString OrgCachePath()
 {
@@ -146,14 +147,14 @@ std::optional<TCompanyTreeNode> BuildCompanyTree(const FuserInf &User)
         return std::nullopt;
 
     TCompanyTreeNode root;
-    root.Org = orgInfo(orgs, rootRow);
+    root.Org = OrgNodeInfoAt(orgs, rootRow);
     const DataSet corps = queryCompanies(User, User.RoleStatus, orgs);
     if (root.Org.OrgID != 0)
         root.Children << CompanyNodes(corps, 0, QStringLiteral("-1"));
     if (User.RoleStatus == 1) {
         root.Children << CompanyNodes(corps, root.Org.OrgID, QString());
         QSet<int> seen{root.Org.OrgID};
-        addChildOrgs(orgs, orgs.buildIndex({QStringLiteral("porgid")}), corps, root, root.Org.OrgID, seen);
+        AddChildOrgNodes(orgs, orgs.buildIndex({QStringLiteral("porgid")}), &corps, root.Org.OrgID, seen, root.Children);
     } else {
         root.Children << CompanyNodes(corps, root.Org.OrgID, QString::number(User.Id));
     }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -62,6 +63,14 @@ struct TCompanyTreeNode {
 
     QString Caption() const { return IsCompany ? Corp.CorpName : Org.OrgName; }
 };
+
+// The organisation of one row of an organisation table (orgid, porgid, orgname).
+TOrgNodeInfo OrgNodeInfoAt(const dataset::DataSet &Orgs, int Row);
+// The organisations below OrgId, depth first in row order, each once (Seen holds those already
+// placed), appended to Into; each holds the companies of Corps in it first when Corps is given.
+// ByParent indexes Orgs by porgid.
+void AddChildOrgNodes(const dataset::DataSet &Orgs, const dataset::DataSet::KeyIndex &ByParent,
+                      const dataset::DataSet *Corps, int OrgId, QSet<int> &Seen, QList<TCompanyTreeNode> &Into);
 
 // The companies of Corps cache rows of one organisation, in file order; an empty UserId means
 // all of them, otherwise only those created by that user.

@@ -39,29 +39,6 @@ DataSet currentOrgs()
     return Tdm::OpenSQL(QStringLiteral("select orgid, orgname, porgid from t_org order by porgid asc, orgid asc"));
 }
 
-TOrgNodeInfo orgInfo(const DataSet &orgs, int row)
-{
-    TOrgNodeInfo info;
-    info.OrgID = int(orgs.asInteger(row, kOrgId));
-    info.pOrgID = int(orgs.asInteger(row, kParentId));
-    info.OrgName = orgs.asString(row, QStringLiteral("orgname"));
-    return info;
-}
-
-void addChildOrgs(const DataSet &orgs, const DataSet::KeyIndex &byParent, int orgId, QSet<int> &seen,
-                  QList<TCompanyTreeNode> &into)
-{
-    for (int row : byParent.rows({orgId})) {
-        TCompanyTreeNode node;
-        node.Org = orgInfo(orgs, row);
-        if (seen.contains(node.Org.OrgID))
-            continue;
-        seen.insert(node.Org.OrgID);
-        addChildOrgs(orgs, byParent, node.Org.OrgID, seen, node.Children);
-        into << node;
-    }
-}
-
 std::optional<int> toId(const QString &text)
 {
     bool ok = false;
@@ -167,12 +144,12 @@ QList<TCompanyTreeNode> OrgManagerTree(const FuserInf &Actor, const DataSet &Org
     QList<TCompanyTreeNode> top;
     const int rootRow = Orgs.find({kOrgId}, {rootId});
     if (rootRow < 0) {
-        addChildOrgs(Orgs, byParent, rootId, seen, top);
+        AddChildOrgNodes(Orgs, byParent, nullptr, rootId, seen, top);
         return top;
     }
     TCompanyTreeNode root;
-    root.Org = orgInfo(Orgs, rootRow);
-    addChildOrgs(Orgs, byParent, rootId, seen, root.Children);
+    root.Org = OrgNodeInfoAt(Orgs, rootRow);
+    AddChildOrgNodes(Orgs, byParent, nullptr, rootId, seen, root.Children);
     top << root;
     return top;
 }

@@ -3,6 +3,7 @@
 #include "statement_tables.h"
 
 #include "appserver/app_server.h"
+#include "office/zip_errors.h"
 #include "platform/home_folder.h"
 
 #include <QDateTime>
@@ -34,19 +35,8 @@ struct ZipDiscard {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
 
-QString ZipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
-QString ArchiveErrorText(zip_t *archive)
-{
-    return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(archive)));
-}
+using office::ArchiveErrorText;
+using office::ZipErrorText;
 
 // Both spellings of a path, so that a link in the way does not hide a match.
 QSet<QString> PathForms(const QString &path)

@@ -5,6 +5,7 @@
 #include "shell/forms/account_forms_registry.h"
 #include "shell/forms/log_viewer_form.h"
 #include "shell/forms/password_change_form.h"
+#include "widget_driver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,14 +20,6 @@ using platform::MessageRecorder;
 using platform::MsgIcon;
 
 namespace {
-
-template <class T>
-T *control(QObject &parent, const char *name)
-{
-    T *w = parent.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 void typeText(QLineEdit *edit, const QString &text)
 {

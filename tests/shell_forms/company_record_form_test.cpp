@@ -3,6 +3,7 @@
 
 #include "platform/message_box.h"
 #include "shell/forms/company_record_form.h"
+#include "widget_driver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,48 +16,6 @@ using platform::MessageRecorder;
 using platform::MsgIcon;
 
 namespace {
-
-// Drives the company dialog once the main window has opened it modally; closes it afterwards when
-// the drive left it open.
-class WhenDialogOpens {
-public:
-    explicit WhenDialogOpens(std::function<void(TFrmAddCorpNew &)> drive) : m_drive(std::move(drive))
-    {
-        m_timer.setSingleShot(true);
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    bool ran() const { return m_ran; }
-
-private:
-    void poll()
-    {
-        QPointer<TFrmAddCorpNew> dialog = qobject_cast<TFrmAddCorpNew *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++m_polls < 100)
-                m_timer.start();
-            return;
-        }
-        m_ran = true;
-        m_drive(*dialog);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    }
-
-    std::function<void(TFrmAddCorpNew &)> m_drive;
-    QTimer m_timer;
-    int m_polls = 0;
-    bool m_ran = false;
-};
-
-template <class T>
-T *control(QObject &parent, const char *name)
-{
-    auto *c = parent.findChild<T *>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
 
 QLineEdit *edit(QObject &d, const char *name) { return control<QLineEdit>(d, name); }
 QComboBox *industries(QObject &d) { return control<QComboBox>(d, "ComboBox1"); }
@@ -115,7 +74,7 @@ TEST_P(CompanyRecordFormTest, NewCompanyFromTheToolButtonJoinsTheUsersOrganisati
     clickNode(w, QStringLiteral("北京支行"));
     const qsizetype yearsBefore = years.size();
 
-    WhenDialogOpens drive([](TFrmAddCorpNew &d) {
+    ModalDriver<TFrmAddCorpNew> drive([](TFrmAddCorpNew &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("添加公司"));
         EXPECT_FALSE(control<QLabel>(d, "lbUserName")->isVisible());
         EXPECT_FALSE(edit(d, "feOrgID")->isVisible());
@@ -243,7 +202,7 @@ TEST_P(CompanyRecordFormTest, ChangeShowsTheCompanyAndSavesTheNewNameAndIndustry
     clickNode(w, QStringLiteral("华东甲"));
     const QString mining = vocationNames().at(1);
 
-    WhenDialogOpens drive([&](TFrmAddCorpNew &d) {
+    ModalDriver<TFrmAddCorpNew> drive([&](TFrmAddCorpNew &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("修改公司"));
         EXPECT_EQ(edit(d, "Edit1")->text(), QStringLiteral("华东甲"));
         EXPECT_EQ(edit(d, "Edit2")->text(), QStringLiteral("000004"));
@@ -296,7 +255,7 @@ TEST_P(CompanyRecordFormTest, ChangeIsForTheCreatorOrAManager)
         w.show();
         clickNode(w, QString::fromUtf8(c.node));
         recorder.clear();
-        WhenDialogOpens drive([](TFrmAddCorpNew &d) { press(d, "Button2"); });
+        ModalDriver<TFrmAddCorpNew> drive([](TFrmAddCorpNew &d) { press(d, "Button2"); });
         entry(w, "N97")->trigger();
         QApplication::processEvents();
         EXPECT_EQ(drive.ran(), c.opens);

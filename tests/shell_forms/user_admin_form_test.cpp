@@ -4,6 +4,7 @@
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/user_admin_form.h"
 #include "shell/user_admin.h"
+#include "widget_driver.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,49 +24,6 @@ using platform::MsgButton;
 using platform::MsgIcon;
 
 namespace {
-
-// Drives the next modal dialog of type D while it is open (inside its own event loop) and
-// closes it afterwards when the drive left it open.
-template <class D>
-class ModalDriver {
-public:
-    explicit ModalDriver(std::function<void(D &)> drive) : m_drive(std::move(drive))
-    {
-        m_timer.setSingleShot(true);
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    bool ran() const { return m_ran; }
-
-private:
-    void poll()
-    {
-        QPointer<D> dialog = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++m_polls < 100)
-                m_timer.start();
-            return;
-        }
-        m_ran = true;
-        m_drive(*dialog);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    }
-
-    std::function<void(D &)> m_drive;
-    QTimer m_timer;
-    int m_polls = 0;
-    bool m_ran = false;
-};
-
-template <class T>
-T *control(QObject &parent, const char *name)
-{
-    T *w = parent.findChild<T *>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 void click(QObject &parent, const char *name)
 {

@@ -7,6 +7,7 @@
 
 #include "../shell_forms/navigation_fixture.h"
 #include "forms_fixture.h"
+#include "widget_driver.h"
 
 #include "statements/forms/statement_forms_registry.h"
 #include "statements/forms/statement_grid_view.h"
@@ -20,42 +21,6 @@
 #include <QTimer>
 
 #include <functional>
-
-// Drives the next modal dialog of type D that opens while it lives: the drive runs inside the
-// dialog's event loop, and the dialog is closed afterwards when the drive left it open.
-template <class D>
-class ModalDriver {
-public:
-    explicit ModalDriver(std::function<void(D &)> drive) : m_drive(std::move(drive))
-    {
-        m_timer.setSingleShot(true);
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    ~ModalDriver() { m_timer.stop(); }
-    bool ran() const { return m_ran; }
-
-private:
-    void poll()
-    {
-        QPointer<D> dialog = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++m_polls < 100)
-                m_timer.start();
-            return;
-        }
-        m_ran = true;
-        m_drive(*dialog);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    }
-
-    std::function<void(D &)> m_drive;
-    QTimer m_timer;
-    int m_polls = 0;
-    bool m_ran = false;
-};
 
 class MainWindowStatementsTest : public NavigationTest {
 protected:
@@ -74,14 +39,6 @@ protected:
             return true;
         };
         RegisterStatementForms(services);
-    }
-
-    template <class T>
-    static T *control(QObject &parent, const char *name)
-    {
-        T *w = parent.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
     }
 
     static TStatementGrid *grid(TForm1 &w)

@@ -1,0 +1,59 @@
+#pragma once
+
+// Helpers of the form tests: finding a control by its object name, and driving a modal dialog
+// from inside its own event loop.
+
+#include <QApplication>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The child of Parent named Name, a test failure when there is none.
+template <class T>
+T *control(QObject &Parent, const char *Name)
+{
+    T *w = Parent.findChild<T *>(QString::fromLatin1(Name));
+    EXPECT_NE(w, nullptr) << Name;
+    return w;
+}
+
+// Drives the next modal dialog of type D that opens while it lives: the drive runs inside the
+// dialog's event loop, and the dialog is closed afterwards when the drive left it open.
+template <class D>
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(D &)> drive) : m_drive(std::move(drive))
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    ~ModalDriver() { m_timer.stop(); }
+    bool ran() const { return m_ran; }
+
+private:
+    void poll()
+    {
+        QPointer<D> dialog = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++m_polls < 100)
+                m_timer.start();
+            return;
+        }
+        m_ran = true;
+        m_drive(*dialog);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
+
+    std::function<void(D &)> m_drive;
+    QTimer m_timer;
+    int m_polls = 0;
+    bool m_ran = false;
+};

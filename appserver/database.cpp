@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "password_store.h"
+#include "schema_upgrades.h"
 #include "schema_def.h"
 #include "seed_data.h"
 #include "sql_driver.h"
@@ -396,14 +397,15 @@ void Database::rollbackTransaction()
 void Database::ensureSchema(const OpenOptions &options)
 {
     const int version = schemaVersion();
+    const int current = currentSchemaVersion();
     if (version == 0) {
         if (!options.createIfMissing)
             throw ServerError(QStringLiteral("数据库中没有 Morvex 的表。"));
         createSchema(options);
-    } else if (version < kSchemaVersion) {
+    } else if (version < current) {
         upgradeSchema(version);
-    } else if (version > kSchemaVersion) {
-        throw ServerError(QStringLiteral("数据库版本（%1）比本程序（%2）新，请升级程序。").arg(version).arg(kSchemaVersion));
+    } else if (version > current) {
+        throw ServerError(QStringLiteral("数据库版本（%1）比本程序（%2）新，请升级程序。").arg(version).arg(current));
     }
 }
 
@@ -432,10 +434,13 @@ void Database::createSchema(const OpenOptions &options)
     OpenOptions withPassword = options;
     withPassword.adminPasswordPrompt = [p = *adminPassword] { return std::optional<QString>(p); };
     createAdministrator(withPassword);
+    // The ladder's row changes, as an upgraded database has them (rights for the administrator too).
+    for (const UpgradeStep &step : upgradeSteps())
+        step.apply(*this);
 
     execute(QStringLiteral("CREATE TABLE morvex_schema (version INTEGER NOT NULL, applied VARCHAR(30))"));
     execute(QStringLiteral("insert into morvex_schema (version, applied) values (?, ?)"),
-            {kSchemaVersion, QDateTime::currentDateTime().toString(Qt::ISODate)});
+            {currentSchemaVersion(), QDateTime::currentDateTime().toString(Qt::ISODate)});
     tx.commit();
 }
 
@@ -444,7 +449,8 @@ void Database::upgradeSchema(int from)
     // Each step adds what its version brought: new tables, new columns, new indexes.
     Transaction tx(*this);
     const QList<TableDef> tables = schemaTables();
-    for (int v = from + 1; v <= kSchemaVersion; ++v) {
+    const QList<UpgradeStep> steps = upgradeSteps();
+    for (int v = from + 1, last = currentSchemaVersion(); v <= last; ++v) {
         for (const TableDef &t : tables) {
             if (t.since == v) {
                 for (const QString &stmt : m_driver->createTable(t))
@@ -460,6 +466,9 @@ void Database::upgradeSchema(int from)
                 if (i.since == v)
                     execute(m_driver->createIndex(t, i));
         }
+        for (const UpgradeStep &step : steps)
+            if (step.version == v)
+                step.apply(*this);
         execute(QStringLiteral("insert into morvex_schema (version, applied) values (?, ?)"),
                 {v, QDateTime::currentDateTime().toString(Qt::ISODate)});
     }

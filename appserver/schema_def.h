@@ -78,7 +78,8 @@ QList<TableDef> systemTables();
 // All of the above, in creation order.
 QList<TableDef> schemaTables();
 
-// The version a freshly created database is given.
-constexpr int kSchemaVersion = 1;
+// The version a freshly created database is given: the newest version that a table, column,
+// index or upgrade step of the ladder names.
+int currentSchemaVersion();
 
 } // namespace appserver

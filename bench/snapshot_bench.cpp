@@ -3,9 +3,9 @@
 // snapshots, then reading every value once through GetItemValue.
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
-#include "shell/analysis_context.h"
-#include "shell/item_values.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/analysis_context.h"
+#include "analysis/item_values.h"
+#include "analysis/statement_snapshot.h"
 #include "test_home.h"
 
 #include <benchmark/benchmark.h>

@@ -14,3 +14,4 @@ function(morvex_add_test)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
+

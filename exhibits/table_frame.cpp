@@ -4,9 +4,9 @@
 #include "output/report_output.h"
 #include "output/word_writer.h"
 #include "shell/data_module.h"
-#include "shell/delphi_format.h"
-#include "shell/item_values.h"
-#include "shell/number_format.h"
+#include "analysis/delphi_format.h"
+#include "analysis/item_values.h"
+#include "analysis/number_format.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -20,11 +20,6 @@ constexpr int kFieldSize = 200;
 int comparePeriods(const TAnalysisContext &Context)
 {
     return std::clamp(Context.ComparePeriodCount, 1, TAnalysisContext::PeriodSlots - 1);
-}
-
-double at(const QList<double> &Values, int P)
-{
-    return P >= 0 && P < Values.size() ? Values[P] : 0.0;
 }
 
 dataset::DataSet textTable(const QStringList &FieldNames)
@@ -98,7 +93,7 @@ QList<double> Remainder(const QList<double> &Total, const QList<QList<double>> &
     for (int p = 0; p < Total.size(); ++p) {
         double v = Total[p];
         for (const QList<double> &part : Parts)
-            v -= at(part, p);
+            v -= ValueAt(part, p);
         rest << std::nearbyint(v * 100.0) / 100.0;
     }
     std::fesetround(previous);
@@ -109,7 +104,7 @@ QList<double> Difference(const QList<double> &A, const QList<double> &B)
 {
     QList<double> out;
     for (int p = 0; p < std::max(A.size(), B.size()); ++p)
-        out << at(A, p) - at(B, p);
+        out << ValueAt(A, p) - ValueAt(B, p);
     return out;
 }
 
@@ -177,8 +172,8 @@ TExhibitTable GrowthTable(const QString &Title, const QList<TTableRow> &Rows, co
     for (const TTableRow &row : Rows) {
         QStringList cells{row.Name};
         for (int p = 0; p < shown; ++p) {
-            const double rate = p + 1 < read ? GrowthRate(at(row.Values, p), at(row.Values, p + 1)) : 0.0;
-            cells << AmountCell(at(row.Values, p), Context) << RateCell(rate, RatePattern);
+            const double rate = p + 1 < read ? GrowthRate(ValueAt(row.Values, p), ValueAt(row.Values, p + 1)) : 0.0;
+            cells << AmountCell(ValueAt(row.Values, p), Context) << RateCell(rate, RatePattern);
         }
         appendTexts(table.Data, cells);
     }
@@ -201,11 +196,11 @@ TExhibitTable StructureTable(const QString &Title, const QList<TTableRow> &Rows,
     for (const TTableRow &row : Rows) {
         QStringList cells{row.Name};
         for (int p = 0; p < shown; ++p) {
-            const double total = at(base.Values, p);
-            cells << AmountCell(at(row.Values, p), Context)
-                  << (total == 0 ? QStringLiteral("0") : PercentCell(at(row.Values, p) / total * 100.0, Context));
+            const double total = ValueAt(base.Values, p);
+            cells << AmountCell(ValueAt(row.Values, p), Context)
+                  << (total == 0 ? QStringLiteral("0") : PercentCell(ValueAt(row.Values, p) / total * 100.0, Context));
         }
-        const double now = at(row.Values, 0), before = at(row.Values, 1);
+        const double now = ValueAt(row.Values, 0), before = ValueAt(row.Values, 1);
         cells << AmountCell(now - before, Context)
               << (before == 0 ? QStringLiteral("0") : PercentCell((now - before) / before * 100.0, Context));
         appendTexts(table.Data, cells);
@@ -219,7 +214,7 @@ TExhibitTable IndicatorTable(const QString &Title, const QList<TTableRow> &Rows,
     for (const TTableRow &row : Rows) {
         QStringList cells{row.Name};
         for (int p = 0; p < PeriodsShown(Context); ++p)
-            cells << IndicatorCell(at(row.Values, p), Context);
+            cells << IndicatorCell(ValueAt(row.Values, p), Context);
         texts << cells;
     }
     return IndicatorTextTable(Title, texts, Context);
@@ -293,7 +288,7 @@ void CollectIndicators(const QList<TTableRow> &Rows, const TAnalysisContext &Con
     for (int k = 0; k < count; ++k) {
         Buffer.ExhibitItemNames << Rows[k].Name;
         for (int p = 0; p <= std::min(2, Context.ComparePeriodCount); ++p)
-            Buffer.ExhibitValues[size_t(p)][size_t(k)] = at(Rows[k].Values, p);
+            Buffer.ExhibitValues[size_t(p)][size_t(k)] = ValueAt(Rows[k].Values, p);
     }
 }
 
@@ -307,4 +302,14 @@ TCostShares ReadCostShares(const QString &Company)
         shares.Variable[size_t(r)] = rows.value(r, 1).toDouble() / 100.0;
     }
     return shares;
+}
+
+bool TableWithComparison(int Code, const TAnalysisContext &Context)
+{
+    return TableSwitchedOn(Code, Context) && Context.ComparePeriodCount >= 1;
+}
+
+double ValueAt(const QList<double> &Values, qsizetype P)
+{
+    return P >= 0 && P < Values.size() ? Values[P] : 0.0;
 }

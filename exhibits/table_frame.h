@@ -7,7 +7,7 @@
 // that its texts can be checked without a writer.
 
 #include "dataset/dataset.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QList>
 #include <QString>
@@ -41,6 +41,13 @@ struct TTableRow {
 
 // Whether table b<Code> is switched on for the company (TableEnabled[Code] is "A").
 bool TableSwitchedOn(int Code, const TAnalysisContext &Context = analysisContext());
+// Switched on, and there is a comparison period: without one the period columns the table
+// reads are empty and the reads fail.
+bool TableWithComparison(int Code, const TAnalysisContext &Context);
+// The value of period P, 0 outside the list.
+double ValueAt(const QList<double> &Values, qsizetype P);
+// The balance sheet's table.
+inline const QString kBalanceSheet = QStringLiteral("db_zich");
 
 // Periods 0..n−1 that a table of the kind reads: every period 0..ComparePeriodCount for growth and
 // indicator tables, 0..min(ComparePeriodCount, 2) for structure tables.

@@ -2,7 +2,6 @@
 
 namespace {
 
-const QString kBalanceSheet = QStringLiteral("db_zich");
 
 constexpr int kAssetStructureCode = 5;
 constexpr int kCurrentAssetStructureCode = 6;
@@ -10,13 +9,6 @@ constexpr int kMainAssetChangeCode = 7;
 constexpr int kLiabilityEquityStructureCode = 8;
 constexpr int kLiabilityChangeCode = 9;
 constexpr int kEquityChangeCode = 10;
-
-// Switched on, and there is a comparison period: without one the period columns the table
-// reads are empty and the reads fail.
-bool wanted(int Code, const TAnalysisContext &Context)
-{
-    return TableSwitchedOn(Code, Context) && Context.ComparePeriodCount >= 1;
-}
 
 // Reads balance-sheet items of one company for a number of periods.
 struct BalanceReader {
@@ -71,7 +63,7 @@ TExhibitTable growthWithPercentThirdRate(const QString &Title, const QList<TTabl
 
 std::optional<TExhibitTable> MakeAssetStructureTable(TAnalysisContext &Context)
 {
-    if (!wanted(kAssetStructureCode, Context))
+    if (!TableWithComparison(kAssetStructureCode, Context))
         return std::nullopt;
     const BalanceReader item = structureReader(Context);
     QList<TTableRow> rows{
@@ -91,7 +83,7 @@ void BuildAssetStructureTable()
 
 std::optional<TExhibitTable> MakeCurrentAssetStructureTable(TAnalysisContext &Context)
 {
-    if (!wanted(kCurrentAssetStructureCode, Context))
+    if (!TableWithComparison(kCurrentAssetStructureCode, Context))
         return std::nullopt;
     const BalanceReader item = structureReader(Context);
     QList<TTableRow> rows{
@@ -114,7 +106,7 @@ void BuildCurrentAssetStructureTable()
 
 std::optional<TExhibitTable> MakeMainAssetChangeTable(TAnalysisContext &Context)
 {
-    if (!wanted(kMainAssetChangeCode, Context))
+    if (!TableWithComparison(kMainAssetChangeCode, Context))
         return std::nullopt;
     const BalanceReader item = growthReader(Context);
     const QList<TTableRow> rows{
@@ -135,7 +127,7 @@ void BuildMainAssetChangeTable()
 
 std::optional<TExhibitTable> MakeLiabilityEquityStructureTable(TAnalysisContext &Context)
 {
-    if (!wanted(kLiabilityEquityStructureCode, Context))
+    if (!TableWithComparison(kLiabilityEquityStructureCode, Context))
         return std::nullopt;
     const BalanceReader item = structureReader(Context);
     const QList<double> equity = item("320100");
@@ -156,7 +148,7 @@ void BuildLiabilityEquityStructureTable()
 
 std::optional<TExhibitTable> MakeLiabilityChangeTable(TAnalysisContext &Context)
 {
-    if (!wanted(kLiabilityChangeCode, Context))
+    if (!TableWithComparison(kLiabilityChangeCode, Context))
         return std::nullopt;
     const BalanceReader item = growthReader(Context);
     QList<TTableRow> rows{
@@ -177,7 +169,7 @@ void BuildLiabilityChangeTable()
 
 std::optional<TExhibitTable> MakeEquityChangeTable(TAnalysisContext &Context)
 {
-    if (!wanted(kEquityChangeCode, Context))
+    if (!TableWithComparison(kEquityChangeCode, Context))
         return std::nullopt;
     const BalanceReader item = growthReader(Context);
     const QList<TTableRow> rows{

@@ -1,6 +1,6 @@
 #include "exhibits/tables_cash.h"
 
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,19 +14,13 @@ constexpr int kCashSolvencyCode = 39;
 constexpr int kCashProfitabilityCode = 40;
 constexpr int kCashManagementCode = 41;
 
-const QString kBalance = QStringLiteral("db_zich");
-
-double at(const QList<double> &Values, int P)
-{
-    return P >= 0 && P < Values.size() ? Values[P] : 0.0;
-}
 
 // The values of one period of the three statements.
 struct PeriodReader {
     TAnalysisContext &Context;
     int Period;
 
-    double balance(const char *Code) const { return read(kBalance, Code); }
+    double balance(const char *Code) const { return read(kBalanceSheet, Code); }
     double income(const char *Code) const { return read(IncomeTable(Context), Code); }
     double cash(const char *Code) const { return read(CashFlowTable(Context), Code); }
     double cash(std::initializer_list<const char *> Codes) const
@@ -138,16 +132,16 @@ BalanceChanges balanceChanges(TAnalysisContext &Context, int P)
         prior = PriorPeriod(Context.PeriodKindWord, year, column, Context);
     const auto change = [&](const char *Code, double *Before) {
         const QString code = QString::fromLatin1(Code);
-        const double now = GetItemValue(kBalance, year, Context.CurCorpCode, code, column, Context);
+        const double now = GetItemValue(kBalanceSheet, year, Context.CurCorpCode, code, column, Context);
         // A kind without a period before reads as a missing balance sheet.
         const double before = prior.Field.isEmpty()
                                   ? 0.0
-                                  : GetItemValue(kBalance, prior.Date, Context.CurCorpCode, code, prior.Field, Context);
+                                  : GetItemValue(kBalanceSheet, prior.Date, Context.CurCorpCode, code, prior.Field, Context);
         if (Before)
             *Before = before;
         return now - before;
     };
-    Context.CurTableName = kBalance;
+    Context.CurTableName = kBalanceSheet;
     BalanceChanges d;
     d.CurrentAssets = change("110100", &d.PriorCurrentAssets);
     d.TradingAssets = change("111002", nullptr);
@@ -179,7 +173,7 @@ std::optional<TExhibitTable> MakeNetCashFlowChangeTable(TAnalysisContext &Contex
     const int lastUsed = std::min(read - 1, PeriodsShown(Context));
     for (const TTableRow &row : rows)
         for (int p = 1; p <= lastUsed; ++p)
-            if (at(row.Values, p) == 0)
+            if (ValueAt(row.Values, p) == 0)
                 return std::nullopt;
     return GrowthTable(QStringLiteral("现金流量净额变化表"), rows, Context.FloatPattern + u'%', Context);
 }
@@ -206,7 +200,7 @@ std::optional<TExhibitTable> MakeCashInflowStructureTable(TAnalysisContext &Cont
     const QList<QList<double>> all{sales,     recovered,      disposals, newInvestment, borrowing,  otherBorrowing,
                                    dividends, interest,       operatingIn, investingIn, financingIn};
     for (int p = 1; p < read; ++p)
-        if (std::all_of(all.begin(), all.end(), [p](const QList<double> &v) { return at(v, p) == 0; }))
+        if (std::all_of(all.begin(), all.end(), [p](const QList<double> &v) { return ValueAt(v, p) == 0; }))
             return std::nullopt;
 
     const QList<double> total = Sum({operatingIn, investingIn, financingIn});

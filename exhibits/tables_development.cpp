@@ -1,13 +1,12 @@
 #include "exhibits/tables_development.h"
 
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-const QString kBalanceSheet = QStringLiteral("db_zich");
 
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "output/html_writer.h"
 #include "output/report_output.h"
 #include "shell/data_module.h"
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "exhibits/tables_income.h"
 
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 namespace {
 
@@ -19,13 +19,6 @@ struct IncomeReader {
         return ReadItem(Table, QString::fromLatin1(Code), Periods, Context);
     }
 };
-
-// Switched on, and there is a comparison period: without one the period columns the table
-// reads are empty and the reads fail.
-bool wanted(int Code, const TAnalysisContext &Context)
-{
-    return TableSwitchedOn(Code, Context) && Context.ComparePeriodCount >= 1;
-}
 
 // The 4015 and 4145 families summed.
 QList<double> costTotal(const QString &Table, int Periods, TAnalysisContext &Context)
@@ -49,7 +42,7 @@ QList<TTableRow> costRows(const IncomeReader &Item, const QList<double> &Selling
 
 std::optional<TExhibitTable> MakeProfitChangeTable(TAnalysisContext &Context)
 {
-    if (!wanted(kProfitChangeCode, Context))
+    if (!TableWithComparison(kProfitChangeCode, Context))
         return std::nullopt;
     const IncomeReader item{Context, IncomeTable(Context), PeriodsRead(TExhibitTableKind::Growth, Context)};
     const QList<TTableRow> rows{
@@ -69,7 +62,7 @@ void BuildProfitChangeTable()
 
 std::optional<TExhibitTable> MakeCostStructureTable(TAnalysisContext &Context)
 {
-    if (!wanted(kCostStructureCode, Context))
+    if (!TableWithComparison(kCostStructureCode, Context))
         return std::nullopt;
     const IncomeReader item{Context, IncomeTable(Context), PeriodsRead(TExhibitTableKind::Structure, Context)};
     QList<TTableRow> rows{{QStringLiteral("成本费用总额"), costTotal(item.Table, item.Periods, Context)}};
@@ -84,7 +77,7 @@ void BuildCostStructureTable()
 
 std::optional<TExhibitTable> MakeCostToRevenueTable(TAnalysisContext &Context)
 {
-    if (!wanted(kCostToRevenueCode, Context))
+    if (!TableWithComparison(kCostToRevenueCode, Context))
         return std::nullopt;
     const IncomeReader item{Context, IncomeTable(Context), PeriodsRead(TExhibitTableKind::Structure, Context)};
     QList<TTableRow> rows{{QStringLiteral("营业收入"), item("401003")}};

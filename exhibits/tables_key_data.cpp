@@ -1,8 +1,8 @@
 #include "exhibits/tables_key_data.h"
 
-#include "shell/delphi_format.h"
-#include "shell/item_values.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/delphi_format.h"
+#include "analysis/item_values.h"
+#include "analysis/statement_snapshot.h"
 
 #include <optional>
 
@@ -12,7 +12,6 @@ using Real = long double;
 using Quotient = std::optional<Real>; // empty when the divisor was 0
 
 const QString NA = QStringLiteral("N/A");
-const QString Balance = QStringLiteral("db_zich");
 const QString Income = QStringLiteral("db_lir");
 const QString IncomeToDate = QStringLiteral("db_lirc");
 const QString CashFlow = QStringLiteral("db_xianj");
@@ -160,11 +159,11 @@ TTextTable MakeQuarterlyKeyDataTable(TAnalysisContext &Context)
     const Period lastYearEnd{yearsBefore(year, 1), QStringLiteral("fd_year")};
     const Period lastYearSame{yearsBefore(year, 1), column};
 
-    const Real shares = r.Value(Balance, now, QStringLiteral("390001"));
-    const Real lastShares = r.Value(Balance, lastYearEnd, QStringLiteral("390001"));
-    const Real lastSameShares = r.Value(Balance, lastYearSame, QStringLiteral("390001"));
-    const Real equity = r.Value(Balance, now, QStringLiteral("320100"));
-    const Real lastEquity = r.Value(Balance, lastYearEnd, QStringLiteral("320100"));
+    const Real shares = r.Value(kBalanceSheet, now, QStringLiteral("390001"));
+    const Real lastShares = r.Value(kBalanceSheet, lastYearEnd, QStringLiteral("390001"));
+    const Real lastSameShares = r.Value(kBalanceSheet, lastYearSame, QStringLiteral("390001"));
+    const Real equity = r.Value(kBalanceSheet, now, QStringLiteral("320100"));
+    const Real lastEquity = r.Value(kBalanceSheet, lastYearEnd, QStringLiteral("320100"));
 
     const Real profit = r.Value(Income, now, QStringLiteral("440100"));
     const Real profitToDate = r.Value(IncomeToDate, now, QStringLiteral("440100"));
@@ -182,12 +181,12 @@ TTextTable MakeQuarterlyKeyDataTable(TAnalysisContext &Context)
     TTextTable t;
     t.Heads = KeyDataHeads();
     t.Body = {
-        AmountRow(QStringLiteral("总资产（元）"), r.Value(Balance, now, QStringLiteral("100100")),
-                  r.Value(Balance, lastYearEnd, QStringLiteral("100100")), Context),
+        AmountRow(QStringLiteral("总资产（元）"), r.Value(kBalanceSheet, now, QStringLiteral("100100")),
+                  r.Value(kBalanceSheet, lastYearEnd, QStringLiteral("100100")), Context),
         AmountRow(QStringLiteral("股东权益（不含少数股东）（元）"), equity, lastEquity, Context),
         PlainRow(QStringLiteral("每股净资产（元）"), Ratio(equity, shares), Ratio(lastEquity, lastShares), Context),
-        PlainRow(QStringLiteral("调整后的每股净资产（元）"), r.Value(Balance, now, QStringLiteral("390003")) * 10000,
-                 r.Value(Balance, lastYearEnd, QStringLiteral("390003")) * 10000, Context),
+        PlainRow(QStringLiteral("调整后的每股净资产（元）"), r.Value(kBalanceSheet, now, QStringLiteral("390003")) * 10000,
+                 r.Value(kBalanceSheet, lastYearEnd, QStringLiteral("390003")) * 10000, Context),
         {QString(), QStringLiteral("报告期"), QStringLiteral("年初至报告期期末"),
          QStringLiteral("本报告期比上年同期增减（%）")},
         {QStringLiteral("经营活动产生的现金流量净额（元）"),
@@ -222,11 +221,11 @@ TTextTable MakeHalfYearKeyDataTable(TAnalysisContext &Context)
     const Period lastYearSame{yearsBefore(year, 1), column};
 
     const auto balanceRow = [&](const QString &Name, const char *Code) {
-        return AmountRow(Name, r.Value(Balance, now, QLatin1String(Code)),
-                         r.Value(Balance, lastYearEnd, QLatin1String(Code)), Context);
+        return AmountRow(Name, r.Value(kBalanceSheet, now, QLatin1String(Code)),
+                         r.Value(kBalanceSheet, lastYearEnd, QLatin1String(Code)), Context);
     };
-    const Real equity = r.Value(Balance, now, QStringLiteral("320100"));
-    const Real lastEquity = r.Value(Balance, lastYearEnd, QStringLiteral("320100"));
+    const Real equity = r.Value(kBalanceSheet, now, QStringLiteral("320100"));
+    const Real lastEquity = r.Value(kBalanceSheet, lastYearEnd, QStringLiteral("320100"));
     const Real profit = r.Value(Income, now, QStringLiteral("440100"));
     const Real lastProfit = r.Value(Income, lastYearSame, QStringLiteral("440100"));
 
@@ -237,16 +236,16 @@ TTextTable MakeHalfYearKeyDataTable(TAnalysisContext &Context)
         balanceRow(QStringLiteral("流动负债"), "210100"),
         balanceRow(QStringLiteral("总资产（元）"), "100100"),
         AmountRow(QStringLiteral("股东权益（不含少数股东）（元）"), equity, lastEquity, Context),
-        PlainRow(QStringLiteral("每股净资产（元）"), Ratio(equity, r.Value(Balance, now, QStringLiteral("390001"))),
-                 Ratio(lastEquity, r.Value(Balance, lastYearEnd, QStringLiteral("390001"))), Context),
-        PlainRow(QStringLiteral("调整后的每股净资产（元）"), r.Value(Balance, now, QStringLiteral("390003")) * 10000,
-                 r.Value(Balance, lastYearEnd, QStringLiteral("390003")) * 10000, Context),
+        PlainRow(QStringLiteral("每股净资产（元）"), Ratio(equity, r.Value(kBalanceSheet, now, QStringLiteral("390001"))),
+                 Ratio(lastEquity, r.Value(kBalanceSheet, lastYearEnd, QStringLiteral("390001"))), Context),
+        PlainRow(QStringLiteral("调整后的每股净资产（元）"), r.Value(kBalanceSheet, now, QStringLiteral("390003")) * 10000,
+                 r.Value(kBalanceSheet, lastYearEnd, QStringLiteral("390003")) * 10000, Context),
         {QString(), QStringLiteral("报告期"), QStringLiteral("上年同期"), QStringLiteral("本报告期比上年同期增减（%）")},
         AmountRow(QStringLiteral("净利润"), profit, lastProfit, Context),
         AmountRow(QStringLiteral("扣除非经常性损益后的净利润"), profit - r.Value(Income, now, QStringLiteral("490001")),
                   lastProfit - r.Value(Income, lastYearSame, QStringLiteral("490001")), Context),
-        PlainRow(QStringLiteral("每股收益（元）"), Ratio(profit, r.Value(Balance, now, QStringLiteral("390001"))),
-                 Ratio(lastProfit, r.Value(Balance, lastYearSame, QStringLiteral("390001"))), Context),
+        PlainRow(QStringLiteral("每股收益（元）"), Ratio(profit, r.Value(kBalanceSheet, now, QStringLiteral("390001"))),
+                 Ratio(lastProfit, r.Value(kBalanceSheet, lastYearSame, QStringLiteral("390001"))), Context),
         PercentRow(QStringLiteral("净资产收益率（%）"), Ratio(profit, r.AverageEquity(now)),
                    Ratio(lastProfit, r.AverageEquity(lastYearSame))),
         AmountRow(QStringLiteral("经营活动产生的现金流量净额（元）"), r.Value(CashFlow, now, QStringLiteral("610100")),
@@ -271,14 +270,14 @@ TTextTable MakeAnnualKeyDataTable(TAnalysisContext &Context)
     Quotient eps[3], roe[3], deductedRoe[3], cashPerShare[3], equityPerShare[3], adjustedPerShare[3];
     for (int y = 0; y < 3; ++y) {
         const Period &p = years[y];
-        const Real shares = r.Value(Balance, p, QStringLiteral("390001"));
+        const Real shares = r.Value(kBalanceSheet, p, QStringLiteral("390001"));
         const Real avgEquity = r.AverageEquity(p);
         revenue[y] = r.Value(Income, p, QStringLiteral("401003"));
         totalProfit[y] = r.Value(Income, p, QStringLiteral("430100"));
         profit[y] = r.Value(Income, p, QStringLiteral("440100"));
         deducted[y] = profit[y] - r.Value(Income, p, QStringLiteral("490001"));
-        assets[y] = r.Value(Balance, p, QStringLiteral("100100"));
-        equity[y] = r.Value(Balance, p, QStringLiteral("320100"));
+        assets[y] = r.Value(kBalanceSheet, p, QStringLiteral("100100"));
+        equity[y] = r.Value(kBalanceSheet, p, QStringLiteral("320100"));
         cash[y] = r.Value(CashFlow, p, QStringLiteral("610100"));
         eps[y] = Ratio(profit[y], shares);
         roe[y] = Ratio(profit[y], avgEquity);
@@ -286,7 +285,7 @@ TTextTable MakeAnnualKeyDataTable(TAnalysisContext &Context)
         // One scale for every year of a row: the cash per share in 元 per share.
         cashPerShare[y] = Scaled(Ratio(cash[y], shares), 10000);
         equityPerShare[y] = Ratio(equity[y], shares);
-        adjustedPerShare[y] = r.Value(Balance, p, QStringLiteral("390003")) * 10000;
+        adjustedPerShare[y] = r.Value(kBalanceSheet, p, QStringLiteral("390003")) * 10000;
     }
 
     TTextTable t;
@@ -377,7 +376,7 @@ struct TStateCapitalFigures {
 
 TStateCapitalFigures ReadStateCapitalFigures(TValueReader &R, const Period &P, bool WithAverageEquity)
 {
-    const auto balance = [&](const char *Code) { return R.Value(Balance, P, QLatin1String(Code)); };
+    const auto balance = [&](const char *Code) { return R.Value(kBalanceSheet, P, QLatin1String(Code)); };
     TStateCapitalFigures f;
     f.Capital = balance("390007");
     f.OpeningBase = balance("390009");
@@ -397,7 +396,7 @@ TStateCapitalFigures ReadStateCapitalFigures(TValueReader &R, const Period &P, b
 
 TTextTable MakeStateCapitalTable(TAnalysisContext &Context)
 {
-    Context.CurTableName = Balance;
+    Context.CurTableName = kBalanceSheet;
     Period periods[3];
     periods[0] = {Context.PeriodYears[0], Context.PeriodColumns[0]};
     for (int k = 1; k < 3; ++k)

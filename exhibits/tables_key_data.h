@@ -10,7 +10,7 @@
 // The comparison periods of the analysis context are not used: each table finds its own.
 
 #include "exhibits/text_tables.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "exhibits/tables_operating.h"
 
 #include "shell/data_module.h"
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 #include <QHash>
 
@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kBalanceSheet = QStringLiteral("db_zich");
 
 // Items of one statement for the periods, by code.
 class TItemValues {
@@ -33,11 +32,6 @@ public:
 private:
     QHash<QString, QList<double>> m_values;
 };
-
-double at(const QList<double> &Values, qsizetype P)
-{
-    return P < Values.size() ? Values[P] : 0.0;
-}
 
 struct TRiskIndicators {
     double BreakEven = 0;
@@ -125,15 +119,15 @@ QList<TExhibitTable> MakeOperatingAssetLiabilityTables(TAnalysisContext &Context
     for (int p = 0; p < periods; ++p) {
         // A negative remainder means the receivables item already holds the other receivables.
         if (otherAssets[p] < -1e-9) {
-            receivables[p] -= at(v["113002"], p);
-            otherAssets[p] += at(v["113002"], p);
+            receivables[p] -= ValueAt(v["113002"], p);
+            otherAssets[p] += ValueAt(v["113002"], p);
         }
         if (std::fabs(otherAssets[p]) < 1e-9)
             otherAssets[p] = 0;
         // Likewise the payables item may hold the other payables.
         if (otherLiabilities[p] < 0) {
-            payables[p] -= at(v["212008"], p);
-            otherLiabilities[p] += at(v["212008"], p);
+            payables[p] -= ValueAt(v["212008"], p);
+            otherLiabilities[p] += ValueAt(v["212008"], p);
         }
     }
 
@@ -191,14 +185,14 @@ std::optional<TExhibitTable> MakeOperatingRiskTable(TAnalysisContext &Context)
                           {QStringLiteral("经营风险系数"), {}},
                           {QStringLiteral("财务风险系数"), {}}};
     for (int p = 0; p < periods; ++p) {
-        const std::array<double, 5> costs{at(income["401504"], p), at(income["401505"], p),
-                                          at(income["414502"], p), at(income["414593"], p),
-                                          at(income["414506"], p)};
-        const double debt = at(balance["220100"], p) + at(balance["211001"], p) + at(balance["213001"], p) -
-                            at(balance["223001"], p) - at(balance["223002"], p);
+        const std::array<double, 5> costs{ValueAt(income["401504"], p), ValueAt(income["401505"], p),
+                                          ValueAt(income["414502"], p), ValueAt(income["414593"], p),
+                                          ValueAt(income["414506"], p)};
+        const double debt = ValueAt(balance["220100"], p) + ValueAt(balance["211001"], p) + ValueAt(balance["213001"], p) -
+                            ValueAt(balance["223001"], p) - ValueAt(balance["223002"], p);
         const std::optional<TRiskIndicators> r =
-            riskIndicators(at(income["401003"], p), at(income["430100"], p), at(income["414593"], p),
-                           at(income["450000"], p), costs, shares, debt, at(balance["320100"], p));
+            riskIndicators(ValueAt(income["401003"], p), ValueAt(income["430100"], p), ValueAt(income["414593"], p),
+                           ValueAt(income["450000"], p), costs, shares, debt, ValueAt(balance["320100"], p));
         if (!r)
             return std::nullopt;
         rows[0].Values << r->BreakEven;

@@ -1,7 +1,7 @@
 #include "exhibits/tables_ratio.h"
 
-#include "shell/delphi_format.h"
-#include "shell/item_values.h"
+#include "analysis/delphi_format.h"
+#include "analysis/item_values.h"
 
 #include <array>
 

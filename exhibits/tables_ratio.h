@@ -10,7 +10,7 @@
 // writes nothing rather than the figures another item left there.
 
 #include "exhibits/table_frame.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <optional>
 

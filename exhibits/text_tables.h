@@ -5,7 +5,7 @@
 // formatting). The key-data and state-capital tables build their cells themselves and come here;
 // there is no HTML form.
 
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,3 +1,4 @@
+#include "narrative/narrative_numbers.h"
 #include "narrative/add_change_del.h"
 
 #include "narrative/array_point.h"
@@ -7,11 +8,6 @@
 namespace {
 
 const QString Sep = QStringLiteral("、");
-
-int roundHalfEven(long double v)
-{
-    return int(std::nearbyintl(v));
-}
 
 } // namespace
 
@@ -141,8 +137,8 @@ void TAddChangeDel::Generate(int Mode, int Option, QString &Text)
         if (rateClass == 1) {
             picker.SelectAllDescending();
             const TMaxPoint order = picker.TopIndices;
-            const int a = std::min(n, roundHalfEven(n * TopRatio));
-            const int b = std::min(n, roundHalfEven(n * BottomRatio));
+            const int a = std::min(n, narrative::RoundHalfEven(n * TopRatio));
+            const int b = std::min(n, narrative::RoundHalfEven(n * BottomRatio));
             const TMaxPoint fast = order.mid(0, a);
             TMaxPoint slow;
             for (int k = n - 1; k >= n - b; --k)

@@ -1,3 +1,4 @@
+#include "narrative/narrative_numbers.h"
 #include "narrative/array_point.h"
 
 #include <algorithm>
@@ -7,12 +8,6 @@ namespace {
 
 // A taken value is pushed out of reach of every later pick.
 constexpr long double TakenHigh = 1e100L;
-
-// Nearest whole number, halves to even.
-int roundHalfEven(long double v)
-{
-    return int(std::nearbyintl(v));
-}
 
 } // namespace
 
@@ -116,12 +111,12 @@ void TArrayPoint::Select()
             TopIndices = TopN(3);
             BottomIndices = BottomN(2);
         } else {
-            TopIndices = TopN(roundHalfEven(Count * TopRatio));
-            BottomIndices = BottomN(roundHalfEven(Count * BottomRatio));
+            TopIndices = TopN(narrative::RoundHalfEven(Count * TopRatio));
+            BottomIndices = BottomN(narrative::RoundHalfEven(Count * BottomRatio));
         }
         break;
     default:
-        BottomIndices = BottomN(roundHalfEven(Count * BottomRatio));
+        BottomIndices = BottomN(narrative::RoundHalfEven(Count * BottomRatio));
         break;
     }
 }

@@ -3,7 +3,7 @@
 // Picks from one list of numbers the positions a sentence names: the largest ones and the
 // smallest ones. How many it names follows from the number of values, their signs and two ratios.
 
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QList>
 

@@ -9,7 +9,7 @@
 // ValueOne to ValueFour (T0..T3) of the named analysis code; Labels the period labels.
 
 #include "narrative/narrative_settings.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 #include <QStringList>

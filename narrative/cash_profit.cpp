@@ -1,7 +1,7 @@
 #include "narrative/cash_profit.h"
 
 #include "narrative/cash_change.h"
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 void GetOperatingCashVsProfitText(const NarrativeSettings &Settings, QString &Text, TAnalysisContext &Context)
 {

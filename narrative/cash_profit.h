@@ -5,7 +5,7 @@
 // the one before it, and lets WriteCashFlowProfitGap (cash_change.h) tell it.
 
 #include "narrative/narrative_settings.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "narrative/narrative_numbers.h"
 #include "narrative/ratio_phrases.h"
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 using namespace narrative;
 

@@ -9,7 +9,7 @@
 // company name, Labels the period labels. Text keeps what it held when nothing is written.
 
 #include "narrative/narrative_settings.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // One sentence that sorts named items (the members of a group) by their growth rate into five
 // bands, from "增长突出" to "显著下降", against the four thresholds of an analysis code.
 
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QString>
 #include <QStringList>

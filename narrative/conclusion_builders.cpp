@@ -2,7 +2,7 @@
 
 #include "narrative/generator_support.h"
 #include "narrative/narrative_numbers.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 #include <cmath>
 

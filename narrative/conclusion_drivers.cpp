@@ -2,7 +2,7 @@
 
 #include "narrative/conclusion_builders.h"
 #include "narrative/mixes.h"
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 #include <QStringList>
 

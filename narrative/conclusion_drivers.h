@@ -8,7 +8,7 @@
 // Each driver assigns Text (empty where its builder gives no sentence).
 
 #include "narrative/narrative_settings.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // Pieces the topic generators share: the factor that turns one period's flow into a year's flow
 // (1 for "年", 2 for "年中", 4 for "季", 12 for "月") and a ratio told as a rounded percentage.
 
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "narrative/history_con.h"
 
 #include "narrative/narrative_numbers.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 #include <cmath>
 

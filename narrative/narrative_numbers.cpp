@@ -1,6 +1,8 @@
 #include "narrative/narrative_numbers.h"
 
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
+
+#include <cmath>
 
 namespace narrative {
 
@@ -32,6 +34,11 @@ long double RoundedAsNumberFormat(long double Value, const NumberSettings &Numbe
 QString LabelAt(const QStringList &Labels, int Index)
 {
     return Labels.value(Index);
+}
+
+int RoundHalfEven(long double Value)
+{
+    return int(std::nearbyintl(Value));
 }
 
 } // namespace narrative

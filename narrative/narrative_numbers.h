@@ -3,7 +3,7 @@
 // The number pieces every sentence is built from, so all generators write amounts, percentages,
 // points and multiples the same way.
 
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,5 +28,8 @@ long double RoundedAsNumberFormat(long double Value, const NumberSettings &Numbe
 
 // Labels[Index], or empty when the caller passed fewer labels.
 QString LabelAt(const QStringList &Labels, int Index);
+
+// Nearest whole number, halves to even.
+int RoundHalfEven(long double Value);
 
 } // namespace narrative

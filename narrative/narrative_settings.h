@@ -4,7 +4,7 @@
 // driver fills one from the analysis context and passes it down, so a generator can be run from a
 // test with nothing but a table of inputs.
 
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QString>
 #include <QStringList>

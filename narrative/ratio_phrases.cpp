@@ -2,7 +2,7 @@
 
 #include "narrative/narrative_numbers.h"
 #include "narrative/phrase_library.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // ValueFour (B0..B3), each end open or closed, and the cascade that sorts a rate of change into the
 // seven bands of the multiple-change tables.
 
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <array>
 

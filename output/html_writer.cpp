@@ -1,3 +1,4 @@
+#include "output/text_styles.h"
 #include "output/html_writer.h"
 
 #include "output/html_escape.h"
@@ -17,7 +18,6 @@ using output::HtmlEscape;
 
 namespace {
 
-const QString Songti = QStringLiteral("宋体");
 
 // The font tag around an already escaped text; sizes and colours print with two decimals.
 QString FontTag(const TFont &Style, const QString &EscapedText)

@@ -1,3 +1,4 @@
+#include "output/text_styles.h"
 #include "output/ppt_writer.h"
 
 #include "office/zip_package.h"
@@ -15,7 +16,6 @@ using office::SlideText;
 
 namespace {
 
-const QString Songti = QStringLiteral("宋体");
 const QString Kaiti = QStringLiteral("楷体_GB2312");
 const QString TextColour = QStringLiteral("tx1");     // scheme colour 2, text
 const QString TitleColour = QStringLiteral("accent1"); // scheme colour 6, the title page

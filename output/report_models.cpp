@@ -1,7 +1,7 @@
 #include "output/report_models.h"
 
 #include "shell/data_module.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 #include <QHash>
 #include <QSet>

@@ -6,12 +6,12 @@
 
 namespace {
 
-const char *const Letters[4] = {"A", "B", "C", "D"};
+const char *const SetLetters[4] = {"A", "B", "C", "D"};
 
 int LetterIndex(const QString &Letter)
 {
     for (int i = 0; i < 4; ++i)
-        if (Letter == QLatin1String(Letters[i]))
+        if (Letter == QLatin1String(SetLetters[i]))
             return i;
     return -1;
 }

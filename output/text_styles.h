@@ -16,6 +16,9 @@ struct TTextStyles {
     QString BodyLineSpacing;           // fd_hang of style C: "0" single, "1" one and a half, "2" double
 };
 
+// The writers' font where no text style names one.
+inline const QString Songti = QStringLiteral("宋体");
+
 // The Chinese size names of db_font in points ("五号" → "10.5"); any other text unchanged.
 QString FontSizeToPoints(const QString &SizeName);
 

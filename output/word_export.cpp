@@ -2,7 +2,7 @@
 
 #include "output/report_files.h"
 #include "output/text_styles.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_user.h"
 
 #include <stdexcept>

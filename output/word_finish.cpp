@@ -1,12 +1,13 @@
 // The end of a Word report: page header and footer, closing lines with the completion time,
 // the front matter (contents page, letter to the client, cover) and saving.
 
+#include "output/text_styles.h"
 #include "output/word_writer.h"
 
 #include "office/zip_package.h"
 #include "output/report_files.h"
 #include "platform/home_folder.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_user.h"
 
 using office::Align;
@@ -17,7 +18,6 @@ using office::RunFormat;
 
 namespace {
 
-const QString Songti = QStringLiteral("宋体");
 const QString Fangsong = QStringLiteral("仿宋_GB2312");
 const QString AdviserName = QStringLiteral("Grenmark股份有限公司");
 

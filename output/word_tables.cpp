@@ -11,9 +11,9 @@
 
 #include "output/html_writer.h"
 #include "output/table_layout.h"
-#include "shell/analysis_context.h"
-#include "shell/delphi_format.h"
-#include "shell/number_format.h"
+#include "analysis/analysis_context.h"
+#include "analysis/delphi_format.h"
+#include "analysis/number_format.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,7 +1,8 @@
+#include "output/text_styles.h"
 #include "output/word_writer.h"
 
 #include "shell/current_user.h"
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QLoggingCategory>
 
@@ -14,7 +15,6 @@ using office::LineSpacing;
 
 namespace {
 
-const QString Songti = QStringLiteral("宋体");
 const char *const StyleNames[6] = {"文字样式A 大标题", "文字样式B 小标题", "文字样式C 正文",
                                    "文字样式D 表格内", "文字样式E", "文字样式F"};
 

@@ -115,3 +115,8 @@ Str_ItemNameAndValue RankPeriodItemChanges(const QString &Table, const QString &
     tx.commit();
     return ranking;
 }
+
+double BalanceValue(int K, const char *Code, TAnalysisContext &Context, const QString &Company)
+{
+    return PeriodValue(Balance, K, QString::fromLatin1(Code), Context, Company);
+}

@@ -6,9 +6,9 @@
 // exhibit buffer, and item comparisons through the shared scratch tables.
 
 #include "narrative/narrative_settings.h"
-#include "shell/analysis_context.h"
-#include "shell/item_values.h"
-#include "shell/number_format.h"
+#include "analysis/analysis_context.h"
+#include "analysis/item_values.h"
+#include "analysis/number_format.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +21,12 @@ NarrativeSettings ItemNarrativeSettings(const TAnalysisContext &Context = analys
 
 // PeriodLabels as the list the generators take (all slots).
 QStringList ItemPeriodLabels(const TAnalysisContext &Context = analysisContext());
+
+// The statement tables the items read most.
+inline const QString Balance = QStringLiteral("db_zich");
+
+// A balance-sheet item of period k (of Company, else CurCorpCode).
+double BalanceValue(int K, const char *Code, TAnalysisContext &Context, const QString &Company = QString());
 
 // The interest of period k: item 450000 of the income table, or the financial expenses 414593 of
 // the same period when that is below 2e-10 (zero or negative).

@@ -11,13 +11,6 @@
 
 namespace {
 
-const QString Balance = QStringLiteral("db_zich");
-
-double bs(int K, const char *Code, TAnalysisContext &Context, const QString &Company = QString())
-{
-    return PeriodValue(Balance, K, QString::fromLatin1(Code), Context, Company);
-}
-
 // Period 0 for CurCorpCode, period 1 for CompareCorpCode.
 TParam comparedPair(const QString &Table, const char *Code, TAnalysisContext &Context)
 {
@@ -45,9 +38,9 @@ int familyRows(const QString &Year, const QString &Company, const QStringList &P
 
 double OwnOperatingAssets(int K, TAnalysisContext &Context, const QString &Company)
 {
-    return bs(K, "100100", Context, Company) - bs(K, "116001", Context, Company) - bs(K, "132001", Context, Company)
-        - bs(K, "146003", Context, Company) - bs(K, "133001", Context, Company) - bs(K, "121100", Context, Company)
-        - bs(K, "111002", Context, Company);
+    return BalanceValue(K, "100100", Context, Company) - BalanceValue(K, "116001", Context, Company) - BalanceValue(K, "132001", Context, Company)
+        - BalanceValue(K, "146003", Context, Company) - BalanceValue(K, "133001", Context, Company) - BalanceValue(K, "121100", Context, Company)
+        - BalanceValue(K, "111002", Context, Company);
 }
 
 void GetAssetCompositionText(QString &Text, TAnalysisContext &Context)
@@ -76,10 +69,10 @@ void GetAssetCompositionText(QString &Text, TAnalysisContext &Context)
     }
 
     const QString &company = Context.CompareCorpCode;
-    const double currentAssets = bs(0, "110100", Context, company);
-    const double totalAssets = bs(0, "100100", Context, company);
-    const double fixedAssets = bs(0, "131903", Context, company);
-    bs(0, "121100", Context, company); // read, not used
+    const double currentAssets = BalanceValue(0, "110100", Context, company);
+    const double totalAssets = BalanceValue(0, "100100", Context, company);
+    const double fixedAssets = BalanceValue(0, "131903", Context, company);
+    BalanceValue(0, "121100", Context, company); // read, not used
     WriteAssetSummary(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), totalAssets,
                       currentAssets, totalAssets - currentAssets, fixedAssets, curValues, nonCurValues, curNames,
                       nonCurNames, Text);
@@ -87,8 +80,8 @@ void GetAssetCompositionText(QString &Text, TAnalysisContext &Context)
 
 void GetAssetTypeText(QString &Text, TAnalysisContext &Context)
 {
-    WriteAssetTypeVerdict(ItemNarrativeSettings(Context), Text, bs(0, "131903", Context), bs(0, "100100", Context),
-                          bs(0, "110100", Context), bs(0, "121100", Context),
+    WriteAssetTypeVerdict(ItemNarrativeSettings(Context), Text, BalanceValue(0, "131903", Context), BalanceValue(0, "100100", Context),
+                          BalanceValue(0, "110100", Context), BalanceValue(0, "121100", Context),
                           CorpParamValue(QStringLiteral("1001"), Context), CorpParamValue(QStringLiteral("1002"), Context),
                           CorpParamValue(QStringLiteral("1003"), Context));
 }
@@ -96,10 +89,10 @@ void GetAssetTypeText(QString &Text, TAnalysisContext &Context)
 void GetCurrentAssetMixText(QString &Text, TAnalysisContext &Context)
 {
     // The three zeros: figures this company data has no line for.
-    WriteCurrentAssetMix(ItemNarrativeSettings(Context), Text, bs(0, "111001", Context), bs(0, "111002", Context),
-                         bs(0, "113001", Context), bs(0, "113002", Context), bs(0, "115001", Context), 0,
-                         bs(0, "116001", Context), 0, 0, bs(0, "110100", Context), bs(0, "211002", Context),
-                         bs(0, "211001", Context), bs(0, "111005", Context));
+    WriteCurrentAssetMix(ItemNarrativeSettings(Context), Text, BalanceValue(0, "111001", Context), BalanceValue(0, "111002", Context),
+                         BalanceValue(0, "113001", Context), BalanceValue(0, "113002", Context), BalanceValue(0, "115001", Context), 0,
+                         BalanceValue(0, "116001", Context), 0, 0, BalanceValue(0, "110100", Context), BalanceValue(0, "211002", Context),
+                         BalanceValue(0, "211001", Context), BalanceValue(0, "111005", Context));
 }
 
 void GetTotalAssetsChangeText(QString &Text, TAnalysisContext &Context)
@@ -130,21 +123,21 @@ void GetTotalAssetsDriversText(QString &Text, TAnalysisContext &Context)
 
 void GetAssetStructureVerdictText(QString &Text, TAnalysisContext &Context)
 {
-    const double receivables = bs(0, "113001", Context);
+    const double receivables = BalanceValue(0, "113001", Context);
     double priorReceivables = receivables;
     try {
-        priorReceivables = bs(1, "113001", Context, Context.CompareCorpCode);
+        priorReceivables = BalanceValue(1, "113001", Context, Context.CompareCorpCode);
     } catch (const std::exception &) {
         // An unreadable comparison period counts as unchanged receivables.
     }
     const double averageReceivables = (receivables + priorReceivables) / 2;
-    const double otherReceivables = bs(0, "113002", Context);
-    const double currentAssets = bs(0, "110100", Context);
-    const double totalAssets = bs(0, "100100", Context);
-    const double monetary = bs(0, "111001", Context) + bs(0, "111002", Context) + bs(0, "111005", Context);
-    const double loans = bs(0, "211001", Context) + bs(0, "211002", Context);
-    const double doubtful = bs(0, "146003", Context) + bs(0, "116001", Context);
-    const double inventory = bs(0, "115001", Context);
+    const double otherReceivables = BalanceValue(0, "113002", Context);
+    const double currentAssets = BalanceValue(0, "110100", Context);
+    const double totalAssets = BalanceValue(0, "100100", Context);
+    const double monetary = BalanceValue(0, "111001", Context) + BalanceValue(0, "111002", Context) + BalanceValue(0, "111005", Context);
+    const double loans = BalanceValue(0, "211001", Context) + BalanceValue(0, "211002", Context);
+    const double doubtful = BalanceValue(0, "146003", Context) + BalanceValue(0, "116001", Context);
+    const double inventory = BalanceValue(0, "115001", Context);
     const QString income = IncomeTable(Context);
     const double operatingProfit = PeriodValue(income, 0, QStringLiteral("420100"), Context);
     const double revenue = PeriodValue(income, 0, QStringLiteral("401003"), Context);
@@ -165,17 +158,17 @@ void GetAssetToSalesRatiosText(QString &Text, TAnalysisContext &Context)
     const QString cashFlow = CashFlowTable(Context);
     // The eleven values of one period in the generator's order.
     const auto period = [&](int K) {
-        return TParam{bs(K, "113001", Context),
-                      bs(K, "113002", Context),
-                      bs(K, "115001", Context),
+        return TParam{BalanceValue(K, "113001", Context),
+                      BalanceValue(K, "113002", Context),
+                      BalanceValue(K, "115001", Context),
                       PeriodValue(cashFlow, K, QStringLiteral("622501"), Context),
-                      bs(K, "131903", Context),
-                      bs(K, "146003", Context) + bs(K, "116001", Context),
+                      BalanceValue(K, "131903", Context),
+                      BalanceValue(K, "146003", Context) + BalanceValue(K, "116001", Context),
                       PeriodValue(income, K, QStringLiteral("401003"), Context),
-                      bs(K, "131904", Context),
-                      bs(K, "121100", Context),
-                      bs(K, "141001", Context),
-                      bs(K, "100100", Context)};
+                      BalanceValue(K, "131904", Context),
+                      BalanceValue(K, "121100", Context),
+                      BalanceValue(K, "141001", Context),
+                      BalanceValue(K, "100100", Context)};
     };
     const TParam current = period(0);
     const TParam previous = period(1);

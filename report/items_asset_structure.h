@@ -7,7 +7,7 @@
 // Balance figures from db_zich, revenue and operating profit from the income table; an item that
 // has nothing to say leaves Text as it came.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

@@ -10,18 +10,11 @@
 
 namespace {
 
-const QString Balance = QStringLiteral("db_zich");
-
-double bs(int K, const char *Code, TAnalysisContext &Context, const QString &Company = QString())
-{
-    return PeriodValue(Balance, K, QString::fromLatin1(Code), Context, Company);
-}
-
 // Which items made a balance-sheet total rise or fall, period 0 against period 1.
 void totalDrivers(const char *TotalCode, const QStringList &Patterns, const QString &TotalName,
                   TAnalysisContext &Context, QString &Text)
 {
-    const TParam totals{bs(0, TotalCode, Context), bs(1, TotalCode, Context)};
+    const TParam totals{BalanceValue(0, TotalCode, Context), BalanceValue(1, TotalCode, Context)};
     const Str_ItemNameAndValue ranked = RankPeriodItemChanges(
         Balance, Context.CurCorpCode, {Context.PeriodYears[0], Context.PeriodColumns[0]},
         {Context.PeriodYears[1], Context.PeriodColumns[1]}, Patterns, int(Patterns.size()), true);
@@ -38,7 +31,7 @@ void totalDrivers(const char *TotalCode, const QStringList &Patterns, const QStr
 
 TParam comparedPair(const char *Code, TAnalysisContext &Context)
 {
-    return {bs(0, Code, Context), bs(1, Code, Context, Context.CompareCorpCode)};
+    return {BalanceValue(0, Code, Context), BalanceValue(1, Code, Context, Context.CompareCorpCode)};
 }
 
 } // namespace
@@ -46,7 +39,7 @@ TParam comparedPair(const char *Code, TAnalysisContext &Context)
 void GetLiabilityEquitySummaryText(QString &Text, TAnalysisContext &Context)
 {
     const QString &c = Context.CompareCorpCode;
-    const auto v = [&](const char *Code) { return bs(0, Code, Context, c); };
+    const auto v = [&](const char *Code) { return BalanceValue(0, Code, Context, c); };
     const double assets = v("100100"), liabilities = v("200100"), capital = v("321001"), equity = v("320100"),
                  current = v("210100"), loans = v("211001"), longTerm = v("220100");
     const double otherInterestBearing = v("213001") - v("223001") - v("223002");
@@ -57,7 +50,7 @@ void GetLiabilityEquitySummaryText(QString &Text, TAnalysisContext &Context)
 
 void GetCurrentLiabilityMixText(QString &Text, TAnalysisContext &Context)
 {
-    const auto v = [&](const char *Code) { return bs(0, Code, Context); };
+    const auto v = [&](const char *Code) { return BalanceValue(0, Code, Context); };
     WriteCurrentLiabilityMix(ItemNarrativeSettings(Context), Text, v("212001"), v("212002"), v("211001"), v("211002"),
                              v("212006"), v("212007"), v("212005"), v("212004"), v("212008"), v("210100"));
     SetExhibitItemCodes({QStringLiteral("211001"), QStringLiteral("212001"), QStringLiteral("211002"),
@@ -88,7 +81,7 @@ void GetTotalLiabilitiesDriversText(QString &Text, TAnalysisContext &Context)
 void GetOwnersEquityChangeText(QString &Text, TAnalysisContext &Context)
 {
     WriteOwnersEquityChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context),
-                            {bs(0, "320100", Context), bs(1, "320100", Context)}, ThresholdParam(QStringLiteral("2021"), Context),
+                            {BalanceValue(0, "320100", Context), BalanceValue(1, "320100", Context)}, ThresholdParam(QStringLiteral("2021"), Context),
                             Text);
 }
 

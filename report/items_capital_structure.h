@@ -4,7 +4,7 @@
 // and of current liabilities, the change of total liabilities and its scale and causes, the change
 // of owners' equity and its causes. All figures from db_zich.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "report/item_frame.h"
 #include "report/items_profit.h"
 #include "report/report_writer.h"
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QStringList>
 

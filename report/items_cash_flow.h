@@ -7,7 +7,7 @@
 //
 // Cash figures come from db_xianjc in cumulative mode, else db_xianj, all for CurCorpCode.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 //
 // Every figure comes from the income table; an item that has nothing to say leaves Text as it came.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

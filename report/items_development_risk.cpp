@@ -13,8 +13,6 @@ using namespace ratio_items;
 
 namespace {
 
-const QString Balance = QStringLiteral("db_zich");
-
 // The working-capital figures of one period.
 struct TFunds {
     double CurrentAssets = 0;

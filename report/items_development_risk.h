@@ -5,7 +5,7 @@
 // by the company, savings from a faster current-asset turnover) and the operating-risk
 // (break-even) text of the risk chapter.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

@@ -13,8 +13,8 @@
 #include "report/items_profit.h"
 #include "report/report_run.h"
 #include "report/report_writer.h"
-#include "shell/item_values.h"
-#include "shell/number_format.h"
+#include "analysis/item_values.h"
+#include "analysis/number_format.h"
 
 #include <QStringList>
 
@@ -32,11 +32,6 @@ double Cash(TAnalysisContext &Context, int K, const char *Code)
 double Income(TAnalysisContext &Context, int K, const char *Code)
 {
     return PeriodValue(IncomeTable(Context), K, QString::fromLatin1(Code), Context);
-}
-
-double Balance(TAnalysisContext &Context, int K, const char *Code, const QString &Company = QString())
-{
-    return PeriodValue(QStringLiteral("db_zich"), K, QString::fromLatin1(Code), Context, Company);
 }
 
 TParam Pair(const std::function<double(int)> &Value)
@@ -61,7 +56,7 @@ struct TWorkingCapital {
 TWorkingCapital ReadWorkingCapital(TAnalysisContext &Context, int K)
 {
     SetCodes(Context.BalanceCodes, {"110100", "210100", "111001", "111002", "111005", "211001", "211002"});
-    const auto b = [&](const char *Code) { return Balance(Context, K, Code); };
+    const auto b = [&](const char *Code) { return BalanceValue(K, Code, Context); };
     TWorkingCapital w;
     w.Capital = b("110100") - b("210100");
     const double monetaryAssets = b("111001") + b("111002") + b("111005");
@@ -79,7 +74,7 @@ void JudgeRatioLevel(QString &Text, TAnalysisContext &Context, const std::functi
     const double high = CorpParamValue(QString::fromLatin1(HighCode), Context);
     double r0 = 0;
     for (int k = 0; k <= Context.ComparePeriodCount; ++k) {
-        const double liabilities = Balance(Context, k, "210100");
+        const double liabilities = BalanceValue(k, "210100", Context);
         if (liabilities == 0)
             return;
         const double r = Numerator(k) / liabilities;
@@ -151,7 +146,7 @@ void GetCashGenerationText(QString &Text, TAnalysisContext &Context)
 
 void GetAssetCashReturnText(QString &Text, TAnalysisContext &Context)
 {
-    const TParam assets = Pair([&](int k) { return Balance(Context, k, "100100"); });
+    const TParam assets = Pair([&](int k) { return BalanceValue(k, "100100", Context); });
     const TParam net = Pair([&](int k) { return Cash(Context, k, "600100"); });
     // The cumulative return is spread over the sub-periods between the two periods; a comparison
     // period that is the analysis period or a later one leaves nothing to spread over.
@@ -177,9 +172,9 @@ void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
 {
     Context.SetPeriodsPerYearFromWord();
 
-    const double shortLoans = Balance(Context, 0, "211001"), longLoans = Balance(Context, 0, "220100");
-    const double dueA = Balance(Context, 0, "223001"), dueB = Balance(Context, 0, "223002");
-    const double notes = Balance(Context, 0, "213001");
+    const double shortLoans = BalanceValue(0, "211001", Context), longLoans = BalanceValue(0, "220100", Context);
+    const double dueA = BalanceValue(0, "223001", Context), dueB = BalanceValue(0, "223002", Context);
+    const double notes = BalanceValue(0, "213001", Context);
     const int last = Context.ComparePeriodCount > 2 ? 2 : 1;
     double operating[3]{}, assetPurchases[3]{}, adjustments[3]{}, dividends[3]{}, repaid[3]{}, depreciation[3]{};
     for (int k = 0; k <= last; ++k) {
@@ -262,7 +257,7 @@ void GetInvestmentStructureChangeText(QString &Text, TAnalysisContext &Context)
 {
     const TWorkingCapital w0 = ReadWorkingCapital(Context, 0), w1 = ReadWorkingCapital(Context, 1);
     Context.BalanceCodes[7] = QStringLiteral("131904");
-    const TParam fixed = Pair([&](int k) { return Balance(Context, k, "131904"); });
+    const TParam fixed = Pair([&](int k) { return BalanceValue(k, "131904", Context); });
     WriteInvestmentStructureChange(ItemNarrativeSettings(Context), {w0.Capital, w1.Capital},
                                    {w0.Monetary, w1.Monetary}, fixed, ThresholdParam("2000", Context), Text);
 }
@@ -295,8 +290,8 @@ void GetCurrentRatioDriversText(QString &Text, TAnalysisContext &Context)
     SetCodes(Context.BalanceCodes, {"110100", "210100"});
     TParam assets, liabilities;
     for (int k = 0; k <= Context.ComparePeriodCount; ++k) {
-        assets << Balance(Context, k, "110100");
-        liabilities << Balance(Context, k, "210100");
+        assets << BalanceValue(k, "110100", Context);
+        liabilities << BalanceValue(k, "210100", Context);
     }
     DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("流动比率"), ItemPeriodLabels(Context),
                          QStringLiteral("流动资产"), QStringLiteral("流动负债"), assets.mid(0, 2), liabilities.mid(0, 2),
@@ -308,8 +303,8 @@ void GetQuickRatioDriversText(QString &Text, TAnalysisContext &Context)
     SetCodes(Context.BalanceCodes, {"110100", "115001", "116001", "210100"});
     TParam quick, liabilities;
     for (int k = 0; k <= Context.ComparePeriodCount; ++k) {
-        quick << Balance(Context, k, "110100") - Balance(Context, k, "115001") - Balance(Context, k, "116001");
-        liabilities << Balance(Context, k, "210100");
+        quick << BalanceValue(k, "110100", Context) - BalanceValue(k, "115001", Context) - BalanceValue(k, "116001", Context);
+        liabilities << BalanceValue(k, "210100", Context);
     }
     DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("速动比率"), ItemPeriodLabels(Context),
                          QStringLiteral("速动资产"), QStringLiteral("流动负债"), quick.mid(0, 2), liabilities.mid(0, 2),
@@ -319,7 +314,7 @@ void GetQuickRatioDriversText(QString &Text, TAnalysisContext &Context)
 void GetCurrentRatioLevelText(QString &Text, TAnalysisContext &Context)
 {
     JudgeRatioLevel(
-        Text, Context, [&](int k) { return Balance(Context, k, "110100"); }, "1025", "1026",
+        Text, Context, [&](int k) { return BalanceValue(k, "110100", Context); }, "1025", "1026",
         "用当期流动资产偿还流动负债，没有困难，流动比率比较合理。",
         "当期流动比率偏低，用流动资产偿还全部流动负债会有一定困难。",
         "当期流动比率过低，如果经营形势没有大的变化，偿还流动负债比较困难。");
@@ -330,7 +325,7 @@ void GetQuickRatioLevelText(QString &Text, TAnalysisContext &Context)
     JudgeRatioLevel(
         Text, Context,
         [&](int k) {
-            return Balance(Context, k, "110100") - Balance(Context, k, "115001") - Balance(Context, k, "116001");
+            return BalanceValue(k, "110100", Context) - BalanceValue(k, "115001", Context) - BalanceValue(k, "116001", Context);
         },
         "1023", "1024", "速动资产充足，速动比率合理。", "速动资产偏少，速动比率偏低。",
         "速动资产过低，速动比率不太合理。");
@@ -354,7 +349,7 @@ void GetOperatingAssetReturnDriversText(QString &Text, TAnalysisContext &Context
     const TParam profit =
         Pair([&](int k) { return PeriodValue(IncomeTable(Context), k, QStringLiteral("420100"), Context, company(k)); });
     const TParam assets = Pair([&](int k) {
-        const auto b = [&](const char *Code) { return Balance(Context, k, Code, company(k)); };
+        const auto b = [&](const char *Code) { return BalanceValue(k, Code, Context, company(k)); };
         return b("100100") - (b("133001") + b("132001") + b("116001") + b("146003")) - b("121100") - b("111002");
     });
     if (assets[0] == 0 || assets[1] == 0)

@@ -8,7 +8,7 @@
 // cumulative mode (else db_lir), cash figures from db_xianjc (else db_xianj), balances from
 // db_zich. An item with nothing to say leaves Text as it came.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "output/report_output.h"
 #include "report/item_frame.h"
 #include "report/trend_text.h"
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <algorithm>
 

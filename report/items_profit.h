@@ -8,7 +8,7 @@
 
 #include "narrative/narrative_settings.h"
 #include "report/item_frame.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 #include <QStringList>

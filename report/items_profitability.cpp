@@ -12,8 +12,6 @@ using namespace ratio_items;
 
 namespace {
 
-const QString Balance = QStringLiteral("db_zich");
-
 double TotalCosts(int K, const TAnalysisContext &Context)
 {
     return PatternSum(IncomeTable(Context), K, {QStringLiteral("4015__"), QStringLiteral("4145__")}, 2, Context);

@@ -4,7 +4,7 @@
 // assets and of outside investments, the return on equity, on assets and the cost-profit ratio,
 // each with the causes of its change.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "narrative/solvency.h"
 #include "report/item_frame.h"
 #include "report/items_profit.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 #include <QStringList>
 
@@ -35,8 +35,6 @@ double PairInterest(int K, TAnalysisContext &Context)
 using namespace ratio_items;
 
 namespace {
-
-const QString Balance = QStringLiteral("db_zich");
 
 double Cash(int K, TAnalysisContext &Context, const QString &Company = QString())
 {

@@ -8,7 +8,7 @@
 // risk) use for a pair of companies.
 
 #include "narrative/narrative_settings.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 #include <QStringList>

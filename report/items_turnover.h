@@ -5,7 +5,7 @@
 // cycle and the verdict on the funds tied up in operations. The days themselves are counted by the
 // generators; the items hand them flows, average balances and the period facts.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

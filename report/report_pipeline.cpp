@@ -12,11 +12,11 @@
 #include "report/report_writer.h"
 #include "report/statement_preprocessing.h"
 #include "report/summary_paragraph.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
-#include "shell/item_values.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/item_values.h"
+#include "analysis/statement_snapshot.h"
 
 #include <stdexcept>
 

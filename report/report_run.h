@@ -6,7 +6,7 @@
 #include "report/report_kinds.h"
 #include "report/report_progress.h"
 #include "report/report_writer.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QHash>
 #include <QString>

@@ -3,7 +3,7 @@
 // Report templates: the five built into the program, the user's own from ReportTemplate, the
 // ticked entries of the model settings, and the single-module template.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "report/statement_preprocessing.h"
 
 #include "shell/data_module.h"
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "report/summary_paragraph.h"
 
 #include "report/item_frame.h"
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // The opening paragraph of a report (under "前言"): the analysis period's revenue, profits, cost
 // total with the main margins, and balance-sheet totals with the debt ratio and the returns.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

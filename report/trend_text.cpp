@@ -1,6 +1,6 @@
 #include "report/trend_text.h"
 
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QHash>
 

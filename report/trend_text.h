@@ -5,7 +5,7 @@
 // a turn from loss to profit. A pure text generator: besides its record it reads only the money
 // unit and number patterns of the context; no problem marker, the same text in every report kind.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 

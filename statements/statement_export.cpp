@@ -7,7 +7,7 @@
 #include "validation_run.h"
 
 #include "shell/data_module.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 namespace statements {
 

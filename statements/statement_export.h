@@ -7,7 +7,7 @@
 #include "validation_rules.h"
 
 #include "office/xlsx_workbook.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QDate>
 #include <QList>

@@ -4,7 +4,7 @@
 
 #include "platform/codepage.h"
 #include "shell/data_module.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 #include <QHash>
 

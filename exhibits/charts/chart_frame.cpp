@@ -68,3 +68,8 @@ QStringList PeriodColumnList(int Last, const TAnalysisContext &Context)
 {
     return firstEntries(Context.PeriodColumns, Last);
 }
+
+int LastChartPeriod(const TAnalysisContext &Context)
+{
+    return std::clamp(Context.ComparePeriodCount, 0, 10);
+}

@@ -3,7 +3,7 @@
 // What every report chart function shares: the gate of the company's chart selection, the line
 // or bar style of a trend, and the period lists of the analysis context.
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +23,9 @@ int ChooseTrendSeries(int Number, const TAnalysisContext &Context = analysisCont
 void SetTrendSeriesRandom(std::function<int(int)> Random);
 
 // PeriodLabels, PeriodYears, PeriodColumns for periods 0..Last.
+// The last period a chart shows: the chart host plots at most eleven periods.
+int LastChartPeriod(const TAnalysisContext &Context);
+
 QStringList PeriodLabelList(int Last, const TAnalysisContext &Context = analysisContext());
 QStringList PeriodYearList(int Last, const TAnalysisContext &Context = analysisContext());
 QStringList PeriodColumnList(int Last, const TAnalysisContext &Context = analysisContext());

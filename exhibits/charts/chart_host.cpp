@@ -1,6 +1,6 @@
 #include "exhibits/charts/chart_host.h"
 
-#include "exhibits/charts/form8.h"
+#include "exhibits/charts/chart_host_form.h"
 #include "exhibits/tables_diagnosis.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "exhibits/charts/chart_renderer.h"
 
 #include "exhibits/charts/chart_host.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

@@ -11,7 +11,7 @@
 //
 // Drawing needs a QApplication (a chart is a graphics widget) and runs on the GUI thread only.
 
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QColor>
 #include <QImage>

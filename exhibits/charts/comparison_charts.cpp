@@ -5,8 +5,8 @@
 #include "output/html_writer.h"
 #include "output/report_output.h"
 #include "output/word_writer.h"
-#include "shell/item_values.h"
-#include "shell/number_format.h"
+#include "analysis/item_values.h"
+#include "analysis/number_format.h"
 
 #include <QImage>
 
@@ -101,12 +101,6 @@ const ItemGroup &profitItems()
     return group;
 }
 
-// The chart host plots at most eleven periods.
-int lastPeriod(const TAnalysisContext &Ctx)
-{
-    return std::clamp(Ctx.ComparePeriodCount, 0, 10);
-}
-
 QString tableOf(Source From, const TAnalysisContext &Ctx)
 {
     switch (From) {
@@ -144,7 +138,7 @@ struct GroupRead {
 
 GroupRead readGroup(const ItemGroup &Group, TAnalysisContext &Ctx)
 {
-    const int periods = lastPeriod(Ctx) + 1;
+    const int periods = LastChartPeriod(Ctx) + 1;
     const QString table = tableOf(Group.From, Ctx);
     GroupRead read;
     read.Group = &Group;
@@ -180,7 +174,7 @@ TBarValues increments(const TBarValues &Values)
 void plotBars(const QString &Title, const QStringList &Names, const TBarValues &Rows, int PeriodHigh, int SeriesCount,
               const TAnalysisContext &Ctx)
 {
-    chartHost().PlotBarGroups(QStringList{Title} + Names, PeriodLabelList(lastPeriod(Ctx), Ctx), Rows, PeriodHigh,
+    chartHost().PlotBarGroups(QStringList{Title} + Names, PeriodLabelList(LastChartPeriod(Ctx), Ctx), Rows, PeriodHigh,
                               SeriesCount);
 }
 
@@ -190,7 +184,7 @@ void comparisonChart(int Chart, const QString &Title, const ItemGroup &Group)
         return;
     TAnalysisContext &ctx = analysisContext();
     const GroupRead read = readGroup(Group, ctx);
-    plotBars(Title, read.Names, read.Values(false), lastPeriod(ctx), int(read.Names.size()), ctx);
+    plotBars(Title, read.Names, read.Values(false), LastChartPeriod(ctx), int(read.Names.size()), ctx);
 }
 
 void incrementChart(int Chart, const QString &Title, const ItemGroup &Group)
@@ -199,7 +193,7 @@ void incrementChart(int Chart, const QString &Title, const ItemGroup &Group)
         return;
     TAnalysisContext &ctx = analysisContext();
     const GroupRead read = readGroup(Group, ctx);
-    plotBars(Title, read.Names, increments(read.Values(false)), lastPeriod(ctx) - 1, int(read.Names.size()), ctx);
+    plotBars(Title, read.Names, increments(read.Values(false)), LastChartPeriod(ctx) - 1, int(read.Names.size()), ctx);
 }
 
 // An indicator-kind table: item k's cell of period p from Rows[p][k], for the periods Rows has,
@@ -214,7 +208,7 @@ std::optional<TExhibitTable> periodTable(const QString &Title, const QStringList
     table.Kind = TExhibitTableKind::Indicator;
     table.Title = Title;
     table.Headers << QStringLiteral("项目名称");
-    for (int p = 0; p <= lastPeriod(Ctx); ++p)
+    for (int p = 0; p <= LastChartPeriod(Ctx); ++p)
         table.Headers << Ctx.PeriodLabels[size_t(p)];
     for (int f = 0; f <= columns; ++f)
         table.Data.addField(TableFieldName(f), dataset::FieldType::String, 200);
@@ -360,7 +354,7 @@ void DrawProfitItemGrowthChart()
         for (QList<double> &row : plotted)
             for (double &v : row)
                 v /= unit;
-    plotBars(QStringLiteral("利润各项增减率对比图(%)"), read.Names, plotted, lastPeriod(ctx) - 1, 4, ctx);
+    plotBars(QStringLiteral("利润各项增减率对比图(%)"), read.Names, plotted, LastChartPeriod(ctx) - 1, 4, ctx);
     WriteExhibitTable(periodTable(QStringLiteral("利润各项增减率表"), read.Names, rates,
                                   [&ctx](double v) { return PercentCell(v, ctx); }, ctx));
 }
@@ -376,10 +370,10 @@ void DrawLiabilityItemCharts()
 
     // Only a picture that came from this plot may go to the writer.
     ClearChartPicture();
-    plotBars(QStringLiteral("负债各项对比图"), read.Names, values, lastPeriod(ctx), series, ctx);
+    plotBars(QStringLiteral("负债各项对比图"), read.Names, values, LastChartPeriod(ctx), series, ctx);
     if (!handOverPicture(TakeChartPicture()))
         return;
 
-    plotBars(QStringLiteral("负债各项增量对比图"), read.Names, increments(values), lastPeriod(ctx) - 1, series, ctx);
+    plotBars(QStringLiteral("负债各项增量对比图"), read.Names, increments(values), LastChartPeriod(ctx) - 1, series, ctx);
     WriteExhibitTable(incrementTable(QStringLiteral("负债各项增量表"), read, ctx));
 }

@@ -4,7 +4,7 @@
 #include "exhibits/charts/chart_host.h"
 #include "exhibits/table_frame.h"
 #include "shell/data_module.h"
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 #include <algorithm>
 #include <array>
@@ -14,12 +14,6 @@ namespace {
 
 const QString kBalance = QStringLiteral("db_zich");
 
-// The chart host plots at most eleven periods.
-int lastPeriod(const TAnalysisContext &Ctx)
-{
-    return std::clamp(Ctx.ComparePeriodCount, 0, 10);
-}
-
 struct WorkingCapital {
     QList<double> Capital; // C
     QList<double> Need;    // N
@@ -28,7 +22,7 @@ struct WorkingCapital {
 
 WorkingCapital readWorkingCapital(TAnalysisContext &Ctx)
 {
-    const int periods = lastPeriod(Ctx) + 1;
+    const int periods = LastChartPeriod(Ctx) + 1;
     const auto item = [&](const char *Code) { return ReadItem(kBalance, QString::fromLatin1(Code), periods, Ctx); };
     const QList<double> currentAssets = item("110100"), trading = item("111002"), cash = item("111001"),
                         notesReceivable = item("111005"), currentLiabilities = item("210100"),
@@ -48,7 +42,7 @@ WorkingCapital readWorkingCapital(TAnalysisContext &Ctx)
 void plotTrend(const QString &Title, const QString &Series, const QList<double> &Values, int PeriodHigh,
                const TAnalysisContext &Ctx)
 {
-    chartHost().PlotValueTrend({Title, Series}, PeriodLabelList(lastPeriod(Ctx), Ctx), Values, PeriodHigh,
+    chartHost().PlotValueTrend({Title, Series}, PeriodLabelList(LastChartPeriod(Ctx), Ctx), Values, PeriodHigh,
                                chartStyleIndex());
 }
 
@@ -58,7 +52,7 @@ void workingCapitalTrend(const QString &Title, const QString &Series, int StyleO
     TAnalysisContext &ctx = analysisContext();
     ChooseTrendSeries(StyleOf, ctx);
     const WorkingCapital wc = readWorkingCapital(ctx);
-    plotTrend(Title, Series, wc.*Figure, lastPeriod(ctx), ctx);
+    plotTrend(Title, Series, wc.*Figure, LastChartPeriod(ctx), ctx);
 }
 
 } // namespace
@@ -69,8 +63,8 @@ void DrawOperatingCoordinationChart()
         return;
     TAnalysisContext &ctx = analysisContext();
     const WorkingCapital wc = readWorkingCapital(ctx);
-    chartHost().PlotOperatingCoordination(PeriodLabelList(lastPeriod(ctx), ctx), wc.Need, wc.Capital, wc.CashPay,
-                                          lastPeriod(ctx));
+    chartHost().PlotOperatingCoordination(PeriodLabelList(LastChartPeriod(ctx), ctx), wc.Need, wc.Capital, wc.CashPay,
+                                          LastChartPeriod(ctx));
 }
 
 void DrawWorkingCapitalChart()
@@ -103,7 +97,7 @@ void DrawBreakEvenChart()
         return;
     TAnalysisContext &ctx = analysisContext();
     ChooseTrendSeries(47, ctx);
-    const int periods = lastPeriod(ctx) + 1;
+    const int periods = LastChartPeriod(ctx) + 1;
     const QString income = IncomeTable(ctx);
     const QList<double> revenue = ReadItem(income, QStringLiteral("401003"), periods, ctx);
     const char *const costCodes[5] = {"401504", "401505", "414502", "414593", "414506"};
@@ -127,7 +121,7 @@ void DrawBreakEvenChart()
             return;
         breakEven << revenue[p] * fixed / margin;
     }
-    plotTrend(QStringLiteral("盈亏平衡点变化图"), QStringLiteral("盈亏平衡点"), breakEven, lastPeriod(ctx), ctx);
+    plotTrend(QStringLiteral("盈亏平衡点变化图"), QStringLiteral("盈亏平衡点"), breakEven, LastChartPeriod(ctx), ctx);
 }
 
 void DrawAvailableFundsChart()
@@ -140,7 +134,7 @@ void DrawAvailableFundsChart()
     ChooseTrendSeries(51, ctx);
     const QStringList allowances{QStringLiteral("11_5__"), QStringLiteral("12_5__"), QStringLiteral("13_5__"),
                                  QStringLiteral("14_5__"), QStringLiteral("15_5__")};
-    const int last = lastPeriod(ctx) - 1;
+    const int last = LastChartPeriod(ctx) - 1;
     const QString income = IncomeTable(ctx);
     QList<double> funds;
     for (int p = 0; p <= last; ++p) {

@@ -3,7 +3,7 @@
 #include "exhibits/charts/chart_frame.h"
 #include "exhibits/charts/chart_host.h"
 #include "exhibits/table_frame.h"
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 #include <optional>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "exhibits/charts/chart_frame.h"
 #include "exhibits/charts/chart_host.h"
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "analysis_items_form.h"
+#include "output/forms/form_buttons.h"
 
 #include "output/report_models.h"
 #include "platform/message_box.h"
@@ -14,15 +15,6 @@
 namespace {
 
 const QString kHintCaption = QStringLiteral("提示窗");
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int x, int y, int w = 100)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, 26);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, int w = 40)
 {
@@ -53,15 +45,15 @@ void tell(QWidget *parent, const QString &text, platform::MsgIcon icon)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TForm29
+// AnalysisItemsDialog
 
-TForm29::TForm29(const QString &CorpCode, QWidget *parent) : QDialog(parent), m_code(CorpCode)
+AnalysisItemsDialog::AnalysisItemsDialog(const QString &CorpCode, QWidget *parent) : QDialog(parent), m_code(CorpCode)
 {
     buildControls();
     FormCreate();
 }
 
-void TForm29::buildControls()
+void AnalysisItemsDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form29"));
     setWindowTitle(QStringLiteral("分析项目优选"));
@@ -115,17 +107,17 @@ void TForm29::buildControls()
     SpinEdit2->setGeometry(124, y + 4, 60, 22);
 
     const int buttons = y + 50;
-    auto *ok = makeButton(this, "BitBtn2", QStringLiteral("确        定"), 10, buttons);
-    auto *defaults = makeButton(this, "BitBtn1", QStringLiteral("恢复默认"), 116, buttons);
-    auto *whole = makeButton(this, "BitBtn4", QStringLiteral("完整报告"), 222, buttons);
-    auto *back = makeButton(this, "BitBtn3", QStringLiteral("返        回"), 328, buttons);
-    connect(ok, &QPushButton::clicked, this, &TForm29::BitBtn2Click);
-    connect(defaults, &QPushButton::clicked, this, &TForm29::BitBtn1Click);
-    connect(whole, &QPushButton::clicked, this, &TForm29::BitBtn4Click);
-    connect(back, &QPushButton::clicked, this, &TForm29::BitBtn3Click);
+    auto *ok = makeButton(this, "BitBtn2", QStringLiteral("确        定"), 10, buttons, 100);
+    auto *defaults = makeButton(this, "BitBtn1", QStringLiteral("恢复默认"), 116, buttons, 100);
+    auto *whole = makeButton(this, "BitBtn4", QStringLiteral("完整报告"), 222, buttons, 100);
+    auto *back = makeButton(this, "BitBtn3", QStringLiteral("返        回"), 328, buttons, 100);
+    connect(ok, &QPushButton::clicked, this, &AnalysisItemsDialog::BitBtn2Click);
+    connect(defaults, &QPushButton::clicked, this, &AnalysisItemsDialog::BitBtn1Click);
+    connect(whole, &QPushButton::clicked, this, &AnalysisItemsDialog::BitBtn4Click);
+    connect(back, &QPushButton::clicked, this, &AnalysisItemsDialog::BitBtn3Click);
 }
 
-void TForm29::FormCreate()
+void AnalysisItemsDialog::FormCreate()
 {
     if (m_code.isEmpty())
         return;
@@ -142,14 +134,14 @@ void TForm29::FormCreate()
     loadAnalysisLevel();
 }
 
-void TForm29::loadAnalysisLevel()
+void AnalysisItemsDialog::loadAnalysisLevel()
 {
     const int level = LoadAnalysisLevel(m_code);
     if (level != 1)
         SpinEdit2->setValue(level);
 }
 
-void TForm29::Preset(const QString &BoxName)
+void AnalysisItemsDialog::Preset(const QString &BoxName)
 {
     for (int k = 1; k <= kSelectionRuleCount; ++k)
         if (m_boxes[size_t(k)]->objectName() == BoxName) {
@@ -158,7 +150,7 @@ void TForm29::Preset(const QString &BoxName)
         }
 }
 
-void TForm29::CheckBoxClick(int k)
+void AnalysisItemsDialog::CheckBoxClick(int k)
 {
     const auto [first, last] = enabledEdits(k);
     for (int e = 1; e <= kSelectionRuleCount; ++e) {
@@ -169,13 +161,13 @@ void TForm29::CheckBoxClick(int k)
     }
 }
 
-void TForm29::showEvent(QShowEvent *event)
+void AnalysisItemsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     RunGuarded(this, [this] { FormShow(); });
 }
 
-void TForm29::loadRule(int k, const QString &value)
+void AnalysisItemsDialog::loadRule(int k, const QString &value)
 {
     m_edits[size_t(k)]->setText(value);
     m_edits[size_t(k)]->setEnabled(false);
@@ -189,7 +181,7 @@ void TForm29::loadRule(int k, const QString &value)
     m_edits[size_t(k)]->setEnabled(true);
 }
 
-void TForm29::FormShow()
+void AnalysisItemsDialog::FormShow()
 {
     if (m_code.isEmpty())
         return;
@@ -206,7 +198,7 @@ void TForm29::FormShow()
     loadAnalysisLevel();
 }
 
-void TForm29::BitBtn2Click()
+void AnalysisItemsDialog::BitBtn2Click()
 {
     RunGuarded(this, [this] {
         std::array<TRuleSetting, kSelectionRuleCount> rules;
@@ -222,7 +214,7 @@ void TForm29::BitBtn2Click()
     });
 }
 
-void TForm29::BitBtn1Click()
+void AnalysisItemsDialog::BitBtn1Click()
 {
     RunGuarded(this, [this] {
         const auto defaults = RestoreSelectionDefaults(m_code);
@@ -236,7 +228,7 @@ void TForm29::BitBtn1Click()
     });
 }
 
-void TForm29::BitBtn4Click()
+void AnalysisItemsDialog::BitBtn4Click()
 {
     if (platform::showMessage(QStringLiteral("您确定报告内容明细部分不做任何约束吗！"), kHintCaption,
                               platform::MsgIcon::Question, platform::MsgButton::Ok | platform::MsgButton::Cancel,
@@ -250,9 +242,9 @@ void TForm29::BitBtn4Click()
 }
 
 // ---------------------------------------------------------------------------------------------
-// TFrm_neirong
+// BudgetDetailContentDialog
 
-TFrm_neirong::TFrm_neirong(const QString &CorpCode, QWidget *parent) : QDialog(parent), m_code(CorpCode)
+BudgetDetailContentDialog::BudgetDetailContentDialog(const QString &CorpCode, QWidget *parent) : QDialog(parent), m_code(CorpCode)
 {
     setObjectName(QStringLiteral("Frm_neirong"));
     setWindowTitle(QStringLiteral("明细预算内容优选"));
@@ -272,10 +264,10 @@ TFrm_neirong::TFrm_neirong(const QString &CorpCode, QWidget *parent) : QDialog(p
             m_boxes[size_t(k)] = check;
         }
     }
-    auto *ok = makeButton(this, "BitBtn1", QStringLiteral("确定"), 80, 150);
-    auto *back = makeButton(this, "BitBtn2", QStringLiteral("返回"), 190, 150);
-    connect(ok, &QPushButton::clicked, this, &TFrm_neirong::BitBtn1Click);
-    connect(back, &QPushButton::clicked, this, &TFrm_neirong::BitBtn2Click);
+    auto *ok = makeButton(this, "BitBtn1", QStringLiteral("确定"), 80, 150, 100);
+    auto *back = makeButton(this, "BitBtn2", QStringLiteral("返回"), 190, 150, 100);
+    connect(ok, &QPushButton::clicked, this, &BudgetDetailContentDialog::BitBtn1Click);
+    connect(back, &QPushButton::clicked, this, &BudgetDetailContentDialog::BitBtn2Click);
 
     if (m_code.isEmpty())
         return;
@@ -284,7 +276,7 @@ TFrm_neirong::TFrm_neirong(const QString &CorpCode, QWidget *parent) : QDialog(p
         m_boxes[size_t(k)]->setChecked(ticks[size_t(k)]);
 }
 
-void TFrm_neirong::BitBtn1Click()
+void BudgetDetailContentDialog::BitBtn1Click()
 {
     std::array<bool, kBudgetContentCount> ticks{};
     for (int k = 0; k < kBudgetContentCount; ++k)

@@ -11,12 +11,12 @@ class QSpinBox;
 
 // 分析项目优选: the rules that pick the detail items a report writes about, and the analysis
 // level, of one company.
-class TForm29 : public QDialog {
+class AnalysisItemsDialog : public QDialog {
     Q_OBJECT
 public:
     // Loads the company's rules (copying the defaults to a company without any) and its analysis
     // level; nothing without a company. EConvertError when the stored level is missing or no integer.
-    explicit TForm29(const QString &CorpCode, QWidget *parent = nullptr);
+    explicit AnalysisItemsDialog(const QString &CorpCode, QWidget *parent = nullptr);
 
     // The menu's preparation: ticks the named box ("CheckBox7", "CheckBox3", "CheckBox1") and
     // enables its edit.
@@ -47,12 +47,12 @@ private:
 };
 
 // 明细预算内容优选: which comparisons the detail budget report shows, per company.
-class TFrm_neirong : public QDialog {
+class BudgetDetailContentDialog : public QDialog {
     Q_OBJECT
 public:
     // Gives the company its budget rows when it has none and ticks the stored options; nothing
     // without a company.
-    explicit TFrm_neirong(const QString &CorpCode, QWidget *parent = nullptr);
+    explicit BudgetDetailContentDialog(const QString &CorpCode, QWidget *parent = nullptr);
 
     void BitBtn1Click(); // 确定
     void BitBtn2Click() { close(); }

@@ -55,14 +55,14 @@ const QString LineChart = QStringLiteral("折线图");
 
 } // namespace
 
-// ---- TForm6 ------------------------------------------------------------------------------------
+// ---- ExhibitSelectionDialog ------------------------------------------------------------------------------------
 
-TForm6::TForm6(const QString &corpCode, QWidget *parent) : QDialog(parent), m_corpCode(corpCode)
+ExhibitSelectionDialog::ExhibitSelectionDialog(const QString &corpCode, QWidget *parent) : QDialog(parent), m_corpCode(corpCode)
 {
     buildControls();
 }
 
-void TForm6::buildControls()
+void ExhibitSelectionDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("图表设置"));
@@ -98,19 +98,19 @@ void TForm6::buildControls()
     layout->addWidget(PageContor1, 1);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm6::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm6::BitBtn3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ExhibitSelectionDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &ExhibitSelectionDialog::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &ExhibitSelectionDialog::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn5Click(BitBtn4); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(BitBtn5); });
 }
 
-QString TForm6::boxCode(const QCheckBox *box)
+QString ExhibitSelectionDialog::boxCode(const QCheckBox *box)
 {
     return box->property(CodeProperty).toString();
 }
 
-QList<QCheckBox *> TForm6::allBoxes() const
+QList<QCheckBox *> ExhibitSelectionDialog::allBoxes() const
 {
     QList<QCheckBox *> boxes;
     for (int i = 0; i < PageContor1->count(); ++i)
@@ -119,7 +119,7 @@ QList<QCheckBox *> TForm6::allBoxes() const
     return boxes;
 }
 
-void TForm6::showEvent(QShowEvent *event)
+void ExhibitSelectionDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_activated) {
@@ -128,7 +128,7 @@ void TForm6::showEvent(QShowEvent *event)
     }
 }
 
-void TForm6::FormActivate()
+void ExhibitSelectionDialog::FormActivate()
 {
     RunGuarded(this, [this] {
         const TExhibitChoices choices = LoadExhibitChoices(m_corpCode);
@@ -139,7 +139,7 @@ void TForm6::FormActivate()
     });
 }
 
-void TForm6::BitBtn1Click()
+void ExhibitSelectionDialog::BitBtn1Click()
 {
     RunGuarded(this, [this] {
         QSet<QString> chosen;
@@ -152,12 +152,12 @@ void TForm6::BitBtn1Click()
     });
 }
 
-void TForm6::BitBtn2Click()
+void ExhibitSelectionDialog::BitBtn2Click()
 {
     close();
 }
 
-void TForm6::BitBtn3Click()
+void ExhibitSelectionDialog::BitBtn3Click()
 {
     RunGuarded(this, [this] {
         RestoreDefaultExhibits(m_corpCode);
@@ -165,16 +165,16 @@ void TForm6::BitBtn3Click()
     });
 }
 
-void TForm6::BitBtn5Click(QObject *sender)
+void ExhibitSelectionDialog::BitBtn5Click(QObject *sender)
 {
     const bool tick = sender == BitBtn5;
     for (QCheckBox *box : allBoxes())
         box->setChecked(tick);
 }
 
-// ---- Tfr_shituSz -------------------------------------------------------------------------------
+// ---- ChartStyleDialog -------------------------------------------------------------------------------
 
-Tfr_shituSz::Tfr_shituSz(const QString &corpCode, QWidget *parent) : QDialog(parent), m_corpCode(corpCode)
+ChartStyleDialog::ChartStyleDialog(const QString &corpCode, QWidget *parent) : QDialog(parent), m_corpCode(corpCode)
 {
     setObjectName(QStringLiteral("fr_shituSz"));
     setWindowTitle(QStringLiteral("视图样式"));
@@ -210,14 +210,14 @@ Tfr_shituSz::Tfr_shituSz(const QString &corpCode, QWidget *parent) : QDialog(par
             placePicker();
     });
     // A user's pick, also of the entry already shown.
-    connect(cb_type, &QComboBox::activated, this, &Tfr_shituSz::cb_typeChange);
-    connect(BitBtn1, &QPushButton::clicked, this, &Tfr_shituSz::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tfr_shituSz::BitBtn2Click);
+    connect(cb_type, &QComboBox::activated, this, &ChartStyleDialog::cb_typeChange);
+    connect(BitBtn1, &QPushButton::clicked, this, &ChartStyleDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &ChartStyleDialog::BitBtn2Click);
 
     FormCreate();
 }
 
-void Tfr_shituSz::FormCreate()
+void ChartStyleDialog::FormCreate()
 {
     const QList<TChartStyleEntry> &list = ChartStyleList();
     Sg_Items->setColumnCount(2);
@@ -243,7 +243,7 @@ void Tfr_shituSz::FormCreate()
     }
 }
 
-void Tfr_shituSz::showEvent(QShowEvent *event)
+void ChartStyleDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_activated) {
@@ -252,7 +252,7 @@ void Tfr_shituSz::showEvent(QShowEvent *event)
     }
 }
 
-void Tfr_shituSz::FormActivate()
+void ChartStyleDialog::FormActivate()
 {
     RunGuarded(this, [this] {
         const QList<bool> bars = LoadChartStyles(m_corpCode);
@@ -263,7 +263,7 @@ void Tfr_shituSz::FormActivate()
     m_cell = QPoint(0, 0);
 }
 
-void Tfr_shituSz::Sg_ItemsSelectCell(int col, int row)
+void ChartStyleDialog::Sg_ItemsSelectCell(int col, int row)
 {
     m_cell = QPoint(col, row);
     if (col == 1 && row >= 1)
@@ -272,7 +272,7 @@ void Tfr_shituSz::Sg_ItemsSelectCell(int col, int row)
         cb_type->hide();
 }
 
-void Tfr_shituSz::placePicker()
+void ChartStyleDialog::placePicker()
 {
     if (m_cell.x() != 1 || m_cell.y() < 1)
         return;
@@ -288,7 +288,7 @@ void Tfr_shituSz::placePicker()
     cb_type->show();
 }
 
-void Tfr_shituSz::cb_typeChange()
+void ChartStyleDialog::cb_typeChange()
 {
     if (m_cell.x() != 1 || m_cell.y() < 1)
         return;
@@ -296,7 +296,7 @@ void Tfr_shituSz::cb_typeChange()
         item->setText(cb_type->currentText());
 }
 
-void Tfr_shituSz::BitBtn1Click()
+void ChartStyleDialog::BitBtn1Click()
 {
     RunGuarded(this, [this] {
         QList<bool> bars;
@@ -309,7 +309,7 @@ void Tfr_shituSz::BitBtn1Click()
     });
 }
 
-void Tfr_shituSz::BitBtn2Click()
+void ChartStyleDialog::BitBtn2Click()
 {
     close();
 }

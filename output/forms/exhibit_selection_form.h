@@ -12,10 +12,10 @@ class QTableWidget;
 
 // 图表设置: which report tables and charts the company's reports contain, one tab per topic with
 // the groups "指标" (tables) and "图像" (charts).
-class TForm6 : public QDialog {
+class ExhibitSelectionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm6(const QString &corpCode, QWidget *parent = nullptr);
+    explicit ExhibitSelectionDialog(const QString &corpCode, QWidget *parent = nullptr);
 
     void FormActivate();
     void BitBtn1Click();
@@ -47,10 +47,10 @@ private:
 
 // 视图样式: line or bar chart for each chart of the style list. Row 0 of Sg_Items is the fixed
 // header row; row n (1 … 43) is entry n of the list.
-class Tfr_shituSz : public QDialog {
+class ChartStyleDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfr_shituSz(const QString &corpCode, QWidget *parent = nullptr);
+    explicit ChartStyleDialog(const QString &corpCode, QWidget *parent = nullptr);
 
     void FormActivate();
     void Sg_ItemsSelectCell(int col, int row);

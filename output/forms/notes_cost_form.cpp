@@ -1,4 +1,5 @@
 #include "notes_cost_form.h"
+#include "output/forms/form_buttons.h"
 
 #include "output/report_notes_cost.h"
 #include "platform/message_box.h"
@@ -12,21 +13,12 @@
 
 namespace {
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int x, int y, int w = 90)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, 26);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Tfrm_beizhu
+// ReportNotesDialog
 
-Tfrm_beizhu::Tfrm_beizhu(QWidget *parent) : QDialog(parent)
+ReportNotesDialog::ReportNotesDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm_beizhu"));
     setWindowTitle(QStringLiteral("附注内容选择"));
@@ -45,15 +37,15 @@ Tfrm_beizhu::Tfrm_beizhu(QWidget *parent) : QDialog(parent)
     auto *all = makeButton(this, "SpeedButton4", QStringLiteral("全部选中"), 224, 70);
     auto *none = makeButton(this, "SpeedButton3", QStringLiteral("全部取消"), 224, 108);
     auto *back = makeButton(this, "SpeedButton2", QStringLiteral("返    回"), 224, 146);
-    connect(ok, &QPushButton::clicked, this, &Tfrm_beizhu::SpeedButton1Click);
-    connect(all, &QPushButton::clicked, this, &Tfrm_beizhu::SpeedButton4Click);
-    connect(none, &QPushButton::clicked, this, &Tfrm_beizhu::SpeedButton3Click);
-    connect(back, &QPushButton::clicked, this, &Tfrm_beizhu::SpeedButton2Click);
+    connect(ok, &QPushButton::clicked, this, &ReportNotesDialog::SpeedButton1Click);
+    connect(all, &QPushButton::clicked, this, &ReportNotesDialog::SpeedButton4Click);
+    connect(none, &QPushButton::clicked, this, &ReportNotesDialog::SpeedButton3Click);
+    connect(back, &QPushButton::clicked, this, &ReportNotesDialog::SpeedButton2Click);
 
     FormCreate();
 }
 
-void Tfrm_beizhu::FormCreate()
+void ReportNotesDialog::FormCreate()
 {
     for (const TReportNote &note : LoadReportNotes()) {
         auto *item = new QListWidgetItem(note.Name, CheckListBox1);
@@ -62,16 +54,16 @@ void Tfrm_beizhu::FormCreate()
     }
 }
 
-void Tfrm_beizhu::checkAll(bool ticked)
+void ReportNotesDialog::checkAll(bool ticked)
 {
     for (int i = 0; i < CheckListBox1->count(); ++i)
         CheckListBox1->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-void Tfrm_beizhu::SpeedButton4Click() { checkAll(true); }
-void Tfrm_beizhu::SpeedButton3Click() { checkAll(false); }
+void ReportNotesDialog::SpeedButton4Click() { checkAll(true); }
+void ReportNotesDialog::SpeedButton3Click() { checkAll(false); }
 
-void Tfrm_beizhu::SpeedButton1Click()
+void ReportNotesDialog::SpeedButton1Click()
 {
     RunGuarded(this, [this] {
         QList<TReportNote> notes;
@@ -85,9 +77,9 @@ void Tfrm_beizhu::SpeedButton1Click()
 }
 
 // ---------------------------------------------------------------------------------------------
-// TFrmCost
+// CostStructureDialog
 
-TFrmCost::TFrmCost(const QString &CorpCode, QWidget *parent) : QDialog(parent), m_code(CorpCode)
+CostStructureDialog::CostStructureDialog(const QString &CorpCode, QWidget *parent) : QDialog(parent), m_code(CorpCode)
 {
     setObjectName(QStringLiteral("FrmCost"));
     setWindowTitle(QStringLiteral("成本设置"));
@@ -102,18 +94,18 @@ TFrmCost::TFrmCost(const QString &CorpCode, QWidget *parent) : QDialog(parent), 
 
     auto *ok = makeButton(this, "Button1", QStringLiteral("确 定"), 250, 214);
     auto *back = makeButton(this, "BitBtn1", QStringLiteral("返 回"), 350, 214);
-    connect(ok, &QPushButton::clicked, this, &TFrmCost::Button1Click);
-    connect(back, &QPushButton::clicked, this, &TFrmCost::BitBtn1Click);
+    connect(ok, &QPushButton::clicked, this, &CostStructureDialog::Button1Click);
+    connect(back, &QPushButton::clicked, this, &CostStructureDialog::BitBtn1Click);
 }
 
-void TFrmCost::showEvent(QShowEvent *event)
+void CostStructureDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_activated)
         RunGuarded(this, [this] { FormActivate(); });
 }
 
-void TFrmCost::FormActivate()
+void CostStructureDialog::FormActivate()
 {
     m_activated = true;
     StringGrid1->setHorizontalHeaderLabels(
@@ -129,7 +121,7 @@ void TFrmCost::FormActivate()
     }
 }
 
-void TFrmCost::Button1Click()
+void CostStructureDialog::Button1Click()
 {
     RunGuarded(this, [this] {
         TCostShares shares;

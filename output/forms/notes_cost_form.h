@@ -8,10 +8,10 @@ class QTableWidget;
 
 // 附注内容选择: which indicators the report notes list (one list for every company and user).
 // Only its buttons close it.
-class Tfrm_beizhu : public QDialog {
+class ReportNotesDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_beizhu(QWidget *parent = nullptr);
+    explicit ReportNotesDialog(QWidget *parent = nullptr);
 
     void SpeedButton1Click(); // 确定
     void SpeedButton2Click() { close(); }
@@ -26,10 +26,10 @@ private:
 };
 
 // 成本设置: the fixed and variable shares of the company's five cost items.
-class TFrmCost : public QDialog {
+class CostStructureDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmCost(const QString &CorpCode, QWidget *parent = nullptr);
+    explicit CostStructureDialog(const QString &CorpCode, QWidget *parent = nullptr);
 
     void FormActivate();
     void Button1Click(); // 确定

@@ -12,15 +12,15 @@ void RegisterOutputSettingsForms()
 {
     RegisterHandOver(QStringLiteral("TFontFrm"), [](THandOverCall &) {
         // Opened without owner.
-        TFontFrm form;
+        TextStyleDialog form;
         form.exec();
     });
     RegisterHandOver(QStringLiteral("TFrm_SavePath"), [](THandOverCall &call) {
-        TFrm_SavePath form(call.Owner);
+        SaveFolderDialog form(call.Owner);
         form.exec();
     });
     RegisterHandOver(QStringLiteral("Tfilevew"), [](THandOverCall &call) {
-        Tfilevew form(call.Owner);
+        ReportBrowserDialog form(call.Owner);
         form.exec();
     });
 }

@@ -68,7 +68,7 @@ TReportBrowserServices defaultReportBrowserServices()
     return services;
 }
 
-Tfilevew::Tfilevew(QWidget *parent, TReportBrowserServices services)
+ReportBrowserDialog::ReportBrowserDialog(QWidget *parent, TReportBrowserServices services)
     : QDialog(parent)
     , m_services(std::move(services))
 {
@@ -141,7 +141,7 @@ Tfilevew::Tfilevew(QWidget *parent, TReportBrowserServices services)
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(ListView1), static_cast<QAbstractItemView *>(m_iconView)}) {
         view->setGeometry(8, 108, 804, 404);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QAbstractItemView::doubleClicked, this, &Tfilevew::ListView1DblClick);
+        connect(view, &QAbstractItemView::doubleClicked, this, &ReportBrowserDialog::ListView1DblClick);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
             PopupMenu1->popup(view->viewport()->mapToGlobal(pos));
         });
@@ -156,31 +156,31 @@ Tfilevew::Tfilevew(QWidget *parent, TReportBrowserServices services)
     N1 = PopupMenu1->addAction(QStringLiteral("(&D)删除"));
     N1->setObjectName(QStringLiteral("N1"));
 
-    connect(btnLargeIcons, &QToolButton::clicked, this, &Tfilevew::btnLargeIconsClick);
-    connect(btnSmallIcons, &QToolButton::clicked, this, &Tfilevew::btnSmallIconsClick);
-    connect(btnList, &QToolButton::clicked, this, &Tfilevew::btnListClick);
-    connect(btnReport, &QToolButton::clicked, this, &Tfilevew::btnReportClick);
-    connect(ToolButton2, &QToolButton::clicked, this, &Tfilevew::FormCreate);
+    connect(btnLargeIcons, &QToolButton::clicked, this, &ReportBrowserDialog::btnLargeIconsClick);
+    connect(btnSmallIcons, &QToolButton::clicked, this, &ReportBrowserDialog::btnSmallIconsClick);
+    connect(btnList, &QToolButton::clicked, this, &ReportBrowserDialog::btnListClick);
+    connect(btnReport, &QToolButton::clicked, this, &ReportBrowserDialog::btnReportClick);
+    connect(ToolButton2, &QToolButton::clicked, this, &ReportBrowserDialog::FormCreate);
     for (QComboBox *box : {ComboBox1, ComboBox2, ComboBox4})
-        connect(box, &QComboBox::currentTextChanged, this, &Tfilevew::SearchFile);
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &Tfilevew::SearchFile);
-    connect(CheckBox1, &QCheckBox::clicked, this, &Tfilevew::CheckBox1Click);
-    connect(S1, &QAction::triggered, this, &Tfilevew::S1Click);
-    connect(R1, &QAction::triggered, this, &Tfilevew::R1Click);
-    connect(N1, &QAction::triggered, this, &Tfilevew::N1Click);
-    connect(m_rows, &QStandardItemModel::itemChanged, this, &Tfilevew::ListView1Edited);
+        connect(box, &QComboBox::currentTextChanged, this, &ReportBrowserDialog::SearchFile);
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &ReportBrowserDialog::SearchFile);
+    connect(CheckBox1, &QCheckBox::clicked, this, &ReportBrowserDialog::CheckBox1Click);
+    connect(S1, &QAction::triggered, this, &ReportBrowserDialog::S1Click);
+    connect(R1, &QAction::triggered, this, &ReportBrowserDialog::R1Click);
+    connect(N1, &QAction::triggered, this, &ReportBrowserDialog::N1Click);
+    connect(m_rows, &QStandardItemModel::itemChanged, this, &ReportBrowserDialog::ListView1Edited);
 
     FormCreate();
 }
 
-void Tfilevew::showEvent(QShowEvent *event)
+void ReportBrowserDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormActivate();
 }
 
-void Tfilevew::FormActivate()
+void ReportBrowserDialog::FormActivate()
 {
     // Set quietly: the first listing shows every file until the user changes a filter.
     const bool blocked = DateTimePicker1->blockSignals(true);
@@ -190,12 +190,12 @@ void Tfilevew::FormActivate()
     CheckBox1Click();
 }
 
-void Tfilevew::CheckBox1Click()
+void ReportBrowserDialog::CheckBox1Click()
 {
     DateTimePicker1->setEnabled(CheckBox1->isChecked());
 }
 
-void Tfilevew::FormCreate()
+void ReportBrowserDialog::FormCreate()
 {
     RunGuarded(this, [this] { ReportFolder = BrowserReportFolder(CurUser().Id); });
     for (QComboBox *box : {ComboBox1, ComboBox2, ComboBox4}) {
@@ -220,7 +220,7 @@ void Tfilevew::FormCreate()
     ComboBox1->blockSignals(blocked);
 }
 
-void Tfilevew::SearchFile()
+void ReportBrowserDialog::SearchFile()
 {
     TReportFileFilter filter;
     filter.Company = ComboBox1->currentText();
@@ -234,14 +234,14 @@ void Tfilevew::SearchFile()
             addRow(file, true);
 }
 
-void Tfilevew::clearRows()
+void ReportBrowserDialog::clearRows()
 {
     m_filling = true;
     m_rows->removeRows(0, m_rows->rowCount());
     m_filling = false;
 }
 
-void Tfilevew::addRow(const TReportFileEntry &file, bool filtered)
+void ReportBrowserDialog::addRow(const TReportFileEntry &file, bool filtered)
 {
     m_filling = true;
     auto *name = new QStandardItem(file.FileName);
@@ -262,13 +262,13 @@ void Tfilevew::addRow(const TReportFileEntry &file, bool filtered)
     m_filling = false;
 }
 
-QAbstractItemView *Tfilevew::activeView() const
+QAbstractItemView *ReportBrowserDialog::activeView() const
 {
     return ListView1->isVisible() || m_iconView->isHidden() ? static_cast<QAbstractItemView *>(ListView1)
                                                             : static_cast<QAbstractItemView *>(m_iconView);
 }
 
-void Tfilevew::btnLargeIconsClick()
+void ReportBrowserDialog::btnLargeIconsClick()
 {
     m_iconView->setViewMode(QListView::IconMode);
     m_iconView->setFlow(QListView::LeftToRight);
@@ -279,7 +279,7 @@ void Tfilevew::btnLargeIconsClick()
     m_iconView->show();
 }
 
-void Tfilevew::btnSmallIconsClick()
+void ReportBrowserDialog::btnSmallIconsClick()
 {
     m_iconView->setViewMode(QListView::ListMode);
     m_iconView->setFlow(QListView::LeftToRight);
@@ -290,7 +290,7 @@ void Tfilevew::btnSmallIconsClick()
     m_iconView->show();
 }
 
-void Tfilevew::btnListClick()
+void ReportBrowserDialog::btnListClick()
 {
     m_iconView->setViewMode(QListView::ListMode);
     m_iconView->setFlow(QListView::TopToBottom);
@@ -301,13 +301,13 @@ void Tfilevew::btnListClick()
     m_iconView->show();
 }
 
-void Tfilevew::btnReportClick()
+void ReportBrowserDialog::btnReportClick()
 {
     m_iconView->hide();
     ListView1->show();
 }
 
-int Tfilevew::selectedRow() const
+int ReportBrowserDialog::selectedRow() const
 {
     const QModelIndexList rows = ListView1->selectionModel()->selectedRows(0);
     if (!rows.isEmpty())
@@ -316,12 +316,12 @@ int Tfilevew::selectedRow() const
     return cells.isEmpty() ? -1 : cells.first().row();
 }
 
-QString Tfilevew::rowName(int row) const
+QString ReportBrowserDialog::rowName(int row) const
 {
     return m_rows->item(row, 0)->data(NameRole).toString();
 }
 
-void Tfilevew::ListView1DblClick()
+void ReportBrowserDialog::ListView1DblClick()
 {
     const int row = selectedRow();
     if (row < 0)
@@ -340,7 +340,7 @@ void Tfilevew::ListView1DblClick()
         plainMessage(word ? QStringLiteral("没有安装WORD") : QStringLiteral("没有安装EXCEL"), this);
 }
 
-void Tfilevew::S1Click()
+void ReportBrowserDialog::S1Click()
 {
     const int row = selectedRow();
     if (row < 0 || !m_services.chooseTarget)
@@ -353,7 +353,7 @@ void Tfilevew::S1Click()
         CopyReportFile(ReportFolder, name, target);
 }
 
-void Tfilevew::R1Click()
+void ReportBrowserDialog::R1Click()
 {
     const int row = selectedRow();
     if (row < 0)
@@ -364,7 +364,7 @@ void Tfilevew::R1Click()
     view->edit(index);
 }
 
-void Tfilevew::ListView1Edited(QStandardItem *item)
+void ReportBrowserDialog::ListView1Edited(QStandardItem *item)
 {
     if (m_filling || item->column() != 0)
         return;
@@ -381,7 +381,7 @@ void Tfilevew::ListView1Edited(QStandardItem *item)
     m_filling = false;
 }
 
-void Tfilevew::N1Click()
+void ReportBrowserDialog::N1Click()
 {
     const int row = selectedRow();
     if (row < 0)

@@ -33,10 +33,10 @@ TReportBrowserServices defaultReportBrowserServices();
 // 文件浏览: the Word documents and workbooks of the user's save folder, filtered by company, file
 // type, report kind and month; opens, copies elsewhere, renames and deletes them, always inside
 // that folder.
-class Tfilevew : public QDialog {
+class ReportBrowserDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfilevew(QWidget *parent = nullptr, TReportBrowserServices services = defaultReportBrowserServices());
+    explicit ReportBrowserDialog(QWidget *parent = nullptr, TReportBrowserServices services = defaultReportBrowserServices());
 
     // The folder listed, as resolved at creation or the last 刷新.
     QString reportFolder() const { return ReportFolder; }

@@ -1,4 +1,5 @@
 #include "report_model_form.h"
+#include "output/forms/form_buttons.h"
 
 #include "platform/message_box.h"
 #include "shell/current_user.h"
@@ -19,29 +20,20 @@ namespace {
 
 constexpr int NodeRole = Qt::UserRole;
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int x, int y, int w = 90)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, 26);
-    b->setAutoDefault(false);
-    return b;
-}
-
-TForm10 *g_form10 = nullptr;
+ReportModelDialog *g_form10 = nullptr;
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TForm10
+// ReportModelDialog
 
-TForm10::TForm10(QWidget *parent) : QDialog(parent)
+ReportModelDialog::ReportModelDialog(QWidget *parent) : QDialog(parent)
 {
     buildControls();
     RunGuarded(this, [this] { loadTree(); });
 }
 
-void TForm10::buildControls()
+void ReportModelDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("模型设置"));
@@ -100,32 +92,32 @@ void TForm10::buildControls()
     BitBtn9 = makeButton(this, "BitBtn9", QStringLiteral("修改名称"), 520, 384);
     BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("确定"), 520, 430);
 
-    connect(tree_left, &QTreeWidget::itemChanged, this, &TForm10::tree_leftItemChanged);
+    connect(tree_left, &QTreeWidget::itemChanged, this, &ReportModelDialog::tree_leftItemChanged);
     // A click on an item's text passes its tick on as well, as a click on its box does.
     connect(tree_left, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         m_tree.Clicked(nodeOf(item));
         syncTicks();
     });
     connect(Tvw_BaoGao, &QTreeWidget::currentItemChanged, this, [this] { Tvw_BaoGaoChange(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm10::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm10::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm10::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm10::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm10::BitBtn5Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &TForm10::BitBtn6Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &TForm10::BitBtn7Click);
-    connect(BitBtn8, &QPushButton::clicked, this, &TForm10::BitBtn8Click);
-    connect(BitBtn9, &QPushButton::clicked, this, &TForm10::BitBtn9Click);
-    connect(BitBtn10, &QPushButton::clicked, this, &TForm10::BitBtn10Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ReportModelDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &ReportModelDialog::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &ReportModelDialog::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &ReportModelDialog::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &ReportModelDialog::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &ReportModelDialog::BitBtn6Click);
+    connect(BitBtn7, &QPushButton::clicked, this, &ReportModelDialog::BitBtn7Click);
+    connect(BitBtn8, &QPushButton::clicked, this, &ReportModelDialog::BitBtn8Click);
+    connect(BitBtn9, &QPushButton::clicked, this, &ReportModelDialog::BitBtn9Click);
+    connect(BitBtn10, &QPushButton::clicked, this, &ReportModelDialog::BitBtn10Click);
 }
 
-void TForm10::loadTree()
+void ReportModelDialog::loadTree()
 {
     m_tree = LoadMasterTree(CurUser().Rights);
     fillTreeView();
 }
 
-void TForm10::fillTreeView()
+void ReportModelDialog::fillTreeView()
 {
     m_syncing = true;
     tree_left->clear();
@@ -144,7 +136,7 @@ void TForm10::fillTreeView()
     m_syncing = false;
 }
 
-void TForm10::syncTicks()
+void ReportModelDialog::syncTicks()
 {
     m_syncing = true;
     for (QTreeWidgetItemIterator it(tree_left); *it; ++it)
@@ -152,9 +144,9 @@ void TForm10::syncTicks()
     m_syncing = false;
 }
 
-int TForm10::nodeOf(const QTreeWidgetItem *item) const { return item->data(0, NodeRole).toInt(); }
+int ReportModelDialog::nodeOf(const QTreeWidgetItem *item) const { return item->data(0, NodeRole).toInt(); }
 
-QTreeWidgetItem *TForm10::itemOf(int node) const
+QTreeWidgetItem *ReportModelDialog::itemOf(int node) const
 {
     for (QTreeWidgetItemIterator it(tree_left); *it; ++it)
         if (nodeOf(*it) == node)
@@ -162,7 +154,7 @@ QTreeWidgetItem *TForm10::itemOf(int node) const
     return nullptr;
 }
 
-void TForm10::tree_leftItemChanged(QTreeWidgetItem *item, int column)
+void ReportModelDialog::tree_leftItemChanged(QTreeWidgetItem *item, int column)
 {
     if (m_syncing || column != 0)
         return;
@@ -172,12 +164,12 @@ void TForm10::tree_leftItemChanged(QTreeWidgetItem *item, int column)
     syncTicks();
 }
 
-QString TForm10::DecimalsText() const { return Edit2->text(); }
-bool TForm10::ShowContents() const { return CheckBox1->isChecked(); }
-bool TForm10::ShowCover() const { return CheckBox2->isChecked(); }
-bool TForm10::ShowNotes() const { return CheckBox3->isChecked(); }
+QString ReportModelDialog::DecimalsText() const { return Edit2->text(); }
+bool ReportModelDialog::ShowContents() const { return CheckBox1->isChecked(); }
+bool ReportModelDialog::ShowCover() const { return CheckBox2->isChecked(); }
+bool ReportModelDialog::ShowNotes() const { return CheckBox3->isChecked(); }
 
-std::optional<QString> TForm10::SelectedTitle() const
+std::optional<QString> ReportModelDialog::SelectedTitle() const
 {
     const QTreeWidgetItem *item = tree_left->currentItem();
     if (!item)
@@ -185,7 +177,7 @@ std::optional<QString> TForm10::SelectedTitle() const
     return m_tree.node(nodeOf(item)).Title;
 }
 
-void TForm10::SetSelectedTitle(const QString &Title)
+void ReportModelDialog::SetSelectedTitle(const QString &Title)
 {
     QTreeWidgetItem *item = tree_left->currentItem();
     if (!item)
@@ -196,20 +188,20 @@ void TForm10::SetSelectedTitle(const QString &Title)
     m_syncing = false;
 }
 
-void TForm10::showEvent(QShowEvent *event)
+void ReportModelDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_confirmed = false;
     RunGuarded(this, [this] { LoadModelList(); });
 }
 
-void TForm10::tell(const TFormMessage &message)
+void ReportModelDialog::tell(const TFormMessage &message)
 {
     platform::showMessage(message.Text, message.Caption, message.Icon, platform::MsgButton::Ok, platform::MsgButton::Ok,
                           this);
 }
 
-void TForm10::LoadModelList()
+void ReportModelDialog::LoadModelList()
 {
     const int user = CurUser().Id;
     Label2->setText(DefaultModelLabel(user));
@@ -224,13 +216,13 @@ void TForm10::LoadModelList()
         Check(2);
 }
 
-void TForm10::Check(int Mode)
+void ReportModelDialog::Check(int Mode)
 {
     m_tree.Check(Mode);
     syncTicks();
 }
 
-void TForm10::Tvw_BaoGaoChange()
+void ReportModelDialog::Tvw_BaoGaoChange()
 {
     const QTreeWidgetItem *item = Tvw_BaoGao->currentItem();
     if (!item)
@@ -242,7 +234,7 @@ void TForm10::Tvw_BaoGaoChange()
     });
 }
 
-void TForm10::selectFirstModel()
+void ReportModelDialog::selectFirstModel()
 {
     QTreeWidgetItem *first = Tvw_BaoGao->topLevelItem(0);
     if (!first)
@@ -253,20 +245,20 @@ void TForm10::selectFirstModel()
     Tvw_BaoGaoChange();
 }
 
-void TForm10::BitBtn1Click()
+void ReportModelDialog::BitBtn1Click()
 {
     m_confirmed = true;
     accept();
 }
 
-void TForm10::done(int result)
+void ReportModelDialog::done(int result)
 {
     if (!m_confirmed)
         Check(2);
     QDialog::done(result);
 }
 
-void TForm10::BitBtn5Click()
+void ReportModelDialog::BitBtn5Click()
 {
     RunGuarded(this, [this] {
         const TModelSaving saving = SaveModel(m_tree, edt_name->text(), CurUser().Id);
@@ -279,7 +271,7 @@ void TForm10::BitBtn5Click()
     });
 }
 
-void TForm10::BitBtn2Click()
+void ReportModelDialog::BitBtn2Click()
 {
     RunGuarded(this, [this] {
         const QTreeWidgetItem *item = Tvw_BaoGao->currentItem();
@@ -291,7 +283,7 @@ void TForm10::BitBtn2Click()
     });
 }
 
-void TForm10::BitBtn10Click()
+void ReportModelDialog::BitBtn10Click()
 {
     QTreeWidgetItem *item = Tvw_BaoGao->currentItem();
     if (!item)
@@ -312,7 +304,7 @@ void TForm10::BitBtn10Click()
     });
 }
 
-void TForm10::BitBtn6Click()
+void ReportModelDialog::BitBtn6Click()
 {
     QTreeWidgetItem *item = tree_left->currentItem();
     if (!item)
@@ -324,7 +316,7 @@ void TForm10::BitBtn6Click()
     tree_left->setCurrentItem(itemOf(node));
 }
 
-void TForm10::BitBtn7Click()
+void ReportModelDialog::BitBtn7Click()
 {
     QTreeWidgetItem *item = tree_left->currentItem();
     if (!item)
@@ -336,7 +328,7 @@ void TForm10::BitBtn7Click()
     tree_left->setCurrentItem(itemOf(node));
 }
 
-void TForm10::BitBtn8Click()
+void ReportModelDialog::BitBtn8Click()
 {
     RunGuarded(this, [this] {
         loadTree();
@@ -345,12 +337,12 @@ void TForm10::BitBtn8Click()
     });
 }
 
-void TForm10::BitBtn9Click() { TForm26::Open(this); }
+void ReportModelDialog::BitBtn9Click() { ModelItemRenameDialog::Open(this); }
 
 // ---------------------------------------------------------------------------------------------
-// TForm26
+// ModelItemRenameDialog
 
-TForm26::TForm26(TForm10 *owner) : QDialog(owner), m_owner(owner)
+ModelItemRenameDialog::ModelItemRenameDialog(ReportModelDialog *owner) : QDialog(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("Form26"));
     setWindowTitle(QStringLiteral("修改设置项"));
@@ -363,11 +355,11 @@ TForm26::TForm26(TForm10 *owner) : QDialog(owner), m_owner(owner)
     Edit1->setGeometry(16, 38, 268, 24);
     auto *ok = makeButton(this, "BitBtn1", QStringLiteral("确     定"), 60, 84);
     auto *back = makeButton(this, "BitBtn2", QStringLiteral("返    回"), 160, 84);
-    connect(ok, &QPushButton::clicked, this, &TForm26::BitBtn1Click);
-    connect(back, &QPushButton::clicked, this, &TForm26::BitBtn2Click);
+    connect(ok, &QPushButton::clicked, this, &ModelItemRenameDialog::BitBtn1Click);
+    connect(back, &QPushButton::clicked, this, &ModelItemRenameDialog::BitBtn2Click);
 }
 
-void TForm26::Open(TForm10 *owner)
+void ModelItemRenameDialog::Open(ReportModelDialog *owner)
 {
     const std::optional<QString> title = owner->SelectedTitle();
     if (!title || title->isEmpty()) {
@@ -375,12 +367,12 @@ void TForm26::Open(TForm10 *owner)
                               platform::MsgButton::Ok, platform::MsgButton::Ok, owner);
         return;
     }
-    TForm26 form(owner);
+    ModelItemRenameDialog form(owner);
     form.Edit1->setText(*title);
     form.exec();
 }
 
-void TForm26::BitBtn1Click()
+void ModelItemRenameDialog::BitBtn1Click()
 {
     if (!Edit1->text().isEmpty())
         m_owner->SetSelectedTitle(Edit1->text());
@@ -390,10 +382,10 @@ void TForm26::BitBtn1Click()
 // ---------------------------------------------------------------------------------------------
 // The program's instance
 
-TForm10 &Form10()
+ReportModelDialog &Form10()
 {
     if (!g_form10) {
-        g_form10 = new TForm10(nullptr);
+        g_form10 = new ReportModelDialog(nullptr);
         static bool routineAdded = false;
         if (!routineAdded) {
             qAddPostRoutine(ReleaseForm10);
@@ -413,7 +405,7 @@ void ReleaseForm10()
 
 TReportModelChoice CurrentReportModelChoice()
 {
-    const TForm10 &form = Form10();
+    const ReportModelDialog &form = Form10();
     return {form.DecimalsText(), form.ShowContents(), form.ShowCover(), form.ShowNotes()};
 }
 

@@ -14,11 +14,11 @@ class QTreeWidgetItem;
 // 模型设置: the chapter tree of user-defined reports with its ticks, the users' named models and
 // their default, the decimals of report numbers and the contents, cover and notes switches.
 // The program keeps one instance (Form10()); the report run reads its choices.
-class TForm10 : public QDialog {
+class ReportModelDialog : public QDialog {
     Q_OBJECT
 public:
     // Loads the master tree for the logged-in user (FormCreate).
-    explicit TForm10(QWidget *parent = nullptr);
+    explicit ReportModelDialog(QWidget *parent = nullptr);
 
     // What the report run reads.
     QList<TModelItemRef> TickedItems() const { return m_tree.TickedItems(); }
@@ -88,26 +88,26 @@ private:
 };
 
 // 修改设置项: renames the current item of the model settings' tree.
-class TForm26 : public QDialog {
+class ModelItemRenameDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm26(TForm10 *owner);
+    explicit ModelItemRenameDialog(ReportModelDialog *owner);
 
     // FormActivate and the modal run: without a current item or with an empty title the user is
     // told "请选择修改项！" and the dialog does not stay open.
-    static void Open(TForm10 *owner);
+    static void Open(ReportModelDialog *owner);
 
     void BitBtn1Click(); // 确定
     void BitBtn2Click() { close(); }
 
 private:
-    TForm10 *m_owner;
+    ReportModelDialog *m_owner;
     QLineEdit *Edit1 = nullptr;
 };
 
 // The program's model settings: made on first use (after the login, as its tree follows the
 // user's content rights) and kept until the program ends.
-TForm10 &Form10();
+ReportModelDialog &Form10();
 // Whether it has been made.
 bool HasForm10();
 // Frees it (the program's end; tests).

@@ -14,19 +14,19 @@ void RegisterReportModelForms()
 
     // Owned by the application; the menu's three entries each tick one rule first.
     RegisterHandOver(QStringLiteral("TForm29"), [](THandOverCall &call) {
-        TForm29 form(call.CorpCode);
+        AnalysisItemsDialog form(call.CorpCode);
         if (!call.Variant.isEmpty())
             form.Preset(call.Variant);
         form.exec();
     });
 
     RegisterHandOver(QStringLiteral("TFrm_neirong"), OneAtATime([](THandOverCall &call) {
-        TFrm_neirong form(call.CorpCode, call.Owner);
+        BudgetDetailContentDialog form(call.CorpCode, call.Owner);
         form.exec();
     }));
 
     RegisterHandOver(QStringLiteral("Tfrm_beizhu"), [](THandOverCall &call) {
-        Tfrm_beizhu form(call.Owner);
+        ReportNotesDialog form(call.Owner);
         form.exec();
     });
 
@@ -38,7 +38,7 @@ void RegisterReportModelForms()
                                   platform::MsgButton::Ok, platform::MsgButton::Ok, call.Owner);
             return;
         }
-        TFrmCost form(code);
+        CostStructureDialog form(code);
         form.exec();
     });
 }

@@ -18,7 +18,7 @@
 using platform::MsgButton;
 using platform::MsgIcon;
 
-TFrm_SavePath::TFrm_SavePath(QWidget *parent)
+SaveFolderDialog::SaveFolderDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_SavePath"));
@@ -67,28 +67,28 @@ TFrm_SavePath::TFrm_SavePath(QWidget *parent)
     for (QPushButton *b : {Button3, Button1})
         b->setAutoDefault(false);
 
-    connect(DriveComboBox1, &QComboBox::activated, this, &TFrm_SavePath::DriveComboBox1Change);
+    connect(DriveComboBox1, &QComboBox::activated, this, &SaveFolderDialog::DriveComboBox1Change);
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TFrm_SavePath::DirectoryListBox1Change);
-    connect(Button3, &QPushButton::clicked, this, &TFrm_SavePath::Button3Click);
-    connect(Button1, &QPushButton::clicked, this, &TFrm_SavePath::Button1Click);
+            &SaveFolderDialog::DirectoryListBox1Change);
+    connect(Button3, &QPushButton::clicked, this, &SaveFolderDialog::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &SaveFolderDialog::Button1Click);
 }
 
-void TFrm_SavePath::DriveComboBox1Change()
+void SaveFolderDialog::DriveComboBox1Change()
 {
     const QString root = DriveComboBox1->currentText();
     Edit1->setText(root);
     DirectoryListBox1->setRootIndex(m_folders->index(root));
 }
 
-void TFrm_SavePath::DirectoryListBox1Change()
+void SaveFolderDialog::DirectoryListBox1Change()
 {
     const QModelIndex current = DirectoryListBox1->currentIndex();
     if (current.isValid())
         Edit1->setText(QDir::toNativeSeparators(m_folders->filePath(current)));
 }
 
-void TFrm_SavePath::Button3Click()
+void SaveFolderDialog::Button3Click()
 {
     QString path = Edit1->text().trimmed();
     // Stored without a final separator, as the readers add their own.
@@ -115,7 +115,7 @@ void TFrm_SavePath::Button3Click()
     accept();
 }
 
-void TFrm_SavePath::Button1Click()
+void SaveFolderDialog::Button1Click()
 {
     reject();
 }

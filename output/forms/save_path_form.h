@@ -10,10 +10,10 @@ class QTreeView;
 
 // 设置保存路径: the folder the user's reports and workbooks are saved into. The drive box lists
 // the mounted volumes, the folder list the folders of the chosen volume; the path may also be typed.
-class TFrm_SavePath : public QDialog {
+class SaveFolderDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrm_SavePath(QWidget *parent = nullptr);
+    explicit SaveFolderDialog(QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void DriveComboBox1Change();

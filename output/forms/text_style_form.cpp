@@ -44,7 +44,7 @@ void plainMessage(const QString &text, QWidget *parent)
 
 } // namespace
 
-TFontFrm::TFontFrm(QWidget *parent)
+TextStyleDialog::TextStyleDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FontFrm"));
@@ -113,26 +113,26 @@ TFontFrm::TFontFrm(QWidget *parent)
     SpeedButton5 = button("SpeedButton5", QStringLiteral("设为默认"), 388);
     SpeedButton4 = button("SpeedButton4", QStringLiteral("返回"), 470);
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this, &TFontFrm::TreeView1Click);
-    connect(SpeedButton6, &QPushButton::clicked, this, &TFontFrm::SpeedButton6Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TFontFrm::SpeedButton3Click);
-    connect(SpeedButton5, &QPushButton::clicked, this, &TFontFrm::SpeedButton5Click);
-    connect(SpeedButton4, &QPushButton::clicked, this, &TFontFrm::SpeedButton4Click);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, &TextStyleDialog::TreeView1Click);
+    connect(SpeedButton6, &QPushButton::clicked, this, &TextStyleDialog::SpeedButton6Click);
+    connect(SpeedButton3, &QPushButton::clicked, this, &TextStyleDialog::SpeedButton3Click);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TextStyleDialog::SpeedButton5Click);
+    connect(SpeedButton4, &QPushButton::clicked, this, &TextStyleDialog::SpeedButton4Click);
 }
 
-void TFontFrm::showEvent(QShowEvent *event)
+void TextStyleDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormActivate();
 }
 
-void TFontFrm::FormActivate()
+void TextStyleDialog::FormActivate()
 {
     Refresh();
 }
 
-void TFontFrm::Refresh()
+void TextStyleDialog::Refresh()
 {
     RunGuarded(this, [this] {
         TreeView1->clear();
@@ -144,13 +144,13 @@ void TFontFrm::Refresh()
     });
 }
 
-QString TFontFrm::selectedName() const
+QString TextStyleDialog::selectedName() const
 {
     const QList<QTreeWidgetItem *> selected = TreeView1->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text(0);
 }
 
-void TFontFrm::TreeView1Click()
+void TextStyleDialog::TreeView1Click()
 {
     const QString name = selectedName();
     if (name.isEmpty())
@@ -173,7 +173,7 @@ void TFontFrm::TreeView1Click()
     });
 }
 
-void TFontFrm::SpeedButton6Click()
+void TextStyleDialog::SpeedButton6Click()
 {
     TStyleSet set;
     set.Name = YsName->text();
@@ -199,7 +199,7 @@ void TFontFrm::SpeedButton6Click()
     });
 }
 
-void TFontFrm::SpeedButton3Click()
+void TextStyleDialog::SpeedButton3Click()
 {
     const QString name = selectedName();
     if (name.isEmpty() || name == SystemStyleSetName)
@@ -209,7 +209,7 @@ void TFontFrm::SpeedButton3Click()
     Refresh();
 }
 
-void TFontFrm::SpeedButton5Click()
+void TextStyleDialog::SpeedButton5Click()
 {
     const QString name = selectedName();
     if (name.isEmpty())
@@ -225,7 +225,7 @@ void TFontFrm::SpeedButton5Click()
         accept();
 }
 
-void TFontFrm::SpeedButton4Click()
+void TextStyleDialog::SpeedButton4Click()
 {
     reject();
 }

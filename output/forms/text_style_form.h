@@ -15,10 +15,10 @@ class QTreeWidgetItem;
 
 // 字体设置: lists the user's text-style sets and the system's set, shows one, adds a new set from
 // the controls, deletes one and makes one the user's default for the Word reports.
-class TFontFrm : public QDialog {
+class TextStyleDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFontFrm(QWidget *parent = nullptr);
+    explicit TextStyleDialog(QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void TreeView1Click();

@@ -3,7 +3,7 @@
 #include "exhibit_selection_form.h"
 #include "thresholds_form.h"
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/data_module.h"
 #include "shell/forms/hand_overs.h"
@@ -32,17 +32,17 @@ QString exhibitCompany(const THandOverCall &call)
 void RegisterThresholdAndExhibitForms()
 {
     RegisterHandOver(QStringLiteral("Tform7"), [](THandOverCall &call) {
-        Tform7 form(thresholdCompany(call), call.Owner);
+        ThresholdsDialog form(thresholdCompany(call), call.Owner);
         form.setPageChoiceVisible(call.Variant == u"全部");
         form.setPage(call.Mode);
         form.exec();
     });
     RegisterHandOver(QStringLiteral("TForm6"), [](THandOverCall &call) {
-        TForm6 form(exhibitCompany(call), call.Owner);
+        ExhibitSelectionDialog form(exhibitCompany(call), call.Owner);
         form.exec();
     });
     RegisterHandOver(QStringLiteral("Tfr_shituSz"), [](THandOverCall &call) {
-        Tfr_shituSz form(exhibitCompany(call), call.Owner);
+        ChartStyleDialog form(exhibitCompany(call), call.Owner);
         form.exec();
     });
 }

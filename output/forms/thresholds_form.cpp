@@ -79,7 +79,7 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &tex
 
 } // namespace
 
-Tform7::Tform7(const TThresholdCompany &company, QWidget *parent) : QDialog(parent), m_company(company)
+ThresholdsDialog::ThresholdsDialog(const TThresholdCompany &company, QWidget *parent) : QDialog(parent), m_company(company)
 {
     setObjectName(QStringLiteral("form7"));
     setWindowTitle(QStringLiteral("企业参数设置"));
@@ -99,32 +99,32 @@ Tform7::Tform7(const TThresholdCompany &company, QWidget *parent) : QDialog(pare
     BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
 
     // Only a choice of the user reloads; the opener's choice is loaded when the form shows.
-    connect(ComboBox1, &QComboBox::activated, this, &Tform7::ComboBox1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &Tform7::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tform7::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &Tform7::BitBtn3Click);
+    connect(ComboBox1, &QComboBox::activated, this, &ThresholdsDialog::ComboBox1Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &ThresholdsDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &ThresholdsDialog::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &ThresholdsDialog::BitBtn3Click);
 
     FormCreate();
 }
 
-void Tform7::FormCreate()
+void ThresholdsDialog::FormCreate()
 {
     for (const TThresholdPage &page : ThresholdPages())
         ComboBox1->addItem(page.Name);
     ComboBox1->setCurrentIndex(0);
 }
 
-void Tform7::setPageChoiceVisible(bool visible)
+void ThresholdsDialog::setPageChoiceVisible(bool visible)
 {
     ComboBox1->setVisible(visible);
 }
 
-void Tform7::setPage(int index)
+void ThresholdsDialog::setPage(int index)
 {
     ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : 0);
 }
 
-void Tform7::showEvent(QShowEvent *event)
+void ThresholdsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_activated) {
@@ -133,12 +133,12 @@ void Tform7::showEvent(QShowEvent *event)
     }
 }
 
-void Tform7::FormActivate()
+void ThresholdsDialog::FormActivate()
 {
     ComboBox1Change();
 }
 
-void Tform7::layOutGrid(QTableWidget *grid, const TThresholdGridLayout &layout, const QString &corner,
+void ThresholdsDialog::layOutGrid(QTableWidget *grid, const TThresholdGridLayout &layout, const QString &corner,
                         const QList<QStringList> &cells)
 {
     grid->clear();
@@ -160,7 +160,7 @@ void Tform7::layOutGrid(QTableWidget *grid, const TThresholdGridLayout &layout, 
     grid->setCurrentCell(-1, -1);
 }
 
-QList<QStringList> Tform7::gridCells(QTableWidget *grid, const TThresholdGridLayout &layout) const
+QList<QStringList> ThresholdsDialog::gridCells(QTableWidget *grid, const TThresholdGridLayout &layout) const
 {
     static_cast<ParameterGrid *>(grid)->commitOpenEditor();
     QList<QStringList> cells;
@@ -173,7 +173,7 @@ QList<QStringList> Tform7::gridCells(QTableWidget *grid, const TThresholdGridLay
     return cells;
 }
 
-void Tform7::ComboBox1Change()
+void ThresholdsDialog::ComboBox1Change()
 {
     RunGuarded(this, [this] {
         const int index = ThresholdPageIndex(ComboBox1->currentText());
@@ -202,7 +202,7 @@ void Tform7::ComboBox1Change()
     });
 }
 
-void Tform7::BitBtn1Click()
+void ThresholdsDialog::BitBtn1Click()
 {
     if (m_loadedPage < 0)
         return;
@@ -218,12 +218,12 @@ void Tform7::BitBtn1Click()
     });
 }
 
-void Tform7::BitBtn2Click()
+void ThresholdsDialog::BitBtn2Click()
 {
     close();
 }
 
-void Tform7::BitBtn3Click()
+void ThresholdsDialog::BitBtn3Click()
 {
     RunGuarded(this, [this] {
         RestoreIndustryThresholds(m_company);

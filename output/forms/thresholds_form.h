@@ -11,10 +11,10 @@ class QWidget;
 
 // 企业参数设置: the company's thresholds, one page at a time. Grid 1 holds the four-band rows,
 // grid 2 the single values; row 0 and column 0 of each grid are fixed (headers and captions).
-class Tform7 : public QDialog {
+class ThresholdsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform7(const TThresholdCompany &company, QWidget *parent = nullptr);
+    explicit ThresholdsDialog(const TThresholdCompany &company, QWidget *parent = nullptr);
 
     // The opener's choices: the page list is shown only for "全部"; the page to open on.
     void setPageChoiceVisible(bool visible);

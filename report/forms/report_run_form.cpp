@@ -57,7 +57,7 @@ private:
 
 void RunReportFromWindow(THandOverCall &Call)
 {
-    auto *window = qobject_cast<TForm1 *>(Call.Owner);
+    auto *window = qobject_cast<MainWindow *>(Call.Owner);
     if (!window)
         return;
     const ReportRequest request = ReportRequestFromWindow(*window, Call.Entry);
@@ -74,7 +74,7 @@ void RunReportFromWindow(THandOverCall &Call)
 
 } // namespace
 
-ReportRequest ReportRequestFromWindow(TForm1 &Window, const QString &Entry)
+ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry)
 {
     ReportRequest r;
     r.Target = ReportTargetFromButton(Entry);

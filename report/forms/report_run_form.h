@@ -2,10 +2,10 @@
 
 #include "report/report_pipeline.h"
 
-class TForm1;
+class MainWindow;
 
 // The report request as the main window's panel shows it.
-ReportRequest ReportRequestFromWindow(TForm1 &Window, const QString &Entry);
+ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry);
 
 // Registers the report run behind 分析预览, 导出Word and 导出PPT, and keeps the writers' report
 // modes in step with the report-kind buttons. Called before the main window is created.

@@ -39,7 +39,7 @@ QLabel *textLabel(const QString &name, const QString &text, QWidget *parent)
 
 } // namespace
 
-TAbout::TAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+AboutBox::AboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("关于"));
@@ -74,7 +74,7 @@ TAbout::TAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowSystemM
     }
 }
 
-void TAbout::mouseReleaseEvent(QMouseEvent *event)
+void AboutBox::mouseReleaseEvent(QMouseEvent *event)
 {
     // Clicks on the labels arrive here too (they do not take mouse events); only the box's
     // own surface counts.
@@ -85,7 +85,7 @@ void TAbout::mouseReleaseEvent(QMouseEvent *event)
         QDialog::mouseReleaseEvent(event);
 }
 
-void TAbout::FormClick()
+void AboutBox::FormClick()
 {
     close();
 }

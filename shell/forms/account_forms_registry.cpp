@@ -7,11 +7,11 @@
 void RegisterAccountForms(const TAccountFormServices &services)
 {
     RegisterHandOver(QStringLiteral("TFrmModyPass"), [](THandOverCall &call) {
-        TFrmModyPass form(call.Owner);
+        PasswordChangeDialog form(call.Owner);
         form.exec();
     });
     RegisterHandOver(QStringLiteral("TFrmLog"), [exportLog = services.exportLog](THandOverCall &) {
-        TFrmLog form(exportLog);
+        LogViewerDialog form(exportLog);
         form.exec();
     });
 }

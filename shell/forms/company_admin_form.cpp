@@ -30,19 +30,19 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent, c
     return b;
 }
 
-TForm1 *mainWindow(const THandOverCall &call)
+MainWindow *mainWindow(const THandOverCall &call)
 {
-    return qobject_cast<TForm1 *>(call.Owner);
+    return qobject_cast<MainWindow *>(call.Owner);
 }
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent) : QDialog(parent)
+CompanySearchDialog::CompanySearchDialog(QWidget *parent) : QDialog(parent)
 {
     buildControls();
 }
 
-void TForm2::buildControls()
+void CompanySearchDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("查询"));
@@ -72,20 +72,20 @@ void TForm2::buildControls()
     Button2 = button(QStringLiteral("Button2"), QStringLiteral("确认"), this, {110, 456, 80, 30});
     Button1 = button(QStringLiteral("Button1"), QStringLiteral("退出"), this, {200, 456, 80, 30});
 
-    connect(FlatButton1, &QPushButton::clicked, this, &TForm2::FlatButton1Click);
-    connect(EditCorp, &QLineEdit::textChanged, this, &TForm2::EditCorpChange);
-    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(FlatButton1, &QPushButton::clicked, this, &CompanySearchDialog::FlatButton1Click);
+    connect(EditCorp, &QLineEdit::textChanged, this, &CompanySearchDialog::EditCorpChange);
+    connect(Button2, &QPushButton::clicked, this, &CompanySearchDialog::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &CompanySearchDialog::Button1Click);
 }
 
-void TForm2::SetCorpData(const dataset::DataSet &packet)
+void CompanySearchDialog::SetCorpData(const dataset::DataSet &packet)
 {
     m_packet = packet;
     cdsSerData = packet;
     showRows();
 }
 
-void TForm2::showRows()
+void CompanySearchDialog::showRows()
 {
     DBGrid1->setRowCount(cdsSerData.rowCount());
     const int column = cdsSerData.fieldIndex(QStringLiteral("CorpName"));
@@ -96,47 +96,47 @@ void TForm2::showRows()
         DBGrid1->setCurrentCell(0, 0);
 }
 
-void TForm2::showEvent(QShowEvent *event)
+void CompanySearchDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TForm2::FormShow()
+void CompanySearchDialog::FormShow()
 {
     SelectedCorpId = 0;
     Edit1->setFocus();
 }
 
-void TForm2::FlatButton1Click()
+void CompanySearchDialog::FlatButton1Click()
 {
     // The text is taken as typed, blanks included.
     cdsSerData = CompaniesNamedLike(m_packet, Edit1->text());
     showRows();
 }
 
-void TForm2::EditCorpChange()
+void CompanySearchDialog::EditCorpChange()
 {
     const int row = PinyinLocate(cdsSerData, EditCorp->text(), QStringLiteral("CorpName"));
     if (row >= 0)
         DBGrid1->setCurrentCell(row, 0);
 }
 
-void TForm2::Button2Click()
+void CompanySearchDialog::Button2Click()
 {
     const int row = DBGrid1->currentRow();
     SelectedCorpId = row >= 0 && row < cdsSerData.rowCount() ? int(cdsSerData.asInteger(row, QStringLiteral("id"))) : 0;
     accept();
 }
 
-void TForm2::Button1Click()
+void CompanySearchDialog::Button1Click()
 {
     reject();
 }
 
 void DeleteCompanyClick(THandOverCall &call)
 {
-    TForm1 *window = mainWindow(call);
+    MainWindow *window = mainWindow(call);
     QTreeWidgetItem *node = window ? window->selectedCompanyNode() : nullptr;
     const std::optional<TNodeInfo> info = CompanyNodeInfo(node);
     if (!info)
@@ -164,7 +164,7 @@ void DeleteCompanyClick(THandOverCall &call)
 
 void SearchCompanyClick(THandOverCall &call)
 {
-    TForm2 form(call.Owner);
+    CompanySearchDialog form(call.Owner);
     form.SetCorpData(dataset::DataSet::loadFromFile(CorpsCachePath()));
     form.exec();
     call.SelectedCorpId = form.selectedCorpId();
@@ -172,7 +172,7 @@ void SearchCompanyClick(THandOverCall &call)
 
 void NavigatorPinyinChange(THandOverCall &call)
 {
-    TForm1 *window = mainWindow(call);
+    MainWindow *window = mainWindow(call);
     if (!window)
         return;
     const auto *edit = window->findChild<QLineEdit *>(QStringLiteral("EditCorp"));

@@ -18,10 +18,10 @@ struct THandOverCall;
 
 // 查询: the cached companies, narrowed by the beginning of a name (高级查询) and found by pinyin
 // initials; 确认 chooses the company of the current row.
-class TForm2 : public QDialog {
+class CompanySearchDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    explicit CompanySearchDialog(QWidget *parent = nullptr);
 
     // The rows of Corps.cds the opener hands in.
     void SetCorpData(const dataset::DataSet &packet);
@@ -70,6 +70,6 @@ using TCompanyListOutput = std::function<void(const TCompanyList &list, QWidget 
 // 导出公司列表: the list of Corps.cds with organisation and creator names, handed to output.
 void ExportCompanyList(QWidget *owner, const TCompanyListOutput &output);
 
-// Registers "DeleteCompany", "SearchCompany" and "TForm1.EditCorpChange"; "ExportCompanyList"
+// Registers "DeleteCompany", "SearchCompany" and "MainWindow.EditCorpChange"; "ExportCompanyList"
 // only when a list output is given (the menu entry stays disabled otherwise).
 void RegisterCompanyAdminForms(TCompanyListOutput listOutput = {});

@@ -47,12 +47,12 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent, i
 
 } // namespace
 
-TFrmAddCorpNew::TFrmAddCorpNew(QWidget *parent) : QDialog(parent)
+CompanyRecordDialog::CompanyRecordDialog(QWidget *parent) : QDialog(parent)
 {
     buildControls();
 }
 
-void TFrmAddCorpNew::buildControls()
+void CompanyRecordDialog::buildControls()
 {
     setObjectName(QStringLiteral("FrmAddCorpNew"));
     setWindowTitle(kAddCaption);
@@ -97,22 +97,22 @@ void TFrmAddCorpNew::buildControls()
     setTabOrder(ComboBox1, Button1);
     setTabOrder(Button1, Button2);
 
-    connect(Button1, &QPushButton::clicked, this, &TFrmAddCorpNew::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFrmAddCorpNew::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &CompanyRecordDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &CompanyRecordDialog::Button2Click);
 }
 
-bool TFrmAddCorpNew::changingMode() const
+bool CompanyRecordDialog::changingMode() const
 {
     return windowTitle() == kChangeCaption;
 }
 
-void TFrmAddCorpNew::PrepareAdd(int OrgId)
+void CompanyRecordDialog::PrepareAdd(int OrgId)
 {
     feOrgID->setText(QString::number(OrgId));
     lbUserName->hide();
 }
 
-void TFrmAddCorpNew::PrepareChange(const TNodeInfo &Node, const QString &CreatorName)
+void CompanyRecordDialog::PrepareChange(const TNodeInfo &Node, const QString &CreatorName)
 {
     setWindowTitle(kChangeCaption);
     Edit1->setText(Node.CorpName.trimmed());
@@ -121,7 +121,7 @@ void TFrmAddCorpNew::PrepareChange(const TNodeInfo &Node, const QString &Creator
     VocationIdText = QString::number(Node.Vocationid);
 }
 
-void TFrmAddCorpNew::showEvent(QShowEvent *event)
+void CompanyRecordDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous())
@@ -131,7 +131,7 @@ void TFrmAddCorpNew::showEvent(QShowEvent *event)
     RunGuarded(this, [this] { FormShow(); });
 }
 
-void TFrmAddCorpNew::FormShow()
+void CompanyRecordDialog::FormShow()
 {
     m_vocations = LoadVocations();
     ComboBox1->clear();
@@ -150,7 +150,7 @@ void TFrmAddCorpNew::FormShow()
     OldVocationName = ComboBox1->currentText();
 }
 
-bool TFrmAddCorpNew::eventFilter(QObject *watched, QEvent *event)
+bool CompanyRecordDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit2 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -170,7 +170,7 @@ bool TFrmAddCorpNew::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TFrmAddCorpNew::Edit2KeyPress(QChar key)
+bool CompanyRecordDialog::Edit2KeyPress(QChar key)
 {
     switch (CodeKeyAction(key, Edit2->text())) {
     case TCodeKey::Accept:
@@ -185,7 +185,7 @@ bool TFrmAddCorpNew::Edit2KeyPress(QChar key)
     return true;
 }
 
-void TFrmAddCorpNew::Button1Click()
+void CompanyRecordDialog::Button1Click()
 {
     const QString message = CompanyFieldsMessage(Edit1->text(), Edit2->text(), ComboBox1->currentText());
     if (!message.isEmpty()) {
@@ -196,13 +196,13 @@ void TFrmAddCorpNew::Button1Click()
     RunGuarded(this, [this] { changingMode() ? saveChange() : saveNew(); });
 }
 
-void TFrmAddCorpNew::saveChange()
+void CompanyRecordDialog::saveChange()
 {
     ChangeCompany(TCompanyChange{Edit2->text(), Edit1->text(), ComboBox1->currentText(), OldCorpName, OldVocationName});
     accept();
 }
 
-void TFrmAddCorpNew::saveNew()
+void CompanyRecordDialog::saveNew()
 {
     TNewCompany company;
     company.Name = Edit1->text();
@@ -217,7 +217,7 @@ void TFrmAddCorpNew::saveNew()
     accept();
 }
 
-void TFrmAddCorpNew::Button2Click()
+void CompanyRecordDialog::Button2Click()
 {
     reject();
 }

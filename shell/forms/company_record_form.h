@@ -8,16 +8,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TForm1;
+class MainWindow;
 struct TNodeInfo;
 
 // 添加公司 / 修改公司: one dialog for a new company and for renaming a company or moving it to
 // another industry. It changes a company exactly when its caption is "修改公司" (the opener sets
 // it); Accepted after a save, Rejected after 返回.
-class TFrmAddCorpNew : public QDialog {
+class CompanyRecordDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmAddCorpNew(QWidget *parent = nullptr);
+    explicit CompanyRecordDialog(QWidget *parent = nullptr);
 
     // Set by the opener of a change: the company's industry id in decimal.
     QString VocationIdText;
@@ -63,7 +63,7 @@ private:
 // company node, and only by its creator or a manager ("您无权修改他人数据。" otherwise).
 // Both return true when a company was saved (the tree is then to be rebuilt).
 bool NewCompanyClick(QWidget *Owner);
-bool ChangeCompanyClick(TForm1 *Window);
+bool ChangeCompanyClick(MainWindow *Window);
 
 // Registers the hand-overs "NewCompany" and "ChangeCompany" of the company menus, the tree's
 // popup menu and the tool button 新建公司.

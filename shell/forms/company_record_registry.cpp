@@ -15,18 +15,18 @@ bool NewCompanyClick(QWidget *Owner)
 {
     bool saved = false;
     {
-        TFrmAddCorpNew dialog(Owner);
+        CompanyRecordDialog dialog(Owner);
         // A new company belongs to the user's own organisation, whatever node is selected.
         dialog.PrepareAdd(CurUser().OrgId);
         saved = dialog.exec() == QDialog::Accepted;
     }
     QCoreApplication::processEvents();
-    if (auto *window = qobject_cast<TForm1 *>(Owner))
+    if (auto *window = qobject_cast<MainWindow *>(Owner))
         window->LoadGridYears();
     return saved;
 }
 
-bool ChangeCompanyClick(TForm1 *Window)
+bool ChangeCompanyClick(MainWindow *Window)
 {
     if (!Window)
         return false;
@@ -38,7 +38,7 @@ bool ChangeCompanyClick(TForm1 *Window)
                               platform::MsgButton::Ok, platform::MsgButton::Ok, Window);
         return false;
     }
-    TFrmAddCorpNew dialog(Window);
+    CompanyRecordDialog dialog(Window);
     dialog.PrepareChange(*node, Window->UserNameById(node->userid));
     return dialog.exec() == QDialog::Accepted;
 }
@@ -50,6 +50,6 @@ void RegisterCompanyRecordForms()
         call.Changed = NewCompanyClick(call.Owner);
     });
     RegisterHandOver(QStringLiteral("ChangeCompany"), [](THandOverCall &call) {
-        call.Changed = ChangeCompanyClick(qobject_cast<TForm1 *>(call.Owner));
+        call.Changed = ChangeCompanyClick(qobject_cast<MainWindow *>(call.Owner));
     });
 }

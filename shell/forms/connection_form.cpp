@@ -45,12 +45,12 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent, i
 
 } // namespace
 
-TFrmSetCon::TFrmSetCon(QWidget *parent, TForm_login *login) : QDialog(parent), m_login(login)
+ConnectionDialog::ConnectionDialog(QWidget *parent, LoginDialog *login) : QDialog(parent), m_login(login)
 {
     buildControls();
 }
 
-void TFrmSetCon::buildControls()
+void ConnectionDialog::buildControls()
 {
     setObjectName(QStringLiteral("FrmSetCon"));
     setWindowTitle(QStringLiteral("连接设置"));
@@ -92,18 +92,18 @@ void TFrmSetCon::buildControls()
     BtnOK = button(QStringLiteral("BtnOK"), QStringLiteral("确定"), this, 148, 276);
     BtnClean = button(QStringLiteral("BtnClean"), QStringLiteral("取消"), this, 260, 276);
 
-    connect(RadSqlite, &QRadioButton::clicked, this, &TFrmSetCon::RadSqliteClick);
-    connect(RadPg, &QRadioButton::clicked, this, &TFrmSetCon::RadPgClick);
-    connect(BtnFile, &QPushButton::clicked, this, &TFrmSetCon::BtnFileClick);
-    connect(BtnTest, &QPushButton::clicked, this, &TFrmSetCon::BtnTestClick);
-    connect(BtnOK, &QPushButton::clicked, this, &TFrmSetCon::BtnOKClick);
-    connect(BtnClean, &QPushButton::clicked, this, &TFrmSetCon::BtnCleanClick);
+    connect(RadSqlite, &QRadioButton::clicked, this, &ConnectionDialog::RadSqliteClick);
+    connect(RadPg, &QRadioButton::clicked, this, &ConnectionDialog::RadPgClick);
+    connect(BtnFile, &QPushButton::clicked, this, &ConnectionDialog::BtnFileClick);
+    connect(BtnTest, &QPushButton::clicked, this, &ConnectionDialog::BtnTestClick);
+    connect(BtnOK, &QPushButton::clicked, this, &ConnectionDialog::BtnOKClick);
+    connect(BtnClean, &QPushButton::clicked, this, &ConnectionDialog::BtnCleanClick);
 
     RadSqlite->setChecked(true);
     RadSqliteClick();
 }
 
-void TFrmSetCon::RadSqliteClick()
+void ConnectionDialog::RadSqliteClick()
 {
     EditFile->setEnabled(true);
     BtnFile->setEnabled(true);
@@ -111,7 +111,7 @@ void TFrmSetCon::RadSqliteClick()
         e->setEnabled(false);
 }
 
-void TFrmSetCon::RadPgClick()
+void ConnectionDialog::RadPgClick()
 {
     EditFile->setEnabled(false);
     BtnFile->setEnabled(false);
@@ -119,7 +119,7 @@ void TFrmSetCon::RadPgClick()
         e->setEnabled(true);
 }
 
-void TFrmSetCon::BtnFileClick()
+void ConnectionDialog::BtnFileClick()
 {
     // A file that does not exist yet becomes a new database.
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("数据库文件"), EditFile->text(),
@@ -129,7 +129,7 @@ void TFrmSetCon::BtnFileClick()
         EditFile->setText(file);
 }
 
-ConnectionChoice TFrmSetCon::choice() const
+ConnectionChoice ConnectionDialog::choice() const
 {
     ConnectionChoice c;
     c.embedded = RadSqlite->isChecked();
@@ -141,12 +141,12 @@ ConnectionChoice TFrmSetCon::choice() const
     return c;
 }
 
-void TFrmSetCon::connectionFailed()
+void ConnectionDialog::connectionFailed()
 {
     platform::showMessage(QStringLiteral("连接失败，请检查连接参数！"), kCaption, platform::MsgIcon::Error);
 }
 
-void TFrmSetCon::BtnTestClick()
+void ConnectionDialog::BtnTestClick()
 {
     try {
         const QString text = BuildConnectionString(choice());
@@ -164,7 +164,7 @@ void TFrmSetCon::BtnTestClick()
     platform::showMessage(QStringLiteral("测试成功"), kCaption, platform::MsgIcon::Information);
 }
 
-void TFrmSetCon::BtnOKClick()
+void ConnectionDialog::BtnOKClick()
 {
     try {
         const QString text = BuildConnectionString(choice());
@@ -182,14 +182,14 @@ void TFrmSetCon::BtnOKClick()
     accept();
 }
 
-void TFrmSetCon::BtnCleanClick()
+void ConnectionDialog::BtnCleanClick()
 {
     reject();
 }
 
-QString TFrmSetCon::PromptConnectionString(QWidget *parent)
+QString ConnectionDialog::PromptConnectionString(QWidget *parent)
 {
-    TFrmSetCon dialog(parent);
+    ConnectionDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.connectionString();

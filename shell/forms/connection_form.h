@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TForm_login;
+class LoginDialog;
 
 // 连接设置: which database the application server uses, the embedded SQLite file or a
 // PostgreSQL server. No password is asked: PostgreSQL takes it from libpq's password file or
@@ -17,10 +17,10 @@ class TForm_login;
 // the new user list to the login form and keeps the string in Morvex.ini. Opened without a
 // login form (PromptConnectionString) the dialog only chooses a string: 测试连接 tries it on a
 // connection of its own and 确定 returns it.
-class TFrmSetCon : public QDialog {
+class ConnectionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmSetCon(QWidget *parent = nullptr, TForm_login *login = nullptr);
+    explicit ConnectionDialog(QWidget *parent = nullptr, LoginDialog *login = nullptr);
 
     // Shows the dialog without a login form; the chosen string, empty when cancelled.
     static QString PromptConnectionString(QWidget *parent);
@@ -42,7 +42,7 @@ private:
     void buildControls();
     void connectionFailed();
 
-    TForm_login *m_login = nullptr;
+    LoginDialog *m_login = nullptr;
     QString m_connectionString;
 
     QRadioButton *RadSqlite = nullptr;

@@ -65,12 +65,12 @@ void setIfDifferent(QLineEdit *field, const QString &text)
 
 } // namespace
 
-TFrmLog::TFrmLog(TLogExport exportLog, QWidget *parent) : QDialog(parent), m_export(std::move(exportLog))
+LogViewerDialog::LogViewerDialog(TLogExport exportLog, QWidget *parent) : QDialog(parent), m_export(std::move(exportLog))
 {
     buildControls();
 }
 
-void TFrmLog::buildControls()
+void LogViewerDialog::buildControls()
 {
     setObjectName(QStringLiteral("FrmLog"));
     setWindowTitle(QStringLiteral("日志查看"));
@@ -120,13 +120,13 @@ void TFrmLog::buildControls()
     DBGridLog->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridLog->verticalHeader()->hide();
 
-    connect(btnQuery, &QPushButton::clicked, this, &TFrmLog::btnQueryClick);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TFrmLog::SpeedButton2Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TFrmLog::SpeedButton3Click);
-    connect(edtUserID, &QLineEdit::textChanged, this, &TFrmLog::edtUserIDChange);
-    connect(edtUserName, &QLineEdit::textChanged, this, &TFrmLog::edtUserNameChange);
-    connect(edtOrgID, &QLineEdit::textChanged, this, &TFrmLog::edtOrgIDChange);
-    connect(edtOrgName, &QLineEdit::textChanged, this, &TFrmLog::edtOrgNameChange);
+    connect(btnQuery, &QPushButton::clicked, this, &LogViewerDialog::btnQueryClick);
+    connect(SpeedButton2, &QPushButton::clicked, this, &LogViewerDialog::SpeedButton2Click);
+    connect(SpeedButton3, &QPushButton::clicked, this, &LogViewerDialog::SpeedButton3Click);
+    connect(edtUserID, &QLineEdit::textChanged, this, &LogViewerDialog::edtUserIDChange);
+    connect(edtUserName, &QLineEdit::textChanged, this, &LogViewerDialog::edtUserNameChange);
+    connect(edtOrgID, &QLineEdit::textChanged, this, &LogViewerDialog::edtOrgIDChange);
+    connect(edtOrgName, &QLineEdit::textChanged, this, &LogViewerDialog::edtOrgNameChange);
     // The grid's current row is the log's current row, where an export starts.
     connect(DBGridLog, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0 && row < m_log.rowCount())
@@ -134,14 +134,14 @@ void TFrmLog::buildControls()
     });
 }
 
-void TFrmLog::showEvent(QShowEvent *event)
+void LogViewerDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TFrmLog::FormShow()
+void LogViewerDialog::FormShow()
 {
     // The last 30 days; nothing is read until 查询.
     const QDate today = QDate::currentDate();
@@ -150,7 +150,7 @@ void TFrmLog::FormShow()
     cbLogType->setCurrentIndex(0);
 }
 
-TLogFilter TFrmLog::BuildFilter() const
+TLogFilter LogViewerDialog::BuildFilter() const
 {
     TLogFilter f;
     f.LogType = cbLogType->currentIndex();
@@ -163,7 +163,7 @@ TLogFilter TFrmLog::BuildFilter() const
     return f;
 }
 
-void TFrmLog::btnQueryClick()
+void LogViewerDialog::btnQueryClick()
 {
     RunGuarded(this, [this] {
         m_log = QueryLog(BuildFilter());
@@ -171,7 +171,7 @@ void TFrmLog::btnQueryClick()
     });
 }
 
-void TFrmLog::fillGrid()
+void LogViewerDialog::fillGrid()
 {
     DBGridLog->clear();
     DBGridLog->setRowCount(0);
@@ -191,7 +191,7 @@ void TFrmLog::fillGrid()
         DBGridLog->setCurrentCell(0, 0);
 }
 
-void TFrmLog::SpeedButton2Click()
+void LogViewerDialog::SpeedButton2Click()
 {
     if (!m_export)
         return;
@@ -201,33 +201,33 @@ void TFrmLog::SpeedButton2Click()
     });
 }
 
-void TFrmLog::SpeedButton3Click()
+void LogViewerDialog::SpeedButton3Click()
 {
     close();
 }
 
-void TFrmLog::edtUserIDChange(const QString &text)
+void LogViewerDialog::edtUserIDChange(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
     RunGuarded(this, [&] { setIfDifferent(edtUserName, LogUserNameOfCode(text.trimmed())); });
 }
 
-void TFrmLog::edtUserNameChange(const QString &text)
+void LogViewerDialog::edtUserNameChange(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
     RunGuarded(this, [&] { setIfDifferent(edtUserID, LogUserCodeOfName(text.trimmed())); });
 }
 
-void TFrmLog::edtOrgIDChange(const QString &text)
+void LogViewerDialog::edtOrgIDChange(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
     RunGuarded(this, [&] { setIfDifferent(edtOrgName, LogOrgNameOfId(text.trimmed())); });
 }
 
-void TFrmLog::edtOrgNameChange(const QString &text)
+void LogViewerDialog::edtOrgNameChange(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;

@@ -19,10 +19,10 @@ using TLogExport = std::function<void(const TLogSheet &sheet, QWidget *parent)>;
 
 // 日志查看: the operation log filtered by kind, user, organisation and date, newest first.
 // Without an export function 导出 is disabled.
-class TFrmLog : public QDialog {
+class LogViewerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmLog(TLogExport exportLog = {}, QWidget *parent = nullptr);
+    explicit LogViewerDialog(TLogExport exportLog = {}, QWidget *parent = nullptr);
 
     // The conditions the group 查询条件 holds.
     TLogFilter BuildFilter() const;

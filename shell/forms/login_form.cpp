@@ -21,7 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-TForm_login *Form_login = nullptr;
+LoginDialog *Form_login = nullptr;
 
 namespace {
 
@@ -49,7 +49,7 @@ QLineEdit *fieldEdit(const QString &name, QWidget *parent, int y)
     return edit;
 }
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent, int x, int width)
+QPushButton *loginButton(const QString &name, const QString &text, QWidget *parent, int x, int width)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -61,20 +61,20 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent, i
 
 } // namespace
 
-TForm_login::TForm_login(QWidget *parent) : QDialog(parent)
+LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
 {
     Form_login = this;
     buildControls();
     FormCreate();
 }
 
-TForm_login::~TForm_login()
+LoginDialog::~LoginDialog()
 {
     if (Form_login == this)
         Form_login = nullptr;
 }
 
-void TForm_login::buildControls()
+void LoginDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form_login"));
     setWindowTitle(QStringLiteral("登录"));
@@ -96,9 +96,9 @@ void TForm_login::buildControls()
     Edit1 = fieldEdit(QStringLiteral("Edit1"), this, 108);
     Edit1->setEchoMode(QLineEdit::Password);
 
-    Button2 = button(QStringLiteral("Button2"), QStringLiteral("进入"), this, 30, 72);
-    Button1 = button(QStringLiteral("Button1"), QStringLiteral("退出"), this, 116, 72);
-    FlatButton1 = button(QStringLiteral("FlatButton1"), QStringLiteral("连接设置"), this, 202, 76);
+    Button2 = loginButton(QStringLiteral("Button2"), QStringLiteral("进入"), this, 30, 72);
+    Button1 = loginButton(QStringLiteral("Button1"), QStringLiteral("退出"), this, 116, 72);
+    FlatButton1 = loginButton(QStringLiteral("FlatButton1"), QStringLiteral("连接设置"), this, 202, 76);
 
     // Below the visible area until an announcement makes the form taller.
     Memo1 = new QPlainTextEdit(this);
@@ -113,16 +113,16 @@ void TForm_login::buildControls()
     setTabOrder(Button2, Button1);
     setTabOrder(Button1, FlatButton1);
 
-    connect(edt_bm, &QLineEdit::textChanged, this, &TForm_login::edt_bmChange);
-    connect(edt2, &QLineEdit::textChanged, this, &TForm_login::edt2Change);
+    connect(edt_bm, &QLineEdit::textChanged, this, &LoginDialog::edt_bmChange);
+    connect(edt2, &QLineEdit::textChanged, this, &LoginDialog::edt2Change);
     connect(Edit1, &QLineEdit::returnPressed, Button2, &QPushButton::click);
-    connect(Button2, &QPushButton::clicked, this, &TForm_login::BitBtn2Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm_login::BitBtn1Click);
-    connect(FlatButton1, &QPushButton::clicked, this, &TForm_login::FlatButton1Click);
+    connect(Button2, &QPushButton::clicked, this, &LoginDialog::BitBtn2Click);
+    connect(Button1, &QPushButton::clicked, this, &LoginDialog::BitBtn1Click);
+    connect(FlatButton1, &QPushButton::clicked, this, &LoginDialog::FlatButton1Click);
     edt_bm->installEventFilter(this);
 }
 
-void TForm_login::FormCreate()
+void LoginDialog::FormCreate()
 {
     // Starting the in-process server is opening the database; when that or the user list
     // fails, the user repairs the connection with 连接设置.
@@ -147,7 +147,7 @@ void TForm_login::FormCreate()
     }
 }
 
-void TForm_login::setAnnouncement(const QString &text)
+void LoginDialog::setAnnouncement(const QString &text)
 {
     if (text.isEmpty())
         return;
@@ -155,13 +155,13 @@ void TForm_login::setAnnouncement(const QString &text)
     setFixedSize(kClientWidth, kHeightWithAnnouncement);
 }
 
-void TForm_login::showEvent(QShowEvent *event)
+void LoginDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Edit1->setFocus();
 }
 
-void TForm_login::keyPressEvent(QKeyEvent *event)
+void LoginDialog::keyPressEvent(QKeyEvent *event)
 {
     // The dialog has no cancel button: Esc does nothing.
     if (event->key() == Qt::Key_Escape) {
@@ -171,12 +171,12 @@ void TForm_login::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TForm_login::reject()
+void LoginDialog::reject()
 {
     BitBtn1Click();
 }
 
-bool TForm_login::eventFilter(QObject *watched, QEvent *event)
+bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edt_bm && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -188,21 +188,21 @@ bool TForm_login::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm_login::edt_bmChange(const QString &text)
+void LoginDialog::edt_bmChange(const QString &text)
 {
     if (!m_userListOpen || text.isEmpty())
         return;
     edt2->setText(UserNameForCode(m_users, text.trimmed()).value_or(QString()));
 }
 
-void TForm_login::edt2Change(const QString &text)
+void LoginDialog::edt2Change(const QString &text)
 {
     if (!m_userListOpen || text.isEmpty())
         return;
     edt_bm->setText(UserCodeForName(m_users, text.trimmed()).value_or(QString()));
 }
 
-void TForm_login::SaveLastUser()
+void LoginDialog::SaveLastUser()
 {
     platform::IniFile ini(platform::morvexIniPath());
     if (!ini.writeString(kLastUserSection, QStringLiteral("Userbm"), edt_bm->text())
@@ -210,7 +210,7 @@ void TForm_login::SaveLastUser()
         qWarning("Cannot write %s", qUtf8Printable(ini.fileName()));
 }
 
-void TForm_login::SetUserList(const dataset::DataSet &users)
+void LoginDialog::SetUserList(const dataset::DataSet &users)
 {
     m_users = users;
     m_userListOpen = true;
@@ -218,7 +218,7 @@ void TForm_login::SetUserList(const dataset::DataSet &users)
         edt2->setText(m_users.asString(0, QStringLiteral("Name")).trimmed());
 }
 
-void TForm_login::BitBtn2Click()
+void LoginDialog::BitBtn2Click()
 {
     if (!m_userListOpen)
         return;
@@ -245,7 +245,7 @@ void TForm_login::BitBtn2Click()
     bool passwordOk = false;
     try {
         const int id = int(m_users.asInteger(match.row, QStringLiteral("id")));
-        passwordOk = appserver::CoUserManage::Create()->VerifyPassword(id, TForm1::PasswordDigestText(Edit1->text()));
+        passwordOk = appserver::CoUserManage::Create()->VerifyPassword(id, MainWindow::PasswordDigestText(Edit1->text()));
     } catch (const std::exception &e) {
         ShowApplicationError(e, this);
         return;
@@ -280,25 +280,25 @@ void TForm_login::BitBtn2Click()
     done(QDialog::Accepted);
 }
 
-void TForm_login::BitBtn1Click()
+void LoginDialog::BitBtn1Click()
 {
     if (appserver::AppServer::isRunning())
         appserver::CoApp::Create()->ShutdownServer();
     QDialog::reject();
 }
 
-void TForm_login::FlatButton1Click()
+void LoginDialog::FlatButton1Click()
 {
-    TFrmSetCon dialog(this, this);
+    ConnectionDialog dialog(this, this);
     dialog.exec();
 }
 
-QString TForm_login::PromptDataSource(QWidget *parent)
+QString LoginDialog::PromptDataSource(QWidget *parent)
 {
-    return TFrmSetCon::PromptConnectionString(parent);
+    return ConnectionDialog::PromptConnectionString(parent);
 }
 
-void TForm_login::WriteIniFile(const QString &fileName, const QString &connectionString)
+void LoginDialog::WriteIniFile(const QString &fileName, const QString &connectionString)
 {
     ::WriteIniFile(fileName, connectionString);
 }

@@ -11,11 +11,11 @@ class QPushButton;
 
 // 登录: identifies the user against the server's user list. Accepted after a successful login
 // (CurUser filled, [LUser] written, the login logged), Rejected after 退出.
-class TForm_login : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm_login(QWidget *parent = nullptr);
-    ~TForm_login() override;
+    explicit LoginDialog(QWidget *parent = nullptr);
+    ~LoginDialog() override;
 
     // Writes [LUser] User and Userbm of Morvex.ini from the two fields as typed.
     void SaveLastUser();
@@ -62,4 +62,4 @@ private:
 };
 
 // The login form while it exists.
-extern TForm_login *Form_login;
+extern LoginDialog *Form_login;

@@ -19,20 +19,20 @@
 
 namespace {
 
-using Command = TForm1::MenuEntry::Command;
+using Command = MainWindow::MenuEntry::Command;
 
-void cmdOpenForm(TForm1 *w, QAction *a) { w->openForm(a); }
-void cmdReport(TForm1 *w, QAction *a) { w->NGuanLiClick(a); }
-void cmdModule(TForm1 *w, QAction *a) { w->N83Click(a); }
-void cmdDetailTopic(TForm1 *w, QAction *a) { w->detailTopicClick(a); }
-void cmdPeriodReport(TForm1 *w, QAction *a) { w->N58Click(a); }
-void cmdBudgetDetail(TForm1 *w, QAction *a) { w->N131Click(a); }
-void cmdIndicatorOutput(TForm1 *w, QAction *a) { w->indicatorOutputClick(a); }
-void cmdThresholds(TForm1 *w, QAction *a) { w->companyThresholdsClick(a); }
-void cmdImportProgram(TForm1 *w, QAction *a) { w->startImportProgram(a); }
-void cmdDataView(TForm1 *w, QAction *a) { w->dataViewClick(a); }
+void cmdOpenForm(MainWindow *w, QAction *a) { w->openForm(a); }
+void cmdReport(MainWindow *w, QAction *a) { w->NGuanLiClick(a); }
+void cmdModule(MainWindow *w, QAction *a) { w->N83Click(a); }
+void cmdDetailTopic(MainWindow *w, QAction *a) { w->detailTopicClick(a); }
+void cmdPeriodReport(MainWindow *w, QAction *a) { w->N58Click(a); }
+void cmdBudgetDetail(MainWindow *w, QAction *a) { w->N131Click(a); }
+void cmdIndicatorOutput(MainWindow *w, QAction *a) { w->indicatorOutputClick(a); }
+void cmdThresholds(MainWindow *w, QAction *a) { w->companyThresholdsClick(a); }
+void cmdImportProgram(MainWindow *w, QAction *a) { w->startImportProgram(a); }
+void cmdDataView(MainWindow *w, QAction *a) { w->dataViewClick(a); }
 
-void setUp(QAction *action, const TForm1::MenuEntry &e)
+void setUp(QAction *action, const MainWindow::MenuEntry &e)
 {
     action->setObjectName(QString::fromLatin1(e.name));
     action->setVisible(e.visible);
@@ -50,7 +50,7 @@ void setUp(QAction *action, const TForm1::MenuEntry &e)
 
 } // namespace
 
-QList<TForm1::MenuEntry> TForm1::mainMenuEntries()
+QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
 {
     QList<MenuEntry> e;
     const auto add = [&e](int level, const char *name, const char *caption, bool visible = true, Command command = nullptr,
@@ -58,23 +58,23 @@ QList<TForm1::MenuEntry> TForm1::mainMenuEntries()
                           const char *formCaption = nullptr, int mode = 0) {
         e.append(MenuEntry{level, name, caption, visible, command, handOver, flags, variant, formCaption, mode});
     };
-    const Command buildItems = [](TForm1 *w, QAction *a) { w->buildItemsClick(a); };
-    const Command importData = [](TForm1 *w, QAction *) { w->importDataClick(); };
-    const Command writeData = [](TForm1 *w, QAction *a) { w->writeDataClick(a); };
-    const Command deleteData = [](TForm1 *w, QAction *a) { w->deleteDataClick(a); };
-    const Command exportData = [](TForm1 *w, QAction *a) { w->exportDataClick(a); };
-    const Command duPont = [](TForm1 *w, QAction *a) { w->duPontClick(a); };
-    const Command budgetReport = [](TForm1 *w, QAction *) { w->N129Click(); };
-    const Command nothing = [](TForm1 *w, QAction *) { w->N137Click(); };
-    const Command budgetContent = [](TForm1 *w, QAction *a) { w->N139Click(a); };
-    const Command about = [](TForm1 *w, QAction *) { w->aboutClick(); };
-    const Command help = [](TForm1 *w, QAction *) { w->helpClick(); };
-    const Command logViewer = [](TForm1 *w, QAction *a) { w->logViewerClick(a); };
-    const Command connection = [](TForm1 *w, QAction *) { w->connectionClick(); };
-    const Command calculator = [](TForm1 *w, QAction *) { w->calculatorClick(); };
-    const Command exitProgram = [](TForm1 *w, QAction *) { w->exitClick(); };
-    const Command office = [](TForm1 *w, QAction *) { w->officeSettingsClick(); };
-    const Command convert = [](TForm1 *w, QAction *) { w->N79Click(); };
+    const Command buildItems = [](MainWindow *w, QAction *a) { w->buildItemsClick(a); };
+    const Command importData = [](MainWindow *w, QAction *) { w->importDataClick(); };
+    const Command writeData = [](MainWindow *w, QAction *a) { w->writeDataClick(a); };
+    const Command deleteData = [](MainWindow *w, QAction *a) { w->deleteDataClick(a); };
+    const Command exportData = [](MainWindow *w, QAction *a) { w->exportDataClick(a); };
+    const Command duPont = [](MainWindow *w, QAction *a) { w->duPontClick(a); };
+    const Command budgetReport = [](MainWindow *w, QAction *) { w->N129Click(); };
+    const Command nothing = [](MainWindow *w, QAction *) { w->N137Click(); };
+    const Command budgetContent = [](MainWindow *w, QAction *a) { w->N139Click(a); };
+    const Command about = [](MainWindow *w, QAction *) { w->aboutClick(); };
+    const Command help = [](MainWindow *w, QAction *) { w->helpClick(); };
+    const Command logViewer = [](MainWindow *w, QAction *a) { w->logViewerClick(a); };
+    const Command connection = [](MainWindow *w, QAction *) { w->connectionClick(); };
+    const Command calculator = [](MainWindow *w, QAction *) { w->calculatorClick(); };
+    const Command exitProgram = [](MainWindow *w, QAction *) { w->exitClick(); };
+    const Command office = [](MainWindow *w, QAction *) { w->officeSettingsClick(); };
+    const Command convert = [](MainWindow *w, QAction *) { w->N79Click(); };
     constexpr int Snap = NeedsSnapshot;
 
     add(0, "mnuCompany", "公司管理");
@@ -250,10 +250,10 @@ QList<TForm1::MenuEntry> TForm1::mainMenuEntries()
     return e;
 }
 
-QList<TForm1::MenuEntry> TForm1::treePopupEntries()
+QList<MainWindow::MenuEntry> MainWindow::treePopupEntries()
 {
     QList<MenuEntry> e;
-    const Command calculate = [](TForm1 *w, QAction *a) { w->dataCalculationClick(a); };
+    const Command calculate = [](MainWindow *w, QAction *a) { w->dataCalculationClick(a); };
     e.append(MenuEntry{0, "N17", "新建公司(&A)", true, cmdOpenForm, "NewCompany", RebuildsTree});
     e.append(MenuEntry{0, "mnuPopupNewChild", "建下属单位", false, cmdOpenForm, "NewChildCompany", RebuildsTree});
     e.append(MenuEntry{0, "N70", "修改公司(&M)", true, cmdOpenForm, "ChangeCompany", RebuildsTree});
@@ -264,7 +264,7 @@ QList<TForm1::MenuEntry> TForm1::treePopupEntries()
     return e;
 }
 
-void TForm1::buildMainMenu()
+void MainWindow::buildMainMenu()
 {
     const QList<MenuEntry> entries = mainMenuEntries();
     QList<QMenu *> open;   // the menu of each level being filled
@@ -293,7 +293,7 @@ void TForm1::buildMainMenu()
     }
 }
 
-void TForm1::buildTreePopup()
+void MainWindow::buildTreePopup()
 {
     PopupMenu4 = new QMenu(TreeView1);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
@@ -311,7 +311,7 @@ void TForm1::buildTreePopup()
     });
 }
 
-void TForm1::wireToolButtons()
+void MainWindow::wireToolButtons()
 {
     SpeedButton5->setProperty(HandOverProperty, QStringLiteral("NewCompany"));
     SpeedButton161->setProperty(HandOverProperty, BankBatchEdition   ? QStringLiteral("TTarvelBatForm")
@@ -336,7 +336,7 @@ void TForm1::wireToolButtons()
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { RunGuarded(this, [this] { TreeView1Click(); }); });
 }
 
-void TForm1::applyHandOverState()
+void MainWindow::applyHandOverState()
 {
     const auto wired = [](const QObject *o) {
         const QString name = o->property(HandOverProperty).toString();
@@ -352,7 +352,7 @@ void TForm1::applyHandOverState()
     }
 }
 
-void TForm1::ApplyMenuRights()
+void MainWindow::ApplyMenuRights()
 {
     const QSet<QString> granted = GrantedMenuItems(CurUser().Bianma);
     const QList<QAction *> top = MainMenu2->actions();

@@ -14,7 +14,7 @@
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/connection_config.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
@@ -62,7 +62,7 @@ bool createdByUser(const TNodeInfo &info)
 
 } // namespace
 
-bool TForm1::handOver(const QString &name, THandOverCall &call)
+bool MainWindow::handOver(const QString &name, THandOverCall &call)
 {
     call.Owner = this;
     if (call.CorpCode.isEmpty())
@@ -72,7 +72,7 @@ bool TForm1::handOver(const QString &name, THandOverCall &call)
     return RunHandOver(name, call);
 }
 
-void TForm1::openForm(QAction *sender)
+void MainWindow::openForm(QAction *sender)
 {
     const int flags = sender->property(FlagsProperty).toInt();
     if ((flags & NeedsSnapshot) && !CacheGroupStatements())
@@ -83,7 +83,7 @@ void TForm1::openForm(QAction *sender)
         BuildOrgTree(TreeView1);
 }
 
-void TForm1::importDataClick()
+void MainWindow::importDataClick()
 {
     Panel2->hide();
     QTreeWidgetItem *node = selectedCompanyNode();
@@ -110,7 +110,7 @@ void TForm1::importDataClick()
     Tdm::WriteLog(QStringLiteral("普通报表导入数据"), QStringLiteral("4"));
 }
 
-void TForm1::startImportProgram(QAction *sender)
+void MainWindow::startImportProgram(QAction *sender)
 {
     const QString name = sender->property(VariantProperty).toString();
     const QString program = LocateOutsideProgram(name);
@@ -122,7 +122,7 @@ void TForm1::startImportProgram(QAction *sender)
     StartOutsideProgram(program, {analysisContext().CurCorpCode});
 }
 
-void TForm1::writeDataClick(QObject *sender)
+void MainWindow::writeDataClick(QObject *sender)
 {
     if (sender == SpeedButton161 && (BankBatchEdition || ZP3ImportEdition)) {
         THandOverCall call = callFor(sender);
@@ -147,7 +147,7 @@ void TForm1::writeDataClick(QObject *sender)
     handOver(QStringLiteral("TForm_wirteto"), call);
 }
 
-void TForm1::buildItemsClick(QAction *sender)
+void MainWindow::buildItemsClick(QAction *sender)
 {
     if (analysisContext().CurCorpCode.isEmpty()) {
         errorMessage(QStringLiteral("请您新建公司！"), QStringLiteral("提示窗"), this);
@@ -156,7 +156,7 @@ void TForm1::buildItemsClick(QAction *sender)
     openForm(sender);
 }
 
-void TForm1::deleteDataClick(QAction *sender)
+void MainWindow::deleteDataClick(QAction *sender)
 {
     QTreeWidgetItem *node = selectedCompanyNode();
     if (!node) {
@@ -170,7 +170,7 @@ void TForm1::deleteDataClick(QAction *sender)
     openForm(sender);
 }
 
-void TForm1::exportDataClick(QAction *sender)
+void MainWindow::exportDataClick(QAction *sender)
 {
     if (analysisContext().CurCorpCode.isEmpty()) {
         errorMessage(QStringLiteral("请您新建公司！"), QStringLiteral("提示窗"), this);
@@ -179,13 +179,13 @@ void TForm1::exportDataClick(QAction *sender)
     openForm(sender);
 }
 
-void TForm1::duPontClick(QAction *sender)
+void MainWindow::duPontClick(QAction *sender)
 {
     if (!analysisContext().CurCorpCode.isEmpty())
         openForm(sender);
 }
 
-void TForm1::companyThresholdsClick(QAction *sender)
+void MainWindow::companyThresholdsClick(QAction *sender)
 {
     QTreeWidgetItem *node = selectedCompanyNode();
     if (!node) {
@@ -197,32 +197,32 @@ void TForm1::companyThresholdsClick(QAction *sender)
     handOver(QStringLiteral("Tform7"), call);
 }
 
-void TForm1::dataViewClick(QAction *)
+void MainWindow::dataViewClick(QAction *)
 {
     // 数据查看 and 数据修改 always enter the statement view.
     setToolBarWidgetVisible(CoolBar2, true);
     ToggleDataView();
 }
 
-void TForm1::N79Click()
+void MainWindow::N79Click()
 {
     ToggleDataView();
 }
 
-void TForm1::SpeedButton9Click()
+void MainWindow::SpeedButton9Click()
 {
     SpeedButton9->setText(SpeedButton9->text() != u"查看数据" ? QStringLiteral("查看数据") : QStringLiteral("顾问报告"));
     ToggleDataView();
 }
 
-void TForm1::logViewerClick(QAction *sender)
+void MainWindow::logViewerClick(QAction *sender)
 {
     if (CurUser().Jibie != u"1")
         return;
     openForm(sender);
 }
 
-void TForm1::helpClick()
+void MainWindow::helpClick()
 {
     const QString file = platform::homePath(QStringLiteral("help.chm"));
     if (!QFile::exists(file)) {
@@ -239,7 +239,7 @@ void TForm1::helpClick()
     StartOutsideProgram(opener, {file});
 }
 
-void TForm1::calculatorClick()
+void MainWindow::calculatorClick()
 {
     const QString calculator = LocateOutsideProgram(QStringLiteral("calc"));
     if (calculator.isEmpty()) {
@@ -250,40 +250,40 @@ void TForm1::calculatorClick()
     StartOutsideProgram(calculator, {});
 }
 
-void TForm1::connectionClick()
+void MainWindow::connectionClick()
 {
-    const QString connection = TFrmSetCon::PromptConnectionString(this);
+    const QString connection = ConnectionDialog::PromptConnectionString(this);
     if (connection.isEmpty())
         return;
     WriteIniFile(platform::morvexIniPath(), connection);
     appserver::CoRdms::Create()->SetConnectionString(connection);
 }
 
-void TForm1::aboutClick()
+void MainWindow::aboutClick()
 {
-    TAbout about(this);
+    AboutBox about(this);
     about.exec();
 }
 
-void TForm1::officeSettingsClick()
+void MainWindow::officeSettingsClick()
 {
-    TOfficeFrm dialog(this);
+    OfficeSuiteDialog dialog(this);
     dialog.exec();
 }
 
-void TForm1::exitClick()
+void MainWindow::exitClick()
 {
     close();
 }
 
-void TForm1::dataCalculationClick(QAction *sender)
+void MainWindow::dataCalculationClick(QAction *sender)
 {
     THandOverCall call = callFor(sender);
     call.CorpCode = analysisContext().CurCorpCode;
     handOver(QStringLiteral("TCalculateFrm"), call);
 }
 
-void TForm1::FlatButton1Click()
+void MainWindow::FlatButton1Click()
 {
     THandOverCall call;
     call.Entry = FlatButton1->objectName();

@@ -12,8 +12,8 @@ enum MenuEntryFlag {
     DisabledAtDesign = 4,
 };
 
-struct TForm1::MenuEntry {
-    using Command = void (*)(TForm1 *, QAction *);
+struct MainWindow::MenuEntry {
+    using Command = void (*)(MainWindow *, QAction *);
 
     int level = 0;                    // 0 = top level of the menu
     const char *name = nullptr;       // object name; the rights name it (ComponentName)

@@ -12,7 +12,7 @@
 #include "appserver/interfaces.h"
 #include "appserver/password_store.h"
 #include "platform/message_box.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
 
@@ -31,7 +31,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-TForm1 *Form1 = nullptr;
+MainWindow *Form1 = nullptr;
 
 namespace {
 
@@ -50,7 +50,7 @@ void setActionVisible(QObject *form, const char *name, bool visible)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     Form1 = this;
     setWindowTitle(ProductTitle());
@@ -66,30 +66,30 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     }
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     FormDestroy();
     if (Form1 == this)
         Form1 = nullptr;
 }
 
-QString TForm1::PasswordDigestText(const QString &text)
+QString MainWindow::PasswordDigestText(const QString &text)
 {
     return appserver::passwordDigestText(text);
 }
 
-QString TForm1::statusPanelText(int index) const
+QString MainWindow::statusPanelText(int index) const
 {
     return m_statusPanels.value(index) ? m_statusPanels[index]->text() : QString();
 }
 
-void TForm1::setStatusPanelText(int index, const QString &text)
+void MainWindow::setStatusPanelText(int index, const QString &text)
 {
     if (QLabel *p = m_statusPanels.value(index))
         p->setText(text);
 }
 
-void TForm1::FormCreate()
+void MainWindow::FormCreate()
 {
     ComboBox3->view()->setMinimumWidth(150);
     analysisContext().PeriodsPerYear = 1.0;
@@ -103,18 +103,18 @@ void TForm1::FormCreate()
         SpeedButton161->setText(QStringLiteral("ZP3数据导入"));
 }
 
-void TForm1::LoadOfficeSettings()
+void MainWindow::LoadOfficeSettings()
 {
     if (QFile::exists(SetupFilePath))
         Office = ReadOfficeSection(SetupFilePath);
     if (!Office.Soft.isEmpty())
         return;
-    TOfficeFrm dialog(this);
+    OfficeSuiteDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         m_terminateRequested = true;
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (m_shown)
@@ -127,7 +127,7 @@ void TForm1::showEvent(QShowEvent *event)
     }
 }
 
-void TForm1::FormShow()
+void MainWindow::FormShow()
 {
     Panel5->show();
     analysisContext().ApplyShownDefaults();
@@ -151,7 +151,7 @@ void TForm1::FormShow()
     setActionVisible(PopupMenu4, "N76", true);   // 数据计算
 }
 
-void TForm1::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
@@ -165,7 +165,7 @@ void TForm1::changeEvent(QEvent *event)
     }
 }
 
-void TForm1::FormActivate()
+void MainWindow::FormActivate()
 {
     if (TreeView1->topLevelItemCount() == 0)
         return;
@@ -175,7 +175,7 @@ void TForm1::FormActivate()
     FillReportPeriodLists();
 }
 
-void TForm1::FormCanResize()
+void MainWindow::FormCanResize()
 {
     // The window keeps its maximised size: a restore is turned back.
     const Qt::WindowStates state = windowState();
@@ -186,7 +186,7 @@ void TForm1::FormCanResize()
         m_keepMaximised = true;
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (FormCloseQuery())
         event->accept();
@@ -194,7 +194,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-bool TForm1::FormCloseQuery()
+bool MainWindow::FormCloseQuery()
 {
     const platform::MsgButton answer =
         platform::showMessage(QStringLiteral("您确定要退出吗？"), QStringLiteral("系统提示"), platform::MsgIcon::Question,
@@ -206,7 +206,7 @@ bool TForm1::FormCloseQuery()
     return true;
 }
 
-void TForm1::FormDestroy()
+void MainWindow::FormDestroy()
 {
     TreeView1->blockSignals(true);
     FreeNodeData(TreeView1);
@@ -214,12 +214,12 @@ void TForm1::FormDestroy()
     CurGroupCom().reset();
 }
 
-void TForm1::Timer1Timer()
+void MainWindow::Timer1Timer()
 {
     setStatusPanelText(6, ClockText(QDateTime::currentDateTime()));
 }
 
-void TForm1::Splitter1Moved()
+void MainWindow::Splitter1Moved()
 {
     QList<int> sizes = Splitter1->sizes();
     const int wanted = NavigatorWidthAfterMove(sizes.value(0));

@@ -28,11 +28,11 @@ struct THandOverCall;
 // grid, report panel), the topic column and the status bar. The menus (main_menu*.cpp), the tree
 // (main_window_tree.cpp), the report panel (report_panel*.cpp) and the report kinds
 // (report_kinds.cpp) are filled by their own parts of this class.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The password text form the user list stores: see appserver::passwordDigestText.
     static QString PasswordDigestText(const QString &text);
@@ -96,8 +96,8 @@ public:
     // An item of the section list double-clicked: runs the command of that item.
     void LstDetailDblClick();
 
-    // --- statement view (the grid part registers "TForm1.data", "TForm1.LoadGridYears" and
-    // "TForm1.mmclick", which tells it of every change of view) ---
+    // --- statement view (the grid part registers "MainWindow.data", "MainWindow.LoadGridYears" and
+    // "MainWindow.mmclick", which tells it of every change of view) ---
     void ToggleDataView();
     void mmclick();
     void LoadGridYears();
@@ -273,4 +273,4 @@ private:
 };
 
 // The main window while it exists.
-extern TForm1 *Form1;
+extern MainWindow *Form1;

@@ -1,5 +1,5 @@
 // The main window's controls, laid out as designed; filled by the tree, grid, menu and report
-// parts of TForm1.
+// parts of MainWindow.
 #include "main_window.h"
 
 #include "hand_overs.h"
@@ -72,7 +72,7 @@ QWidget *panel(const QString &name, QWidget *parent)
 
 } // namespace
 
-void TForm1::buildLayout()
+void MainWindow::buildLayout()
 {
     setObjectName(QStringLiteral("Form1"));
     resize(1296, 736);
@@ -118,11 +118,11 @@ void TForm1::buildLayout()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
     Timer1->start();
 }
 
-void TForm1::buildToolBar()
+void MainWindow::buildToolBar()
 {
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -191,7 +191,7 @@ void TForm1::buildToolBar()
     buildMoneyUnitGroup();
 }
 
-void TForm1::buildNavigator()
+void MainWindow::buildNavigator()
 {
     PnlNavigator = panel(QStringLiteral("PnlNavigator"), Splitter1);
     auto *column = new QVBoxLayout(PnlNavigator);
@@ -226,7 +226,7 @@ void TForm1::buildNavigator()
     buildNavigatorSections();
 }
 
-void TForm1::buildCentre()
+void MainWindow::buildCentre()
 {
     Panel3 = panel(QStringLiteral("Panel3"), Splitter1);
     auto *centre = new QVBoxLayout(Panel3);
@@ -271,7 +271,7 @@ void TForm1::buildCentre()
     centre->addWidget(pnl1);
 }
 
-void TForm1::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -6,27 +6,27 @@
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_company.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
 
-void TForm1::BuildCompanyTreeAndUser()
+void MainWindow::BuildCompanyTreeAndUser()
 {
     BuildOrgTree(TreeView1);
     const QString user = platform::IniFile(platform::morvexIniPath()).readString(QStringLiteral("LUser"), QStringLiteral("User"));
     setStatusPanelText(3, QStringLiteral("当前操作人员:") + user);
 }
 
-QTreeWidgetItem *TForm1::selectedCompanyNode() const
+QTreeWidgetItem *MainWindow::selectedCompanyNode() const
 {
     QTreeWidgetItem *node = TreeView1->currentItem();
     return IsCompanyNode(node) ? node : nullptr;
 }
 
-void TForm1::TreeView1Change()
+void MainWindow::TreeView1Change()
 {
     const std::optional<TNodeInfo> info = CompanyNodeInfo(selectedCompanyNode());
     if (!info)
@@ -40,7 +40,7 @@ void TForm1::TreeView1Change()
     LoadReportYears();
 }
 
-void TForm1::TreeView1Click()
+void MainWindow::TreeView1Click()
 {
     QTreeWidgetItem *node = TreeView1->currentItem();
     if (!node)
@@ -65,17 +65,17 @@ void TForm1::TreeView1Click()
                               + QStringLiteral(">，创建人<") + creator + u'>');
 }
 
-void TForm1::EnsureCostDefaults()
+void MainWindow::EnsureCostDefaults()
 {
     ::EnsureCostDefaults(analysisContext().CurCorpCode);
 }
 
-QString TForm1::UserNameById(const QString &userId) const
+QString MainWindow::UserNameById(const QString &userId) const
 {
     return ::UserNameById(userId);
 }
 
-bool TForm1::CacheGroupStatements()
+bool MainWindow::CacheGroupStatements()
 {
     if (!selectedCompanyNode()) {
         platform::showMessage(QStringLiteral("请选择公司。"), QStringLiteral("Zelmont软件"), platform::MsgIcon::Error,

@@ -5,7 +5,7 @@
 
 #include "hand_overs.h"
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,7 +16,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 
-void TForm1::setToolBarWidgetVisible(QWidget *widget, bool visible)
+void MainWindow::setToolBarWidgetVisible(QWidget *widget, bool visible)
 {
     // A widget in a tool bar is shown and hidden through its action.
     for (QAction *a : ToolBar1->actions()) {
@@ -25,7 +25,7 @@ void TForm1::setToolBarWidgetVisible(QWidget *widget, bool visible)
     }
 }
 
-bool TForm1::toolBarWidgetVisible(QWidget *widget) const
+bool MainWindow::toolBarWidgetVisible(QWidget *widget) const
 {
     for (QAction *a : ToolBar1->actions()) {
         if (ToolBar1->widgetForAction(a) == widget)
@@ -34,12 +34,12 @@ bool TForm1::toolBarWidgetVisible(QWidget *widget) const
     return false;
 }
 
-bool TForm1::statementViewShowing() const
+bool MainWindow::statementViewShowing() const
 {
     return !toolBarWidgetVisible(CoolBar2);
 }
 
-void TForm1::mmclick()
+void MainWindow::mmclick()
 {
     if (MainViewMode == u"0" || MainViewMode == u"1")
         LastViewMode = MainViewMode;
@@ -49,7 +49,7 @@ void TForm1::mmclick()
     handOver(QStringLiteral("TForm1.mmclick"), call);
 }
 
-void TForm1::ToggleDataView()
+void MainWindow::ToggleDataView()
 {
     TAnalysisContext &ctx = analysisContext();
     if (!statementViewShowing()) {
@@ -83,13 +83,13 @@ void TForm1::ToggleDataView()
     ComboBox3->view()->setMinimumWidth(150);
 }
 
-void TForm1::LoadGridYears()
+void MainWindow::LoadGridYears()
 {
     THandOverCall call;
     handOver(QStringLiteral("TForm1.LoadGridYears"), call);
 }
 
-void TForm1::data()
+void MainWindow::data()
 {
     THandOverCall call;
     handOver(QStringLiteral("TForm1.data"), call);

@@ -114,7 +114,7 @@ public:
 
 } // namespace
 
-void TForm1::buildNavigatorSections()
+void MainWindow::buildNavigatorSections()
 {
     for (const Section &s : Sections) {
         auto *section = new QPushButton(QString::fromUtf8(s.caption), PnlNavigator);
@@ -137,7 +137,7 @@ void TForm1::buildNavigatorSections()
     relayoutNavigator();
 }
 
-void TForm1::relayoutNavigator()
+void MainWindow::relayoutNavigator()
 {
     auto *column = static_cast<QVBoxLayout *>(PnlNavigator->layout());
     while (column->count() > 0)
@@ -154,7 +154,7 @@ void TForm1::relayoutNavigator()
     }
 }
 
-void TForm1::FlatPanel1Click(QWidget *section)
+void MainWindow::FlatPanel1Click(QWidget *section)
 {
     const int tag = section->property("tag").toInt();
     m_navigatorTag = tag;
@@ -185,7 +185,7 @@ void TForm1::FlatPanel1Click(QWidget *section)
     relayoutNavigator();
 }
 
-void TForm1::runMenuCommand(const char *name)
+void MainWindow::runMenuCommand(const char *name)
 {
     QAction *action = MainMenu2->findChild<QAction *>(QLatin1String(name));
     for (const MenuEntry &entry : mainMenuEntries()) {
@@ -194,7 +194,7 @@ void TForm1::runMenuCommand(const char *name)
     }
 }
 
-void TForm1::LstDetailDblClick()
+void MainWindow::LstDetailDblClick()
 {
     const int row = LstDetail->currentRow();
     const QList<Item> &items = sectionItems(m_navigatorTag);

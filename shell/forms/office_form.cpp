@@ -23,7 +23,7 @@ QLabel *formatNote(const QString &text, QWidget *parent, int x, int y)
 
 } // namespace
 
-TOfficeFrm::TOfficeFrm(QWidget *parent, SuiteCheck suiteCheck)
+OfficeSuiteDialog::OfficeSuiteDialog(QWidget *parent, SuiteCheck suiteCheck)
     : QDialog(parent), m_suiteCheck(suiteCheck ? std::move(suiteCheck) : SuiteCheck(OfficeSuiteInstalled))
 {
     setObjectName(QStringLiteral("OfficeFrm"));
@@ -53,18 +53,18 @@ TOfficeFrm::TOfficeFrm(QWidget *parent, SuiteCheck suiteCheck)
     for (QPushButton *b : {btn1, btn2})
         b->setAutoDefault(false);
 
-    connect(btn1, &QPushButton::clicked, this, &TOfficeFrm::btn1Click);
-    connect(btn2, &QPushButton::clicked, this, &TOfficeFrm::btn2Click);
+    connect(btn1, &QPushButton::clicked, this, &OfficeSuiteDialog::btn1Click);
+    connect(btn2, &QPushButton::clicked, this, &OfficeSuiteDialog::btn2Click);
 }
 
-void TOfficeFrm::showEvent(QShowEvent *event)
+void OfficeSuiteDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TOfficeFrm::FormShow()
+void OfficeSuiteDialog::FormShow()
 {
     // Auto-exclusive buttons cannot be cleared one by one; "neither" needs it switched off.
     RadioButton1->setAutoExclusive(false);
@@ -75,7 +75,7 @@ void TOfficeFrm::FormShow()
     RadioButton2->setAutoExclusive(true);
 }
 
-void TOfficeFrm::btn1Click()
+void OfficeSuiteDialog::btn1Click()
 {
     TOffice chosen;
     if (RadioButton1->isChecked())
@@ -101,7 +101,7 @@ void TOfficeFrm::btn1Click()
     accept();
 }
 
-void TOfficeFrm::btn2Click()
+void OfficeSuiteDialog::btn2Click()
 {
     reject();
 }

@@ -10,13 +10,13 @@ class QRadioButton;
 
 // 设置办公软件: which office suite the reports are meant for. Stores the choice in Office and
 // in setup.scf [office]; closes with Accepted only when it was stored.
-class TOfficeFrm : public QDialog {
+class OfficeSuiteDialog : public QDialog {
     Q_OBJECT
 public:
     // Whether the chosen suite (by its soft value) is present; OfficeSuiteInstalled by default.
     using SuiteCheck = std::function<bool(const QString &soft)>;
 
-    explicit TOfficeFrm(QWidget *parent = nullptr, SuiteCheck suiteCheck = {});
+    explicit OfficeSuiteDialog(QWidget *parent = nullptr, SuiteCheck suiteCheck = {});
 
 public Q_SLOTS:
     void btn1Click();

@@ -40,7 +40,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, i
 
 } // namespace
 
-TFrmModyPass::TFrmModyPass(QWidget *parent) : QDialog(parent)
+PasswordChangeDialog::PasswordChangeDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmModyPass"));
     setWindowTitle(QStringLiteral("修改密码"));
@@ -55,16 +55,16 @@ TFrmModyPass::TFrmModyPass(QWidget *parent) : QDialog(parent)
     ftOk = button(this, QStringLiteral("ftOk"), QStringLiteral("确定(O)"), 40);
     ftcancel = button(this, QStringLiteral("ftcancel"), QStringLiteral("返回(&X)"), 150);
 
-    connect(ftOk, &QPushButton::clicked, this, &TFrmModyPass::ftOkClick);
-    connect(ftcancel, &QPushButton::clicked, this, &TFrmModyPass::ftcancelClick);
+    connect(ftOk, &QPushButton::clicked, this, &PasswordChangeDialog::ftOkClick);
+    connect(ftcancel, &QPushButton::clicked, this, &PasswordChangeDialog::ftcancelClick);
 }
 
-QString TFrmModyPass::GetMd5(const QString &text)
+QString PasswordChangeDialog::GetMd5(const QString &text)
 {
     return appserver::passwordDigestText(text);
 }
 
-void TFrmModyPass::ftOkClick()
+void PasswordChangeDialog::ftOkClick()
 {
     TPasswordChange result;
     try {
@@ -96,7 +96,7 @@ void TFrmModyPass::ftOkClick()
     close();
 }
 
-void TFrmModyPass::ftcancelClick()
+void PasswordChangeDialog::ftcancelClick()
 {
     reject();
 }

@@ -6,10 +6,10 @@ class QLineEdit;
 class QPushButton;
 
 // 修改密码: the logged-in user changes the own password; the server checks the old one.
-class TFrmModyPass : public QDialog {
+class PasswordChangeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmModyPass(QWidget *parent = nullptr);
+    explicit PasswordChangeDialog(QWidget *parent = nullptr);
 
     // The digest text the password travels as (the login's form).
     static QString GetMd5(const QString &text);

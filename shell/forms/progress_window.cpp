@@ -11,7 +11,7 @@
 
 namespace {
 
-TFrmBProcess *progressWindow = nullptr;
+ProgressWindow *progressWindow = nullptr;
 
 // The windows the progress window disabled, re-enabled by HideProgress.
 QMutex disabledFormsLock;
@@ -53,7 +53,7 @@ void enableDisabledForms()
 
 } // namespace
 
-TFrmBProcess::TFrmBProcess(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FrmBProcess"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -84,35 +84,35 @@ TFrmBProcess::TFrmBProcess(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TFrmBProcess::~TFrmBProcess()
+ProgressWindow::~ProgressWindow()
 {
     if (progressWindow == this)
         progressWindow = nullptr;
 }
 
-void TFrmBProcess::SetHint(const QString &hint)
+void ProgressWindow::SetHint(const QString &hint)
 {
     LabgHint->setText(hint);
 }
 
-void TFrmBProcess::SetMin(int value)
+void ProgressWindow::SetMin(int value)
 {
     Pbg_Precent->setMinimum(value);
 }
 
-void TFrmBProcess::SetMax(int value)
+void ProgressWindow::SetMax(int value)
 {
     Pbg_Precent->setMaximum(value);
 }
 
-void TFrmBProcess::SetPosition(int value)
+void ProgressWindow::SetPosition(int value)
 {
     Pbg_Precent->setValue(value);
     if (value >= Pbg_Precent->maximum())
         SetHint(QStringLiteral("当前任务正在进行，请稍候..."));
 }
 
-TFrmBProcess *FrmBProcess()
+ProgressWindow *FrmBProcess()
 {
     return progressWindow;
 }
@@ -122,7 +122,7 @@ void ShowProgress(const QString &hint, int min, int max, int position)
     if (progressWindow) {
         progressWindow->raise();
     } else {
-        progressWindow = new TFrmBProcess;
+        progressWindow = new ProgressWindow;
         progressWindow->show();
         disableOtherForms(progressWindow);
     }

@@ -7,11 +7,11 @@ class QProgressBar;
 
 // The small stay-on-top window of long work that runs on the GUI thread: a hint and a bar.
 // While it is shown every other window is disabled.
-class TFrmBProcess : public QWidget {
+class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrmBProcess(QWidget *parent = nullptr);
-    ~TFrmBProcess() override;
+    explicit ProgressWindow(QWidget *parent = nullptr);
+    ~ProgressWindow() override;
 
     void SetHint(const QString &hint);
     void SetMin(int value);
@@ -26,7 +26,7 @@ private:
 };
 
 // The shown progress window, or nullptr.
-TFrmBProcess *FrmBProcess();
+ProgressWindow *FrmBProcess();
 
 void ShowProgress(const QString &hint, int min, int max, int position);
 void SetProgressPosition(int position);

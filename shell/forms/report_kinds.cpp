@@ -5,7 +5,7 @@
 #include "hand_overs.h"
 #include "start_page.h"
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,7 +27,7 @@ void setCaptionBold(QToolButton *button, bool bold)
 
 } // namespace
 
-QToolButton *TForm1::reportKindButton(const QString &name) const
+QToolButton *MainWindow::reportKindButton(const QString &name) const
 {
     for (QToolButton *b : m_reportKindButtons) {
         if (b->objectName() == name)
@@ -36,7 +36,7 @@ QToolButton *TForm1::reportKindButton(const QString &name) const
     return nullptr;
 }
 
-QToolButton *TForm1::downReportKindButton() const
+QToolButton *MainWindow::downReportKindButton() const
 {
     for (QToolButton *b : m_reportKindButtons) {
         if (b->isChecked())
@@ -45,7 +45,7 @@ QToolButton *TForm1::downReportKindButton() const
     return nullptr;
 }
 
-QToolButton *TForm1::moduleButton(int module) const
+QToolButton *MainWindow::moduleButton(int module) const
 {
     for (QToolButton *b : m_moduleButtons) {
         if (b->property("module").toInt() == module)
@@ -54,14 +54,14 @@ QToolButton *TForm1::moduleButton(int module) const
     return nullptr;
 }
 
-void TForm1::setReportModes(bool problemDiagnosis, bool fourAbilities)
+void MainWindow::setReportModes(bool problemDiagnosis, bool fourAbilities)
 {
     m_problemDiagnosisMode = problemDiagnosis;
     m_fourAbilitiesMode = fourAbilities;
     NotifyReportModes(problemDiagnosis, fourAbilities);
 }
 
-void TForm1::setBudgetReportKind(const QString &kind)
+void MainWindow::setBudgetReportKind(const QString &kind)
 {
     reportRunState().BudgetReportKind = kind;
     // A budget-detail report compares with last year only; the comparison list is usable again
@@ -72,13 +72,13 @@ void TForm1::setBudgetReportKind(const QString &kind)
     }
 }
 
-void TForm1::showReportPanels()
+void MainWindow::showReportPanels()
 {
     Panel2->show();
     Panel5->show();
 }
 
-void TForm1::SpeedButton1Click(QToolButton *sender)
+void MainWindow::SpeedButton1Click(QToolButton *sender)
 {
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     setReportModes(sender->objectName() == u"btnWenTiZhenDuan", sender->objectName() == u"btnCaiWuZhiBiao");
@@ -95,7 +95,7 @@ void TForm1::SpeedButton1Click(QToolButton *sender)
     setBudgetReportKind(QString());
 }
 
-void TForm1::reportKindStateClick()
+void MainWindow::reportKindStateClick()
 {
     // The hidden 图文报告 state button is always down.
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
@@ -110,7 +110,7 @@ void TForm1::reportKindStateClick()
     setBudgetReportKind(QString());
 }
 
-void TForm1::fcButtonGroup1fcShapeBtn1Click(QToolButton *)
+void MainWindow::fcButtonGroup1fcShapeBtn1Click(QToolButton *)
 {
     TReportRunState &run = reportRunState();
     run.ReportTopicCode.clear();
@@ -138,7 +138,7 @@ void TForm1::fcButtonGroup1fcShapeBtn1Click(QToolButton *)
     }
 }
 
-void TForm1::ReleaseModuleButtons()
+void MainWindow::ReleaseModuleButtons()
 {
     for (QToolButton *b : m_moduleButtons) {
         if (b->isChecked()) {
@@ -148,7 +148,7 @@ void TForm1::ReleaseModuleButtons()
     }
 }
 
-void TForm1::BitBtn4Click()
+void MainWindow::BitBtn4Click()
 {
     MainViewMode = QStringLiteral("0");
     mmclick();
@@ -163,14 +163,14 @@ void TForm1::BitBtn4Click()
         BitBtn7Click();
 }
 
-void TForm1::ResetReportTopic()
+void MainWindow::ResetReportTopic()
 {
     reportRunState().ReportTopicCode.clear();
     if (statementViewShowing())
         ToggleDataView();
 }
 
-void TForm1::NGuanLiClick(QAction *sender)
+void MainWindow::NGuanLiClick(QAction *sender)
 {
     QToolButton *button = reportKindButton(sender->property("variant").toString());
     if (!button)
@@ -181,7 +181,7 @@ void TForm1::NGuanLiClick(QAction *sender)
     SpeedButton1Click(button);
 }
 
-void TForm1::N58Click(QAction *sender)
+void MainWindow::N58Click(QAction *sender)
 {
     const QString kind = sender->property("variant").toString();
     ResetReportTopic();
@@ -196,7 +196,7 @@ void TForm1::N58Click(QAction *sender)
     FillReportPeriodLists();
 }
 
-void TForm1::N83Click(QAction *sender)
+void MainWindow::N83Click(QAction *sender)
 {
     const int number = sender->property("mode").toInt();
     ResetReportTopic();
@@ -207,7 +207,7 @@ void TForm1::N83Click(QAction *sender)
     fcButtonGroup1fcShapeBtn1Click(button);
 }
 
-void TForm1::detailTopicClick(QAction *sender)
+void MainWindow::detailTopicClick(QAction *sender)
 {
     // 收入分析, 毛利分析, 期间费用, 自定义费用: the topic is cleared again by the report-kind
     // step, so the entries only show the panel.
@@ -216,7 +216,7 @@ void TForm1::detailTopicClick(QAction *sender)
     reportKindStateClick();
 }
 
-void TForm1::N129Click()
+void MainWindow::N129Click()
 {
     ResetReportTopic();
     SpeedButton14->setChecked(true);
@@ -224,7 +224,7 @@ void TForm1::N129Click()
     reportRunState().ReportTopicCode = QStringLiteral("19");
 }
 
-void TForm1::N131Click(QAction *sender)
+void MainWindow::N131Click(QAction *sender)
 {
     ResetReportTopic();
     setBudgetReportKind(sender->property("variant").toString());
@@ -234,16 +234,16 @@ void TForm1::N131Click(QAction *sender)
     reportRunState().ReportTopicCode = QStringLiteral("19");
 }
 
-void TForm1::N137Click() {}
+void MainWindow::N137Click() {}
 
-void TForm1::N139Click(QAction *sender)
+void MainWindow::N139Click(QAction *sender)
 {
     THandOverCall call;
     call.Entry = sender->objectName();
     handOver(QStringLiteral("TFrm_neirong"), call);
 }
 
-void TForm1::indicatorOutputClick(QAction *)
+void MainWindow::indicatorOutputClick(QAction *)
 {
     // The view and indicator reports are not offered by the panel: back to its start state.
     ResetReportTopic();

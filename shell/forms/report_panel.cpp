@@ -5,8 +5,8 @@
 #include "hand_overs.h"
 
 #include "platform/message_box.h"
-#include "shell/analysis_context.h"
-#include "shell/report_periods.h"
+#include "analysis/analysis_context.h"
+#include "analysis/report_periods.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -37,7 +37,7 @@ QStringList entriesOf(const QListWidget *list)
 
 } // namespace
 
-QStringList TForm1::tickedEntries(QListWidget *list) const
+QStringList MainWindow::tickedEntries(QListWidget *list) const
 {
     QStringList entries;
     for (int i = 0; i < list->count(); ++i) {
@@ -47,27 +47,27 @@ QStringList TForm1::tickedEntries(QListWidget *list) const
     return entries;
 }
 
-QString TForm1::periodKindText() const
+QString MainWindow::periodKindText() const
 {
     return cj_cbbox->currentText();
 }
 
-QString TForm1::reportYearText() const
+QString MainWindow::reportYearText() const
 {
     return ComboBox5->currentText();
 }
 
-QString TForm1::analysisPeriodEntry() const
+QString MainWindow::analysisPeriodEntry() const
 {
     return LsBox1->count() > 0 ? LsBox1->item(0)->text() : QString();
 }
 
-QStringList TForm1::comparisonPeriodEntries() const
+QStringList MainWindow::comparisonPeriodEntries() const
 {
     return entriesOf(lsbox);
 }
 
-QString TForm1::moneyUnitChoice() const
+QString MainWindow::moneyUnitChoice() const
 {
     for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
         if (r->isChecked())
@@ -76,7 +76,7 @@ QString TForm1::moneyUnitChoice() const
     return QString();
 }
 
-void TForm1::RadioGroup1Click()
+void MainWindow::RadioGroup1Click()
 {
     for (qsizetype i = 0; i < m_periodKindButtons.size(); ++i) {
         if (m_periodKindButtons[i]->isChecked())
@@ -85,7 +85,7 @@ void TForm1::RadioGroup1Click()
     cj_cbboxChange();
 }
 
-void TForm1::cj_cbboxChange()
+void MainWindow::cj_cbboxChange()
 {
     LoadReportYears();
     TAnalysisContext &ctx = analysisContext();
@@ -105,7 +105,7 @@ void TForm1::cj_cbboxChange()
     FillReportPeriodLists();
 }
 
-void TForm1::LoadReportYears()
+void MainWindow::LoadReportYears()
 {
     const QStringList years = QueryReportYears(analysisContext().CurCorpCode, ComboBox1->currentText());
     fillCheckList(cybox, years);
@@ -114,7 +114,7 @@ void TForm1::LoadReportYears()
     ComboBox5->setCurrentIndex(ComboBox5->count() - 1);
 }
 
-void TForm1::FillReportPeriodLists()
+void MainWindow::FillReportPeriodLists()
 {
     LsBox1->clear();
     lsbox->clear();
@@ -134,7 +134,7 @@ void TForm1::FillReportPeriodLists()
     GroupBox3->setTitle(SubPeriodGroupCaption(kind));
 }
 
-void TForm1::BitBtn3Click()
+void MainWindow::BitBtn3Click()
 {
     const QString kind = cj_cbbox->currentText();
     const bool budgetMode = SpeedButton14->isChecked() || !reportRunState().BudgetReportKind.isEmpty();
@@ -150,7 +150,7 @@ void TForm1::BitBtn3Click()
     }
 }
 
-void TForm1::ck_buttonClick()
+void MainWindow::ck_buttonClick()
 {
     if (LsBox1->count() == 0) {
         platform::showMessage(QStringLiteral("请先选择比较年份！"), QStringLiteral("提示窗"), platform::MsgIcon::Warning,
@@ -164,12 +164,12 @@ void TForm1::ck_buttonClick()
     lsbox->addItems(list);
 }
 
-void TForm1::BitBtn1Click()
+void MainWindow::BitBtn1Click()
 {
     qDeleteAll(lsbox->selectedItems());
 }
 
-void TForm1::BitBtn7Click()
+void MainWindow::BitBtn7Click()
 {
     Panel9->show();
     Panel6->hide();
@@ -178,28 +178,28 @@ void TForm1::BitBtn7Click()
     lsbox->clear();
 }
 
-void TForm1::BitBtn8Click()
+void MainWindow::BitBtn8Click()
 {
     THandOverCall call;
     call.Entry = QStringLiteral("BitBtn6");   // the on-screen target
     handOver(QStringLiteral("TForm1.BitBtn2Click"), call);
 }
 
-void TForm1::BitBtn9Click()
+void MainWindow::BitBtn9Click()
 {
     THandOverCall call;
     call.Entry = QStringLiteral("BitBtn2");   // Word
     handOver(QStringLiteral("TForm1.BitBtn2Click"), call);
 }
 
-void TForm1::BitBtn10Click()
+void MainWindow::BitBtn10Click()
 {
     THandOverCall call;
     call.Entry = QStringLiteral("BitBtn5");   // PowerPoint
     handOver(QStringLiteral("TForm1.BitBtn2Click"), call);
 }
 
-void TForm1::SetAnalysisContext()
+void MainWindow::SetAnalysisContext()
 {
     TAnalysisContext &ctx = analysisContext();
     ctx.ClearEnabledLists();

@@ -3,7 +3,7 @@
 
 #include "guarded_call.h"
 
-#include "shell/report_periods.h"
+#include "analysis/report_periods.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -50,7 +50,7 @@ QPushButton *button(const char *name, const QString &text, QWidget *parent)
 
 } // namespace
 
-void TForm1::buildReportPanel()
+void MainWindow::buildReportPanel()
 {
     auto *column = new QVBoxLayout(Panel2);
     column->setContentsMargins(4, 4, 4, 4);
@@ -145,7 +145,7 @@ void TForm1::buildReportPanel()
     connect(cj_cbbox, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { cj_cbboxChange(); }); });
 }
 
-void TForm1::buildModuleButtons()
+void MainWindow::buildModuleButtons()
 {
     struct Module {
         const char *caption;
@@ -175,7 +175,7 @@ void TForm1::buildModuleButtons()
     }
 }
 
-void TForm1::buildMoneyUnitGroup()
+void MainWindow::buildMoneyUnitGroup()
 {
     GroupBox7 = named(new QGroupBox(QStringLiteral("单位"), ToolBar1), "GroupBox7");
     auto *units = new QHBoxLayout(GroupBox7);

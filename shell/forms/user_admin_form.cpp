@@ -118,19 +118,19 @@ void setAllChecked(QListWidget *list, bool checked)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TFrmOrgManage
+// OrganisationManagerDialog
 
-TFrmOrgManage::TFrmOrgManage(QWidget *parent) : QDialog(parent)
+OrganisationManagerDialog::OrganisationManagerDialog(QWidget *parent) : QDialog(parent)
 {
     buildControls();
 }
 
-TFrmOrgManage::~TFrmOrgManage()
+OrganisationManagerDialog::~OrganisationManagerDialog()
 {
     FreeNodeData(tvOrg);
 }
 
-void TFrmOrgManage::buildControls()
+void OrganisationManagerDialog::buildControls()
 {
     setObjectName(QStringLiteral("FrmOrgManage"));
     setWindowTitle(QStringLiteral("组织机构及用户管理"));
@@ -175,37 +175,37 @@ void TFrmOrgManage::buildControls()
     DBUserGrid = makeGrid(users, "DBUserGrid");
     DBUserGrid->setGeometry(8, 22, 584, 508);
 
-    const auto guarded = [this](void (TFrmOrgManage::*handler)()) {
+    const auto guarded = [this](void (OrganisationManagerDialog::*handler)()) {
         return [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(tvOrg, &QTreeWidget::currentItemChanged, this, guarded(&TFrmOrgManage::tvOrgClick));
+    connect(tvOrg, &QTreeWidget::currentItemChanged, this, guarded(&OrganisationManagerDialog::tvOrgClick));
     connect(tvOrg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(tvOrg->viewport()->mapToGlobal(pos)); });
-    connect(N1, &QAction::triggered, this, guarded(&TFrmOrgManage::btnAddClick));
-    connect(N2, &QAction::triggered, this, guarded(&TFrmOrgManage::btnEditClick));
-    connect(N3, &QAction::triggered, this, guarded(&TFrmOrgManage::N3Click));
-    connect(btnAdd, &QPushButton::clicked, this, guarded(&TFrmOrgManage::btnAddClick));
-    connect(btnEdit, &QPushButton::clicked, this, guarded(&TFrmOrgManage::btnEditClick));
-    connect(btnUserAdd, &QPushButton::clicked, this, guarded(&TFrmOrgManage::btnUserAddClick));
-    connect(btnEditUser, &QPushButton::clicked, this, guarded(&TFrmOrgManage::btnEditUserClick));
-    connect(SpeedButton5, &QPushButton::clicked, this, guarded(&TFrmOrgManage::SpeedButton5Click));
-    connect(btnUserPwd, &QPushButton::clicked, this, guarded(&TFrmOrgManage::btnUserPwdClick));
-    connect(SpeedButton2, &QPushButton::clicked, this, &TFrmOrgManage::SpeedButton2Click);
+    connect(N1, &QAction::triggered, this, guarded(&OrganisationManagerDialog::btnAddClick));
+    connect(N2, &QAction::triggered, this, guarded(&OrganisationManagerDialog::btnEditClick));
+    connect(N3, &QAction::triggered, this, guarded(&OrganisationManagerDialog::N3Click));
+    connect(btnAdd, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::btnAddClick));
+    connect(btnEdit, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::btnEditClick));
+    connect(btnUserAdd, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::btnUserAddClick));
+    connect(btnEditUser, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::btnEditUserClick));
+    connect(SpeedButton5, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::SpeedButton5Click));
+    connect(btnUserPwd, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::btnUserPwdClick));
+    connect(SpeedButton2, &QPushButton::clicked, this, &OrganisationManagerDialog::SpeedButton2Click);
 }
 
-void TFrmOrgManage::showEvent(QShowEvent *event)
+void OrganisationManagerDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     RunGuarded(this, [this] { FormShow(); });
 }
 
-void TFrmOrgManage::FormShow()
+void OrganisationManagerDialog::FormShow()
 {
     RefreshAll();
     Changed = false;
 }
 
-void TFrmOrgManage::RefreshAll()
+void OrganisationManagerDialog::RefreshAll()
 {
     const QSignalBlocker block(tvOrg);
     FreeNodeData(tvOrg);
@@ -220,18 +220,18 @@ void TFrmOrgManage::RefreshAll()
     tvOrgClick();
 }
 
-void TFrmOrgManage::AddOrgChildren(const QList<TCompanyTreeNode> &children, QTreeWidgetItem *parent)
+void OrganisationManagerDialog::AddOrgChildren(const QList<TCompanyTreeNode> &children, QTreeWidgetItem *parent)
 {
     for (const TCompanyTreeNode &child : children)
         AddOrgChildren(child.Children, AddOrgNode(tvOrg, parent, child.Org));
 }
 
-std::optional<TOrgNodeInfo> TFrmOrgManage::selectedOrg() const
+std::optional<TOrgNodeInfo> OrganisationManagerDialog::selectedOrg() const
 {
     return OrgNodeInfo(tvOrg->currentItem());
 }
 
-void TFrmOrgManage::tvOrgClick()
+void OrganisationManagerDialog::tvOrgClick()
 {
     const std::optional<TOrgNodeInfo> org = selectedOrg();
     if (!org)
@@ -241,7 +241,7 @@ void TFrmOrgManage::tvOrgClick()
     gbOrgInfo->setTitle(org->OrgName + QStringLiteral("（") + QString::number(org->OrgID) + QStringLiteral("）"));
 }
 
-void TFrmOrgManage::fillUserGrid()
+void OrganisationManagerDialog::fillUserGrid()
 {
     fillGrid(DBUserGrid, cdsUser);
     for (int col = 1; col < DBUserGrid->columnCount(); ++col)
@@ -250,12 +250,12 @@ void TFrmOrgManage::fillUserGrid()
         DBUserGrid->setColumnHidden(0, true);
 }
 
-int TFrmOrgManage::currentUserRow() const
+int OrganisationManagerDialog::currentUserRow() const
 {
     return gridRow(DBUserGrid);
 }
 
-void TFrmOrgManage::btnAddClick()
+void OrganisationManagerDialog::btnAddClick()
 {
     const std::optional<TOrgNodeInfo> org = selectedOrg();
     if (!org || !allowed(CheckManager(TAdminCommand::AddOrg, CurUser()), this))
@@ -266,7 +266,7 @@ void TFrmOrgManage::btnAddClick()
     }
 }
 
-void TFrmOrgManage::btnEditClick()
+void OrganisationManagerDialog::btnEditClick()
 {
     const std::optional<TOrgNodeInfo> org = selectedOrg();
     if (!org)
@@ -282,7 +282,7 @@ void TFrmOrgManage::btnEditClick()
     }
 }
 
-void TFrmOrgManage::N3Click()
+void OrganisationManagerDialog::N3Click()
 {
     QTreeWidgetItem *node = tvOrg->currentItem();
     const std::optional<TOrgNodeInfo> org = OrgNodeInfo(node);
@@ -299,7 +299,7 @@ void TFrmOrgManage::N3Click()
     Changed = true;
 }
 
-void TFrmOrgManage::btnUserAddClick()
+void OrganisationManagerDialog::btnUserAddClick()
 {
     const std::optional<TOrgNodeInfo> org = selectedOrg();
     if (!org || !allowed(CheckManager(TAdminCommand::AddUser, CurUser()), this))
@@ -308,7 +308,7 @@ void TFrmOrgManage::btnUserAddClick()
         RefreshAll();
 }
 
-void TFrmOrgManage::btnEditUserClick()
+void OrganisationManagerDialog::btnEditUserClick()
 {
     const std::optional<TOrgNodeInfo> org = selectedOrg();
     if (!org || !allowed(CheckManager(TAdminCommand::EditUser, CurUser()), this))
@@ -323,7 +323,7 @@ void TFrmOrgManage::btnEditUserClick()
         RefreshAll();
 }
 
-void TFrmOrgManage::SpeedButton5Click()
+void OrganisationManagerDialog::SpeedButton5Click()
 {
     if (!allowed(CheckManager(TAdminCommand::DeleteUser, CurUser()), this))
         return;
@@ -346,7 +346,7 @@ void TFrmOrgManage::SpeedButton5Click()
             refuse({QStringLiteral("请先删除该用户下的数据。"), QStringLiteral("用户删除")}, this);
             return;
         }
-        TFrmChooseUser chooser(heirs, this);
+        ChooseUserDialog chooser(heirs, this);
         if (chooser.exec() != QDialog::Accepted)
             return;
         heir = chooser.chosenId();
@@ -359,7 +359,7 @@ void TFrmOrgManage::SpeedButton5Click()
                           MsgButton::Ok, this);
 }
 
-void TFrmOrgManage::btnUserPwdClick()
+void OrganisationManagerDialog::btnUserPwdClick()
 {
     if (!allowed(CheckManager(TAdminCommand::ResetPassword, CurUser()), this))
         return;
@@ -380,15 +380,15 @@ void TFrmOrgManage::btnUserPwdClick()
                           MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
 }
 
-void TFrmOrgManage::SpeedButton2Click()
+void OrganisationManagerDialog::SpeedButton2Click()
 {
     close();
 }
 
 // ---------------------------------------------------------------------------------------------
-// TFrmOrg
+// OrganisationDialog
 
-TFrmOrg::TFrmOrg(QWidget *parent) : QDialog(parent)
+OrganisationDialog::OrganisationDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmOrg"));
     setWindowTitle(QStringLiteral("组织机构管理"));
@@ -399,10 +399,10 @@ TFrmOrg::TFrmOrg(QWidget *parent) : QDialog(parent)
     BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("返回"), 180, 104, 80);
     edtOrgID->installEventFilter(this);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, &TFrmOrg::BitBtn2Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &OrganisationDialog::BitBtn2Click);
 }
 
-bool TFrmOrg::edtOrgIDKeyPress(const QString &typed, const QString &current)
+bool OrganisationDialog::edtOrgIDKeyPress(const QString &typed, const QString &current)
 {
     if (typed.size() != 1)
         return typed.isEmpty();
@@ -412,7 +412,7 @@ bool TFrmOrg::edtOrgIDKeyPress(const QString &typed, const QString &current)
     return (c >= u'0' && c <= u'9') || c == u'\b' || c == u'\r';
 }
 
-bool TFrmOrg::eventFilter(QObject *watched, QEvent *event)
+bool OrganisationDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edtOrgID && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -422,21 +422,21 @@ bool TFrmOrg::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFrmOrg::BitBtn1Click()
+void OrganisationDialog::BitBtn1Click()
 {
     const TOrgInput input{Mode, ParentOrgIdText, edtOrgID->text(), edtOrgName->text()};
     if (allowed(SaveOrganisation(CurUser(), input), this))
         accept();
 }
 
-void TFrmOrg::BitBtn2Click()
+void OrganisationDialog::BitBtn2Click()
 {
     reject();
 }
 
 int ShowOrgDialog(const TOrgNodeInfo &Org, int Mode, QWidget *Parent)
 {
-    TFrmOrg dialog(Parent);
+    OrganisationDialog dialog(Parent);
     dialog.Mode = Mode;
     if (Mode == 0) {
         dialog.ParentOrgIdText = QString::number(Org.OrgID);
@@ -450,9 +450,9 @@ int ShowOrgDialog(const TOrgNodeInfo &Org, int Mode, QWidget *Parent)
 }
 
 // ---------------------------------------------------------------------------------------------
-// TFrmUser
+// UserDialog
 
-TFrmUser::TFrmUser(QWidget *parent) : QDialog(parent)
+UserDialog::UserDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmUser"));
     setWindowTitle(QStringLiteral("用户添加"));
@@ -497,13 +497,13 @@ TFrmUser::TFrmUser(QWidget *parent) : QDialog(parent)
     ftCancel = makeButton(this, "ftCancel", QStringLiteral("返回(&X)"), 510, 424, 90);
 
     connect(edtOrgID, &QLineEdit::textChanged, this, [this] { RunGuarded(this, [this] { edtOrgIDChange(); }); });
-    connect(Button1, &QPushButton::clicked, this, &TFrmUser::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFrmUser::Button2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmUser::BitBtn1Click);
-    connect(ftCancel, &QPushButton::clicked, this, &TFrmUser::ftCancelClick);
+    connect(Button1, &QPushButton::clicked, this, &UserDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &UserDialog::Button2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &UserDialog::BitBtn1Click);
+    connect(ftCancel, &QPushButton::clicked, this, &UserDialog::ftCancelClick);
 }
 
-void TFrmUser::LoadRights(const QString &userCode)
+void UserDialog::LoadRights(const QString &userCode)
 {
     Fcbrights->clear();
     for (const QString &name : RightNames())
@@ -521,30 +521,30 @@ void TFrmUser::LoadRights(const QString &userCode)
         ckJiBie->hide();
 }
 
-void TFrmUser::edtOrgIDChange()
+void UserDialog::edtOrgIDChange()
 {
     ShowOrgName(edtOrgID->text().trimmed());
 }
 
-void TFrmUser::ShowOrgName(const QString &orgIdText)
+void UserDialog::ShowOrgName(const QString &orgIdText)
 {
     if (const std::optional<QString> name = OrgNameInScope(OrgIdText, orgIdText))
         edtOrgName->setText(*name);
 }
 
-void TFrmUser::Button1Click()
+void UserDialog::Button1Click()
 {
     setAllChecked(Fcbrights, true);
     setAllChecked(clbReport, true);
 }
 
-void TFrmUser::Button2Click()
+void UserDialog::Button2Click()
 {
     setAllChecked(Fcbrights, false);
     setAllChecked(clbReport, false);
 }
 
-void TFrmUser::BitBtn1Click()
+void UserDialog::BitBtn1Click()
 {
     RunGuarded(this, [this] {
         TUserInput input;
@@ -568,14 +568,14 @@ void TFrmUser::BitBtn1Click()
     done(QDialog::Accepted);
 }
 
-void TFrmUser::ftCancelClick()
+void UserDialog::ftCancelClick()
 {
     reject();
 }
 
 int ShowUserDialog(const TOrgNodeInfo &Org, int Mode, const FuserInf &User, QWidget *Parent)
 {
-    TFrmUser dialog(Parent);
+    UserDialog dialog(Parent);
     dialog.OrgIdText = QString::number(Org.OrgID);
     dialog.Mode = Mode;
     if (Mode == 0) {
@@ -599,9 +599,9 @@ int ShowUserDialog(const TOrgNodeInfo &Org, int Mode, const FuserInf &User, QWid
 }
 
 // ---------------------------------------------------------------------------------------------
-// TFrmChooseUser
+// ChooseUserDialog
 
-TFrmChooseUser::TFrmChooseUser(const dataset::DataSet &users, QWidget *parent) : QDialog(parent), cdsUser(users)
+ChooseUserDialog::ChooseUserDialog(const dataset::DataSet &users, QWidget *parent) : QDialog(parent), cdsUser(users)
 {
     setObjectName(QStringLiteral("FrmChooseUser"));
     setWindowTitle(QStringLiteral("选择用户"));
@@ -612,16 +612,16 @@ TFrmChooseUser::TFrmChooseUser(const dataset::DataSet &users, QWidget *parent) :
     DBGrid1 = makeGrid(this, "DBGrid1");
     DBGrid1->setGeometry(8, 38, 424, 274);
     fillGrid(DBGrid1, cdsUser);
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TFrmChooseUser::DBGrid1DblClick);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &ChooseUserDialog::DBGrid1DblClick);
 }
 
-void TFrmChooseUser::showEvent(QShowEvent *event)
+void ChooseUserDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TFrmChooseUser::FormShow()
+void ChooseUserDialog::FormShow()
 {
     if (DBGrid1->columnCount() < 3)
         return;
@@ -630,12 +630,12 @@ void TFrmChooseUser::FormShow()
     DBGrid1->setColumnHidden(2, true);
 }
 
-void TFrmChooseUser::DBGrid1DblClick()
+void ChooseUserDialog::DBGrid1DblClick()
 {
     accept();
 }
 
-std::optional<int> TFrmChooseUser::chosenId() const
+std::optional<int> ChooseUserDialog::chosenId() const
 {
     const int row = gridRow(DBGrid1);
     if (row < 0)

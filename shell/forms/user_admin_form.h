@@ -24,18 +24,18 @@ class QTreeWidgetItem;
 // Registers the hand-over "TFrmOrgManage" of the main window's system menu.
 void RegisterUserAdminForms();
 
-// Shows TFrmOrg for adding a child of Org (mode 0) or changing Org (mode 1); the modal result.
+// Shows OrganisationDialog for adding a child of Org (mode 0) or changing Org (mode 1); the modal result.
 int ShowOrgDialog(const TOrgNodeInfo &Org, int Mode, QWidget *Parent = nullptr);
 
-// Shows TFrmUser for a new user of Org (mode 0) or for changing User (mode 1); the modal result.
+// Shows UserDialog for a new user of Org (mode 0) or for changing User (mode 1); the modal result.
 int ShowUserDialog(const TOrgNodeInfo &Org, int Mode, const FuserInf &User, QWidget *Parent = nullptr);
 
 // 组织机构及用户管理.
-class TFrmOrgManage : public QDialog {
+class OrganisationManagerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmOrgManage(QWidget *parent = nullptr);
-    ~TFrmOrgManage() override;
+    explicit OrganisationManagerDialog(QWidget *parent = nullptr);
+    ~OrganisationManagerDialog() override;
 
     // Set when an organisation was added, changed or deleted since the form was last shown.
     bool Changed = false;
@@ -82,10 +82,10 @@ private:
 };
 
 // 组织机构管理: one organisation.
-class TFrmOrg : public QDialog {
+class OrganisationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmOrg(QWidget *parent = nullptr);
+    explicit OrganisationDialog(QWidget *parent = nullptr);
 
     int Mode = 0;              // 0 add, 1 change
     QString ParentOrgIdText;   // the POrgID written
@@ -108,10 +108,10 @@ private:
 };
 
 // 用户添加: one user with its functional and report-content rights.
-class TFrmUser : public QDialog {
+class UserDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmUser(QWidget *parent = nullptr);
+    explicit UserDialog(QWidget *parent = nullptr);
 
     int Mode = 0;        // 0 add, 1 change
     QString OrgIdText;   // the organisation the dialog was opened for
@@ -144,10 +144,10 @@ private:
 };
 
 // 选择用户: the heir of a deleted user's companies, chosen by a double click.
-class TFrmChooseUser : public QDialog {
+class ChooseUserDialog : public QDialog {
     Q_OBJECT
 public:
-    TFrmChooseUser(const dataset::DataSet &users, QWidget *parent = nullptr);
+    ChooseUserDialog(const dataset::DataSet &users, QWidget *parent = nullptr);
 
     void FormShow();
     void DBGrid1DblClick();

@@ -8,14 +8,14 @@ void RegisterUserAdminForms()
 {
     // The main window owns one organisation manager and keeps it between uses.
     RegisterHandOver(QStringLiteral("TFrmOrgManage"), [](THandOverCall &call) {
-        std::unique_ptr<TFrmOrgManage> own;
-        TFrmOrgManage *form =
-            call.Owner ? call.Owner->findChild<TFrmOrgManage *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        std::unique_ptr<OrganisationManagerDialog> own;
+        OrganisationManagerDialog *form =
+            call.Owner ? call.Owner->findChild<OrganisationManagerDialog *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         if (!form) {
             if (call.Owner) {
-                form = new TFrmOrgManage(call.Owner);
+                form = new OrganisationManagerDialog(call.Owner);
             } else {
-                own = std::make_unique<TFrmOrgManage>();
+                own = std::make_unique<OrganisationManagerDialog>();
                 form = own.get();
             }
         }

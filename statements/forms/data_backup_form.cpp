@@ -48,12 +48,12 @@ TBackupFormServices defaultBackupFormServices()
     return services;
 }
 
-TFrm_beif::TFrm_beif(TBackupFormServices services, QWidget *parent) : QDialog(parent), m_services(std::move(services))
+BackupRestoreDialog::BackupRestoreDialog(TBackupFormServices services, QWidget *parent) : QDialog(parent), m_services(std::move(services))
 {
     buildControls();
 }
 
-void TFrm_beif::buildControls()
+void BackupRestoreDialog::buildControls()
 {
     setObjectName(QStringLiteral("frm_beif"));
     setWindowTitle(QStringLiteral("数据备份与还原"));
@@ -78,12 +78,12 @@ void TFrm_beif::buildControls()
     BitBtn1->setEnabled(false);
     BitBtn2 = stmtforms::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"), 240, 116);
 
-    connect(backup, &QPushButton::clicked, this, &TFrm_beif::backupClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrm_beif::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFrm_beif::BitBtn2Click);
+    connect(backup, &QPushButton::clicked, this, &BackupRestoreDialog::backupClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &BackupRestoreDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &BackupRestoreDialog::BitBtn2Click);
 }
 
-void TFrm_beif::backupClick()
+void BackupRestoreDialog::backupClick()
 {
     if (rdb_beiF->isChecked()) {
         const QString chosen = m_services.chooseArchive(this, true).trimmed();
@@ -103,7 +103,7 @@ void TFrm_beif::backupClick()
     BitBtn1->setEnabled(true);
 }
 
-void TFrm_beif::BitBtn1Click()
+void BackupRestoreDialog::BitBtn1Click()
 {
     const QString archive = Edit1->text().trimmed();
     if (archive.isEmpty()) {
@@ -126,7 +126,7 @@ void TFrm_beif::BitBtn1Click()
     });
 }
 
-void TFrm_beif::Backup(const QString &archive)
+void BackupRestoreDialog::Backup(const QString &archive)
 {
     BackupResult result;
     {
@@ -137,7 +137,7 @@ void TFrm_beif::Backup(const QString &archive)
         say(this, backup_text::BackupDone, platform::MsgIcon::Information);
 }
 
-void TFrm_beif::Restore(const QString &archive)
+void BackupRestoreDialog::Restore(const QString &archive)
 {
     RestoreResult result;
     {
@@ -150,7 +150,7 @@ void TFrm_beif::Restore(const QString &archive)
         say(this, backup_text::RestoreFailed, platform::MsgIcon::Error);
 }
 
-void TFrm_beif::BitBtn2Click()
+void BackupRestoreDialog::BitBtn2Click()
 {
     close();
 }

@@ -23,10 +23,10 @@ struct TBackupFormServices {
 TBackupFormServices defaultBackupFormServices();
 
 // 数据备份与还原: the data folder into a password-protected ".qvk" archive, or back from one.
-class TFrm_beif : public QDialog {
+class BackupRestoreDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrm_beif(TBackupFormServices services = defaultBackupFormServices(), QWidget *parent = nullptr);
+    explicit BackupRestoreDialog(TBackupFormServices services = defaultBackupFormServices(), QWidget *parent = nullptr);
 
     void backupClick();
     void BitBtn1Click();

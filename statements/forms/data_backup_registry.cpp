@@ -5,7 +5,7 @@
 void RegisterBackupForms()
 {
     RegisterHandOver(QStringLiteral("Tfrm_beif"), OneAtATime([](THandOverCall &call) {
-        TFrm_beif form(defaultBackupFormServices(), call.Owner);
+        BackupRestoreDialog form(defaultBackupFormServices(), call.Owner);
         form.exec();
     }));
 }

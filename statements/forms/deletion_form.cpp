@@ -15,7 +15,7 @@ using namespace statements;
 
 namespace {
 
-constexpr int TableRole = Qt::UserRole;
+constexpr int DeletionTableRole = Qt::UserRole;
 
 QString boxCaption(int n)
 {
@@ -24,12 +24,12 @@ QString boxCaption(int n)
 
 } // namespace
 
-TForm15::TForm15(const TStatementCompany &company, QWidget *parent) : QDialog(parent), m_company(company)
+DataDeletionDialog::DataDeletionDialog(const TStatementCompany &company, QWidget *parent) : QDialog(parent), m_company(company)
 {
     buildControls();
 }
 
-void TForm15::buildControls()
+void DataDeletionDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form15"));
     setWindowTitle(QStringLiteral("数据删除"));
@@ -60,24 +60,24 @@ void TForm15::buildControls()
 
     connect(CheckListBox1, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { CheckListBox1ClickCheck(CheckListBox1->row(item)); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm15::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm15::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &DataDeletionDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &DataDeletionDialog::BitBtn2Click);
 }
 
-void TForm15::showEvent(QShowEvent *event)
+void DataDeletionDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_activated)
         FormActivate();
 }
 
-void TForm15::FormActivate()
+void DataDeletionDialog::FormActivate()
 {
     m_activated = true;
     CheckListBox1->clear();
     for (const NamedTable &t : mainStatementTables()) {
         auto *item = new QListWidgetItem(t.caption, CheckListBox1);
-        item->setData(TableRole, t.table);
+        item->setData(DeletionTableRole, t.table);
         // The form turns the mark over itself, on a click anywhere on the entry.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
@@ -85,7 +85,7 @@ void TForm15::FormActivate()
     m_companyCode = m_company.Code;
 }
 
-void TForm15::CheckListBox1ClickCheck(int index)
+void DataDeletionDialog::CheckListBox1ClickCheck(int index)
 {
     QListWidgetItem *item = CheckListBox1->item(index);
     if (!item)
@@ -93,7 +93,7 @@ void TForm15::CheckListBox1ClickCheck(int index)
     CheckListBox1->setCurrentItem(item);
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     stmtforms::runHandler(this, QStringLiteral("提示窗"), [this, item] {
-        for (const QString &year : LoadDeletionYears(item->data(TableRole).toString(), m_companyCode)) {
+        for (const QString &year : LoadDeletionYears(item->data(DeletionTableRole).toString(), m_companyCode)) {
             if (!cybox->findItems(year, Qt::MatchExactly).isEmpty())
                 continue;
             auto *y = new QListWidgetItem(year, cybox);
@@ -103,7 +103,7 @@ void TForm15::CheckListBox1ClickCheck(int index)
     });
 }
 
-void TForm15::BitBtn1Click()
+void DataDeletionDialog::BitBtn1Click()
 {
     stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
         DeletionRequest request;
@@ -112,7 +112,7 @@ void TForm15::BitBtn1Click()
         request.companyCreator = m_company.Creator;
         for (int i = 0; i < CheckListBox1->count(); ++i)
             if (CheckListBox1->item(i)->checkState() == Qt::Checked)
-                request.tables << CheckListBox1->item(i)->data(TableRole).toString();
+                request.tables << CheckListBox1->item(i)->data(DeletionTableRole).toString();
         for (int i = 0; i < cybox->count(); ++i)
             if (cybox->item(i)->checkState() == Qt::Checked)
                 request.years << cybox->item(i)->text().left(4);
@@ -126,7 +126,7 @@ void TForm15::BitBtn1Click()
     });
 }
 
-void TForm15::BitBtn2Click()
+void DataDeletionDialog::BitBtn2Click()
 {
     close();
 }

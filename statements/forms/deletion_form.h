@@ -11,10 +11,10 @@ class QPushButton;
 
 // 数据删除: whole years of the company's main statements, or single period columns of chosen
 // years set to 0.
-class TForm15 : public QDialog {
+class DataDeletionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm15(const TStatementCompany &company, QWidget *parent = nullptr);
+    explicit DataDeletionDialog(const TStatementCompany &company, QWidget *parent = nullptr);
 
     void FormActivate();
     // A click on a table entry: its check mark turns over and its years join the year list.

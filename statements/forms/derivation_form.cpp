@@ -10,7 +10,7 @@
 
 using namespace statements;
 
-TCalculateFrm::TCalculateFrm(const TStatementCompany &company, QWidget *parent) : QDialog(parent)
+DerivationDialog::DerivationDialog(const TStatementCompany &company, QWidget *parent) : QDialog(parent)
 {
     CorpCodes = company.Code;
     setObjectName(QStringLiteral("CalculateFrm"));
@@ -32,13 +32,13 @@ TCalculateFrm::TCalculateFrm(const TStatementCompany &company, QWidget *parent) 
     btnCalculate = stmtforms::makeButton(this, QStringLiteral("btnCalculate"), QStringLiteral("计算"), 168, 206, 70);
     btnClose = stmtforms::makeButton(this, QStringLiteral("btnClose"), QStringLiteral("返回"), 246, 206, 70);
 
-    connect(btnSelectAll, &QPushButton::clicked, this, &TCalculateFrm::btnSelectAllClick);
-    connect(btnUnSelect, &QPushButton::clicked, this, &TCalculateFrm::btnUnSelectClick);
-    connect(btnCalculate, &QPushButton::clicked, this, &TCalculateFrm::btnCalculateClick);
-    connect(btnClose, &QPushButton::clicked, this, &TCalculateFrm::btnCloseClick);
+    connect(btnSelectAll, &QPushButton::clicked, this, &DerivationDialog::btnSelectAllClick);
+    connect(btnUnSelect, &QPushButton::clicked, this, &DerivationDialog::btnUnSelectClick);
+    connect(btnCalculate, &QPushButton::clicked, this, &DerivationDialog::btnCalculateClick);
+    connect(btnClose, &QPushButton::clicked, this, &DerivationDialog::btnCloseClick);
 }
 
-void TCalculateFrm::showEvent(QShowEvent *event)
+void DerivationDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_shown)
@@ -47,7 +47,7 @@ void TCalculateFrm::showEvent(QShowEvent *event)
     FormShow();
 }
 
-void TCalculateFrm::FormShow()
+void DerivationDialog::FormShow()
 {
     stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
         DateBox->clear();
@@ -59,13 +59,13 @@ void TCalculateFrm::FormShow()
     });
 }
 
-void TCalculateFrm::btnSelectAllClick()
+void DerivationDialog::btnSelectAllClick()
 {
     for (int i = 0; i < DateBox->count(); ++i)
         DateBox->item(i)->setCheckState(Qt::Checked);
 }
 
-void TCalculateFrm::btnUnSelectClick()
+void DerivationDialog::btnUnSelectClick()
 {
     for (int i = 0; i < DateBox->count(); ++i) {
         QListWidgetItem *item = DateBox->item(i);
@@ -73,7 +73,7 @@ void TCalculateFrm::btnUnSelectClick()
     }
 }
 
-void TCalculateFrm::btnCalculateClick()
+void DerivationDialog::btnCalculateClick()
 {
     QStringList years;
     for (int i = 0; i < DateBox->count(); ++i)
@@ -92,7 +92,7 @@ void TCalculateFrm::btnCalculateClick()
                           platform::MsgButton::Ok, this);
 }
 
-void TCalculateFrm::btnCloseClick()
+void DerivationDialog::btnCloseClick()
 {
     close();
 }

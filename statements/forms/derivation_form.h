@@ -8,10 +8,10 @@ class QListWidget;
 class QPushButton;
 
 // 计算: the company's period statements rebuilt from its cumulative ones for the checked years.
-class TCalculateFrm : public QDialog {
+class DerivationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TCalculateFrm(const TStatementCompany &company, QWidget *parent = nullptr);
+    explicit DerivationDialog(const TStatementCompany &company, QWidget *parent = nullptr);
 
     QString CorpCodes; // the company's code
     QString DateList;  // the checked years joined by ",", as of the last 计算

@@ -30,7 +30,7 @@ constexpr int CodeRole = Qt::UserRole;
 // figures can be typed, and Enter moves on to the next cell as Tab does.
 class EntryCellDelegate : public QStyledItemDelegate {
 public:
-    EntryCellDelegate(TForm_wirteto *form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
+    EntryCellDelegate(StatementEntryDialog *form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -39,7 +39,7 @@ public:
         editor->setFrame(false);
         const int col = index.column() + 1;
         const int row = index.row() + 1;
-        TForm_wirteto *form = m_form;
+        StatementEntryDialog *form = m_form;
         QObject::connect(editor, &QLineEdit::textEdited, form,
                          [form, col, row](const QString &text) { form->StringGrid1SetEditText(col, row, text); });
         return editor;
@@ -74,7 +74,7 @@ protected:
     }
 
 private:
-    TForm_wirteto *m_form;
+    StatementEntryDialog *m_form;
 };
 
 QComboBox *makeCombo(QWidget *parent, const QString &name, const QStringList &items, int x, int y, int w)
@@ -96,7 +96,7 @@ QGroupBox *makeGroup(QWidget *parent, const QString &name, const QString &title,
 
 } // namespace
 
-TForm_wirteto::TForm_wirteto(const TStatementCompany &company, QWidget *parent) : QDialog(parent), m_company(company)
+StatementEntryDialog::StatementEntryDialog(const TStatementCompany &company, QWidget *parent) : QDialog(parent), m_company(company)
 {
     buildControls();
     // FormCreate
@@ -107,7 +107,7 @@ TForm_wirteto::TForm_wirteto(const TStatementCompany &company, QWidget *parent) 
     SpinEdit1->setValue(QDate::currentDate().year());
 }
 
-void TForm_wirteto::buildControls()
+void StatementEntryDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form_wirteto"));
     setWindowTitle(QStringLiteral("写数据"));
@@ -168,16 +168,16 @@ void TForm_wirteto::buildControls()
     layout->addWidget(panel);
     layout->addWidget(StringGrid1, 1);
 
-    connect(TableNameBox, &QComboBox::activated, this, &TForm_wirteto::TableNameBoxChange);
-    connect(ComboBox1, &QComboBox::activated, this, &TForm_wirteto::ComboBox1Change);
-    connect(cj_cbbox, &QComboBox::activated, this, &TForm_wirteto::cj_cbboxChange);
+    connect(TableNameBox, &QComboBox::activated, this, &StatementEntryDialog::TableNameBoxChange);
+    connect(ComboBox1, &QComboBox::activated, this, &StatementEntryDialog::ComboBox1Change);
+    connect(cj_cbbox, &QComboBox::activated, this, &StatementEntryDialog::cj_cbboxChange);
     for (int n = 1; n <= 18; ++n)
-        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &TForm_wirteto::CheckBox5Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm_wirteto::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm_wirteto::Button2Click);
+        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &StatementEntryDialog::CheckBox5Click);
+    connect(Button1, &QPushButton::clicked, this, &StatementEntryDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &StatementEntryDialog::Button2Click);
 }
 
-void TForm_wirteto::showEvent(QShowEvent *event)
+void StatementEntryDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_shown)
@@ -187,7 +187,7 @@ void TForm_wirteto::showEvent(QShowEvent *event)
     FormActivate();
 }
 
-void TForm_wirteto::FormShow()
+void StatementEntryDialog::FormShow()
 {
     Label7->setText(QStringLiteral("公司名称：") + m_company.Name);
     TableNameBox->setCurrentIndex(1);
@@ -196,13 +196,13 @@ void TForm_wirteto::FormShow()
 }
 
 // Runs once, at the first showing: a box closing must not reset the unit and the kind.
-void TForm_wirteto::FormActivate()
+void StatementEntryDialog::FormActivate()
 {
     ComboBox4->setCurrentIndex(0);
     cj_cbbox->setCurrentIndex(0);
 }
 
-void TForm_wirteto::TableNameBoxChange()
+void StatementEntryDialog::TableNameBoxChange()
 {
     stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
         LoadItemTemplate();
@@ -210,12 +210,12 @@ void TForm_wirteto::TableNameBoxChange()
     });
 }
 
-void TForm_wirteto::ComboBox1Change()
+void StatementEntryDialog::ComboBox1Change()
 {
     TableNameBoxChange();
 }
 
-void TForm_wirteto::cj_cbboxChange()
+void StatementEntryDialog::cj_cbboxChange()
 {
     const PeriodKind kind = periodKindFromCaption(cj_cbbox->currentText()).value_or(PeriodKind::YearEnd);
     QList<int> shown;
@@ -236,18 +236,18 @@ void TForm_wirteto::cj_cbboxChange()
     DaTa();
 }
 
-void TForm_wirteto::CheckBox5Click()
+void StatementEntryDialog::CheckBox5Click()
 {
     DaTa();
 }
 
-QList<PeriodChoice> TForm_wirteto::chosenPeriods() const
+QList<PeriodChoice> StatementEntryDialog::chosenPeriods() const
 {
     const PeriodKind kind = periodKindFromCaption(cj_cbbox->currentText()).value_or(PeriodKind::YearEnd);
     return entryPeriodChoices(kind, stmtforms::tickedBoxes(JD_gpbox, 18));
 }
 
-void TForm_wirteto::DaTa()
+void StatementEntryDialog::DaTa()
 {
     const QList<PeriodChoice> periods = chosenPeriods();
     if (periods.isEmpty())
@@ -260,7 +260,7 @@ void TForm_wirteto::DaTa()
     ensureCells();
 }
 
-void TForm_wirteto::LoadItemTemplate()
+void StatementEntryDialog::LoadItemTemplate()
 {
     StringGrid1->setRowCount(0);
     const auto format = statementFormatFromCaption(ComboBox1->currentText()).value_or(StatementFormat::New);
@@ -279,7 +279,7 @@ void TForm_wirteto::LoadItemTemplate()
 }
 
 // Every value cell carries an item: right-aligned, and a heading's cells cannot be chosen.
-void TForm_wirteto::ensureCells()
+void StatementEntryDialog::ensureCells()
 {
     for (int r = 0; r < StringGrid1->rowCount(); ++r)
         for (int c = 0; c < StringGrid1->columnCount(); ++c) {
@@ -293,14 +293,14 @@ void TForm_wirteto::ensureCells()
         }
 }
 
-bool TForm_wirteto::StringGrid1SelectCell(int ACol, int ARow) const
+bool StatementEntryDialog::StringGrid1SelectCell(int ACol, int ARow) const
 {
     if (ACol < 1 || ARow < 1)
         return true;
     return !isSectionHeading(EntryRowCode(ARow));
 }
 
-QString TForm_wirteto::Cells(int ACol, int ARow) const
+QString StatementEntryDialog::Cells(int ACol, int ARow) const
 {
     if (ARow == 0) {
         const QTableWidgetItem *h = ACol > 0 ? StringGrid1->horizontalHeaderItem(ACol - 1) : nullptr;
@@ -314,23 +314,23 @@ QString TForm_wirteto::Cells(int ACol, int ARow) const
     return item ? item->text() : QString();
 }
 
-int TForm_wirteto::RowCount() const
+int StatementEntryDialog::RowCount() const
 {
     return StringGrid1->rowCount() + 1;
 }
 
-int TForm_wirteto::ColCount() const
+int StatementEntryDialog::ColCount() const
 {
     return StringGrid1->columnCount() + 1;
 }
 
-QString TForm_wirteto::EntryRowCode(int Row) const
+QString StatementEntryDialog::EntryRowCode(int Row) const
 {
     const QTableWidgetItem *h = Row > 0 ? StringGrid1->verticalHeaderItem(Row - 1) : nullptr;
     return h ? h->data(CodeRole).toString() : QString();
 }
 
-int TForm_wirteto::FindEntryRow(const QString &Code) const
+int StatementEntryDialog::FindEntryRow(const QString &Code) const
 {
     int found = 0;
     for (int r = 1; r < RowCount(); ++r)
@@ -339,18 +339,18 @@ int TForm_wirteto::FindEntryRow(const QString &Code) const
     return found;
 }
 
-MoneyUnit TForm_wirteto::typedUnit() const
+MoneyUnit StatementEntryDialog::typedUnit() const
 {
     return moneyUnitFromLabel(ComboBox4->currentText()).value_or(MoneyUnit::Yuan);
 }
 
-void TForm_wirteto::reportUnreadable(ParseStatus status)
+void StatementEntryDialog::reportUnreadable(ParseStatus status)
 {
     platform::showMessage(parseStatusMessage(status), QStringLiteral("提示信息"), platform::MsgIcon::Warning,
                           platform::MsgButton::Ok | platform::MsgButton::Cancel, platform::MsgButton::Ok, this);
 }
 
-void TForm_wirteto::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
+void StatementEntryDialog::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
 {
     if (m_writingTotals || ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount())
         return;
@@ -379,7 +379,7 @@ void TForm_wirteto::StringGrid1SetEditText(int ACol, int ARow, const QString &Va
     m_writingTotals = false;
 }
 
-void TForm_wirteto::moveToNextCell()
+void StatementEntryDialog::moveToNextCell()
 {
     const int rows = StringGrid1->rowCount();
     const int cols = StringGrid1->columnCount();
@@ -397,7 +397,7 @@ void TForm_wirteto::moveToNextCell()
 
 // StringGrid1KeyDown and StringGrid1KeyPress while no cell is being edited: Enter moves on as Tab
 // does, and a key that types something other than a figure does not start an edit.
-bool TForm_wirteto::eventFilter(QObject *watched, QEvent *event)
+bool StatementEntryDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -413,17 +413,17 @@ bool TForm_wirteto::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm_wirteto::get_values()
+void StatementEntryDialog::get_values()
 {
     m_unit = typedUnit();
 }
 
-bool TForm_wirteto::PSelecePrise() const
+bool StatementEntryDialog::PSelecePrise() const
 {
     return !chosenPeriods().isEmpty();
 }
 
-void TForm_wirteto::Button1Click()
+void StatementEntryDialog::Button1Click()
 {
     stmtforms::runHandler(this, QStringLiteral("批示窗"), [this] {
         get_values();
@@ -455,7 +455,7 @@ void TForm_wirteto::Button1Click()
     });
 }
 
-void TForm_wirteto::Button2Click()
+void StatementEntryDialog::Button2Click()
 {
     close();
 }

@@ -22,10 +22,10 @@ class QTableWidget;
 // The grid's coordinates are the form's own: column 0 holds the item names (the grid's row
 // headers, each carrying its item code), row 0 the period labels (the column headers); cell
 // (ACol, ARow) with both above 0 is a value cell, which StringGrid1 holds at (ARow − 1, ACol − 1).
-class TForm_wirteto : public QDialog {
+class StatementEntryDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm_wirteto(const TStatementCompany &company, QWidget *parent = nullptr);
+    explicit StatementEntryDialog(const TStatementCompany &company, QWidget *parent = nullptr);
 
     // Handlers and methods under the names the form gives them.
     void FormShow();

@@ -15,7 +15,7 @@
 
 using namespace statements;
 
-TForm18::TForm18(const TStatementCompany &company, bool matchedMode, TAnalysisContext &context,
+StatementExportDialog::StatementExportDialog(const TStatementCompany &company, bool matchedMode, TAnalysisContext &context,
                  stmtforms::WorkbookOutput output, QWidget *parent)
     : QDialog(parent), m_company(company), m_matchedMode(matchedMode), m_context(context), m_output(std::move(output))
 {
@@ -23,7 +23,7 @@ TForm18::TForm18(const TStatementCompany &company, bool matchedMode, TAnalysisCo
     FormCreate();
 }
 
-void TForm18::buildControls()
+void StatementExportDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form18"));
     setWindowTitle(QStringLiteral("数据导出"));
@@ -57,14 +57,14 @@ void TForm18::buildControls()
     BitBtn3 = stmtforms::makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("导 出"), 256, 230);
     BitBtn4 = stmtforms::makeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返 回"), 366, 230);
 
-    connect(ComboBox3, &QComboBox::activated, this, &TForm18::ComboBox3Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm18::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm18::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm18::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm18::BitBtn4Click);
+    connect(ComboBox3, &QComboBox::activated, this, &StatementExportDialog::ComboBox3Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &StatementExportDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &StatementExportDialog::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &StatementExportDialog::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &StatementExportDialog::BitBtn4Click);
 }
 
-void TForm18::FormCreate()
+void StatementExportDialog::FormCreate()
 {
     ComboBox3->clear();
     for (const NamedTable &t : mainStatementTables())
@@ -90,30 +90,30 @@ void TForm18::FormCreate()
     SpinEdit1->setValue(QDate::currentDate().year() - 1);
 }
 
-void TForm18::showEvent(QShowEvent *event)
+void StatementExportDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     ComboBox3Change();
 }
 
-void TForm18::ComboBox3Change()
+void StatementExportDialog::ComboBox3Change()
 {
     const QString table = ComboBox3->currentData().toString();
     const bool cumulative = table == u"db_lirc" || table == u"db_xianjc";
     stmtforms::enableNonMonthBoxes(JD_gpbox, !cumulative);
 }
 
-void TForm18::BitBtn1Click()
+void StatementExportDialog::BitBtn1Click()
 {
     stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, true);
 }
 
-void TForm18::BitBtn2Click()
+void StatementExportDialog::BitBtn2Click()
 {
     stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, false);
 }
 
-void TForm18::BitBtn3Click()
+void StatementExportDialog::BitBtn3Click()
 {
     stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
         StatementExportRequest request;
@@ -135,7 +135,7 @@ void TForm18::BitBtn3Click()
     });
 }
 
-void TForm18::BitBtn4Click()
+void StatementExportDialog::BitBtn4Click()
 {
     close();
 }

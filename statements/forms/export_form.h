@@ -2,7 +2,7 @@
 
 #include "form_support.h"
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QDialog>
 
@@ -13,12 +13,12 @@ class QSpinBox;
 
 // 数据导出: one year of a main statement of a company, with the chosen period columns, into a new
 // workbook that is saved and opened.
-class TForm18 : public QDialog {
+class StatementExportDialog : public QDialog {
     Q_OBJECT
 public:
     // company: the current company, chosen in the company list when the list holds it.
     // matchedMode: the main window shows the matched table (rows without item code left out).
-    explicit TForm18(const TStatementCompany &company, bool matchedMode = false,
+    explicit StatementExportDialog(const TStatementCompany &company, bool matchedMode = false,
                      TAnalysisContext &context = analysisContext(),
                      stmtforms::WorkbookOutput output = stmtforms::defaultWorkbookOutput(), QWidget *parent = nullptr);
 

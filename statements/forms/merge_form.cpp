@@ -90,7 +90,7 @@ void TMergeChoiceForm::applyKindLayout()
 
 // ---------------------------------------------------------------------------------------------
 
-TFrm_samgongshi::TFrm_samgongshi(QWidget *parent) : TMergeChoiceForm(parent)
+MergeRuleDialog::MergeRuleDialog(QWidget *parent) : TMergeChoiceForm(parent)
 {
     setObjectName(QStringLiteral("Frm_samgongshi"));
     setFixedSize(520, 330);
@@ -113,19 +113,19 @@ TFrm_samgongshi::TFrm_samgongshi(QWidget *parent) : TMergeChoiceForm(parent)
     BitBtn3 = stmtforms::makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("确定"), 344, 292, 70);
     BitBtn4 = stmtforms::makeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"), 424, 292, 70);
 
-    connect(cj_cbbox, &QComboBox::activated, this, &TFrm_samgongshi::cj_cbboxChange);
-    connect(Button1, &QPushButton::clicked, this, &TFrm_samgongshi::Button1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrm_samgongshi::BitBtn1Click);
+    connect(cj_cbbox, &QComboBox::activated, this, &MergeRuleDialog::cj_cbboxChange);
+    connect(Button1, &QPushButton::clicked, this, &MergeRuleDialog::Button1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &MergeRuleDialog::BitBtn1Click);
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::close);
     cj_cbboxChange();
 }
 
-void TFrm_samgongshi::cj_cbboxChange()
+void MergeRuleDialog::cj_cbboxChange()
 {
     applyKindLayout();
 }
 
-void TFrm_samgongshi::Button1Click()
+void MergeRuleDialog::Button1Click()
 {
     const QTreeWidgetItem *node = tablelist->currentItem();
     if (!node)
@@ -136,7 +136,7 @@ void TFrm_samgongshi::Button1Click()
             TargetText = *target;
 }
 
-void TFrm_samgongshi::BitBtn1Click()
+void MergeRuleDialog::BitBtn1Click()
 {
     const QTreeWidgetItem *node = tablelist->currentItem();
     if (!node)
@@ -146,7 +146,7 @@ void TFrm_samgongshi::BitBtn1Click()
 
 // ---------------------------------------------------------------------------------------------
 
-TFrm_sum_data::TFrm_sum_data(const QStringList &years, QWidget *parent) : TMergeChoiceForm(parent)
+DataMergeDialog::DataMergeDialog(const QStringList &years, QWidget *parent) : TMergeChoiceForm(parent)
 {
     setObjectName(QStringLiteral("Frm_sum_data"));
     setWindowTitle(QStringLiteral("数据合并"));
@@ -174,17 +174,17 @@ TFrm_sum_data::TFrm_sum_data(const QStringList &years, QWidget *parent) : TMerge
     BitBtn2 = stmtforms::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("导 入"), 440, 180, 90);
     BitBtn3 = stmtforms::makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("返 回"), 440, 214, 90);
 
-    connect(cj_cbbox, &QComboBox::activated, this, &TFrm_sum_data::cj_cbboxChange);
-    connect(tablelist, &QTreeWidget::currentItemChanged, this, &TFrm_sum_data::tablelistChange);
+    connect(cj_cbbox, &QComboBox::activated, this, &DataMergeDialog::cj_cbboxChange);
+    connect(tablelist, &QTreeWidget::currentItemChanged, this, &DataMergeDialog::tablelistChange);
     for (int n = 1; n <= 18; ++n)
-        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &TFrm_sum_data::CheckBox17Click);
-    connect(CheckBox19, &QCheckBox::clicked, this, &TFrm_sum_data::CheckBox17Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrm_sum_data::BitBtn1Click);
+        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &DataMergeDialog::CheckBox17Click);
+    connect(CheckBox19, &QCheckBox::clicked, this, &DataMergeDialog::CheckBox17Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &DataMergeDialog::BitBtn1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::close);
     applyKindLayout();
 }
 
-void TFrm_sum_data::cj_cbboxChange()
+void DataMergeDialog::cj_cbboxChange()
 {
     applyKindLayout();
     CheckListBox1->clear();
@@ -192,12 +192,12 @@ void TFrm_sum_data::cj_cbboxChange()
         CheckBox17Click();
 }
 
-void TFrm_sum_data::tablelistChange()
+void DataMergeDialog::tablelistChange()
 {
     SelectedTableNode = tablelist->currentItem();
 }
 
-void TFrm_sum_data::CheckBox17Click()
+void DataMergeDialog::CheckBox17Click()
 {
     CheckListBox1->clear();
     const auto kind = chosenKind();
@@ -221,8 +221,8 @@ void TFrm_sum_data::CheckBox17Click()
     }
 }
 
-void TFrm_sum_data::BitBtn1Click()
+void DataMergeDialog::BitBtn1Click()
 {
-    TFrm_samgongshi editor(this);
+    MergeRuleDialog editor(this);
     editor.exec();
 }

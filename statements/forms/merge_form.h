@@ -44,10 +44,10 @@ private:
 
 // The rule editor: a rule's name, its target (目的数) and its sources (原始数) built from the
 // tree. 撤消 and 确定 do nothing: no rule is stored.
-class TFrm_samgongshi : public TMergeChoiceForm {
+class MergeRuleDialog : public TMergeChoiceForm {
     Q_OBJECT
 public:
-    explicit TFrm_samgongshi(QWidget *parent = nullptr);
+    explicit MergeRuleDialog(QWidget *parent = nullptr);
 
     QString TargetText; // "fd_year@" + the table's id …
 
@@ -68,11 +68,11 @@ private:
 
 // 数据合并: the table, the periods and the columns a merge would work on. 导 入 does nothing:
 // nothing is merged or stored.
-class TFrm_sum_data : public TMergeChoiceForm {
+class DataMergeDialog : public TMergeChoiceForm {
     Q_OBJECT
 public:
     // years: the main window's year list, copied.
-    explicit TFrm_sum_data(const QStringList &years, QWidget *parent = nullptr);
+    explicit DataMergeDialog(const QStringList &years, QWidget *parent = nullptr);
 
     // The columns of the main window's grid this form last built.
     QString GridColumns;

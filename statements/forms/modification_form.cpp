@@ -9,13 +9,13 @@
 
 using namespace statements;
 
-TForm3::TForm3(const TStatementCompany &company, TAnalysisContext &context, QWidget *parent)
+DataModificationDialog::DataModificationDialog(const TStatementCompany &company, TAnalysisContext &context, QWidget *parent)
     : QDialog(parent), m_company(company), m_context(context)
 {
     buildControls();
 }
 
-void TForm3::buildControls()
+void DataModificationDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("数据修改"));
@@ -55,10 +55,10 @@ void TForm3::buildControls()
     ComboBox1->hide();
 
     BitBtn1 = stmtforms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), 370, 284);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &DataModificationDialog::BitBtn1Click);
 }
 
-bool TForm3::LoadRow(const QString &itemCode, const QString &propertyCode, const QString &name, const QString &year)
+bool DataModificationDialog::LoadRow(const QString &itemCode, const QString &propertyCode, const QString &name, const QString &year)
 {
     ItemCode = itemCode;
     PropertyCode = propertyCode;
@@ -74,7 +74,7 @@ bool TForm3::LoadRow(const QString &itemCode, const QString &propertyCode, const
     return true;
 }
 
-void TForm3::showEvent(QShowEvent *event)
+void DataModificationDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_closing = false;
@@ -85,7 +85,7 @@ void TForm3::showEvent(QShowEvent *event)
     }
 }
 
-ModificationKey TForm3::key() const
+ModificationKey DataModificationDialog::key() const
 {
     ModificationKey k;
     k.table = m_context.CurTableName;
@@ -97,14 +97,14 @@ ModificationKey TForm3::key() const
     return k;
 }
 
-bool TForm3::eventFilter(QObject *watched, QEvent *event)
+bool DataModificationDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease)
         Edit1Click();
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm3::Edit1Click()
+void DataModificationDialog::Edit1Click()
 {
     QLineEdit *first = periodEdit(1);
     if (!recodeModeRequested(first->text()))
@@ -121,7 +121,7 @@ void TForm3::Edit1Click()
     });
 }
 
-void TForm3::BitBtn1Click()
+void DataModificationDialog::BitBtn1Click()
 {
     stmtforms::runHandler(this, QStringLiteral("数据修改"), [this] {
         std::array<QString, 19> texts;
@@ -136,7 +136,7 @@ void TForm3::BitBtn1Click()
     });
 }
 
-void TForm3::FormClose()
+void DataModificationDialog::FormClose()
 {
     if (ComboBox1->currentText().isEmpty() || ComboBox1->currentIndex() < 0)
         return;
@@ -147,7 +147,7 @@ void TForm3::FormClose()
 }
 
 // Every way of closing passes here, the close box included.
-void TForm3::done(int result)
+void DataModificationDialog::done(int result)
 {
     if (!m_closing) {
         m_closing = true;

@@ -4,7 +4,7 @@
 
 #include "statements/data_modification.h"
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QDialog>
 
@@ -21,11 +21,11 @@ class QPushButton;
 // The maintenance path: the access code typed into the 1月 field and a click on the name offers
 // the items of the table's list; the item chosen there is moved to this row when the dialog
 // closes.
-class TForm3 : public QDialog {
+class DataModificationDialog : public QDialog {
     Q_OBJECT
 public:
     // company: the selected company node (its code is the row's fd_comcode).
-    explicit TForm3(const TStatementCompany &company, TAnalysisContext &context = analysisContext(),
+    explicit DataModificationDialog(const TStatementCompany &company, TAnalysisContext &context = analysisContext(),
                     QWidget *parent = nullptr);
 
     // Set by the opener before showing.

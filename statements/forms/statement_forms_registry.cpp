@@ -8,7 +8,7 @@
 #include "statement_grid_view.h"
 #include "validation_form.h"
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/forms/company_tree_view.h"
 #include "shell/forms/hand_overs.h"
@@ -21,12 +21,12 @@ namespace {
 // A company without a node: no user is its creator.
 constexpr int kNoCreator = std::numeric_limits<int>::min();
 
-TForm1 *mainWindow(const THandOverCall &call)
+MainWindow *mainWindow(const THandOverCall &call)
 {
-    return qobject_cast<TForm1 *>(call.Owner);
+    return qobject_cast<MainWindow *>(call.Owner);
 }
 
-std::optional<TNodeInfo> selectedNode(const TForm1 *window)
+std::optional<TNodeInfo> selectedNode(const MainWindow *window)
 {
     return window ? CompanyNodeInfo(window->selectedCompanyNode()) : std::nullopt;
 }
@@ -39,7 +39,7 @@ int creatorOf(const std::optional<TNodeInfo> &node)
 }
 
 // The current company (CurGroupCom, else the context's company) with the selected node's creator.
-TStatementCompany currentCompany(const TForm1 *window)
+TStatementCompany currentCompany(const MainWindow *window)
 {
     TStatementCompany company;
     if (const std::unique_ptr<TGroupCom> &group = CurGroupCom()) {
@@ -55,7 +55,7 @@ TStatementCompany currentCompany(const TForm1 *window)
 }
 
 // The company of the selected tree node, named as the current company is.
-TStatementCompany nodeCompany(const TForm1 *window)
+TStatementCompany nodeCompany(const MainWindow *window)
 {
     const std::optional<TNodeInfo> node = selectedNode(window);
     if (!node)
@@ -65,7 +65,7 @@ TStatementCompany nodeCompany(const TForm1 *window)
 }
 
 // The company the context names (CurCorpCode): the one the shared analysis settings work on.
-TStatementCompany contextCompany(const TForm1 *window)
+TStatementCompany contextCompany(const MainWindow *window)
 {
     TStatementCompany company = currentCompany(window);
     company.Code = analysisContext().CurCorpCode;
@@ -73,11 +73,11 @@ TStatementCompany contextCompany(const TForm1 *window)
     return company;
 }
 
-THandOver onGrid(const stmtforms::WorkbookOutput &output, void (TStatementGrid::*member)())
+THandOver onGrid(const stmtforms::WorkbookOutput &output, void (StatementGridView::*member)())
 {
     return [output, member](THandOverCall &call) {
-        if (TForm1 *window = mainWindow(call))
-            (TStatementGrid::of(window, output)->*member)();
+        if (MainWindow *window = mainWindow(call))
+            (StatementGridView::of(window, output)->*member)();
     };
 }
 
@@ -87,28 +87,28 @@ void RegisterStatementForms(const TStatementFormServices &services)
 {
     const stmtforms::WorkbookOutput output = services.output;
 
-    RegisterHandOver(QStringLiteral("TForm1.data"), onGrid(output, &TStatementGrid::data));
-    RegisterHandOver(QStringLiteral("TForm1.LoadGridYears"), onGrid(output, &TStatementGrid::LoadGridYears));
-    RegisterHandOver(QStringLiteral("TForm1.ComboBox1Change"), onGrid(output, &TStatementGrid::ComboBox1Change));
-    RegisterHandOver(QStringLiteral("TForm1.mmclick"), onGrid(output, &TStatementGrid::mmclick));
-    RegisterHandOver(QStringLiteral("TForm3"), onGrid(output, &TStatementGrid::Sjk_dbgridDblClick));
+    RegisterHandOver(QStringLiteral("TForm1.data"), onGrid(output, &StatementGridView::data));
+    RegisterHandOver(QStringLiteral("TForm1.LoadGridYears"), onGrid(output, &StatementGridView::LoadGridYears));
+    RegisterHandOver(QStringLiteral("TForm1.ComboBox1Change"), onGrid(output, &StatementGridView::ComboBox1Change));
+    RegisterHandOver(QStringLiteral("TForm1.mmclick"), onGrid(output, &StatementGridView::mmclick));
+    RegisterHandOver(QStringLiteral("TForm3"), onGrid(output, &StatementGridView::Sjk_dbgridDblClick));
 
     RegisterHandOver(QStringLiteral("TForm_wirteto"), [](THandOverCall &call) {
-        TForm_wirteto form(currentCompany(mainWindow(call)), call.Owner);
+        StatementEntryDialog form(currentCompany(mainWindow(call)), call.Owner);
         form.exec();
     });
     RegisterHandOver(QStringLiteral("TForm23"), OneAtATime([output](THandOverCall &call) {
-        TForm23 form(contextCompany(mainWindow(call)), output, call.Owner);
+        ValidationDialog form(contextCompany(mainWindow(call)), output, call.Owner);
         form.exec();
     }));
     RegisterHandOver(QStringLiteral("TForm15"), [](THandOverCall &call) {
-        TForm15 form(nodeCompany(mainWindow(call)), call.Owner);
+        DataDeletionDialog form(nodeCompany(mainWindow(call)), call.Owner);
         form.exec();
     });
     RegisterHandOver(QStringLiteral("TForm18"), [output](THandOverCall &call) {
-        TForm1 *window = mainWindow(call);
-        const TStatementGrid *grid = TStatementGrid::find(window);
-        TForm18 form(contextCompany(window), grid ? grid->GridMatchedMode : true, analysisContext(), output,
+        MainWindow *window = mainWindow(call);
+        const StatementGridView *grid = StatementGridView::find(window);
+        StatementExportDialog form(contextCompany(window), grid ? grid->GridMatchedMode : true, analysisContext(), output,
                      call.Owner);
         form.exec();
     });
@@ -116,15 +116,15 @@ void RegisterStatementForms(const TStatementFormServices &services)
         TStatementCompany company = currentCompany(mainWindow(call));
         company.Code = call.CorpCode;
         // Opened without owner.
-        TCalculateFrm form(company);
+        DerivationDialog form(company);
         form.exec();
     });
     RegisterHandOver(QStringLiteral("TFrm_sum_data"), [output](THandOverCall &call) {
-        TForm1 *window = mainWindow(call);
-        TStatementGrid *grid = window ? TStatementGrid::of(window, output) : nullptr;
-        TFrm_sum_data form(grid ? grid->yearList() : QStringList(), call.Owner);
+        MainWindow *window = mainWindow(call);
+        StatementGridView *grid = window ? StatementGridView::of(window, output) : nullptr;
+        DataMergeDialog form(grid ? grid->yearList() : QStringList(), call.Owner);
         if (grid)
-            QObject::connect(&form, &TFrm_sum_data::gridColumnsChanged, grid, &TStatementGrid::setGridColumns);
+            QObject::connect(&form, &DataMergeDialog::gridColumnsChanged, grid, &StatementGridView::setGridColumns);
         form.exec();
     });
 }

@@ -7,7 +7,7 @@
 #include "statements/periods.h"
 
 #include "platform/message_box.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
 #include "shell/forms/company_tree_view.h"
@@ -43,27 +43,27 @@ constexpr int kDefaultColumnWidth = 90;
 constexpr int kPeriodBoxOrder[] = {19, 17, 18, 13, 14, 15, 16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 template <class T>
-T *windowChild(TForm1 *form, const char *name)
+T *windowChild(MainWindow *form, const char *name)
 {
     return form->findChild<T *>(QLatin1String(name));
 }
 
 } // namespace
 
-TStatementGrid *TStatementGrid::find(const TForm1 *form)
+StatementGridView *StatementGridView::find(const MainWindow *form)
 {
-    return form ? form->findChild<TStatementGrid *>(QStringLiteral("StatementGrid"), Qt::FindDirectChildrenOnly)
+    return form ? form->findChild<StatementGridView *>(QStringLiteral("StatementGrid"), Qt::FindDirectChildrenOnly)
                 : nullptr;
 }
 
-TStatementGrid *TStatementGrid::of(TForm1 *form, const stmtforms::WorkbookOutput &output)
+StatementGridView *StatementGridView::of(MainWindow *form, const stmtforms::WorkbookOutput &output)
 {
-    if (TStatementGrid *grid = find(form))
+    if (StatementGridView *grid = find(form))
         return grid;
-    return new TStatementGrid(form, output);
+    return new StatementGridView(form, output);
 }
 
-TStatementGrid::TStatementGrid(TForm1 *form, stmtforms::WorkbookOutput output)
+StatementGridView::StatementGridView(MainWindow *form, stmtforms::WorkbookOutput output)
     : QObject(form), m_form(form), m_output(std::move(output))
 {
     setObjectName(QStringLiteral("StatementGrid"));
@@ -72,7 +72,7 @@ TStatementGrid::TStatementGrid(TForm1 *form, stmtforms::WorkbookOutput output)
     wire();
 }
 
-void TStatementGrid::findWindowControls()
+void StatementGridView::findWindowControls()
 {
     Sjk_dbgrid = windowChild<QTableWidget>(m_form, "Sjk_dbgrid");
     ComboBox1 = windowChild<QComboBox>(m_form, "ComboBox1");
@@ -95,7 +95,7 @@ void TStatementGrid::findWindowControls()
             throw std::logic_error("the main window lacks a control of the statement view");
 }
 
-void TStatementGrid::buildControls()
+void StatementGridView::buildControls()
 {
     auto *filters = qobject_cast<QBoxLayout *>(Panel8->layout());
     // In front of the stretch that ends the filter line.
@@ -184,12 +184,12 @@ void TStatementGrid::buildControls()
 }
 
 template <class Handler>
-void TStatementGrid::guarded(Handler &&handler)
+void StatementGridView::guarded(Handler &&handler)
 {
     RunGuarded(m_form, std::forward<Handler>(handler));
 }
 
-void TStatementGrid::wire()
+void StatementGridView::wire()
 {
     connect(ComboBox1, &QComboBox::activated, this, [this] { guarded([this] { ComboBox1Change(); }); });
     connect(chklst1, &QListWidget::itemChanged, this, [this] { guarded([this] { CheckBox5Click(); }); });
@@ -222,7 +222,7 @@ void TStatementGrid::wire()
     Sjk_dbgrid->installEventFilter(this);
 }
 
-bool TStatementGrid::eventFilter(QObject *watched, QEvent *event)
+bool StatementGridView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Sjk_dbgrid && mainBrower) {
         if (event->type() == QEvent::ShowToParent)
@@ -249,7 +249,7 @@ bool TStatementGrid::eventFilter(QObject *watched, QEvent *event)
 
 // --- the grid as a string grid ---------------------------------------------------------------
 
-QString TStatementGrid::Cells(int ACol, int ARow) const
+QString StatementGridView::Cells(int ACol, int ARow) const
 {
     const QTableWidgetItem *item = nullptr;
     if (ARow == 0)
@@ -261,23 +261,23 @@ QString TStatementGrid::Cells(int ACol, int ARow) const
     return item ? item->text() : QString();
 }
 
-int TStatementGrid::RowCount() const
+int StatementGridView::RowCount() const
 {
     return Sjk_dbgrid->rowCount() + 1;
 }
 
-int TStatementGrid::ColCount() const
+int StatementGridView::ColCount() const
 {
     return Sjk_dbgrid->columnCount() + 1;
 }
 
-QString TStatementGrid::RowItemCode(int ARow) const
+QString StatementGridView::RowItemCode(int ARow) const
 {
     const QTableWidgetItem *head = ARow > 0 ? Sjk_dbgrid->verticalHeaderItem(ARow - 1) : nullptr;
     return head ? head->data(CodeRole).toString() : QString();
 }
 
-QStringList TStatementGrid::yearList() const
+QStringList StatementGridView::yearList() const
 {
     QStringList years;
     for (int i = 0; i < chklst1->count(); ++i)
@@ -285,7 +285,7 @@ QStringList TStatementGrid::yearList() const
     return years;
 }
 
-QStringList TStatementGrid::checkedYears() const
+QStringList StatementGridView::checkedYears() const
 {
     QStringList years;
     for (int i = 0; i < chklst1->count(); ++i)
@@ -296,7 +296,7 @@ QStringList TStatementGrid::checkedYears() const
 
 // --- view changes, table and years --------------------------------------------------------------
 
-void TStatementGrid::mmclick()
+void StatementGridView::mmclick()
 {
     if (m_form->MainViewMode != u"1")
         return;
@@ -306,7 +306,7 @@ void TStatementGrid::mmclick()
     GridCaption = analysisContext().CurCorpName + SelectedYearsText + QStringLiteral("利润表");
 }
 
-void TStatementGrid::SelectGridTable()
+void StatementGridView::SelectGridTable()
 {
     TAnalysisContext &ctx = analysisContext();
     ComboBox3->setCurrentIndex(-1);
@@ -318,7 +318,7 @@ void TStatementGrid::SelectGridTable()
     ctx.SetMoneyUnit(QStringLiteral("万元"));
 }
 
-void TStatementGrid::LoadGridYears()
+void StatementGridView::LoadGridYears()
 {
     const QSignalBlocker quiet(chklst1);
     chklst1->clear();
@@ -329,7 +329,7 @@ void TStatementGrid::LoadGridYears()
     }
 }
 
-QSet<int> TStatementGrid::tickedPeriodBoxes() const
+QSet<int> StatementGridView::tickedPeriodBoxes() const
 {
     QSet<int> ticked;
     for (int n = 1; n <= 19; ++n)
@@ -338,7 +338,7 @@ QSet<int> TStatementGrid::tickedPeriodBoxes() const
     return ticked;
 }
 
-void TStatementGrid::priselect()
+void StatementGridView::priselect()
 {
     const GridColumnChoice choice = gridColumnChoice(tickedPeriodBoxes());
     GridColumns = choice.columnsText();
@@ -346,7 +346,7 @@ void TStatementGrid::priselect()
     GridColumnCaptions = choice.captions;
 }
 
-void TStatementGrid::setGridColumns(const QString &columns, const QStringList &captions, int count)
+void StatementGridView::setGridColumns(const QString &columns, const QStringList &captions, int count)
 {
     GridColumns = columns;
     GridColumnCaptions = captions;
@@ -355,7 +355,7 @@ void TStatementGrid::setGridColumns(const QString &columns, const QStringList &c
 
 // --- the fill -----------------------------------------------------------------------------------
 
-void TStatementGrid::data()
+void StatementGridView::data()
 {
     TAnalysisContext &ctx = analysisContext();
     const QStringList years = checkedYears();
@@ -399,7 +399,7 @@ void TStatementGrid::data()
     m_form->TreeView1Change();
 }
 
-void TStatementGrid::show(const GridContent &content)
+void StatementGridView::show(const GridContent &content)
 {
     const int values = content.columnCount - 1;
     Sjk_dbgrid->setColumnCount(values);
@@ -430,21 +430,21 @@ void TStatementGrid::show(const GridContent &content)
 
 // --- handlers that refill -----------------------------------------------------------------------
 
-void TStatementGrid::ComboBox1Change()
+void StatementGridView::ComboBox1Change()
 {
     SelectGridTable();
     LoadGridYears();
     data();
 }
 
-void TStatementGrid::CheckBox5Click()
+void StatementGridView::CheckBox5Click()
 {
     SelectedYearsText = selectedYearsText(checkedYears());
     SelectGridTable();
     data();
 }
 
-void TStatementGrid::se1Change()
+void StatementGridView::se1Change()
 {
     if (Sjk_dbgrid->isHidden())
         return;
@@ -457,7 +457,7 @@ void TStatementGrid::se1Change()
     data();
 }
 
-void TStatementGrid::RadioButtonClick(QRadioButton *button)
+void StatementGridView::RadioButtonClick(QRadioButton *button)
 {
     button->setChecked(true);
     analysisContext().SetMoneyUnit(button->text());
@@ -465,19 +465,19 @@ void TStatementGrid::RadioButtonClick(QRadioButton *button)
         data();
 }
 
-void TStatementGrid::Ns1Click()
+void StatementGridView::Ns1Click()
 {
     GridMatchedMode = false;
     data();
 }
 
-void TStatementGrid::Ns2Click()
+void StatementGridView::Ns2Click()
 {
     GridMatchedMode = true;
     data();
 }
 
-void TStatementGrid::SpeedButton24Click()
+void StatementGridView::SpeedButton24Click()
 {
     if (SpeedButton24->text() == u"匹配表") {
         GridMatchedMode = true;
@@ -489,13 +489,13 @@ void TStatementGrid::SpeedButton24Click()
     data();
 }
 
-void TStatementGrid::Sjk_dbgridSelectCell(int ACol, int ARow)
+void StatementGridView::Sjk_dbgridSelectCell(int ACol, int ARow)
 {
     GridRow = ARow;
     GridCol = ACol;
 }
 
-void TStatementGrid::refreshAfterModification(const RefreshAction &action)
+void StatementGridView::refreshAfterModification(const RefreshAction &action)
 {
     if (action.kind != RefreshAction::Kind::None)
         data();
@@ -503,7 +503,7 @@ void TStatementGrid::refreshAfterModification(const RefreshAction &action)
 
 // --- editing, deletion and export ---------------------------------------------------------------
 
-std::optional<int> TStatementGrid::selectedCreator() const
+std::optional<int> StatementGridView::selectedCreator() const
 {
     const std::optional<TNodeInfo> info = CompanyNodeInfo(m_form->selectedCompanyNode());
     bool ok = false;
@@ -511,12 +511,12 @@ std::optional<int> TStatementGrid::selectedCreator() const
     return ok ? std::optional<int>(creator) : std::nullopt;
 }
 
-bool TStatementGrid::userMayChange(std::optional<int> creator) const
+bool StatementGridView::userMayChange(std::optional<int> creator) const
 {
     return creator ? MayChangeCompanyData(*creator) : CurUser().ManageStatus != 0;
 }
 
-void TStatementGrid::Sjk_dbgridDblClick()
+void StatementGridView::Sjk_dbgridDblClick()
 {
     const std::optional<TNodeInfo> info = CompanyNodeInfo(m_form->selectedCompanyNode());
     const std::optional<int> creator = selectedCreator();
@@ -544,15 +544,15 @@ void TStatementGrid::Sjk_dbgridDblClick()
     if (info) {
         company = TStatementCompany{info->Corpcode, QString::number(info->id), info->CorpName, creator.value_or(0)};
     }
-    TForm3 dialog(company, ctx, m_form);
-    connect(&dialog, &TForm3::refreshTable, this,
+    DataModificationDialog dialog(company, ctx, m_form);
+    connect(&dialog, &DataModificationDialog::refreshTable, this,
             [this](const RefreshAction &action) { guarded([this, &action] { refreshAfterModification(action); }); });
     if (!dialog.LoadRow(code, propertyCode, name, year))
         return;
     dialog.exec();
 }
 
-void TStatementGrid::N78Click()
+void StatementGridView::N78Click()
 {
     const QString name = Cells(0, GridRow).trimmed();
     // The header row carries no name: nothing to delete.
@@ -582,7 +582,7 @@ void TStatementGrid::N78Click()
     CheckBox5Click();
 }
 
-void TStatementGrid::Execl1Click()
+void StatementGridView::Execl1Click()
 {
     if (RowCount() <= 1)
         return;

@@ -19,7 +19,7 @@ class QRadioButton;
 class QSpinBox;
 class QTableWidget;
 class QTreeWidget;
-class TForm1;
+class MainWindow;
 
 namespace statements {
 struct RefreshAction;
@@ -32,13 +32,13 @@ struct RefreshAction;
 //
 // Cells(ACol, ARow) addresses the grid as a string grid: row 0 the header (Sjk_dbgrid's column
 // headers), column 0 the item names (its row headers, each carrying the row's item code).
-class TStatementGrid : public QObject {
+class StatementGridView : public QObject {
     Q_OBJECT
 public:
     // The grid part of the window, made with its controls on first use.
-    static TStatementGrid *of(TForm1 *form, const stmtforms::WorkbookOutput &output);
+    static StatementGridView *of(MainWindow *form, const stmtforms::WorkbookOutput &output);
     // The part when it has been made; nullptr otherwise.
-    static TStatementGrid *find(const TForm1 *form);
+    static StatementGridView *find(const MainWindow *form);
 
     // The window's grid state.
     QString GridColumns;            // "fd_name" and the chosen period columns
@@ -92,7 +92,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TStatementGrid(TForm1 *form, stmtforms::WorkbookOutput output);
+    StatementGridView(MainWindow *form, stmtforms::WorkbookOutput output);
     void findWindowControls();
     void buildControls();
     void wire();
@@ -104,7 +104,7 @@ private:
     template <class Handler>
     void guarded(Handler &&handler);
 
-    TForm1 *m_form;
+    MainWindow *m_form;
     stmtforms::WorkbookOutput m_output;
 
     // The window's own controls.

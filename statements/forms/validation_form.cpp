@@ -41,7 +41,7 @@ public:
 
 // ---------------------------------------------------------------------------------------------
 
-TMessageDialog::TMessageDialog(const QList<ValidationLine> &lines, stmtforms::WorkbookOutput output, QWidget *parent)
+ValidationResultDialog::ValidationResultDialog(const QList<ValidationLine> &lines, stmtforms::WorkbookOutput output, QWidget *parent)
     : QDialog(parent), m_output(std::move(output))
 {
     setObjectName(QStringLiteral("MessageDialog"));
@@ -79,23 +79,23 @@ TMessageDialog::TMessageDialog(const QList<ValidationLine> &lines, stmtforms::Wo
     layout->addLayout(buttons);
     resize(660, 360);
 
-    connect(Button1, &QPushButton::clicked, this, &TMessageDialog::Button1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TMessageDialog::BitBtn3Click);
+    connect(Button1, &QPushButton::clicked, this, &ValidationResultDialog::Button1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &ValidationResultDialog::BitBtn3Click);
 }
 
-void TMessageDialog::showEvent(QShowEvent *event)
+void ValidationResultDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormActivate();
 }
 
-void TMessageDialog::resizeEvent(QResizeEvent *event)
+void ValidationResultDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     FormResize();
 }
 
-void TMessageDialog::FormActivate()
+void ValidationResultDialog::FormActivate()
 {
     const int widths[3] = {150, 150, 320};
     const int total = std::max(1, GrdMessage->viewport()->width());
@@ -106,7 +106,7 @@ void TMessageDialog::FormActivate()
     m_sharesKept = true;
 }
 
-void TMessageDialog::FormResize()
+void ValidationResultDialog::FormResize()
 {
     if (!m_sharesKept)
         return;
@@ -115,7 +115,7 @@ void TMessageDialog::FormResize()
         GrdMessage->setColumnWidth(c, int(std::lround(total * m_shares[c])));
 }
 
-void TMessageDialog::Button1Click()
+void ValidationResultDialog::Button1Click()
 {
     if (GrdMessage->rowCount() == 0)
         return;
@@ -132,24 +132,24 @@ void TMessageDialog::Button1Click()
     });
 }
 
-void TMessageDialog::BitBtn3Click()
+void ValidationResultDialog::BitBtn3Click()
 {
     close();
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TForm23::TForm23(const TStatementCompany &company, stmtforms::WorkbookOutput output, QWidget *parent)
+ValidationDialog::ValidationDialog(const TStatementCompany &company, stmtforms::WorkbookOutput output, QWidget *parent)
     : QDialog(parent), m_company(company), m_output(std::move(output))
 {
-    m_presenter = [](TMessageDialog &dialog) { dialog.exec(); };
+    m_presenter = [](ValidationResultDialog &dialog) { dialog.exec(); };
     buildControls();
     // FormCreate
     ComboBox3->setCurrentIndex(0);
     SpinEdit1->setValue(QDate::currentDate().year() - 1);
 }
 
-void TForm23::buildControls()
+void ValidationDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form23"));
     setWindowTitle(QStringLiteral("数据验证"));
@@ -193,31 +193,31 @@ void TForm23::buildControls()
     BitBtn3 = stmtforms::makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("验证"), 236, 250);
     BitBtn4 = stmtforms::makeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"), 346, 250);
 
-    connect(ComboBox3, &QComboBox::activated, this, &TForm23::ComboBox3Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm23::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm23::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm23::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm23::BitBtn4Click);
+    connect(ComboBox3, &QComboBox::activated, this, &ValidationDialog::ComboBox3Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &ValidationDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &ValidationDialog::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &ValidationDialog::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &ValidationDialog::BitBtn4Click);
 }
 
-void TForm23::ComboBox3Change()
+void ValidationDialog::ComboBox3Change()
 {
     const int i = ComboBox3->currentIndex();
     const bool cumulative = i >= 0 && i < validationStatements().size() && validationStatements().at(i).cumulative;
     stmtforms::enableNonMonthBoxes(JD_gpbox, !cumulative);
 }
 
-void TForm23::BitBtn1Click()
+void ValidationDialog::BitBtn1Click()
 {
     stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, true);
 }
 
-void TForm23::BitBtn2Click()
+void ValidationDialog::BitBtn2Click()
 {
     stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, false);
 }
 
-void TForm23::BitBtn3Click()
+void ValidationDialog::BitBtn3Click()
 {
     stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
         ValidationRequest request;
@@ -237,7 +237,7 @@ void TForm23::BitBtn3Click()
         using S = ValidationOutcome::Status;
         switch (outcome.status) {
         case S::Failed: {
-            TMessageDialog dialog(outcome.lines, m_output, this);
+            ValidationResultDialog dialog(outcome.lines, m_output, this);
             m_presenter(dialog);
             return;
         }
@@ -258,7 +258,7 @@ void TForm23::BitBtn3Click()
     });
 }
 
-void TForm23::BitBtn4Click()
+void ValidationDialog::BitBtn4Click()
 {
     close();
 }

@@ -18,10 +18,10 @@ class QTableWidget;
 
 // 数据验证 (result): the failed checks of a validation run in a three-column grid, which 导 出
 // copies into a workbook.
-class TMessageDialog : public QDialog {
+class ValidationResultDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TMessageDialog(const QList<statements::ValidationLine> &lines,
+    explicit ValidationResultDialog(const QList<statements::ValidationLine> &lines,
                             stmtforms::WorkbookOutput output = stmtforms::defaultWorkbookOutput(),
                             QWidget *parent = nullptr);
 
@@ -48,13 +48,13 @@ private:
 
 // 数据验证: the year, statement, format, periods and tolerance of a validation of the company's
 // stored statement; 验证 runs it and shows the outcome.
-class TForm23 : public QDialog {
+class ValidationDialog : public QDialog {
     Q_OBJECT
 public:
     // Shows the result dialog; the default runs it modally.
-    using ResultPresenter = std::function<void(TMessageDialog &)>;
+    using ResultPresenter = std::function<void(ValidationResultDialog &)>;
 
-    explicit TForm23(const TStatementCompany &company,
+    explicit ValidationDialog(const TStatementCompany &company,
                      stmtforms::WorkbookOutput output = stmtforms::defaultWorkbookOutput(),
                      QWidget *parent = nullptr);
 

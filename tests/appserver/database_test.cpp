@@ -27,7 +27,7 @@ TEST_P(DatabaseTest, NewDatabaseHasEveryTableAndTheSeedRows)
 {
     for (const TableDef &t : schemaTables())
         EXPECT_TRUE(db().tableExists(t.name)) << t.name.toStdString();
-    EXPECT_EQ(db().schemaVersion(), kSchemaVersion);
+    EXPECT_EQ(db().schemaVersion(), currentSchemaVersion());
 
     const auto items = db().query("select itemid, itemname, yitem from db_zich_list1 where itemid = ?", {"100100"});
     ASSERT_EQ(items.rowCount(), 1);
@@ -49,6 +49,18 @@ TEST_P(DatabaseTest, NewDatabaseHasEveryTableAndTheSeedRows)
     EXPECT_GT(rights.rowCount(), 0);
     const auto granted = db().query("select count(*) from userright where userid = ?", {"admin"});
     EXPECT_EQ(granted.asInteger(0, 0), rights.rowCount());
+}
+
+TEST_P(DatabaseTest, AnOlderDatabaseIsUpgradedToTheTablesOfANewOne)
+{
+    m_db->rewindAndRestart(1);
+    for (const TableDef &t : schemaTables()) {
+        EXPECT_TRUE(db().tableExists(t.name)) << t.name.toStdString();
+        const QStringList columns = db().tableColumns(t.name);
+        for (const ColumnDef &c : t.columns)
+            EXPECT_TRUE(columns.contains(c.name.toLower())) << t.name.toStdString() << "." << c.name.toStdString();
+    }
+    EXPECT_EQ(db().schemaVersion(), currentSchemaVersion());
 }
 
 TEST_P(DatabaseTest, StatementTablesShareOneColumnList)

@@ -16,7 +16,7 @@ using namespace dataset;
 
 namespace {
 
-QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+QDateTime localTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
 }
@@ -33,12 +33,12 @@ DataSet allTypes()
     const qint64 i64min = std::numeric_limits<qint64>::min();
     const qint64 i64max = std::numeric_limits<qint64>::max();
     ds.appendRow({QStringLiteral("资产负债表 😀"), i64min, -1234567.891, true,
-                  local(2024, 12, 31, 23, 59, 59, 999), QByteArray("\0\xFF\x01", 3)});
+                  localTime(2024, 12, 31, 23, 59, 59, 999), QByteArray("\0\xFF\x01", 3)});
     ds.appendRow({QString(""), i64max, std::numeric_limits<double>::max(), false,
-                  local(1900, 3, 1, 12, 0, 0, 1), QByteArray("")});
+                  localTime(1900, 3, 1, 12, 0, 0, 1), QByteArray("")});
     ds.appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
     ds.appendRow({QStringLiteral("x"), 0, std::numeric_limits<double>::denorm_min(), QVariant(),
-                  local(1, 1, 1), QVariant()});
+                  localTime(1, 1, 1), QVariant()});
     ds.appendRow({QVariant(), -1, std::nan(""), false, QVariant(), QByteArray("blob")});
     return ds;
 }
@@ -80,9 +80,9 @@ TEST(DataSetPacket, RoundTripKeepsEveryTypeNullsAndEmptyValues)
     EXPECT_TRUE(std::isnan(back.asFloat(4, 2)));
     EXPECT_EQ(back.value(0, 3), QVariant(true));
     EXPECT_EQ(back.value(1, 3), QVariant(false));
-    EXPECT_EQ(back.asDateTime(0, 4), local(2024, 12, 31, 23, 59, 59, 999));
-    EXPECT_EQ(back.asDateTime(1, 4), local(1900, 3, 1, 12, 0, 0, 1));
-    EXPECT_EQ(back.asDateTime(3, 4), local(1, 1, 1));
+    EXPECT_EQ(back.asDateTime(0, 4), localTime(2024, 12, 31, 23, 59, 59, 999));
+    EXPECT_EQ(back.asDateTime(1, 4), localTime(1900, 3, 1, 12, 0, 0, 1));
+    EXPECT_EQ(back.asDateTime(3, 4), localTime(1, 1, 1));
     EXPECT_EQ(back.value(0, 5), QVariant(QByteArray("\0\xFF\x01", 3)));
     EXPECT_FALSE(back.isNull(1, 5));
     EXPECT_EQ(back.fieldIndex(QStringLiteral("AMOUNT")), 2);

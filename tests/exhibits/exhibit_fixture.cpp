@@ -3,7 +3,7 @@
 #include "output/html_writer.h"
 #include "output/report_output.h"
 #include "output/word_writer.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 void ExhibitTest::SetUp()
 {

@@ -4,7 +4,7 @@
 // of a year-end report over its periods, and every table switched on.
 
 #include "exhibits/table_frame.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "test_database.h"
 
 #include <QString>

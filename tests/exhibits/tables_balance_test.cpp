@@ -3,7 +3,7 @@
 #include "exhibits/tables_balance.h"
 #include "output/html_writer.h"
 #include "output/report_output.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 TEST_P(ExhibitTest, AssetStructureTableSharesTotalAssetsWithASignedRemainder)
 {

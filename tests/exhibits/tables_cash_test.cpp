@@ -2,7 +2,7 @@
 
 #include "exhibits/tables_cash.h"
 #include "exhibits/tables_diagnosis.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "exhibit_fixture.h"
 
 #include "exhibits/tables_development.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "exhibit_fixture.h"
 
 #include "exhibits/tables_income.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 TEST_P(ExhibitTest, ProfitChangeTableRatesTheSourcesOfProfitOverThreeShownPeriods)
 {

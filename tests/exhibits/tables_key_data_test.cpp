@@ -7,7 +7,7 @@
 #include "exhibits/tables_key_data.h"
 #include "output/report_output.h"
 #include "output/word_writer.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include <memory>
 #include <variant>

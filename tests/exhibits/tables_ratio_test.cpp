@@ -3,7 +3,7 @@
 #include "exhibits/tables_ratio.h"
 #include "output/html_writer.h"
 #include "output/report_output.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include <functional>
 

@@ -1,3 +1,4 @@
+#include "chart_probes.h"
 #include "exhibits/charts/chart_host.h"
 #include "exhibits/charts/chart_renderer.h"
 
@@ -12,30 +13,6 @@ namespace {
 
 const QColor Row0(69, 141, 201), Row1(16, 201, 150), Row2(231, 181, 88);
 const QSize RendererPicture(432, 299);
-
-QImage Sentinel()
-{
-    QImage picture(3, 2, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    return picture;
-}
-
-int PixelsOf(const QImage &Image, const QColor &Color)
-{
-    int n = 0;
-    for (int y = 0; y < Image.height(); ++y)
-        for (int x = 0; x < Image.width(); ++x)
-            n += Image.pixelColor(x, y) == Color ? 1 : 0;
-    return n;
-}
-
-QStringList LegendTexts(const TChartDescription &Chart)
-{
-    QStringList texts;
-    for (const TChartLegendEntry &e : Chart.Legend())
-        texts << (e.Value.isEmpty() ? e.Text : e.Text + QLatin1Char('=') + e.Value);
-    return texts;
-}
 
 const QStringList ABC{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
 const QStringList ABCD{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};

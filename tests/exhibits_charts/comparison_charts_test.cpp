@@ -1,3 +1,4 @@
+#include "chart_probes.h"
 #include "exhibit_fixture.h"
 #include "recording_host.h"
 
@@ -5,7 +6,7 @@
 #include "output/html_writer.h"
 #include "output/report_output.h"
 #include "output/word_writer.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 #include "test_database.h"
 
 #include <functional>
@@ -28,14 +29,6 @@ const CellList kCash{{"610100", 50}, {"620100", -30}, {"630100", 10}};
 double back(const QString &Year)
 {
     return Year == u"2011" ? 10 : Year == u"2010" ? 30 : Year == u"2009" ? 60 : 0;
-}
-
-QStringList texts(std::initializer_list<const char *> Texts)
-{
-    QStringList out;
-    for (const char *t : Texts)
-        out << QString::fromUtf8(t);
-    return out;
 }
 
 // Leaves a picture of its own width (the call number) for every bar chart, as the drawing host does.

@@ -1,3 +1,4 @@
+#include "chart_probes.h"
 #include "exhibit_fixture.h"
 #include "recording_host.h"
 
@@ -8,14 +9,6 @@
 #include <functional>
 
 namespace {
-
-QStringList texts(std::initializer_list<const char *> Texts)
-{
-    QStringList out;
-    for (const char *t : Texts)
-        out << QString::fromUtf8(t);
-    return out;
-}
 
 class CoordinationChartsTest : public ExhibitTest {
 protected:

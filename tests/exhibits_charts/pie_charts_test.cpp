@@ -2,7 +2,7 @@
 #include "recording_host.h"
 
 #include "exhibits/charts/pie_charts.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "exhibit_fixture.h"
 #include "recording_host.h"
 
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "exhibits/charts/trend_charts.h"
 #include "recording_host.h"
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "narrative/cash_profit.h"
 #include "narrative/phrase_library.h"
 #include "shell/data_module.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 #include "test_database.h"
 #include "verdict_test_util.h"
 

@@ -1,7 +1,7 @@
 #include "narrative/conclusion_drivers.h"
 #include "narrative_test_util.h"
 #include "shell/data_module.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>

@@ -22,13 +22,6 @@ QString afterMarkers(const QString &written, bool diagnosis, bool every)
     return s;
 }
 
-NarrativeSettings mode(bool diagnosis)
-{
-    NarrativeSettings s = settingsIn();
-    s.problemDiagnosisMode = diagnosis;
-    return s;
-}
-
 // One period of each funding situation: payment ability, need, working capital (PA = K − N).
 struct Figures {
     double pa, n, k;

@@ -21,6 +21,15 @@ inline NarrativeSettings settingsIn(const char *unit = "万元")
     return s;
 }
 
+// Those settings in the problem-only mode of 问题诊断 or not, for a period of Months months.
+inline NarrativeSettings mode(bool diagnosis, int months = 12)
+{
+    NarrativeSettings s = settingsIn();
+    s.problemDiagnosisMode = diagnosis;
+    s.periodMonths = months;
+    return s;
+}
+
 inline const QStringList Labels = {QStringLiteral("2009年"), QStringLiteral("2008年")};
 
 // The thresholds most companies use, and a set whose bounds are exact binary fractions so that a

@@ -7,13 +7,6 @@ using namespace narrative_test;
 
 namespace {
 
-NarrativeSettings mode(bool diagnosis)
-{
-    NarrativeSettings s = settingsIn();
-    s.problemDiagnosisMode = diagnosis;
-    return s;
-}
-
 const TParam Points = {0.01, 0.05, -0.01, -0.05};
 
 struct SummaryFigures {

@@ -7,14 +7,6 @@ using namespace narrative_test;
 
 namespace {
 
-NarrativeSettings mode(bool diagnosis, int months = 12)
-{
-    NarrativeSettings s = settingsIn();
-    s.problemDiagnosisMode = diagnosis;
-    s.periodMonths = months;
-    return s;
-}
-
 } // namespace
 
 TEST(WritePaymentAbility, CashAgainstShortLoansAndNotes)

@@ -10,13 +10,6 @@ using namespace narrative_test;
 
 namespace {
 
-NarrativeSettings mode(bool diagnosis)
-{
-    NarrativeSettings s = settingsIn();
-    s.problemDiagnosisMode = diagnosis;
-    return s;
-}
-
 QString summary(const NarrativeSettings &s, const TParam &nonCurrentValues, const QStringList &nonCurrentNames,
                 double currentAssets = 600, double nonCurrentAssets = 400)
 {

@@ -1,3 +1,4 @@
+#include "word_test_support.h"
 #include "output/html_writer.h"
 
 #include "output/report_output.h"
@@ -15,21 +16,6 @@
 namespace {
 
 const QString Crlf = QStringLiteral("\r\n");
-
-// A data packet as the exhibits build it: string fields, one row per record.
-dataset::DataSet Packet(const QStringList &Fields, const QList<QStringList> &Rows)
-{
-    dataset::DataSet ds;
-    for (const QString &f : Fields)
-        ds.addField(f, dataset::FieldType::String, 50);
-    for (const QStringList &r : Rows) {
-        QVariantList values;
-        for (const QString &v : r)
-            values << v;
-        ds.appendRow(values);
-    }
-    return ds;
-}
 
 QString TitleRow(const QString &Title)
 {

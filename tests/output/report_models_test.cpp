@@ -6,7 +6,7 @@
 
 #include "shell/current_user.h"
 #include "shell/data_module.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "output/report_settings_thresholds.h"
 
 #include "appserver/interfaces.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/data_module.h"
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "word_test_support.h"
 #include "sample_report.h"
 
 #include "output/html_writer.h"
@@ -10,20 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-dataset::DataSet Packet(int Fields, const QList<QStringList> &Rows)
-{
-    dataset::DataSet ds;
-    for (int i = 0; i < Fields; ++i)
-        ds.addField(QStringLiteral("f%1").arg(i), dataset::FieldType::String, 50);
-    for (const QStringList &r : Rows) {
-        QVariantList values;
-        for (const QString &v : r)
-            values << v;
-        ds.appendRow(values);
-    }
-    return ds;
-}
 
 QImage BarChart(const QList<double> &Values, QColor Color)
 {

@@ -4,7 +4,7 @@
 #include "output/word_writer.h"
 
 #include "ooxml_probe.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "word_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "word_sample.h"
 
 #include "output/word_writer.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 #include "word_test_support.h"
@@ -25,14 +25,6 @@ QImage BarChart(const QList<double> &Values, QColor Color)
         p.fillRect(60 + i * 90, 230 - h, 50, h, Color);
     }
     return image;
-}
-
-QStringList L(std::initializer_list<const char *> Items)
-{
-    QStringList list;
-    for (const char *item : Items)
-        list << QString::fromUtf8(item);
-    return list;
 }
 
 // The report body, the same calls for the document and the presentation.

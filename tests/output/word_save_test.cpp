@@ -9,7 +9,7 @@
 #include "ooxml_probe.h"
 #include "output/report_files.h"
 #include "platform/home_folder.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 #include "test_database.h"

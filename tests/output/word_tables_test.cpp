@@ -4,20 +4,12 @@
 #include "output/word_writer.h"
 
 #include "ooxml_probe.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "word_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList L(std::initializer_list<const char *> Items)
-{
-    QStringList list;
-    for (const char *item : Items)
-        list << QString::fromUtf8(item);
-    return list;
-}
 
 class WordTables : public ::testing::Test {
 protected:

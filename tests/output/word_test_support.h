@@ -13,6 +13,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
+// UTF-8 texts as a list.
+inline QStringList L(std::initializer_list<const char *> Items)
+{
+    QStringList list;
+    for (const char *item : Items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
 // A data packet as the exhibits build it: string fields, one row per record.
 inline dataset::DataSet Packet(const QStringList &Fields, const QList<QStringList> &Rows)
 {

@@ -1,6 +1,7 @@
 // The text-style settings, the save-folder dialog and the report-file browser, driven through
 // their controls on a fresh database with the logged-in user 7.
 
+#include "widget_driver.h"
 #include "output/forms/output_settings_registry.h"
 #include "output/forms/report_browser_form.h"
 #include "output/forms/save_path_form.h"
@@ -67,22 +68,6 @@ void doubleClick(QWidget *w, QPoint pos)
     sendMouse(w, QEvent::MouseButtonRelease, pos);
 }
 
-void typeKey(QWidget *w, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
-template <class T>
-T *child(QWidget &form, const char *name)
-{
-    T *found = form.findChild<T *>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
 class OutputSettingsForms : public ::testing::TestWithParam<appserver::Engine> {
 protected:
     void SetUp() override
@@ -104,31 +89,31 @@ protected:
 
 class FontSettingsForm : public OutputSettingsForms {
 protected:
-    std::unique_ptr<TFontFrm> open()
+    std::unique_ptr<TextStyleDialog> open()
     {
-        auto form = std::make_unique<TFontFrm>();
+        auto form = std::make_unique<TextStyleDialog>();
         form->show();
         return form;
     }
-    static QStringList listed(TFontFrm &form)
+    static QStringList listed(TextStyleDialog &form)
     {
         QStringList names;
-        auto *tree = child<QTreeWidget>(form, "TreeView1");
+        auto *tree = control<QTreeWidget>(form, "TreeView1");
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             names << tree->topLevelItem(i)->text(0);
         return names;
     }
     // A click on the set's row, as the mouse gives it.
-    static void pick(TFontFrm &form, const QString &name)
+    static void pick(TextStyleDialog &form, const QString &name)
     {
-        auto *tree = child<QTreeWidget>(form, "TreeView1");
+        auto *tree = control<QTreeWidget>(form, "TreeView1");
         const QList<QTreeWidgetItem *> items = tree->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
         click(tree->viewport(), tree->visualItemRect(items.first()).center());
         ASSERT_TRUE(items.first()->isSelected());
     }
-    static void press(TFontFrm &form, const char *name) { child<QPushButton>(form, name)->click(); }
-    static QString label(TFontFrm &form) { return child<QLabel>(form, "Label1")->text(); }
+    static void press(TextStyleDialog &form, const char *name) { control<QPushButton>(form, name)->click(); }
+    static QString label(TextStyleDialog &form) { return control<QLabel>(form, "Label1")->text(); }
     static void addOwnSet(const QString &name, int user = kUser)
     {
         TStyleSet set;
@@ -148,9 +133,9 @@ TEST_P(FontSettingsForm, OpensWithTheSetsAndTheDefaultNamed)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("字体设置"));
     EXPECT_EQ(listed(*form), (QStringList{"系统", "我的"}));
     EXPECT_EQ(label(*form), QStringLiteral("当前默认：系统"));
-    EXPECT_TRUE(child<QRadioButton>(*form, "RadioButton1")->isChecked());
-    EXPECT_EQ(child<QComboBox>(*form, "TitleSize2")->currentText(), QStringLiteral("8"));
-    EXPECT_EQ(child<QComboBox>(*form, "TitleSize2")->count(), 22);
+    EXPECT_TRUE(control<QRadioButton>(*form, "RadioButton1")->isChecked());
+    EXPECT_EQ(control<QComboBox>(*form, "TitleSize2")->currentText(), QStringLiteral("8"));
+    EXPECT_EQ(control<QComboBox>(*form, "TitleSize2")->count(), 22);
 
     SetDefaultStyleSet(kUser, QStringLiteral("我的"));
     EXPECT_EQ(label(*open()), QStringLiteral("当前默认：我的"));
@@ -172,14 +157,14 @@ TEST_P(FontSettingsForm, ClickingASetShowsItsFontsSizesAndSpacing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.set);
         pick(*form, QString::fromUtf8(c.set));
-        EXPECT_EQ(child<QLineEdit>(*form, "YsName")->text(), QString::fromUtf8(c.set));
+        EXPECT_EQ(control<QLineEdit>(*form, "YsName")->text(), QString::fromUtf8(c.set));
         for (int i = 0; i < 4; ++i) {
             const QByteArray font = "TitleFont" + QByteArray::number(i + 1);
             const QByteArray size = "TitleSize" + QByteArray::number(i + 1);
-            EXPECT_EQ(child<QFontComboBox>(*form, font.constData())->currentText(), QString::fromUtf8(c.fonts[i]));
-            EXPECT_EQ(child<QComboBox>(*form, size.constData())->currentText(), QString::fromUtf8(c.sizes[i]));
+            EXPECT_EQ(control<QFontComboBox>(*form, font.constData())->currentText(), QString::fromUtf8(c.fonts[i]));
+            EXPECT_EQ(control<QComboBox>(*form, size.constData())->currentText(), QString::fromUtf8(c.sizes[i]));
         }
-        EXPECT_TRUE(child<QRadioButton>(*form, c.spacing)->isChecked());
+        EXPECT_TRUE(control<QRadioButton>(*form, c.spacing)->isChecked());
     }
 }
 
@@ -191,14 +176,14 @@ TEST_P(FontSettingsForm, SaveAddsTheSetFromTheControlsOrSaysWhyNot)
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().text, QStringLiteral("样式名称不能为空！"));
 
-    child<QLineEdit>(*form, "YsName")->setText(QStringLiteral("年报"));
-    child<QFontComboBox>(*form, "TitleFont1")->setEditText(QStringLiteral(" 魏碑 "));
-    child<QComboBox>(*form, "TitleSize3")->setCurrentText(QStringLiteral("小四"));
-    child<QRadioButton>(*form, "RadioButton3")->click();
+    control<QLineEdit>(*form, "YsName")->setText(QStringLiteral("年报"));
+    control<QFontComboBox>(*form, "TitleFont1")->setEditText(QStringLiteral(" 魏碑 "));
+    control<QComboBox>(*form, "TitleSize3")->setCurrentText(QStringLiteral("小四"));
+    control<QRadioButton>(*form, "RadioButton3")->click();
     press(*form, "SpeedButton6");
     EXPECT_EQ(recorder.last().text, QStringLiteral("添加成功！"));
     EXPECT_EQ(listed(*form), (QStringList{"系统", "年报"}));
-    EXPECT_TRUE(child<QLineEdit>(*form, "YsName")->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(*form, "YsName")->text().isEmpty());
     EXPECT_EQ(label(*form), QStringLiteral("当前默认：系统")); // not made the default
     const TStyleSet stored = ReadStyleSet(kUser, QStringLiteral("年报"));
     EXPECT_EQ(stored.FontNames[0], QStringLiteral("魏碑"));
@@ -206,7 +191,7 @@ TEST_P(FontSettingsForm, SaveAddsTheSetFromTheControlsOrSaysWhyNot)
     EXPECT_EQ(stored.FontSizes[0], QStringLiteral("8"));
     EXPECT_EQ(stored.LineSpacing, QStringLiteral("1"));
 
-    child<QLineEdit>(*form, "YsName")->setText(QStringLiteral("年报"));
+    control<QLineEdit>(*form, "YsName")->setText(QStringLiteral("年报"));
     press(*form, "SpeedButton6");
     EXPECT_EQ(recorder.last().text, QStringLiteral("样式名称已经存在！"));
     EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from db_font where ysName = ?"), {QStringLiteral("年报")})
@@ -270,9 +255,9 @@ TEST_P(FontSettingsForm, SetAsDefaultAsksStoresAndCloses)
 
 class SavePathForm : public OutputSettingsForms {
 protected:
-    std::unique_ptr<TFrm_SavePath> open()
+    std::unique_ptr<SaveFolderDialog> open()
     {
-        auto form = std::make_unique<TFrm_SavePath>();
+        auto form = std::make_unique<SaveFolderDialog>();
         form->show();
         return form;
     }
@@ -291,10 +276,10 @@ TEST_P(SavePathForm, StoresAnExistingFolderAndCloses)
 {
     StoreSavePath(kUser, QStringLiteral("/old"));
     auto form = open();
-    EXPECT_TRUE(child<QLineEdit>(*form, "Edit1")->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(*form, "Edit1")->text().isEmpty());
     MessageRecorder recorder;
-    child<QLineEdit>(*form, "Edit1")->setText(dir.path() + u'/');
-    child<QPushButton>(*form, "Button3")->click();
+    control<QLineEdit>(*form, "Edit1")->setText(dir.path() + u'/');
+    control<QPushButton>(*form, "Button3")->click();
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().text, QStringLiteral("更改报告保存路径成功"));
     EXPECT_EQ(recorder.last().caption, QStringLiteral("指示窗"));
@@ -312,8 +297,8 @@ TEST_P(SavePathForm, AMissingFolderIsOfferedAndStoredWhateverTheAnswer)
         auto form = open();
         MessageRecorder recorder;
         recorder.queueAnswer(answer);
-        child<QLineEdit>(*form, "Edit1")->setText(wanted);
-        child<QPushButton>(*form, "Button3")->click();
+        control<QLineEdit>(*form, "Edit1")->setText(wanted);
+        control<QPushButton>(*form, "Button3")->click();
         ASSERT_EQ(recorder.count(), 2);
         const MessageRecorder::Record ask = recorder.records().first();
         EXPECT_EQ(ask.text, QStringLiteral("没有指定的文件夹，是否要创建此文件夹？"));
@@ -333,8 +318,8 @@ TEST_P(SavePathForm, TheAdministratorIsRefusedAfterTheFolderQuestion)
     auto form = open();
     MessageRecorder recorder;
     recorder.queueAnswer(MsgButton::Yes);
-    child<QLineEdit>(*form, "Edit1")->setText(wanted);
-    child<QPushButton>(*form, "Button3")->click();
+    control<QLineEdit>(*form, "Edit1")->setText(wanted);
+    control<QPushButton>(*form, "Button3")->click();
     ASSERT_EQ(recorder.count(), 2);
     EXPECT_EQ(recorder.last().text, QStringLiteral("请勿修改管理员设置！"));
     EXPECT_TRUE(QDir(wanted).exists());
@@ -346,17 +331,17 @@ TEST_P(SavePathForm, DriveAndFolderChoicesFillThePath)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     auto form = open();
-    auto *drives = child<QComboBox>(*form, "DriveComboBox1");
+    auto *drives = control<QComboBox>(*form, "DriveComboBox1");
     ASSERT_GT(drives->count(), 0);
     drives->setCurrentIndex(0);
     Q_EMIT drives->activated(0);
-    EXPECT_EQ(child<QLineEdit>(*form, "Edit1")->text(), drives->itemText(0));
+    EXPECT_EQ(control<QLineEdit>(*form, "Edit1")->text(), drives->itemText(0));
 
-    auto *folders = child<QTreeView>(*form, "DirectoryListBox1");
+    auto *folders = control<QTreeView>(*form, "DirectoryListBox1");
     auto *model = qobject_cast<QFileSystemModel *>(folders->model());
     ASSERT_NE(model, nullptr);
     folders->setCurrentIndex(model->index(dir.filePath(QStringLiteral("sub"))));
-    EXPECT_EQ(child<QLineEdit>(*form, "Edit1")->text(), dir.filePath(QStringLiteral("sub")));
+    EXPECT_EQ(control<QLineEdit>(*form, "Edit1")->text(), dir.filePath(QStringLiteral("sub")));
 }
 
 // ---- 文件浏览 -------------------------------------------------------------------------------
@@ -391,15 +376,15 @@ protected:
         file.write(QByteArray(bytes, 'x'));
     }
 
-    std::unique_ptr<Tfilevew> open()
+    std::unique_ptr<ReportBrowserDialog> open()
     {
-        auto form = std::make_unique<Tfilevew>(nullptr, services);
+        auto form = std::make_unique<ReportBrowserDialog>(nullptr, services);
         form->show();
         return form;
     }
 
-    static QTreeView *list(Tfilevew &form) { return child<QTreeView>(form, "ListView1"); }
-    static QStringList column(Tfilevew &form, int c)
+    static QTreeView *list(ReportBrowserDialog &form) { return control<QTreeView>(form, "ListView1"); }
+    static QStringList column(ReportBrowserDialog &form, int c)
     {
         QStringList texts;
         const QAbstractItemModel *model = list(form)->model();
@@ -412,7 +397,7 @@ protected:
         texts.sort();
         return texts;
     }
-    static QModelIndex rowOf(Tfilevew &form, const QString &name)
+    static QModelIndex rowOf(ReportBrowserDialog &form, const QString &name)
     {
         const QAbstractItemModel *model = list(form)->model();
         for (int r = 0; r < model->rowCount(); ++r)
@@ -421,13 +406,13 @@ protected:
         ADD_FAILURE() << "no row " << name.toStdString();
         return {};
     }
-    static void select(Tfilevew &form, const QString &name)
+    static void select(ReportBrowserDialog &form, const QString &name)
     {
         const QModelIndex index = rowOf(form, name);
         list(form)->selectionModel()->setCurrentIndex(index,
                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    static void trigger(Tfilevew &form, const char *action) { form.findChild<QAction *>(QLatin1String(action))->trigger(); }
+    static void trigger(ReportBrowserDialog &form, const char *action) { form.findChild<QAction *>(QLatin1String(action))->trigger(); }
     QString inFolder(const QString &name) const { return QDir(folder).filePath(name); }
 
     QTemporaryDir dir;
@@ -457,15 +442,15 @@ TEST_P(ReportBrowserForm, ListsEveryReportOfTheSaveFolderWithItsTexts)
         headers << list(*form)->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList{"文件名", "文件大小", "文件类型", "创建日期"}));
 
-    EXPECT_EQ(child<QDateEdit>(*form, "DateTimePicker1")->date(), QDate::currentDate());
-    EXPECT_TRUE(child<QCheckBox>(*form, "CheckBox1")->isChecked());
-    auto *companies = child<QComboBox>(*form, "ComboBox1");
+    EXPECT_EQ(control<QDateEdit>(*form, "DateTimePicker1")->date(), QDate::currentDate());
+    EXPECT_TRUE(control<QCheckBox>(*form, "CheckBox1")->isChecked());
+    auto *companies = control<QComboBox>(*form, "ComboBox1");
     EXPECT_EQ(companies->count(), 2);
     EXPECT_TRUE(companies->currentText().isEmpty());
 
     // Another user's folder is not this one's.
     CurUser().Id = 8;
-    child<QToolButton>(*form, "ToolButton2")->click();
+    control<QToolButton>(*form, "ToolButton2")->click();
     EXPECT_EQ(form->reportFolder(), platform::homePath(QStringLiteral("Files")));
     EXPECT_TRUE(column(*form, 0).isEmpty());
 }
@@ -477,26 +462,26 @@ TEST_P(ReportBrowserForm, FiltersListOnlyMatchingFilesOfThePickedMonth)
     write(QStringLiteral("华兴公司利润.xlsx"));
     write(QStringLiteral("东方公司结论报告.docx"));
     auto form = open();
-    auto *companies = child<QComboBox>(*form, "ComboBox1");
+    auto *companies = control<QComboBox>(*form, "ComboBox1");
     companies->setCurrentIndex(companies->findText(QStringLiteral("华兴公司")));
     EXPECT_EQ(column(*form, 0).size(), 3);
     EXPECT_EQ(column(*form, 2).first(), QStringLiteral("Microsoft Word 文档"));
 
-    auto *kinds = child<QComboBox>(*form, "ComboBox4");
+    auto *kinds = control<QComboBox>(*form, "ComboBox4");
     kinds->setCurrentIndex(kinds->findText(QStringLiteral("利润表")));
     EXPECT_EQ(column(*form, 0), (QStringList{"华兴公司利润分析.docx", "华兴公司利润表.xlsx"}));
 
-    auto *types = child<QComboBox>(*form, "ComboBox2");
+    auto *types = control<QComboBox>(*form, "ComboBox2");
     types->setCurrentIndex(types->findText(QStringLiteral("WORD文件*.docx")));
     EXPECT_EQ(column(*form, 0), QStringList{"华兴公司利润分析.docx"});
 
-    child<QDateEdit>(*form, "DateTimePicker1")->setDate(QDate::currentDate().addYears(-1));
+    control<QDateEdit>(*form, "DateTimePicker1")->setDate(QDate::currentDate().addYears(-1));
     EXPECT_TRUE(column(*form, 0).isEmpty());
 
     // Unticking only greys the picker; refresh lists everything again.
-    child<QCheckBox>(*form, "CheckBox1")->click();
-    EXPECT_FALSE(child<QDateEdit>(*form, "DateTimePicker1")->isEnabled());
-    child<QToolButton>(*form, "ToolButton2")->click();
+    control<QCheckBox>(*form, "CheckBox1")->click();
+    EXPECT_FALSE(control<QDateEdit>(*form, "DateTimePicker1")->isEnabled());
+    control<QToolButton>(*form, "ToolButton2")->click();
     EXPECT_EQ(column(*form, 0).size(), 4);
     EXPECT_TRUE(kinds->currentText().isEmpty());
 }
@@ -624,14 +609,14 @@ TEST_P(ReportBrowserForm, AMissingCompanyCacheIsReportedAndTheFilesStillListed)
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().icon, MsgIcon::Error);
     EXPECT_EQ(column(*form, 0), QStringList{"报告.docx"});
-    EXPECT_EQ(child<QComboBox>(*form, "ComboBox1")->count(), 0);
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox1")->count(), 0);
 }
 
 TEST_P(ReportBrowserForm, ViewStylesShowTheSameRows)
 {
     write(QStringLiteral("报告.docx"));
     auto form = open();
-    auto *icons = child<QListView>(*form, "ListView1Icons");
+    auto *icons = control<QListView>(*form, "ListView1Icons");
     const struct {
         const char *button;
         bool details;
@@ -640,14 +625,14 @@ TEST_P(ReportBrowserForm, ViewStylesShowTheSameRows)
                   {"btnList", false, QListView::ListMode}, {"btnReport", true, QListView::ListMode}};
     for (const auto &s : styles) {
         SCOPED_TRACE(s.button);
-        child<QToolButton>(*form, s.button)->click();
+        control<QToolButton>(*form, s.button)->click();
         EXPECT_EQ(list(*form)->isVisible(), s.details);
         EXPECT_EQ(icons->isVisible(), !s.details);
         if (!s.details)
             EXPECT_EQ(icons->viewMode(), s.mode);
     }
     // Selecting in the icon view selects the same file for the menu.
-    child<QToolButton>(*form, "btnLargeIcons")->click();
+    control<QToolButton>(*form, "btnLargeIcons")->click();
     icons->setCurrentIndex(icons->model()->index(0, 0));
     MessageRecorder recorder;
     recorder.queueAnswer(MsgButton::Yes);

@@ -8,11 +8,11 @@
 #include "output/forms/report_model_registry.h"
 
 #include "platform/message_box.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 #include "shell/forms/hand_overs.h"
 #include "test_database.h"
 
@@ -123,7 +123,7 @@ protected:
 
 TEST_P(ReportModelFormsTest, ModelSettingsTickSaveShowAndMakeDefault)
 {
-    TForm10 &form = Form10();
+    ReportModelDialog &form = Form10();
     form.show();
     auto *tree = child<QTreeWidget>(&form, "tree_left");
     auto *models = child<QTreeWidget>(&form, "Tvw_BaoGao");
@@ -184,7 +184,7 @@ TEST_P(ReportModelFormsTest, ModelSettingsTickSaveShowAndMakeDefault)
 
 TEST_P(ReportModelFormsTest, ModelSettingsMoveRenameRestoreAndDelete)
 {
-    TForm10 &form = Form10();
+    ReportModelDialog &form = Form10();
     form.show();
     auto *tree = child<QTreeWidget>(&form, "tree_left");
     auto *models = child<QTreeWidget>(&form, "Tvw_BaoGao");
@@ -260,7 +260,7 @@ TEST_P(ReportModelFormsTest, ModelSettingsMoveRenameRestoreAndDelete)
 TEST_P(ReportModelFormsTest, ModelSettingsFollowContentRightsAndDecimals)
 {
     CurUser().Rights[2] = false;
-    TForm10 &form = Form10();
+    ReportModelDialog &form = Form10();
     auto *tree = child<QTreeWidget>(&form, "tree_left");
     EXPECT_EQ(tree->topLevelItemCount(), 12);
     EXPECT_EQ(topTexts(tree).mid(0, 2), (QStringList{"实现利润分析", "成本分析"}));
@@ -298,7 +298,7 @@ protected:
 
 TEST_P(AnalysisItemsFormTest, FirstOpeningCopiesTheDefaultsAndShowsThem)
 {
-    TForm29 form(kCo);
+    AnalysisItemsDialog form(kCo);
     EXPECT_EQ(form.windowTitle(), "分析项目优选");
     const QStringList moRen{"3", "10", "3", "3", "20", "-20", "100", "10"};
     for (int k = 1; k <= 8; ++k) {
@@ -309,15 +309,15 @@ TEST_P(AnalysisItemsFormTest, FirstOpeningCopiesTheDefaultsAndShowsThem)
     EXPECT_EQ(stored("select count(*) from db_BaoGaoSheZhi where fd_comcode = ?", {kCo}), "9");
 
     // No company: nothing is read or written; the design values stay.
-    TForm29 none{QString()};
+    AnalysisItemsDialog none{QString()};
     EXPECT_TRUE(edit(&none, 1)->text().isEmpty());
     EXPECT_EQ(child<QSpinBox>(&none, "SpinEdit2")->value(), 1);
 }
 
 TEST_P(AnalysisItemsFormTest, BoxHandlersAndSavingStoreOnlyEnabledRules)
 {
-    { TForm29 seed(kCo); }
-    TForm29 form(kCo);
+    { AnalysisItemsDialog seed(kCo); }
+    AnalysisItemsDialog form(kCo);
     form.show();
     // Each box enables its group's edits and zeroes the rest.
     box(&form, 3)->setChecked(true);
@@ -348,7 +348,7 @@ TEST_P(AnalysisItemsFormTest, BoxHandlersAndSavingStoreOnlyEnabledRules)
     EXPECT_EQ(rule(0, "Fd_checked"), "");
 
     // No box ticked: every rule inactive with the values shown, the company marked "a".
-    TForm29 plain(kCo);
+    AnalysisItemsDialog plain(kCo);
     plain.show();
     press(&plain, "BitBtn2");
     for (int code = 0; code < 8; ++code)
@@ -359,11 +359,11 @@ TEST_P(AnalysisItemsFormTest, BoxHandlersAndSavingStoreOnlyEnabledRules)
 
 TEST_P(AnalysisItemsFormTest, PresetsLoadTheStoredRulesOfTheirGroup)
 {
-    { TForm29 seed(kCo); }
+    { AnalysisItemsDialog seed(kCo); }
     storeRule(6, "100", 1);
     storeRule(1, "15", 1);
 
-    TForm29 byValue(kCo);
+    AnalysisItemsDialog byValue(kCo);
     byValue.Preset("CheckBox7");
     byValue.show();
     EXPECT_TRUE(box(&byValue, 7)->isChecked());
@@ -374,7 +374,7 @@ TEST_P(AnalysisItemsFormTest, PresetsLoadTheStoredRulesOfTheirGroup)
     EXPECT_FALSE(box(&byValue, 8)->isChecked());
 
     // Share: a stored percentage takes over from the count.
-    TForm29 byShare(kCo);
+    AnalysisItemsDialog byShare(kCo);
     byShare.Preset("CheckBox1");
     byShare.show();
     EXPECT_FALSE(box(&byShare, 1)->isChecked());
@@ -403,9 +403,9 @@ TEST_P(AnalysisItemsFormTest, PresetsLoadTheStoredRulesOfTheirGroup)
 
 TEST_P(AnalysisItemsFormTest, RestoreDefaultsWholeReportAndBadLevel)
 {
-    { TForm29 seed(kCo); }
+    { AnalysisItemsDialog seed(kCo); }
     storeRule(4, "40", 1);
-    TForm29 form(kCo);
+    AnalysisItemsDialog form(kCo);
     form.show();
     box(&form, 5)->setChecked(true);
     edit(&form, 5)->setText("33");
@@ -429,7 +429,7 @@ TEST_P(AnalysisItemsFormTest, RestoreDefaultsWholeReportAndBadLevel)
     EXPECT_EQ(rule(8), "6");
 
     Tdm::ExecSQL("update db_BaoGaoSheZhi set Fd_SheZhi = 'x' where fd_comcode = ? and fd_code = '8'", {kCo});
-    EXPECT_THROW(TForm29{kCo}, EConvertError);
+    EXPECT_THROW(AnalysisItemsDialog{kCo}, EConvertError);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -438,7 +438,7 @@ TEST_P(AnalysisItemsFormTest, RestoreDefaultsWholeReportAndBadLevel)
 TEST_P(ReportModelFormsTest, BudgetContentStartsClearedThenKeepsTheTicks)
 {
     {
-        TFrm_neirong form(kCo);
+        BudgetDetailContentDialog form(kCo);
         EXPECT_EQ(form.windowTitle(), "明细预算内容优选");
         for (int k = 1; k <= 6; ++k)
             EXPECT_FALSE(child<QCheckBox>(&form, QStringLiteral("CheckBox%1").arg(k))->isChecked()) << k;
@@ -452,7 +452,7 @@ TEST_P(ReportModelFormsTest, BudgetContentStartsClearedThenKeepsTheTicks)
     }
     EXPECT_EQ(stored("select count(*) from db_BaoGaoSheZhiys where fd_comcode = ?", {kCo}), "19");
     EXPECT_EQ(stored("select Fd_SheZhi from db_BaoGaoSheZhiys where fd_comcode = ? and fd_code = '15'", {kCo}), "0");
-    TFrm_neirong again(kCo);
+    BudgetDetailContentDialog again(kCo);
     EXPECT_TRUE(child<QCheckBox>(&again, "CheckBox1")->isChecked());
     EXPECT_FALSE(child<QCheckBox>(&again, "CheckBox2")->isChecked());
     EXPECT_TRUE(child<QCheckBox>(&again, "CheckBox6")->isChecked());
@@ -468,7 +468,7 @@ TEST_P(ReportModelFormsTest, BudgetContentStartsClearedThenKeepsTheTicks)
 
 TEST_P(ReportModelFormsTest, ReportNotesClearAllAndSave)
 {
-    Tfrm_beizhu form;
+    ReportNotesDialog form;
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     auto *list = child<QListWidget>(&form, "CheckListBox1");
     ASSERT_EQ(list->count(), 13);
@@ -487,7 +487,7 @@ TEST_P(ReportModelFormsTest, ReportNotesClearAllAndSave)
     EXPECT_EQ(m_messages.last().icon, MsgIcon::Warning);
     EXPECT_EQ(stored("select ZbName from DB_beizhu where ZbXuanZ = 'B'"), unchosen);
 
-    Tfrm_beizhu again;
+    ReportNotesDialog again;
     press(&again, "SpeedButton3");
     press(&again, "SpeedButton1");
     EXPECT_EQ(stored("select count(*) from DB_beizhu where ZbXuanZ = 'A'"), "0") << "no appendix any more";
@@ -496,7 +496,7 @@ TEST_P(ReportModelFormsTest, ReportNotesClearAllAndSave)
 TEST_P(ReportModelFormsTest, CostStructureDefaultsSaveAndBadShare)
 {
     {
-        TFrmCost form(kCo);
+        CostStructureDialog form(kCo);
         form.show();
         auto *grid = child<QTableWidget>(&form, "StringGrid1");
         EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "固定成本比例(%)");
@@ -510,7 +510,7 @@ TEST_P(ReportModelFormsTest, CostStructureDefaultsSaveAndBadShare)
     }
     EXPECT_EQ(stored("select count(*) from Db_Cost where CorpID = ?", {kCo}), "5");
 
-    TFrmCost form(kCo);
+    CostStructureDialog form(kCo);
     form.show();
     auto *grid = child<QTableWidget>(&form, "StringGrid1");
     grid->item(0, 1)->setText("60");

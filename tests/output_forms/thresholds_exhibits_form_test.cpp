@@ -1,4 +1,5 @@
-// 企业参数设置 (Tform7), 图表设置 (TForm6) and 视图样式 (Tfr_shituSz), driven by their controls.
+// 企业参数设置 (ThresholdsDialog), 图表设置 (ExhibitSelectionDialog) and 视图样式 (ChartStyleDialog), driven by their controls.
+#include "widget_driver.h"
 #include "output/forms/exhibit_selection_form.h"
 #include "output/forms/thresholds_exhibits_registry.h"
 #include "output/forms/thresholds_form.h"
@@ -6,7 +7,7 @@
 #include "output/report_settings_thresholds.h"
 
 #include "platform/message_box.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/data_module.h"
 #include "shell/forms/hand_overs.h"
@@ -52,20 +53,6 @@ void typeIntoGrid(QTableWidget *grid, const QString &text)
         typeChar(editor, ch);
 }
 
-void typeKey(QWidget *w, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-}
-
-template <class T>
-T *child(QWidget &form, const char *name)
-{
-    T *w = form.findChild<T *>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 QString cell(QTableWidget *grid, int row, int col)
 {
     return grid->item(row, col) ? grid->item(row, col)->text() : QStringLiteral("<none>");
@@ -96,9 +83,9 @@ protected:
         return {v.Values[0], v.Values[1], v.Values[2], v.Values[3]};
     }
 
-    std::unique_ptr<Tform7> openThresholds(const char *page)
+    std::unique_ptr<ThresholdsDialog> openThresholds(const char *page)
     {
-        auto form = std::make_unique<Tform7>(m_company);
+        auto form = std::make_unique<ThresholdsDialog>(m_company);
         form->setPage(ThresholdPageIndex(u8(page)));
         form->show();
         return form;
@@ -124,11 +111,11 @@ TEST_P(SettingsFormTest, ThresholdPagesShowTheirGridsAndValues)
                                 "ParamCode = '2028'"),
                  {m_company.Id});
     auto form = openThresholds("盈利能力");
-    auto *grid1 = child<QTableWidget>(*form, "StringGrid1");
-    auto *grid2 = child<QTableWidget>(*form, "StringGrid2");
+    auto *grid1 = control<QTableWidget>(*form, "StringGrid1");
+    auto *grid2 = control<QTableWidget>(*form, "StringGrid2");
     EXPECT_EQ(form->windowTitle(), u8("企业参数设置"));
     EXPECT_EQ(form->height(), 470);
-    EXPECT_EQ(child<QWidget>(*form, "Panel1")->height(), 377);
+    EXPECT_EQ(control<QWidget>(*form, "Panel1")->height(), 377);
     EXPECT_EQ(grid1->rowCount(), 10);
     EXPECT_EQ(grid1->columnCount(), 5);
     EXPECT_EQ(grid1->columnWidth(0), 150);
@@ -146,7 +133,7 @@ TEST_P(SettingsFormTest, ThresholdPagesShowTheirGridsAndValues)
     EXPECT_EQ(cell(grid2, 4, 1), QStringLiteral("0.1"));
 
     // Another page, chosen by the user: one grid, its own headers.
-    auto *combo = child<QComboBox>(*form, "ComboBox1");
+    auto *combo = control<QComboBox>(*form, "ComboBox1");
     combo->setCurrentIndex(ThresholdPageIndex(u8("经营风险")));
     Q_EMIT combo->activated(combo->currentIndex());
     EXPECT_EQ(form->height(), 302);
@@ -170,13 +157,13 @@ TEST_P(SettingsFormTest, ConfirmStoresTheEditedCellsOfThePage)
                  {m_company.Id});
     const QStringList before2024 = values("2024");
     auto form = openThresholds("盈利能力");
-    auto *grid1 = child<QTableWidget>(*form, "StringGrid1");
-    auto *grid2 = child<QTableWidget>(*form, "StringGrid2");
+    auto *grid1 = control<QTableWidget>(*form, "StringGrid1");
+    auto *grid2 = control<QTableWidget>(*form, "StringGrid2");
     grid2->item(3, 1)->setText(QStringLiteral("0.45"));   // 营业毛利率高线
     grid1->item(2, 2)->setText(QStringLiteral("0.06"));   // 2029 大幅增加
 
     MessageRecorder recorder;
-    child<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn1")->click();
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().text, u8("修改完成！"));
     EXPECT_EQ(recorder.last().caption, u8("指示窗"));
@@ -189,7 +176,7 @@ TEST_P(SettingsFormTest, ConfirmStoresTheEditedCellsOfThePage)
 
     // 返回 drops what was not confirmed.
     grid1->item(1, 1)->setText(QStringLiteral("9"));
-    child<QPushButton>(*form, "BitBtn2")->click();
+    control<QPushButton>(*form, "BitBtn2")->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(values("2024"), before2024);
 }
@@ -202,20 +189,20 @@ TEST_P(SettingsFormTest, OnlyFiguresCanBeTypedIntoTheBandGrid)
     Tdm::ExecSQL(QStringLiteral("update corpParameters set ValueOne = '0.3' where CorpID = ? and ParamCode = '2014'"),
                  {m_company.Id});
     auto form = openThresholds("资产结构");
-    auto *grid1 = child<QTableWidget>(*form, "StringGrid1");
-    auto *grid2 = child<QTableWidget>(*form, "StringGrid2");
+    auto *grid1 = control<QTableWidget>(*form, "StringGrid1");
+    auto *grid2 = control<QTableWidget>(*form, "StringGrid2");
 
     // A letter has no effect; "-" and "." go anywhere.
     grid1->setCurrentCell(1, 1);
     typeIntoGrid(grid1, QStringLiteral("a"));
-    child<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn1")->click();
     EXPECT_EQ(values("2036")[0], QStringLiteral("0.05"));
     grid1->setCurrentCell(1, 2);
     typeIntoGrid(grid1, QStringLiteral("x-1.5-."));
     // Grid 2 takes any text.
     grid2->setCurrentCell(1, 1);
     typeIntoGrid(grid2, QStringLiteral("ab"));
-    child<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn1")->click();
     EXPECT_EQ(values("2036")[1], QStringLiteral("-1.5-."));
     EXPECT_EQ(values("2014")[0], QStringLiteral("ab"));
 }
@@ -226,12 +213,12 @@ TEST_P(SettingsFormTest, RestoringTheIndustryValuesReloadsThePage)
     Tdm::ExecSQL(QStringLiteral("update corpParameters set ValueOne = '9' where CorpID = ? and ParamCode = '2001'"),
                  {m_company.Id});
     auto form = openThresholds("实现利润");
-    auto *grid1 = child<QTableWidget>(*form, "StringGrid1");
+    auto *grid1 = control<QTableWidget>(*form, "StringGrid1");
     EXPECT_EQ(cell(grid1, 1, 1), QStringLiteral("9"));
     EXPECT_EQ(cell(grid1, 5, 0), cell(grid1, 6, 0));   // 2006 and 2007 share the caption
 
     MessageRecorder recorder;
-    child<QPushButton>(*form, "BitBtn3")->click();
+    control<QPushButton>(*form, "BitBtn3")->click();
     EXPECT_TRUE(recorder.isEmpty());
     EXPECT_EQ(values("2001"), defaults);
     EXPECT_EQ(cell(grid1, 1, 1), defaults[0]);
@@ -246,23 +233,23 @@ TEST_P(SettingsFormTest, SelectionFormTicksTheChosenCodesAndSavesEveryCode)
     Tdm::ExecSQL(QStringLiteral("update db_shitu set fd_zhibiao = 'b' where fd_comcode = 'C1' and fd_code = 't002'"));
     const TExhibitChoices before = LoadExhibitChoices(QStringLiteral("C1"));
 
-    TForm6 form(QStringLiteral("C1"));
+    ExhibitSelectionDialog form(QStringLiteral("C1"));
     form.show();
-    auto *tabs = child<QTabWidget>(form, "PageContor1");
+    auto *tabs = control<QTabWidget>(form, "PageContor1");
     EXPECT_EQ(form.windowTitle(), u8("图表设置"));
     for (int i = 0; i < tabs->count(); ++i)
         EXPECT_EQ(tabs->isTabVisible(i), tabs->tabText(i) != u8("收入分析") && tabs->tabText(i) != u8("毛利分析"))
             << tabs->tabText(i).toStdString();
-    EXPECT_FALSE(child<QCheckBox>(form, "lr_t_2")->isChecked());
-    EXPECT_TRUE(child<QCheckBox>(form, "lr_t_3")->isChecked());
-    EXPECT_TRUE(child<QCheckBox>(form, "cb_t_100")->isChecked());   // hidden, still loaded
-    EXPECT_TRUE(child<QCheckBox>(form, "cb_t_100")->isHidden());
-    EXPECT_TRUE(child<QCheckBox>(form, "sr_t_1")->isChecked());     // on a hidden tab
-    EXPECT_FALSE(child<QCheckBox>(form, "sr_t_4")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(form, "lr_t_2")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(form, "lr_t_3")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(form, "cb_t_100")->isChecked());   // hidden, still loaded
+    EXPECT_TRUE(control<QCheckBox>(form, "cb_t_100")->isHidden());
+    EXPECT_TRUE(control<QCheckBox>(form, "sr_t_1")->isChecked());     // on a hidden tab
+    EXPECT_FALSE(control<QCheckBox>(form, "sr_t_4")->isEnabled());
 
     // Saving without changes: every code keeps its flag, except the codes without a box.
     MessageRecorder recorder;
-    child<QPushButton>(form, "BitBtn1")->click();
+    control<QPushButton>(form, "BitBtn1")->click();
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().text, u8("设置完成！"));
     EXPECT_EQ(recorder.last().caption, u8("指示窗"));
@@ -276,11 +263,11 @@ TEST_P(SettingsFormTest, SelectionFormTicksTheChosenCodesAndSavesEveryCode)
 
 TEST_P(SettingsFormTest, SelectAllAndClearAllReachHiddenBoxesAndTabs)
 {
-    TForm6 form(QStringLiteral("C1"));
+    ExhibitSelectionDialog form(QStringLiteral("C1"));
     form.show();
     MessageRecorder recorder;
-    child<QPushButton>(form, "BitBtn5")->click();
-    child<QPushButton>(form, "BitBtn1")->click();
+    control<QPushButton>(form, "BitBtn5")->click();
+    control<QPushButton>(form, "BitBtn1")->click();
     for (const char *code : {"t001", "t070", "t077", "t095", "t097"})
         EXPECT_EQ(flag("db_shitu", code), QStringLiteral("A")) << code;
     for (const char *code : {"b026", "b030", "b047"})
@@ -289,9 +276,9 @@ TEST_P(SettingsFormTest, SelectAllAndClearAllReachHiddenBoxesAndTabs)
         EXPECT_EQ(flag("db_shitu", code), QStringLiteral("b")) << code;
     EXPECT_EQ(flag("db_zhibiao", "b050"), QStringLiteral("b"));
 
-    child<QPushButton>(form, "BitBtn4")->click();
-    EXPECT_FALSE(child<QCheckBox>(form, "ml_t_6")->isChecked());
-    child<QPushButton>(form, "BitBtn1")->click();
+    control<QPushButton>(form, "BitBtn4")->click();
+    EXPECT_FALSE(control<QCheckBox>(form, "ml_t_6")->isChecked());
+    control<QPushButton>(form, "BitBtn1")->click();
     const dataset::DataSet on = Tdm::OpenSQL(QStringLiteral(
         "select fd_code from db_shitu where fd_comcode = 'C1' and fd_zhibiao <> 'b' union all "
         "select fd_code from db_zhibiao where fd_comcode = 'C1' and fd_zhibiao <> 'b'"));
@@ -302,32 +289,32 @@ TEST_P(SettingsFormTest, DefaultsRestoreTheListsAndCloseWithoutAMessage)
 {
     Tdm::ExecSQL(QStringLiteral("update db_shitu set fd_zhibiao = 'b', fd_YangShi = '1' where fd_comcode = 'C1'"));
     Tdm::ExecSQL(QStringLiteral("update db_zhibiao set fd_zhibiao = 'A' where fd_comcode = 'C1'"));
-    TForm6 form(QStringLiteral("C1"));
+    ExhibitSelectionDialog form(QStringLiteral("C1"));
     form.show();
     MessageRecorder recorder;
-    child<QPushButton>(form, "BitBtn3")->click();
+    control<QPushButton>(form, "BitBtn3")->click();
     EXPECT_TRUE(recorder.isEmpty());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(flag("db_shitu", "t002"), QStringLiteral("A"));   // the seeded default
     EXPECT_EQ(flag("db_zhibiao", "b001"), QStringLiteral("b"));
 
     // The styles went with the old rows.
-    Tfr_shituSz styles(QStringLiteral("C1"));
+    ChartStyleDialog styles(QStringLiteral("C1"));
     styles.show();
-    auto *grid = child<QTableWidget>(styles, "Sg_Items");
+    auto *grid = control<QTableWidget>(styles, "Sg_Items");
     for (int r = 1; r <= 43; ++r)
         EXPECT_EQ(cell(grid, r, 1), u8("折线图")) << r;
 }
 
 TEST_P(SettingsFormTest, ACompanyWithoutRowsShowsNothingAndSavesNothing)
 {
-    TForm6 form(QStringLiteral("C9"));
+    ExhibitSelectionDialog form(QStringLiteral("C9"));
     form.show();
     for (QCheckBox *box : form.findChildren<QCheckBox *>())
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     MessageRecorder recorder;
-    child<QPushButton>(form, "BitBtn5")->click();
-    child<QPushButton>(form, "BitBtn1")->click();
+    control<QPushButton>(form, "BitBtn5")->click();
+    control<QPushButton>(form, "BitBtn1")->click();
     EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from db_shitu where fd_comcode = 'C9'")).asInteger(0, 0), 0);
 }
 
@@ -336,10 +323,10 @@ TEST_P(SettingsFormTest, ACompanyWithoutRowsShowsNothingAndSavesNothing)
 TEST_P(SettingsFormTest, StylePickerWritesTheCellAndConfirmStoresTheStyles)
 {
     Tdm::ExecSQL(QStringLiteral("update db_shitu set fd_YangShi = '1' where fd_comcode = 'C1' and fd_code = 't003'"));
-    Tfr_shituSz form(QStringLiteral("C1"));
+    ChartStyleDialog form(QStringLiteral("C1"));
     form.show();
-    auto *grid = child<QTableWidget>(form, "Sg_Items");
-    auto *picker = child<QComboBox>(form, "cb_type");
+    auto *grid = control<QTableWidget>(form, "Sg_Items");
+    auto *picker = control<QComboBox>(form, "cb_type");
     EXPECT_EQ(form.windowTitle(), u8("视图样式"));
     EXPECT_EQ(grid->rowCount(), 44);
     EXPECT_EQ(cell(grid, 0, 0), u8("视图"));
@@ -365,7 +352,7 @@ TEST_P(SettingsFormTest, StylePickerWritesTheCellAndConfirmStoresTheStyles)
     EXPECT_EQ(cell(grid, 4, 1), u8("柱状图"));
 
     MessageRecorder recorder;
-    child<QPushButton>(form, "BitBtn1")->click();
+    control<QPushButton>(form, "BitBtn1")->click();
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().text, u8("设置完成"));
     EXPECT_EQ(recorder.last().caption, u8("提示窗"));
@@ -394,13 +381,13 @@ TEST_P(SettingsFormTest, TheParameterMenuOpensThePageItNames)
         SCOPED_TRACE(c.page);
         bool seen = false;
         QTimer::singleShot(0, [&] {
-            auto *form = qobject_cast<Tform7 *>(QApplication::activeModalWidget());
+            auto *form = qobject_cast<ThresholdsDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
             seen = true;
-            auto *combo = child<QComboBox>(*form, "ComboBox1");
+            auto *combo = control<QComboBox>(*form, "ComboBox1");
             EXPECT_EQ(!combo->isHidden(), c.choiceShown);
             EXPECT_EQ(combo->currentText(), u8(c.page));
-            auto *grid1 = child<QTableWidget>(*form, "StringGrid1");
+            auto *grid1 = control<QTableWidget>(*form, "StringGrid1");
             EXPECT_EQ(cell(grid1, 1, 0), ThresholdPages()[ThresholdPageIndex(u8(c.page))].Grid1.Lines[0].Caption);
             form->close();
         });

@@ -18,7 +18,7 @@
 #include "report/items_solvency.h"
 #include "report/items_turnover.h"
 #include "report/report_run.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 

@@ -3,9 +3,9 @@
 
 #include "report/item_frame.h"
 #include "report/summary_paragraph.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/data_module.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include <initializer_list>
 #include <utility>

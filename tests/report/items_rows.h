@@ -6,9 +6,9 @@
 #include "report_fixture.h"
 
 #include "report/items_profit.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/data_module.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include <initializer_list>
 #include <utility>

@@ -3,10 +3,10 @@
 
 #include "report/item_frame.h"
 #include "report/statement_preprocessing.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/data_module.h"
-#include "shell/item_values.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/item_values.h"
+#include "analysis/statement_snapshot.h"
 
 namespace {
 

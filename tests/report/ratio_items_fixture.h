@@ -11,9 +11,9 @@
 #include "report/items_solvency.h"
 #include "report/report_run.h"
 #include "report/report_writer.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/data_module.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include <initializer_list>
 #include <memory>

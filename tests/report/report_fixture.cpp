@@ -8,10 +8,10 @@
 #include "output/word_writer.h"
 #include "report/report_run.h"
 #include "report/statement_preprocessing.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,10 +12,10 @@
 #include "report/item_frame.h"
 #include "report/report_run.h"
 #include "report/report_writer.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/data_module.h"
-#include "shell/item_values.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/item_values.h"
+#include "analysis/statement_snapshot.h"
 
 #include <QDir>
 #include <QFile>

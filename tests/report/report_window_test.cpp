@@ -8,7 +8,7 @@
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
 #include "report/forms/report_run_form.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
 #include "shell/forms/app_globals.h"
@@ -88,7 +88,7 @@ protected:
     }
 
     template <class T>
-    static T *control(TForm1 &w, const char *name)
+    static T *control(MainWindow &w, const char *name)
     {
         T *c = w.findChild<T *>(QLatin1String(name));
         EXPECT_NE(c, nullptr) << name;
@@ -96,7 +96,7 @@ protected:
     }
 
     // A mouse click on the company's node: the selection changes first, then the click.
-    static void selectCompany(TForm1 &w, const QString &caption)
+    static void selectCompany(MainWindow &w, const QString &caption)
     {
         auto *tree = control<QTreeWidget>(w, "TreeView1");
         QTreeWidgetItem *item = nullptr;
@@ -114,7 +114,7 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
 {
     ASSERT_TRUE(CurUser().Rights[1] && CurUser().Rights[10]) << "the administrator has every content right";
     platform::MessageRecorder messages;
-    TForm1 w;
+    MainWindow w;
     w.show();
     selectCompany(w, FixtureName);
     ASSERT_EQ(analysisContext().CurCorpCode, FixtureCode);

@@ -1,7 +1,7 @@
 // The three-period trend paragraph: which sentences a movement earns and how they read.
 #include "report/trend_text.h"
 
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <gtest/gtest.h>
 

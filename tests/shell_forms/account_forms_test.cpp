@@ -64,7 +64,7 @@ protected:
         ServerFixture::SetUp();
         CurUser().Id = addUser(QStringLiteral("u1"), QStringLiteral("张三"), QStringLiteral("旧 密码"));
         CurUser().Name = QStringLiteral(" 张三 ");
-        m_form = std::make_unique<TFrmModyPass>();
+        m_form = std::make_unique<PasswordChangeDialog>();
         m_form->show();
     }
     void TearDown() override
@@ -90,10 +90,10 @@ protected:
     }
     static bool accepts(const QString &password)
     {
-        return appserver::CoUserManage::Create()->VerifyPassword(CurUser().Id, TFrmModyPass::GetMd5(password));
+        return appserver::CoUserManage::Create()->VerifyPassword(CurUser().Id, PasswordChangeDialog::GetMd5(password));
     }
 
-    std::unique_ptr<TFrmModyPass> m_form;
+    std::unique_ptr<PasswordChangeDialog> m_form;
 };
 
 TEST_P(PasswordFormTest, ShowsThreeHiddenFields)
@@ -102,7 +102,7 @@ TEST_P(PasswordFormTest, ShowsThreeHiddenFields)
     for (const char *name : {"oldpass", "newpass", "ynewpass"})
         EXPECT_EQ(control<QLineEdit>(*m_form, name)->echoMode(), QLineEdit::Password) << name;
     EXPECT_EQ(control<QPushButton>(*m_form, "ftOk")->text(), QStringLiteral("确定(O)"));
-    EXPECT_EQ(TFrmModyPass::GetMd5(QStringLiteral("abc")), QStringLiteral("98500190B04FD23C7D3F96D67D3F96D6"));
+    EXPECT_EQ(PasswordChangeDialog::GetMd5(QStringLiteral("abc")), QStringLiteral("98500190B04FD23C7D3F96D67D3F96D6"));
 }
 
 TEST_P(PasswordFormTest, DifferentNewTextsKeepTheDialogOpenAndSendNothing)
@@ -137,8 +137,8 @@ TEST_P(PasswordFormTest, OkClosesWithAMessageOnlyWhenChanged)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        appserver::CoUserManage::Create()->SetPassword(CurUser().Id, TFrmModyPass::GetMd5(QStringLiteral("旧 密码")));
-        TFrmModyPass form;
+        appserver::CoUserManage::Create()->SetPassword(CurUser().Id, PasswordChangeDialog::GetMd5(QStringLiteral("旧 密码")));
+        PasswordChangeDialog form;
         form.show();
         MessageRecorder recorder;
         control<QLineEdit>(form, "oldpass")->setText(c.oldText);
@@ -219,14 +219,14 @@ protected:
                       QString::fromUtf8(user), QString::fromUtf8(kind)});
     }
 
-    std::unique_ptr<TFrmLog> open()
+    std::unique_ptr<LogViewerDialog> open()
     {
-        auto form = std::make_unique<TFrmLog>([this](const TLogSheet &sheet, QWidget *) { m_sheets << sheet; });
+        auto form = std::make_unique<LogViewerDialog>([this](const TLogSheet &sheet, QWidget *) { m_sheets << sheet; });
         form->show();
         return form;
     }
 
-    static QStringList column(TFrmLog &form, int col)
+    static QStringList column(LogViewerDialog &form, int col)
     {
         auto *grid = control<QTableWidget>(form, "DBGridLog");
         QStringList out;
@@ -344,7 +344,7 @@ TEST_P(LogFormTest, ExportStartsAtTheGridRowAndNeedsTwoRows)
 
 TEST_P(LogFormTest, WithoutAnExportTheButtonIsOffAndQuitCloses)
 {
-    TFrmLog form;
+    LogViewerDialog form;
     form.show();
     EXPECT_FALSE(control<QPushButton>(form, "SpeedButton2")->isEnabled());
     control<QPushButton>(form, "SpeedButton3")->click();
@@ -361,15 +361,15 @@ TEST_P(AccountMenuTest, SystemMenuOpensBothDialogs)
 {
     MessageRecorder recorder;
     login("1", 0, 1, 1, 7);
-    appserver::CoUserManage::Create()->SetPassword(7, TFrmModyPass::GetMd5(QStringLiteral("old")));
+    appserver::CoUserManage::Create()->SetPassword(7, PasswordChangeDialog::GetMd5(QStringLiteral("old")));
     QList<TLogSheet> sheets;
     RegisterAccountForms({[&sheets](const TLogSheet &sheet, QWidget *) { sheets << sheet; }});
-    TForm1 w;
+    MainWindow w;
     w.show();
     recorder.clear();
 
-    const bool passwordRan = driveNextModal<TFrmModyPass>(
-        [&](TFrmModyPass &form) {
+    const bool passwordRan = driveNextModal<PasswordChangeDialog>(
+        [&](PasswordChangeDialog &form) {
             EXPECT_EQ(form.parentWidget(), &w);
             control<QLineEdit>(form, "oldpass")->setText(QStringLiteral("old"));
             control<QLineEdit>(form, "newpass")->setText(QStringLiteral("new"));
@@ -379,12 +379,12 @@ TEST_P(AccountMenuTest, SystemMenuOpensBothDialogs)
         [&] { entry(w, "mnuChangePassword")->trigger(); });
     EXPECT_TRUE(passwordRan);
     EXPECT_EQ(recorder.last().text, QStringLiteral("修改密码成功"));
-    EXPECT_TRUE(appserver::CoUserManage::Create()->VerifyPassword(7, TFrmModyPass::GetMd5(QStringLiteral("new"))));
+    EXPECT_TRUE(appserver::CoUserManage::Create()->VerifyPassword(7, PasswordChangeDialog::GetMd5(QStringLiteral("new"))));
 
     Tdm::WriteLog(QStringLiteral("一"), QStringLiteral("2"));
     Tdm::WriteLog(QStringLiteral("二"), QStringLiteral("5"));
-    const bool logRan = driveNextModal<TFrmLog>(
-        [&](TFrmLog &form) {
+    const bool logRan = driveNextModal<LogViewerDialog>(
+        [&](LogViewerDialog &form) {
             EXPECT_EQ(form.parentWidget(), nullptr);
             control<QPushButton>(form, "btnQuery")->click();
             control<QPushButton>(form, "SpeedButton2")->click();

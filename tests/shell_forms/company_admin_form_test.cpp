@@ -1,4 +1,4 @@
-#include "../shell/statement_rows.h"
+#include "statement_rows.h"
 #include "navigation_fixture.h"
 
 #include "platform/message_box.h"
@@ -26,11 +26,11 @@ QStringList gridNames(const QTableWidget *grid)
 }
 
 // Runs work on the search form once its modal loop is running.
-void whenSearchFormShows(const std::function<void(TForm2 &)> &work)
+void whenSearchFormShows(const std::function<void(CompanySearchDialog &)> &work)
 {
     QTimer::singleShot(0, [work] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *form = qobject_cast<TForm2 *>(w); form && form->isVisible()) {
+            if (auto *form = qobject_cast<CompanySearchDialog *>(w); form && form->isVisible()) {
                 work(*form);
                 return;
             }
@@ -55,7 +55,7 @@ protected:
     {
         return int(Tdm::OpenSQL(QStringLiteral("select count(*) from corp where CorpCode = ?"), {code}).asInteger(0, 0));
     }
-    static bool inTree(TForm1 &w, const QString &caption)
+    static bool inTree(MainWindow &w, const QString &caption)
     {
         for (QTreeWidgetItemIterator it(tree(w)); *it; ++it) {
             if ((*it)->text(0) == caption)
@@ -63,7 +63,7 @@ protected:
         }
         return false;
     }
-    static QString currentCaption(TForm1 &w)
+    static QString currentCaption(MainWindow &w)
     {
         QTreeWidgetItem *item = tree(w)->currentItem();
         return item ? item->text(0) : QString();
@@ -75,7 +75,7 @@ TEST_P(CompanyAdminFormTest, DeletingAsksAndThenRemovesTheCompanyFromDatabaseAnd
     RegisterCompanyAdminForms();
     insertStatementRow({"db_lir", "000002", "2012", "400100", "收入", {{"fd_year", 1}}});
     insertStatementRow({"db_lirf", "000002", "2012", "400100", "收入", {{"fd_year", 1}}});
-    TForm1 w;
+    MainWindow w;
     w.show();
     clickNode(w, QStringLiteral("总部甲"));
     ASSERT_TRUE(entry(w, "N21")->isEnabled());
@@ -130,7 +130,7 @@ TEST_P(CompanyAdminFormTest, OnlyTheCreatorOrAManagerMayDelete)
         resetState();
         login("1", 0, c.manage, 1, 7);
         RegisterCompanyAdminForms();
-        TForm1 w;
+        MainWindow w;
         w.show();
         clickNode(w, QString::fromUtf8(c.company));
         MessageRecorder recorder;
@@ -151,7 +151,7 @@ TEST_P(CompanyAdminFormTest, OnlyTheCreatorOrAManagerMayDelete)
 TEST_P(CompanyAdminFormTest, AnOrganisationNodeIsNotDeleted)
 {
     RegisterCompanyAdminForms();
-    TForm1 w;
+    MainWindow w;
     w.show();
     clickNode(w, QStringLiteral("华东分行"));
     MessageRecorder recorder;
@@ -163,7 +163,7 @@ TEST_P(CompanyAdminFormTest, AnOrganisationNodeIsNotDeleted)
 TEST_P(CompanyAdminFormTest, AFailedDeletionKeepsCompanyAndTree)
 {
     RegisterCompanyAdminForms();
-    TForm1 w;
+    MainWindow w;
     w.show();
     clickNode(w, QStringLiteral("总部甲"));
     Tdm::ExecSQL(QStringLiteral("drop table Db_Cost"));
@@ -180,8 +180,8 @@ TEST_P(CompanyAdminFormTest, AFailedDeletionKeepsCompanyAndTree)
 TEST_P(CompanyAdminFormTest, TheSearchFormFiltersFindsAndChooses)
 {
     RegisterCompanyAdminForms();
-    TForm1 w;   // writes Corps.cds
-    TForm2 form;
+    MainWindow w;   // writes Corps.cds
+    CompanySearchDialog form;
     form.SetCorpData(dataset::DataSet::loadFromFile(CorpsCachePath()));
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("查询"));
@@ -223,13 +223,13 @@ TEST_P(CompanyAdminFormTest, TheSearchFormFiltersFindsAndChooses)
 TEST_P(CompanyAdminFormTest, AdvancedSearchSelectsTheChosenCompany)
 {
     RegisterCompanyAdminForms();
-    TForm1 w;
+    MainWindow w;
     w.show();
     clickNode(w, QStringLiteral("总部甲"));
     auto *search = child<QPushButton>(w, "FlatButton1");
     ASSERT_TRUE(search->isEnabled());
 
-    whenSearchFormShows([](TForm2 &form) {
+    whenSearchFormShows([](CompanySearchDialog &form) {
         child<QLineEdit>(form, "EditCorp")->setText(QStringLiteral("HDG"));
         child<QPushButton>(form, "Button2")->click();
     });
@@ -238,7 +238,7 @@ TEST_P(CompanyAdminFormTest, AdvancedSearchSelectsTheChosenCompany)
     ASSERT_NE(CurGroupCom(), nullptr);
     EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东共享"));
 
-    whenSearchFormShows([](TForm2 &form) {
+    whenSearchFormShows([](CompanySearchDialog &form) {
         child<QLineEdit>(form, "EditCorp")->setText(QStringLiteral("BJJ"));
         child<QPushButton>(form, "Button1")->click();
     });
@@ -249,7 +249,7 @@ TEST_P(CompanyAdminFormTest, AdvancedSearchSelectsTheChosenCompany)
 TEST_P(CompanyAdminFormTest, TheNavigatorPinyinFieldSelectsACompany)
 {
     RegisterCompanyAdminForms();
-    TForm1 w;
+    MainWindow w;
     w.show();
     auto *edit = child<QLineEdit>(w, "EditCorp");
     const struct {
@@ -278,7 +278,7 @@ TEST_P(CompanyAdminFormTest, TheCompanyListGoesToTheOutputTheProgramGives)
     {
         // Without an output the entry stays disabled.
         RegisterCompanyAdminForms();
-        TForm1 w;
+        MainWindow w;
         w.show();
         EXPECT_FALSE(entry(w, "N98")->isEnabled());
     }
@@ -288,7 +288,7 @@ TEST_P(CompanyAdminFormTest, TheCompanyListGoesToTheOutputTheProgramGives)
         lists << list;
         parent = owner;
     });
-    TForm1 w;
+    MainWindow w;
     w.show();
     ASSERT_TRUE(entry(w, "N98")->isEnabled());
     entry(w, "N98")->trigger();

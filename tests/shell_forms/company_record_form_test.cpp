@@ -53,7 +53,7 @@ protected:
         RegisterCompanyRecordForms();
     }
 
-    static bool hasNode(TForm1 &w, const QString &caption)
+    static bool hasNode(MainWindow &w, const QString &caption)
     {
         for (QTreeWidgetItemIterator it(tree(w)); *it; ++it) {
             if ((*it)->text(0) == caption)
@@ -68,13 +68,13 @@ TEST_P(CompanyRecordFormTest, NewCompanyFromTheToolButtonJoinsTheUsersOrganisati
     login("1", 1, 0, 1, 7);   // organisation 华东分行
     MessageRecorder recorder;
     const QList<THandOverCall> &years = record(QStringLiteral("TForm1.LoadGridYears"));
-    TForm1 w;
+    MainWindow w;
     w.show();
     // Another organisation's node is selected: it does not decide where the company goes.
     clickNode(w, QStringLiteral("北京支行"));
     const qsizetype yearsBefore = years.size();
 
-    ModalDriver<TFrmAddCorpNew> drive([](TFrmAddCorpNew &d) {
+    ModalDriver<CompanyRecordDialog> drive([](CompanyRecordDialog &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("添加公司"));
         EXPECT_FALSE(control<QLabel>(d, "lbUserName")->isVisible());
         EXPECT_FALSE(edit(d, "feOrgID")->isVisible());
@@ -109,7 +109,7 @@ TEST_P(CompanyRecordFormTest, RefusedEntriesKeepTheDialogOpen)
 {
     login("1", 1, 0, 1, 7);
     MessageRecorder recorder;
-    TFrmAddCorpNew d;
+    CompanyRecordDialog d;
     d.PrepareAdd(1);
     d.show();
 
@@ -152,7 +152,7 @@ TEST_P(CompanyRecordFormTest, RefusedEntriesKeepTheDialogOpen)
 TEST_P(CompanyRecordFormTest, AFailingSaveShowsTheErrorAndStaysOpen)
 {
     MessageRecorder recorder;
-    TFrmAddCorpNew d;
+    CompanyRecordDialog d;
     d.PrepareAdd(0);
     d.show();
     Tdm::ExecSQL(QStringLiteral("drop table db_shitu_list"));
@@ -168,7 +168,7 @@ TEST_P(CompanyRecordFormTest, AFailingSaveShowsTheErrorAndStaysOpen)
 TEST_P(CompanyRecordFormTest, CodeFieldTakesDigitsAndOnePoint)
 {
     MessageRecorder recorder;
-    TFrmAddCorpNew d;
+    CompanyRecordDialog d;
     d.PrepareAdd(0);
     d.show();
     QLineEdit *code = edit(d, "Edit2");
@@ -197,12 +197,12 @@ TEST_P(CompanyRecordFormTest, ChangeShowsTheCompanyAndSavesTheNewNameAndIndustry
 {
     login("2", 0, 0, 1, 7);   // the creator of 华东甲 (industry 3), not a manager
     MessageRecorder recorder;
-    TForm1 w;
+    MainWindow w;
     w.show();
     clickNode(w, QStringLiteral("华东甲"));
     const QString mining = vocationNames().at(1);
 
-    ModalDriver<TFrmAddCorpNew> drive([&](TFrmAddCorpNew &d) {
+    ModalDriver<CompanyRecordDialog> drive([&](CompanyRecordDialog &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("修改公司"));
         EXPECT_EQ(edit(d, "Edit1")->text(), QStringLiteral("华东甲"));
         EXPECT_EQ(edit(d, "Edit2")->text(), QStringLiteral("000004"));
@@ -251,11 +251,11 @@ TEST_P(CompanyRecordFormTest, ChangeIsForTheCreatorOrAManager)
         SCOPED_TRACE(std::string(c.node) + " manage " + std::to_string(c.manage));
         login("1", 0, c.manage, 1, 7);
         MessageRecorder recorder;
-        TForm1 w;
+        MainWindow w;
         w.show();
         clickNode(w, QString::fromUtf8(c.node));
         recorder.clear();
-        ModalDriver<TFrmAddCorpNew> drive([](TFrmAddCorpNew &d) { press(d, "Button2"); });
+        ModalDriver<CompanyRecordDialog> drive([](CompanyRecordDialog &d) { press(d, "Button2"); });
         entry(w, "N97")->trigger();
         QApplication::processEvents();
         EXPECT_EQ(drive.ran(), c.opens);

@@ -61,7 +61,7 @@ TEST(BuildConnectionString, WritesWhatTheServerReadsBack)
 class ConnectionFormTest : public ServerFixture {
 protected:
     // Fills the dialog with the settings of a database, as a person would type them.
-    static void choose(TFrmSetCon &dialog, const ConnectionSettings &s)
+    static void choose(ConnectionDialog &dialog, const ConnectionSettings &s)
     {
         if (s.engine == Engine::SQLite) {
             dialog.findChild<QRadioButton *>(QStringLiteral("RadSqlite"))->click();
@@ -74,7 +74,7 @@ protected:
         dialog.findChild<QLineEdit *>(QStringLiteral("EditDb"))->setText(s.database);
         dialog.findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(s.user);
     }
-    static void press(TFrmSetCon &dialog, const char *name)
+    static void press(ConnectionDialog &dialog, const char *name)
     {
         dialog.findChild<QPushButton *>(QLatin1String(name))->click();
     }
@@ -86,14 +86,14 @@ TEST_P(ConnectionFormTest, LoginDialogSwitchesTheServerAndKeepsTheString)
 {
     addUser(QStringLiteral("u9"), QStringLiteral("第九"), QStringLiteral("p9"));
     MessageRecorder recorder;
-    TForm_login login;
+    LoginDialog login;
 
     qputenv("MORVEX_ADMIN_PASSWORD", "Neue-Datenbank-1");
     TestDatabase other(GetParam());   // empty until the server opens it; its home is current now
     const QString iniPath = platform::morvexIniPath();
     const QString wanted = other.settings().toString();
 
-    TFrmSetCon dialog(&login, &login);
+    ConnectionDialog dialog(&login, &login);
     dialog.show();
     choose(dialog, other.settings());
     press(dialog, "BtnTest");
@@ -118,7 +118,7 @@ TEST_P(ConnectionFormTest, LoginDialogSwitchesTheServerAndKeepsTheString)
 TEST_P(ConnectionFormTest, FailuresLeaveServerIniAndDialogAsTheyWere)
 {
     MessageRecorder recorder;
-    TForm_login login;
+    LoginDialog login;
     const QString before = appserver::AppServer::connectionString();
     recorder.clear();
 
@@ -138,7 +138,7 @@ TEST_P(ConnectionFormTest, FailuresLeaveServerIniAndDialogAsTheyWere)
     for (int i = 0; i < choices.size(); ++i) {
         for (const char *button : {"BtnTest", "BtnOK"}) {
             SCOPED_TRACE(std::to_string(i) + " " + button);
-            TFrmSetCon dialog(&login, &login);
+            ConnectionDialog dialog(&login, &login);
             dialog.show();
             choose(dialog, choices[i]);
             if (i == 0)
@@ -177,7 +177,7 @@ TEST(ConnectionPrompt, TestsOnItsOwnAndReturnsTheString)
     missing.database = dir.filePath(QStringLiteral("missing.sqlite"));
 
     MessageRecorder recorder;
-    TFrmSetCon dialog;
+    ConnectionDialog dialog;
     dialog.show();
     dialog.findChild<QLineEdit *>(QStringLiteral("EditFile"))->setText(missing.database);
     dialog.findChild<QPushButton *>(QStringLiteral("BtnTest"))->click();

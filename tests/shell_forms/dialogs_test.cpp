@@ -25,17 +25,17 @@ protected:
     }
     void TearDown() override { Office = TOffice{}; }
 
-    std::unique_ptr<TOfficeFrm> open(bool installed = true)
+    std::unique_ptr<OfficeSuiteDialog> open(bool installed = true)
     {
-        auto form = std::make_unique<TOfficeFrm>(nullptr, [this, installed](const QString &soft) {
+        auto form = std::make_unique<OfficeSuiteDialog>(nullptr, [this, installed](const QString &soft) {
             m_checked << soft;
             return installed;
         });
         form->show();
         return form;
     }
-    static QRadioButton *radio(TOfficeFrm &f, const char *name) { return f.findChild<QRadioButton *>(QLatin1String(name)); }
-    static void press(TOfficeFrm &f, const char *name) { f.findChild<QPushButton *>(QLatin1String(name))->click(); }
+    static QRadioButton *radio(OfficeSuiteDialog &f, const char *name) { return f.findChild<QRadioButton *>(QLatin1String(name)); }
+    static void press(OfficeSuiteDialog &f, const char *name) { f.findChild<QPushButton *>(QLatin1String(name))->click(); }
 
     ScopedTestHome m_home;
     QStringList m_checked;
@@ -120,7 +120,7 @@ TEST_F(OfficeFormTest, RefusalsStoreNothingAndKeepTheDialogOpen)
 
 TEST(AboutBox, OnlyTheBoxSurfaceClosesIt)
 {
-    TAbout about;
+    AboutBox about;
     about.show();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于"));
     EXPECT_EQ(about.size(), QSize(314, 142));

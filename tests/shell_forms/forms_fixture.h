@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widget_driver.h"
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
 #include "appserver/password_store.h"
@@ -48,15 +49,6 @@ protected:
 
     std::unique_ptr<TestDatabase> m_db;
 };
-
-// Input as a person gives it, through the event system.
-inline void typeKey(QWidget *w, int key, const QString &text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
 
 inline void clickAt(QWidget *w, QPoint pos)
 {

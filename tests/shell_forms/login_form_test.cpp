@@ -19,7 +19,7 @@ using platform::MsgIcon;
 
 TEST(PasswordDigestText, NeedsNoWindow)
 {
-    EXPECT_EQ(TForm1::PasswordDigestText(QStringLiteral("abc")), QStringLiteral("98500190B04FD23C7D3F96D67D3F96D6"));
+    EXPECT_EQ(MainWindow::PasswordDigestText(QStringLiteral("abc")), QStringLiteral("98500190B04FD23C7D3F96D67D3F96D6"));
 }
 
 // The decision of 进入 over a user list, before the password: the code names the user, the
@@ -65,14 +65,14 @@ TEST(FindLoginUser, DecidesByCodeAndName)
 
 class LoginFormTest : public ServerFixture {
 protected:
-    std::unique_ptr<TForm_login> openLogin()
+    std::unique_ptr<LoginDialog> openLogin()
     {
-        auto form = std::make_unique<TForm_login>();
+        auto form = std::make_unique<LoginDialog>();
         form->show();
         return form;
     }
-    static QLineEdit *edit(TForm_login &f, const char *name) { return f.findChild<QLineEdit *>(QLatin1String(name)); }
-    static void press(TForm_login &f, const char *name) { f.findChild<QPushButton *>(QLatin1String(name))->click(); }
+    static QLineEdit *edit(LoginDialog &f, const char *name) { return f.findChild<QLineEdit *>(QLatin1String(name)); }
+    static void press(LoginDialog &f, const char *name) { f.findChild<QPushButton *>(QLatin1String(name))->click(); }
     static int logRows() { return int(Tdm::OpenSQL(QStringLiteral("select * from t_log")).rowCount()); }
     static QString lastUser(const char *key)
     {
@@ -349,7 +349,7 @@ TEST(LoginWithoutDatabase, AsksForTheConnectionAndIgnoresEnter)
     platform::IniFile(platform::morvexIniPath()).writeString(QStringLiteral("LUser"), QStringLiteral("User"), QStringLiteral("总掌柜"));
 
     MessageRecorder recorder;
-    TForm_login form;
+    LoginDialog form;
     form.show();
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().text, QStringLiteral("无法连接数据库，请配置数据库连接！"));

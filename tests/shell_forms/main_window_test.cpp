@@ -3,7 +3,7 @@
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/main_window_rules.h"
 #include "shell/forms/office_settings.h"
@@ -52,7 +52,7 @@ protected:
     void TearDown() override { CurUser() = FuserInf{}; }
 
     // Fills the tree before the first showing, as the tree part does at creation.
-    static void fillTree(TForm1 &w, const QList<int> &levels)
+    static void fillTree(MainWindow &w, const QList<int> &levels)
     {
         auto *tree = w.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
         tree->clear();
@@ -72,7 +72,7 @@ protected:
 TEST_F(MainWindowTest, CreationShowsUserStartPageAndOfficeSettings)
 {
     MessageRecorder recorder;
-    TForm1 w;
+    MainWindow w;
     EXPECT_EQ(Form1, &w);
     EXPECT_FALSE(w.terminateRequested());
     EXPECT_EQ(w.statusPanelText(4), QStringLiteral("当前用户：总掌柜"));
@@ -101,14 +101,14 @@ TEST_F(MainWindowTest, StartPageOfTheUserIsKept)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<html><body>Eigene Seite</body></html>");
     f.close();
-    TForm1 w;
+    MainWindow w;
     EXPECT_EQ(w.findChild<QTextBrowser *>(QStringLiteral("mainBrower"))->toPlainText(), QStringLiteral("Eigene Seite"));
 }
 
 TEST_F(MainWindowTest, ClosingAsksAndOnlyYesEndsTheServer)
 {
     MessageRecorder recorder;
-    TForm1 w;
+    MainWindow w;
     w.show();
 
     recorder.queueAnswer(MsgButton::No);
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, FirstShowingSelectsTheFirstCompanyOnlyWhenTheTreeHasOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.levels.size());
         analysisContext() = TAnalysisContext{};
-        TForm1 w;
+        MainWindow w;
         fillTree(w, c.levels);
         auto *button = w.findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
         int pressed = 0;
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, FirstShowingHidesEntriesTheUserMayNotUse)
         SCOPED_TRACE(std::string(c.jibie) + "/" + std::to_string(c.manage));
         CurUser().Jibie = QString::fromLatin1(c.jibie);
         CurUser().ManageStatus = c.manage;
-        TForm1 w;
+        MainWindow w;
         QHash<QString, QAction *> actions;
         for (const char *name : {"N46", "N52", "N98", "N76"})
             actions.insert(QLatin1String(name), w.findChild<QAction *>(QLatin1String(name)));
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, FirstShowingHidesEntriesTheUserMayNotUse)
 
 TEST_F(MainWindowTest, ActivationSelectsTheFirstNodeWhenNoneIs)
 {
-    TForm1 w;
+    MainWindow w;
     w.show();
     fillTree(w, {0, 0});
     auto *tree = w.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, ActivationSelectsTheFirstNodeWhenNoneIs)
 
 TEST_F(MainWindowTest, SplitterMovedSnapsTheNavigatorWidth)
 {
-    TForm1 w;
+    MainWindow w;
     w.show();
     auto *splitter = w.findChild<QSplitter *>(QStringLiteral("Splitter1"));
     EXPECT_EQ(splitter->sizes().value(0), kNavigatorWidth);
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, SplitterMovedSnapsTheNavigatorWidth)
 
 TEST_F(MainWindowTest, ClockTicksIntoTheLastStatusPanel)
 {
-    TForm1 w;
+    MainWindow w;
     EXPECT_TRUE(w.statusPanelText(6).isEmpty());
     const QString before = ClockText(QDateTime::currentDateTime());
     w.Timer1Timer();
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, NoOfficeSuiteAsksAndCancelEndsTheProgram)
         shown = dialog->windowTitle();
         dialog->findChild<QPushButton *>(QStringLiteral("btn2"))->click();
     });
-    TForm1 w;
+    MainWindow w;
     EXPECT_EQ(shown, QStringLiteral("设置办公软件"));
     EXPECT_TRUE(w.terminateRequested());
     EXPECT_FALSE(QFile::exists(SetupFilePath));

@@ -2,7 +2,7 @@
 
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include <QDialog>
 #include <QFile>
@@ -43,7 +43,7 @@ TEST_P(MenuCommandsTest, ImportHandsTheCreatorsCompanyToDevUz)
 {
     login("1", 0, 1, 1, 7);   // a manager, and the creator of 华东甲
     MessageRecorder recorder;
-    TForm1 w;
+    MainWindow w;
     w.show();
     auto *button = w.findChild<QToolButton *>(QStringLiteral("SpeedButton160"));
     const auto devuzId = [] {
@@ -129,7 +129,7 @@ TEST_P(MenuCommandsTest, DeletingAndWritingDataCheckTheCompanyAndItsCreator)
         deletions.clear();
         writes.clear();
         MessageRecorder recorder;
-        TForm1 w;
+        MainWindow w;
         w.show();
         clickNode(w, QString::fromUtf8(c.node));
         recorder.clear();
@@ -148,7 +148,7 @@ TEST_P(MenuCommandsTest, DeletingAndWritingDataCheckTheCompanyAndItsCreator)
     }
     // The tool button 写入数据 goes the same way.
     login("1", 0, 0, 1, 7);
-    TForm1 w;
+    MainWindow w;
     w.show();
     clickNode(w, QStringLiteral("华东甲"));
     writes.clear();
@@ -162,7 +162,7 @@ TEST_P(MenuCommandsTest, SnapshotCommandsNeedACompanyAndPassTheirModeAndCaption)
     QList<THandOverCall> &definitions = record(QStringLiteral("Tfrm_jiajian"));
     QList<THandOverCall> &views = record(QStringLiteral("TFrm_look"));
     MessageRecorder recorder;
-    TForm1 w;
+    MainWindow w;
     w.show();
     clickNode(w, QStringLiteral("华东分行"));
     QFile::remove(SnapshotFilePath(TSnapshotKind::Actual));
@@ -200,7 +200,7 @@ TEST_P(MenuCommandsTest, ThresholdEntriesOpenTheirGroupForTheSelectedCompany)
 {
     QList<THandOverCall> &opened = record(QStringLiteral("Tform7"));
     MessageRecorder recorder;
-    TForm1 w;
+    MainWindow w;
     w.show();
     clickNode(w, QStringLiteral("华东分行"));
     recorder.clear();
@@ -231,7 +231,7 @@ TEST_P(MenuCommandsTest, SystemEntries)
         Tdm::ExecSQL(QStringLiteral("insert into t_org (OrgID, OrgName, POrgID) values (6, ?, 0)"), {QStringLiteral("西南分行")});
         call.Changed = true;
     });
-    TForm1 w;
+    MainWindow w;
     w.show();
     recorder.clear();
 
@@ -293,7 +293,7 @@ TEST_P(MenuCommandsTest, SearchAndTreePopupWorkOnTheSelectedCompany)
         Tdm::ExecSQL(QStringLiteral("update corp set CorpName = ? where CorpCode = ?"), {QStringLiteral("北京甲公司"), QStringLiteral("000008")});
         call.Changed = true;
     });
-    TForm1 w;
+    MainWindow w;
     w.show();
     w.findChild<QPushButton *>(QStringLiteral("FlatButton1"))->click();
     ASSERT_NE(CurGroupCom(), nullptr);

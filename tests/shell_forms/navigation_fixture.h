@@ -7,7 +7,7 @@
 #include "forms_fixture.h"
 
 #include "platform/ini_file.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
@@ -78,9 +78,9 @@ protected:
                          {userCode, c});
     }
 
-    static QTreeWidget *tree(TForm1 &w) { return w.findChild<QTreeWidget *>(QStringLiteral("TreeView1")); }
+    static QTreeWidget *tree(MainWindow &w) { return w.findChild<QTreeWidget *>(QStringLiteral("TreeView1")); }
 
-    static QTreeWidgetItem *node(TForm1 &w, const QString &caption)
+    static QTreeWidgetItem *node(MainWindow &w, const QString &caption)
     {
         for (QTreeWidgetItemIterator it(tree(w)); *it; ++it) {
             if ((*it)->text(0) == caption)
@@ -91,7 +91,7 @@ protected:
     }
 
     // A mouse click on the node: the selection changes first, then the click is handled.
-    static void clickNode(TForm1 &w, const QString &caption)
+    static void clickNode(MainWindow &w, const QString &caption)
     {
         QTreeWidget *view = tree(w);
         QTreeWidgetItem *item = node(w, caption);
@@ -101,7 +101,7 @@ protected:
         clickAt(view->viewport(), view->visualItemRect(item).center());
     }
 
-    static QAction *entry(TForm1 &w, const char *name)
+    static QAction *entry(MainWindow &w, const char *name)
     {
         auto *a = w.findChild<QAction *>(QLatin1String(name));
         EXPECT_NE(a, nullptr) << name;

@@ -1,4 +1,4 @@
-#include "../shell/statement_rows.h"
+#include "statement_rows.h"
 #include "navigation_fixture.h"
 
 #include "platform/home_folder.h"
@@ -39,7 +39,7 @@ TEST_P(NavigationTest, SelectingCompaniesSetsTheCurrentCompanyAndTheStatusBar)
 
     MessageRecorder recorder;
     {
-        TForm1 w;
+        MainWindow w;
         EXPECT_EQ(w.statusPanelText(3), QStringLiteral("当前操作人员:张三"));
         EXPECT_TRUE(QFile::exists(CorpsCachePath()));
         EXPECT_TRUE(QFile::exists(OrgCachePath()));
@@ -97,7 +97,7 @@ TEST_P(NavigationTest, TheTreeFollowsTheUser)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.org);
         login(c.jibie, c.org, 0, c.role, c.id);
-        TForm1 w;
+        MainWindow w;
         QStringList top;
         for (int i = 0; i < tree(w)->topLevelItemCount(); ++i)
             top << tree(w)->topLevelItem(i)->text(0);
@@ -142,7 +142,7 @@ TEST_P(NavigationTest, RightsEnableTheEntriesOfTheFirstTwoLevels)
         grant(CurUser().Bianma, c.rights);
         for (const QString &name : c.registered)
             RegisterHandOver(name, [](THandOverCall &) {});
-        TForm1 w;
+        MainWindow w;
         w.show();
         for (const QString &name : c.enabled)
             EXPECT_TRUE(entry(w, name.toLatin1().constData())->isEnabled()) << name.toStdString();
@@ -155,7 +155,7 @@ TEST_P(NavigationTest, EntriesAndButtonsOfUnbuiltFormsStayDisabledUntilRegistere
 {
     login("1", 0, 1, 1, 0);   // the administrator holds every right
     {
-        TForm1 w;
+        MainWindow w;
         w.show();
         for (const char *name : {"N95", "N97", "N99", "N17", "N70", "N21", "N98", "N76", "mnuWriteData", "N66", "N64",
                                  "mnuDeleteData", "mnuTrend", "mnuModelSettings", "mnuParamsAll", "N52", "N46", "N79"})
@@ -170,7 +170,7 @@ TEST_P(NavigationTest, EntriesAndButtonsOfUnbuiltFormsStayDisabledUntilRegistere
 
     QList<THandOverCall> &runs = record(QStringLiteral("TForm1.BitBtn2Click"));
     record(QStringLiteral("TFrmLog"));
-    TForm1 w;
+    MainWindow w;
     w.show();
     EXPECT_TRUE(entry(w, "N46")->isEnabled());
     for (const char *name : {"BitBtn8", "BitBtn9", "BitBtn10"}) {
@@ -187,7 +187,7 @@ TEST_P(NavigationTest, EntriesAndButtonsOfUnbuiltFormsStayDisabledUntilRegistere
 
 TEST_P(NavigationTest, MenuIsBuiltAsDesignedWithItsHiddenEntries)
 {
-    TForm1 w;
+    MainWindow w;
     auto *bar = w.findChild<QMenuBar *>(QStringLiteral("MainMenu2"));
     QStringList visibleTop;
     for (QAction *a : bar->actions()) {
@@ -230,7 +230,7 @@ TEST_P(NavigationTest, NavigatorSectionsFillTheListAndDockAroundIt)
     });
     QList<THandOverCall> &validations = record(QStringLiteral("TForm23"));
     QList<THandOverCall> &tableChanges = record(QStringLiteral("TForm1.ComboBox1Change"));
-    TForm1 w;
+    MainWindow w;
     w.show();
     auto *navigator = w.findChild<QWidget *>(QStringLiteral("PnlNavigator"));
     auto *list = w.findChild<QListWidget *>(QStringLiteral("LstDetail"));

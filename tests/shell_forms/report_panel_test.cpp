@@ -1,4 +1,4 @@
-#include "../shell/statement_rows.h"
+#include "statement_rows.h"
 #include "navigation_fixture.h"
 
 #include "platform/message_box.h"
@@ -17,7 +17,7 @@ using platform::MsgIcon;
 class ReportPanelTest : public NavigationTest {
 protected:
     // A company with income-statement years; selected in a shown window.
-    void openWith(TForm1 &w, const QStringList &years)
+    void openWith(MainWindow &w, const QStringList &years)
     {
         for (const QString &year : years)
             insertStatementRow({"db_lir", "000004", year, "400100", "收入", {{"fd_year", 1}}});
@@ -25,13 +25,13 @@ protected:
         clickNode(w, QStringLiteral("华东甲"));
     }
     template <class T>
-    static T *find(TForm1 &w, const char *name)
+    static T *find(MainWindow &w, const char *name)
     {
         auto *c = w.findChild<T *>(QLatin1String(name));
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    static QStringList items(TForm1 &w, const char *list)
+    static QStringList items(MainWindow &w, const char *list)
     {
         QStringList texts;
         auto *l = find<QListWidget>(w, list);
@@ -39,13 +39,13 @@ protected:
             texts << l->item(i)->text();
         return texts;
     }
-    static void tick(TForm1 &w, const char *list, const QStringList &entries)
+    static void tick(MainWindow &w, const char *list, const QStringList &entries)
     {
         auto *l = find<QListWidget>(w, list);
         for (int i = 0; i < l->count(); ++i)
             l->item(i)->setCheckState(entries.contains(l->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
     }
-    static void chooseKind(TForm1 &w, int index)
+    static void chooseKind(MainWindow &w, int index)
     {
         find<QRadioButton>(w, QStringLiteral("RadioGroup1_%1").arg(index).toLatin1().constData())->click();
     }
@@ -67,7 +67,7 @@ TEST_P(ReportPanelTest, EveryPeriodKindOffersItsSubPeriods)
         {"月份累计", "月", 12, {"01月", "02月", "03月", "04月", "05月", "06月", "07月", "08月", "09月", "10月", "11月", "12月"}, "月份"},
         {"年终", "年", 1, {}, nullptr},
     };
-    TForm1 w;
+    MainWindow w;
     openWith(w, {"2011", "2012"});
     for (int i = 0; i < 5; ++i) {
         const Case &c = cases[i];
@@ -93,7 +93,7 @@ TEST_P(ReportPanelTest, EveryPeriodKindOffersItsSubPeriods)
 
 TEST_P(ReportPanelTest, MonthsOfTwoYearsGiveTheAnalysisAndComparisonPeriods)
 {
-    TForm1 w;
+    MainWindow w;
     openWith(w, {"2011", "2012"});
     for (int kind : {3, 4}) {   // 月份, 月份累计
         SCOPED_TRACE(kind);
@@ -132,7 +132,7 @@ TEST_P(ReportPanelTest, MonthsOfTwoYearsGiveTheAnalysisAndComparisonPeriods)
 TEST_P(ReportPanelTest, ComparisonNeedsAnAnalysisPeriodAndKeepsFiveAtMost)
 {
     MessageRecorder recorder;
-    TForm1 w;
+    MainWindow w;
     openWith(w, {"2005", "2006", "2007", "2008", "2009", "2010", "2011", "2012"});
     // 年终 ticks every year itself; the five newest others are kept.
     EXPECT_EQ(items(w, "LsBox1"), QStringList{"2012年"});
@@ -161,7 +161,7 @@ TEST_P(ReportPanelTest, ComparisonNeedsAnAnalysisPeriodAndKeepsFiveAtMost)
 
 TEST_P(ReportPanelTest, OneYearTicksNothingAndBudgetModeComparesWithLastYear)
 {
-    TForm1 w;
+    MainWindow w;
     openWith(w, {"2012"});
     EXPECT_TRUE(items(w, "LsBox1").isEmpty());
     EXPECT_TRUE(items(w, "lsbox").isEmpty());
@@ -193,7 +193,7 @@ TEST_P(ReportPanelTest, AnalysisContextTakesTheCompanysChartsAndTables)
     Tdm::ExecSQL(QStringLiteral("insert into db_zhibiao (fd_comcode, fd_code, fd_zhibiao) values (?, ?, ?)"),
                  {QStringLiteral("000004"), QStringLiteral("b001"), QStringLiteral("A")});
     analysisContext().ChartEnabled[50] = QStringLiteral("A");   // left from an earlier run
-    TForm1 w;
+    MainWindow w;
     openWith(w, {"2011", "2012"});
     w.SetAnalysisContext();
     const TAnalysisContext &ctx = analysisContext();
@@ -214,7 +214,7 @@ TEST_P(ReportPanelTest, ReportKindButtonsShowAndHideThePanel)
 {
     QList<std::pair<bool, bool>> modes;
     SetReportModeListener([&modes](bool diagnosis, bool four) { modes.append({diagnosis, four}); });
-    TForm1 w;
+    MainWindow w;
     openWith(w, {"2011", "2012"});
     auto *guanLi = find<QToolButton>(w, "btnGuanLi");
     auto *panel = find<QWidget>(w, "Panel2");
@@ -242,7 +242,7 @@ TEST_P(ReportPanelTest, ReportKindButtonsShowAndHideThePanel)
 
 TEST_P(ReportPanelTest, ModuleButtonsSwitchReleaseAndReturn)
 {
-    TForm1 w;
+    MainWindow w;
     openWith(w, {"2011", "2012"});
     auto *budget = find<QToolButton>(w, "SpeedButton14");
     auto *solvency = find<QToolButton>(w, "fcShapeBtn5");   // 偿债能力
@@ -278,7 +278,7 @@ TEST_P(ReportPanelTest, ModuleButtonsSwitchReleaseAndReturn)
 
 TEST_P(ReportPanelTest, ReportMenuEntriesChooseKindsModulesAndPeriods)
 {
-    TForm1 w;
+    MainWindow w;
     openWith(w, {"2011", "2012"});
 
     entry(w, "mnuRptManagement")->trigger();
@@ -319,7 +319,7 @@ TEST_P(ReportPanelTest, ReportMenuEntriesChooseKindsModulesAndPeriods)
 TEST_P(ReportPanelTest, StatementViewIsLeftForReportEntries)
 {
     QList<THandOverCall> &refills = record(QStringLiteral("TForm1.data"));
-    TForm1 w;
+    MainWindow w;
     openWith(w, {"2011", "2012"});
     auto *toolBar = find<QToolBar>(w, "ToolBar1");
     auto *coolBar2 = find<QWidget>(w, "CoolBar2");

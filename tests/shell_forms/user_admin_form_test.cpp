@@ -86,27 +86,27 @@ protected:
         CurUser().ManageStatus = manage;
     }
 
-    std::unique_ptr<TFrmOrgManage> openManager()
+    std::unique_ptr<OrganisationManagerDialog> openManager()
     {
-        auto form = std::make_unique<TFrmOrgManage>();
+        auto form = std::make_unique<OrganisationManagerDialog>();
         form->show();
         return form;
     }
 
-    static QTreeWidgetItem *node(TFrmOrgManage &f, const QString &caption)
+    static QTreeWidgetItem *node(OrganisationManagerDialog &f, const QString &caption)
     {
         for (QTreeWidgetItemIterator it(control<QTreeWidget>(f, "tvOrg")); *it; ++it)
             if ((*it)->text(0) == caption)
                 return *it;
         return nullptr;
     }
-    static void selectOrg(TFrmOrgManage &f, const char *caption)
+    static void selectOrg(OrganisationManagerDialog &f, const char *caption)
     {
         QTreeWidgetItem *item = node(f, QString::fromUtf8(caption));
         ASSERT_NE(item, nullptr) << caption;
         control<QTreeWidget>(f, "tvOrg")->setCurrentItem(item);
     }
-    static QStringList gridNames(TFrmOrgManage &f)
+    static QStringList gridNames(OrganisationManagerDialog &f)
     {
         QTableWidget *grid = control<QTableWidget>(f, "DBUserGrid");
         QStringList names;
@@ -114,7 +114,7 @@ protected:
             names << grid->item(row, 2)->text();
         return names;
     }
-    static void selectUser(TFrmOrgManage &f, const char *name)
+    static void selectUser(OrganisationManagerDialog &f, const char *name)
     {
         const int row = int(gridNames(f).indexOf(QString::fromUtf8(name)));
         ASSERT_GE(row, 0) << name;
@@ -209,7 +209,7 @@ TEST_P(UserAdminFormTest, AddsAnOrganisationBelowTheSelectedOneAndKeepsTheDialog
     selectOrg(*f, "华东分行");
     MessageRecorder recorder;
     bool stayedOpen = false;
-    ModalDriver<TFrmOrg> drive([&](TFrmOrg &d) {
+    ModalDriver<OrganisationDialog> drive([&](OrganisationDialog &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("组织机构管理"));
         QLineEdit *id = control<QLineEdit>(d, "edtOrgID");
         // Digits, one point and Backspace only.
@@ -241,7 +241,7 @@ TEST_P(UserAdminFormTest, ChangesAnOrganisationButNeverTheRoot)
     auto f = openManager();
     MessageRecorder recorder;
     {
-        ModalDriver<TFrmOrg> never([](TFrmOrg &) { ADD_FAILURE() << "dialog for the root"; });
+        ModalDriver<OrganisationDialog> never([](OrganisationDialog &) { ADD_FAILURE() << "dialog for the root"; });
         click(*f, "btnEdit");   // the root is selected
     }
     ASSERT_EQ(recorder.count(), 1);
@@ -249,7 +249,7 @@ TEST_P(UserAdminFormTest, ChangesAnOrganisationButNeverTheRoot)
     EXPECT_FALSE(f->Changed);
 
     selectOrg(*f, "华北分行");
-    ModalDriver<TFrmOrg> drive([](TFrmOrg &d) {
+    ModalDriver<OrganisationDialog> drive([](OrganisationDialog &d) {
         QLineEdit *id = control<QLineEdit>(d, "edtOrgID");
         EXPECT_EQ(id->text(), QStringLiteral("3"));
         EXPECT_TRUE(id->isReadOnly());
@@ -307,7 +307,7 @@ TEST_P(UserAdminFormTest, AddsAUserWithRightsAndAHashedPassword)
     auto f = openManager();
     selectOrg(*f, "华东分行");
     int rightsListed = 0;
-    ModalDriver<TFrmUser> drive([&](TFrmUser &d) {
+    ModalDriver<UserDialog> drive([&](UserDialog &d) {
         EXPECT_EQ(control<QLineEdit>(d, "edtOrgID")->text(), QStringLiteral("1"));
         EXPECT_EQ(control<QLineEdit>(d, "edtOrgName")->text(), QStringLiteral("华东分行"));
         EXPECT_FALSE(control<QLineEdit>(d, "edtOrgID")->isEnabled());
@@ -367,7 +367,7 @@ TEST_P(UserAdminFormTest, SuperUserChoiceShowsOnlyWhereASuperUserMayGiveIt)
         auto f = openManager();
         selectOrg(*f, c.org);
         bool hidden = !c.visible;
-        ModalDriver<TFrmUser> drive([&](TFrmUser &d) { hidden = control<QCheckBox>(d, "ckJiBie")->isHidden(); });
+        ModalDriver<UserDialog> drive([&](UserDialog &d) { hidden = control<QCheckBox>(d, "ckJiBie")->isHidden(); });
         click(*f, "btnUserAdd");
         ASSERT_TRUE(drive.ran());
         EXPECT_EQ(!hidden, c.visible);
@@ -382,7 +382,7 @@ TEST_P(UserAdminFormTest, OkWithAnEmptyNameShowsTheMessageAndClosesAllTheSame)
     selectOrg(*f, "华北分行");
     MessageRecorder recorder;
     bool closed = false;
-    ModalDriver<TFrmUser> drive([&](TFrmUser &d) {
+    ModalDriver<UserDialog> drive([&](UserDialog &d) {
         control<QLineEdit>(d, "edtUserID")->setText(QStringLiteral("x1"));
         click(d, "BitBtn1");
         closed = !d.isVisible() && d.result() == QDialog::Accepted;
@@ -408,7 +408,7 @@ TEST_P(UserAdminFormTest, ChangesAUserWithItsRightsShownAndTheAdministratorUntou
     MessageRecorder recorder;
     selectUser(*f, "总掌柜");
     {
-        ModalDriver<TFrmUser> never([](TFrmUser &) { ADD_FAILURE() << "dialog for the administrator"; });
+        ModalDriver<UserDialog> never([](UserDialog &) { ADD_FAILURE() << "dialog for the administrator"; });
         click(*f, "btnEditUser");
     }
     ASSERT_EQ(recorder.count(), 1);
@@ -416,7 +416,7 @@ TEST_P(UserAdminFormTest, ChangesAUserWithItsRightsShownAndTheAdministratorUntou
     EXPECT_EQ(recorder.last().caption, QStringLiteral("用户属性"));
 
     selectUser(*f, "超级");
-    ModalDriver<TFrmUser> drive([](TFrmUser &d) {
+    ModalDriver<UserDialog> drive([](UserDialog &d) {
         EXPECT_EQ(control<QLineEdit>(d, "edtUserID")->text(), QStringLiteral("su"));
         EXPECT_FALSE(control<QLineEdit>(d, "edtUserID")->isEnabled());
         EXPECT_FALSE(control<QLineEdit>(d, "edtPassword")->isEnabled());
@@ -472,7 +472,7 @@ TEST_P(UserAdminFormTest, DeletingAUserWithCompaniesOffersTheOthersOfItsOrganisa
     selectUser(*f, "甲");
     recorder.queueAnswer(MsgButton::Yes);
     QStringList offered;
-    ModalDriver<TFrmChooseUser> choose([&](TFrmChooseUser &d) {
+    ModalDriver<ChooseUserDialog> choose([&](ChooseUserDialog &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("选择用户"));
         QTableWidget *grid = control<QTableWidget>(d, "DBGrid1");
         for (int row = 0; row < grid->rowCount(); ++row)
@@ -519,11 +519,11 @@ TEST_P(UserAdminFormTest, HandOverKeepsOneManagerAndReportsChanges)
     RegisterUserAdminForms();
     ASSERT_TRUE(HasHandOver(QStringLiteral("TFrmOrgManage")));
     QWidget owner;
-    QPointer<TFrmOrgManage> first;
+    QPointer<OrganisationManagerDialog> first;
     {
-        ModalDriver<TFrmOrgManage> drive([&](TFrmOrgManage &m) {
+        ModalDriver<OrganisationManagerDialog> drive([&](OrganisationManagerDialog &m) {
             first = &m;
-            ModalDriver<TFrmOrg> add([](TFrmOrg &d) {
+            ModalDriver<OrganisationDialog> add([](OrganisationDialog &d) {
                 control<QLineEdit>(d, "edtOrgID")->setText(QStringLiteral("8"));
                 control<QLineEdit>(d, "edtOrgName")->setText(QStringLiteral("西南分行"));
                 click(d, "BitBtn1");
@@ -539,7 +539,7 @@ TEST_P(UserAdminFormTest, HandOverKeepsOneManagerAndReportsChanges)
     }
     EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select * from t_org where orgname = ?"), {QStringLiteral("西南分行")}).rowCount(), 1);
 
-    ModalDriver<TFrmOrgManage> again([&](TFrmOrgManage &m) { EXPECT_EQ(&m, first.data()); });
+    ModalDriver<OrganisationManagerDialog> again([&](OrganisationManagerDialog &m) { EXPECT_EQ(&m, first.data()); });
     THandOverCall call;
     call.Owner = &owner;
     RunHandOver(QStringLiteral("TFrmOrgManage"), call);

@@ -8,7 +8,6 @@ using namespace statements;
 
 namespace {
 
-const QString kCompany = QStringLiteral("000123");
 
 } // namespace
 

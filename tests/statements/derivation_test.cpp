@@ -9,7 +9,6 @@ using namespace statements;
 
 namespace {
 
-const QString kCompany = QStringLiteral("000123");
 
 QStringList Months()
 {

@@ -10,7 +10,6 @@ using namespace statements;
 
 namespace {
 
-const QString kCompany = QStringLiteral("000123");
 
 std::array<QString, 19> Fields(std::initializer_list<std::pair<int, const char *>> set)
 {

@@ -19,6 +19,9 @@
 
 #include <memory>
 
+// The company the statement tests write for.
+inline const QString kCompany = QStringLiteral("000123");
+
 class StatementsDbTest : public ::testing::TestWithParam<appserver::Engine> {
 protected:
     void SetUp() override

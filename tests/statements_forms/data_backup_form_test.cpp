@@ -66,7 +66,7 @@ protected:
 
     void open()
     {
-        m_form = std::make_unique<TFrm_beif>(m_services);
+        m_form = std::make_unique<BackupRestoreDialog>(m_services);
         m_form->show();
     }
 
@@ -95,7 +95,7 @@ protected:
     QStringList m_answers;
     QList<bool> m_asked;
     platform::MessageRecorder m_messages;
-    std::unique_ptr<TFrm_beif> m_form;
+    std::unique_ptr<BackupRestoreDialog> m_form;
 };
 
 TEST_F(BackupFormTest, OpensInBackupModeWithConfirmDisabled)

@@ -38,7 +38,7 @@ protected:
     }
     void open()
     {
-        m_form = std::make_unique<TForm15>(m_company);
+        m_form = std::make_unique<DataDeletionDialog>(m_company);
         m_form->show();
         m_tables = m_form->findChild<QListWidget *>(QStringLiteral("CheckListBox1"));
         m_years = m_form->findChild<QListWidget *>(QStringLiteral("cybox"));
@@ -54,7 +54,7 @@ protected:
                      {QString::fromLatin1(year)});
     }
 
-    std::unique_ptr<TForm15> m_form;
+    std::unique_ptr<DataDeletionDialog> m_form;
     QListWidget *m_tables = nullptr;
     QListWidget *m_years = nullptr;
 };
@@ -137,7 +137,7 @@ TEST_P(DerivationFormTest, CheckedYearsAreDerived)
     InsertRow(QStringLiteral("db_zich"), kCompanyCode, QStringLiteral("2009"), QStringLiteral("111001"),
               QStringLiteral("货币资金"), QStringLiteral("1"), months, cumulative);
 
-    TCalculateFrm form(m_company);
+    DerivationDialog form(m_company);
     EXPECT_EQ(form.CorpCodes, kCompanyCode);
     form.show();
     auto *years = form.findChild<QListWidget *>(QStringLiteral("DateBox"));

@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         StatementFormsTest::SetUp();
-        m_form = std::make_unique<TForm_wirteto>(m_company);
+        m_form = std::make_unique<StatementEntryDialog>(m_company);
         m_form->show();
         m_grid = m_form->findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
         ASSERT_NE(m_grid, nullptr);
@@ -39,7 +39,7 @@ protected:
     }
     int Written() const { return Count(QStringLiteral("select count(*) from db_zich where fd_comcode=?"), {kCompanyCode}); }
 
-    std::unique_ptr<TForm_wirteto> m_form;
+    std::unique_ptr<StatementEntryDialog> m_form;
     QTableWidget *m_grid = nullptr;
 };
 

@@ -22,6 +22,9 @@
 
 #include <functional>
 
+// 华东甲, created by user 7.
+inline const QString kCorp = QStringLiteral("000004");
+
 class MainWindowStatementsTest : public NavigationTest {
 protected:
     void SetUp() override
@@ -41,9 +44,9 @@ protected:
         RegisterStatementForms(services);
     }
 
-    static TStatementGrid *grid(TForm1 &w)
+    static StatementGridView *grid(MainWindow &w)
     {
-        TStatementGrid *g = TStatementGrid::find(&w);
+        StatementGridView *g = StatementGridView::find(&w);
         EXPECT_NE(g, nullptr);
         return g;
     }
@@ -85,7 +88,7 @@ protected:
 
     // Leaves exactly these years of the grid's year list ticked, as clicks on the list do; the last
     // click refills the grid.
-    static void tickYears(TForm1 &w, const QStringList &years)
+    static void tickYears(MainWindow &w, const QStringList &years)
     {
         auto *list = control<QListWidget>(w, "chklst1");
         for (int i = 0; i < list->count(); ++i)
@@ -94,7 +97,7 @@ protected:
             if (years.contains(list->item(i)->text()))
                 list->item(i)->setCheckState(Qt::Checked);
     }
-    static QStringList listedYears(TForm1 &w)
+    static QStringList listedYears(MainWindow &w)
     {
         QStringList out;
         auto *list = control<QListWidget>(w, "chklst1");
@@ -104,24 +107,24 @@ protected:
     }
 
     // The grid column (from 1) whose header starts with the text; 0 when none does.
-    static int columnOf(TForm1 &w, const QString &header)
+    static int columnOf(MainWindow &w, const QString &header)
     {
-        TStatementGrid *g = grid(w);
+        StatementGridView *g = grid(w);
         for (int c = 1; c < g->ColCount(); ++c)
             if (g->Cells(c, 0) == header)
                 return c;
         return 0;
     }
     // The grid row (from 1) of the item name; 0 when none shows it.
-    static int rowOf(TForm1 &w, const QString &name)
+    static int rowOf(MainWindow &w, const QString &name)
     {
-        TStatementGrid *g = grid(w);
+        StatementGridView *g = grid(w);
         for (int r = 1; r < g->RowCount(); ++r)
             if (g->Cells(0, r) == name)
                 return r;
         return 0;
     }
-    static QString cell(TForm1 &w, const QString &name, const QString &header)
+    static QString cell(MainWindow &w, const QString &name, const QString &header)
     {
         const int r = rowOf(w, name);
         const int c = columnOf(w, header);
@@ -131,7 +134,7 @@ protected:
     }
 
     // A double click with the mouse on the grid cell of row and column (from 1).
-    static void doubleClickCell(TForm1 &w, int row, int column)
+    static void doubleClickCell(MainWindow &w, int row, int column)
     {
         auto *table = control<QTableWidget>(w, "Sjk_dbgrid");
         QTableWidgetItem *item = table->item(row - 1, column - 1);

@@ -34,7 +34,7 @@ class MergeFormTest : public StatementFormsTest {};
 
 TEST_P(MergeFormTest, ChoicesBuildColumnsAndTheMonthSum)
 {
-    TFrm_sum_data form({QStringLiteral("2010"), QStringLiteral("2009")});
+    DataMergeDialog form({QStringLiteral("2010"), QStringLiteral("2009")});
     form.show();
     auto *tree = form.findChild<QTreeWidget *>(QStringLiteral("tablelist"));
     ASSERT_NE(tree, nullptr);
@@ -57,7 +57,7 @@ TEST_P(MergeFormTest, ChoicesBuildColumnsAndTheMonthSum)
     EXPECT_TRUE(box(12)->isVisible());
     EXPECT_FALSE(box(13)->isVisible());
     QList<QStringList> emitted;
-    QObject::connect(&form, &TFrm_sum_data::gridColumnsChanged,
+    QObject::connect(&form, &DataMergeDialog::gridColumnsChanged,
                      [&](const QString &c, const QStringList &, int) { emitted << QStringList{c}; });
     box(1)->click();
     box(2)->click();
@@ -89,19 +89,19 @@ TEST_P(MergeFormTest, ChoicesBuildColumnsAndTheMonthSum)
     // 定义公式 opens the rule editor modally and frees it.
     bool editorShown = false;
     QTimer::singleShot(0, [&] {
-        if (auto *editor = qobject_cast<TFrm_samgongshi *>(QApplication::activeModalWidget())) {
+        if (auto *editor = qobject_cast<MergeRuleDialog *>(QApplication::activeModalWidget())) {
             editorShown = true;
             editor->close();
         }
     });
     form.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
     EXPECT_TRUE(editorShown);
-    EXPECT_EQ(form.findChildren<TFrm_samgongshi *>().size(), 0);
+    EXPECT_EQ(form.findChildren<MergeRuleDialog *>().size(), 0);
 }
 
 TEST_P(MergeFormTest, RuleEditorBuildsTargetAndSources)
 {
-    TFrm_samgongshi editor;
+    MergeRuleDialog editor;
     editor.show();
     auto *tree = editor.findChild<QTreeWidget *>(QStringLiteral("tablelist"));
     auto *target = editor.findChild<QPushButton *>(QStringLiteral("Button1"));
@@ -143,7 +143,7 @@ protected:
         m_context.CurCorpName = kCompanyName;
         m_context.ApplyShownDefaults();
         m_context.SetMoneyUnit(QStringLiteral("千元"));
-        m_form = std::make_unique<TForm18>(m_company, false, m_context, m_output);
+        m_form = std::make_unique<StatementExportDialog>(m_company, false, m_context, m_output);
         m_form->show();
         m_form->findChild<QSpinBox *>(QStringLiteral("SpinEdit1"))->setValue(2009);
     }
@@ -151,7 +151,7 @@ protected:
     void clickExport() const { m_form->findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click(); }
 
     TAnalysisContext m_context;
-    std::unique_ptr<TForm18> m_form;
+    std::unique_ptr<StatementExportDialog> m_form;
 };
 
 TEST_P(ExportFormTest, ChosenYearAndPeriodsReachTheWorkbook)

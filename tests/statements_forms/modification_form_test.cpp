@@ -20,8 +20,8 @@ protected:
         m_context.CurTableName = QStringLiteral("db_zich");
         m_context.CurCorpCode = kCompanyCode;
         m_context.SetMoneyUnit(QStringLiteral("千元"));
-        m_form = std::make_unique<TForm3>(m_company, m_context);
-        QObject::connect(m_form.get(), &TForm3::refreshTable,
+        m_form = std::make_unique<DataModificationDialog>(m_company, m_context);
+        QObject::connect(m_form.get(), &DataModificationDialog::refreshTable,
                          [this](const statements::RefreshAction &a) { m_refreshes << a; });
         ASSERT_TRUE(m_form->LoadRow(QStringLiteral("111001"), QString(), QStringLiteral("货币资金"), QStringLiteral("2009")));
         m_form->show();
@@ -35,7 +35,7 @@ protected:
     void clickOk() const { m_form->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click(); }
 
     TAnalysisContext m_context;
-    std::unique_ptr<TForm3> m_form;
+    std::unique_ptr<DataModificationDialog> m_form;
     QList<statements::RefreshAction> m_refreshes;
 };
 

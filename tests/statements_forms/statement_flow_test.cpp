@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kCorp = QStringLiteral("000004"); // 华东甲, created by user 7
 
 // Column B of the sheet's row whose column A holds the name.
 QString besideName(const QMap<QString, QString> &sheet, const QString &name)
@@ -42,7 +41,7 @@ class StatementFlowTest : public MainWindowStatementsTest {
 protected:
     // The balance sheet of a year at the year end, in 万元: cash and receivables, a liability and
     // the capital; the form's totals follow each figure.
-    void typeBalanceSheet(TForm_wirteto &f, int year, const QString &cash, const QString &liability)
+    void typeBalanceSheet(StatementEntryDialog &f, int year, const QString &cash, const QString &liability)
     {
         choose(control<QComboBox>(f, "TableNameBox"), QStringLiteral("资产负债表"));
         choose(control<QComboBox>(f, "ComboBox4"), QStringLiteral("万元"));
@@ -62,7 +61,7 @@ protected:
 
 TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
 {
-    TForm1 w;
+    MainWindow w;
     w.show();
     for (const char *name : {"mnuWriteData", "mnuValidateData", "mnuDeleteData", "mnuExportData", "N66", "N64", "N79",
                              "N76"})
@@ -71,7 +70,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
 
     // --- 数据写入: two years typed, the totals shown while typing.
     {
-        ModalDriver<TForm_wirteto> driver([this](TForm_wirteto &f) {
+        ModalDriver<StatementEntryDialog> driver([this](StatementEntryDialog &f) {
             typeBalanceSheet(f, 2010, QStringLiteral("12"), QStringLiteral("10"));
             EXPECT_EQ(f.Cells(1, f.FindEntryRow(QStringLiteral("110100"))), QStringLiteral("15.5"));
             EXPECT_EQ(f.Cells(1, f.FindEntryRow(QStringLiteral("100100"))), QStringLiteral("15.5"));
@@ -98,7 +97,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
     ASSERT_EQ(sorted(listedYears(w)), (QStringList{QStringLiteral("2009"), QStringLiteral("2010")}));
     tickYears(w, {QStringLiteral("2009"), QStringLiteral("2010")});
     control<QCheckBox>(w, "CheckBox19")->click();
-    TStatementGrid *g = grid(w);
+    StatementGridView *g = grid(w);
     ASSERT_EQ(g->ColCount(), 3);
     EXPECT_EQ(g->Cells(1, 0), listedYears(w).last() + QStringLiteral("年  年终")) << "the last listed year first";
     EXPECT_EQ(cell(w, nameOf("111001"), QStringLiteral("2010年  年终")), QStringLiteral("12.00"));
@@ -109,13 +108,13 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
                                   + QStringLiteral("年资产负债表数据"));
 
     // --- 数据验证 of the typed year: it balances.
-    const auto validate = [&w](const std::function<void(TMessageDialog &)> &onResult) {
-        ModalDriver<TForm23> driver([&onResult](TForm23 &f) {
+    const auto validate = [&w](const std::function<void(ValidationResultDialog &)> &onResult) {
+        ModalDriver<ValidationDialog> driver([&onResult](ValidationDialog &f) {
             control<QSpinBox>(f, "SpinEdit1")->setValue(2010);
             choose(control<QComboBox>(f, "ComboBox3"), QStringLiteral("资产负债表"));
             choose(control<QComboBox>(f, "ComboBox1"), QStringLiteral("新表格式"));
             control<QCheckBox>(f, "CheckBox19")->setChecked(true);
-            std::optional<ModalDriver<TMessageDialog>> result;
+            std::optional<ModalDriver<ValidationResultDialog>> result;
             if (onResult)
                 result.emplace(onResult);
             control<QPushButton>(f, "BitBtn3")->click();
@@ -136,7 +135,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
     EXPECT_EQ(cell(w, nameOf("100100"), QStringLiteral("2010年  年终")), QStringLiteral("155000.00"));
     {
         QString shown;
-        ModalDriver<TForm3> driver([&shown](TForm3 &f) {
+        ModalDriver<DataModificationDialog> driver([&shown](DataModificationDialog &f) {
             shown = f.periodEdit(19)->text();
             EXPECT_EQ(control<QLineEdit>(f, "edt1")->text(), QStringLiteral("2010"));
             f.periodEdit(19)->setText(QStringLiteral("255000"));
@@ -157,7 +156,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
     // --- 数据验证 again: the assets no longer match liabilities and equity; the result is exported.
     QList<QStringList> failed;
     m_messages.clear();
-    validate([&failed](TMessageDialog &m) {
+    validate([&failed](ValidationResultDialog &m) {
         auto *lines = control<QTableWidget>(m, "GrdMessage");
         for (int r = 0; r < lines->rowCount(); ++r)
             failed << QStringList{lines->item(r, 0)->text(), lines->item(r, 2)->text()};
@@ -171,7 +170,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
 
     // --- 数据计算 from the tree's popup: the income statement of 2010 from its cumulative figures.
     {
-        ModalDriver<TForm_wirteto> driver([](TForm_wirteto &f) {
+        ModalDriver<StatementEntryDialog> driver([](StatementEntryDialog &f) {
             choose(control<QComboBox>(f, "TableNameBox"), QStringLiteral("利润累计表"));
             choose(control<QComboBox>(f, "cj_cbbox"), QStringLiteral("月份"));
             for (const char *box : {"CheckBox1", "CheckBox2", "CheckBox3"})
@@ -190,7 +189,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
     }
     EXPECT_DOUBLE_EQ(stored("db_lirc", "000004", "2010", "401003", "fd_month2"), 25.0);
     {
-        ModalDriver<TCalculateFrm> driver([](TCalculateFrm &f) {
+        ModalDriver<DerivationDialog> driver([](DerivationDialog &f) {
             EXPECT_EQ(f.CorpCodes, kCorp);
             auto *years = control<QListWidget>(f, "DateBox");
             ASSERT_EQ(years->count(), 1);
@@ -207,7 +206,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
 
     // --- 数据删除 of the year 2009 of the balance sheet.
     {
-        ModalDriver<TForm15> driver([](TForm15 &f) {
+        ModalDriver<DataDeletionDialog> driver([](DataDeletionDialog &f) {
             auto *tables = control<QListWidget>(f, "CheckListBox1");
             Q_EMIT tables->itemClicked(tables->item(0));
             auto *years = control<QListWidget>(f, "cybox");
@@ -236,7 +235,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
 
     // --- 数据输出 of 2010.
     {
-        ModalDriver<TForm18> driver([](TForm18 &f) {
+        ModalDriver<StatementExportDialog> driver([](StatementExportDialog &f) {
             control<QSpinBox>(f, "SpinEdit1")->setValue(2010);
             choose(control<QComboBox>(f, "ComboBox3"), QStringLiteral("资产负债表"));
             EXPECT_EQ(control<QComboBox>(f, "ComboBox2")->currentText(), QStringLiteral("华东甲"));
@@ -269,7 +268,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
 
     // --- 数据合并 (hidden): it starts from the grid's years and its column choice reaches the grid.
     {
-        ModalDriver<TFrm_sum_data> driver([](TFrm_sum_data &f) {
+        ModalDriver<DataMergeDialog> driver([](DataMergeDialog &f) {
             auto *years = control<QComboBox>(f, "cybox");
             ASSERT_EQ(years->count(), 1);
             EXPECT_EQ(years->itemText(0), QStringLiteral("2010"));

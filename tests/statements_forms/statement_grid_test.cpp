@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kCorp = QStringLiteral("000004");   // 华东甲, created by user 7
 const QString kOther = QStringLiteral("000006");  // 上海甲, created by user 8
 
 const QStringList kYearEnd{QStringLiteral("fd_year")};
@@ -21,7 +20,7 @@ const QStringList kYearEnd{QStringLiteral("fd_year")};
 class StatementGridTest : public MainWindowStatementsTest {
 protected:
     // The main window in the statement view on the company's income statement.
-    void open(TForm1 &w, const QString &company)
+    void open(MainWindow &w, const QString &company)
     {
         w.show();
         clickNode(w, company);
@@ -29,7 +28,7 @@ protected:
         ASSERT_TRUE(w.statementViewShowing());
         choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("利润表"));
     }
-    static void tick(TForm1 &w, const char *box, bool on = true)
+    static void tick(MainWindow &w, const char *box, bool on = true)
     {
         auto *b = control<QCheckBox>(w, box);
         if (b->isChecked() != on)
@@ -46,7 +45,7 @@ TEST_P(StatementGridTest, ColumnsRowsAndUnitsOfTheIncomeStatement)
     insertRow(QStringLiteral("db_lir"), kOther, QStringLiteral("2010"), QStringLiteral("401003"), QStringLiteral("营业收入"),
               QStringLiteral("1"), kYearEnd, {999.0});
 
-    TForm1 w;
+    MainWindow w;
     open(w, QStringLiteral("华东甲"));
     const QStringList listed = listedYears(w);
     ASSERT_EQ(listed.size(), 2);
@@ -65,7 +64,7 @@ TEST_P(StatementGridTest, ColumnsRowsAndUnitsOfTheIncomeStatement)
     tickYears(w, listed);
     tick(w, "CheckBox19");
     tick(w, "CheckBox17");
-    TStatementGrid *g = grid(w);
+    StatementGridView *g = grid(w);
     ASSERT_EQ(g->ColCount(), 5);
     EXPECT_EQ((QStringList{g->Cells(1, 0), g->Cells(2, 0), g->Cells(3, 0), g->Cells(4, 0)}),
               (QStringList{first + QStringLiteral("年  年终"), second + QStringLiteral("年  年终"),
@@ -129,7 +128,7 @@ TEST_P(StatementGridTest, SpecialAndDetailTablesShowTheirOwnUnits)
                   QStringLiteral("1"), {QStringLiteral("fd_year"), QStringLiteral("PropertyCode")},
                   {value, QLatin1String(property)});
 
-    TForm1 w;
+    MainWindow w;
     open(w, QStringLiteral("华东甲"));
     tickYears(w, {QStringLiteral("2010")});
     tick(w, "CheckBox19");
@@ -142,7 +141,7 @@ TEST_P(StatementGridTest, SpecialAndDetailTablesShowTheirOwnUnits)
 
     analysisContext().CurTableName = QStringLiteral("Db_shouru");
     w.data();
-    TStatementGrid *g = grid(w);
+    StatementGridView *g = grid(w);
     ASSERT_EQ(g->ColCount(), 3);
     EXPECT_EQ(g->Cells(1, 0), QStringLiteral("年终金额"));
     EXPECT_EQ(g->Cells(2, 0), QStringLiteral("年终数量"));
@@ -177,7 +176,7 @@ TEST_P(StatementGridTest, RowDeletionNeedsTheRightsAndIsLogged)
                 insertRow(QStringLiteral("db_lir"), company, QLatin1String(year), QLatin1String(code), QString::fromUtf8(name),
                           QStringLiteral("1"), kYearEnd, {1.0});
         login("1", 0, c.manage, 1, 7);
-        TForm1 w;
+        MainWindow w;
         open(w, QString::fromUtf8(c.node));
         tickYears(w, {QStringLiteral("2010")});
         tick(w, "CheckBox19");
@@ -224,13 +223,13 @@ TEST_P(StatementGridTest, DoubleClickOnAnotherUsersCompanyIsRefused)
         insertRow(QStringLiteral("db_lir"), kOther, QStringLiteral("2010"), QStringLiteral("401003"),
                   QStringLiteral("营业收入"), QStringLiteral("1"), kYearEnd, {1.5});
         login("1", 0, manage, 1, 7);
-        TForm1 w;
+        MainWindow w;
         open(w, QStringLiteral("上海甲"));
         tickYears(w, {QStringLiteral("2010")});
         tick(w, "CheckBox19");
         m_messages.clear();
         QString shown;
-        ModalDriver<TForm3> driver([&shown](TForm3 &f) { shown = f.periodEdit(19)->text(); });
+        ModalDriver<DataModificationDialog> driver([&shown](DataModificationDialog &f) { shown = f.periodEdit(19)->text(); });
         doubleClickCell(w, rowOf(w, QStringLiteral("营业收入")), 1);
         if (manage == 0) {
             EXPECT_FALSE(driver.ran());

@@ -18,8 +18,8 @@ protected:
             InsertRow(QStringLiteral("db_zich"), kCompanyCode, QStringLiteral("2009"), QString::fromLatin1(r.first),
                       QString::fromLatin1(r.first), QStringLiteral("1"), m1, {r.second});
 
-        m_form = std::make_unique<TForm23>(m_company, m_output);
-        m_form->setResultPresenter([this](TMessageDialog &dialog) { presented(dialog); });
+        m_form = std::make_unique<ValidationDialog>(m_company, m_output);
+        m_form->setResultPresenter([this](ValidationResultDialog &dialog) { presented(dialog); });
         control<QSpinBox>("SpinEdit1")->setValue(2009);
     }
     template <class T>
@@ -37,7 +37,7 @@ protected:
         control<QCheckBox>("CheckBox3")->setChecked(true);
     }
     // What a person reads in the result dialog, and its export pressed.
-    void presented(TMessageDialog &dialog)
+    void presented(ValidationResultDialog &dialog)
     {
         dialog.show();
         auto *grid = dialog.findChild<QTableWidget *>(QStringLiteral("GrdMessage"));
@@ -50,7 +50,7 @@ protected:
         dialog.findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
     }
 
-    std::unique_ptr<TForm23> m_form;
+    std::unique_ptr<ValidationDialog> m_form;
     QStringList m_headers;
     QList<QStringList> m_lines;
 };

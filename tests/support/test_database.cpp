@@ -1,9 +1,10 @@
 #include "test_database.h"
 
-#include "appserver/interfaces.h"
-
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/interfaces.h"
+#include "appserver/schema_def.h"
+#include "appserver/sql_driver.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -89,6 +90,28 @@ void TestDatabase::start()
     OpenOptions options;
     options.adminPasswordPrompt = [] { return std::optional<QString>(adminPassword()); };
     AppServer::start(m_settings, options);
+}
+
+void TestDatabase::rewindAndRestart(int Version)
+{
+    Database &db = AppServer::database();
+    for (const TableDef &t : schemaTables()) {
+        if (t.since > Version) {
+            if (db.tableExists(t.name))
+                db.execute(QStringLiteral("DROP TABLE ") + SqlDriver::quoteIdentifier(t.name));
+            continue;
+        }
+        for (const IndexDef &i : t.indexes)
+            if (i.since > Version)
+                db.execute(QStringLiteral("DROP INDEX IF EXISTS ") + SqlDriver::quoteIdentifier(i.name));
+        for (const ColumnDef &c : t.columns)
+            if (c.since > Version)
+                db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                               .arg(SqlDriver::quoteIdentifier(t.name), SqlDriver::quoteIdentifier(c.name)));
+    }
+    db.execute(QStringLiteral("delete from morvex_schema where version > ?"), {Version});
+    AppServer::shutdown();
+    start();
 }
 
 void SetStatementCells(const QString &Table, const QString &Company, const QString &Year,

@@ -29,6 +29,11 @@ public:
     const appserver::ConnectionSettings &settings() const { return m_settings; }
     static QString adminPassword() { return QStringLiteral("Test-Admin-密码1"); }
     void start();
+    // Takes the running database back to an older schema version, as an older program left it:
+    // tables, columns and indexes of later versions dropped, their version rows deleted. Rows
+    // that later upgrade steps wrote stay. Then the server is started again, which runs the
+    // ladder up to the current version.
+    void rewindAndRestart(int Version);
 
 private:
     ScopedTestHome m_home;

@@ -4,10 +4,12 @@
 // from inside its own event loop.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,15 @@ T *control(QObject &Parent, const char *Name)
     T *w = Parent.findChild<T *>(QString::fromLatin1(Name));
     EXPECT_NE(w, nullptr) << Name;
     return w;
+}
+
+// A key pressed and released on W, as a person types it, through the event system.
+inline void typeKey(QWidget *W, int Key, const QString &Text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+    QApplication::sendEvent(W, &press);
+    QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
+    QApplication::sendEvent(W, &release);
 }
 
 // Drives the next modal dialog of type D that opens while it lives: the drive runs inside the

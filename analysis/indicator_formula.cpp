@@ -1,8 +1,8 @@
-#include "shell/indicator_formula.h"
+#include "analysis/indicator_formula.h"
 
-#include "shell/data_module.h"
-#include "shell/delphi_format.h"
-#include "shell/expression_evaluator.h"
+#include "appserver/interfaces.h"
+#include "analysis/delphi_format.h"
+#include "analysis/expression_evaluator.h"
 
 #include <cmath>
 
@@ -128,7 +128,7 @@ long double GetTokenValue(const QString &Table, const QString &Year, const QStri
     if (item.Table.isEmpty())
         return 0;
     const QString table = CheckedStatementTable(item.Table);
-    const dataset::DataSet row = Tdm::OpenSQL(
+    const dataset::DataSet row = appserver::CoAnalyseData::Create()->OpenSQL(
         QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? order by id")
             .arg(column, table),
         {item.Code, CompanyCode, period.Date});

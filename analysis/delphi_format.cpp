@@ -1,4 +1,4 @@
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
-#include "shell/delphi_format.h"
-#include "shell/number_format.h"
+#include "analysis/delphi_format.h"
+#include "analysis/number_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "shell/delphi_format.h"
-#include "shell/indicator_formula.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/delphi_format.h"
+#include "analysis/indicator_formula.h"
+#include "analysis/statement_snapshot.h"
 #include "statement_rows.h"
 #include "test_database.h"
 
@@ -198,7 +198,7 @@ TEST_P(FormulaTest, GetItemValueHandsFormulaCodesOver)
     CacheGroupStatements({u8("001")}, false);
     m_context.PeriodKindWord = u8("月");
     // The formula reads the table, not the snapshot, and M follows the context's period kind.
-    Tdm::ExecSQL(u8("update db_lir set fd_month6 = ?"), {120});
+    appserver::CoAnalyseData::Create()->ExecSQL(u8("update db_lir set fd_month6 = ?"), {120});
     EXPECT_EQ(
         GetItemValue(u8("db_lir&x"), u8("2010"), u8("001"), u8("4010&3@db_lir<basep>/M"), u8("fd_month6"), m_context),
         10);

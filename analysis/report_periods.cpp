@@ -1,7 +1,7 @@
-#include "shell/report_periods.h"
+#include "analysis/report_periods.h"
 
-#include "shell/analysis_context.h"
-#include "shell/data_module.h"
+#include "analysis/analysis_context.h"
+#include "appserver/interfaces.h"
 
 QStringList ReportPeriodKinds()
 {
@@ -49,7 +49,7 @@ QString ReportYearsTable(const QString &StatementCaption)
 QStringList QueryReportYears(const QString &CorpCode, const QString &StatementCaption)
 {
     // The table name comes from the fixed list above, never from input.
-    const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select distinct fd_date from ")
+    const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select distinct fd_date from ")
                                                    + ReportYearsTable(StatementCaption)
                                                    + QStringLiteral(" where fd_comcode = ? and fd_flag = ? order by fd_date"),
                                                {CorpCode, QStringLiteral("1")});

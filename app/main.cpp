@@ -150,7 +150,7 @@ int main(int argc, char *argv[])
 
     {
         // The login starts the application server (opens the database).
-        TForm_login login;
+        LoginDialog login;
         if (login.exec() != QDialog::Accepted) {
             StopServer();
             return 0;
@@ -163,7 +163,7 @@ int main(int argc, char *argv[])
     RegisterProgramForms();
     int result = 0;
     {
-        TForm1 mainWindow;
+        MainWindow mainWindow;
         if (!mainWindow.terminateRequested()) {
             QApplication::setQuitOnLastWindowClosed(true);
             // Also fills the screen where no window manager maximises it.

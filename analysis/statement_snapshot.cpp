@@ -1,9 +1,9 @@
-#include "shell/statement_snapshot.h"
+#include "analysis/statement_snapshot.h"
 
 #include "appserver/schema_def.h"
 #include "platform/home_folder.h"
-#include "shell/data_module.h"
-#include "shell/delphi_format.h"
+#include "appserver/interfaces.h"
+#include "analysis/delphi_format.h"
 
 #include <QHash>
 
@@ -223,7 +223,7 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
             params << QVariant(code); // text: "001" and "1" are different companies
     }
     // Merged here rather than by the server's set union, which sorts every row of the group.
-    return withoutRepeatedRows(Tdm::OpenSQL(selects.join(QStringLiteral(" union all ")), params));
+    return withoutRepeatedRows(appserver::CoAnalyseData::Create()->OpenSQL(selects.join(QStringLiteral(" union all ")), params));
 }
 
 int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative)

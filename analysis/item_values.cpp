@@ -1,10 +1,10 @@
-#include "shell/item_values.h"
+#include "analysis/item_values.h"
 
 #include "appserver/schema_def.h"
-#include "shell/data_module.h"
-#include "shell/delphi_format.h"
-#include "shell/indicator_formula.h"
-#include "shell/statement_snapshot.h"
+#include "appserver/interfaces.h"
+#include "analysis/delphi_format.h"
+#include "analysis/indicator_formula.h"
+#include "analysis/statement_snapshot.h"
 
 #include <algorithm>
 
@@ -71,7 +71,7 @@ bool isDetailTableOutsideSnapshots(const QString &table)
 QString corpIdText(const QString &CorpCode)
 {
     const dataset::DataSet corp =
-        Tdm::OpenSQL(QStringLiteral("select id from corp where corpcode = ? order by id"), {CorpCode});
+        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select id from corp where corpcode = ? order by id"), {CorpCode});
     return corp.isEmpty() ? QString() : corp.asString(0, 0);
 }
 
@@ -80,7 +80,7 @@ dataset::DataSet corpParameterRow(const QString &ParamCode, const QString &CorpC
     const QString id = corpIdText(CorpCode);
     if (id.isEmpty())
         return {};
-    return Tdm::OpenSQL(QStringLiteral("select ValueOne, ValueTwo, ValueThree, ValueFour from corpParameters "
+    return appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select ValueOne, ValueTwo, ValueThree, ValueFour from corpParameters "
                                        "where ParamCode = ? and CorpID = ?"),
                         {ParamCode, id});
 }
@@ -257,7 +257,7 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
     const dataset::DataSet sum =
-        Tdm::OpenSQL(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
+        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
                          .arg(column, table, condition),
                      params);
     return cellNumber(sum, 0, 0);
@@ -273,7 +273,7 @@ dataset::DataSet familyByValue(const QString &Table, const QString &Year, const 
     QVariantList params;
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
-    return Tdm::OpenSQL(QStringLiteral("select fd_name, %1 from %2 where %3 and fd_date = ? and fd_comcode = ? "
+    return appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_name, %1 from %2 where %3 and fd_date = ? and fd_comcode = ? "
                                        "order by %4, fd_code")
                             .arg(column, table, condition, orderByValue(column, true)),
                         params);
@@ -327,7 +327,7 @@ int CopyPeriodRows(const QString &DestTable, const QString &SourceTable, const Q
     const QString condition = patternCondition(Patterns, Count, params);
     const QString valueColumns = PeriodColumnNames().join(QStringLiteral(", "));
     const dataset::DataSet rows =
-        Tdm::OpenSQL(QStringLiteral("select fd_code, fd_name, %1 from %2 where fd_date = ? and fd_comcode = ? and %3 "
+        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_code, fd_name, %1 from %2 where fd_date = ? and fd_comcode = ? and %3 "
                                     "order by id")
                          .arg(valueColumns, source, condition),
                      params);
@@ -346,7 +346,7 @@ int CopyPeriodRows(const QString &DestTable, const QString &SourceTable, const Q
             values << cellNumber(rows, r, c);
         values << rows.value(r, 1);
     }
-    Tdm::ExecSQL(script, values);
+    appserver::CoAnalyseData::Create()->ExecSQL(script, values);
     return rows.rowCount();
 }
 
@@ -354,7 +354,7 @@ Str_ItemNameAndValue RankItemChanges(const QStringList &Columns, bool Descending
 {
     const QString current = CheckedPeriodColumn(Columns.value(0));
     const QString prior = CheckedPeriodColumn(Columns.value(1));
-    const dataset::DataSet rows = Tdm::OpenSQL(
+    const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
         QStringLiteral("select db_public.fd_name, db_public.fd_code, db_public.%1, db_public_two.%2 "
                        "from db_public, db_public_two where db_public.fd_code = db_public_two.fd_code order by %3")
             .arg(current, prior, orderByValue(QStringLiteral("db_public_two.") + prior, Descending)));
@@ -376,7 +376,7 @@ XianJinNameOrder CashFlowItemsByValue(const QString &CompanyCode, const QStringL
     const auto items = [&](const QStringList &patterns) {
         QVariantList params{CompanyCode, Years.value(0)};
         const QString condition = patternCondition(patterns, int(patterns.size()), params);
-        const dataset::DataSet rows = Tdm::OpenSQL(
+        const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
             QStringLiteral(
                 "select fd_name, %1 from %2 where fd_comcode = ? and fd_date = ? and %3 order by %4, fd_code")
                 .arg(column, table, condition, orderByValue(column, true)),
@@ -409,7 +409,7 @@ TParamValues GetCorpThresholds(const QString &ParamCode, const QString &CorpCode
 
 TParamValues GetSubtotalParams(const QString &Code, const QString &Year, const QString &Industry)
 {
-    const dataset::DataSet row = Tdm::OpenSQL(
+    const dataset::DataSet row = appserver::CoAnalyseData::Create()->OpenSQL(
         QStringLiteral("select fd_ValueFive, fd_ValueFour, fd_ValueThree, fd_ValueTwo, fd_ValueOne from db_XiaoJiPara "
                        "where fd_code = ? and fd_date = ? and fd_Hangye = ?"),
         {Code, Year, Industry});

@@ -9,7 +9,7 @@
 // by reference (defaulting to the program's), so a test can hand in its own. Everything runs on
 // the GUI thread; nothing here locks.
 
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,10 @@
+#include "chart_probes.h"
 #include "exhibits/charts/chart_frame.h"
 #include "exhibits/charts/chart_host.h"
 #include "exhibits/charts/chart_renderer.h"
-#include "exhibits/charts/form8.h"
+#include "exhibits/charts/chart_host_form.h"
 #include "exhibit_fixture.h"
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <QColor>
 #include <QImage>
@@ -14,37 +15,12 @@ namespace {
 
 const QSize HostPicture(541, 361);
 
-// A picture no routine draws, to see whether a routine left the slot alone.
-QImage Sentinel()
-{
-    QImage picture(3, 2, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    return picture;
-}
-
-int PixelsOf(const QImage &Image, const QColor &Color)
-{
-    int n = 0;
-    for (int y = 0; y < Image.height(); ++y)
-        for (int x = 0; x < Image.width(); ++x)
-            n += Image.pixelColor(x, y) == Color ? 1 : 0;
-    return n;
-}
-
 QStringList SeriesNames(const TChartDescription &Chart)
 {
     QStringList names;
     for (const TChartSeries &s : Chart.Series)
         names << s.Name;
     return names;
-}
-
-QStringList LegendTexts(const TChartDescription &Chart)
-{
-    QStringList texts;
-    for (const TChartLegendEntry &e : Chart.Legend())
-        texts << (e.Value.isEmpty() ? e.Text : e.Text + QLatin1Char('=') + e.Value);
-    return texts;
 }
 
 const TChartPoint *PointLabelled(const TChartSeries &Series, const QString &Label)
@@ -70,7 +46,7 @@ protected:
     }
     static bool SlotUntouched() { return TakeChartPicture().size() == Sentinel().size(); }
 
-    TForm8 form;
+    ChartHostForm form;
 };
 
 TEST_F(Form8Plot, TrendWithoutVariationDrawsNothing)
@@ -411,7 +387,7 @@ TEST_P(Form8ItemTrend, ReadsTheItemForEveryPeriodOldestFirst)
     Cells(QStringLiteral("db_zich"), QStringLiteral("2010"), {{"100100", 200}, {"110100", 7}});
     TAnalysisContext &ctx = Use(QStringLiteral("2012年"), {QStringLiteral("2011年"), QStringLiteral("2010年")});
     ctx.SetMoneyUnit(QStringLiteral("元"));
-    TForm8 form;
+    ChartHostForm form;
     ClearChartPicture();
     ASSERT_TRUE(form.PlotItemTrend({QStringLiteral("总资产增减变化图"), QStringLiteral("总资产")}, PeriodLabelList(2),
                                    PeriodYearList(2), {Co}, {QStringLiteral("100100"), QStringLiteral("110100")},

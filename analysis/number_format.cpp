@@ -1,7 +1,7 @@
-#include "shell/number_format.h"
+#include "analysis/number_format.h"
 
 #include "platform/codepage.h"
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 #include <cmath>
 

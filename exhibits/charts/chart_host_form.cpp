@@ -1,10 +1,10 @@
-#include "exhibits/charts/form8.h"
+#include "exhibits/charts/chart_host_form.h"
 
 #include "exhibits/charts/chart_renderer.h"
-#include "shell/analysis_context.h"
-#include "shell/delphi_format.h"
-#include "shell/item_values.h"
-#include "shell/number_format.h"
+#include "analysis/analysis_context.h"
+#include "analysis/delphi_format.h"
+#include "analysis/item_values.h"
+#include "analysis/number_format.h"
 
 #include <QColor>
 
@@ -136,7 +136,7 @@ QString amount(double Value)
 
 } // namespace
 
-struct TForm8::Impl {
+struct ChartHostForm::Impl {
     struct TSlot {
         TChartSeries Series;
         bool Active = false;
@@ -228,19 +228,19 @@ struct TForm8::Impl {
     }
 };
 
-TForm8::TForm8() : d(new Impl) {}
+ChartHostForm::ChartHostForm() : d(new Impl) {}
 
-TForm8::~TForm8()
+ChartHostForm::~ChartHostForm()
 {
     delete d;
 }
 
-const TChartDescription &TForm8::LastChart() const
+const TChartDescription &ChartHostForm::LastChart() const
 {
     return d->Last;
 }
 
-bool TForm8::PlotItemTrend(const QStringList &Titles, const QStringList &Labels, const QStringList &Years,
+bool ChartHostForm::PlotItemTrend(const QStringList &Titles, const QStringList &Labels, const QStringList &Years,
                            const QStringList &CompanyCodes, const QStringList &ItemCodes, const QStringList &Columns,
                            const QString &Table, int PeriodHigh, int SeriesIndex)
 {
@@ -250,7 +250,7 @@ bool TForm8::PlotItemTrend(const QStringList &Titles, const QStringList &Labels,
     return d->Trend(at(Titles, 0), at(Titles, 1), Labels, values, SeriesIndex, true, true);
 }
 
-bool TForm8::PlotValueTrend(const QStringList &Names, const QStringList &Labels, const QList<double> &Values,
+bool ChartHostForm::PlotValueTrend(const QStringList &Names, const QStringList &Labels, const QList<double> &Values,
                             int PeriodHigh, int SeriesIndex)
 {
     QList<double> values;
@@ -260,7 +260,7 @@ bool TForm8::PlotValueTrend(const QStringList &Names, const QStringList &Labels,
     return d->Trend(at(Names, 0), at(Names, 1), Labels, values, SeriesIndex, convert, false);
 }
 
-bool TForm8::PlotCompositionPie(const QStringList &Names, const QStringList &, const QList<double> &Values, int Count)
+bool ChartHostForm::PlotCompositionPie(const QStringList &Names, const QStringList &, const QList<double> &Values, int Count)
 {
     for (int i = 1; i <= Count; ++i)
         if (at(Values, i) < 0)
@@ -297,7 +297,7 @@ bool TForm8::PlotCompositionPie(const QStringList &Names, const QStringList &, c
     return true;
 }
 
-bool TForm8::PlotOperatingCoordination(const QStringList &Labels, const QList<double> &Need,
+bool ChartHostForm::PlotOperatingCoordination(const QStringList &Labels, const QList<double> &Need,
                                        const QList<double> &Capital, const QList<double> &CashPay, int PeriodHigh)
 {
     const int capital = FirstBarSeries, need = FirstBarSeries + 1, cashPay = FirstBarSeries + 2;
@@ -318,14 +318,14 @@ bool TForm8::PlotOperatingCoordination(const QStringList &Labels, const QList<do
     return true;
 }
 
-bool TForm8::PlotBarGroups(const QStringList &Names, const QStringList &Labels, const TBarValues &Values,
+bool ChartHostForm::PlotBarGroups(const QStringList &Names, const QStringList &Labels, const TBarValues &Values,
                            int PeriodHigh, int SeriesCount)
 {
     d->Bars(Names, Labels, Values, PeriodHigh, std::clamp(SeriesCount, 0, 7), true);
     return true;
 }
 
-bool TForm8::PlotItemBars(const QStringList &Names, const QStringList &Labels, const TBarValues &Values,
+bool ChartHostForm::PlotItemBars(const QStringList &Names, const QStringList &Labels, const TBarValues &Values,
                           int PeriodHigh, int ItemCount)
 {
     // One bar series per item: the ninth and later items are not drawn.
@@ -333,7 +333,7 @@ bool TForm8::PlotItemBars(const QStringList &Names, const QStringList &Labels, c
     return true;
 }
 
-bool TForm8::PlotFundsStructure(const QStringList &Names, const QList<double> &Values, int Mode)
+bool ChartHostForm::PlotFundsStructure(const QStringList &Names, const QList<double> &Values, int Mode)
 {
     if (Mode != 0)
         return false; // the one structure the report draws
@@ -367,8 +367,8 @@ bool TForm8::PlotFundsStructure(const QStringList &Names, const QList<double> &V
     return true;
 }
 
-TForm8 &Form8()
+ChartHostForm &Form8()
 {
-    static TForm8 form;
+    static ChartHostForm form;
     return form;
 }

@@ -1,6 +1,6 @@
-#include "shell/expression_evaluator.h"
+#include "analysis/expression_evaluator.h"
 
-#include "shell/delphi_format.h"
+#include "analysis/delphi_format.h"
 
 #include <climits>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-// Statement rows for the value-service tests, written through the data module.
+// Statement rows for the value-service tests, written through the server.
 
-#include "shell/data_module.h"
+#include "appserver/interfaces.h"
 
 #include <QString>
 #include <QVariant>
@@ -30,5 +30,5 @@ inline void insertStatementRow(const StatementRow &r)
         marks += QStringLiteral(", ?");
         params << value;
     }
-    Tdm::ExecSQL(QStringLiteral("insert into %1 (%2) values (%3)").arg(r.table, columns, marks), params);
+    appserver::CoAnalyseData::Create()->ExecSQL(QStringLiteral("insert into %1 (%2) values (%3)").arg(r.table, columns, marks), params);
 }

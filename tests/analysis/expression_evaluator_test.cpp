@@ -1,5 +1,5 @@
-#include "shell/delphi_format.h"
-#include "shell/expression_evaluator.h"
+#include "analysis/delphi_format.h"
+#include "analysis/expression_evaluator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "statement_rows.h"
 #include "test_database.h"
 
-#include "shell/report_periods.h"
+#include "analysis/report_periods.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 // Database and file errors, and table or column names that are none of the system's, reach the
 // caller. Every value is bound; table and column names come from the schema's fixed lists.
 
-#include "shell/analysis_context.h"
-#include "shell/number_format.h"
+#include "analysis/analysis_context.h"
+#include "analysis/number_format.h"
 
 #include <QString>
 #include <QStringList>

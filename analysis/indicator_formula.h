@@ -11,8 +11,8 @@
 // first six characters. In the reduced language (FormulaValue) an item is a bare code whose table
 // comes from a separate list.
 
-#include "shell/analysis_context.h"
-#include "shell/item_values.h"
+#include "analysis/analysis_context.h"
+#include "analysis/item_values.h"
 
 #include <QString>
 #include <QStringList>

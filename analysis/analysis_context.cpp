@@ -1,6 +1,6 @@
-#include "shell/analysis_context.h"
+#include "analysis/analysis_context.h"
 
-#include "shell/data_module.h"
+#include "appserver/interfaces.h"
 
 #include <algorithm>
 
@@ -180,7 +180,7 @@ void TAnalysisContext::ClearEnabledLists()
 void TAnalysisContext::LoadEnabledExhibits()
 {
     const dataset::DataSet charts =
-        Tdm::OpenSQL(QStringLiteral("select fd_zhibiao, fd_YangShi, fd_code from db_shitu where fd_comcode = ? "
+        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_zhibiao, fd_YangShi, fd_code from db_shitu where fd_comcode = ? "
                                     "order by fd_code"),
                      {CurCorpCode});
     for (int j = 0; j < std::min(charts.rowCount(), 99); ++j) {
@@ -188,7 +188,7 @@ void TAnalysisContext::LoadEnabledExhibits()
         ChartStyles[j] = charts.asString(j, 1);
     }
     const dataset::DataSet tables =
-        Tdm::OpenSQL(QStringLiteral("select fd_zhibiao, fd_code from db_zhibiao where fd_comcode = ? order by fd_code"),
+        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_zhibiao, fd_code from db_zhibiao where fd_comcode = ? order by fd_code"),
                      {CurCorpCode});
     for (int j = 0; j < std::min(tables.rowCount(), 60); ++j)
         TableEnabled[1 + j] = tables.asString(j, 0);

@@ -7,12 +7,12 @@
 
 struct TChartDescription;
 
-class TForm8 final : public TChartHost {
+class ChartHostForm final : public TChartHost {
 public:
-    TForm8();
-    ~TForm8() override;
-    TForm8(const TForm8 &) = delete;
-    TForm8 &operator=(const TForm8 &) = delete;
+    ChartHostForm();
+    ~ChartHostForm() override;
+    ChartHostForm(const ChartHostForm &) = delete;
+    ChartHostForm &operator=(const ChartHostForm &) = delete;
 
     bool PlotItemTrend(const QStringList &Titles, const QStringList &Labels, const QStringList &Years,
                        const QStringList &CompanyCodes, const QStringList &ItemCodes, const QStringList &Columns,
@@ -38,4 +38,4 @@ private:
 };
 
 // The program's one instance, created on first use (a QApplication must exist).
-TForm8 &Form8();
+ChartHostForm &Form8();

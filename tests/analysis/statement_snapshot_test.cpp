@@ -1,5 +1,5 @@
-#include "shell/item_values.h"
-#include "shell/statement_snapshot.h"
+#include "analysis/item_values.h"
+#include "analysis/statement_snapshot.h"
 #include "statement_rows.h"
 #include "test_database.h"
 
@@ -87,7 +87,7 @@ TEST_P(SnapshotTest, CumulativeModeTakesTheCumulativeTablesAndLeavesTheBudgetSna
     insertStatementRow({"db_liry", "001", "2010", "401003", "营业收入", {{"fd_month3", 12}}});
 
     ASSERT_EQ(CacheGroupBudgets({QStringLiteral("001")}, false), 1);
-    Tdm::ExecSQL(QStringLiteral("update db_liry set fd_month3 = ?"), {13});
+    appserver::CoAnalyseData::Create()->ExecSQL(QStringLiteral("update db_liry set fd_month3 = ?"), {13});
 
     EXPECT_EQ(CacheGroupStatements({QStringLiteral("001")}, true), 2);
     EXPECT_FALSE(CacheGroupBudgets({QStringLiteral("001")}, true).has_value());

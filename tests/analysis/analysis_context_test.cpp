@@ -1,6 +1,6 @@
-#include "shell/analysis_context.h"
-#include "shell/data_module.h"
-#include "shell/number_format.h"
+#include "analysis/analysis_context.h"
+#include "appserver/interfaces.h"
+#include "analysis/number_format.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -187,10 +187,10 @@ TEST_P(EnabledExhibitsTest, ChartsAndTablesLoadInCodeOrderForTheCompanyOnly)
     db.start();
     for (const auto &[com, code, on, style] :
          {std::tuple{"001", "t002", "", "0"}, std::tuple{"001", "t001", "A", "1"}, std::tuple{"1", "t001", "X", "1"}})
-        Tdm::ExecSQL(
+        appserver::CoAnalyseData::Create()->ExecSQL(
             QStringLiteral("insert into db_shitu (fd_comcode, fd_code, fd_zhibiao, fd_YangShi) values (?, ?, ?, ?)"),
             {QString::fromUtf8(com), QString::fromUtf8(code), QString::fromUtf8(on), QString::fromUtf8(style)});
-    Tdm::ExecSQL(QStringLiteral("insert into db_zhibiao (fd_comcode, fd_code, fd_zhibiao) values (?, ?, ?)"),
+    appserver::CoAnalyseData::Create()->ExecSQL(QStringLiteral("insert into db_zhibiao (fd_comcode, fd_code, fd_zhibiao) values (?, ?, ?)"),
                  {QStringLiteral("001"), QStringLiteral("b001"), QStringLiteral("A")});
 
     TAnalysisContext c;

@@ -1,0 +1,320 @@
+#include "analysis/delphi_format.h"
+#include "analysis/item_values.h"
+#include "analysis/statement_snapshot.h"
+#include "statement_rows.h"
+#include "test_database.h"
+
+#include <gtest/gtest.h>
+
+using appserver::Engine;
+
+namespace {
+
+QString utf8(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// ---- periods ------------------------------------------------------------------------------
+
+struct PriorCase {
+    const char *kind;
+    bool cumulative;
+    const char *year;
+    const char *column;
+    const char *priorYear; // both empty: no previous period
+    const char *priorColumn;
+};
+
+class PriorPeriodTest : public ::testing::TestWithParam<PriorCase> {};
+
+TEST_P(PriorPeriodTest, GivesThePreviousPeriod)
+{
+    const PriorCase &c = GetParam();
+    TAnalysisContext context;
+    context.CumulativeMode = c.cumulative;
+    const Str_DateAndField p = PriorPeriod(utf8(c.kind), utf8(c.year), utf8(c.column), context);
+    EXPECT_EQ(p.Date, utf8(c.priorYear));
+    EXPECT_EQ(p.Field, utf8(c.priorColumn));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PriorPeriodTest,
+                         ::testing::Values(PriorCase{"年", false, "2010", "fd_year", "2009", "fd_year"},
+                                           PriorCase{"年中", false, "2010", "fd_demi1", "2009", "fd_demi2"},
+                                           PriorCase{"年中", false, "2010", "fd_demi2", "2010", "fd_demi1"},
+                                           PriorCase{"季", false, "2010", "fd_quarter1", "2009", "fd_quarter4"},
+                                           PriorCase{"季", false, "2010", "fd_quarter3", "2010", "fd_quarter2"},
+                                           PriorCase{"月", false, "2010", "fd_month1", "2009", "fd_month12"},
+                                           PriorCase{"月", false, "2010", "fd_month2", "2010", "fd_month1"},
+                                           PriorCase{"月", false, "2010", "fd_month10", "2010", "fd_month9"},
+                                           PriorCase{"月", false, "2010", "fd_month12", "2010", "fd_month11"},
+                                           PriorCase{"月", true, "2010", "fd_month5", "2009", "fd_month12"},
+                                           PriorCase{"年中", false, "2010", "fd_year", "", ""},
+                                           PriorCase{"周", false, "2010", "fd_year", "", ""}));
+
+TEST(PriorPeriodErrors, AYearThatIsNoNumberIsAConversionError)
+{
+    TAnalysisContext context;
+    EXPECT_THROW(PriorPeriod(utf8("年"), utf8("20x0"), utf8("fd_year"), context), EConvertError);
+    EXPECT_THROW(PriorPeriod(utf8("季"), utf8(""), utf8("fd_quarter1"), context), EConvertError);
+}
+
+TEST(PeriodsBetweenTest, CountsSubPeriodsAcrossYears)
+{
+    const std::tuple<const char *, const char *, const char *, const char *, int> cases[] = {
+        {"2010", "fd_year", "2008", "fd_year", 2},     {"2010", "fd_quarter1", "2009", "fd_quarter3", 2},
+        {"2010", "fd_month3", "2010", "fd_month1", 2}, {"2011", "fd_month2", "2009", "fd_month12", 14},
+        {"2010", "fd_demi1", "2009", "fd_demi2", 1},
+    };
+    for (const auto &[y0, c0, y1, c1, expected] : cases) {
+        TAnalysisContext context;
+        context.PeriodYears[0] = utf8(y0);
+        context.PeriodColumns[0] = utf8(c0);
+        context.PeriodYears[1] = utf8(y1);
+        context.PeriodColumns[1] = utf8(c1);
+        EXPECT_EQ(PeriodsBetween(context), expected) << y0 << c0 << " " << y1 << c1;
+    }
+}
+
+TEST(PeriodColumnPositionTest, KnownColumnsOnly)
+{
+    TPeriodPosition pos{7, 7};
+    EXPECT_TRUE(PeriodColumnPosition(pos, utf8("fd_month12")));
+    EXPECT_EQ(pos.PerYear, 12);
+    EXPECT_EQ(pos.Index, 12);
+    EXPECT_TRUE(PeriodColumnPosition(pos, utf8("fd_demi2")));
+    EXPECT_EQ(pos.PerYear, 2);
+    EXPECT_EQ(pos.Index, 2);
+    for (const char *bad : {"fd_month13", "fd_month01", "fd_quarter5", "fd_years", ""}) {
+        pos = {7, 7};
+        EXPECT_FALSE(PeriodColumnPosition(pos, utf8(bad))) << bad;
+        EXPECT_EQ(pos.PerYear, 7);
+    }
+}
+
+TEST(CleanListItemNameTest, TakesTheTextAfterEachSeparatorNotStandingFirst)
+{
+    EXPECT_EQ(CleanListItemName(utf8("  其中：财务费用 ")), utf8("财务费用"));
+    EXPECT_EQ(CleanListItemName(utf8("一、营业收入")), utf8("营业收入"));
+    EXPECT_EQ(CleanListItemName(utf8("加:投资收益")), utf8("投资收益"));
+    EXPECT_EQ(CleanListItemName(utf8("：营业外收入")), utf8("：营业外收入"));
+    EXPECT_EQ(CleanListItemName(utf8("其中：一、利息")), utf8("利息"));
+}
+
+// ---- database readers ---------------------------------------------------------------------
+
+class ItemValuesTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db->start();
+        snapshotCache().Invalidate();
+    }
+    void TearDown() override
+    {
+        snapshotCache().Invalidate();
+        m_db.reset();
+    }
+    void addCorp(const char *code)
+    {
+        appserver::CoAnalyseData::Create()->ExecSQL(utf8("insert into corp (CorpCode, CorpName) values (?, ?)"),
+                     {utf8(code), QString(utf8("公司") + utf8(code))});
+    }
+    QString corpId(const char *code)
+    {
+        return appserver::CoAnalyseData::Create()->OpenSQL(utf8("select id from corp where corpcode = ?"), {utf8(code)}).asString(0, 0);
+    }
+    void addParams(const QString &corpId, const char *paramCode, std::initializer_list<QVariant> values)
+    {
+        QVariantList params{corpId, utf8(paramCode)};
+        params << QVariantList(values);
+        appserver::CoAnalyseData::Create()->ExecSQL(utf8("insert into corpParameters (CorpID, ParamCode, ValueOne, ValueTwo, ValueThree, ValueFour) "
+                        "values (?, ?, ?, ?, ?, ?)"),
+                     params);
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    TAnalysisContext m_context;
+};
+
+TEST_P(ItemValuesTest, SumsMatchTheFamilyPatterns)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401504", "a", {{"fd_year", 1}}});
+    insertStatementRow({"db_lir", "001", "2010", "411502", "b", {{"fd_year", 10}}});
+    insertStatementRow({"db_lir", "001", "2010", "411599", "c", {{"fd_year", 100}}, "A"});
+    insertStatementRow({"db_lir", "001", "2010", "4115021", "too long", {{"fd_year", 1000}}});
+    insertStatementRow({"db_lir", "001", "2009", "401504", "other year", {{"fd_year", 5000}}});
+    insertStatementRow({"db_lir", "1", "2010", "401504", "other company", {{"fd_year", 7000}}});
+    const QStringList both{utf8("40_5__"), utf8("41_5__")};
+    EXPECT_EQ(SumItemValues(utf8("db_lir"), utf8("2010"), utf8("001"), utf8("fd_year"), both, 2), 111);
+    EXPECT_EQ(SumItemValues(utf8("db_lir"), utf8("2010"), utf8("001"), utf8("fd_year"), both, 1), 1);
+    EXPECT_EQ(SumItemValues(utf8("db_lir"), utf8("2010"), utf8("001"), utf8("fd_year"), both, 0), 1);
+    EXPECT_EQ(SumItemValues(utf8("db_lir"), utf8("2010"), utf8("001"), utf8("fd_month1"), both, 2), 0);
+    EXPECT_EQ(SumItemValues(utf8("db_lir"), utf8("2011"), utf8("001"), utf8("fd_year"), both, 2), 0);
+    EXPECT_EQ(SumItemValues(utf8("db_lir"), utf8("2010"), utf8("1"), utf8("fd_year"), both, 2), 7000);
+
+    EXPECT_THROW(SumItemValues(utf8("db_lir where 1=1 --"), utf8("2010"), utf8("001"), utf8("fd_year"), both, 2), EUnknownName);
+    EXPECT_THROW(SumItemValues(utf8("db_lir"), utf8("2010"), utf8("001"), utf8("fd_year) from corp --"), both, 2),
+                 EUnknownName);
+}
+
+TEST_P(ItemValuesTest, TopItemsAreLargestFirstWithTheLastRepeated)
+{
+    insertStatementRow({"db_lir", "001", "2010", "412001", "其中：销售费用", {{"fd_year", 30}}});
+    insertStatementRow({"db_lir", "001", "2010", "412002", "二、管理费用", {{"fd_year", 50}}});
+    insertStatementRow({"db_lir", "001", "2010", "412003", "财务费用", {}});
+    insertStatementRow({"db_lir", "001", "2010", "422003", "不在族内", {{"fd_year", 90}}});
+
+    const Str_ItemName names = TopItemNames(utf8("db_lir"), utf8("2010"), utf8("001"), utf8("fd_year"), {utf8("412___")}, 1);
+    EXPECT_EQ(names.Names[0], utf8("管理费用"));
+    EXPECT_EQ(names.Names[1], utf8("销售费用"));
+    EXPECT_EQ(names.Names[2], utf8("财务费用")); // an empty value ranks last
+    EXPECT_EQ(names.Names[3], utf8("财务费用"));
+    EXPECT_TRUE(names.Names[4].isEmpty());
+
+    const Str_ItemNameAndValue top =
+        TopItemsWithValues(utf8("db_lir"), utf8("2010"), utf8("001"), utf8("fd_year"), {utf8("412___")}, 1);
+    EXPECT_EQ(top.Names[0], utf8("管理费用"));
+    EXPECT_EQ(top.Values[0], 50);
+    EXPECT_EQ(top.Values[1], 30);
+    EXPECT_EQ(top.Values[2], 0);
+    EXPECT_EQ(top.Count, 0);
+
+    const Str_ItemName none = TopItemNames(utf8("db_lir"), utf8("2010"), utf8("002"), utf8("fd_year"), {utf8("412___")}, 1);
+    EXPECT_TRUE(none.Names[0].isEmpty());
+    const Str_ItemNameAndValue one =
+        TopItemsWithValues(utf8("db_lir"), utf8("2010"), utf8("001"), utf8("fd_year"), {utf8("422___")}, 1);
+    EXPECT_EQ(one.Names[2], utf8("不在族内"));
+    EXPECT_EQ(one.Values[2], 90);
+}
+
+TEST_P(ItemValuesTest, CopyPeriodRowsReplacesTheScratchRowsOnlyWhenThereAreSome)
+{
+    appserver::CoAnalyseData::Create()->ExecSQL(utf8("insert into db_public (fd_code, fd_name, fd_year) values (?, ?, ?)"),
+                 {utf8("999999"), utf8("old"), 1});
+    EXPECT_EQ(CopyPeriodRows(utf8("db_public"), utf8("db_lir"), utf8("fd_year"), utf8("2010"), utf8("001"), {utf8("41____")}, 1),
+              0);
+    EXPECT_EQ(appserver::CoAnalyseData::Create()->OpenSQL(utf8("select fd_code from db_public")).asString(0, 0), utf8("999999"));
+
+    insertStatementRow({"db_lir", "001", "2010", "410100", "O'Brien's 成本", {{"fd_year", 12.5}, {"fd_month3", 3}}});
+    insertStatementRow({"db_lir", "001", "2010", "420100", "不复制", {{"fd_year", 1}}});
+    EXPECT_EQ(CopyPeriodRows(utf8("DB_PUBLIC"), utf8("db_lir"), utf8("fd_year"), utf8("2010"), utf8("001"), {utf8("41____")}, 1),
+              1);
+    const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(utf8("select * from db_public"));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.asString(0, utf8("fd_code")), utf8("410100"));
+    EXPECT_EQ(rows.asString(0, utf8("fd_name")), utf8("O'Brien's 成本"));
+    EXPECT_EQ(rows.asFloat(0, utf8("fd_year")), 12.5);
+    EXPECT_EQ(rows.asFloat(0, utf8("fd_month3")), 3);
+    EXPECT_FALSE(rows.isNull(0, utf8("fd_month4"))); // an empty period value is stored as 0
+    EXPECT_EQ(rows.asFloat(0, utf8("fd_month4")), 0);
+
+    EXPECT_THROW(CopyPeriodRows(utf8("corp"), utf8("db_lir"), utf8("fd_year"), utf8("2010"), utf8("001"), {utf8("41____")}, 1),
+                 EUnknownName);
+}
+
+TEST_P(ItemValuesTest, RankItemChangesJoinsTheTwoPeriodsAndStopsAtThirty)
+{
+    for (int i = 0; i < 45; ++i) {
+        const QString code = QString::number(410100 + i);
+        appserver::CoAnalyseData::Create()->ExecSQL(utf8("insert into db_public (fd_code, fd_name, fd_year) values (?, ?, ?)"),
+                     {code, QString(utf8("一、项目") + QString::number(i)), 100 + i});
+        appserver::CoAnalyseData::Create()->ExecSQL(utf8("insert into db_public_two (fd_code, fd_name, fd_demi1) values (?, ?, ?)"),
+                     {code, QString(utf8("项目") + QString::number(i)), i * 2});
+    }
+    appserver::CoAnalyseData::Create()->ExecSQL(utf8("insert into db_public (fd_code, fd_name, fd_year) values (?, ?, ?)"),
+                 {utf8("999999"), utf8("unmatched"), 1});
+
+    const Str_ItemNameAndValue desc = RankItemChanges({utf8("fd_year"), utf8("fd_demi1")}, true);
+    EXPECT_EQ(desc.Count, 30);
+    EXPECT_EQ(desc.Codes[0], utf8("410144"));
+    EXPECT_EQ(desc.Names[0], utf8("项目44"));
+    EXPECT_EQ(desc.Values[0], 144 - 88);
+    EXPECT_EQ(desc.Codes[29], utf8("410115"));
+
+    const Str_ItemNameAndValue asc = RankItemChanges({utf8("fd_year"), utf8("fd_demi1")}, false);
+    EXPECT_EQ(asc.Codes[0], utf8("410100"));
+    EXPECT_EQ(asc.Values[0], 100);
+}
+
+TEST_P(ItemValuesTest, CashFlowItemsComeFromTheTableOfTheMode)
+{
+    insertStatementRow({"db_xianj", "001", "2010", "611001", "销售收到的现金", {{"fd_year", 1234.5}}});
+    insertStatementRow({"db_xianj", "001", "2010", "621002", "投资收到的现金", {{"fd_year", 9999}}});
+    insertStatementRow({"db_xianj", "001", "2010", "612501", "购买支付的现金", {{"fd_year", 10}}});
+    insertStatementRow({"db_xianjc", "001", "2010", "611001", "累计收到", {{"fd_year", 1}}});
+    m_context.NumberFormat = utf8("%18.2f");
+
+    const XianJinNameOrder order = CashFlowItemsByValue(utf8("001"), {utf8("fd_year")}, {utf8("2010")}, m_context);
+    ASSERT_EQ(order.Inflows.size(), 2);
+    EXPECT_EQ(order.Inflows[0], (QStringList{utf8("投资收到的现金"), utf8("9999.00")}));
+    EXPECT_EQ(order.Inflows[1], (QStringList{utf8("销售收到的现金"), utf8("1234.50")}));
+    ASSERT_EQ(order.Outflows.size(), 1);
+    EXPECT_EQ(order.Outflows[0][0], utf8("购买支付的现金"));
+
+    m_context.CumulativeMode = true;
+    const XianJinNameOrder cumulative = CashFlowItemsByValue(utf8("001"), {utf8("fd_year")}, {utf8("2010")}, m_context);
+    ASSERT_EQ(cumulative.Inflows.size(), 1);
+    EXPECT_EQ(cumulative.Inflows[0][0], utf8("累计收到"));
+    EXPECT_TRUE(cumulative.Outflows.isEmpty());
+}
+
+TEST_P(ItemValuesTest, ThresholdsReadZeroWhereMissingOrNoNumber)
+{
+    addCorp("001");
+    addCorp("1");
+    addParams(corpId("001"), "2001", {utf8("5"), utf8("abc"), QVariant(), utf8(" -2.5")});
+    addParams(corpId("1"), "2001", {utf8("50"), utf8("60"), utf8("70"), utf8("80")});
+
+    const TParamValues t = GetCorpThresholds(utf8("2001"), utf8("001"));
+    EXPECT_EQ(t, (TParamValues{5, 0, 0, -2.5, 0}));
+    EXPECT_EQ(GetCorpParam(utf8("2001"), utf8("001")), 5);
+    EXPECT_EQ(GetCorpThresholds(utf8("2001"), utf8("1")), (TParamValues{50, 60, 70, 80, 0}));
+    EXPECT_EQ(GetCorpThresholds(utf8("2003"), utf8("001")), TParamValues{});
+    EXPECT_EQ(GetCorpThresholds(utf8("2001"), utf8("0001")), TParamValues{});
+    EXPECT_EQ(GetCorpParam(utf8("2001"), utf8("0001")), 0);
+
+    // A parameter row with an empty company id belongs to no company.
+    addParams(QString(), "2005", {utf8("9"), utf8("9"), utf8("9"), utf8("9")});
+    EXPECT_EQ(GetCorpThresholds(utf8("2005"), utf8("no such corp")), TParamValues{});
+}
+
+TEST_P(ItemValuesTest, SubtotalParamsComeInReverseOrder)
+{
+    appserver::CoAnalyseData::Create()->ExecSQL(utf8("insert into db_XiaoJiPara (fd_code, fd_date, fd_Hangye, fd_ValueOne, fd_ValueTwo, fd_ValueThree, "
+                    "fd_ValueFour, fd_ValueFive) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {utf8("01"), utf8("2010"), utf8("工业"), 1, 2, 3, 4, 5});
+    EXPECT_EQ(GetSubtotalParams(utf8("01"), utf8("2010"), utf8("工业")), (TParamValues{5, 4, 3, 2, 1}));
+    EXPECT_EQ(GetSubtotalParams(utf8("01"), utf8("2010"), utf8("商业")), TParamValues{});
+}
+
+TEST_P(ItemValuesTest, AverageBalanceUsesThePeriodsWithABalanceSheet)
+{
+    // 2010 and 2009 year end exist; 2008 has no balance sheet (total assets 0); 2011 has none at all.
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1000}}});
+    insertStatementRow({"db_zich", "001", "2010", "101001", "存货", {{"fd_year", 40}}});
+    insertStatementRow({"db_zich", "001", "2009", "100100", "资产总计", {{"fd_year", 900}}});
+    insertStatementRow({"db_zich", "001", "2009", "101001", "存货", {{"fd_year", 20}}});
+    insertStatementRow({"db_zich", "001", "2008", "101001", "存货", {{"fd_year", 99}}});
+    CacheGroupStatements({utf8("001")}, false);
+    m_context.PeriodKindWord = utf8("年");
+
+    EXPECT_EQ(AverageBalance(utf8("001"), utf8("2010"), utf8("fd_year"), utf8("101001"), m_context), 30);
+    EXPECT_EQ(m_context.CurTableName, utf8("db_zich"));
+    EXPECT_EQ(AverageBalance(utf8("001"), utf8("2009"), utf8("fd_year"), utf8("101001"), m_context), 20);
+    EXPECT_EQ(AverageBalance(utf8("001"), utf8("2011"), utf8("fd_year"), utf8("101001"), m_context), 40);
+
+    m_context.CurTableName = utf8("db_lir");
+    const auto perPeriod =
+        AverageBalancePerPeriod({utf8("001"), utf8("002")}, {utf8("2010"), utf8("2009"), utf8("2011")},
+                                {utf8("fd_year"), utf8("fd_year"), utf8("fd_year")}, utf8("101001"), 1, m_context);
+    EXPECT_EQ(perPeriod[0], 30);
+    EXPECT_EQ(perPeriod[1], 20);
+    EXPECT_EQ(perPeriod[2], 0);
+    EXPECT_EQ(m_context.CurTableName, utf8("db_zich"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ItemValuesTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

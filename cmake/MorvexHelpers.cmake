@@ -6,7 +6,10 @@ function(morvex_add_test)
     cmake_parse_arguments(T "GUI;PG" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} morvex_testsupport GTest::gtest GTest::gmock)
-    set(env "QT_QPA_PLATFORM=offscreen")
+    # The build folder goes to the tests through the environment, not the compiler, so that
+    # objects do not depend on where the clone is (ccache hits across clone folders). The test
+    # programs choose the offscreen platform themselves.
+    set(env "MORVEX_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
     # Listed when ctest runs, so the engine-parameterised cases see the PostgreSQL server the
     # test command started (MORVEX_TEST_PG) and are registered for it too.
     gtest_discover_tests(${T_NAME}

@@ -38,8 +38,8 @@ TEST(XlsxWorkbook, FileHoldsSheetsTextsNumbersMergesAndWidths)
     book.save(path);
 
     // Also left in the build folder for a person to open.
-    QDir().mkpath(QStringLiteral(MORVEX_SAMPLES_DIR));
-    book.save(QStringLiteral(MORVEX_SAMPLES_DIR "/sample.xlsx"));
+    QDir().mkpath(TestSamplesDir());
+    book.save(TestSamplesDir() + QStringLiteral("/sample.xlsx"));
 
     const QString workbookXml = QString::fromUtf8(ZipEntry(path, "xl/workbook.xml"));
     EXPECT_TRUE(workbookXml.contains(QStringLiteral(R"(name="资产负债表")")));

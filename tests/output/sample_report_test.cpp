@@ -14,7 +14,7 @@
 
 TEST(SampleReport, EveryOperationInOnePage)
 {
-    const QString samples = QStringLiteral(MORVEX_SAMPLES_DIR);
+    const QString samples = TestSamplesDir();
     const QString home = samples + QStringLiteral("/report-home");
     QDir(home).removeRecursively();
     const QByteArray previous = qgetenv("MORVEX_HOME");

@@ -54,7 +54,7 @@ TEST(WordSample, EveryOperationInADocumentAndAPresentation)
 {
     TestDatabase db(appserver::Engine::SQLite);
     db.start();
-    const QString samples = QStringLiteral(MORVEX_SAMPLES_DIR);
+    const QString samples = TestSamplesDir();
     ASSERT_TRUE(QDir().mkpath(samples));
     const WordSamplePaths paths = WriteWordSamples(samples);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -41,7 +42,7 @@ protected:
     QProcess *startHolder(QByteArray *firstLine)
     {
         auto holder = std::make_unique<QProcess>();
-        holder->start(QStringLiteral(MORVEX_LOCK_HOLDER), {m_name});
+        holder->start(QCoreApplication::applicationDirPath() + QStringLiteral("/platform_lock_holder"), {m_name});
         EXPECT_TRUE(holder->waitForStarted(10000));
         while (!holder->canReadLine() && holder->waitForReadyRead(10000)) {
         }

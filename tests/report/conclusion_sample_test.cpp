@@ -38,7 +38,7 @@ TEST_P(ConclusionSampleTest, YearEndReportOfTheFixtureCompany)
     // Only the SQLite run leaves its page; both engines give the same text.
     if (GetParam() != appserver::Engine::SQLite)
         return;
-    const QString samples = QStringLiteral(MORVEX_SAMPLES_DIR) + QStringLiteral("/conclusion");
+    const QString samples = TestSamplesDir() + QStringLiteral("/conclusion");
     QDir(samples).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(samples));
     const QDir html = QFileInfo(outcome.PagePath).dir();

@@ -39,7 +39,7 @@ void LoadFixtureFolder(const QString &Folder)
 
 QString ReportFixtureFolder()
 {
-    return QStringLiteral(MORVEX_FIXTURES_DIR) + QStringLiteral("/report_company");
+    return TestFixturesDir() + QStringLiteral("/report_company");
 }
 
 void ReportDbTest::SetUp()

@@ -1,5 +1,9 @@
 #include "test_home.h"
 
+#include <gtest/gtest.h>
+
+#include <QFile>
+
 ScopedTestHome::ScopedTestHome()
     : m_dir(std::make_unique<QTemporaryDir>())
 {
@@ -14,4 +18,37 @@ ScopedTestHome::~ScopedTestHome()
         qputenv("MORVEX_HOME", m_previous);
     else
         qunsetenv("MORVEX_HOME");
+}
+
+namespace {
+
+QString buildFolder()
+{
+    const QString folder = qEnvironmentVariable("MORVEX_TEST_BINARY_DIR");
+    if (folder.isEmpty())
+        ADD_FAILURE() << "MORVEX_TEST_BINARY_DIR is not set: run the tests through ctest";
+    return folder;
+}
+
+} // namespace
+
+QString TestFixturesDir()
+{
+    // The source tree is the one the build folder was configured from.
+    QFile cache(buildFolder() + QStringLiteral("/CMakeCache.txt"));
+    if (cache.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QByteArray key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+        while (!cache.atEnd()) {
+            const QByteArray line = cache.readLine().trimmed();
+            if (line.startsWith(key))
+                return QString::fromUtf8(line.mid(key.size())) + QStringLiteral("/tests/fixtures");
+        }
+    }
+    ADD_FAILURE() << "no source folder in the build folder's CMakeCache.txt";
+    return {};
+}
+
+QString TestSamplesDir()
+{
+    return buildFolder() + QStringLiteral("/samples");
 }

@@ -5,7 +5,7 @@
 #include "narrative/cash_sources.h"
 #include "report/item_frame.h"
 #include "report/items_profit.h"
-#include "report/report_writer.h"
+#include "output/report_writer.h"
 #include "analysis/number_format.h"
 
 #include <QStringList>

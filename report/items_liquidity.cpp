@@ -12,7 +12,7 @@
 #include "report/items_cash_flow.h"
 #include "report/items_profit.h"
 #include "report/report_run.h"
-#include "report/report_writer.h"
+#include "output/report_writer.h"
 #include "analysis/item_values.h"
 #include "analysis/number_format.h"
 

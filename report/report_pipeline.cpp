@@ -9,7 +9,7 @@
 #include "report/items_profit.h"
 #include "report/report_run.h"
 #include "report/report_saving.h"
-#include "report/report_writer.h"
+#include "output/report_writer.h"
 #include "report/statement_preprocessing.h"
 #include "report/summary_paragraph.h"
 #include "analysis/analysis_context.h"

@@ -5,7 +5,7 @@
 
 #include "report/report_kinds.h"
 #include "report/report_progress.h"
-#include "report/report_writer.h"
+#include "output/report_writer.h"
 #include "analysis/analysis_context.h"
 
 #include <QHash>

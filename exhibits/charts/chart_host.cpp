@@ -1,6 +1,8 @@
 #include "exhibits/charts/chart_host.h"
 
+#include "exhibits/chart_request.h"
 #include "exhibits/charts/chart_host_form.h"
+#include "exhibits/charts/chart_renderer.h"
 #include "exhibits/tables_diagnosis.h"
 
 namespace {
@@ -55,6 +57,19 @@ bool HasChartPicture()
 
 void ConnectTableCharts()
 {
+    SetChartDrawer([](const TChartRequest &Request) {
+        TChartYS chart;
+        chart.SetData(Request.Data);
+        chart.SetLabels(Request.Labels);
+        chart.SetSeriesNames(Request.SeriesNames);
+        chart.SetTitle(Request.Title);
+        chart.SetKind(Request.Kind);
+        chart.SetView3D(Request.View3D);
+        chart.SetCylinderBars(Request.CylinderBars);
+        chart.SetShowPointers(Request.ShowPointers);
+        ClearChartPicture();
+        return chart.Draw() ? TakeChartPicture() : QImage();
+    });
     SetItemBarsChart([](const QStringList &Names, const QStringList &Labels, const QList<QList<double>> &Values,
                         int PeriodHigh, int ItemCount) {
         ClearChartPicture();

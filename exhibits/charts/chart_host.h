@@ -54,6 +54,7 @@ QImage TakeChartPicture();
 void ClearChartPicture();
 bool HasChartPicture();
 
-// Lets the diagnosis tables of exhibits/ draw their item bars through the chart host; the program
-// calls it once at start.
+// Lets the diagnosis tables of exhibits/ draw their item bars through the chart host, and the
+// analyses without widgets their renderer charts (DrawRequestedChart); the program calls it once
+// at start.
 void ConnectTableCharts();

@@ -1,4 +1,5 @@
 #include "chart_probes.h"
+#include "exhibits/chart_request.h"
 #include "exhibits/charts/chart_host.h"
 #include "exhibits/charts/chart_renderer.h"
 
@@ -292,3 +293,26 @@ TEST_F(ChartRenderer, UnknownKindDrawsTheTitleAlone)
 }
 
 } // namespace
+
+// The logic without widgets asks for renderer charts through the drawer the program installs.
+TEST_F(ChartRenderer, RequestedChartsAreDrawnByTheInstalledDrawer)
+{
+    SetChartDrawer({});
+    TChartRequest bars;
+    bars.Data = {{1, 2, 3}};
+    bars.Labels = ABC;
+    bars.SeriesNames = {QStringLiteral("甲")};
+    bars.Kind = ckBar;
+    EXPECT_TRUE(DrawRequestedChart(bars).isNull()); // nothing installed
+
+    ConnectTableCharts();
+    SetChartPicture(Sentinel());
+    const QImage picture = DrawRequestedChart(bars);
+    EXPECT_EQ(picture.size(), RendererPicture);
+
+    TChartRequest pie = bars;
+    pie.Kind = ckPie;
+    pie.Data = {{1, -2, 3}};
+    EXPECT_TRUE(DrawRequestedChart(pie).isNull()); // the renderer draws no pie of a negative value
+    SetChartDrawer({});
+}

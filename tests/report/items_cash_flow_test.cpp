@@ -7,7 +7,7 @@
 #include "output/report_output.h"
 #include "report/item_frame.h"
 #include "report/items_cash_flow.h"
-#include "report/report_writer.h"
+#include "output/report_writer.h"
 #include "table_recording_writer.h"
 
 #include <QRegularExpression>

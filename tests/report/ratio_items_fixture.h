@@ -10,7 +10,7 @@
 #include "report/item_frame.h"
 #include "report/items_solvency.h"
 #include "report/report_run.h"
-#include "report/report_writer.h"
+#include "output/report_writer.h"
 #include "analysis/analysis_context.h"
 #include "shell/data_module.h"
 #include "analysis/statement_snapshot.h"

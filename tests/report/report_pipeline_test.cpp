@@ -11,7 +11,7 @@
 #include "report/chapter_frame.h"
 #include "report/item_frame.h"
 #include "report/report_run.h"
-#include "report/report_writer.h"
+#include "output/report_writer.h"
 #include "analysis/analysis_context.h"
 #include "shell/data_module.h"
 #include "analysis/item_values.h"

@@ -2,7 +2,7 @@
 
 // A report writer that keeps the tables an item hands it, for the item tests.
 
-#include "report/report_writer.h"
+#include "output/report_writer.h"
 
 #include <vector>
 

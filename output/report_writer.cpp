@@ -1,4 +1,4 @@
-#include "report/report_writer.h"
+#include "output/report_writer.h"
 
 #include "output/html_writer.h"
 #include "output/report_output.h"

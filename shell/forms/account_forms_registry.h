@@ -9,6 +9,6 @@ struct TAccountFormServices {
     TLogExport exportLog;
 };
 
-// Registers "PasswordChangeDialog" (修改密码, owned by the main window) and "LogViewerDialog" (日志管理, without
+// Registers "TFrmModyPass" (修改密码, owned by the main window) and "TFrmLog" (日志管理, without
 // owner). The main window checks the user's level before it opens the log.
 void RegisterAccountForms(const TAccountFormServices &services = {});

@@ -70,6 +70,6 @@ using TCompanyListOutput = std::function<void(const TCompanyList &list, QWidget 
 // 导出公司列表: the list of Corps.cds with organisation and creator names, handed to output.
 void ExportCompanyList(QWidget *owner, const TCompanyListOutput &output);
 
-// Registers "DeleteCompany", "SearchCompany" and "MainWindow.EditCorpChange"; "ExportCompanyList"
+// Registers "DeleteCompany", "SearchCompany" and "TForm1.EditCorpChange"; "ExportCompanyList"
 // only when a list output is given (the menu entry stays disabled otherwise).
 void RegisterCompanyAdminForms(TCompanyListOutput listOutput = {});

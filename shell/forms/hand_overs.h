@@ -5,8 +5,8 @@
 // each subsystem registers its forms at program start (before the main window is created). A
 // menu entry or button whose hand-over is not registered stays disabled.
 //
-// Names: the form class the command opens ("DataDeletionDialog", "ThresholdsDialog" ...), or for the main window's own
-// members that other parts supply, "MainWindow." and the member ("MainWindow.data").
+// Names: the form class the command opens ("TForm15", "Tform7" ...), or for the main window's own
+// members that other parts supply, "TForm1." and the member ("TForm1.data").
 
 #include <QString>
 

@@ -96,8 +96,8 @@ public:
     // An item of the section list double-clicked: runs the command of that item.
     void LstDetailDblClick();
 
-    // --- statement view (the grid part registers "MainWindow.data", "MainWindow.LoadGridYears" and
-    // "MainWindow.mmclick", which tells it of every change of view) ---
+    // --- statement view (the grid part registers "TForm1.data", "TForm1.LoadGridYears" and
+    // "TForm1.mmclick", which tells it of every change of view) ---
     void ToggleDataView();
     void mmclick();
     void LoadGridYears();

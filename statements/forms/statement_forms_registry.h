@@ -10,8 +10,8 @@ struct TStatementFormServices {
     stmtforms::WorkbookOutput output = stmtforms::defaultWorkbookOutput();
 };
 
-// Registers "StatementEntryDialog" (数据写入), "ValidationDialog" (数据验证), "DataModificationDialog" (数据修改 on the grid's cell),
-// "DataDeletionDialog" (数据删除), "StatementExportDialog" (数据输出), "DerivationDialog" (数据计算), "DataMergeDialog" (数据合并)
-// and the grid's "MainWindow.data", "MainWindow.LoadGridYears", "MainWindow.ComboBox1Change" and
-// "MainWindow.mmclick".
+// Registers "TForm_wirteto" (数据写入), "TForm23" (数据验证), "TForm3" (数据修改 on the grid's cell),
+// "TForm15" (数据删除), "TForm18" (数据输出), "TCalculateFrm" (数据计算), "TFrm_sum_data" (数据合并)
+// and the grid's "TForm1.data", "TForm1.LoadGridYears", "TForm1.ComboBox1Change" and
+// "TForm1.mmclick".
 void RegisterStatementForms(const TStatementFormServices &services = {});

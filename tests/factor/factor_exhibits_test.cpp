@@ -1,28 +1,12 @@
 // The display tables and the charts asked of the renderer for each kind of object.
 #include "factor_fixture.h"
 
-#include "exhibits/chart_request.h"
+#include "recording_drawer.h"
 #include "factor/factor_exhibits.h"
 
 #include <QImage>
 
 namespace {
-
-// Records every chart asked for and answers with a small picture.
-class RecordingDrawer {
-public:
-    RecordingDrawer()
-    {
-        SetChartDrawer([this](const TChartRequest &Request) {
-            Requests << Request;
-            QImage picture(4, 3, QImage::Format_RGB32);
-            picture.fill(Qt::white);
-            return picture;
-        });
-    }
-    ~RecordingDrawer() { SetChartDrawer({}); }
-    QList<TChartRequest> Requests;
-};
 
 TAnalysisContext displayContext(const char *unit = "万元")
 {

@@ -80,6 +80,21 @@ TEST(FactorTable, NamesLoseNumberingLeadInsAndBracketsButKeepEscapedOperators)
     EXPECT_EQ(ColumnOf(t, V0), (QStringList{"100", "20", "30", "150"}));
 }
 
+TEST(FactorTable, ObjectsOfMoreThanNinetyNineFactorsAreTabledWhole)
+{
+    QStringList display, newer, older;
+    for (int f = 0; f < 120; ++f) {
+        display << QStringLiteral("F%1[￥]").arg(f);
+        newer << QString::number(f + 2);
+        older << QString::number(f + 1);
+    }
+    const Tbiao t = FactorTableOf(display.join(u'+'), {u'0' + newer.join(u'+'), u'0' + older.join(u'+')});
+    ASSERT_EQ(t.size(), 121);
+    EXPECT_EQ(t[119].mid(0, 4), (QStringList{"F119", "￥", "121", "120"}));
+    EXPECT_EQ(t[119][Effect], QString::number(7260 + 1)) << "the sum of 1..120 with F119 one higher";
+    EXPECT_EQ(t[120][V0], QStringLiteral("7380"));
+}
+
 TEST(FactorTable, OnePeriodLeavesTheTableAsItWas)
 {
     Tbiao t{{QStringLiteral("earlier")}};
@@ -192,6 +207,10 @@ TEST_P(FactorFormulaDbTest, OperandsReadTheirTableAndPeriodFromTheDatabase)
                               QString::fromLatin1(c.column), valued);
         EXPECT_EQ(valued, QString::fromLatin1(c.valued)) << c.formula;
     }
+
+    // 60 operands and 59 operators: more tokens than an old list held.
+    const QStringList many(60, QStringLiteral("401504@db_lir<basep>"));
+    EXPECT_EQ(EvaluateObjectFormula(many.join(u'+'), FactorCompany, year, QStringLiteral("fd_year"), valued), 6000);
 
     SetStatementCells("db_lir", FactorCompany, "2011", {{"450000", 3}});
     EXPECT_EQ(EvaluateObjectFormula(QStringLiteral("450000@db_lir<basep>"), FactorCompany, year,

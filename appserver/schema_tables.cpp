@@ -284,6 +284,34 @@ QList<TableDef> systemTables()
                   {textCol("itemcode"), textCol("itemname"), numCol("gcost"), numCol("bcost"), identityCol("id")},
                   {}};
 
+    // Analysis objects of the factor analysis: a named formula of statement items, indicators
+    // and other objects. fd_gongShi is evaluated, fd_namec shown; userid '0' offers an object to
+    // every user. Codes are allocated by the program, so the index keeps two desktops from
+    // storing the same one.
+    t << TableDef{"db_ZiDingYiZT",
+                  {textCol("fd_code", 20), textCol("fd_name"), textCol("fd_namec"), textCol("fd_gongShi"),
+                   textCol("fd_flag", 1), textCol("units"), textCol("type", 2), textCol("Fd_modleName"),
+                   textCol("userid")},
+                  {{"ix_db_zidingyizt_code", {"fd_code"}, true}, {"ix_db_zidingyizt_userid", {"userid"}}},
+                  3};
+
+    // Output choices saved from the factor analysis for the user-defined reports: units is the
+    // money-unit index (0 元 .. 3 亿元), the flags "1" or "0".
+    t << TableDef{"db_contentdefine",
+                  {identityCol("id"), textCol("contentcode", 20), textCol("units", 2), textCol("istable", 1),
+                   textCol("ischart", 1), textCol("iscontent", 1), textCol("userid")},
+                  {{"ix_db_contentdefine_code", {"contentcode"}}},
+                  3};
+
+    // Report templates of the user-defined reports, one row per node (SelfId its place in
+    // pre-order, ParentID that of its parent, 0 at the top).
+    t << TableDef{"db_itemdefine2",
+                  {textCol("itemid", 20), textCol("itemtitle"), textCol("itemname"), textCol("itemcode"),
+                   textCol("itemtable"), textCol("type", 2), intCol("SelfId"), intCol("ParentID"), textCol("userid")},
+                  {{"ix_db_itemdefine2_itemid", {"itemid"}},
+                   {"ix_db_itemdefine2_itemtable", {"itemtable"}}},
+                  3};
+
     return t;
 }
 

@@ -2,6 +2,7 @@
 // periods, and the analysis context a report run starts from.
 #include "main_window.h"
 
+#include "check_list.h"
 #include "hand_overs.h"
 
 #include "platform/message_box.h"
@@ -15,36 +16,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-namespace {
-
-void fillCheckList(QListWidget *list, const QStringList &entries)
-{
-    list->clear();
-    for (const QString &entry : entries) {
-        auto *item = new QListWidgetItem(entry, list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-}
-
-QStringList entriesOf(const QListWidget *list)
-{
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->item(i)->text();
-    return entries;
-}
-
-} // namespace
-
 QStringList MainWindow::tickedEntries(QListWidget *list) const
 {
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->checkState() == Qt::Checked)
-            entries << list->item(i)->text();
-    }
-    return entries;
+    return TickedTexts(list);
 }
 
 QString MainWindow::periodKindText() const
@@ -64,7 +38,7 @@ QString MainWindow::analysisPeriodEntry() const
 
 QStringList MainWindow::comparisonPeriodEntries() const
 {
-    return entriesOf(lsbox);
+    return ListTexts(lsbox);
 }
 
 QString MainWindow::moneyUnitChoice() const
@@ -108,7 +82,7 @@ void MainWindow::cj_cbboxChange()
 void MainWindow::LoadReportYears()
 {
     const QStringList years = QueryReportYears(analysisContext().CurCorpCode, ComboBox1->currentText());
-    fillCheckList(cybox, years);
+    FillCheckList(cybox, years);
     ComboBox5->clear();
     ComboBox5->addItems(years);
     ComboBox5->setCurrentIndex(ComboBox5->count() - 1);
@@ -129,7 +103,7 @@ void MainWindow::FillReportPeriodLists()
         }
         return;
     }
-    fillCheckList(clbox, SubPeriodEntries(kind));
+    FillCheckList(clbox, SubPeriodEntries(kind));
     clbox->setEnabled(true);
     GroupBox3->setTitle(SubPeriodGroupCaption(kind));
 }
@@ -159,7 +133,7 @@ void MainWindow::ck_buttonClick()
     }
     const QString kind = cj_cbbox->currentText();
     const QStringList candidates = ComparisonCandidates(kind, tickedEntries(cybox), tickedEntries(clbox));
-    const QStringList list = AddComparisonPeriods(kind, entriesOf(lsbox), analysisPeriodEntry(), candidates);
+    const QStringList list = AddComparisonPeriods(kind, ListTexts(lsbox), analysisPeriodEntry(), candidates);
     lsbox->clear();
     lsbox->addItems(list);
 }

@@ -68,16 +68,7 @@ protected:
         analysisContext() = TAnalysisContext{};
         CurGroupCom().reset();
         ClearHandOvers();
-        // The administrator as the login leaves him, with the content rights of his row.
-        CurUser() = FuserInf{};
-        CurUser().Id = 0;
-        CurUser().Bianma = QStringLiteral("admin");
-        CurUser().Name = QStringLiteral("总掌柜");
-        CurUser().Jibie = QStringLiteral("1");
-        CurUser().OrgId = 0;
-        CurUser().ManageStatus = 1;
-        CurUser().RoleStatus = 1;
-        ReadContentRights(CurUser().Bianma, CurUser().Rights);
+        LogInAsAdministrator(0);
         RegisterReportForms();
     }
     void TearDown() override

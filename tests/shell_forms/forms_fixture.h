@@ -7,6 +7,7 @@
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 #include "shell/forms/app_globals.h"
+#include "shell/forms/login_logic.h"
 #include "test_database.h"
 
 #include <QApplication>
@@ -66,4 +67,18 @@ inline void setQuietly(QLineEdit *edit, const QString &text)
     const bool blocked = edit->blockSignals(true);
     edit->setText(text);
     edit->blockSignals(blocked);
+}
+
+// The administrator as the login leaves him, with the content rights of his row.
+inline void LogInAsAdministrator(int Id)
+{
+    CurUser() = FuserInf{};
+    CurUser().Id = Id;
+    CurUser().Bianma = QStringLiteral("admin");
+    CurUser().Name = QStringLiteral("总掌柜");
+    CurUser().Jibie = QStringLiteral("1");
+    CurUser().OrgId = 0;
+    CurUser().ManageStatus = 1;
+    CurUser().RoleStatus = 1;
+    ReadContentRights(CurUser().Bianma, CurUser().Rights);
 }

@@ -1,0 +1,127 @@
+// The preview of a factor analysis on SQLite: an additive object of ten income items evaluated
+// over twelve months (one query per operand and period, 120 in all), its factor table built and
+// sorted, then the text (with the company's thresholds) or the table of the preview.
+#include "appserver/app_server.h"
+#include "appserver/interfaces.h"
+#include "analysis/analysis_context.h"
+#include "factor/analysis_objects.h"
+#include "factor/factor_analysis.h"
+#include "factor/factor_periods.h"
+#include "shell/data_module.h"
+#include "test_home.h"
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+using namespace appserver;
+
+namespace {
+
+constexpr int kFactors = 10;
+const QString kCompany = QStringLiteral("B01");
+
+// A database of its own for the benchmark; the server that ran before is running again afterwards.
+class FactorBenchDatabase {
+public:
+    FactorBenchDatabase()
+    {
+        if (AppServer::isRunning())
+            m_previous = AppServer::database().settings();
+        ConnectionSettings s;
+        s.engine = Engine::SQLite;
+        s.database = m_home.filePath(QStringLiteral("factor.sqlite"));
+        OpenOptions options;
+        options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
+        AppServer::start(s, options);
+
+        Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID, Virtual, "
+                                    "ParentCorpID) values (?, '基准公司', 0, 1, 1, 1, 0)"),
+                     {kCompany});
+        const QString id = Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode = ?"), {kCompany}).asString(0, 0);
+        Tdm::ExecSQL(QStringLiteral("insert into corpParameters (CorpID, ParamCode, ValueOne, ValueTwo, ValueThree, "
+                                    "ValueFour) values (?, '2003', '0.05', '0.2', '-0.05', '-0.2')"),
+                     {id});
+        auto data = CoAnalyseData::Create();
+        dataset::DataSet rows = data->OpenSQL(QStringLiteral("select * from db_lir where 1 = 0"));
+        QStringList coded;
+        QStringList display;
+        for (int f = 0; f < kFactors; ++f) {
+            const QString code = QString::number(401001 + f);
+            const int r = rows.appendRow();
+            rows.setValue(r, QStringLiteral("fd_code"), code);
+            rows.setValue(r, QStringLiteral("fd_name"), QStringLiteral("项目%1").arg(f));
+            rows.setValue(r, QStringLiteral("fd_date"), QStringLiteral("2012"));
+            rows.setValue(r, QStringLiteral("fd_comcode"), kCompany);
+            rows.setValue(r, QStringLiteral("fd_flag"), QStringLiteral("1"));
+            for (int m = 1; m <= 12; ++m)
+                rows.setValue(r, QStringLiteral("fd_month%1").arg(m), 100 + f * 7 + m * 3.5);
+            coded << code + QStringLiteral("@db_lir<basep>");
+            display << QStringLiteral("项目%1[￥]<利润表><当期>").arg(f);
+        }
+        data->ApplyData(QStringLiteral("db_lir"), rows);
+
+        TAnalysisObject object;
+        object.Name = QStringLiteral("十项合计");
+        object.CodedFormula = coded.join(u'+');
+        object.DisplayFormula = display.join(u'+');
+        object.Units = QStringLiteral("￥");
+        object.Type = QStringLiteral("10");
+        object.UserId = QStringLiteral("1");
+        Code = InsertAnalysisObject(object);
+        DisplayFormula = object.DisplayFormula;
+    }
+    ~FactorBenchDatabase()
+    {
+        if (m_previous)
+            AppServer::start(*m_previous);
+        else
+            AppServer::shutdown();
+    }
+
+    QString Code;
+    QString DisplayFormula;
+
+private:
+    ScopedTestHome m_home;
+    std::optional<ConnectionSettings> m_previous;
+};
+
+void runPreview(benchmark::State &state, TFactorPart Part)
+{
+    FactorBenchDatabase db;
+    TAnalysisContext context;
+    context.ApplyShownDefaults();
+    context.CurCorpCode = kCompany;
+    context.CurCorpName = QStringLiteral("基准公司");
+    context.SetMoneyUnit(QStringLiteral("元"));
+    QStringList months;
+    for (int m = 12; m >= 1; --m)
+        months << QStringLiteral("2012年%1月").arg(m, 2, 10, QLatin1Char('0'));
+    LoadFactorPeriods(months, QStringLiteral("月份"), context);
+
+    for (auto _ : state) {
+        const TFactorAnalysis analysis =
+            EvaluateFactorAnalysis(db.Code, QStringLiteral("十项合计"), db.DisplayFormula, 1, context);
+        const TFactorView view = FactorPartView(analysis, Part, 0, context);
+        if (!view.Shown || analysis.FactorCount() != kFactors)
+            state.SkipWithError("no preview");
+        benchmark::DoNotOptimize(view.Text.size() + view.Grid.size());
+    }
+    state.counters["queries"] = kFactors * 12;
+}
+
+void BM_FactorPreviewText(benchmark::State &state)
+{
+    runPreview(state, TFactorPart::Text);
+}
+
+void BM_FactorPreviewTable(benchmark::State &state)
+{
+    runPreview(state, TFactorPart::Table);
+}
+
+} // namespace
+
+BENCHMARK(BM_FactorPreviewText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FactorPreviewTable)->Unit(benchmark::kMillisecond);

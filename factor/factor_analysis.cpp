@@ -1,0 +1,193 @@
+#include "factor/factor_analysis.h"
+
+#include "factor/factor_exhibits.h"
+#include "factor/factor_texts.h"
+#include "output/word_writer.h"
+
+#include <algorithm>
+
+namespace {
+
+// The comparison period's valued formula with every number written as zeros, so that the change
+// of pair 0 is each factor's value in the analysis period: the composition of the object.
+QStringList withZeroComparison(QStringList ValuedFormulas)
+{
+    QString &compare = ValuedFormulas[1];
+    for (QChar &c : compare)
+        if ((c >= u'0' && c <= u'9') || c == u'.')
+            c = u'0';
+    return ValuedFormulas;
+}
+
+TFactorView textView(const QString &Text)
+{
+    return {true, Text, {}, {}};
+}
+
+TFactorView pictureView(const QImage &Picture)
+{
+    return {true, {}, Picture, {}};
+}
+
+TFactorView gridView(const Tbiao &Grid)
+{
+    return {true, {}, {}, Grid};
+}
+
+// The table of a multiplicative analysis as every part of it shows it.
+Tbiao scaledTable(const TFactorAnalysis &Analysis)
+{
+    Tbiao table = Analysis.Table;
+    ScaleMoneyRows(table, Analysis.PeriodCount);
+    return table;
+}
+
+TFactorView additiveView(const TFactorAnalysis &A, TFactorPart Part, TAnalysisContext &Context)
+{
+    const int n = A.PeriodCount;
+    const TFactorSplit split = SplitFactorRows(A.Table, n);
+    switch (Part) {
+    case TFactorPart::Text:
+        return textView(AdditiveFactorText(A.Table, split.Raised, split.Lowered, n, Context));
+    case TFactorPart::Chart: {
+        Tbiao composition;
+        BuildFactorTable(A.Object.Name, A.Object.Units, A.Object.DisplayFormula, withZeroComparison(A.ValuedFormulas),
+                         composition);
+        if (composition.size() < 3)
+            return {};
+        return pictureView(AdditiveFactorChart(composition, Context));
+    }
+    case TFactorPart::Table:
+        if (A.Table.size() < 3)
+            return {};
+        return gridView(AdditiveFactorTable(A.Table, split, n, Context));
+    }
+    return {};
+}
+
+TFactorView multiplicativeView(const TFactorAnalysis &A, TFactorPart Part, int ChartPage, TAnalysisContext &Context)
+{
+    const Tbiao table = scaledTable(A);
+    switch (Part) {
+    case TFactorPart::Text: {
+        const QString text = MultiplicativeFactorText(table, A.PeriodCount, Context);
+        return textView(text.isEmpty() ? QStringLiteral("分析主体比较期为零。") : text);
+    }
+    case TFactorPart::Chart: {
+        if (A.FactorCount() < 1)
+            return {};
+        const int page = std::clamp(ChartPage, 0, A.FactorCount() - 1);
+        return pictureView(
+            MultiplicativeFactorChart({table.at(page), table.last()}, A.PeriodCount, A.Object.Units, Context));
+    }
+    case TFactorPart::Table:
+        return gridView(MultiplicativeFactorTable(table, A.PeriodCount, Context));
+    }
+    return {};
+}
+
+TFactorView ratioView(const TFactorAnalysis &A, TFactorPart Part, TAnalysisContext &Context)
+{
+    switch (Part) {
+    case TFactorPart::Text:
+        return textView(RatioFactorText(A.FormulaOrder, A.Object.Type, Context));
+    case TFactorPart::Chart:
+        return pictureView(RatioFactorChart(A.FormulaOrder, A.PeriodCount, A.Object.Type, Context));
+    case TFactorPart::Table:
+        return gridView(RatioFactorTable(A.FormulaOrder, A.Object.Type, Context));
+    }
+    return {};
+}
+
+} // namespace
+
+TFactorAnalysis EvaluateFactorAnalysis(const QString &Code, const QString &Name, const QString &DisplayFormula,
+                                       int Mode, TAnalysisContext &Context)
+{
+    TFactorAnalysis a;
+    a.Mode = Mode;
+    a.PeriodCount = Context.ComparePeriodCount;
+    for (int p = 0; p < a.PeriodCount; ++p) {
+        QString valued;
+        EvaluateObjectFormula(Code, Context.CurCorpCode, Context.PeriodYears[p], Context.PeriodColumns[p], valued,
+                              Context);
+        a.ValuedFormulas << valued;
+    }
+    a.Object = FindAnalysisObject(Code).value_or(TAnalysisObject{});
+    a.Object.Code = Code;
+    a.Object.Name = Name;
+    a.Object.DisplayFormula = DisplayFormula;
+    BuildFactorTable(Name, a.Object.Units, DisplayFormula, a.ValuedFormulas, a.Table);
+    a.FormulaOrder = a.Table;
+    SortFactorRows(a.Table, FactorEffectColumn(a.PeriodCount), true);
+    return a;
+}
+
+TFactorView FactorPartView(const TFactorAnalysis &Analysis, TFactorPart Part, int ChartPage, TAnalysisContext &Context)
+{
+    if (Analysis.Table.isEmpty())
+        return {};
+    switch (Analysis.Mode) {
+    case 1:
+        return additiveView(Analysis, Part, Context);
+    case 2:
+        return multiplicativeView(Analysis, Part, ChartPage, Context);
+    case 3:
+        return ratioView(Analysis, Part, Context);
+    }
+    return {};
+}
+
+QString FactorReportSubtitle(const TFactorAnalysis &Analysis)
+{
+    QString subtitle = Analysis.Object.ModuleName;
+    if (subtitle.isEmpty() && !Analysis.Table.isEmpty())
+        subtitle = Analysis.Table.last().value(0);
+    for (const QString &separator : {QStringLiteral("："), QStringLiteral(":"), QStringLiteral("、")}) {
+        const qsizetype at = subtitle.indexOf(separator);
+        if (at > 0)
+            return subtitle.mid(at + separator.size());
+    }
+    return subtitle;
+}
+
+TFactorReport WriteFactorReport(const TFactorAnalysis &Analysis, const TFactorReportChoice &Choice, TOutputWord &Word,
+                                const QDateTime &Now, TAnalysisContext &Context)
+{
+    TFactorReport report;
+    const QString title = Context.CurCorpName + Context.PeriodLabels[0] + QStringLiteral("因素分析报告");
+    Word.BeginDocument(title, FactorReportSubtitle(Analysis));
+
+    const QString objectName = Analysis.Table.isEmpty() ? Analysis.Object.Name : Analysis.Table.last().value(0);
+    const QString unit = IsMoneySign(Analysis.Object.Units) ? Context.MoneyUnitLabel() : Analysis.Object.Units;
+    const QString tableCaption = objectName + QStringLiteral("表(") + unit + u')';
+
+    if (Choice.Text) {
+        report.Text = FactorPartView(Analysis, TFactorPart::Text, 0, Context);
+        Word.AddParagraph(report.Text.Text);
+    }
+    if (Choice.Chart) {
+        // A multiplicative object has one chart per factor.
+        const int pages = Analysis.Mode == 2 ? Analysis.FactorCount() : 1;
+        for (int page = 0; page < pages; ++page) {
+            const TFactorView chart = FactorPartView(Analysis, TFactorPart::Chart, page, Context);
+            if (!chart.Shown)
+                continue;
+            report.Chart = chart;
+            Word.AddPicture(chart.Picture);
+        }
+    }
+    if (Choice.Table) {
+        report.Table = FactorPartView(Analysis, TFactorPart::Table, 0, Context);
+        if (report.Table.Shown) {
+            // The ratio table's caption is its object row's name, which carries the unit.
+            const QString caption = Analysis.Mode == 3 ? report.Table.Grid.last().value(0) + QStringLiteral("表")
+                                                       : tableCaption;
+            WriteFactorTableToWord(report.Table.Grid, Word, caption);
+        }
+    }
+
+    Word.FinishDocument();
+    report.SavedPath = Word.SaveDocument(title + Now.toString(QStringLiteral("yyyy年MM月dd日hh时mm分")));
+    return report;
+}

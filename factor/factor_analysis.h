@@ -1,0 +1,72 @@
+#pragma once
+
+// One factor analysis: an analysis object evaluated for every period of the context (loaded by
+// LoadFactorPeriods), and what it shows as text, chart and table by the kind of the analysis
+// (1 additive, 2 multiplicative, 3 ratio), on screen or in its Word report.
+
+#include "analysis/analysis_context.h"
+#include "factor/analysis_objects.h"
+#include "factor/object_formula.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+class TOutputWord;
+
+struct TFactorAnalysis {
+    TAnalysisObject Object;
+    int Mode = 1;
+    int PeriodCount = 0;
+    QStringList ValuedFormulas; // per period, period 0 first
+    Tbiao Table;                // sorted descending by the effect of pair 0
+    Tbiao FormulaOrder;         // the same rows in the order of the formula
+
+    int FactorCount() const { return Table.isEmpty() ? 0 : int(Table.size()) - 1; }
+};
+
+// Evaluates the object Code (named Name, with its display formula) for periods 0 .. n-1 of the
+// context. Database errors reach the caller.
+TFactorAnalysis EvaluateFactorAnalysis(const QString &Code, const QString &Name, const QString &DisplayFormula,
+                                       int Mode, TAnalysisContext &Context = analysisContext());
+
+enum class TFactorPart { Text, Chart, Table };
+
+// What one part shows. Shown is false where the analysis has nothing to show there: the chart
+// and the table of an additive object of one factor.
+struct TFactorView {
+    bool Shown = false;
+    QString Text;
+    QImage Picture;
+    Tbiao Grid;
+};
+
+// The text, chart or table of the analysis; ChartPage picks the factor of a multiplicative chart
+// (0 .. FactorCount()-1).
+TFactorView FactorPartView(const TFactorAnalysis &Analysis, TFactorPart Part, int ChartPage = 0,
+                           TAnalysisContext &Context = analysisContext());
+
+struct TFactorReportChoice {
+    bool Text = true;
+    bool Chart = true;
+    bool Table = true;
+};
+
+// What the report wrote last of each part, for the window to show, and where it was saved.
+struct TFactorReport {
+    QString SavedPath;
+    TFactorView Text;
+    TFactorView Chart;
+    TFactorView Table;
+};
+
+// The report's subtitle: the module name, else the object's name; a lead-in ending in "：", ":"
+// or "、" is dropped.
+QString FactorReportSubtitle(const TFactorAnalysis &Analysis);
+
+// Writes the chosen parts into a new document of Word (which must have its office suite) and saves
+// it as company, analysis period label, "因素分析报告" and the time Now. An additive object of one
+// factor gets its text alone.
+TFactorReport WriteFactorReport(const TFactorAnalysis &Analysis, const TFactorReportChoice &Choice, TOutputWord &Word,
+                                const QDateTime &Now, TAnalysisContext &Context = analysisContext());

@@ -1,0 +1,409 @@
+#include "factor/object_formula.h"
+
+#include "analysis/delphi_format.h"
+#include "analysis/expression_evaluator.h"
+#include "analysis/indicator_formula.h"
+#include "analysis/item_values.h"
+#include "factor/analysis_objects.h"
+#include "shell/data_module.h"
+
+#include <cmath>
+
+namespace {
+
+bool isFormulaOperator(QChar c)
+{
+    return c == u'+' || c == u'-' || c == u'*' || c == u'/';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A valued formula starts with a "0" of its own ("0-5-3" for -5 - 3): the scan for the end of the
+// first operand starts behind it, so that a negative first value keeps its sign.
+constexpr qsizetype FirstOperandScan = 2;
+
+// The first Op at or after From that directly follows a digit (so the minus of "1.5E-5" or of a
+// negative value is passed over); else the last Op; -1 when there is none.
+qsizetype operandEnd(const QString &Text, QChar Op, qsizetype From)
+{
+    for (qsizetype i = std::max<qsizetype>(From, 1); i < Text.size(); ++i)
+        if (Text.at(i) == Op && isDigit(Text.at(i - 1)))
+            return i;
+    return Text.lastIndexOf(Op);
+}
+
+// The first of + - * / ( ) at or after From that directly follows a digit, -1 when none.
+qsizetype nextOperandEnd(const QString &Text, qsizetype From)
+{
+    for (qsizetype i = std::max<qsizetype>(From, 1); i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if ((isFormulaOperator(c) || c == u'(' || c == u')') && isDigit(Text.at(i - 1)))
+            return i;
+    }
+    return -1;
+}
+
+QString withoutBrackets(QString Text)
+{
+    Text.remove(u'(');
+    Text.remove(u')');
+    return Text;
+}
+
+// A number written in exponent form ("1.5E-5") as plain decimals ("0.000015"): the evaluator reads
+// an "E" only when it is the whole expression, so a valued formula holding one would go wrong.
+QString expandExponents(const QString &Text)
+{
+    QString out;
+    qsizetype i = 0;
+    while (i < Text.size()) {
+        if (!isDigit(Text.at(i))) {
+            out += Text.at(i++);
+            continue;
+        }
+        qsizetype j = i;
+        while (j < Text.size() && (isDigit(Text.at(j)) || Text.at(j) == u'.'))
+            ++j;
+        const QString mantissa = Text.mid(i, j - i);
+        qsizetype k = j;
+        if (k < Text.size() && (Text.at(k) == u'E' || Text.at(k) == u'e')) {
+            ++k;
+            bool negative = false;
+            if (k < Text.size() && (Text.at(k) == u'-' || Text.at(k) == u'+'))
+                negative = Text.at(k++) == u'-';
+            qsizetype e = k;
+            while (e < Text.size() && isDigit(Text.at(e)))
+                ++e;
+            if (e > k) {
+                const int exponent = Text.mid(k, e - k).toInt() * (negative ? -1 : 1);
+                QString digits = mantissa;
+                const qsizetype dot = digits.indexOf(u'.');
+                qsizetype point = dot < 0 ? digits.size() : dot;
+                digits.remove(u'.');
+                point += exponent;
+                QString plain;
+                if (point <= 0)
+                    plain = QStringLiteral("0.") + QString(-point, u'0') + digits;
+                else if (point >= digits.size())
+                    plain = digits + QString(point - digits.size(), u'0');
+                else
+                    plain = digits.left(point) + u'.' + digits.mid(point);
+                out += plain;
+                i = e;
+                continue;
+            }
+        }
+        out += mantissa;
+        i = j;
+    }
+    return out;
+}
+
+// The operand's code, source and period marker.
+struct TOperand {
+    QString Code;
+    QString Source;
+    QString Period;
+};
+
+TOperand parseOperand(const QString &Token)
+{
+    const TItemToken t = ParseItemToken(Token);
+    return {t.Code, t.Table, t.Selector};
+}
+
+long double cellValue(const dataset::DataSet &Rows)
+{
+    if (Rows.isEmpty() || Rows.isNull(0, 0))
+        return 0;
+    long double v = 0;
+    return TryStrToFloatDelphi(Rows.asString(0, 0).trimmed(), v) ? v : 0;
+}
+
+// The formula of an indicator of db_ZiDingY or db_YunSuan, empty when there is none.
+QString indicatorFormula(const QString &Catalogue, const QString &Code)
+{
+    const dataset::DataSet rows = Tdm::OpenSQL(
+        Catalogue == u"db_ZiDingY" ? QStringLiteral("select fd_gongShi from db_ZiDingY where fd_code = ?")
+                                    : QStringLiteral("select fd_gongShi from db_YunSuan where fd_code = ?"),
+        {Code});
+    return rows.isEmpty() ? QString() : rows.asString(0, 0);
+}
+
+} // namespace
+
+long double FactorCell(const Tbiao &Table, int Row, int Column)
+{
+    if (Row < 0 || Row >= Table.size() || Column < 0 || Column >= Table.at(Row).size())
+        return 0;
+    long double v = 0;
+    return TryStrToFloatDelphi(Table.at(Row).at(Column), v) ? v : 0;
+}
+
+long double EvaluateExpression(const QString &Expression)
+{
+    try {
+        TExpressionEnvaluator evaluator(expandExponents(Expression));
+        const QString result = evaluator.EvaluateToStr();
+        if (result == u"N/A")
+            return 0;
+        long double rounded = 0;
+        if (!TryStrToFloatDelphi(FormatFloat(QStringLiteral("0.0000"), StrToFloatDelphi(result)), rounded))
+            return 0;
+        return rounded;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+long double GetOperandValue(const QString &Table, const QString &Year, const QString &Company, const QString &Token,
+                            const QString &PeriodField, TAnalysisContext &Context)
+{
+    Q_UNUSED(Table);
+    const TOperand operand = parseOperand(Token);
+    if (operand.Source == u"db_ZiDingYiZT") {
+        QString scratch;
+        return EvaluateObjectFormula(operand.Code, Company, Year, PeriodField, scratch, Context);
+    }
+    if (operand.Source == u"db_ZiDingY" || operand.Source == u"db_YunSuan") {
+        const QString formula = indicatorFormula(operand.Source, operand.Code);
+        if (formula.isEmpty())
+            return 0;
+        return EvaluateIndicatorFormula(formula, Company, Year, operand.Source, PeriodField, Context.PeriodKindWord,
+                                        Context);
+    }
+
+    // A statement or detail table, for the period the marker names.
+    const Str_DateAndField period = SelectorPeriod(operand.Period, Year, PeriodField);
+    const QString table = CheckedStatementTable(operand.Source);
+    const QString column = CheckedPeriodColumn(period.Field);
+    const QString select =
+        QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ?").arg(column, table);
+    if (operand.Code.size() == 12)
+        return cellValue(Tdm::OpenSQL(select + QStringLiteral(" and propertycode = ? order by id"),
+                                      {operand.Code.left(6), Company, period.Date, operand.Code.mid(6)}));
+    return cellValue(Tdm::OpenSQL(select + QStringLiteral(" order by id"), {operand.Code, Company, period.Date}));
+}
+
+long double EvaluateObjectFormula(const QString &CodeOrFormula, const QString &Company, const QString &Year,
+                                  const QString &PeriodField, QString &ValuedFormula, TAnalysisContext &Context)
+{
+    QString formula = CodeOrFormula;
+    if (CodeOrFormula.size() == 6) {
+        const dataset::DataSet rows =
+            Tdm::OpenSQL(QStringLiteral("select fd_gongShi from db_ZiDingYiZT where fd_code = ?"), {CodeOrFormula});
+        formula = rows.isEmpty() ? QString() : rows.asString(0, 0);
+    }
+
+    QString valued = QStringLiteral("0");
+    for (const QString &token : SplitFormula(formula, true)) {
+        QString piece;
+        if (token.size() == 1 || token == u"abs") {
+            piece = token;
+        } else if (token.startsWith(u'0')) {
+            piece = token.mid(1);
+        } else {
+            const QString source = parseOperand(token).Source;
+            long double value = GetOperandValue(source, Year, Company, token, PeriodField, Context);
+            // An empty interest expense (450000) is read from the financial expenses (414593).
+            if (value == 0 && token.contains(QStringLiteral("450000"))) {
+                QString fallback = token;
+                fallback.replace(QStringLiteral("450000"), QStringLiteral("414593"));
+                value = GetOperandValue(source, Year, Company, fallback, PeriodField, Context);
+            }
+            piece = FloatToStrGeneral(value);
+        }
+        valued += piece == u"1E-10" ? QStringLiteral("0") : piece;
+    }
+    ValuedFormula = valued;
+    return EvaluateExpression(valued);
+}
+
+void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, const QString &DisplayFormula,
+                      const QStringList &ValuedFormulas, Tbiao &Table)
+{
+    const int n = int(ValuedFormulas.size());
+    if (n < 2)
+        return;
+    const int columns = 3 * n + 1;
+
+    // Annotations such as <利润表><当期> go; escaped operators are kept out of the way.
+    QString display = DisplayFormula;
+    for (qsizetype lt = display.indexOf(u'<'); lt >= 0; lt = display.indexOf(u'<')) {
+        const qsizetype gt = display.indexOf(u'>', lt);
+        display.remove(lt, gt < 0 ? display.size() - lt : gt - lt + 1);
+    }
+    display.replace(QStringLiteral(".+."), QStringLiteral("AAA"));
+    display.replace(QStringLiteral(".-."), QStringLiteral("BBB"));
+    display.replace(QStringLiteral(".*."), QStringLiteral("CCC"));
+    display.replace(QStringLiteral("./."), QStringLiteral("DDD"));
+
+    Tbiao rows;
+    QStringList rest = ValuedFormulas;
+    QList<QStringList> valueTexts; // per factor, per period
+    QString pendingOperator;
+    const auto addFactor = [&](const QString &Text, const QString &Operator) {
+        QString text = StripBracketedText(Text);
+        text.replace(QStringLiteral("AAA"), QStringLiteral("+"));
+        text.replace(QStringLiteral("BBB"), QStringLiteral("-"));
+        text.replace(QStringLiteral("CCC"), QStringLiteral("*"));
+        text.replace(QStringLiteral("DDD"), QStringLiteral("/"));
+        QStringList row(columns);
+        const qsizetype open = text.indexOf(u'[');
+        row[0] = open < 0 ? text : text.left(open);
+        if (open >= 0) {
+            const qsizetype close = text.indexOf(u']', open);
+            row[1] = text.mid(open + 1, close < 0 ? -1 : close - open - 1);
+        }
+        row[FactorOperatorColumn(n)] = pendingOperator;
+        pendingOperator = Operator;
+
+        QStringList values;
+        for (QString &r : rest) {
+            if (Operator.isEmpty()) {
+                values << withoutBrackets(r);
+                r.clear();
+                continue;
+            }
+            const qsizetype end = operandEnd(r, Operator.at(0), rows.isEmpty() ? FirstOperandScan : 1);
+            if (end < 0) {
+                values << withoutBrackets(r);
+                r.clear();
+            } else {
+                values << withoutBrackets(r.left(end));
+                r = r.mid(end + 1);
+            }
+        }
+        rows << row;
+        valueTexts << values;
+    };
+
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < display.size(); ++i) {
+        if (!isFormulaOperator(display.at(i)))
+            continue;
+        addFactor(display.mid(start, i - start), QString(display.at(i)));
+        start = i + 1;
+    }
+    addFactor(display.mid(start), QString());
+
+    for (int f = 0; f < rows.size(); ++f)
+        for (int p = 0; p < n; ++p)
+            rows[f][FactorValueColumn(p)] = FloatToStrGeneral(EvaluateExpression(valueTexts.at(f).at(p)));
+
+    QStringList object(columns);
+    object[0] = ObjectName;
+    object[1] = ObjectUnits;
+    for (int p = 0; p < n; ++p)
+        object[FactorValueColumn(p)] = FloatToStrGeneral(EvaluateExpression(ValuedFormulas.at(p)));
+    rows << object;
+
+    for (int h = 0; h + 1 < n; ++h) {
+        for (QStringList &row : rows) {
+            const auto value = [&row](int p) {
+                long double v = 0;
+                return TryStrToFloatDelphi(row.at(FactorValueColumn(p)), v) ? v : 0;
+            };
+            row[FactorChangeColumn(n, h)] = FloatToStrGeneral(value(h) - value(h + 1));
+        }
+        // One factor at a time at its newer value, every other operand at its comparison value.
+        const QString &compare = ValuedFormulas.at(h + 1);
+        qsizetype s = 0; // 0-based start of the scan
+        for (QStringList &row : rows) {
+            const QString newer = row.at(FactorValueColumn(h));
+            const qsizetype end = nextOperandEnd(compare, s == 0 ? FirstOperandScan : s);
+            if (end < 0) {
+                row[FactorEffectColumn(n, h)] = FloatToStrGeneral(EvaluateExpression(compare.left(s) + newer));
+            } else {
+                row[FactorEffectColumn(n, h)] =
+                    FloatToStrGeneral(EvaluateExpression(compare.left(s) + newer + compare.mid(end)));
+                s = end + 1;
+            }
+        }
+    }
+
+    for (QStringList &row : rows) {
+        QString name = row.at(0);
+        for (const QString &separator : {QStringLiteral("："), QStringLiteral(":"), QStringLiteral("、")}) {
+            const qsizetype at = name.indexOf(separator);
+            if (at > 0)
+                name = name.mid(at + separator.size());
+        }
+        row[0] = StripBracketedText(name).trimmed();
+    }
+    Table = rows;
+}
+
+void SortFactorRows(Tbiao &Table, int Column, bool Descending)
+{
+    const int last = int(Table.size()) - 1; // the object stays last
+    for (int i = 0; i + 1 < last; ++i) {
+        for (int j = i + 1; j < last; ++j) {
+            const long double vi = FactorCell(Table, i, Column);
+            const long double vj = FactorCell(Table, j, Column);
+            if (Descending ? vj > vi : vj < vi)
+                Table.swapItemsAt(i, j);
+        }
+    }
+}
+
+TFactorSplit SplitFactorRows(const Tbiao &Table, int PeriodCount)
+{
+    TFactorSplit out;
+    const int k = int(Table.size()) - 1;
+    if (k < 1)
+        return out;
+    const int changeColumn = FactorChangeColumn(PeriodCount);
+    const int effectColumn = FactorEffectColumn(PeriodCount);
+    const long double base = FactorCell(Table, k, FactorValueColumn(1));
+
+    for (int r = 0; r < k; ++r) {
+        const long double c = FactorCell(Table, r, changeColumn);
+        const long double e = FactorCell(Table, r, effectColumn);
+        if (e < base)
+            break;
+        if (e > base && c > 0) {
+            out.RaisedUp << Table.at(r);
+            out.Raised << Table.at(r);
+        } else if (e > base && c < 0) {
+            out.RaisedDown << Table.at(r);
+            out.Raised << Table.at(r);
+        }
+    }
+    for (int r = k - 1; r >= 0; --r) {
+        const long double c = FactorCell(Table, r, changeColumn);
+        const long double e = FactorCell(Table, r, effectColumn);
+        if (e > base)
+            break;
+        if (e < base && c > 0) {
+            out.LoweredUp << Table.at(r);
+            out.Lowered << Table.at(r);
+        } else if (e < base && c < 0) {
+            out.LoweredDown << Table.at(r);
+            out.Lowered << Table.at(r);
+        }
+    }
+    return out;
+}
+
+void ScaleMoneyRows(Tbiao &Table, int PeriodCount)
+{
+    const int k = int(Table.size()) - 1;
+    int money = 0;
+    for (int r = 0; r < k; ++r)
+        money += IsMoneySign(Table.at(r).value(1)) ? 1 : 0;
+    if (money < 2)
+        return;
+    const long double factor = std::pow(10000.0L, money - 1);
+    const auto scale = [&Table, factor](int Row, int Column) {
+        Table[Row][Column] = FloatToStrGeneral(FactorCell(Table, Row, Column) * factor);
+    };
+    for (int c = 2; c < 3 * PeriodCount; ++c)
+        scale(k, c);
+    for (int r = 0; r < k; ++r)
+        for (int h = 0; h + 1 < PeriodCount; ++h)
+            scale(r, FactorEffectColumn(PeriodCount, h));
+}

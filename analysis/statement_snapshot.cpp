@@ -1,6 +1,9 @@
 #include "analysis/statement_snapshot.h"
 
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "appserver/schema_def.h"
+#include "appserver/sql_driver.h"
 #include "platform/home_folder.h"
 #include "appserver/interfaces.h"
 #include "analysis/delphi_format.h"
@@ -150,10 +153,15 @@ dataset::DataSet withoutRepeatedRows(dataset::DataSet data)
         size_t hash;
         int row;
     };
+    const bool textKeys = data.field(codeCol).type == dataset::FieldType::String
+                          && data.field(companyCol).type == dataset::FieldType::String
+                          && data.field(yearCol).type == dataset::FieldType::String;
     std::vector<KeyHash> keys(static_cast<size_t>(n));
     for (int row = 0; row < n; ++row)
-        keys[size_t(row)] = {qHashMulti(0, data.asString(row, codeCol), data.asString(row, companyCol),
-                                        data.asString(row, yearCol)),
+        keys[size_t(row)] = {textKeys ? qHashMulti(0, data.textView(row, codeCol), data.textView(row, companyCol),
+                                                   data.textView(row, yearCol))
+                                      : qHashMulti(0, data.asString(row, codeCol), data.asString(row, companyCol),
+                                                   data.asString(row, yearCol)),
                              row};
     std::sort(keys.begin(), keys.end(),
               [](const KeyHash &a, const KeyHash &b) { return a.hash != b.hash ? a.hash < b.hash : a.row < b.row; });
@@ -204,26 +212,33 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
 {
     if (Tables.isEmpty())
         throw std::invalid_argument("a snapshot needs at least one table");
-    QString companies;
-    if (CompanyCodes.isEmpty()) {
-        companies = QStringLiteral("1 = 0");
-    } else {
-        QStringList marks;
-        for (qsizetype i = 0; i < CompanyCodes.size(); ++i)
-            marks << QStringLiteral("?");
-        companies = QStringLiteral("fd_comcode in (") + marks.join(u',') + u')';
-    }
+    // The codes go in as one list value: a group of thousands of companies then costs what its
+    // rows cost (one placeholder per code made the engine's work grow with their square).
+    // Codes stay texts: "001" and "1" are different companies.
+    const appserver::SqlDriver &driver = appserver::AppServer::database().driver();
+    const QString companies = CompanyCodes.isEmpty()
+                                  ? QStringLiteral("1 = 0")
+                                  : QStringLiteral("fd_comcode in (") + driver.textListRows() + u')';
+    const QString codes = appserver::SqlDriver::textListParameter(CompanyCodes);
     QStringList selects;
     QVariantList params;
     for (const QString &table : Tables) {
         selects << QStringLiteral("select ") + snapshotColumnList() + QStringLiteral(" from ") +
                        canonicalStatementTable(table) + QStringLiteral(" where ") + companies +
                        QStringLiteral(" and fd_code is not null");
-        for (const QString &code : CompanyCodes)
-            params << QVariant(code); // text: "001" and "1" are different companies
+        if (!CompanyCodes.isEmpty())
+            params << codes;
     }
+    appserver::Database &db = appserver::AppServer::database();
+    const QString rows = selects.join(QStringLiteral(" union all "));
+    // A large group is counted first (an index look-up per company): the data set then takes its
+    // rows without growing and copying on the way.
+    int expected = 0;
+    if (CompanyCodes.size() > 50)
+        expected = int(db.query(QStringLiteral("select count(*) from (") + rows + QStringLiteral(") counted"), params)
+                           .asInteger(0, 0));
     // Merged here rather than by the server's set union, which sorts every row of the group.
-    return withoutRepeatedRows(appserver::CoAnalyseData::Create()->OpenSQL(selects.join(QStringLiteral(" union all ")), params));
+    return withoutRepeatedRows(db.query(rows, params, expected));
 }
 
 int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative)

@@ -158,7 +158,7 @@ void Database::execPrepared(QSqlQuery &q, const QString &sql, const QVariantList
         failQuery(errorText(q.lastError()));
 }
 
-dataset::DataSet Database::query(const QString &sql, const QVariantList &params)
+dataset::DataSet Database::query(const QString &sql, const QVariantList &params, int ExpectedRows)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
@@ -176,6 +176,7 @@ dataset::DataSet Database::query(const QString &sql, const QVariantList &params)
             name = f.name() + u'_' + QString::number(n);
         data.addField(name, fieldTypeOf(f.metaType()), f.length() > 0 ? f.length() : 0);
     }
+    data.reserve(ExpectedRows);
     dataset::DataSet::RowAppender out(data);
     if (sqlite3_stmt *stmt = sqliteStatement(q)) {
         readSqliteRows(q, stmt, out, n);

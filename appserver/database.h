@@ -40,8 +40,9 @@ public:
     const SqlDriver &driver() const { return *m_driver; }
     QSqlDatabase connection() const;
 
-    // A query's rows with its columns; values bound to the "?" placeholders in order.
-    dataset::DataSet query(const QString &sql, const QVariantList &params = {});
+    // A query's rows with its columns; values bound to the "?" placeholders in order. A caller
+    // that knows about how many rows come (ExpectedRows) saves the data set's growing.
+    dataset::DataSet query(const QString &sql, const QVariantList &params = {}, int ExpectedRows = 0);
     // Runs one statement or several separated by ";"; several run in one transaction.
     // Returns the number of rows the last statement touched.
     int execute(const QString &sql, const QVariantList &params = {});

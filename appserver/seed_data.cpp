@@ -1,5 +1,6 @@
 #include "seed_data.h"
 
+#include "database.h"
 #include "errors.h"
 
 #include <QDir>
@@ -82,6 +83,36 @@ QList<SeedTable> builtInSeeds()
         out << parseSeedTable(QFileInfo(name).completeBaseName(), f.readAll());
     }
     return out;
+}
+
+QList<SeedTable> readSeedFolder(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        throw ServerError(QStringLiteral("文件夹 %1 中没有数据文件（*.tsv）。").arg(folder));
+    QList<SeedTable> tables;
+    for (const QString &name : files) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            throw ServerError(QStringLiteral("无法读取文件 %1。").arg(f.fileName()));
+        tables << parseSeedTable(QFileInfo(name).completeBaseName(), f.readAll());
+    }
+    return tables;
+}
+
+int insertSeedRows(Database &db, const QList<SeedTable> &tables)
+{
+    int count = 0;
+    for (const SeedTable &t : tables) {
+        dataset::DataSet rows;
+        for (const QString &c : t.columns)
+            rows.addField(c, dataset::FieldType::String);
+        for (const QVariantList &r : t.rows)
+            rows.appendRow(r);
+        count += db.insertRows(t.table, rows);
+    }
+    return count;
 }
 
 } // namespace appserver

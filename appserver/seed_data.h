@@ -20,4 +20,10 @@ SeedTable parseSeedTable(const QString &table, const QByteArray &content); // th
 // Every seed file built into the program, in a stable order.
 QList<SeedTable> builtInSeeds();
 
+// The seed-form files (*.tsv, each named after its table) of a folder, in file-name order.
+// Throws ServerError when the folder has none or a file cannot be read or parsed.
+QList<SeedTable> readSeedFolder(const QString &folder);
+// Inserts the rows of the tables into the database; returns the number of rows.
+int insertSeedRows(class Database &db, const QList<SeedTable> &tables);
+
 } // namespace appserver

@@ -1,5 +1,8 @@
 #include "sql_driver.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace appserver {
 
 namespace {
@@ -20,6 +23,7 @@ public:
     {
         return QStringLiteral("select name from sqlite_master where type='table' and lower(name)=lower(?)");
     }
+    QString textListRows() const override { return QStringLiteral("select value from json_each(?)"); }
     QStringList sessionSetup() const override
     {
         // WAL keeps readers and the one writer out of each other's way; NORMAL sync is safe with WAL.
@@ -42,6 +46,10 @@ public:
     {
         return QStringLiteral("select table_name from information_schema.tables "
                               "where table_schema=current_schema() and table_name=lower(?)");
+    }
+    QString textListRows() const override
+    {
+        return QStringLiteral("select json_array_elements_text(cast(? as json)) as value");
     }
     QStringList sessionSetup() const override
     {
@@ -87,6 +95,11 @@ QString SqlDriver::columnType(const ColumnDef &col) const
     case ColType::Blob: return blobType();
     }
     return QStringLiteral("TEXT");
+}
+
+QString SqlDriver::textListParameter(const QStringList &texts)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
 }
 
 QString SqlDriver::quoteIdentifier(const QString &name)

@@ -21,6 +21,11 @@ public:
     QString columnType(const ColumnDef &col) const;
     // Query with one bound value (the table name) that returns a row when the table exists.
     virtual QString tableExistsQuery() const = 0;
+    // A subquery with one bound value, a JSON array of texts (TextListParameter), that gives
+    // each text as a row of the column "value": a list of any length in one parameter, so a
+    // statement over thousands of keys costs what its rows cost.
+    virtual QString textListRows() const = 0;
+    static QString textListParameter(const QStringList &texts);
     // Statements run right after the connection opens.
     virtual QStringList sessionSetup() const = 0;
     // After rows with explicit identity values were inserted, the next generated value must

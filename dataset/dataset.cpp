@@ -242,6 +242,15 @@ QString DataSet::asString(int row, int col) const
     return detail::cellText(type, detail::cellAt(m_columns[col], type, row));
 }
 
+QStringView DataSet::textView(int row, int col) const
+{
+    checkCell(row, col);
+    if (m_fields[col].type != FieldType::String)
+        throw std::invalid_argument("textView of a field that is not a string: " + m_fields[col].name.toStdString());
+    const Column &c = m_columns[col];
+    return c.nulls[row] ? QStringView() : detail::textAt(c, row);
+}
+
 qint64 DataSet::asInteger(int row, int col) const
 {
     checkCell(row, col);

@@ -120,6 +120,9 @@ public:
     // Typed readers: NULL or unconvertible reads as "" / 0 / 0.0 / false / invalid QDateTime.
     QString asString(int row, int col) const;
     QString asString(int row, const QString &field) const;
+    // The text of a string field's cell without a copy (empty for NULL); valid until the data set
+    // changes. Other field types throw std::invalid_argument: read them with asString.
+    QStringView textView(int row, int col) const;
     qint64 asInteger(int row, int col) const;
     qint64 asInteger(int row, const QString &field) const;
     double asFloat(int row, int col) const;

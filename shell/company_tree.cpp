@@ -1,5 +1,8 @@
 #include "shell/company_tree.h"
 
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "appserver/sql_driver.h"
 #include "platform/home_folder.h"
 #include "shell/data_module.h"
 
@@ -28,16 +31,14 @@ DataSet queryCompanies(const FuserInf &user, int scope, const DataSet &orgs)
     if (scope == 1) {
         QList<int> ids = ChildOrgIds(orgs, user.OrgId);
         ids << user.OrgId;
-        QStringList marks;
-        QVariantList params;
-        for (int id : ids) {
-            marks << QStringLiteral("?");
-            params << id;
-        }
-        params << -1;
-        corps = Tdm::OpenSQL(QStringLiteral("select * from corp where OrgID in (") + marks.join(QStringLiteral(", "))
-                                 + QStringLiteral(") or userid = ? order by orgid asc, id asc"),
-                             params);
+        QStringList texts;
+        for (int id : ids)
+            texts << QString::number(id);
+        // Thousands of organisations go in as one list value, not a placeholder each.
+        corps = Tdm::OpenSQL(QStringLiteral("select * from corp where OrgID in (select cast(value as integer) from (")
+                                 + appserver::AppServer::database().driver().textListRows()
+                                 + QStringLiteral(") ids) or userid = ? order by orgid asc, id asc"),
+                             {appserver::SqlDriver::textListParameter(texts), -1});
     } else {
         corps = Tdm::OpenSQL(QStringLiteral("select * from corp where (OrgID = ? and UserID = ?) or userid = ? "
                                             "order by orgid asc, id asc"),
@@ -58,8 +59,8 @@ TOrgNodeInfo OrgNodeInfoAt(const DataSet &Orgs, int Row)
     return info;
 }
 
-void AddChildOrgNodes(const DataSet &Orgs, const DataSet::KeyIndex &ByParent, const DataSet *Corps, int OrgId,
-                      QSet<int> &Seen, QList<TCompanyTreeNode> &Into)
+void AddChildOrgNodes(const DataSet &Orgs, const DataSet::KeyIndex &ByParent, const TCompanyGroups *Companies,
+                      int OrgId, QSet<int> &Seen, QList<TCompanyTreeNode> &Into)
 {
     for (int row : ByParent.rows({OrgId})) {
         TCompanyTreeNode node;
@@ -67,10 +68,10 @@ void AddChildOrgNodes(const DataSet &Orgs, const DataSet::KeyIndex &ByParent, co
         if (Seen.contains(node.Org.OrgID))
             continue;
         Seen.insert(node.Org.OrgID);
-        if (Corps)
-            node.Children = CompanyNodes(*Corps, node.Org.OrgID, QString());
-        AddChildOrgNodes(Orgs, ByParent, Corps, node.Org.OrgID, Seen, node.Children);
-        Into << node;
+        if (Companies)
+            node.Children = Companies->Nodes(node.Org.OrgID, QString());
+        AddChildOrgNodes(Orgs, ByParent, Companies, node.Org.OrgID, Seen, node.Children);
+        Into << std::move(node);
     }
 }
 
@@ -112,28 +113,39 @@ DataSet CacheCompanies(const FuserInf &User, int Scope)
     return queryCompanies(User, Scope, DataSet::loadFromFile(OrgCachePath()));
 }
 
-QList<TCompanyTreeNode> CompanyNodes(const DataSet &Corps, int OrgId, const QString &UserId)
+TCompanyGroups::TCompanyGroups(const DataSet &Corps)
+    : m_corps(Corps)
+    , m_id(Corps.fieldIndex(QStringLiteral("id")))
+    , m_code(Corps.fieldIndex(QStringLiteral("corpcode")))
+    , m_vocation(Corps.fieldIndex(QStringLiteral("vocationid")))
+    , m_name(Corps.fieldIndex(QStringLiteral("corpname")))
+    , m_user(Corps.fieldIndex(QStringLiteral("userid")))
+    , m_org(Corps.fieldIndex(QStringLiteral("orgid")))
+{
+    for (int row = 0; row < Corps.rowCount(); ++row)
+        if (!Corps.isNull(row, m_org))
+            m_rowsByOrg[int(Corps.asInteger(row, m_org))] << row;
+}
+
+QList<TCompanyTreeNode> TCompanyGroups::Nodes(int OrgId, const QString &UserId) const
 {
     bool userOk = true;
     const int userId = UserId.toInt(&userOk);
     QList<TCompanyTreeNode> nodes;
     if (!UserId.isEmpty() && !userOk)
         return nodes;
-    for (int row = 0; row < Corps.rowCount(); ++row) {
-        if (Corps.isNull(row, QStringLiteral("orgid")) || Corps.asInteger(row, QStringLiteral("orgid")) != OrgId)
-            continue;
-        if (!UserId.isEmpty()
-            && (Corps.isNull(row, QStringLiteral("userid")) || Corps.asInteger(row, QStringLiteral("userid")) != userId))
+    for (int row : m_rowsByOrg.value(OrgId)) {
+        if (!UserId.isEmpty() && (m_corps.isNull(row, m_user) || m_corps.asInteger(row, m_user) != userId))
             continue;
         TCompanyTreeNode node;
         node.IsCompany = true;
-        node.Corp.id = int(Corps.asInteger(row, QStringLiteral("id")));
-        node.Corp.Corpcode = Corps.asString(row, QStringLiteral("corpcode"));
-        node.Corp.Vocationid = int(Corps.asInteger(row, QStringLiteral("vocationid")));
-        node.Corp.CorpName = Corps.asString(row, QStringLiteral("corpname"));
-        node.Corp.userid = Corps.asString(row, QStringLiteral("userid"));
-        node.Corp.orgid = Corps.asString(row, QStringLiteral("orgid"));
-        nodes << node;
+        node.Corp.id = int(m_corps.asInteger(row, m_id));
+        node.Corp.Corpcode = m_corps.asString(row, m_code);
+        node.Corp.Vocationid = int(m_corps.asInteger(row, m_vocation));
+        node.Corp.CorpName = m_corps.asString(row, m_name);
+        node.Corp.userid = m_corps.asString(row, m_user);
+        node.Corp.orgid = m_corps.asString(row, m_org);
+        nodes << std::move(node);
     }
     return nodes;
 }
@@ -149,14 +161,16 @@ std::optional<TCompanyTreeNode> BuildCompanyTree(const FuserInf &User)
     TCompanyTreeNode root;
     root.Org = OrgNodeInfoAt(orgs, rootRow);
     const DataSet corps = queryCompanies(User, User.RoleStatus, orgs);
+    const TCompanyGroups companies(corps);
     if (root.Org.OrgID != 0)
-        root.Children << CompanyNodes(corps, 0, QStringLiteral("-1"));
+        root.Children << companies.Nodes(0, QStringLiteral("-1"));
     if (User.RoleStatus == 1) {
-        root.Children << CompanyNodes(corps, root.Org.OrgID, QString());
+        root.Children << companies.Nodes(root.Org.OrgID, QString());
         QSet<int> seen{root.Org.OrgID};
-        AddChildOrgNodes(orgs, orgs.buildIndex({QStringLiteral("porgid")}), &corps, root.Org.OrgID, seen, root.Children);
+        AddChildOrgNodes(orgs, orgs.buildIndex({QStringLiteral("porgid")}), &companies, root.Org.OrgID, seen,
+                         root.Children);
     } else {
-        root.Children << CompanyNodes(corps, root.Org.OrgID, QString::number(User.Id));
+        root.Children << companies.Nodes(root.Org.OrgID, QString::number(User.Id));
     }
     return root;
 }

@@ -7,6 +7,7 @@
 #include "dataset/dataset.h"
 #include "shell/current_user.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QSet>
@@ -66,15 +67,27 @@ struct TCompanyTreeNode {
 
 // The organisation of one row of an organisation table (orgid, porgid, orgname).
 TOrgNodeInfo OrgNodeInfoAt(const dataset::DataSet &Orgs, int Row);
-// The organisations below OrgId, depth first in row order, each once (Seen holds those already
-// placed), appended to Into; each holds the companies of Corps in it first when Corps is given.
-// ByParent indexes Orgs by porgid.
-void AddChildOrgNodes(const dataset::DataSet &Orgs, const dataset::DataSet::KeyIndex &ByParent,
-                      const dataset::DataSet *Corps, int OrgId, QSet<int> &Seen, QList<TCompanyTreeNode> &Into);
 
-// The companies of Corps cache rows of one organisation, in file order; an empty UserId means
-// all of them, otherwise only those created by that user.
-QList<TCompanyTreeNode> CompanyNodes(const dataset::DataSet &Corps, int OrgId, const QString &UserId);
+// The rows of a Corps cache grouped by organisation in one pass, so that a tree of thousands of
+// organisations is built in time linear in its rows.
+class TCompanyGroups {
+public:
+    explicit TCompanyGroups(const dataset::DataSet &Corps);
+    // The companies of one organisation, in file order; an empty UserId means all of them,
+    // otherwise only those created by that user.
+    QList<TCompanyTreeNode> Nodes(int OrgId, const QString &UserId) const;
+
+private:
+    const dataset::DataSet &m_corps;
+    QHash<int, QList<int>> m_rowsByOrg;
+    int m_id, m_code, m_vocation, m_name, m_user, m_org;
+};
+
+// The organisations below OrgId, depth first in row order, each once (Seen holds those already
+// placed), appended to Into; each holds its companies first when Companies is given. ByParent
+// indexes Orgs by porgid.
+void AddChildOrgNodes(const dataset::DataSet &Orgs, const dataset::DataSet::KeyIndex &ByParent,
+                      const TCompanyGroups *Companies, int OrgId, QSet<int> &Seen, QList<TCompanyTreeNode> &Into);
 
 // Rebuilds both caches and returns the tree the user sees: the root is organisation 0 for a super
 // user (level "1"), else the user's organisation. Below the root: for a root other than 0, the

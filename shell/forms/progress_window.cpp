@@ -1,6 +1,7 @@
 #include "progress_window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
@@ -21,6 +22,24 @@ QList<QPointer<QWidget>> disabledForms;
 void processPending()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// A report makes a hundred and more steps in a few milliseconds each: painting and turning the
+// event loop at every one cost several times the work (the disabled windows behind repaint too).
+// The window's state follows every step; the window is painted at the last step and whenever
+// 30 ms have passed since the event loop last ran, and only then does the loop run.
+constexpr qint64 PaintInterval = 30;
+QElapsedTimer lastTurn;
+
+void paintWhenDue(bool LastStep)
+{
+    if (!lastTurn.isValid() || lastTurn.elapsed() >= PaintInterval) {
+        progressWindow->repaint();
+        processPending();
+        lastTurn.start();
+    } else if (LastStep) {
+        progressWindow->repaint();
+    }
 }
 
 bool isForm(const QWidget *w)
@@ -105,9 +124,17 @@ void ProgressWindow::SetMax(int value)
     Pbg_Precent->setMaximum(value);
 }
 
+int ProgressWindow::Maximum() const
+{
+    return Pbg_Precent->maximum();
+}
+
 void ProgressWindow::SetPosition(int value)
 {
+    // The bar repaints itself at once on a visible change; the window paints when it is due.
+    Pbg_Precent->setUpdatesEnabled(false);
     Pbg_Precent->setValue(value);
+    Pbg_Precent->setUpdatesEnabled(true);
     if (value >= Pbg_Precent->maximum())
         SetHint(QStringLiteral("当前任务正在进行，请稍候..."));
 }
@@ -123,7 +150,14 @@ void ShowProgress(const QString &hint, int min, int max, int position)
         progressWindow->raise();
     } else {
         progressWindow = new ProgressWindow;
+        progressWindow->SetHint(hint);
+        progressWindow->SetMin(min);
+        progressWindow->SetMax(max);
+        progressWindow->SetPosition(position);
         progressWindow->show();
+        // The new window comes up before the others are disabled: their greying waits for the
+        // next turn of the event loop, so a short run repaints them only once, when it ends.
+        processPending();
         disableOtherForms(progressWindow);
     }
     progressWindow->SetHint(hint);
@@ -131,7 +165,7 @@ void ShowProgress(const QString &hint, int min, int max, int position)
     progressWindow->SetMax(max);
     progressWindow->SetPosition(position);
     progressWindow->repaint();
-    processPending();
+    lastTurn.start();
 }
 
 void SetProgressPosition(int position)
@@ -139,8 +173,7 @@ void SetProgressPosition(int position)
     if (!progressWindow)
         return;
     progressWindow->SetPosition(position);
-    progressWindow->repaint();
-    processPending();
+    paintWhenDue(position >= progressWindow->Maximum());
 }
 
 void SetProgressHint(const QString &hint)
@@ -148,8 +181,7 @@ void SetProgressHint(const QString &hint)
     if (!progressWindow)
         return;
     progressWindow->SetHint(hint);
-    progressWindow->repaint();
-    processPending();
+    paintWhenDue(false);
 }
 
 void HideProgress()

@@ -18,6 +18,7 @@ public:
     void SetMax(int value);
     // At or past the maximum the hint becomes "当前任务正在进行，请稍候...".
     void SetPosition(int value);
+    int Maximum() const;
 
 private:
     QLabel *ImgFlag = nullptr;

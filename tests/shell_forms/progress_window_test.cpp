@@ -1,6 +1,8 @@
 #include "shell/forms/progress_window.h"
 
 #include <QLabel>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
@@ -76,4 +78,41 @@ TEST(ProgressWindow, DisablesOtherWindowsOnceAndRestoresThem)
     EXPECT_FALSE(alreadyDisabled.isEnabled());
     EXPECT_TRUE(openedLater.isEnabled());
     EXPECT_EQ(FrmBProcess(), nullptr);
+}
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// A long run of quick steps: every step shows in the window's state, but the window is painted
+// only every so often and at the last step, so a short report does not wait on painting.
+TEST(ProgressWindow, QuickStepsPaintSeldomButTheLastStepAlways)
+{
+    ShowProgress(QStringLiteral("正在生成报告，请稍候..."), 0, 200, 0);
+    PaintCounter counter;
+    FrmBProcess()->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    for (int step = 1; step < 200; ++step) {
+        SetProgressPosition(step);
+        EXPECT_EQ(bar()->value(), step);
+    }
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_LE(counter.Paints, 2 + elapsed / 30);
+    const int before = counter.Paints;
+    SetProgressPosition(200);
+    EXPECT_GT(counter.Paints, before);
+    FrmBProcess()->removeEventFilter(&counter);
+    HideProgress();
 }

@@ -9,13 +9,16 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace appserver;
@@ -45,6 +48,95 @@ void adminExec(const QString &sql)
         if (!q.exec(sql))
             throw std::runtime_error(q.lastError().text().toStdString());
     }
+}
+
+// A new database costs its whole schema, the seed rows and the administrator's password hash:
+// most of a data-layer test's time. The first test of a test program makes one and keeps it as a
+// template beside the build, named after the program and its build time, so a rebuilt program
+// never meets a template of older code; the other tests copy it. Off outside ctest (no build
+// folder in the environment).
+QString templateKey()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    return QStringLiteral("%1_%2")
+        .arg(program.completeBaseName())
+        .arg(program.lastModified().toMSecsSinceEpoch());
+}
+
+QString templateFolder()
+{
+    const QString build = qEnvironmentVariable("MORVEX_TEST_BINARY_DIR");
+    return build.isEmpty() ? QString() : build + QStringLiteral("/test-templates");
+}
+
+OpenOptions testOpenOptions()
+{
+    OpenOptions options;
+    options.adminPasswordPrompt = [] { return std::optional<QString>(TestDatabase::adminPassword()); };
+    return options;
+}
+
+// Makes the template once (whoever holds the lock makes it; the others wait and find it) and
+// returns whether it is there.
+bool ensureTemplate(const QString &Folder, const QString &Marker, const std::function<void()> &Make)
+{
+    if (QFileInfo::exists(Marker))
+        return true;
+    QDir().mkpath(Folder);
+    QLockFile lock(Marker + QStringLiteral(".lock"));
+    lock.setStaleLockTime(120000);
+    if (!lock.lock())
+        return false;
+    if (QFileInfo::exists(Marker))
+        return true;
+    Make();
+    QFile done(Marker);
+    return done.open(QIODevice::WriteOnly);
+}
+
+// The SQLite template file, or empty when there is none to use.
+QString sqliteTemplate()
+{
+    const QString folder = templateFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString file = folder + QStringLiteral("/") + templateKey() + QStringLiteral(".sqlite");
+    const bool ready = ensureTemplate(folder, file + QStringLiteral(".done"), [&] {
+        // Templates of earlier builds of this program go.
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        for (const QFileInfo &old : QDir(folder).entryInfoList({program + QStringLiteral("_*")}, QDir::Files))
+            QFile::remove(old.filePath());
+        ScopedTestHome home;
+        ConnectionSettings s;
+        s.engine = Engine::SQLite;
+        s.database = home.filePath(QStringLiteral("template.sqlite"));
+        AppServer::start(s, testOpenOptions());
+        AppServer::shutdown();
+        QFile::remove(file);
+        if (!QFile::copy(s.database, file))
+            throw std::runtime_error("cannot write the test template " + file.toStdString());
+    });
+    return ready ? file : QString();
+}
+
+// The PostgreSQL template database of this test program, or empty.
+QString postgresTemplate()
+{
+    const QString folder = templateFolder();
+    if (folder.isEmpty())
+        return {};
+    const QByteArray key = QCryptographicHash::hash(
+        (templateKey() + qEnvironmentVariable("MORVEX_TEST_PG")).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QString name = QStringLiteral("morvex_tpl_") + QString::fromLatin1(key);
+    const bool ready = ensureTemplate(folder, folder + QStringLiteral("/") + name + QStringLiteral(".done"), [&] {
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name));
+        ConnectionSettings s = ConnectionSettings::parse(qEnvironmentVariable("MORVEX_TEST_PG"));
+        s.database = name;
+        AppServer::start(s, testOpenOptions());
+        AppServer::shutdown();
+    });
+    return ready ? name : QString();
 }
 
 } // namespace
@@ -91,9 +183,19 @@ TestDatabase::~TestDatabase()
 
 void TestDatabase::start()
 {
-    OpenOptions options;
-    options.adminPasswordPrompt = [] { return std::optional<QString>(adminPassword()); };
-    AppServer::start(m_settings, options);
+    // A first start takes the database from the template; a later one (after a rewind) keeps it.
+    if (!m_started) {
+        m_started = true;
+        if (m_settings.engine == Engine::SQLite) {
+            const QString made = sqliteTemplate();
+            if (!made.isEmpty() && !QFileInfo::exists(m_settings.database))
+                QFile::copy(made, m_settings.database);
+        } else if (const QString made = postgresTemplate(); !made.isEmpty()) {
+            adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgName, made));
+        }
+    }
+    AppServer::start(m_settings, testOpenOptions());
 }
 
 void TestDatabase::rewindAndRestart(int Version)
@@ -147,22 +249,7 @@ void SetStatementCells(const QString &Table, const QString &Company, const QStri
 
 void LoadFixtureFolder(const QString &Folder)
 {
-    const QDir dir(Folder);
-    const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        throw std::runtime_error("no fixture files in " + Folder.toStdString());
-    for (const QString &name : files) {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read " + f.fileName().toStdString());
-        const SeedTable seed = parseSeedTable(QFileInfo(name).completeBaseName(), f.readAll());
-        dataset::DataSet rows;
-        for (const QString &c : seed.columns)
-            rows.addField(c, dataset::FieldType::String);
-        for (const QVariantList &r : seed.rows)
-            rows.appendRow(r);
-        AppServer::database().insertRows(seed.table, rows);
-    }
+    insertSeedRows(AppServer::database(), readSeedFolder(Folder));
 }
 
 QString ReportFixtureFolder()

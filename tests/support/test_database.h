@@ -39,6 +39,7 @@ private:
     ScopedTestHome m_home;
     appserver::ConnectionSettings m_settings;
     QString m_pgName;
+    bool m_started = false;
 };
 
 // gtest parameter name printer for engine-parameterised suites.

@@ -1,0 +1,91 @@
+// The statement snapshot of many companies at once (the comparison and group analyses read
+// it): N companies, one year, 63 items in each of the three statements, 189 rows a company.
+// Time and the memory the query's data set holds, for 1,000 and 10,000 companies.
+#include "analysis/statement_snapshot.h"
+#include "appserver/app_server.h"
+#include "appserver/interfaces.h"
+#include "test_home.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+
+using namespace appserver;
+
+namespace {
+
+constexpr int kItemsPerTable = 63;
+
+struct ManyCompanies {
+    ScopedTestHome home;
+    QStringList companies;
+
+    explicit ManyCompanies(int Count)
+    {
+        ConnectionSettings s;
+        s.engine = Engine::SQLite;
+        s.database = home.filePath(QStringLiteral("bench.sqlite"));
+        OpenOptions options;
+        options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
+        AppServer::start(s, options);
+        for (int c = 0; c < Count; ++c)
+            companies << QStringLiteral("C%1").arg(c + 1, 5, 10, QLatin1Char('0'));
+        auto data = CoAnalyseData::Create();
+        const struct {
+            const char *name;
+            int codeBase;
+        } tables[] = {{"db_zich", 100100}, {"db_lir", 400100}, {"db_xianj", 600100}};
+        for (const auto &t : tables) {
+            dataset::DataSet rows =
+                data->OpenSQL(QStringLiteral("select * from %1 where 1 = 0").arg(QString::fromLatin1(t.name)));
+            rows.reserve(Count * kItemsPerTable);
+            for (int c = 0; c < Count; ++c)
+                for (int i = 0; i < kItemsPerTable; ++i) {
+                    const int r = rows.appendRow();
+                    rows.setValue(r, QStringLiteral("fd_code"), QString::number(t.codeBase + i));
+                    rows.setValue(r, QStringLiteral("fd_name"), QStringLiteral("项目%1").arg(i));
+                    rows.setValue(r, QStringLiteral("fd_date"), QStringLiteral("2012"));
+                    rows.setValue(r, QStringLiteral("fd_comcode"), companies[c]);
+                    rows.setValue(r, QStringLiteral("fd_flag"), QStringLiteral("1"));
+                    rows.setValue(r, QStringLiteral("fd_year"), (c * 100 + i) / 4.0);
+                    rows.setValue(r, QStringLiteral("fd_month6"), (c + i) / 8.0);
+                }
+            data->ApplyData(QString::fromLatin1(t.name), rows);
+        }
+    }
+    ~ManyCompanies() { AppServer::shutdown(); }
+};
+
+// One database open at a time: the server holds one.
+ManyCompanies &fixture(int Count)
+{
+    static std::unique_ptr<ManyCompanies> made;
+    if (!made || made->companies.size() != Count) {
+        made.reset();
+        made = std::make_unique<ManyCompanies>(Count);
+    }
+    return *made;
+}
+
+void BM_GroupSnapshot(benchmark::State &state)
+{
+    ManyCompanies &f = fixture(int(state.range(0)));
+    const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
+    int rows = 0;
+    size_t held = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        const dataset::DataSet data = QueryStatementSnapshot(tables, f.companies);
+        held = mallinfo2().uordblks - before;
+        rows = data.rowCount();
+    }
+    if (rows != f.companies.size() * 3 * kItemsPerTable)
+        state.SkipWithError("rows lost");
+    state.counters["rows"] = rows;
+    state.counters["bytes_per_row"] = double(held) / rows;
+}
+BENCHMARK(BM_GroupSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

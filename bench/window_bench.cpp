@@ -1,0 +1,178 @@
+// What a person waits for in the window: the main window opening and closing on a database of
+// many companies (ten to an organisation), and the conclusion report of the sample company from
+// the 分析预览 button to the written page, beside the report's own work without the window.
+#include "analysis/analysis_context.h"
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "appserver/seed_data.h"
+#include "platform/home_folder.h"
+#include "report/forms/report_run_form.h"
+#include "report/report_pipeline.h"
+#include "shell/current_company.h"
+#include "shell/current_user.h"
+#include "shell/forms/app_globals.h"
+#include "shell/forms/hand_overs.h"
+#include "shell/forms/login_logic.h"
+#include "shell/forms/main_window.h"
+#include "shell/forms/office_settings.h"
+#include "test_home.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace appserver;
+
+namespace {
+
+// A database of its own in a fresh home folder, the administrator logged in.
+struct Desk {
+    ScopedTestHome home;
+
+    Desk()
+    {
+        ConnectionSettings s;
+        s.engine = Engine::SQLite;
+        s.database = home.filePath(QStringLiteral("MorvexKVRN.sqlite"));
+        OpenOptions options;
+        options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
+        AppServer::start(s, options);
+        InitProgramGlobals();
+        WriteOfficeSection(SetupFilePath, MicrosoftOfficeSuite());
+        Office = TOffice{};
+        CurUser() = FuserInf{};
+        CurUser().Bianma = QStringLiteral("admin");
+        CurUser().Name = QStringLiteral("总掌柜");
+        CurUser().Jibie = QStringLiteral("1");
+        CurUser().ManageStatus = 1;
+        CurUser().RoleStatus = 1;
+        ReadContentRights(CurUser().Bianma, CurUser().Rights);
+    }
+    ~Desk()
+    {
+        ClearHandOvers();
+        CurGroupCom().reset();
+        AppServer::shutdown();
+    }
+};
+
+// Companies in organisations of ten, every organisation below the top one.
+void AddCompanies(int Companies)
+{
+    Database &db = AppServer::database();
+    dataset::DataSet orgs = db.query(QStringLiteral("select OrgID, OrgName, POrgID from t_org where 1 = 0"));
+    dataset::DataSet corps =
+        db.query(QStringLiteral("select CorpCode, CorpName, OrgID, userid, VocationID from corp where 1 = 0"));
+    for (int o = 1; o <= Companies / 10; ++o)
+        orgs.appendRow({o, QStringLiteral("机构%1").arg(o), 0});
+    for (int c = 0; c < Companies; ++c)
+        corps.appendRow({QStringLiteral("C%1").arg(c + 1, 6, 10, QLatin1Char('0')), QStringLiteral("公司%1").arg(c + 1),
+                         c / 10 + 1, -1, 1});
+    db.insertRows(QStringLiteral("t_org"), orgs);
+    db.insertRows(QStringLiteral("corp"), corps);
+}
+
+void BM_MainWindowOpenAndClose(benchmark::State &state)
+{
+    Desk desk;
+    AddCompanies(int(state.range(0)));
+    qint64 closing = 0;
+    int nodes = 0;
+    for (auto _ : state) {
+        auto w = std::make_unique<MainWindow>();
+        state.PauseTiming();
+        nodes = 0;
+        for (QTreeWidgetItemIterator it(w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"))); *it; ++it)
+            ++nodes;
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        w.reset();
+        closing += t.nsecsElapsed();
+    }
+    if (nodes < state.range(0))
+        state.SkipWithError("companies missing from the tree");
+    state.counters["nodes"] = nodes;
+    state.counters["close_ms"] = double(closing) / 1e6 / double(state.iterations());
+}
+BENCHMARK(BM_MainWindowOpenAndClose)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Nothing shown, nothing waited for: the report's own work.
+class SilentProgress final : public ReportProgress {
+public:
+    void ShowProgress(const QString &, int, int, int) override {}
+    void SetProgressPosition(int) override {}
+    void SetProgressHint(const QString &) override {}
+    void HideProgress() override {}
+};
+
+class NoViewer final : public ReportViewer {
+public:
+    void showFile(const QString &) override {}
+};
+
+// The sample company selected in the window and 结论报告 pressed, as a person does it.
+struct ReportDesk : Desk {
+    std::unique_ptr<MainWindow> window;
+
+    ReportDesk()
+    {
+        insertSeedRows(AppServer::database(), readSeedFolder(TestFixturesDir() + QStringLiteral("/report_company")));
+        analysisContext() = TAnalysisContext{};
+        RegisterReportForms();
+        window = std::make_unique<MainWindow>();
+        window->show();
+        auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0) == QStringLiteral("华信机械有限公司"))
+                tree->setCurrentItem(*it);
+        window->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+    }
+};
+
+void BM_ConclusionReportOwnWork(benchmark::State &state)
+{
+    ReportDesk desk;
+    const ReportRequest request = ReportRequestFromWindow(*desk.window, QStringLiteral("BitBtn8"));
+    SilentProgress progress;
+    NoViewer viewer;
+    for (auto _ : state)
+        RunReport(request, progress, &viewer);
+}
+BENCHMARK(BM_ConclusionReportOwnWork)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Timed to the written page (its modification time), as the issue of waiting is the file; the
+// page shown in the window afterwards is counted apart (shown_ms).
+void BM_ConclusionReportFromTheButton(benchmark::State &state)
+{
+    ReportDesk desk;
+    auto *preview = desk.window->findChild<QPushButton *>(QStringLiteral("BitBtn8"));
+    if (!preview || !preview->isEnabled()) {
+        state.SkipWithError("分析预览 is not enabled");
+        return;
+    }
+    const QString page = platform::homePath(QStringLiteral("html/report.html"));
+    double shown = 0;
+    for (auto _ : state) {
+        const QDateTime start = QDateTime::currentDateTimeUtc();
+        QElapsedTimer clock;
+        clock.start();
+        preview->click();
+        shown += double(clock.nsecsElapsed()) / 1e6;
+        const QDateTime written = QFileInfo(page).fileTime(QFileDevice::FileModificationTime).toUTC();
+        state.SetIterationTime(double(start.msecsTo(written)) / 1e3);
+    }
+    state.counters["shown_ms"] = shown / double(state.iterations());
+}
+BENCHMARK(BM_ConclusionReportFromTheButton)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
+
+} // namespace

@@ -243,6 +243,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
     runDerivation().ApplyTo(snapshot);
     SaveSnapshot(TSnapshotKind::Actual, snapshot);
+    CacheTableStatements(snapshotCompanies, ctx.CumulativeMode);
 
     if (kind != TReportKind::MainBudget) {
         const bool costModule = Request.ModuleButtonDown && state.ActiveModule == 3;

@@ -169,6 +169,11 @@ public:
     {
         ADD_FAILURE() << "the conclusion report has no tables";
     }
+    void AddWideGroupedTable(const QString &, const QStringList &, const QStringList &, int,
+                             const dataset::DataSet &) override
+    {
+        ADD_FAILURE() << "the conclusion report has no tables";
+    }
 
     QStringList Headings;
     QStringList Labels; // PeriodLabels[0] at each heading

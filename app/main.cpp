@@ -1,6 +1,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/seed_data.h"
+#include "detail/forms/dupont_forms_registry.h"
 #include "exhibits/charts/chart_host.h"
 #include "office/xlsx_workbook.h"
 #include "output/forms/output_settings_registry.h"
@@ -124,6 +125,7 @@ void RegisterProgramForms()
     RegisterOutputSettingsForms();
     RegisterThresholdAndExhibitForms();
     RegisterReportModelForms();
+    RegisterDuPontForms();
 }
 
 } // namespace

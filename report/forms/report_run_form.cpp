@@ -6,6 +6,8 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "report/conclusion_report.h"
+#include "report/detail_chapters.h"
+#include "view_report.h"
 #include "shell/current_company.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
@@ -80,6 +82,7 @@ ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry)
     r.Target = ReportTargetFromButton(Entry);
     if (QToolButton *kind = Window.downReportKindButton())
         r.Kind = ReportKindFromButton(kind->objectName());
+    r.ViewReportState = Window.viewReportState();
     r.MoneyUnit = Window.moneyUnitChoice();
     r.PeriodKind = Window.periodKindText();
     r.YearListText = Window.reportYearText();
@@ -125,6 +128,8 @@ void RegisterReportForms()
 {
     RegisterHandOver(QStringLiteral("TForm1.BitBtn2Click"), RunReportFromWindow);
     RegisterConclusionReport();
+    RegisterDetailChapters();
+    RegisterViewReport();
     SetReportModeListener([](bool diagnosis, bool fourAbilities) {
         reportOutput().ProblemDiagnosisMode = diagnosis;
         reportOutput().FourAbilitiesMode = fourAbilities;

@@ -321,7 +321,7 @@ void TDuPontAnalysis::ComputeDuPontRatios(int Index)
 {
     const int c = Index + 1;
     const auto cell = [&](int row) { return Cell(c, row); };
-    const auto percentText = [&](double v) { return FormatDelphi(m_context.NumberFormat, v) + u'%'; };
+    const auto percentText = [&](double v) -> QString { return FormatDelphi(m_context.NumberFormat, v) + u'%'; };
     const auto timesText = [&](double v) { return FormatDelphi(m_context.NumberFormat, v); };
     // One ratio worked out on its own: its zero text and 0 when the division fails.
     const auto ratio = [&](int row, int dividend, int divisor, double factor, bool percent, double &field) {

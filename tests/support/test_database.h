@@ -55,3 +55,9 @@ struct EngineParamName {
 void SetStatementCells(const QString &Table, const QString &Company, const QString &Year,
                        std::initializer_list<std::pair<const char *, double>> Values,
                        const QString &Column = QStringLiteral("fd_year"));
+
+// Loads every *.tsv of Folder (seed form) into the table its file is named after, in file-name
+// order, through the running server.
+void LoadFixtureFolder(const QString &Folder);
+// The sample company 华信机械有限公司 (R001) of the report tests.
+QString ReportFixtureFolder();

@@ -3,6 +3,7 @@
 #include "output/forms/report_model_form.h"
 #include "output/report_output.h"
 #include "output/report_viewer.h"
+#include "analysis/analysis_context.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "report/conclusion_report.h"
@@ -82,6 +83,7 @@ ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry)
     r.Target = ReportTargetFromButton(Entry);
     if (QToolButton *kind = Window.downReportKindButton())
         r.Kind = ReportKindFromButton(kind->objectName());
+    r.ModuleButtonDown = reportRunState().ActiveModule != 0;
     r.ViewReportState = Window.viewReportState();
     r.MoneyUnit = Window.moneyUnitChoice();
     r.PeriodKind = Window.periodKindText();

@@ -5,7 +5,6 @@
 #include "exhibits/chart_request.h"
 #include "analysis/item_values.h"
 #include "narrative/array_point.h"
-#include "narrative/history_con.h"
 #include "narrative/phrase_library.h"
 #include "output/report_writer.h"
 #include "shell/data_module.h"
@@ -57,19 +56,8 @@ bool tableOn(int Number, const TAnalysisContext &Context)
 QString DetailItemChangeText(const QString &ItemName, const QString &ItemCode, const QString &ValueTable,
                              TAnalysisContext &Context)
 {
-    const TParam thresholds = ChangeThresholds(Context);
-    THistoryCon1 history(DetailNarrativeSettings(Context));
-    history.SetSubject(Context.CurCorpName);
-    history.SetItemName(ItemName);
-    history.SetCurValue(PeriodValue(ValueTable, 0, ItemCode, Context));
-    history.SetPriorValue(PeriodValue(ValueTable, 1, ItemCode, Context));
-    history.SetCurPeriodText(Context.PeriodLabels[0]);
-    history.SetPriorPeriodText(Context.PeriodLabels[1]);
-    history.SetLossFlag(false);
-    history.SetThresholds(thresholds);
-    QString text;
-    history.Describe(text);
-    return text;
+    return CompanyChangeSentence(ItemName, PeriodValue(ValueTable, 0, ItemCode, Context),
+                                 PeriodValue(ValueTable, 1, ItemCode, Context), false, Context);
 }
 
 QString FinancialExpenseChangeText(const QString &ItemName, const QString &ItemCode, const QString &ValueTable,

@@ -12,3 +12,8 @@
 NarrativeSettings DetailNarrativeSettings(const TAnalysisContext &Context);
 // ValueOne..ValueFour of "2003" for the company; ParamCodes[0] becomes "2003" as for every read.
 TParam ChangeThresholds(TAnalysisContext &Context);
+
+// The comparison sentence of an item of the company (its name, current and previous value):
+// an amount, or a ratio held as a fraction told in points.
+QString CompanyChangeSentence(const QString &ItemName, long double Current, long double Previous, bool Ratio,
+                              TAnalysisContext &Context);

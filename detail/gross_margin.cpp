@@ -3,7 +3,6 @@
 #include "detail/detail_support.h"
 #include "exhibits/chart_request.h"
 #include "analysis/item_values.h"
-#include "narrative/history_con.h"
 #include "output/report_writer.h"
 #include "shell/data_module.h"
 
@@ -74,26 +73,12 @@ QString GrossMarginHistoryText(const QString &Title, bool IsRate, const QString 
 {
     TAnalysisContext &ctx = Run.Context;
     const MarginTables tables = marginTables(ListTable, Run);
-    const TParam thresholds = ChangeThresholds(ctx);
+    ctx.ParamCodes[0] = QStringLiteral("2003");
     const std::optional<double> current = margin(Item, tables, IsRate, 0, ctx);
     const std::optional<double> previous = margin(Item, tables, IsRate, 1, ctx);
     if (!current || !previous)
         return QString();
-    THistoryCon1 history(DetailNarrativeSettings(ctx));
-    history.SetSubject(ctx.CurCorpName);
-    history.SetItemName(Title);
-    history.SetCurValue(*current);
-    history.SetPriorValue(*previous);
-    history.SetCurPeriodText(ctx.PeriodLabels[0]);
-    history.SetPriorPeriodText(ctx.PeriodLabels[1]);
-    history.SetLossFlag(false);
-    history.SetThresholds(thresholds);
-    QString sentence;
-    if (IsRate)
-        history.DescribeRatioChange(sentence);
-    else
-        history.Describe(sentence);
-    return QStringLiteral("    ") + sentence;
+    return QStringLiteral("    ") + CompanyChangeSentence(Title, *current, *previous, IsRate, ctx);
 }
 
 QImage GrossMarginChangeChart(const QString &SeriesName, const QString &Title, bool IsRate, const QString &ListTable,

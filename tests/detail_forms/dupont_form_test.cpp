@@ -3,6 +3,7 @@
 #include "detail/forms/dupont_form.h"
 #include "detail/forms/dupont_forms_registry.h"
 
+#include "../detail/detail_fixture.h"
 #include "ooxml_probe.h"
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
@@ -27,23 +28,13 @@ using namespace dupont;
 
 namespace {
 
-class DuPontFormTest : public ::testing::TestWithParam<appserver::Engine> {
+class DuPontFormTest : public DetailDbTest {
 protected:
     void SetUp() override
     {
-        m_db = std::make_unique<TestDatabase>(GetParam());
-        m_db->start();
-        LoadFixtureFolder(ReportFixtureFolder());
-        CurUser() = FuserInf{};
-        CurUser().Id = 7;
-        analysisContext() = TAnalysisContext{};
-        TAnalysisContext &ctx = analysisContext();
-        ctx.CurCorpCode = QStringLiteral("R001");
-        ctx.CurCorpName = QStringLiteral("华信机械有限公司");
-        ctx.ApplyShownDefaults();
+        DetailDbTest::SetUp();
         Office = MicrosoftOfficeSuite();
-        snapshotCache().Invalidate();
-        CacheGroupStatements({ctx.CurCorpCode}, false);
+        CacheGroupStatements({SampleCode}, false);
     }
     void TearDown() override
     {
@@ -51,8 +42,7 @@ protected:
         ClearHandOvers();
         Office = TOffice{};
         reportOutput().WordWriter.reset();
-        snapshotCache().Invalidate();
-        m_db.reset();
+        DetailDbTest::TearDown();
     }
 
     static void tick(DuPontForm &Form, const QString &Period, bool On)
@@ -74,7 +64,6 @@ protected:
         QApplication::sendEvent(W, &press);
     }
 
-    std::unique_ptr<TestDatabase> m_db;
 };
 
 TEST_P(DuPontFormTest, TwoTickedPeriodsGiveTwoColumnsAndTheDiagramOfTheLast)

@@ -16,24 +16,6 @@
 
 namespace {
 
-QStringList PageLines()
-{
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QStringList out;
-    const TOut2Html *page = reportOutput().HtmlWriter.get();
-    if (!page)
-        return out;
-    for (QString line : page->BodyLines()) {
-        line.remove(tag);
-        line.remove(QStringLiteral("&nbsp;"));
-        line.remove(QStringLiteral("(返回)"));
-        line = line.trimmed();
-        if (!line.isEmpty())
-            out << line;
-    }
-    return out;
-}
-
 // The non-empty paragraphs of the report's body, after the contents and the title.
 QStringList DocxLines(const QString &Path)
 {
@@ -112,7 +94,7 @@ TEST_P(DetailChaptersTest, DuPontChapterWithoutItsDiagramNumbersByTemplatePlace)
     m_ticked = {{"14000", "杜邦分析"}, {"14001", "杜邦分析图"}, {"14002", "总资产报酬率分解"}, {"14003", "权益乘数"},
                 {"14004", "净资产收益率分解"}};
     ASSERT_EQ(Run(FreeRequest()).Status, ReportStatus::Finished);
-    const QStringList chapter = Between(PageLines(), "一、杜邦分析");
+    const QStringList chapter = Between(ReportPageTexts(), "一、杜邦分析");
     ASSERT_EQ(chapter.size(), 7) << chapter.join('\n').toStdString();
     EXPECT_EQ(chapter[1], "(二)总资产报酬率分解");
     // 2012 against 2011: margin, turnover and return on assets all rose.
@@ -127,7 +109,7 @@ TEST_P(DetailChaptersTest, DuPontChapterWithoutItsDiagramNumbersByTemplatePlace)
     // With the diagram: its section and picture, in the document and on the slides too.
     SwitchChart("t088", true);
     ASSERT_EQ(Run(FreeRequest()).Status, ReportStatus::Finished);
-    EXPECT_EQ(Between(PageLines(), "一、杜邦分析").value(1), "(一)杜邦分析图");
+    EXPECT_EQ(Between(ReportPageTexts(), "一、杜邦分析").value(1), "(一)杜邦分析图");
     EXPECT_TRUE(PictureSaved(1));
     const ReportOutcome word = Run(FreeRequest(TReportTarget::Word));
     ASSERT_EQ(word.SavedFiles.size(), 1);
@@ -155,7 +137,7 @@ TEST_P(DetailChaptersTest, RevenueChapterTwiceWithItsFiguresAndOtherCompaniesKee
                  "values (1, 0, 'x01', '别家的项目', 'R009', 'a')");
     m_ticked = {{"2000", "收入分析"}, {"2001", "收入情况"}};
     ASSERT_EQ(Run(FreeRequest()).Status, ReportStatus::Finished);
-    const QStringList lines = PageLines();
+    const QStringList lines = ReportPageTexts();
     const QStringList first = Between(lines, "一、收入分析", "二、收入情况");
     const QStringList second = Between(lines, "二、收入情况");
     for (const QStringList &chapter : {first, second}) {
@@ -199,7 +181,7 @@ TEST_P(DetailChaptersTest, ViewReportLeavesOutTheModuleWithoutItsRightAndEndsWit
     request.Kind = TReportKind::None;
     request.ViewReportState = true;
     ASSERT_EQ(Run(request).Status, ReportStatus::Finished);
-    const QStringList lines = PageLines();
+    const QStringList lines = ReportPageTexts();
     QStringList headings;
     static const QRegularExpression numbered(QStringLiteral("^[一二三四五六七八九十]+、"));
     for (const QString &line : lines)

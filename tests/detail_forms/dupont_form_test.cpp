@@ -19,6 +19,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -150,6 +152,13 @@ TEST_P(DuPontFormTest, ExportWritesTheDiagramAndTheGridNamedWithTheFormsYear)
     EXPECT_EQ(grid.rows.size(), FirstStatementRow + 16);
     // The grid heading comes after the diagram and before the closing lines.
     EXPECT_LT(doc.indexOf("2010年杜邦分析基础数据"), doc.indexOf(TOutputWord::ClosingLine));
+
+    if (GetParam() == appserver::Engine::SQLite) {
+        const QString samples = TestSamplesDir() + QStringLiteral("/dupont");
+        QDir(samples).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(samples));
+        EXPECT_TRUE(QFile::copy(path, samples + u'/' + QFileInfo(path).fileName()));
+    }
 }
 
 TEST_P(DuPontFormTest, ForAnotherCompanyTheFormShowsItsFigures)

@@ -6,12 +6,16 @@
 #include "output/html_writer.h"
 #include "output/report_output.h"
 #include "platform/home_folder.h"
+#include "exhibits/chart_request.h"
+#include "exhibits/charts/chart_host.h"
 #include "report/detail_chapters.h"
 #include "report/forms/view_report.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -209,6 +213,37 @@ TEST_P(DetailChaptersTest, ViewReportLeavesOutTheModuleWithoutItsRightAndEndsWit
     EXPECT_TRUE(doc.contains("十一、杜邦分析"));
     EXPECT_TRUE(doc.contains("------视图报告"));
     EXPECT_FALSE(doc.contains("三、资产结构分析"));
+}
+
+TEST_P(DetailChaptersTest, SampleReportOfTheThreeChaptersIsLeftForAPerson)
+{
+    if (GetParam() != appserver::Engine::SQLite)
+        GTEST_SKIP() << "one engine leaves the sample";
+    m_ticked = {{"2000", "收入分析"},       {"4000", "毛利分析"},         {"14000", "杜邦分析"},
+                {"14001", "杜邦分析图"},     {"14002", "总资产报酬率分解"}, {"14003", "权益乘数"},
+                {"14004", "净资产收益率分解"}};
+    const QString samples = TestSamplesDir() + QStringLiteral("/detail");
+    QDir(samples).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(samples));
+    // The charts drawn as the program draws them.
+    ConnectTableCharts();
+    const ReportOutcome page = Run(FreeRequest());
+    ASSERT_EQ(page.Status, ReportStatus::Finished);
+    const QStringList lines = ReportPageTexts();
+    EXPECT_TRUE(lines.contains("一、收入分析"));
+    EXPECT_TRUE(lines.contains("二、毛利分析"));
+    EXPECT_TRUE(lines.contains("三、杜邦分析"));
+    EXPECT_GE(QDir(QFileInfo(page.PagePath).dir()).entryList({"tu*.bmp"}).size(), 8);
+    const QDir html = QFileInfo(page.PagePath).dir();
+    for (const QString &name : html.entryList(QDir::Files))
+        EXPECT_TRUE(QFile::copy(html.filePath(name), samples + u'/' + name)) << name.toStdString();
+    for (TReportTarget target : {TReportTarget::Word, TReportTarget::Ppt}) {
+        const ReportOutcome document = Run(FreeRequest(target));
+        ASSERT_EQ(document.SavedFiles.size(), 1);
+        const QString copy = samples + u'/' + QFileInfo(document.SavedFiles[0]).fileName();
+        EXPECT_TRUE(QFile::copy(document.SavedFiles[0], copy));
+    }
+    SetChartDrawer({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DetailChaptersTest, ::testing::ValuesIn(testEngines()), EngineParamName());

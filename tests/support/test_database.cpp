@@ -114,6 +114,10 @@ void TestDatabase::rewindAndRestart(int Version)
                                .arg(SqlDriver::quoteIdentifier(t.name), SqlDriver::quoteIdentifier(c.name)));
     }
     db.execute(QStringLiteral("delete from morvex_schema where version > ?"), {Version});
+    // A database made at a later version has only that version's row: it now was made at Version.
+    if (db.query(QStringLiteral("select count(*) from morvex_schema")).asInteger(0, 0) == 0)
+        db.execute(QStringLiteral("insert into morvex_schema (version, applied) values (?, ?)"),
+                   {Version, QStringLiteral("")});
     AppServer::shutdown();
     start();
 }

@@ -21,8 +21,9 @@ void ResetRevenueItemChoice(const QString &CorpCode)
                  {QStringLiteral("a"), CorpCode, QStringLiteral("p%")});
 }
 
-// A section written by a detail analysis; a failing analysis leaves the section to its heading
-// and the chapter goes on. A section with nothing to analyse says so.
+// A section written by a detail analysis. A failing analysis (an unreadable selection rule, a
+// database error) ends the section, which says so, and the chapter goes on; so does a section
+// with nothing to analyse.
 void WriteDetailSection(TReportRun &Run, const QString &ListTable, bool GrossMarginMode)
 {
     const TDetailRun detail{Run.Writer, Run.Context, Run.State.AnalysisLevel, GrossMarginMode};
@@ -31,6 +32,7 @@ void WriteDetailSection(TReportRun &Run, const QString &ListTable, bool GrossMar
         written = AnalyseDetailTable(ListTable, detail);
     } catch (const std::exception &e) {
         qCWarning(lcDetailChapters) << ListTable << QString::fromUtf8(e.what());
+        Run.Writer.AddParagraph(QStringLiteral("明细项目分析未能完成。"));
         return;
     }
     if (written == 0)

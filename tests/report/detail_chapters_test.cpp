@@ -161,6 +161,17 @@ TEST_P(DetailChaptersTest, RevenueChapterTwiceWithItsFiguresAndOtherCompaniesKee
     EXPECT_EQ(Tdm::OpenSQL("select Fd_checked from db_lirf_list where fd_comcode = 'R009'").asString(0, 0), "a");
 }
 
+TEST_P(DetailChaptersTest, AFailingAnalysisEndsItsSectionSayingSoAndTheChapterGoesOn)
+{
+    // A selection rule switched on with a setting that is no number.
+    Tdm::ExecSQL("update db_BaoGaoSheZhi set Flag = 1, Fd_SheZhi = '三' where fd_comcode = 'R001' and Fd_Code = '2'");
+    m_ticked = {{"2000", "收入分析"}};
+    ASSERT_EQ(Run(FreeRequest()).Status, ReportStatus::Finished);
+    EXPECT_EQ(Between(ReportPageTexts(), "一、收入分析"),
+              QStringList({"一、收入分析", "(一)" + Corp + "及下属各单位收入分析", "明细项目分析未能完成。",
+                           "(二)" + Corp + "收入明细分析", "明细项目分析未能完成。"}));
+}
+
 TEST_P(DetailChaptersTest, GrossMarginChapterSecondInItsRunNumbersItsSectionsOn)
 {
     m_ticked = {{"4000", "毛利分析"}, {"4001", "产品毛利"}};

@@ -57,6 +57,18 @@ bool isBudgetSnapshotTable(const QString &table)
     return budget.contains(table, Qt::CaseInsensitive);
 }
 
+// The tables DBAll is read for, by item code alone: the main statements, the cumulative ones only
+// while the snapshot is cumulative; also a name that is no statement table at all.
+bool readsMergedSnapshot(const QString &table, bool cumulative)
+{
+    static const QStringList main{QStringLiteral(""), QStringLiteral("db_zich"), QStringLiteral("db_lir"),
+                                  QStringLiteral("db_xianj")};
+    static const QStringList toDate{QStringLiteral("db_lirc"), QStringLiteral("db_xianjc")};
+    if (main.contains(table, Qt::CaseInsensitive) || (cumulative && toDate.contains(table, Qt::CaseInsensitive)))
+        return true;
+    return !appserver::statementTableNames().contains(table, Qt::CaseInsensitive);
+}
+
 // Revenue and cost details are in no snapshot.
 bool isDetailTableOutsideSnapshots(const QString &table)
 {
@@ -159,19 +171,29 @@ double GetItemValue(const QString &Table, const QString &Year, const QString &Co
                                                Context.PeriodKindWord, Context));
     }
     // Callers read many values of one table in a row: remember where the last table name led.
-    enum class Route { None, Actual, Budget };
+    enum class Route { None, Actual, Budget, ByTable };
     static QString lastTable;
+    static bool lastCumulative = false;
     static Route lastRoute = Route::None;
-    if (lastRoute == Route::None || Table != lastTable) {
-        lastRoute = isDetailTableOutsideSnapshots(Table) ? Route::None
-                    : isBudgetSnapshotTable(Table)       ? Route::Budget
-                                                         : Route::Actual;
+    if (lastRoute == Route::None || Table != lastTable || Context.CumulativeMode != lastCumulative) {
+        lastRoute = isDetailTableOutsideSnapshots(Table)                     ? Route::None
+                    : isBudgetSnapshotTable(Table)                           ? Route::Budget
+                    : readsMergedSnapshot(Table, Context.CumulativeMode)     ? Route::Actual
+                                                                             : Route::ByTable;
         lastTable = Table;
-        if (lastRoute == Route::None)
-            return 0;
+        lastCumulative = Context.CumulativeMode;
     }
-    return snapshotCache().Value(lastRoute == Route::Budget ? TSnapshotKind::Budget : TSnapshotKind::Actual, ItemCode,
-                                 CompanyCode, Year, Column);
+    switch (lastRoute) {
+    case Route::None:
+        return 0;
+    case Route::Budget:
+        return snapshotCache().Value(TSnapshotKind::Budget, ItemCode, CompanyCode, Year, Column);
+    case Route::ByTable:
+        return snapshotCache().TableValue(Table, ItemCode, CompanyCode, Year, Column);
+    case Route::Actual:
+        break;
+    }
+    return snapshotCache().Value(TSnapshotKind::Actual, ItemCode, CompanyCode, Year, Column);
 }
 
 Str_DateAndField PriorPeriod(const QString &Kind, const QString &Year, const QString &Column,

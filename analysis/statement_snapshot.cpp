@@ -102,31 +102,34 @@ struct EnvValue {
     }
 };
 
-// Key of a snapshot row; look-ups hash the caller's texts without copying them.
+// Key of a snapshot row; look-ups hash the caller's texts without copying them. The table is
+// empty in the snapshots read by item code alone.
 struct RowKey {
     QString code;
     QString company;
     QString year;
+    QString table;
 };
 struct RowKeyView {
     QStringView code;
     QStringView company;
     QStringView year;
+    QStringView table;
 };
 struct RowKeyHash {
     using is_transparent = void;
-    size_t operator()(const RowKeyView &k) const noexcept { return qHashMulti(0, k.code, k.company, k.year); }
-    size_t operator()(const RowKey &k) const noexcept { return (*this)(RowKeyView{k.code, k.company, k.year}); }
+    size_t operator()(const RowKeyView &k) const noexcept { return qHashMulti(0, k.code, k.company, k.year, k.table); }
+    size_t operator()(const RowKey &k) const noexcept { return (*this)(RowKeyView{k.code, k.company, k.year, k.table}); }
 };
 struct RowKeyEq {
     using is_transparent = void;
-    static RowKeyView view(const RowKey &k) { return {k.code, k.company, k.year}; }
+    static RowKeyView view(const RowKey &k) { return {k.code, k.company, k.year, k.table}; }
     static const RowKeyView &view(const RowKeyView &k) { return k; }
     template <class A, class B> bool operator()(const A &a, const B &b) const noexcept
     {
         const RowKeyView &x = view(a);
         const RowKeyView &y = view(b);
-        return x.code == y.code && x.company == y.company && x.year == y.year;
+        return x.code == y.code && x.company == y.company && x.year == y.year && x.table == y.table;
     }
 };
 
@@ -196,13 +199,29 @@ dataset::DataSet withoutRepeatedRows(dataset::DataSet data)
 
 QString SnapshotFilePath(TSnapshotKind Kind)
 {
-    return platform::homePath(Kind == TSnapshotKind::Actual ? QStringLiteral("DBAll") : QStringLiteral("DBYSAll"));
+    switch (Kind) {
+    case TSnapshotKind::Actual:
+        return platform::homePath(QStringLiteral("DBAll"));
+    case TSnapshotKind::Budget:
+        return platform::homePath(QStringLiteral("DBYSAll"));
+    case TSnapshotKind::ByTable:
+        break;
+    }
+    return platform::homePath(QStringLiteral("DBMXAll"));
 }
 
 QStringList SnapshotTables(TSnapshotKind Kind, bool Cumulative)
 {
     if (Kind == TSnapshotKind::Budget)
         return {QStringLiteral("db_zichy"), QStringLiteral("db_liry"), QStringLiteral("db_xianjy")};
+    if (Kind == TSnapshotKind::ByTable) {
+        QStringList tables{QStringLiteral("db_lirf"), QStringLiteral("Db_YingYeFY"), QStringLiteral("Db_GuanLiFY"),
+                           QStringLiteral("Db_CaiWuFY"), QStringLiteral("Db_common")};
+        if (Cumulative)
+            for (QString &t : tables)
+                t += u'c';
+        return tables;
+    }
     if (Cumulative)
         return {QStringLiteral("db_zich"), QStringLiteral("db_lirc"), QStringLiteral("db_xianjc")};
     return {QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
@@ -246,7 +265,30 @@ int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative)
     const dataset::DataSet data =
         QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, Cumulative), CompanyCodes);
     SaveSnapshot(TSnapshotKind::Actual, data);
+    CacheTableStatements(CompanyCodes, Cumulative);
     return data.rowCount();
+}
+
+int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative)
+{
+    dataset::DataSet all;
+    for (const QString &table : SnapshotTables(TSnapshotKind::ByTable, Cumulative)) {
+        const dataset::DataSet rows = QueryStatementSnapshot({table}, CompanyCodes);
+        if (all.fieldCount() == 0) {
+            all.addField(SnapshotTableField, dataset::FieldType::String);
+            for (const dataset::FieldDef &f : rows.fields())
+                all.addField(f.name, f.type, f.size);
+        }
+        const QString name = canonicalStatementTable(table).toLower();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QVariantList values{name};
+            for (int c = 0; c < rows.fieldCount(); ++c)
+                values << rows.value(r, c);
+            all.appendRow(values);
+        }
+    }
+    SaveSnapshot(TSnapshotKind::ByTable, all);
+    return all.rowCount();
 }
 
 std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumulative)
@@ -276,13 +318,13 @@ struct TSnapshotCache::Entry {
 };
 
 struct TSnapshotCache::Impl {
-    std::array<Entry, 2> entries;
+    std::array<Entry, 3> entries;
     // The files' paths, worked out again only when the home folder's variables change.
     EnvValue morvexHome;
     EnvValue home;
     bool pathsKnown = false;
-    std::array<QString, 2> paths;
-    std::array<QByteArray, 2> nativePaths;
+    std::array<QString, 3> paths;
+    std::array<QByteArray, 3> nativePaths;
 
     void refreshPaths()
     {
@@ -293,7 +335,7 @@ struct TSnapshotCache::Impl {
             return;
         morvexHome.take(mh);
         home.take(h);
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < 3; ++k) {
             paths[k] = SnapshotFilePath(TSnapshotKind(k));
             nativePaths[k] = paths[k].toLocal8Bit();
         }
@@ -333,6 +375,11 @@ TSnapshotCache::Entry &TSnapshotCache::entry(TSnapshotKind Kind)
         throw dataset::FormatError("the statement snapshot lacks fd_code, fd_comcode or fd_date");
     }
     const int flagCol = e.data.fieldIndex(QStringLiteral("fd_flag"));
+    const int tableCol = Kind == TSnapshotKind::ByTable ? e.data.fieldIndex(SnapshotTableField) : -1;
+    if (Kind == TSnapshotKind::ByTable && tableCol < 0) {
+        e = Entry{};
+        throw dataset::FormatError("the snapshot by table lacks the table of its rows");
+    }
     const auto auxiliary = [&](int row) { return flagCol >= 0 && e.data.asString(row, flagCol) == u"A"; };
     e.firstRow.reserve(size_t(e.data.rowCount()));
     for (int row = 0; row < e.data.rowCount(); ++row) {
@@ -340,7 +387,8 @@ TSnapshotCache::Entry &TSnapshotCache::entry(TSnapshotKind Kind)
         if (e.data.isNull(row, codeCol) || e.data.isNull(row, companyCol) || e.data.isNull(row, yearCol))
             continue;
         const auto [it, fresh] = e.firstRow.try_emplace(
-            RowKey{e.data.asString(row, codeCol), e.data.asString(row, companyCol), e.data.asString(row, yearCol)},
+            RowKey{e.data.asString(row, codeCol), e.data.asString(row, companyCol), e.data.asString(row, yearCol),
+                   tableCol < 0 ? QString() : e.data.asString(row, tableCol)},
             row);
         // A system row wins over an auxiliary ("A") row of the same item.
         if (!fresh && auxiliary(it->second) && !auxiliary(row))
@@ -355,6 +403,26 @@ TSnapshotCache::Entry &TSnapshotCache::entry(TSnapshotKind Kind)
     return e;
 }
 
+namespace {
+
+double snapshotCell(const dataset::DataSet &data, int row, int col)
+{
+    if (data.isNull(row, col))
+        return 0;
+    switch (data.field(col).type) {
+    case dataset::FieldType::Float:
+        return data.asFloat(row, col);
+    case dataset::FieldType::Integer:
+        return double(data.asInteger(row, col));
+    default: {
+        long double v = 0;
+        return TryStrToFloatDelphi(data.asString(row, col), v) ? double(v) : 0.0;
+    }
+    }
+}
+
+} // namespace
+
 double TSnapshotCache::Value(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode,
                              const QString &Year, const QString &Column)
 {
@@ -362,22 +430,20 @@ double TSnapshotCache::Value(TSnapshotKind Kind, const QString &ItemCode, const 
     const int col = e.data.fieldIndex(Column);
     if (col < 0)
         throw std::out_of_range("the statement snapshot has no column " + Column.toStdString());
-    const auto it = e.firstRow.find(RowKeyView{ItemCode, CompanyCode, Year});
-    if (it == e.firstRow.end())
-        return 0;
-    const int row = it->second;
-    if (e.data.isNull(row, col))
-        return 0;
-    switch (e.data.field(col).type) {
-    case dataset::FieldType::Float:
-        return e.data.asFloat(row, col);
-    case dataset::FieldType::Integer:
-        return double(e.data.asInteger(row, col));
-    default: {
-        long double v = 0;
-        return TryStrToFloatDelphi(e.data.asString(row, col), v) ? double(v) : 0.0;
-    }
-    }
+    const auto it = e.firstRow.find(RowKeyView{ItemCode, CompanyCode, Year, QStringView()});
+    return it == e.firstRow.end() ? 0 : snapshotCell(e.data, it->second, col);
+}
+
+double TSnapshotCache::TableValue(const QString &Table, const QString &ItemCode, const QString &CompanyCode,
+                                  const QString &Year, const QString &Column)
+{
+    const QString table = canonicalStatementTable(Table).toLower();
+    const Entry &e = entry(TSnapshotKind::ByTable);
+    const int col = e.data.fieldIndex(Column);
+    if (col < 0)
+        throw std::out_of_range("the statement snapshot has no column " + Column.toStdString());
+    const auto it = e.firstRow.find(RowKeyView{ItemCode, CompanyCode, Year, table});
+    return it == e.firstRow.end() ? 0 : snapshotCell(e.data, it->second, col);
 }
 
 const dataset::DataSet &TSnapshotCache::Data(TSnapshotKind Kind)

@@ -2,9 +2,12 @@
 
 // The statement snapshots DBAll (actual values) and DBYSAll (budget values): a company's main
 // statements copied into a data-set file in the home folder before an analysis, so the thousands of
-// single cells a report reads come from memory, not from one query each.
+// single cells a report reads come from memory, not from one query each. DBAll and DBYSAll hold
+// rows of several tables merged and are read by item code alone; DBMXAll holds the other statement
+// tables an analysis reads (the detail tables), each row under its own table's name.
 //
-// Writers: CacheGroupStatements / CacheGroupBudgets build a snapshot from the database;
+// Writers: CacheGroupStatements / CacheGroupBudgets / CacheTableStatements build a snapshot from
+// the database;
 // SaveSnapshot stores one that a form assembled itself (the inter-company comparison does). A
 // snapshot is read through an index that is kept in memory and reloaded when the file changes.
 
@@ -18,15 +21,21 @@
 
 enum class TSnapshotKind {
     Actual, // DBAll
-    Budget  // DBYSAll
+    Budget, // DBYSAll
+    ByTable // DBMXAll
 };
 
-// "DBAll" / "DBYSAll" in the home folder.
+// "DBAll" / "DBYSAll" / "DBMXAll" in the home folder.
 QString SnapshotFilePath(TSnapshotKind Kind);
 
 // The statement tables a snapshot is built from: db_zich, db_lir, db_xianj (db_lirc and db_xianjc
-// in cumulative mode) for the actual one, db_zichy, db_liry, db_xianjy for the budget one.
+// in cumulative mode) for the actual one, db_zichy, db_liry, db_xianjy for the budget one, and the
+// detail tables db_lirf, Db_YingYeFY, Db_GuanLiFY, Db_CaiWuFY, Db_common (each with "c" in
+// cumulative mode) for the one by table.
 QStringList SnapshotTables(TSnapshotKind Kind, bool Cumulative);
+
+// The field of DBMXAll that names a row's table (the schema's name in lower case).
+inline const QString SnapshotTableField = QStringLiteral("fd_table");
 
 // All rows of the tables for the companies whose fd_code is not NULL, every fd_flag and every
 // year, merged as a set: a row equal in every column to another appears once. Every column but the
@@ -34,10 +43,15 @@ QStringList SnapshotTables(TSnapshotKind Kind, bool Cumulative);
 // schema (std::invalid_argument otherwise).
 dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QStringList &CompanyCodes);
 
-// Writes DBAll for the companies (the report driver passes the selected company alone) and
-// returns the number of rows. A server error or an unwritable file propagates; the earlier file
-// then stays.
+// Writes DBAll for the companies (the report driver passes the selected company alone), and
+// DBMXAll beside it (CacheTableStatements), and returns the number of rows of DBAll. A server
+// error or an unwritable file propagates; the earlier file then stays.
 int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative);
+
+// Writes DBMXAll: the rows of the by-table snapshot's tables for the companies, each table's rows
+// merged as a set and marked with the table's name in SnapshotTableField. Returns the number of
+// rows.
+int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative);
 
 // Writes DBYSAll likewise; in cumulative mode nothing is written (the earlier DBYSAll stays) and
 // std::nullopt is returned.
@@ -48,8 +62,8 @@ std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumul
 void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data);
 
 // The in-memory copy of the snapshot files. Look-ups are hash look-ups on (fd_code, fd_comcode,
-// fd_date), compared as text; of several rows of one key the first is read, a system row before an
-// auxiliary ("A") one. The copy is reloaded at once after CacheGroup*/SaveSnapshot, and within 50 ms
+// fd_date), and the table for DBMXAll, compared as text; of several rows of one key the first is
+// read, a system row before an auxiliary ("A") one. The copy is reloaded at once after CacheGroup*/SaveSnapshot, and within 50 ms
 // when the file was replaced by other means (its inode, size or time changed); write snapshots
 // through SaveSnapshot. Not thread-safe: the GUI thread alone reads snapshots.
 class TSnapshotCache {
@@ -64,6 +78,10 @@ public:
     // dataset::FileError / FormatError; a column the snapshot lacks throws std::out_of_range.
     double Value(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode, const QString &Year,
                  const QString &Column);
+    // The same from DBMXAll, for the rows of Table (a statement table, any case): 0 also for a
+    // table the snapshot does not hold.
+    double TableValue(const QString &Table, const QString &ItemCode, const QString &CompanyCode, const QString &Year,
+                      const QString &Column);
 
     // The whole snapshot as loaded (same errors as Value).
     const dataset::DataSet &Data(TSnapshotKind Kind);

@@ -1,6 +1,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/seed_data.h"
+#include "detail/forms/dupont_forms_registry.h"
 #include "exhibits/charts/chart_host.h"
 #include "factor/forms/factor_forms_registry.h"
 #include "office/xlsx_workbook.h"
@@ -125,6 +126,7 @@ void RegisterProgramForms()
     RegisterOutputSettingsForms();
     RegisterThresholdAndExhibitForms();
     RegisterReportModelForms();
+    RegisterDuPontForms();
     RegisterFactorForms();
 }
 

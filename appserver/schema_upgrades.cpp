@@ -7,10 +7,32 @@
 
 namespace appserver {
 
+namespace {
+
+// A menu right, unless its menu item has one already, granted to the administrator.
+void addAdministratorRight(Database &Db, const QString &RightName, const QString &Component)
+{
+    if (Db.query(QStringLiteral("select id from \"right\" where ComponentName = ?"), {Component}).rowCount() > 0)
+        return;
+    const qint64 id = Db.query(QStringLiteral("select max(id) from \"right\"")).asInteger(0, 0) + 1;
+    Db.execute(QStringLiteral("insert into \"right\" (id, RightName, ComponentName) values (?, ?, ?)"),
+               {id, RightName, Component});
+    Db.execute(QStringLiteral("insert into userright (userid, rightid) values (?, ?)"), {QStringLiteral("admin"), id});
+}
+
+} // namespace
+
 QList<UpgradeStep> upgradeSteps()
 {
     // One entry per version that changes rows, oldest first.
-    return {};
+    return {
+        // The menu 指标输出 with its view report 指标图.
+        {2,
+         [](Database &Db) {
+             addAdministratorRight(Db, QStringLiteral("指标输出"), QStringLiteral("mnuIndicatorOutput"));
+             addAdministratorRight(Db, QStringLiteral("指标输出-指标图"), QStringLiteral("N55"));
+         }},
+    };
 }
 
 int currentSchemaVersion()

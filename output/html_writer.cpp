@@ -234,9 +234,16 @@ void TOut2Html::AddBudgetTable(const QString &Title, const QStringList &Headers,
                QStringLiteral("1"));
 }
 
+void TOut2Html::AddWideGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                                    int GroupWidth, const dataset::DataSet &Data)
+{
+    WriteTable(TableKind::Wide, m_groupTableTitleStyle, Title, Headers, SubHeaders, Data, QStringLiteral("1"),
+               GroupWidth);
+}
+
 void TOut2Html::WriteTable(TableKind Kind, const TFont &TitleStyle, const QString &Title,
                            const QStringList &Headers, const QStringList &SubHeaders,
-                           const dataset::DataSet &Data, const QString &SortField)
+                           const dataset::DataSet &Data, const QString &SortField, int GroupWidth)
 {
     const bool diagnosis = DiagnosisMode();
     dataset::DataSet rows = Data;
@@ -282,6 +289,22 @@ void TOut2Html::WriteTable(TableKind Kind, const TFont &TitleStyle, const QStrin
         QString sub;
         for (int i = 0; i < 3; ++i)
             sub += PlainCell(At(SubHeaders, i, "SubHeaders"));
+        table += Row(top) + Row(sub);
+        break;
+    }
+    case TableKind::Wide: {
+        // The first and the last two headers span both rows; each one between heads GroupWidth
+        // sub-columns.
+        const qsizetype last = Headers.size() - 1;
+        QString top = RowSpanCell(At(Headers, 0, "Headers"));
+        qsizetype next = 0;
+        QString sub;
+        for (qsizetype i = 1; i < last - 1; ++i) {
+            top += ColSpanCell(GroupWidth, Headers.at(i));
+            for (int k = 0; k < GroupWidth; ++k)
+                sub += PlainCell(At(SubHeaders, next++, "SubHeaders"));
+        }
+        top += RowSpanCell(At(Headers, last - 1, "Headers")) + RowSpanCell(At(Headers, last, "Headers"));
         table += Row(top) + Row(sub);
         break;
     }

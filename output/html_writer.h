@@ -83,6 +83,11 @@ public:
     void AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                         const dataset::DataSet &Data, int RowCount);
 
+    // Headers[0] and the last two headers span both header rows; each header between heads
+    // GroupWidth columns, whose sub-headers are SubHeaders in turn. Rows in their order.
+    void AddWideGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                             int GroupWidth, const dataset::DataSet &Data);
+
     // Removes the rows whose every field but the first reads "0.00", "0.00%", "N/A" or "0"; a row
     // with only a name field is always removed.
     static void DropEmptyRows(dataset::DataSet &DataSet);
@@ -103,10 +108,10 @@ public:
     const QString &PendingPicture() const { return m_pendingPicture; }
 
 private:
-    enum class TableKind { Plain, Grouped, GroupedKey, Change, Budget };
+    enum class TableKind { Plain, Grouped, GroupedKey, Change, Budget, Wide };
     void WriteTable(TableKind Kind, const TFont &TitleStyle, const QString &Title,
                     const QStringList &Headers, const QStringList &SubHeaders,
-                    const dataset::DataSet &Data, const QString &SortField);
+                    const dataset::DataSet &Data, const QString &SortField, int GroupWidth = 2);
     bool DiagnosisMode() const;
 
     const TReportOutput &m_output;

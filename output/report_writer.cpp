@@ -39,6 +39,11 @@ public:
     {
         m_writer.AddBudgetTable(Title, Headers, SubHeaders, Data, RowCount);
     }
+    void AddWideGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                             int GroupWidth, const dataset::DataSet &Data) override
+    {
+        m_writer.AddWideGroupedTable(Title, Headers, SubHeaders, GroupWidth, Data);
+    }
 
 protected:
     Writer &m_writer;

@@ -49,6 +49,10 @@ public:
                                 const dataset::DataSet &Data, int RowCount) = 0;
     virtual void AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                                 const dataset::DataSet &Data, int RowCount) = 0;
+    // Headers[0] and the last two headers span both header rows, each one between heads GroupWidth
+    // sub-columns; rows in their order.
+    virtual void AddWideGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                                     int GroupWidth, const dataset::DataSet &Data) = 0;
 
     // The writer underneath, for the few operations only one of them has; null for the other.
     virtual TOut2Html *Html() { return nullptr; }

@@ -182,7 +182,9 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     // Checks.
     if (TAnalysisContext::MoneyUnitFactorOf(Request.MoneyUnit))
         ctx.SetMoneyUnit(Request.MoneyUnit);
-    if (kind == TReportKind::None && !Request.ModuleButtonDown)
+    // 指标输出 > 指标图 chooses the view report alone: no report kind, no template, no preface.
+    const bool viewReportAlone = kind == TReportKind::None && !Request.ModuleButtonDown && Request.ViewReportState;
+    if (kind == TReportKind::None && !Request.ModuleButtonDown && !viewReportAlone)
         return Stopped(QStringLiteral("请选择要输出的报告类型！"));
     if (Request.YearListText.isEmpty())
         return Stopped();
@@ -215,7 +217,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));
 
     QString title = ReportKindTitle(kind);
-    QString kindText = ReportKindText(kind);
+    QString kindText = viewReportAlone ? QStringLiteral("视图报告") : ReportKindText(kind);
     const QString moduleTitle = ModuleReportTitle(state.ReportTopicCode);
     if (!moduleTitle.isEmpty()) {
         title = ReportKindTitle(TReportKind::None);
@@ -243,6 +245,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
     runDerivation().ApplyTo(snapshot);
     SaveSnapshot(TSnapshotKind::Actual, snapshot);
+    CacheTableStatements(snapshotCompanies, ctx.CumulativeMode);
 
     if (kind != TReportKind::MainBudget) {
         const bool costModule = Request.ModuleButtonDown && state.ActiveModule == 3;
@@ -313,7 +316,12 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         if (!builtIn.isEmpty() && builtIn != u"System")
             state.ReportTemplateName = builtIn;
         run.DocumentTitle = companyName + separator + ctx.PeriodLabels[0] + title;
-        if (IsWholeReport(kind)) {
+        if (viewReportAlone) {
+            if (!reportParts().ViewReport)
+                throw std::runtime_error(QString(QStringLiteral("此报告类型尚不能生成：") + kindText).toStdString());
+            writer->BeginDocument(run.DocumentTitle, kindText);
+            walked = true;
+        } else if (IsWholeReport(kind)) {
             if (kind == TReportKind::MainBudget)
                 CacheGroupBudgets(snapshotCompanies, ctx.CumulativeMode);
             writer->BeginDocument(run.DocumentTitle, kindText);
@@ -357,7 +365,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         outcome.PagePath = output.HtmlWriter->FileName();
     } else {
         TOutputWord &word = *output.WordWriter;
-        if (Request.IndicatorReportState)
+        if (Request.IndicatorReportState || viewReportAlone)
             word.FinishDocument();
         else
             word.FinishReport();

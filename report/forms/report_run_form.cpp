@@ -3,9 +3,12 @@
 #include "output/forms/report_model_form.h"
 #include "output/report_output.h"
 #include "output/report_viewer.h"
+#include "analysis/analysis_context.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "report/conclusion_report.h"
+#include "report/detail_chapters.h"
+#include "view_report.h"
 #include "shell/current_company.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
@@ -80,6 +83,8 @@ ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry)
     r.Target = ReportTargetFromButton(Entry);
     if (QToolButton *kind = Window.downReportKindButton())
         r.Kind = ReportKindFromButton(kind->objectName());
+    r.ModuleButtonDown = reportRunState().ActiveModule != 0;
+    r.ViewReportState = Window.viewReportState();
     r.MoneyUnit = Window.moneyUnitChoice();
     r.PeriodKind = Window.periodKindText();
     r.YearListText = Window.reportYearText();
@@ -125,6 +130,8 @@ void RegisterReportForms()
 {
     RegisterHandOver(QStringLiteral("TForm1.BitBtn2Click"), RunReportFromWindow);
     RegisterConclusionReport();
+    RegisterDetailChapters();
+    RegisterViewReport();
     SetReportModeListener([](bool diagnosis, bool fourAbilities) {
         reportOutput().ProblemDiagnosisMode = diagnosis;
         reportOutput().FourAbilitiesMode = fourAbilities;

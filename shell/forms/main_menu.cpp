@@ -64,6 +64,7 @@ QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
     const Command deleteData = [](MainWindow *w, QAction *a) { w->deleteDataClick(a); };
     const Command exportData = [](MainWindow *w, QAction *a) { w->exportDataClick(a); };
     const Command duPont = [](MainWindow *w, QAction *a) { w->duPontClick(a); };
+    const Command viewReport = [](MainWindow *w, QAction *) { w->viewReportClick(); };
     const Command budgetReport = [](MainWindow *w, QAction *) { w->N129Click(); };
     const Command nothing = [](MainWindow *w, QAction *) { w->N137Click(); };
     const Command budgetContent = [](MainWindow *w, QAction *a) { w->N139Click(a); };
@@ -119,7 +120,7 @@ QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
     add(1, "mnuChartTableView", "图表展现", true, cmdOpenForm, "TFrm_look", Snap);
     add(1, "mnuIndicatorReport", "指标报告", false);
     add(1, "mnuViewReport", "视图报告", false);
-    add(1, "mnuDuPont", "杜邦分析", true, duPont, "TForm19");
+    add(1, "mnuDuPont", "杜邦分析", true, duPont, "TForm19", Snap);
     add(1, "mnuCompanyCompare", "企业间比较", true, cmdOpenForm, "TForm24");
     add(1, "mnuPerformance", "效绩评价", false, cmdOpenForm, "TForm21");
     add(1, "mnuTrend", "趋势分析", true, cmdOpenForm, "TForm5", Snap);
@@ -222,15 +223,16 @@ QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
     add(1, "N137", "明细预算项目优选", false, nothing);
     add(1, "N139", "明细预算内容优选", false, budgetContent, "TFrm_neirong");
 
-    add(0, "mnuIndicatorOutput", "指标输出(&A)", false);
-    add(1, "N55", "指标图", true, cmdIndicatorOutput);
-    add(1, "N56", "指标表", true, cmdIndicatorOutput);
-    add(1, "N_ShangShiFX", "上市企业分析", true, cmdIndicatorOutput);
-    add(1, "N_GuoZiWeiFX", "国资委分析", true, cmdIndicatorOutput);
-    add(1, "mnuListedDataEntry", "上市企业数据写入", true, cmdOpenForm, "Tfrm_ShangShiAdd", 0, nullptr, nullptr, 0);
-    add(1, "mnuSasacDataEntry", "国资委数据写入", true, cmdOpenForm, "Tfrm_ShangShiAdd", 0, nullptr, nullptr, 1);
-    add(1, "mnuStatementIndicators", "三张报表指标", true, cmdOpenForm, "Tform17", 0, "Tbst_lir", "常用指标");
-    add(1, "mnuCommonIndicators", "常用指标", true, cmdOpenForm, "Tform17", 0, "Tbst_YunSuan", "常用指标");
+    // Shown for the view report (指标图); the other entries are not offered yet.
+    add(0, "mnuIndicatorOutput", "指标输出(&A)", true);
+    add(1, "N55", "指标图", true, viewReport);
+    add(1, "N56", "指标表", false, cmdIndicatorOutput);
+    add(1, "N_ShangShiFX", "上市企业分析", false, cmdIndicatorOutput);
+    add(1, "N_GuoZiWeiFX", "国资委分析", false, cmdIndicatorOutput);
+    add(1, "mnuListedDataEntry", "上市企业数据写入", false, cmdOpenForm, "Tfrm_ShangShiAdd", 0, nullptr, nullptr, 0);
+    add(1, "mnuSasacDataEntry", "国资委数据写入", false, cmdOpenForm, "Tfrm_ShangShiAdd", 0, nullptr, nullptr, 1);
+    add(1, "mnuStatementIndicators", "三张报表指标", false, cmdOpenForm, "Tform17", 0, "Tbst_lir", "常用指标");
+    add(1, "mnuCommonIndicators", "常用指标", false, cmdOpenForm, "Tform17", 0, "Tbst_YunSuan", "常用指标");
 
     add(0, "mnuPerformanceEvaluation", "企业 效绩评价", false);
     add(1, "mnuPerformanceBasic", "效绩基本指标表", true);

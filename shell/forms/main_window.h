@@ -145,6 +145,9 @@ public:
     void N137Click();
     void N139Click(QAction *sender);
     void indicatorOutputClick(QAction *sender);
+    // 指标输出 > 指标图: the view report alone, until a report-kind or module button is pressed.
+    void viewReportClick();
+    bool viewReportState() const { return m_viewReportState; }
     // The report-kind button that is down, none when no kind is chosen.
     QToolButton *downReportKindButton() const;
     bool problemDiagnosisMode() const { return m_problemDiagnosisMode; }
@@ -206,6 +209,7 @@ private:
     bool m_keepMaximised = false;
     bool m_problemDiagnosisMode = false;
     bool m_fourAbilitiesMode = false;
+    bool m_viewReportState = false;
 
     QMenuBar *MainMenu2 = nullptr;
     QMenu *PopupMenu4 = nullptr;

@@ -143,6 +143,51 @@ TEST_P(SnapshotTest, DetailTablesReadZeroWithoutAnyFile)
     EXPECT_THROW(value("db_lir", "2010", "001", "100100"), dataset::FileError);
 }
 
+TEST_P(SnapshotTest, DetailTablesReadTheirOwnRowsByTable)
+{
+    insertStatementRow({"db_lir", "001", "2012", "414506", "销售费用", {{"fd_year", 720}, {"fd_month5", 60}}});
+    insertStatementRow({"db_lirc", "001", "2012", "414506", "销售费用", {{"fd_month5", 240}}});
+    insertStatementRow({"db_lirf", "001", "2012", "414506", "销售费用", {{"fd_year", 700}}});
+    insertStatementRow({"db_lirf", "001", "2012", "414506", "销售费用", {{"fd_year", 1}}, "A"});
+    insertStatementRow({"db_lirf", "002", "2012", "414506", "销售费用", {{"fd_year", 5}}});
+    insertStatementRow({"Db_YingYeFY", "001", "2012", "414506", "销售费用", {{"fd_year", 650}}});
+    insertStatementRow({"Db_YingYeFY", "001", "2012", "41450601", "工资", {{"fd_year", 300}}});
+    insertStatementRow({"Db_YingYeFY", "001", "2012", "41450601", "工资", {{"fd_year", 300}}});
+    insertStatementRow({"db_lirfc", "001", "2012", "414506", "销售费用", {{"fd_month5", 230}}});
+
+    EXPECT_EQ(CacheGroupStatements({QStringLiteral("001")}, false), 1);
+    EXPECT_EQ(dataset::DataSet::loadFromFile(SnapshotFilePath(TSnapshotKind::ByTable)).rowCount(), 4);
+    EXPECT_EQ(value("db_lir", "2012", "001", "414506"), 720);
+    EXPECT_EQ(value("db_lirf", "2012", "001", "414506"), 700);
+    EXPECT_EQ(value("DB_LIRF", "2012", "001", "414506"), 700);
+    EXPECT_EQ(value("db_yingyefy", "2012", "001", "414506"), 650);
+    EXPECT_EQ(value("Db_YingYeFY", "2012", "001", "41450601"), 300);
+    EXPECT_EQ(value("db_lirf", "2012", "002", "414506"), 0);
+    // Neither table sees the other's items, nor a main statement the detail rows.
+    EXPECT_EQ(value("db_lirf", "2012", "001", "41450601"), 0);
+    EXPECT_EQ(value("db_zich", "2012", "001", "41450601"), 0);
+    // Outside cumulative mode the running totals are rows of their own, not in the snapshot.
+    EXPECT_EQ(value("db_lirc", "2012", "001", "414506", "fd_month5"), 0);
+    EXPECT_EQ(value("db_lirfc", "2012", "001", "414506", "fd_month5"), 0);
+
+    EXPECT_EQ(CacheGroupStatements({QStringLiteral("001")}, true), 1);
+    m_context.CumulativeMode = true;
+    EXPECT_EQ(value("db_lirc", "2012", "001", "414506", "fd_month5"), 240);
+    EXPECT_EQ(value("db_lir", "2012", "001", "414506", "fd_month5"), 240);
+    EXPECT_EQ(value("db_lirfc", "2012", "001", "414506", "fd_month5"), 230);
+    EXPECT_EQ(value("db_lirf", "2012", "001", "414506", "fd_month5"), 0);
+}
+
+TEST_P(SnapshotTest, ADetailTableWithoutItsSnapshotIsAFileError)
+{
+    insertStatementRow({"db_lirf", "001", "2012", "414506", "销售费用", {{"fd_year", 700}}});
+    SaveSnapshot(TSnapshotKind::Actual,
+                 QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), {QStringLiteral("001")}));
+    EXPECT_THROW(value("db_lirf", "2012", "001", "414506"), dataset::FileError);
+    EXPECT_EQ(CacheTableStatements({QStringLiteral("001")}, false), 1);
+    EXPECT_EQ(value("db_lirf", "2012", "001", "414506"), 700);
+}
+
 TEST_P(SnapshotTest, AColumnTheSnapshotLacksIsAnError)
 {
     insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1}}});

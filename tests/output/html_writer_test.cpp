@@ -211,6 +211,19 @@ TEST_F(HtmlWriterTest, TableOperationsWriteTheirHeaderLayouts)
                                           QStringLiteral("60.00%"), QStringLiteral("620101"), QStringLiteral("X")}}),
                                  QStringLiteral("1"));
             break;
+        case 6: // the first and the last two headers span both rows; rows keep their order.
+            W.AddWideGroupedTable(QStringLiteral("管理费用明细构成表"),
+                                  {QStringLiteral("项目"), QStringLiteral("2012年"), QStringLiteral("2011年"),
+                                   QStringLiteral("差额"), QStringLiteral("增减率")},
+                                  {QStringLiteral("实际数"), QStringLiteral("占合计"), QStringLiteral("实际数"), QStringLiteral("占合计")}, 2,
+                                  Packet({"A", "B", "C", "D", "E", "F", "G"},
+                                         {{QStringLiteral("工资"), QStringLiteral("1.00"), QStringLiteral("10.00%"), QStringLiteral("2.00"),
+                                           QStringLiteral("20.00%"), QStringLiteral("-1.00"), QStringLiteral("-50.00%")},
+                                          {QStringLiteral("空"), QStringLiteral("0.00"), QStringLiteral("N/A"), QStringLiteral("0.00"),
+                                           QStringLiteral("N/A"), QStringLiteral("0.00"), QStringLiteral("N/A")},
+                                          {QStringLiteral("合计"), QStringLiteral("9.00"), QStringLiteral("100.00%"), QStringLiteral("3.00"),
+                                           QStringLiteral("100.00%"), QStringLiteral("6.00"), QStringLiteral("200.00%")}}));
+            break;
         }
     };
 
@@ -246,6 +259,14 @@ TEST_F(HtmlWriterTest, TableOperationsWriteTheirHeaderLayouts)
          Tr(RowSpan(QStringLiteral("项目")) + ColSpan(2, QStringLiteral("2023年")) + ColSpan(2, QStringLiteral("2024年")))
              + Tr(Td({QStringLiteral("金额"), QStringLiteral("比重"), QStringLiteral("金额"), QStringLiteral("比重")}))
              + Tr(Td({QStringLiteral("购买商品"), QStringLiteral("10.00"), QStringLiteral("50.00%"), QStringLiteral("12.00"), QStringLiteral("60.00%")}))},
+        {"AddWideGroupedTable", QStringLiteral("管理费用明细构成表"),
+         Tr(RowSpan(QStringLiteral("项目")) + ColSpan(2, QStringLiteral("2012年")) + ColSpan(2, QStringLiteral("2011年"))
+            + RowSpan(QStringLiteral("差额")) + RowSpan(QStringLiteral("增减率")))
+             + Tr(Td({QStringLiteral("实际数"), QStringLiteral("占合计"), QStringLiteral("实际数"), QStringLiteral("占合计")}))
+             + Tr(Td({QStringLiteral("工资"), QStringLiteral("1.00"), QStringLiteral("10.00%"), QStringLiteral("2.00"), QStringLiteral("20.00%"),
+                      QStringLiteral("-1.00"), QStringLiteral("-50.00%")}))
+             + Tr(Td({QStringLiteral("合计"), QStringLiteral("9.00"), QStringLiteral("100.00%"), QStringLiteral("3.00"), QStringLiteral("100.00%"),
+                      QStringLiteral("6.00"), QStringLiteral("200.00%")}))},
     };
 
     for (int op = 0; op < int(std::size(cases)); ++op) {

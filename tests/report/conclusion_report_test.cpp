@@ -169,6 +169,11 @@ public:
     {
         ADD_FAILURE() << "the conclusion report has no tables";
     }
+    void AddWideGroupedTable(const QString &, const QStringList &, const QStringList &, int,
+                             const dataset::DataSet &) override
+    {
+        ADD_FAILURE() << "the conclusion report has no tables";
+    }
 
     QStringList Headings;
     QStringList Labels; // PeriodLabels[0] at each heading
@@ -181,21 +186,6 @@ private:
     }
     TReportWriter &m_inner;
 };
-
-QStringList PageTexts()
-{
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QStringList out;
-    for (QString line : reportOutput().HtmlWriter->BodyLines()) {
-        line.remove(tag);
-        line.remove(QStringLiteral("&nbsp;"));
-        line.remove(QStringLiteral("(返回)"));
-        line = line.trimmed();
-        if (!line.isEmpty())
-            out << line;
-    }
-    return out;
-}
 
 // Headings and paragraphs in order, as a reader sees them (blank paragraphs are not seen).
 QStringList Flatten(const QList<Chapter> &Chapters)
@@ -305,7 +295,7 @@ TEST_P(ConclusionReportTest, TenChaptersOnThePageForYearEndsAndCumulativeMonths)
             for (const QString &p : c.Paragraphs)
                 EXPECT_FALSE(p.trimmed().isEmpty()) << c.Heading.toStdString();
         EXPECT_EQ(m_expected[5].Paragraphs.size(), 2); // 营运能力 in two paragraphs
-        EXPECT_EQ(PageTexts(), Flatten(m_expected));
+        EXPECT_EQ(ReportPageTexts(), Flatten(m_expected));
         EXPECT_EQ(m_chapterNoAfter - m_chapterNoBefore, 10);
 
         // Flow chapters label the period cumulatively, balance-sheet chapters (3, 4, 7) plainly.
@@ -375,7 +365,7 @@ TEST_P(ConclusionReportTest, RightsOneAndThreeGiveTwoChaptersNumberedOneAndTwo)
     Grant({1, 3});
     ASSERT_EQ(Run(Request()).Status, ReportStatus::Finished);
     EXPECT_EQ(m_headings, QStringList({"一、实现利润分析", "二、资产结构"}));
-    EXPECT_EQ(PageTexts(), Flatten(m_expected));
+    EXPECT_EQ(ReportPageTexts(), Flatten(m_expected));
     EXPECT_EQ(m_chapterNoAfter - m_chapterNoBefore, 2);
 }
 
@@ -387,7 +377,7 @@ TEST_P(ConclusionReportTest, WithoutRightsOnlyTheTitleIsWritten)
     EXPECT_EQ(m_chapterNoAfter, m_chapterNoBefore);
 
     ASSERT_EQ(Run(Request()).Status, ReportStatus::Finished);
-    EXPECT_TRUE(PageTexts().isEmpty()) << PageTexts().join('|').toStdString();
+    EXPECT_TRUE(ReportPageTexts().isEmpty()) << ReportPageTexts().join('|').toStdString();
     EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司2012年"));
 }
 
@@ -396,7 +386,7 @@ TEST_P(ConclusionReportTest, ZeroCashFlowsWriteNoCashFlowChapter)
     Tdm::ExecSQL("delete from db_xianj where fd_comcode = ?", {FixtureCode});
     ASSERT_EQ(Run(Request()).Status, ReportStatus::Finished);
     EXPECT_EQ(m_headings, AllHeadings.mid(0, 9));
-    EXPECT_FALSE(PageTexts().join(' ').contains("现金流量分析"));
+    EXPECT_FALSE(ReportPageTexts().join(' ').contains("现金流量分析"));
     // The module is still counted.
     EXPECT_EQ(m_chapterNoAfter - m_chapterNoBefore, 10);
 }

@@ -14,8 +14,27 @@
 #include "analysis/statement_snapshot.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+
+QStringList ReportPageTexts()
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QStringList out;
+    const TOut2Html *page = reportOutput().HtmlWriter.get();
+    if (!page)
+        return out;
+    for (QString line : page->BodyLines()) {
+        line.remove(tag);
+        line.remove(QStringLiteral("&nbsp;"));
+        line.remove(QStringLiteral("(返回)"));
+        line = line.trimmed();
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out;
+}
 
 void ReportDbTest::SetUp()
 {

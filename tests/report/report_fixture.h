@@ -16,6 +16,9 @@
 
 #include <memory>
 
+// The texts of the run's page body rows, tags and the "(返回)" links removed; empty without a page.
+QStringList ReportPageTexts();
+
 inline const QString FixtureCode = QStringLiteral("R001");
 inline const QString FixtureName = QStringLiteral("华信机械有限公司");
 

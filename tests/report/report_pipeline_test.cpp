@@ -35,25 +35,6 @@ const QString Summary2012 = QStringLiteral(
 const QString LogInfo = QStringLiteral("生成报告:华信机械有限公司");
 const QString SavedName2012 = QStringLiteral("华信机械有限公司2012年财务分析报告(管理水平分析)2013年01月02日03时04分.docx");
 
-// The texts of the page's body rows, tags and the "(返回)" links removed.
-QStringList PageTexts()
-{
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QStringList out;
-    const TOut2Html *page = reportOutput().HtmlWriter.get();
-    if (!page)
-        return out;
-    for (QString line : page->BodyLines()) {
-        line.remove(tag);
-        line.remove(QStringLiteral("&nbsp;"));
-        line.remove(QStringLiteral("(返回)"));
-        line = line.trimmed();
-        if (!line.isEmpty())
-            out << line;
-    }
-    return out;
-}
-
 QStringList DocxTexts(const QString &Path)
 {
     QStringList out;
@@ -91,7 +72,7 @@ TEST_P(ReportPipelineTest, ManagementReportOnThePage)
     EXPECT_TRUE(QFileInfo::exists(outcome.PagePath));
 
     // The built-in template without section writers: preface, then the numbered chapter headings.
-    EXPECT_EQ(PageTexts(), QStringList({"前言", Summary2012, "一、成本分析", "二、资产结构分析", "三、营运能力分析"}));
+    EXPECT_EQ(ReportPageTexts(), QStringList({"前言", Summary2012, "一、成本分析", "二、资产结构分析", "三、营运能力分析"}));
     EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司2012年管理水平分析"));
     EXPECT_EQ(reportRunState().ChapterNo, 4);
     EXPECT_TRUE(reportRunState().ReportTemplateName.isEmpty());
@@ -128,12 +109,12 @@ TEST_P(ReportPipelineTest, ASecondRunChangesNoStoredFigure)
 
     RecordingProgress progress;
     ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
-    const QStringList firstPage = PageTexts();
+    const QStringList firstPage = ReportPageTexts();
     const dataset::DataSet firstSnapshot = dataset::DataSet::loadFromFile(SnapshotFilePath(TSnapshotKind::Actual));
     ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
 
     EXPECT_EQ(StoredStatementRows(), stored);
-    EXPECT_EQ(PageTexts(), firstPage);
+    EXPECT_EQ(ReportPageTexts(), firstPage);
     EXPECT_TRUE(dataset::DataSet::loadFromFile(SnapshotFilePath(TSnapshotKind::Actual)) == firstSnapshot);
     ASSERT_GE(firstPage.size(), 2);
     EXPECT_TRUE(firstPage[1].startsWith("华信机械有限公司2012年1-5月营业收入为")) << firstPage[1].toStdString();
@@ -366,7 +347,7 @@ TEST_P(ReportPipelineTest, FreeReportAsksForTheModelSettingsWithoutAnOwnModel)
     outcome = RunReport(request, progress, nullptr);
     EXPECT_EQ(m_modelSettingsShown, 2);
     ASSERT_EQ(outcome.Status, ReportStatus::Finished);
-    EXPECT_EQ(PageTexts(), QStringList({"前言", Summary2012, "一、资产构成", "二、偿债能力"}));
+    EXPECT_EQ(ReportPageTexts(), QStringList({"前言", Summary2012, "一、资产构成", "二、偿债能力"}));
 }
 
 TEST_P(ReportPipelineTest, SectionsAreNumberedByTheirPlaceAndPicturesKeepTheirs)
@@ -395,7 +376,7 @@ TEST_P(ReportPipelineTest, SectionsAreNumberedByTheirPlaceAndPicturesKeepTheirs)
         RecordingProgress progress;
         ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
         EXPECT_EQ(sectionNumbers, QList<int>({0, 2, 3, 4, 1}));
-        EXPECT_EQ(PageTexts().mid(2), QStringList({"()无标题的节", "段落0", "一、资产", "(二)构成", "段落2", "(三)合理性",
+        EXPECT_EQ(ReportPageTexts().mid(2), QStringList({"()无标题的节", "段落0", "一、资产", "(二)构成", "段落2", "(三)合理性",
                                                     "段落3", "(四)变动", "段落4", "二、负债", "(一)权益", "段落6"}));
         // Every chart call takes a number: the switched-off ones leave gaps.
         EXPECT_EQ(reportOutput().ChartFileNo, 10);
@@ -417,7 +398,7 @@ TEST_P(ReportPipelineTest, NotesAppendixGoesToTheRunsOwnWriter)
     RecordingProgress progress;
     ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
     EXPECT_EQ(reportOutput().WordWriter, nullptr);
-    const QStringList texts = PageTexts();
+    const QStringList texts = ReportPageTexts();
     const qsizetype notes = texts.indexOf("附注:");
     ASSERT_GT(notes, 0);
     EXPECT_EQ(notes, texts.indexOf("三、营运能力分析") + 1);
@@ -475,7 +456,7 @@ TEST_P(ReportPipelineTest, BudgetDetailRunWritesTheDetailChaptersOnItsWriter)
 
     // On the page the detail chapters and the appendix go to the page.
     RunReport(YearEndRequest(), progress, nullptr);
-    EXPECT_TRUE(PageTexts().contains("明细预算3"));
+    EXPECT_TRUE(ReportPageTexts().contains("明细预算3"));
     EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司\r2012年财务分析报告"));
 }
 

@@ -2,6 +2,9 @@
 // selected in the real main window's tree, 结论报告 pressed, then 分析预览 and 导出Word.
 #include "report_fixture.h"
 
+#include "detail/forms/dupont_form.h"
+#include "detail/forms/dupont_forms_registry.h"
+
 #include "../shell_forms/forms_fixture.h"
 #include "ooxml_probe.h"
 #include "platform/codepage.h"
@@ -17,8 +20,10 @@
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
 
+#include <QAction>
 #include <QDirIterator>
 #include <QFile>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -152,6 +157,61 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     ASSERT_GE(at, 0);
     ASSERT_LT(at + 1, doc.body.size());
     EXPECT_FALSE(doc.body[at + 1].paragraph.text().trimmed().isEmpty());
+}
+
+TEST_P(ReportWindowTest, DuPontFormModuleAndViewReportAsANewUserReachesThem)
+{
+    RegisterDuPontForms();
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    const auto page = [] {
+        QFile file(platform::homePath("html/report.html"));
+        return file.open(QIODevice::ReadOnly) ? platform::fromCp936(file.readAll()) : QString();
+    };
+
+    // 指标分析 > 杜邦分析: the form for the company, 年终 ticked shows the diagram's figures, 导出内容.
+    auto *duPont = w.findChild<QAction *>(QStringLiteral("mnuDuPont"));
+    ASSERT_TRUE(duPont && duPont->isEnabled());
+    QString equityReturn;
+    ModalDriver<DuPontForm> form([&equityReturn](DuPontForm &f) {
+        auto *periods = f.findChild<QListWidget *>(QStringLiteral("clbx_Date"));
+        periods->findItems(QStringLiteral("年终"), Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+        equityReturn = f.Analysis().ValueText(QStringLiteral("lab1"));
+        f.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    });
+    duPont->trigger();
+    ASSERT_TRUE(form.ran());
+    EXPECT_EQ(equityReturn, "36.96%");
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().text.contains("华信机械有限公司2012年杜邦分析")) << messages.last().text.toStdString();
+    messages.clear();
+
+    // 明细分析 > 杜邦分析, then 分析预览: the module's chapter with its diagram.
+    w.findChild<QAction *>(QStringLiteral("N_db"))->trigger();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    QString html = page();
+    html = html.mid(html.lastIndexOf("一、杜邦分析")); // after the contents
+    EXPECT_TRUE(Ascending(Positions(html, {"一、杜邦分析", "(一)杜邦分析图", "tu1.bmp", "(二)", "(三)权益乘数",
+                                           "(四)净资产收益率分解"})))
+        << html.toStdString();
+
+    // 指标输出 > 指标图, then 分析预览: every module's charts and the diagram last, no preface.
+    auto *view = w.findChild<QAction *>(QStringLiteral("N55"));
+    ASSERT_TRUE(view && view->isEnabled());
+    view->trigger();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    html = page();
+    EXPECT_FALSE(html.contains("前言"));
+    EXPECT_TRUE(Ascending(Positions(html, {"一、实现利润分析", "三、资产结构分析", "十一、现金流量分析", "十二、杜邦分析"})))
+        << html.toStdString();
+    // A report-kind button ends the view report again.
+    control<QToolButton>(w, "SpeedButton1")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_FALSE(page().contains("十二、杜邦分析"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

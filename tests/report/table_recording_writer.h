@@ -52,6 +52,10 @@ public:
                         int) override
     {
     }
+    void AddWideGroupedTable(const QString &, const QStringList &, const QStringList &, int,
+                             const dataset::DataSet &) override
+    {
+    }
     std::vector<Table> Tables;
 };
 

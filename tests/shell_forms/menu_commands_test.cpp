@@ -196,6 +196,24 @@ TEST_P(MenuCommandsTest, SnapshotCommandsNeedACompanyAndPassTheirModeAndCaption)
     EXPECT_EQ(views[0].Caption, QStringLiteral("表展现"));
 }
 
+TEST_P(MenuCommandsTest, DuPontEntryWritesTheCompanysSnapshotBeforeTheForm)
+{
+    QList<THandOverCall> &forms = record(QStringLiteral("TForm19"));
+    MessageRecorder recorder;
+    MainWindow w;
+    w.show();
+    EXPECT_TRUE(entry(w, "mnuDuPont")->isEnabled());
+    // The DuPont form reads the snapshot: the company's own is written first, every time.
+    clickNode(w, QStringLiteral("华东甲"));
+    QFile::remove(SnapshotFilePath(TSnapshotKind::Actual));
+    entry(w, "mnuDuPont")->trigger();
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms[0].CorpCode, QStringLiteral("000004"));
+    EXPECT_TRUE(QFile::exists(SnapshotFilePath(TSnapshotKind::Actual)));
+    EXPECT_TRUE(QFile::exists(SnapshotFilePath(TSnapshotKind::ByTable)));
+    EXPECT_TRUE(recorder.isEmpty());
+}
+
 TEST_P(MenuCommandsTest, ThresholdEntriesOpenTheirGroupForTheSelectedCompany)
 {
     QList<THandOverCall> &opened = record(QStringLiteral("Tform7"));

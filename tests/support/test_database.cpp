@@ -102,18 +102,22 @@ QString sqliteTemplate()
         return {};
     const QString file = folder + QStringLiteral("/") + templateKey() + QStringLiteral(".sqlite");
     const bool ready = ensureTemplate(folder, file + QStringLiteral(".done"), [&] {
-        // Templates of earlier builds of this program go.
+        // Templates of earlier builds of this program go (not this build's lock, which is held).
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
         for (const QFileInfo &old : QDir(folder).entryInfoList({program + QStringLiteral("_*")}, QDir::Files))
-            QFile::remove(old.filePath());
+            if (!old.fileName().startsWith(templateKey() + u'.'))
+                QFile::remove(old.filePath());
         ScopedTestHome home;
         ConnectionSettings s;
         s.engine = Engine::SQLite;
         s.database = home.filePath(QStringLiteral("template.sqlite"));
         AppServer::start(s, testOpenOptions());
         AppServer::shutdown();
+        // Copied under another name and renamed: a reader never sees half a file.
+        const QString part = file + QStringLiteral(".part");
+        QFile::remove(part);
         QFile::remove(file);
-        if (!QFile::copy(s.database, file))
+        if (!QFile::copy(s.database, part) || !QFile::rename(part, file))
             throw std::runtime_error("cannot write the test template " + file.toStdString());
     });
     return ready ? file : QString();

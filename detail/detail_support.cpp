@@ -1,0 +1,46 @@
+#include "detail/detail_support.h"
+
+#include "analysis/item_values.h"
+#include "narrative/history_con.h"
+#include "output/report_output.h"
+
+NarrativeSettings DetailNarrativeSettings(const TAnalysisContext &Context)
+{
+    NarrativeSettings s;
+    s.numbers = Context.Numbers();
+    s.problemDiagnosisMode = reportOutput().ProblemDiagnosisMode;
+    s.periodLabels = QStringList(Context.PeriodLabels.begin(), Context.PeriodLabels.end());
+    s.periodKindWord = Context.PeriodKindWord.isEmpty() ? s.periodKindWord : Context.PeriodKindWord;
+    s.periodMonths = Context.PeriodMonths > 0 ? Context.PeriodMonths : s.periodMonths;
+    s.cumulativeMode = Context.CumulativeMode;
+    s.curCorpName = Context.CurCorpName;
+    return s;
+}
+
+TParam ChangeThresholds(TAnalysisContext &Context)
+{
+    Context.ParamCodes[0] = QStringLiteral("2003");
+    const TParamValues t = GetCorpThresholds(QStringLiteral("2003"), Context.CurCorpCode);
+    return {t[0], t[1], t[2], t[3]};
+}
+
+QString CompanyChangeSentence(const QString &ItemName, long double Current, long double Previous, bool Ratio,
+                              TAnalysisContext &Context)
+{
+    const TParam thresholds = ChangeThresholds(Context);
+    THistoryCon1 history(DetailNarrativeSettings(Context));
+    history.SetSubject(Context.CurCorpName);
+    history.SetItemName(ItemName);
+    history.SetCurValue(Current);
+    history.SetPriorValue(Previous);
+    history.SetCurPeriodText(Context.PeriodLabels[0]);
+    history.SetPriorPeriodText(Context.PeriodLabels[1]);
+    history.SetLossFlag(false);
+    history.SetThresholds(thresholds);
+    QString text;
+    if (Ratio)
+        history.DescribeRatioChange(text);
+    else
+        history.Describe(text);
+    return text;
+}

@@ -1,0 +1,123 @@
+#include "report/detail_chapters.h"
+
+#include "detail/detail_analysis.h"
+#include "detail/dupont.h"
+#include "detail/dupont_texts.h"
+#include "report/chapter_frame.h"
+#include "shell/data_module.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDetailChapters, "morvex.report.detail", QtInfoMsg)
+
+namespace {
+
+// Only the company's "p" items of the profit breakdown are to be analysed; other companies'
+// choices stay as they are.
+void ResetRevenueItemChoice(const QString &CorpCode)
+{
+    Tdm::ExecSQL(QStringLiteral("update db_lirf_list set Fd_checked = ? where fd_comcode = ?"), {QString(""), CorpCode});
+    Tdm::ExecSQL(QStringLiteral("update db_lirf_list set Fd_checked = ? where fd_comcode = ? and fd_code like ?"),
+                 {QStringLiteral("a"), CorpCode, QStringLiteral("p%")});
+}
+
+// A section written by a detail analysis. A failing analysis (an unreadable selection rule, a
+// database error) ends the section, which says so, and the chapter goes on; so does a section
+// with nothing to analyse.
+void WriteDetailSection(TReportRun &Run, const QString &ListTable, bool GrossMarginMode)
+{
+    const TDetailRun detail{Run.Writer, Run.Context, Run.State.AnalysisLevel, GrossMarginMode};
+    int written = 0;
+    try {
+        written = AnalyseDetailTable(ListTable, detail);
+    } catch (const std::exception &e) {
+        qCWarning(lcDetailChapters) << ListTable << QString::fromUtf8(e.what());
+        Run.Writer.AddParagraph(QStringLiteral("明细项目分析未能完成。"));
+        return;
+    }
+    if (written == 0)
+        Run.Writer.AddParagraph(QStringLiteral("没有选定要分析的明细项目。"));
+}
+
+// A hidden DuPont analysis of period k of the run.
+void LoadPeriod(TDuPontAnalysis &Analysis, const TReportRun &Run, int K)
+{
+    const TAnalysisContext &ctx = Run.Context;
+    Analysis.LoadDuPontData({ctx.PeriodColumns[size_t(K)], QString()}, 1, Run.State.ReportCorpCode,
+                            ctx.PeriodYears[size_t(K)]);
+    Analysis.ComputeDuPontRatios(0);
+    Analysis.ShowDuPontValues(1);
+}
+
+} // namespace
+
+void WriteRevenueDetailChapter(TReportRun &Run, int &ChapterNo, int EntryIndex)
+{
+    RefreshPeriodLabels(TLabelForm::Flow, Run.AnalysisEntry, Run.CompareEntries, Run.Context);
+    WriteChapterHeading(Run, ChapterNo, EntryIndex);
+    ResetRevenueItemChoice(Run.Context.CurCorpCode);
+    WriteSectionHeading(Run, 1, Run.Context.CurCorpName + QStringLiteral("及下属各单位收入分析"));
+    WriteDetailSection(Run, QStringLiteral("db_lirf_list"), false);
+    WriteSectionHeading(Run, 2, Run.Context.CurCorpName + QStringLiteral("收入明细分析"));
+    WriteDetailSection(Run, QStringLiteral("db_shouru_list"), false);
+}
+
+void WriteGrossMarginDetailChapter(TReportRun &Run, int &ChapterNo, int EntryIndex)
+{
+    RefreshPeriodLabels(TLabelForm::Flow, Run.AnalysisEntry, Run.CompareEntries, Run.Context);
+    WriteChapterHeading(Run, ChapterNo, EntryIndex);
+    const int s = Run.State.SectionNo + 1;
+    ResetRevenueItemChoice(Run.Context.CurCorpCode);
+    WriteSectionHeading(Run, s, Run.Context.CurCorpName + QStringLiteral("及下属各单位毛利分析"));
+    WriteDetailSection(Run, QStringLiteral("db_lirf_list"), true);
+    WriteSectionHeading(Run, s + 1, Run.Context.CurCorpName + QStringLiteral("明细毛利分析"));
+    WriteDetailSection(Run, QStringLiteral("db_shouru_list"), true);
+}
+
+void WriteDuPontChapter(TReportRun &Run, int &ChapterNo, int EntryIndex)
+{
+    TDuPontAnalysis current(Run.Context);
+    TDuPontAnalysis previous(Run.Context);
+    LoadPeriod(current, Run, 0);
+    LoadPeriod(previous, Run, 1);
+    const int section = Run.State.ChapterOrder.Sections.value(EntryIndex);
+    const int number = Run.State.SectionNo;
+    const QString title = Run.State.ChapterOrder.Titles.value(EntryIndex);
+    QString text;
+    switch (section) {
+    case 0:
+        WriteChapterHeading(Run, ChapterNo, EntryIndex);
+        break;
+    case 1:
+        if (Run.Context.ChartEnabled[88] != u"A")
+            break;
+        WriteSectionHeading(Run, number, title);
+        AddSectionChart(Run, current.DiagramPicture());
+        break;
+    case 2:
+        DuPontAssetReturnText(current, previous, text, Run.Context);
+        WriteSectionHeading(Run, number, title);
+        Run.Writer.AddParagraph(text);
+        break;
+    case 3:
+        DuPontEquityMultiplierText(current, previous, text, Run.Context);
+        WriteSectionHeading(Run, number, title);
+        Run.Writer.AddParagraph(text);
+        break;
+    case 4:
+        DuPontEquityReturnText(current, previous, text, Run.Context);
+        WriteSectionHeading(Run, number, title);
+        Run.Writer.AddParagraph(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void RegisterDetailChapters()
+{
+    TReportParts &parts = reportParts();
+    parts.Chapters[2] = WriteRevenueDetailChapter;
+    parts.Chapters[4] = WriteGrossMarginDetailChapter;
+    parts.Chapters[14] = WriteDuPontChapter;
+}

@@ -110,6 +110,9 @@ void TestDatabase::rewindAndRestart(int Version)
                                .arg(SqlDriver::quoteIdentifier(t.name), SqlDriver::quoteIdentifier(c.name)));
     }
     db.execute(QStringLiteral("delete from morvex_schema where version > ?"), {Version});
+    // A new database records only the version it was created at: the older one stands in for it.
+    if (db.schemaVersion() < Version)
+        db.execute(QStringLiteral("insert into morvex_schema (version, applied) values (?, 'rewound')"), {Version});
     AppServer::shutdown();
     start();
 }

@@ -2,6 +2,7 @@
 #include "appserver/database.h"
 #include "appserver/seed_data.h"
 #include "exhibits/charts/chart_host.h"
+#include "indicators/forms/indicator_forms_registry.h"
 #include "office/xlsx_workbook.h"
 #include "output/forms/output_settings_registry.h"
 #include "output/forms/report_model_form.h"
@@ -124,6 +125,7 @@ void RegisterProgramForms()
     RegisterOutputSettingsForms();
     RegisterThresholdAndExhibitForms();
     RegisterReportModelForms();
+    RegisterIndicatorForms();
 }
 
 } // namespace

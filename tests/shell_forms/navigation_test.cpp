@@ -197,7 +197,7 @@ TEST_P(NavigationTest, MenuIsBuiltAsDesignedWithItsHiddenEntries)
     EXPECT_EQ(visibleTop, (QStringList{"公司管理", "数据管理(&V)", "顾问报告(&R)", "问题诊断(&T)", "指标分析(&O)", "撰写报告",
                                        "明细分析", "行业比较", "报告设置", "预算分析", "系统维护(&S)", "转换"}));
     EXPECT_EQ(bar->actions().last()->objectName(), QStringLiteral("N79"));
-    for (const char *hidden : {"mnuNewChildCompany", "mnuBuildItems", "mnuDataImport", "mnuMergeData", "mnuBackup",
+    for (const char *hidden : {"mnuNewChildCompany", "mnuDataImport", "mnuMergeData", "mnuBackup",
                                "mnuIndicatorReport", "mnuPerformance", "addmul", "yuduandiyi", "N1041", "N1042",
                                "N_qijian", "N_ZDY", "mnuItemChoice", "mnuParamsCoordination", "mnuGenerateReport",
                                "mnuCustomAnalysis", "N130", "N137", "N139", "mnuIndicatorOutput", "mnuPerformanceEvaluation"})

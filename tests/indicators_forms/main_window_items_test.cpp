@@ -1,0 +1,149 @@
+#include "../shell_forms/navigation_fixture.h"
+
+#include "indicators/forms/add_item_dialog.h"
+#include "indicators/forms/detail_items_dialog.h"
+#include "indicators/forms/indicator_forms_registry.h"
+#include "indicators/forms/item_rename_dialog.h"
+#include "indicators/forms/properties_dialog.h"
+#include "platform/message_box.h"
+#include "shell/detail_tables.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+QStringList Captions(const QTreeWidget *tree)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+        out << QString((*it)->parent() ? 1 : 0, u' ') + (*it)->text(0);
+    return out;
+}
+
+void SelectCaption(QTreeWidget *tree, const QString &caption)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == caption) {
+            tree->setCurrentItem(*it);
+            return;
+        }
+    ADD_FAILURE() << "no node " << caption.toStdString();
+}
+
+} // namespace
+
+class MainWindowItemsTest : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        // The sample company, shared by all users.
+        m_companies.add(QStringLiteral("R001"), QStringLiteral("华信机械有限公司"), 0, -1);
+        RegisterIndicatorForms();
+    }
+    platform::MessageRecorder m_messages;
+};
+
+TEST_P(MainWindowItemsTest, ShownUnderDataManagementForHoldersOfTheRight)
+{
+    MainWindow w;
+    w.show();
+    QAction *items = entry(w, "mnuBuildItems");
+    EXPECT_TRUE(items->isVisible());
+    EXPECT_TRUE(items->isEnabled());
+    EXPECT_EQ(items->text(), QStringLiteral("建立项目"));
+    // No current company (a user without companies): refused before the editor opens.
+    analysisContext().CurCorpCode.clear();
+    items->trigger();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("请您新建公司！"));
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("提示窗"));
+
+    // Without the right the entry is off.
+    Tdm::ExecSQL(QStringLiteral("delete from UserRight where userid = ? and rightid in "
+                                "(select id from \"right\" where ComponentName = 'mnuBuildItems')"),
+                 {CurUser().Bianma});
+    MainWindow other;
+    other.show();
+    EXPECT_FALSE(entry(other, "mnuBuildItems")->isEnabled());
+}
+
+TEST_P(MainWindowItemsTest, ANewUserBuildsTheItemsOfTheSampleCompany)
+{
+    MainWindow w;
+    w.show();
+    clickNode(w, QStringLiteral("华信机械有限公司"));
+    ASSERT_EQ(analysisContext().CurCorpCode, QStringLiteral("R001"));
+
+    bool ran = false;
+    {
+        ModalDriver<DetailItemsDialog> editor([&](DetailItemsDialog &e) {
+            ran = true;
+            // Below an organisation: the template without the total profit.
+            EXPECT_EQ(Captions(e.tvwItem), (QStringList{"销售费用", "管理费用", "财务费用"}));
+            e.tvwItem->setCurrentItem(nullptr);
+            {
+                ModalDriver<AddDetailItemDialog> add([](AddDetailItemDialog &d) {
+                    d.CheckBox4->setChecked(true);
+                    d.fedname->setPlainText(QStringLiteral("产品A"));
+                    control<QPushButton>(d, "BitBtn1")->click();
+                });
+                control<QPushButton>(e, "BitBtn3")->click();
+            }
+            SelectCaption(e.tvwItem, QStringLiteral("产品A收入"));
+            {
+                ModalDriver<DetailItemRenameDialog> rename([](DetailItemRenameDialog &d) {
+                    d.Edit1->setText(QStringLiteral("产品B"));
+                    control<QPushButton>(d, "BitBtn1")->click();
+                });
+                control<QPushButton>(e, "BitBtn6")->click();
+            }
+            e.Cbb_Name->setCurrentIndex(RevenueDetailTable);
+            {
+                ModalDriver<DetailPropertiesDialog> properties([](DetailPropertiesDialog &d) {
+                    d.Edit1->setText(QStringLiteral("数量"));
+                    control<QPushButton>(d, "Button11")->click();
+                    control<QPushButton>(d, "Button4")->click();
+                });
+                control<QPushButton>(e, "Button1")->click();
+            }
+            e.Cbb_Name->setCurrentIndex(ProfitBreakdownTable);
+            control<QPushButton>(e, "BitBtn10")->click();
+        });
+        entry(w, "mnuBuildItems")->trigger();
+    }
+    ASSERT_TRUE(ran);
+    QStringList texts;
+    for (const auto &r : m_messages.records())
+        texts << r.text;
+    EXPECT_EQ(texts, (QStringList{"创建项目完成！", "修改成功！", "增加属性成功！"}));
+
+    ran = false;
+    ModalDriver<DetailItemsDialog> again([&](DetailItemsDialog &e) {
+        ran = true;
+        EXPECT_EQ(Captions(e.tvwItem), (QStringList{"销售费用", "管理费用", "财务费用", "产品B收入", "产品B成本"}));
+        e.Cbb_Name->setCurrentIndex(RevenueDetailTable);
+        ModalDriver<DetailPropertiesDialog> properties([](DetailPropertiesDialog &d) {
+            ASSERT_EQ(d.ListBox1->count(), 2);
+            EXPECT_EQ(d.ListBox1->item(1)->text(), QStringLiteral("数量"));
+            d.reject();
+        });
+        control<QPushButton>(e, "Button1")->click();
+        e.reject();
+    });
+    entry(w, "mnuBuildItems")->trigger();
+    ASSERT_TRUE(ran);
+    const dataset::DataSet codes =
+        Tdm::OpenSQL(QStringLiteral("select fd_code from db_lirf_list where fd_comcode = 'R001' and fd_name like '产品%' order by id"));
+    ASSERT_EQ(codes.rowCount(), 2);
+    EXPECT_EQ(codes.asString(0, 0), QStringLiteral("p10001"));
+    EXPECT_EQ(codes.asString(1, 0), QStringLiteral("c10001"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MainWindowItemsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -76,12 +76,76 @@ void addDetailItemTemplates(Database &db)
                {component});
 }
 
+// One common indicator: code, name, coded formula, visible formula, unit, output kind.
+struct CommonIndicator {
+    const char *code;
+    const char *name;
+    const char *formula;
+    const char *shown;
+    const char *units;
+    const char *flag;
+};
+
+// The indicators of the notes table and the basic indicators of the performance evaluation, over
+// the items of the new-standard statements. Rates are fractions shown in per cent (flag "1");
+// "P" after an item is its average balance, "N" the 360 days and "M" the periods of a year.
+QList<CommonIndicator> commonIndicators()
+{
+    return {
+        {"600002", "流动比率", "110100@db_zich<basep>/210100@db_zich<basep>", "流动资产合计/流动负债合计", "倍", "0"},
+        {"600003", "速动比率", "(110100@db_zich<basep>-115001@db_zich<basep>-116001@db_zich<basep>)/210100@db_zich<basep>",
+         "(流动资产合计-存货-待摊费用)/流动负债合计", "倍", "0"},
+        {"600004", "资产负债率", "200100@db_zich<basep>/100100@db_zich<basep>", "负债合计/资产合计×100%", "%", "1"},
+        {"600005", "净资产收益率", "440100@db_lir<basep>/320100@db_zich<basep>P", "净利润/平均所有者权益×100%", "%", "1"},
+        {"600006", "总资产报酬率", "(430100@db_lir<basep>+450000@db_lir<basep>)/100100@db_zich<basep>P",
+         "(利润总额+利息支出)/平均资产总额×100%", "%", "1"},
+        {"600007", "营业毛利率", "(401003@db_lir<basep>-401504@db_lir<basep>-401505@db_lir<basep>)/401003@db_lir<basep>",
+         "(营业收入-营业成本-营业税金及附加)/营业收入×100%", "%", "1"},
+        {"600008", "营业利润率", "420100@db_lir<basep>/401003@db_lir<basep>", "营业利润/营业收入×100%", "%", "1"},
+        {"600009", "成本费用利润率",
+         "430100@db_lir<basep>/(401504@db_lir<basep>+401505@db_lir<basep>+414506@db_lir<basep>+414502@db_lir<basep>"
+         "+414593@db_lir<basep>)",
+         "利润总额/成本费用总额×100%", "%", "1"},
+        {"600010", "总资产周转天数", "N*100100@db_zich<basep>P/(M*401003@db_lir<basep>)", "360×平均资产总额/营业收入", "天", "0"},
+        {"600011", "存货周转天数", "N*115001@db_zich<basep>P/(M*401504@db_lir<basep>)", "360×平均存货/营业成本", "天", "0"},
+        {"600012", "应收账款周转天数", "N*113001@db_zich<basep>P/(M*401003@db_lir<basep>)", "360×平均应收账款/营业收入", "天",
+         "0"},
+        {"600013", "营业周期",
+         "N*115001@db_zich<basep>P/(M*401504@db_lir<basep>)+N*113001@db_zich<basep>P/(M*401003@db_lir<basep>)",
+         "存货周转天数+应收账款周转天数", "天", "0"},
+        {"600014", "营运资本", "110100@db_zich<basep>-210100@db_zich<basep>", "流动资产合计-流动负债合计", "万元", "0"},
+        {"600015", "总资产周转率", "M*401003@db_lir<basep>/100100@db_zich<basep>P", "营业收入/平均资产总额", "次", "0"},
+        {"600016", "流动资产周转率", "M*401003@db_lir<basep>/110100@db_zich<basep>P", "营业收入/平均流动资产", "次", "0"},
+        {"600017", "已获利息倍数", "(430100@db_lir<basep>+450000@db_lir<basep>)/450000@db_lir<basep>",
+         "(利润总额+利息支出)/利息支出", "倍", "0"},
+        {"600018", "销售增长率", "(401003@db_lir<basep>-401003@db_lir<priorp>)/401003@db_lir<priorp>",
+         "(本期营业收入-上年同期营业收入)/上年同期营业收入×100%", "%", "1"},
+        {"600019", "资本积累率", "(320100@db_zich<basep>-320100@db_zich<priorp>)/320100@db_zich<priorp>",
+         "(本期所有者权益-上年同期所有者权益)/上年同期所有者权益×100%", "%", "1"},
+    };
+}
+
+// Version 5: the common indicators db_YunSuan is delivered with; an indicator whose code is there
+// already is left as it is.
+void addCommonIndicators(Database &db)
+{
+    for (const CommonIndicator &i : commonIndicators()) {
+        const QString code = QString::fromLatin1(i.code);
+        if (db.query(QStringLiteral("select count(*) from db_YunSuan where fd_code = ?"), {code}).asInteger(0, 0) > 0)
+            continue;
+        db.execute(QStringLiteral("insert into db_YunSuan (fd_code, fd_name, fd_namec, fd_gongShi, fd_flag, units) "
+                                  "values (?, ?, ?, ?, ?, ?)"),
+                   {code, QString::fromUtf8(i.name), QString::fromUtf8(i.shown), QString::fromLatin1(i.formula),
+                    QString::fromLatin1(i.flag), QString::fromUtf8(i.units)});
+    }
+}
+
 } // namespace
 
 QList<UpgradeStep> upgradeSteps()
 {
     // One entry per version that changes rows, oldest first.
-    return {{4, addDetailItemTemplates}};
+    return {{4, addDetailItemTemplates}, {5, addCommonIndicators}};
 }
 
 int currentSchemaVersion()

@@ -21,6 +21,7 @@ QString FormulaRefusalText(TFormulaRefusal Refusal)
     case TFormulaRefusal::Brackets: return QStringLiteral("运算符不匹配！");
     case TFormulaRefusal::IllegalCount: return QStringLiteral("在你输入的数据中出显了非法字符，请重输！");
     case TFormulaRefusal::Empty: return QStringLiteral("请先定义公式！");
+    case TFormulaRefusal::Incomplete: return QStringLiteral("公式不完整！");
     case TFormulaRefusal::None: break;
     }
     return {};
@@ -40,10 +41,15 @@ void TFormulaKeys::append(const QString &Shown, const QString &Coded)
     m_code += Coded;
 }
 
-TFormulaRefusal TFormulaKeys::addOperand(const QString &ShownText, const QString &CodedText)
+bool TFormulaKeys::operandAllowed() const
 {
     const QChar c = last();
-    if (!(c.isNull() || isOperator(c) || c == u'('))
+    return c.isNull() || isOperator(c) || c == u'(';
+}
+
+TFormulaRefusal TFormulaKeys::addOperand(const QString &ShownText, const QString &CodedText)
+{
+    if (!operandAllowed())
         return TFormulaRefusal::MissingOperator;
     append(ShownText, CodedText);
     return TFormulaRefusal::None;
@@ -75,11 +81,18 @@ TFormulaRefusal TFormulaKeys::closeBracket()
     return TFormulaRefusal::None;
 }
 
-void TFormulaKeys::square()
+void TFormulaKeys::appendPower(const QString &Shown, const QString &Coded, bool Enclose)
+{
+    if (Enclose)
+        m_code = u'(' + m_code + u')';
+    append(Shown, Coded);
+}
+
+void TFormulaKeys::square(bool Enclose)
 {
     const QChar c = last();
     if (!m_code.endsWith(QStringLiteral("^2")) && !isOperator(c) && c != u'(')
-        append(QStringLiteral("^2"), QStringLiteral("^2"));
+        appendPower(QStringLiteral("^2"), QStringLiteral("^2"), Enclose);
 }
 
 bool TFormulaKeys::powerAllowed() const
@@ -88,23 +101,30 @@ bool TFormulaKeys::powerAllowed() const
     return c != u'^' && !isOperator(c) && c != u'(';
 }
 
-TFormulaRefusal TFormulaKeys::power(const QString &Count)
+TFormulaRefusal TFormulaKeys::power(const QString &Count, bool Enclose)
 {
     if (!powerAllowed() || Count.isEmpty())
         return TFormulaRefusal::None;
     if (!IsCountText(Count))
         return TFormulaRefusal::IllegalCount;
-    append(u'^' + Count, u'^' + asConstant(Count));
+    appendPower(u'^' + Count, u'^' + asConstant(Count), Enclose);
     return TFormulaRefusal::None;
 }
 
-void TFormulaKeys::squareRoot()
+void TFormulaKeys::squareRoot(bool Enclose)
 {
     if (powerAllowed())
-        append(QStringLiteral("^(1/2)"), QStringLiteral("^(1/2)"));
+        appendPower(QStringLiteral("^(1/2)"), QStringLiteral("^(1/2)"), Enclose);
 }
 
-TFormulaRefusal TFormulaKeys::root(const QString &Count, const QString &NumberFormat)
+void TFormulaKeys::digit(QChar Key)
+{
+    const QChar c = last();
+    const bool inNumber = c == u'.' || (c >= u'0' && c <= u'9');
+    append(QString(Key), inNumber ? QString(Key) : u'0' + QString(Key));
+}
+
+TFormulaRefusal TFormulaKeys::root(const QString &Count, const QString &NumberFormat, bool Enclose)
 {
     if (!powerAllowed() || Count.isEmpty())
         return TFormulaRefusal::None;
@@ -119,7 +139,7 @@ TFormulaRefusal TFormulaKeys::root(const QString &Count, const QString &NumberFo
                             : NumberFormat.isEmpty() ? QStringLiteral("%18.2f")
                                                      : NumberFormat;
     const QString fraction = FormatDelphi(pattern, 1.0L / n).trimmed();
-    append(QStringLiteral("^(1/") + Count + u')', u'^' + asConstant(fraction));
+    appendPower(QStringLiteral("^(1/") + Count + u')', u'^' + asConstant(fraction), Enclose);
     return TFormulaRefusal::None;
 }
 
@@ -131,11 +151,13 @@ void TFormulaKeys::clear()
     m_close = 0;
 }
 
-TFormulaRefusal TFormulaKeys::completeness() const
+TFormulaRefusal TFormulaKeys::completeness(bool OperatorEnd) const
 {
     if (m_code.isEmpty())
         return TFormulaRefusal::Empty;
     if (m_open != m_close)
         return TFormulaRefusal::Brackets;
+    if (OperatorEnd && isOperator(last()))
+        return TFormulaRefusal::Incomplete;
     return TFormulaRefusal::None;
 }

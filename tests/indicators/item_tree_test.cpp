@@ -87,6 +87,17 @@ TEST_P(TreeTest, UpgradeBringsTheTemplateCatalogueAndTheRight)
     EXPECT_EQ(holders(), (QStringList{"admin", "u07"}));
 }
 
+TEST_P(TreeTest, UpgradeBringsTheCommonIndicatorsOnce)
+{
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_YunSuan")), 18);
+    Tdm::ExecSQL(QStringLiteral("delete from db_YunSuan where fd_code <> '600002'"));
+    Tdm::ExecSQL(QStringLiteral("update db_YunSuan set fd_name = '改过的' where fd_code = '600002'"));
+    m_db->rewindAndRestart(4);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_YunSuan")), 18);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_YunSuan where fd_name = '改过的'")), 1) << "an indicator there stays";
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_YunSuan where fd_code between '600002' and '600051'")), 18);
+}
+
 class TreeEditTest : public ItemsDbTest {
 protected:
     // A  (1)           marked

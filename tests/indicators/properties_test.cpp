@@ -127,4 +127,42 @@ TEST(FormulaKeys, PowersAndRootsReadAsNumbers)
     EXPECT_EQ(f.Code(), QStringLiteral("X1^2^3"));
 }
 
+TEST(FormulaKeys, EditorDigitsEnclosingAndRefusals)
+{
+    TFormulaKeys f;
+    EXPECT_EQ(f.completeness(true), TFormulaRefusal::Empty);
+    f.addOperand(QStringLiteral("a"), QStringLiteral("X1"));
+    f.addOperator(u'+');
+    EXPECT_EQ(f.completeness(true), TFormulaRefusal::Incomplete);
+    f.digit(u'1');
+    f.digit(u'2');
+    EXPECT_EQ(f.Code(), QStringLiteral("X1+012"));
+    EXPECT_EQ(f.Shown(), QStringLiteral("a+12"));
+    f.square();
+    f.digit(u'1');
+    f.digit(u'2');
+    EXPECT_TRUE(f.Code().endsWith(QStringLiteral("^212"))) << "digits after a square extend its exponent";
+    EXPECT_EQ(f.completeness(true), TFormulaRefusal::None);
+
+    TFormulaKeys g;
+    g.addOperand(QStringLiteral("a"), QStringLiteral("a"));
+    g.addOperator(u'+');
+    g.addOperand(QString(), QStringLiteral("(f)"));
+    g.square(true);
+    EXPECT_EQ(g.Code(), QStringLiteral("(a+(f))^2"));
+    EXPECT_EQ(g.Shown(), QStringLiteral("a+^2"));
+
+    TFormulaKeys h;
+    h.addOperand(QStringLiteral("a"), QStringLiteral("a"));
+    h.root(QStringLiteral("8"), QStringLiteral("%18.2f"));
+    EXPECT_EQ(h.Code(), QStringLiteral("a^0.125000"));
+    TFormulaKeys p;
+    p.openBracket();
+    p.addOperand(QStringLiteral("a"), QStringLiteral("a"));
+    p.power(QStringLiteral("12"));
+    EXPECT_EQ(p.Code(), QStringLiteral("(a^012"));
+    EXPECT_EQ(p.completeness(true), TFormulaRefusal::Brackets);
+    EXPECT_EQ(FormulaRefusalText(TFormulaRefusal::Incomplete), QStringLiteral("公式不完整！"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PropertiesTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -2,6 +2,7 @@
 #include "appserver/database.h"
 #include "appserver/seed_data.h"
 #include "exhibits/charts/chart_host.h"
+#include "indicators/forms/chart_view.h"
 #include "indicators/forms/indicator_forms_registry.h"
 #include "office/xlsx_workbook.h"
 #include "output/forms/output_settings_registry.h"
@@ -166,6 +167,8 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         MainWindow mainWindow;
+        // The chart view of the indicator forms lives as long as the program.
+        Form120();
         if (!mainWindow.terminateRequested()) {
             QApplication::setQuitOnLastWindowClosed(true);
             // Also fills the screen where no window manager maximises it.

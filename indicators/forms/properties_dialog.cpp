@@ -1,6 +1,7 @@
 #include "properties_dialog.h"
 
 #include "form_controls.h"
+#include "formula_key_pad.h"
 #include "input_query.h"
 
 #include "analysis/analysis_context.h"
@@ -52,21 +53,7 @@ DetailPropertiesDialog::DetailPropertiesDialog(const QString &OwnerTable, const 
     auto *right = MakeControl<QGroupBox>(this, "GroupBox2", QStringLiteral("定义派生属性"), 270, 8, 340, 340);
     edt_value = MakeControl<QLineEdit>(right, "edt_value", QString(), 10, 26, 320, 24);
     edt_value->setReadOnly(true);
-    const struct {
-        const char *name;
-        const char *text;
-    } keys[] = {{"sbt_add", "+"},    {"sbt_sub", "-"},    {"sbt_times", "×"}, {"sbt_div", "÷"},   {"sbt_leftK", "("},
-                {"sbt_rightk", ")"}, {"Sbbn_PF", "x²"}, {"Sbbn_LF", "xⁿ"},  {"Sbbn_KF", "√x"}, {"Sbbn_KLF", "ⁿ√x"}};
-    int i = 0;
-    for (const auto &k : keys) {
-        auto *b = new QToolButton(right);
-        b->setObjectName(QLatin1String(k.name));
-        b->setText(QString::fromUtf8(k.text));
-        b->setGeometry(10 + (i % 5) * 64, 62 + (i / 5) * 36, 56, 30);
-        const QString name = b->objectName();
-        connect(b, &QToolButton::clicked, this, [this, name] { keyClicked(name); });
-        ++i;
-    }
+    MakeFormulaKeyPad(right, 10, 62, 56, 30, 8, [this](const QString &key) { keyClicked(key); });
     MakeControl<QLabel>(right, nullptr, QStringLiteral("属性名"), 10, 148, 50, 22);
     Edit2 = MakeControl<QLineEdit>(right, "Edit2", QString(), 62, 148, 268, 22);
     CheckBox2 = MakeControl<QCheckBox>(right, "CheckBox2", QStringLiteral("货币性属性"), 10, 180, 120, 22);
@@ -105,11 +92,7 @@ void DetailPropertiesDialog::message(const QString &Text, bool Information)
 
 void DetailPropertiesDialog::refusal(TFormulaRefusal Refusal)
 {
-    if (Refusal == TFormulaRefusal::None)
-        return;
-    platform::showMessage(FormulaRefusalText(Refusal), QStringLiteral("提示窗"),
-                          Refusal == TFormulaRefusal::IllegalCount ? platform::MsgIcon::Warning : platform::MsgIcon::Error,
-                          platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+    ShowFormulaRefusal(this, Refusal);
 }
 
 void DetailPropertiesDialog::showFormula()
@@ -197,23 +180,8 @@ void DetailPropertiesDialog::listDoubleClicked()
 
 void DetailPropertiesDialog::keyClicked(const QString &Key)
 {
-    if (Key == u"sbt_add")
-        m_formula.addOperator(u'+');
-    else if (Key == u"sbt_sub")
-        m_formula.addOperator(u'-');
-    else if (Key == u"sbt_times")
-        m_formula.addOperator(u'*');
-    else if (Key == u"sbt_div")
-        m_formula.addOperator(u'/');
-    else if (Key == u"sbt_leftK")
-        m_formula.openBracket();
-    else if (Key == u"sbt_rightk")
-        refusal(m_formula.closeBracket());
-    else if (Key == u"Sbbn_PF")
-        m_formula.square();
-    else if (Key == u"Sbbn_KF")
-        m_formula.squareRoot();
-    else if ((Key == u"Sbbn_LF" || Key == u"Sbbn_KLF") && m_formula.powerAllowed()) {
+    if (!ApplyFormulaKey(m_formula, Key, false, this) && (Key == u"Sbbn_LF" || Key == u"Sbbn_KLF")
+        && m_formula.powerAllowed()) {
         // Cancelling the question takes its default.
         QString count = QStringLiteral("2");
         InputQuery(this, QStringLiteral("输入窗"), QStringLiteral("请输入乘方或开方的次数"), count);

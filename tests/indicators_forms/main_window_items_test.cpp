@@ -1,6 +1,10 @@
 #include "../shell_forms/navigation_fixture.h"
 
 #include "indicators/forms/add_item_dialog.h"
+#include "indicators/forms/analysis_grid_dialog.h"
+#include "indicators/forms/formula_editor_dialog.h"
+#include "indicators/forms/indicator_output_dialog.h"
+#include "indicators/forms/period_panel.h"
 #include "indicators/forms/detail_items_dialog.h"
 #include "indicators/forms/indicator_forms_registry.h"
 #include "indicators/forms/item_rename_dialog.h"
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QTabWidget>
 
 namespace {
 
@@ -144,6 +149,50 @@ TEST_P(MainWindowItemsTest, ANewUserBuildsTheItemsOfTheSampleCompany)
     ASSERT_EQ(codes.rowCount(), 2);
     EXPECT_EQ(codes.asString(0, 0), QStringLiteral("p10001"));
     EXPECT_EQ(codes.asString(1, 0), QStringLiteral("c10001"));
+}
+
+TEST_P(MainWindowItemsTest, IndicatorEntriesOpenTheirFormsWithTheCompanysYears)
+{
+    for (const char *year : {"2011", "2012"})
+        for (const char *table : {"db_zich", "db_lir"})
+            SetStatementCells(QString::fromLatin1(table), QStringLiteral("R001"), QString::fromLatin1(year), {{"100100", 1000}});
+    MainWindow w;
+    w.show();
+    for (const char *name : {"mnuWriteIndicator", "mnuOutputIndicator", "mnuTrend", "mnuStructure"})
+        EXPECT_TRUE(entry(w, name)->isEnabled()) << name;
+    clickNode(w, QStringLiteral("华信机械有限公司"));
+    const auto yearsOf = [](const PeriodPanel *panel) {
+        QStringList out;
+        for (int i = 0; i < panel->cybox->count(); ++i)
+            out << panel->cybox->item(i)->text();
+        return out;
+    };
+    QStringList seen;
+    {
+        ModalDriver<TrendAnalysisDialog> trend([&](TrendAnalysisDialog &f) { seen = yearsOf(f.panel); });
+        entry(w, "mnuTrend")->trigger();
+    }
+    EXPECT_EQ(seen, (QStringList{"2011年", "2012年"}));
+    seen.clear();
+    {
+        ModalDriver<StructureAnalysisDialog> structure([&](StructureAnalysisDialog &f) { seen = yearsOf(f.panel); });
+        entry(w, "mnuStructure")->trigger();
+    }
+    EXPECT_EQ(seen.size(), 2);
+    QString caption;
+    {
+        ModalDriver<IndicatorOutputDialog> output([&](IndicatorOutputDialog &f) {
+            caption = f.windowTitle() + f.PageControl1->currentWidget()->objectName();
+        });
+        entry(w, "mnuOutputIndicator")->trigger();
+    }
+    EXPECT_EQ(caption, QStringLiteral("输出指标Tbst_zidy"));
+    bool editor = false;
+    {
+        ModalDriver<FormulaEditorDialog> write([&](FormulaEditorDialog &) { editor = true; });
+        entry(w, "mnuWriteIndicator")->trigger();
+    }
+    EXPECT_TRUE(editor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainWindowItemsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

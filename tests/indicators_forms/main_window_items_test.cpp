@@ -6,10 +6,13 @@
 #include "indicators/forms/indicator_output_dialog.h"
 #include "indicators/forms/period_panel.h"
 #include "indicators/forms/detail_items_dialog.h"
+#include "indicators/forms/indicator_exports.h"
 #include "indicators/forms/indicator_forms_registry.h"
 #include "indicators/forms/item_rename_dialog.h"
 #include "indicators/forms/properties_dialog.h"
+#include "ooxml_probe.h"
 #include "platform/message_box.h"
+#include "shell/forms/office_settings.h"
 #include "shell/detail_tables.h"
 
 #include <QCheckBox>
@@ -20,6 +23,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QToolButton>
 
 namespace {
 
@@ -193,6 +200,83 @@ TEST_P(MainWindowItemsTest, IndicatorEntriesOpenTheirFormsWithTheCompanysYears)
         entry(w, "mnuWriteIndicator")->trigger();
     }
     EXPECT_TRUE(editor);
+}
+
+TEST_P(MainWindowItemsTest, ANewUserWritesOutputsAndAnalysesIndicatorsOfTheSampleCompany)
+{
+    Tdm::ExecSQL(QStringLiteral("delete from corp where CorpCode = 'R001'"));
+    LoadFixtureFolder(ReportFixtureFolder());
+    Office = MicrosoftOfficeSuite();
+    QStringList opened;
+    SetIndicatorDocumentOpener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    const auto cleanup = qScopeGuard([] { SetIndicatorDocumentOpener({}); });
+    MainWindow w;
+    w.show();
+    clickNode(w, QStringLiteral("华信机械有限公司"));
+    const auto pick = [](QTreeWidget *tree, const QString &text) {
+        const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_FALSE(found.isEmpty()) << text.toStdString();
+        if (found.isEmpty())
+            return;
+        tree->setCurrentItem(found[0]);
+        Q_EMIT tree->itemDoubleClicked(found[0], 0);
+    };
+    const auto tick = [](PeriodPanel *panel, const QStringList &years) {
+        for (int i = 0; i < panel->cybox->count(); ++i)
+            panel->cybox->item(i)->setCheckState(years.contains(panel->cybox->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+        control<QPushButton>(*panel, "ck_button")->click();
+    };
+    {
+        ModalDriver<FormulaEditorDialog> write([&](FormulaEditorDialog &f) {
+            f.tablelist->setCurrentItem(f.tablelist->findItems(QStringLiteral("利润表"), Qt::MatchExactly | Qt::MatchRecursive)[0]);
+            pick(f.tw_Source, QStringLiteral("利润总额"));
+            control<QToolButton>(f, "sbt_div")->click();
+            pick(f.tw_Source, QStringLiteral("营业收入"));
+            f.edt_name->setText(QStringLiteral("销售利润率"));
+            f.rbPercent->setChecked(true);
+            control<QPushButton>(f, "BitBtn1")->click();
+            control<QPushButton>(f, "BitBtn3")->click();
+        });
+        entry(w, "mnuWriteIndicator")->trigger();
+    }
+    ASSERT_EQ(Tdm::OpenSQL(QStringLiteral("select fd_code from db_ZiDingY where fd_name = '销售利润率'")).rowCount(), 1);
+    {
+        ModalDriver<IndicatorOutputDialog> output([&](IndicatorOutputDialog &f) {
+            pick(f.tw_zidingy, QStringLiteral("销售利润率"));
+            pick(f.tw_yunsuan, QStringLiteral("流动比率"));
+            tick(f.panel, {QStringLiteral("2011年"), QStringLiteral("2012年")});
+            control<QPushButton>(f, "BitBtn1")->click();
+            control<QPushButton>(f, "BitBtn6")->click();
+            control<QPushButton>(f, "BitBtn4")->click();
+        });
+        entry(w, "mnuOutputIndicator")->trigger();
+    }
+    ASSERT_EQ(opened.size(), 2);
+    const QList<QList<ProbeCell>> rows = ReadDocxFile(opened[0]).tables().value(0).rows;
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1][0].text(), QStringLiteral("销售利润率"));
+    EXPECT_EQ(rows[1][1].text(), QStringLiteral("15.91"));   // 3660 / 23000 in per cent
+    EXPECT_EQ(rows[2][0].text(), QStringLiteral("流动比率"));
+    int pictures = 0;
+    for (const ProbeParagraph &p : ReadDocxFile(opened[1]).paragraphs())
+        pictures += p.hasDrawing() ? 1 : 0;
+    EXPECT_EQ(pictures, 2);
+    for (const char *name : {"mnuTrend", "mnuStructure"}) {
+        ModalDriver<AnalysisGridDialog> analysis([&](AnalysisGridDialog &f) {
+            tick(f.panel, {QStringLiteral("2010年"), QStringLiteral("2011年"), QStringLiteral("2012年")});
+            EXPECT_GT(f.rowCount(), 10) << name;
+            control<QPushButton>(f, "BitBtn3")->click();
+            control<QPushButton>(f, "BitBtn5")->click();
+        });
+        entry(w, name)->trigger();
+    }
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_TRUE(opened[2].contains(QStringLiteral("趋势分析(环比)指标")));
+    EXPECT_TRUE(opened[3].contains(QStringLiteral("结构分析(利润表)指标")));
+    EXPECT_EQ(ReadDocxFile(opened[3]).tables().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainWindowItemsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

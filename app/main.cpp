@@ -4,6 +4,8 @@
 #include "detail/forms/dupont_forms_registry.h"
 #include "exhibits/charts/chart_host.h"
 #include "factor/forms/factor_forms_registry.h"
+#include "indicators/forms/chart_view.h"
+#include "indicators/forms/indicator_forms_registry.h"
 #include "office/xlsx_workbook.h"
 #include "output/forms/output_settings_registry.h"
 #include "output/forms/report_model_form.h"
@@ -128,6 +130,7 @@ void RegisterProgramForms()
     RegisterReportModelForms();
     RegisterDuPontForms();
     RegisterFactorForms();
+    RegisterIndicatorForms();
 }
 
 } // namespace
@@ -168,6 +171,8 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         MainWindow mainWindow;
+        // The chart view of the indicator forms lives as long as the program.
+        Form120();
         if (!mainWindow.terminateRequested()) {
             QApplication::setQuitOnLastWindowClosed(true);
             // Also fills the screen where no window manager maximises it.

@@ -395,6 +395,15 @@ void Database::rollbackTransaction()
     connection().rollback();
 }
 
+void Database::lockTables(const QStringList &tables)
+{
+    if (m_txDepth == 0)
+        throw ServerError(QStringLiteral("锁定表需要在事务中进行。"));
+    QSqlQuery q(connection());
+    for (const QString &stmt : m_driver->lockTables(tables))
+        execPrepared(q, stmt, {});
+}
+
 void Database::ensureSchema(const OpenOptions &options)
 {
     const int version = schemaVersion();

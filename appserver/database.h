@@ -60,6 +60,10 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     bool inTransaction() const { return m_txDepth > 0; }
+    // Inside a transaction, before it reads: other writers of these tables wait until it ends, so
+    // a maximum or a count it reads is still the latest when it writes the value it derives.
+    // Table names come from fixed lists only.
+    void lockTables(const QStringList &tables);
 
 private:
     Database(const ConnectionSettings &settings);

@@ -20,6 +20,137 @@ void addAdministratorRight(Database &Db, const QString &RightName, const QString
     Db.execute(QStringLiteral("insert into userright (userid, rightid) values (?, ?)"), {QStringLiteral("admin"), id});
 }
 
+// One template row of a detail item tree: its id, its parent's id, code and name.
+struct TemplateItem {
+    int id;
+    int parent;
+    const char *code;
+    const char *name;
+};
+
+struct DetailTemplate {
+    const char *listTable;
+    const char *caption;
+    const char *catalogueKey;
+    QList<TemplateItem> items;
+};
+
+// The detail items every company receives: the totals the detail analyses start from, with the
+// expense items of the profit breakdown below its total profit.
+QList<DetailTemplate> detailTemplates()
+{
+    return {{"db_lirf_list", "利润明细表", "db_lirf",
+             {{1, 0, "430100", "利润总额"}, {2, 1, "414506", "销售费用"}, {3, 1, "414502", "管理费用"},
+              {4, 1, "414593", "财务费用"}}},
+            {"db_guanlify_list", "管理费用表", "Db_GuanLiFY", {{1, 0, "414502", "管理费用"}}},
+            {"db_yingyefy_list", "销售费用表", "Db_YingYeFY", {{1, 0, "414506", "销售费用"}}},
+            {"db_CaiWufy_list", "财务费用表", "Db_CaiWuFY", {{1, 0, "414593", "财务费用合计"}, {2, 1, "450000", "利息支出合计"}}},
+            {"db_common_list", "自定义项目表", "Db_common", {{1, 0, "402501", "自定义费用合计"}}}};
+}
+
+// Version 4: the detail-item template with its catalogue rows, and the right to the item-tree
+// editor for every user who holds 数据管理. Written so that a second run adds nothing.
+void addDetailItemTemplates(Database &db)
+{
+    for (const DetailTemplate &t : detailTemplates()) {
+        const QString table = QString::fromLatin1(t.listTable);
+        const dataset::DataSet held = db.query(QStringLiteral("select count(*) from ") + table
+                                               + QStringLiteral(" where fd_comcode = 'System'"));
+        const bool seeded = held.asInteger(0, 0) > 0;
+        for (const TemplateItem &item : t.items) {
+            const QString code = QString::fromLatin1(item.code);
+            const QString name = QString::fromUtf8(item.name);
+            if (!seeded)
+                db.execute(QStringLiteral("insert into ") + table
+                               + QStringLiteral(" (Fd_selfID, fd_ParaentID, fd_code, fd_name, Fd_Type, fd_comcode) "
+                                                "values (?, ?, ?, ?, ?, 'System')"),
+                           {item.id, item.parent, code, name, QString::fromUtf8(t.caption)});
+            const QString key = QString::fromLatin1(t.catalogueKey);
+            const dataset::DataSet listed =
+                db.query(QStringLiteral("select count(*) from db_Items where lower(fd_comcode) = lower(?) and fd_ItemCode = ?"),
+                         {key, code});
+            if (listed.asInteger(0, 0) == 0)
+                db.execute(QStringLiteral("insert into db_Items (fd_ItemName, fd_ItemCode, fd_comcode, units) values (?, ?, ?, ?)"),
+                           {name, code, key, QStringLiteral("￥")});
+        }
+    }
+
+    const QString component = QStringLiteral("mnuBuildItems");
+    if (db.query(QStringLiteral("select count(*) from \"right\" where ComponentName = ?"), {component}).asInteger(0, 0) == 0)
+        db.execute(QStringLiteral("insert into \"right\" (id, RightName, ComponentName) "
+                                  "select coalesce(max(id), 0) + 1, ?, ? from \"right\""),
+                   {QStringLiteral("数据管理-建立项目"), component});
+    db.execute(QStringLiteral("insert into UserRight (userid, rightid) "
+                              "select distinct u.userid, n.id from UserRight u, \"right\" d, \"right\" n "
+                              "where u.rightid = d.id and d.ComponentName = 'mnuData' and n.ComponentName = ? "
+                              "and not exists (select 1 from UserRight x where x.userid = u.userid and x.rightid = n.id)"),
+               {component});
+}
+
+// One common indicator: code, name, coded formula, visible formula, unit, output kind.
+struct CommonIndicator {
+    const char *code;
+    const char *name;
+    const char *formula;
+    const char *shown;
+    const char *units;
+    const char *flag;
+};
+
+// The indicators of the notes table and the basic indicators of the performance evaluation, over
+// the items of the new-standard statements. Rates are fractions shown in per cent (flag "1");
+// "P" after an item is its average balance, "N" the 360 days and "M" the periods of a year.
+QList<CommonIndicator> commonIndicators()
+{
+    return {
+        {"600002", "流动比率", "110100@db_zich<basep>/210100@db_zich<basep>", "流动资产合计/流动负债合计", "倍", "0"},
+        {"600003", "速动比率", "(110100@db_zich<basep>-115001@db_zich<basep>-116001@db_zich<basep>)/210100@db_zich<basep>",
+         "(流动资产合计-存货-待摊费用)/流动负债合计", "倍", "0"},
+        {"600004", "资产负债率", "200100@db_zich<basep>/100100@db_zich<basep>", "负债合计/资产合计×100%", "%", "1"},
+        {"600005", "净资产收益率", "440100@db_lir<basep>/320100@db_zich<basep>P", "净利润/平均所有者权益×100%", "%", "1"},
+        {"600006", "总资产报酬率", "(430100@db_lir<basep>+450000@db_lir<basep>)/100100@db_zich<basep>P",
+         "(利润总额+利息支出)/平均资产总额×100%", "%", "1"},
+        {"600007", "营业毛利率", "(401003@db_lir<basep>-401504@db_lir<basep>-401505@db_lir<basep>)/401003@db_lir<basep>",
+         "(营业收入-营业成本-营业税金及附加)/营业收入×100%", "%", "1"},
+        {"600008", "营业利润率", "420100@db_lir<basep>/401003@db_lir<basep>", "营业利润/营业收入×100%", "%", "1"},
+        {"600009", "成本费用利润率",
+         "430100@db_lir<basep>/(401504@db_lir<basep>+401505@db_lir<basep>+414506@db_lir<basep>+414502@db_lir<basep>"
+         "+414593@db_lir<basep>)",
+         "利润总额/成本费用总额×100%", "%", "1"},
+        {"600010", "总资产周转天数", "N*100100@db_zich<basep>P/(M*401003@db_lir<basep>)", "360×平均资产总额/营业收入", "天", "0"},
+        {"600011", "存货周转天数", "N*115001@db_zich<basep>P/(M*401504@db_lir<basep>)", "360×平均存货/营业成本", "天", "0"},
+        {"600012", "应收账款周转天数", "N*113001@db_zich<basep>P/(M*401003@db_lir<basep>)", "360×平均应收账款/营业收入", "天",
+         "0"},
+        {"600013", "营业周期",
+         "N*115001@db_zich<basep>P/(M*401504@db_lir<basep>)+N*113001@db_zich<basep>P/(M*401003@db_lir<basep>)",
+         "存货周转天数+应收账款周转天数", "天", "0"},
+        {"600014", "营运资本", "110100@db_zich<basep>-210100@db_zich<basep>", "流动资产合计-流动负债合计", "万元", "0"},
+        {"600015", "总资产周转率", "M*401003@db_lir<basep>/100100@db_zich<basep>P", "营业收入/平均资产总额", "次", "0"},
+        {"600016", "流动资产周转率", "M*401003@db_lir<basep>/110100@db_zich<basep>P", "营业收入/平均流动资产", "次", "0"},
+        {"600017", "已获利息倍数", "(430100@db_lir<basep>+450000@db_lir<basep>)/450000@db_lir<basep>",
+         "(利润总额+利息支出)/利息支出", "倍", "0"},
+        {"600018", "销售增长率", "(401003@db_lir<basep>-401003@db_lir<priorp>)/401003@db_lir<priorp>",
+         "(本期营业收入-上年同期营业收入)/上年同期营业收入×100%", "%", "1"},
+        {"600019", "资本积累率", "(320100@db_zich<basep>-320100@db_zich<priorp>)/320100@db_zich<priorp>",
+         "(本期所有者权益-上年同期所有者权益)/上年同期所有者权益×100%", "%", "1"},
+    };
+}
+
+// Version 5: the common indicators db_YunSuan is delivered with; an indicator whose code is there
+// already is left as it is.
+void addCommonIndicators(Database &db)
+{
+    for (const CommonIndicator &i : commonIndicators()) {
+        const QString code = QString::fromLatin1(i.code);
+        if (db.query(QStringLiteral("select count(*) from db_YunSuan where fd_code = ?"), {code}).asInteger(0, 0) > 0)
+            continue;
+        db.execute(QStringLiteral("insert into db_YunSuan (fd_code, fd_name, fd_namec, fd_gongShi, fd_flag, units) "
+                                  "values (?, ?, ?, ?, ?, ?)"),
+                   {code, QString::fromUtf8(i.name), QString::fromUtf8(i.shown), QString::fromLatin1(i.formula),
+                    QString::fromLatin1(i.flag), QString::fromUtf8(i.units)});
+    }
+}
+
 } // namespace
 
 QList<UpgradeStep> upgradeSteps()
@@ -32,6 +163,8 @@ QList<UpgradeStep> upgradeSteps()
              addAdministratorRight(Db, QStringLiteral("指标输出"), QStringLiteral("mnuIndicatorOutput"));
              addAdministratorRight(Db, QStringLiteral("指标输出-指标图"), QStringLiteral("N55"));
          }},
+        {4, addDetailItemTemplates},
+        {5, addCommonIndicators},
     };
 }
 

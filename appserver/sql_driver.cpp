@@ -31,6 +31,13 @@ public:
                 QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("PRAGMA busy_timeout=10000")};
     }
     QStringList resyncIdentity(const TableDef &) const override { return {}; }
+    // One writer holds the whole file: a write that changes nothing takes the write lock.
+    QStringList lockTables(const QStringList &tables) const override
+    {
+        if (tables.isEmpty())
+            return {};
+        return {QStringLiteral("delete from ") + quoteIdentifier(tables.first()) + QStringLiteral(" where 1=0")};
+    }
 };
 
 class PostgresDriver final : public SqlDriver {
@@ -69,6 +76,16 @@ public:
                        .arg(table.name.toLower(), col.name.toLower(), c, t);
         }
         return out;
+    }
+    // Self-exclusive, so a second locker waits; readers go on.
+    QStringList lockTables(const QStringList &tables) const override
+    {
+        if (tables.isEmpty())
+            return {};
+        QStringList quoted;
+        for (const QString &t : tables)
+            quoted << quoteIdentifier(t);
+        return {QStringLiteral("lock table ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" in share row exclusive mode")};
     }
 };
 

@@ -31,6 +31,9 @@ public:
     // After rows with explicit identity values were inserted, the next generated value must
     // still be free.
     virtual QStringList resyncIdentity(const TableDef &table) const = 0;
+    // Statements that, run first in a transaction, keep other writers of the tables waiting until
+    // it ends: what the transaction reads of them stays the latest until it writes.
+    virtual QStringList lockTables(const QStringList &tables) const = 0;
 
     // Identifiers are created lower case and quoted, so that unquoted names in any case find
     // them on both engines, and reserved words (user, right) stay usable as table names.

@@ -87,6 +87,12 @@ std::shared_ptr<const TNodeInfo> NodeRecord(const QTreeWidgetItem *Node)
     return v.metaType() == QMetaType::fromType<Record>() ? v.value<Record>() : nullptr;
 }
 
+void SetNodeRecord(QTreeWidgetItem *Node, const TNodeInfo &Info)
+{
+    Node->setData(0, FirstTextRole, Info.Key);
+    Node->setData(0, RecordRole, QVariant::fromValue(Record(std::make_shared<TNodeInfo>(Info))));
+}
+
 QString NodeText(const QTreeWidgetItem *Node, int Index)
 {
     return Node ? Node->data(0, FirstTextRole + Index).toString() : QString();

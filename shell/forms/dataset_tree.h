@@ -25,6 +25,9 @@ struct TNodeInfo {
 
 // The node's record (shared by the copies CopySubtree makes); none for a node without one.
 std::shared_ptr<const TNodeInfo> NodeRecord(const QTreeWidgetItem *Node);
+// Gives a node a record of its own (a node made by hand, or one whose row changed); its first free
+// text value becomes the record's key.
+void SetNodeRecord(QTreeWidgetItem *Node, const TNodeInfo &Info);
 // The two free text values of a node (Index 0 or 1).
 QString NodeText(const QTreeWidgetItem *Node, int Index);
 void SetNodeText(QTreeWidgetItem *Node, int Index, const QString &Text);

@@ -87,7 +87,7 @@ QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
     add(1, "mnuAddIndustry", "增加行业", false);
 
     add(0, "mnuData", "数据管理(&V)");
-    add(1, "mnuBuildItems", "建立项目", false, buildItems, "TfrmItems");
+    add(1, "mnuBuildItems", "建立项目", true, buildItems, "TfrmItems");
     add(1, "mnuImportData", "导入数据", true, importData);
     add(1, "mnuDataImport", "数据导入", false);
     add(2, "mnuImportMain", "主表导入", true, cmdImportProgram, nullptr, 0, "DevUz");

@@ -1,0 +1,73 @@
+#pragma once
+
+// Values of indicators and statement items for the indicator output and the trend and structure
+// analyses: an indicator of db_YunSuan or db_ZiDingY evaluated from its coded formula and written
+// by its output kind, a statement item read from the snapshot, and the changes and shares the
+// analyses show.
+
+#include "analysis/analysis_context.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One indicator or item chosen for output or analysed: its name, code and where it comes from:
+// "yunsuan" (db_YunSuan), "ZiDingY"/"zidingy" (db_ZiDingY), "lir", "zich", "xianj" (db_lir,
+// db_zich, db_xianj).
+struct TIndicatorRow {
+    QString Name;
+    QString Code;
+    QString Tag;
+};
+
+// The indicator table of a tag ("db_yunSuan", "db_ZiDingY"), empty for a statement item.
+QString IndicatorTableOfTag(const QString &Tag);
+// The statement table of a tag ("db_lir", "db_zich", "db_xianj"), empty for an indicator.
+QString StatementTableOfTag(const QString &Tag);
+
+// The value of indicator Code of IndicatorTable ("db_yunSuan" or "db_ZiDingY", any case) for one
+// company, year and period column, as text: "0" when the formula has no value (refused by the
+// evaluator, a zero divisor, no such indicator); else written by UnitFlag: "1" NumberFormat of the
+// value × 100, a number below 3 NumberFormat, another number that many decimals, and "N/A" for a
+// flag that is no number. Errors reading the formula's items reach the caller.
+QString GetIndicatorValue(const QString &Code, const QString &CompanyCode, const QString &Year,
+                          const QString &IndicatorTable, const QString &PeriodColumn, const QString &PeriodKind,
+                          const QString &UnitFlag, TAnalysisContext &Context = analysisContext());
+
+// The indicator's own output kind (fd_flag), empty when there is none.
+QString IndicatorFlag(const QString &IndicatorTable, const QString &Code);
+
+// The text of a chosen row for period K of the context (CurCorpCode): a statement item with
+// NumberFormat, an indicator by its own flag.
+QString IndicatorRowText(const TIndicatorRow &Row, int K, TAnalysisContext &Context = analysisContext());
+
+// The number of a row for period K as the analyses read it: a statement item from the snapshot,
+// an indicator with six decimals, not scaled; none when the indicator's text is no number.
+std::optional<double> AnalysisRowValue(const TIndicatorRow &Row, int K, TAnalysisContext &Context = analysisContext());
+
+// The change from Previous to Current in per cent of |Previous|, NumberFormat and "%"; "N/A"
+// when either is missing or Previous is 0.
+QString ChangeCellText(std::optional<double> Current, std::optional<double> Previous,
+                       const TAnalysisContext &Context = analysisContext());
+
+// Header row and change cells of the trend analysis over the context's periods: 环比 compares
+// each period with the next older one (n − 1 columns), 基期比 each of periods 1..n with period 0.
+QStringList TrendHeaders(bool BaseMode, const TAnalysisContext &Context = analysisContext());
+QStringList TrendCells(const TIndicatorRow &Row, bool BaseMode, TAnalysisContext &Context = analysisContext());
+
+// Header row and share cells of the structure analysis: the row's value in per cent of its base
+// (revenue, total assets, total cash in- or outflows) in each period; "N/A" for a base of 0.
+QStringList StructureHeaders(const TAnalysisContext &Context = analysisContext());
+QStringList StructureCells(const TIndicatorRow &Row, TAnalysisContext &Context = analysisContext());
+
+// The rows a page of the analyses and the output offers: the items of a statement list table or
+// the indicators of a table, in the order read. UserId: for db_ZiDingY the user's own and the
+// shared ones ("0"); empty lists every user's.
+QList<TIndicatorRow> StatementRows(const QString &Tag);
+QList<TIndicatorRow> IndicatorRows(const QString &Tag, const QString &UserId = {});
+// The visible formulas (fd_namec) of the indicators by code, for the hints.
+QString IndicatorHint(const QString &Tag, const QString &Code);
+
+// The number of a cell text ("12.34%", "1,234.50"), none for "N/A" and text that is no number.
+std::optional<double> CellNumber(const QString &Text);

@@ -1,0 +1,249 @@
+#include "items_fixture.h"
+
+#include "analysis/item_values.h"
+#include "analysis/statement_snapshot.h"
+#include "exhibits/tables_ratio.h"
+#include "indicators/formula_editor.h"
+#include "indicators/indicator_periods.h"
+#include "indicators/indicator_values.h"
+
+#include <cmath>
+
+// The sample company R001 with the figures the report's pre-processing would derive for 2011,
+// its snapshot written, year-end periods 2012 and 2011.
+class IndicatorValuesTest : public ItemsDbTest {
+protected:
+    void SetUp() override
+    {
+        ItemsDbTest::SetUp();
+        LoadFixtureFolder(ReportFixtureFolder());
+        SetStatementCells(QStringLiteral("db_lir"), Co, QStringLiteral("2011"), {{"401003", 20000}, {"440100", 1983.75}});
+        TAnalysisContext &ctx = analysisContext();
+        ctx = TAnalysisContext{};
+        ctx.ApplyShownDefaults();
+        ctx.CurCorpCode = Co;
+        for (QString &on : ctx.TableEnabled)
+            on = QStringLiteral("A");
+        Use({QStringLiteral("2012年"), QStringLiteral("2011年")});
+    }
+    void TearDown() override
+    {
+        analysisContext() = TAnalysisContext{};
+        ItemsDbTest::TearDown();
+    }
+    static void Use(const QStringList &Periods, const QString &Kind = QStringLiteral("年终"))
+    {
+        FillPanelContext(Kind, Periods, analysisContext());
+        CacheGroupStatements({Co}, false);
+    }
+    static QString UserIndicator(const QString &Formula, const QString &Flag = QStringLiteral("0"))
+    {
+        const QString code = StoreUserIndicator(Formula, Formula, {}, QStringLiteral("测试"), Flag == u"1", 7);
+        Tdm::ExecSQL(QStringLiteral("update db_ZiDingY set fd_flag = ? where fd_code = ?"), {Flag, code});
+        return code;
+    }
+    static QString Value(const QString &Code, const QString &Flag, int K = 0)
+    {
+        const TAnalysisContext &c = analysisContext();
+        return GetIndicatorValue(Code, Co, c.PeriodYears[K], QStringLiteral("db_ZiDingY"), c.PeriodColumns[K], c.PeriodKindWord,
+                                 Flag);
+    }
+    static inline const QString Co = QStringLiteral("R001");
+};
+
+TEST_P(IndicatorValuesTest, OutputKindsZeroDivisorsAbsAndTheInterestFallback)
+{
+    const QString margin = UserIndicator(QStringLiteral("420100@db_lir<basep>/401003@db_lir<basep>"));
+    EXPECT_EQ(Value(margin, QStringLiteral("1")), QStringLiteral("15.09"));   // 3470 / 23000
+    EXPECT_EQ(Value(margin, QStringLiteral("0")), QStringLiteral("0.15"));
+    EXPECT_EQ(Value(margin, QStringLiteral("6")), QStringLiteral("0.150870"));
+    EXPECT_EQ(Value(margin, QString()), QStringLiteral("N/A"));
+    EXPECT_EQ(Value(margin, QStringLiteral("x")), QStringLiteral("N/A"));
+
+    // A zero divisor anywhere gives 0, not the numerator.
+    const QString none = UserIndicator(QStringLiteral("401003@db_lir<basep>/999999@db_zich<basep>*0100"));
+    EXPECT_EQ(Value(none, QStringLiteral("0")), QStringLiteral("0"));
+    const QString inner = UserIndicator(QStringLiteral("401003@db_lir<basep>/02/999999@db_zich<basep>"));
+    EXPECT_EQ(Value(inner, QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_EQ(Value(UserIndicator(QStringLiteral("abs(401003@db_lir<basep>)")), QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("699999"), QStringLiteral("0")), QStringLiteral("0")) << "no such indicator";
+
+    // No interest item in the sample: the finance expenses stand in.
+    EXPECT_EQ(Value(UserIndicator(QStringLiteral("450000@db_lir<basep>")), QStringLiteral("0")), QStringLiteral("280.00"));
+    // Constants, N, M and a power.
+    EXPECT_EQ(Value(UserIndicator(QStringLiteral("N/M+02^2")), QStringLiteral("0")), QStringLiteral("364.00"));
+}
+
+TEST_P(IndicatorValuesTest, ChosenRowsAndTheTwelveNewestPeriods)
+{
+    const TAnalysisContext &c = analysisContext();
+    EXPECT_EQ(IndicatorRowText({QStringLiteral("营业收入"), QStringLiteral("401003"), QStringLiteral("lir")}, 0), QStringLiteral("23000.00"));
+    // A common indicator by its own flag: the debt ratio in per cent.
+    const double debt = GetItemValue(QStringLiteral("db_zich"), QStringLiteral("2012"), Co, QStringLiteral("200100"),
+                                     QStringLiteral("fd_year"));
+    const double assets = GetItemValue(QStringLiteral("db_zich"), QStringLiteral("2012"), Co, QStringLiteral("100100"),
+                                       QStringLiteral("fd_year"));
+    ASSERT_GT(assets, 0);
+    EXPECT_NEAR(CellNumber(IndicatorRowText({QStringLiteral("资产负债率"), QStringLiteral("600004"), QStringLiteral("yunsuan")}, 0))
+                    .value_or(-1),
+                debt / assets * 100, 0.006);
+    QStringList months;
+    for (int m = 12; m >= 1; --m)
+        months << QStringLiteral("2012年%1月").arg(m, 2, 10, QLatin1Char('0'));
+    months << QStringLiteral("2011年12月");
+    EXPECT_EQ(FillPanelContext(QStringLiteral("月份"), months, analysisContext()), 12);
+    EXPECT_EQ(c.ComparePeriodCount, 12);
+    EXPECT_EQ(c.PeriodLabels[11], QStringLiteral("2012年01月"));
+    EXPECT_EQ(c.PeriodColumns[0], QStringLiteral("fd_month12"));
+    EXPECT_EQ(c.PeriodKindWord, QStringLiteral("月"));
+    EXPECT_EQ(c.CompareCorpCode, Co);
+}
+
+TEST_P(IndicatorValuesTest, CommonIndicatorsAgreeWithTheReportsRatioTables)
+{
+    TAnalysisContext &ctx = analysisContext();
+    // The report's tables count the comparison periods after the analysis period.
+    ctx.ComparePeriodCount = 1;
+    const auto exhibit = [](const std::optional<TExhibitTable> &t, const QString &name) -> double {
+        EXPECT_TRUE(t.has_value()) << name.toStdString();
+        if (!t)
+            return -1;
+        for (int r = 0; r < t->Data.rowCount(); ++r)
+            if (t->Data.asString(r, 0) == name)
+                return CellNumber(t->Data.asString(r, 1)).value_or(-1);
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return -1;
+    };
+    const auto ours = [&](const char *name) -> double {
+        const dataset::DataSet d =
+            Tdm::OpenSQL(QStringLiteral("select fd_code from db_YunSuan where fd_name = ?"), {QString::fromUtf8(name)});
+        EXPECT_EQ(d.rowCount(), 1) << name;
+        return CellNumber(IndicatorRowText({QString::fromUtf8(name), d.asString(0, 0), QStringLiteral("yunsuan")}, 0)).value_or(-2);
+    };
+    const std::optional<TExhibitTable> solvency = MakeSolvencyTable(ctx);
+    const std::optional<TExhibitTable> profitability = MakeProfitabilityTable(ctx);
+    const std::optional<TExhibitTable> turnover = MakeAssetTurnoverTable(ctx);
+    const std::optional<TExhibitTable> operating = MakeOperatingCapabilityTable(ctx);
+    const struct {
+        const char *name;
+        const std::optional<TExhibitTable> &table;
+        const char *row;
+        double scale;
+    } cases[] = {
+        {"流动比率", solvency, "流动比率", 1},       {"速动比率", solvency, "速动比率", 1},
+        {"资产负债率", solvency, "资产负债率", 100}, {"已获利息倍数", solvency, "利息保障倍数", 1},
+        {"营业毛利率", profitability, "营业毛利率", 1}, {"营业利润率", profitability, "营业利润率", 1},
+        {"成本费用利润率", profitability, "成本费用利润率", 1}, {"总资产报酬率", profitability, "总资产报酬率", 1},
+        {"净资产收益率", profitability, "净资产收益率", 1}, {"总资产周转天数", turnover, "总资产周转天数", 1},
+        {"存货周转天数", operating, "存货周转天数", 1}, {"应收账款周转天数", operating, "应收账款周转天数", 1},
+        {"营业周期", operating, "营业周期", 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(ours(c.name), exhibit(c.table, QString::fromUtf8(c.row)) * c.scale, 0.011 * c.scale) << c.name;
+    EXPECT_GT(ours("净资产收益率"), 0);
+    // The rest by hand: turnover against the average balance, growth against the year before.
+    const double assets2012 = GetItemValue(QStringLiteral("db_zich"), QStringLiteral("2012"), Co, QStringLiteral("100100"),
+                                           QStringLiteral("fd_year"));
+    const double assets2011 = GetItemValue(QStringLiteral("db_zich"), QStringLiteral("2011"), Co, QStringLiteral("100100"),
+                                           QStringLiteral("fd_year"));
+    EXPECT_NEAR(ours("总资产周转率"), 23000 / ((assets2012 + assets2011) / 2), 0.006);
+    EXPECT_NEAR(ours("销售增长率"), 15.0, 0.006);   // 23000 against 20000
+    EXPECT_NEAR(ours("营运资本"),
+                GetItemValue(QStringLiteral("db_zich"), QStringLiteral("2012"), Co, QStringLiteral("110100"), QStringLiteral("fd_year"))
+                    - GetItemValue(QStringLiteral("db_zich"), QStringLiteral("2012"), Co, QStringLiteral("210100"),
+                                   QStringLiteral("fd_year")),
+                0.006);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_YunSuan where fd_gongShi like '%abs%'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_YunSuan where fd_flag = '1'")), 8);
+}
+
+TEST_P(IndicatorValuesTest, TrendAndStructureCells)
+{
+    TAnalysisContext &ctx = analysisContext();
+    Use({QStringLiteral("2012年"), QStringLiteral("2011年"), QStringLiteral("2010年")});
+    EXPECT_EQ(TrendHeaders(false, ctx), (QStringList{"指标名称", "2012年", "2011年", "图形样式"}));
+    const TIndicatorRow revenue{QStringLiteral("营业收入"), QStringLiteral("401003"), QStringLiteral("lir")};
+    EXPECT_EQ(TrendCells(revenue, false, ctx), (QStringList{"15.00%", "11.11%"}));
+    FillPanelContext(QStringLiteral("年终"), {QStringLiteral("2012年"), QStringLiteral("2011年")}, ctx, QStringLiteral("2010年"));
+    EXPECT_EQ(TrendHeaders(true, ctx), (QStringList{"指标名称", "2012年增长率", "2011年增长率", "图形样式"}));
+    EXPECT_EQ(TrendCells(revenue, true, ctx), (QStringList{"27.78%", "11.11%"}));
+    // An indicator's changes: read with six decimals, not scaled.
+    const TIndicatorRow margin{QStringLiteral("营业利润率"), QStringLiteral("600008"), QStringLiteral("yunsuan")};
+    EXPECT_EQ(TrendCells(margin, true, ctx).size(), 2);
+
+    EXPECT_EQ(ChangeCellText(-100, -200, ctx), QStringLiteral("50.00%"));
+    EXPECT_EQ(ChangeCellText(5, 0, ctx), QStringLiteral("N/A"));
+    EXPECT_EQ(ChangeCellText(std::nullopt, 4, ctx), QStringLiteral("N/A"));
+
+    Use({QStringLiteral("2012年"), QStringLiteral("2011年")});
+    EXPECT_EQ(StructureHeaders(ctx), (QStringList{"指标名称", "2012年", "2011年", "图形样式"}));
+    EXPECT_EQ(StructureCells({QStringLiteral("营业成本"), QStringLiteral("401504"), QStringLiteral("lir")}, ctx),
+              (QStringList{"70.87%", "72.00%"}));
+    // Cash flows: inflows against all inflows, the rest against all outflows.
+    SetStatementCells(QStringLiteral("db_xianj"), Co, QStringLiteral("2012"),
+                      {{"611100", 800}, {"621100", 150}, {"631100", 50}, {"612100", 400}, {"622100", 300}, {"632100", 300},
+                       {"611101", 200}, {"612101", 100}});
+    SetStatementCells(QStringLiteral("db_xianj"), Co, QStringLiteral("2011"),
+                      {{"611100", 0}, {"621100", 0}, {"631100", 0}});
+    CacheGroupStatements({Co}, false);
+    EXPECT_EQ(StructureCells({QStringLiteral("流入"), QStringLiteral("611101"), QStringLiteral("xianj")}, ctx).first(),
+              QStringLiteral("20.00%"));
+    EXPECT_EQ(StructureCells({QStringLiteral("流入"), QStringLiteral("611101"), QStringLiteral("xianj")}, ctx).last(),
+              QStringLiteral("N/A"));
+    EXPECT_EQ(StructureCells({QStringLiteral("流出"), QStringLiteral("612101"), QStringLiteral("xianj")}, ctx).first(),
+              QStringLiteral("10.00%"));
+    EXPECT_EQ(StructureCells({QStringLiteral("经营流入"), QStringLiteral("611100"), QStringLiteral("xianj")}, ctx).first(),
+              QStringLiteral("80.00%"));
+}
+
+TEST_P(IndicatorValuesTest, UserIndicatorsAreNumberedAndDeletedByTheirOwnersOnly)
+{
+    Tdm::ExecSQL(QStringLiteral("delete from db_ZiDingY"));
+    EXPECT_EQ(StoreUserIndicator(QStringLiteral("0100"), QStringLiteral(" 100 "), QStringLiteral(" 元 "), QStringLiteral("缺省"), false, 7),
+              QStringLiteral("600002"));
+    EXPECT_EQ(StoreUserIndicator(QStringLiteral("0200"), QStringLiteral("200"), {}, QStringLiteral("二百"), true, 8),
+              QStringLiteral("600003"));
+    const dataset::DataSet d = Tdm::OpenSQL(QStringLiteral("select fd_name, fd_Namec, units, fd_flag, userid from db_ZiDingY order by fd_code"));
+    EXPECT_EQ(d.asString(0, 0), QStringLiteral("100")) << "缺省 takes the visible formula";
+    EXPECT_EQ(d.asString(0, 2), QStringLiteral("元"));
+    EXPECT_EQ(d.asString(1, 3), QStringLiteral("1"));
+    EXPECT_EQ(d.asString(1, 4), QStringLiteral("8"));
+    Tdm::ExecSQL(QStringLiteral("insert into db_ZiDingY (fd_code, fd_name, fd_gongShi, userid) values ('600010', '共享', '01', '0')"));
+    EXPECT_FALSE(DeleteUserIndicator(QStringLiteral("600010"), 7));
+    EXPECT_FALSE(DeleteUserIndicator(QStringLiteral("600003"), 7));
+    EXPECT_TRUE(DeleteUserIndicator(QStringLiteral("600002"), 7));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_ZiDingY")), 2);
+    EXPECT_EQ(StoreUserIndicator(QStringLiteral("01"), QStringLiteral("1"), {}, {}, false, 7), QStringLiteral("600011"));
+}
+
+TEST(IndicatorPeriods, PanelListsAndTheirOrder)
+{
+    const QStringList years{QStringLiteral("2004年"), QStringLiteral("2005年")};
+    const QStringList months{QStringLiteral("01月"), QStringLiteral("02月")};
+    EXPECT_EQ(AddPanelPeriods(TPeriodPanelForm::Structure, QStringLiteral("月份"), {}, years, months),
+              (QStringList{"2005年02月", "2005年01月", "2004年02月", "2004年01月"}));
+    EXPECT_EQ(AddPanelPeriods(TPeriodPanelForm::Trend, QStringLiteral("中期"), {QStringLiteral("1999年上半年")},
+                              {QStringLiteral("2005年")}, {QStringLiteral("上半年"), QStringLiteral("下半年")}),
+              (QStringList{"2005年下半年", "2005年上半年"}))
+        << "the analyses start a new list";
+    EXPECT_EQ(AddPanelPeriods(TPeriodPanelForm::Trend, QStringLiteral("年终"), {}, years, {}, QStringLiteral("2004年")),
+              QStringList{"2005年"})
+        << "the base period is left out";
+    EXPECT_EQ(AddPanelPeriods(TPeriodPanelForm::IndicatorOutput, QStringLiteral("年终"), {QStringLiteral("2005年")}, years, {}),
+              (QStringList{"2005年", "2004年"}))
+        << "kept, without duplicates";
+    EXPECT_TRUE(AddPanelPeriods(TPeriodPanelForm::Structure, QStringLiteral("季度"), {QStringLiteral("2005年01季度")}, {}, {})
+                    .isEmpty());
+    QStringList many;
+    for (int y = 1980; y < 2002; ++y)
+        many << QString::number(y) + u'年';
+    EXPECT_EQ(AddPanelPeriods(TPeriodPanelForm::IndicatorOutput, QStringLiteral("年终"), many, {QStringLiteral("2005年")}, {}).size(),
+              22)
+        << "more than 21 entries take no more";
+    EXPECT_EQ(PanelBasePeriod(QStringLiteral("季度"), years, {QStringLiteral("03季度")}), QStringLiteral("2004年03季度"));
+    EXPECT_TRUE(PanelBasePeriod(QStringLiteral("季度"), years, {}).isEmpty());
+    TAnalysisContext ctx;
+    EXPECT_THROW(FillPanelContext(QStringLiteral("季度"), {QStringLiteral("2005年")}, ctx), std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, IndicatorValuesTest, ::testing::ValuesIn(testEngines()), EngineParamName());

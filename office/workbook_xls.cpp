@@ -2,7 +2,9 @@
 // value of their own (numbers, texts, dates). What it leaves out is read here from the workbook
 // stream's records: the cached results of formulas (statement totals are mostly formulas) and
 // boolean and error cells. The same walk through the records looks at the file before FreeXL
-// does: an encrypted or oversized workbook never reaches it.
+// does: an encrypted or oversized workbook never reaches it. FreeXL itself runs in a child
+// process: a crafted file can make it read beyond its buffers, and such a file must not take the
+// program down with it.
 
 #include "office/compound_file.h"
 #include "office/workbook_formats.h"
@@ -14,8 +16,20 @@
 
 #include <freexl.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(MORVEX_SANITIZED)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace office {
 
@@ -317,9 +331,8 @@ private:
     qint64 m_cells = 0;
 };
 
-QDateTime FreeXLMoment(unsigned char type, const char *text)
+QDateTime FreeXLMoment(unsigned char type, const QString &value)
 {
-    const QString value = QString::fromUtf8(text ? text : "");
     switch (type) {
     case FREEXL_CELL_DATE: return QDateTime(QDate::fromString(value, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     case FREEXL_CELL_DATETIME: return QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -328,36 +341,52 @@ QDateTime FreeXLMoment(unsigned char type, const char *text)
     }
 }
 
-WorkbookCell FreeXLCell(const FreeXL_CellValue &value)
-{
-    WorkbookCell cell;
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        cell.kind = CellKind::Number;
-        cell.number = value.value.int_value;
-        break;
-    case FREEXL_CELL_DOUBLE:
-        cell.kind = CellKind::Number;
-        cell.number = value.value.double_value;
-        break;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        cell.text = QString::fromUtf8(value.value.text_value ? value.value.text_value : "");
-        cell.kind = cell.text.isEmpty() ? CellKind::Empty : CellKind::Text;
-        break;
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        cell.dateTime = FreeXLMoment(value.type, value.value.text_value);
-        if (cell.dateTime.isValid()) {
-            cell.kind = CellKind::Date;
-            cell.number = SpreadsheetSerial(cell.dateTime);
-        }
-        break;
-    default: break;
+// What the child process hands back, record by record:
+//   'S' name                          a sheet begins
+//   'C' row column type value          a cell (row and column from 0): an int, a double or a text
+//   'X' code                           FreeXL failed with that code
+//   'L'                                beyond the limits
+//   'E'                                the end
+// Texts are a length and UTF-8 bytes; numbers in the machine's own order.
+class ChildWriter {
+public:
+    explicit ChildWriter(int fd) : m_fd(fd) {}
+    ~ChildWriter() { flush(); }
+    template <class T>
+    void put(T value)
+    {
+        m_buffer.append(reinterpret_cast<const char *>(&value), sizeof value);
+        if (m_buffer.size() > 60000)
+            flush();
     }
-    return cell;
-}
+    void text(const char *value)
+    {
+        const quint32 length = value ? quint32(std::strlen(value)) : 0;
+        put(length);
+        m_buffer.append(value ? value : "", length);
+        if (m_buffer.size() > 60000)
+            flush();
+    }
+    void flush()
+    {
+        const char *p = m_buffer.data();
+        size_t left = m_buffer.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                _exit(3);
+            p += n;
+            left -= size_t(n);
+        }
+        m_buffer.clear();
+    }
+
+private:
+    int m_fd;
+    std::string m_buffer;
+};
 
 struct FreeXLHandle {
     const void *handle = nullptr;
@@ -366,6 +395,175 @@ struct FreeXLHandle {
         if (handle)
             freexl_close(handle);
     }
+};
+
+// The child's work: every sheet and cell FreeXL gives, written to fd. Nothing of Qt is used here.
+void FreeXLChild(const char *path, int fd, qint64 maxCells, int maxSheets)
+{
+    ChildWriter out(fd);
+    FreeXLHandle xls;
+    int code = freexl_open(path, &xls.handle);
+    unsigned int sheets = 0;
+    if (code == FREEXL_OK)
+        code = freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+    if (code != FREEXL_OK) {
+        out.put('X');
+        out.put(qint32(code));
+        return;
+    }
+    if (sheets > unsigned(maxSheets)) {
+        out.put('L');
+        return;
+    }
+    qint64 cells = 0;
+    for (unsigned short s = 0; s < sheets; ++s) {
+        const char *name = nullptr;
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        code = freexl_get_worksheet_name(xls.handle, s, &name);
+        if (code == FREEXL_OK)
+            code = freexl_select_active_worksheet(xls.handle, s);
+        if (code == FREEXL_OK)
+            code = freexl_worksheet_dimensions(xls.handle, &rows, &columns);
+        if (code != FREEXL_OK) {
+            out.put('X');
+            out.put(qint32(code));
+            return;
+        }
+        if (qint64(rows) * columns > maxCells) {
+            out.put('L');
+            return;
+        }
+        out.put('S');
+        out.text(name);
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue value;
+                code = freexl_get_cell_value(xls.handle, r, c, &value);
+                if (code != FREEXL_OK) {
+                    out.put('X');
+                    out.put(qint32(code));
+                    return;
+                }
+                if (value.type == FREEXL_CELL_NULL)
+                    continue;
+                if (++cells > maxCells) {
+                    out.put('L');
+                    return;
+                }
+                out.put('C');
+                out.put(quint32(r));
+                out.put(quint16(c));
+                out.put(quint8(value.type));
+                if (value.type == FREEXL_CELL_INT)
+                    out.put(qint32(value.value.int_value));
+                else if (value.type == FREEXL_CELL_DOUBLE)
+                    out.put(value.value.double_value);
+                else
+                    out.text(value.value.text_value);
+            }
+        }
+    }
+    out.put('E');
+}
+
+// Runs FreeXL on path in a child process and returns what it wrote; a child that dies (a
+// crash in FreeXL, the memory or time limit) leaves the file refused as damaged.
+QByteArray RunFreeXL(const QString &path, const WorkbookLimits &limits)
+{
+    const QByteArray file = QFile::encodeName(path);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("pipe"));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("fork"));
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        ::signal(SIGALRM, SIG_DFL);
+        ::alarm(60);
+#if defined(MORVEX_SANITIZED)
+        // A fault found in the child is the child's end, not a finding of the process it came from.
+        __sanitizer_set_death_callback(nullptr);
+#else
+        // Room for the workbook beyond what the program has mapped already.
+        struct rlimit limit;
+        if (::getrlimit(RLIMIT_AS, &limit) == 0) {
+            long pages = 0;
+            if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+            if (limit.rlim_max == RLIM_INFINITY || room < limit.rlim_max) {
+                limit.rlim_cur = room;
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
+        }
+#endif
+        FreeXLChild(file.constData(), fds[1], limits.maxCells, limits.maxSheets);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    bool tooMuch = false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (out.size() + n > limits.maxPartBytes) {
+            tooMuch = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        out.append(buffer, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (tooMuch)
+        throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("FreeXL output"));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw WorkbookError(WorkbookRefusal::Damaged, WIFSIGNALED(status)
+                                                          ? QStringLiteral("FreeXL ended by signal %1").arg(WTERMSIG(status))
+                                                          : QStringLiteral("FreeXL exit %1").arg(WEXITSTATUS(status)));
+    return out;
+}
+
+class ChildReader {
+public:
+    explicit ChildReader(const QByteArray &bytes) : m_bytes(bytes) {}
+    template <class T>
+    T get()
+    {
+        T value{};
+        if (m_at + qsizetype(sizeof value) > m_bytes.size())
+            throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL output cut short"));
+        std::memcpy(&value, m_bytes.constData() + m_at, sizeof value);
+        m_at += sizeof value;
+        return value;
+    }
+    QString text()
+    {
+        const quint32 length = get<quint32>();
+        if (m_at + qsizetype(length) > m_bytes.size())
+            throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL output cut short"));
+        const QString out = QString::fromUtf8(m_bytes.constData() + m_at, qsizetype(length));
+        m_at += length;
+        return out;
+    }
+
+private:
+    const QByteArray &m_bytes;
+    qsizetype m_at = 0;
 };
 
 } // namespace
@@ -396,52 +594,65 @@ Workbook ReadXlsWorkbook(const QString &path, const WorkbookLimits &limits)
     if (scan.encrypted)
         throw WorkbookError(WorkbookRefusal::Encrypted, QStringLiteral("BIFF FILEPASS"));
 
-    FreeXLHandle xls;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &xls.handle);
-    if (opened == FREEXL_INSUFFICIENT_MEMORY)
-        throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("FreeXL memory"));
-    if (opened != FREEXL_OK)
-        throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL %1").arg(opened));
-    unsigned int sheets = 0;
-    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
-        throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("sheet count"));
-    if (sheets > unsigned(limits.maxSheets))
-        throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("sheets"));
+    const QByteArray cells = RunFreeXL(path, limits);
 
     QHash<QString, const BiffSheet *> scanned;
     for (const BiffSheet &sheet : scan.sheets)
         if (sheet.type == 0)
             scanned.insert(sheet.name, &sheet);
 
-    qint64 cellBudget = limits.maxCells;
     Workbook book;
-    for (unsigned short s = 0; s < sheets; ++s) {
-        WorkbookSheet sheet;
-        const char *name = nullptr;
-        if (freexl_get_worksheet_name(xls.handle, s, &name) != FREEXL_OK)
-            throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("sheet name"));
-        sheet.name = QString::fromUtf8(name ? name : "");
-        if (freexl_select_active_worksheet(xls.handle, s) != FREEXL_OK)
-            throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("sheet %1").arg(s));
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
-            throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("dimensions"));
-        if (qint64(rows) * columns > limits.maxCells)
-            throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("%1 x %2 cells").arg(rows).arg(columns));
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue value;
-                if (freexl_get_cell_value(xls.handle, r, c, &value) != FREEXL_OK)
-                    throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("cell %1,%2").arg(r).arg(c));
-                WorkbookCell cell = FreeXLCell(value);
-                if (cell.kind == CellKind::Empty)
-                    continue;
-                if (--cellBudget < 0)
-                    throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("cells"));
-                sheet.setCell(int(r) + 1, int(c) + 1, std::move(cell));
-            }
+    ChildReader in(cells);
+    for (bool done = false; !done;) {
+        switch (in.get<char>()) {
+        case 'S': {
+            book.sheets << WorkbookSheet();
+            book.sheets.last().name = in.text();
+            break;
         }
+        case 'C': {
+            if (book.sheets.isEmpty())
+                throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL cell without a sheet"));
+            const quint32 row = in.get<quint32>();
+            const quint16 column = in.get<quint16>();
+            const quint8 type = in.get<quint8>();
+            WorkbookCell cell;
+            switch (type) {
+            case FREEXL_CELL_INT:
+                cell.kind = CellKind::Number;
+                cell.number = in.get<qint32>();
+                break;
+            case FREEXL_CELL_DOUBLE:
+                cell.number = in.get<double>();
+                cell.kind = std::isfinite(cell.number) ? CellKind::Number : CellKind::Empty;
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                cell.text = in.text();
+                cell.kind = cell.text.isEmpty() ? CellKind::Empty : CellKind::Text;
+                break;
+            default:
+                cell.dateTime = FreeXLMoment(type, in.text());
+                if (cell.dateTime.isValid()) {
+                    cell.kind = CellKind::Date;
+                    cell.number = SpreadsheetSerial(cell.dateTime);
+                }
+                break;
+            }
+            if (row < 65536 && column < 256)
+                book.sheets.last().setCell(int(row) + 1, int(column) + 1, std::move(cell));
+            break;
+        }
+        case 'X': throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL %1").arg(in.get<qint32>()));
+        case 'L': throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("FreeXL cells"));
+        case 'E': done = true; break;
+        default: throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL output"));
+        }
+    }
+
+    qint64 cellBudget = limits.maxCells;
+    for (WorkbookSheet &sheet : book.sheets) {
+        cellBudget -= sheet.storedCells();
         if (const BiffSheet *extra = scanned.value(sheet.name)) {
             for (const BiffPlacedCell &placed : extra->extraCells) {
                 if (sheet.cell(placed.row, placed.column).kind != CellKind::Empty)
@@ -451,8 +662,9 @@ Workbook ReadXlsWorkbook(const QString &path, const WorkbookLimits &limits)
                 sheet.setCell(placed.row, placed.column, placed.cell);
             }
         }
-        book.sheets << std::move(sheet);
     }
+    if (cellBudget < 0)
+        throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("cells"));
     return book;
 }
 

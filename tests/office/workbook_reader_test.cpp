@@ -200,6 +200,9 @@ TEST(WorkbookReader, RefusedFilesSayWhy)
         {Fixture(QStringLiteral("truncated.xlsx")), WorkbookRefusal::Damaged},
         {Fixture(QStringLiteral("truncated.xls")), WorkbookRefusal::Damaged},
         {Fixture(QStringLiteral("garbage.xls")), WorkbookRefusal::Unknown},
+        // Found by fuzzing: FreeXL reads beyond its buffer on it. Its child process ends, the
+        // program goes on.
+        {Fixture(QStringLiteral("freexl_crash.xls")), WorkbookRefusal::Damaged},
         {Fixture(QStringLiteral("zip.et")), WorkbookRefusal::NoWorkbook},
         {Fixture(QStringLiteral("compound.et")), WorkbookRefusal::NoWorkbook},
         {empty, WorkbookRefusal::Unknown},

@@ -197,12 +197,13 @@ TEST_P(NavigationTest, MenuIsBuiltAsDesignedWithItsHiddenEntries)
     EXPECT_EQ(visibleTop, (QStringList{"公司管理", "数据管理(&V)", "顾问报告(&R)", "问题诊断(&T)", "指标分析(&O)", "撰写报告",
                                        "明细分析", "行业比较", "报告设置", "预算分析", "系统维护(&S)", "转换"}));
     EXPECT_EQ(bar->actions().last()->objectName(), QStringLiteral("N79"));
-    for (const char *hidden : {"mnuNewChildCompany", "mnuBuildItems", "mnuDataImport", "mnuMergeData", "mnuBackup",
+    for (const char *hidden : {"mnuNewChildCompany", "mnuBuildItems", "mnuDataImport", "mnuMergeData",
                                "mnuIndicatorReport", "mnuPerformance", "addmul", "yuduandiyi", "N1041", "N1042",
                                "N_qijian", "N_ZDY", "mnuItemChoice", "mnuParamsCoordination", "mnuGenerateReport",
                                "mnuCustomAnalysis", "N130", "N137", "N139", "mnuIndicatorOutput", "mnuPerformanceEvaluation"})
         EXPECT_FALSE(entry(w, hidden)->isVisible()) << hidden;
     EXPECT_FALSE(entry(w, "mnuParamsCoordination")->isEnabled());
+    EXPECT_TRUE(entry(w, "mnuBackup")->isVisible());
     // Every visible entry of the first two levels has a right of its own.
     const dataset::DataSet rights = Tdm::OpenSQL(QStringLiteral("select ComponentName from \"right\""));
     QSet<QString> named;

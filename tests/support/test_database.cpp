@@ -110,6 +110,9 @@ void TestDatabase::rewindAndRestart(int Version)
                                .arg(SqlDriver::quoteIdentifier(t.name), SqlDriver::quoteIdentifier(c.name)));
     }
     db.execute(QStringLiteral("delete from morvex_schema where version > ?"), {Version});
+    // A database created at a later version has one row only, of that version.
+    if (db.query(QStringLiteral("select count(*) from morvex_schema")).asInteger(0, 0) == 0)
+        db.execute(QStringLiteral("insert into morvex_schema (version, applied) values (?, 'rewound')"), {Version});
     AppServer::shutdown();
     start();
 }

@@ -1,6 +1,6 @@
 // The conclusion report as a person gets it: the administrator logged in, the fixture company
 // selected in the real main window's tree, 结论报告 pressed, then 分析预览 and 导出Word.
-#include "report_fixture.h"
+#include "report_window_fixture.h"
 
 #include "../shell_forms/forms_fixture.h"
 #include "ooxml_probe.h"
@@ -57,58 +57,7 @@ bool Ascending(const QList<qsizetype> &Values)
 
 } // namespace
 
-class ReportWindowTest : public ReportDbTest {
-protected:
-    void SetUp() override
-    {
-        ReportDbTest::SetUp();
-        InitProgramGlobals();
-        WriteOfficeSection(SetupFilePath, MicrosoftOfficeSuite());
-        Office = TOffice{};
-        analysisContext() = TAnalysisContext{};
-        CurGroupCom().reset();
-        ClearHandOvers();
-        // The administrator as the login leaves him, with the content rights of his row.
-        CurUser() = FuserInf{};
-        CurUser().Id = 0;
-        CurUser().Bianma = QStringLiteral("admin");
-        CurUser().Name = QStringLiteral("总掌柜");
-        CurUser().Jibie = QStringLiteral("1");
-        CurUser().OrgId = 0;
-        CurUser().ManageStatus = 1;
-        CurUser().RoleStatus = 1;
-        ReadContentRights(CurUser().Bianma, CurUser().Rights);
-        RegisterReportForms();
-    }
-    void TearDown() override
-    {
-        ClearHandOvers();
-        CurGroupCom().reset();
-        ReportDbTest::TearDown();
-    }
-
-    template <class T>
-    static T *control(MainWindow &w, const char *name)
-    {
-        T *c = w.findChild<T *>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-
-    // A mouse click on the company's node: the selection changes first, then the click.
-    static void selectCompany(MainWindow &w, const QString &caption)
-    {
-        auto *tree = control<QTreeWidget>(w, "TreeView1");
-        QTreeWidgetItem *item = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if ((*it)->text(0) == caption)
-                item = *it;
-        ASSERT_NE(item, nullptr) << "no node " << caption.toStdString();
-        tree->scrollToItem(item);
-        QApplication::processEvents();
-        clickAt(tree->viewport(), tree->visualItemRect(item).center());
-    }
-};
+class ReportWindowTest : public ReportWindowFixture {};
 
 TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument)
 {

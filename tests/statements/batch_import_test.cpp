@@ -2,6 +2,7 @@
 #include "statements/statement_tables.h"
 
 #include "statements_fixture.h"
+#include "workbook_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,21 +14,13 @@ using namespace statements;
 
 namespace {
 
-QString ImportFixture(const QString &name)
-{
-    return TestFixturesDir() + QStringLiteral("/workbooks/import/") + name;
-}
-
 // A folder holding copies of fixture workbooks, under the names given (fixture name -> name).
 class WorkbookFolder {
 public:
     explicit WorkbookFolder(const QList<std::pair<QString, QString>> &files)
     {
         for (const auto &[fixture, name] : files) {
-            // The importers' layouts, else the readers' fixtures.
-            const QString from = QFile::exists(ImportFixture(fixture)) ? ImportFixture(fixture)
-                                                                        : TestFixturesDir() + QStringLiteral("/workbooks/") + fixture;
-            EXPECT_TRUE(QFile::copy(from, m_dir.filePath(name))) << fixture.toStdString();
+            EXPECT_TRUE(QFile::copy(WorkbookFixture(fixture), m_dir.filePath(name))) << fixture.toStdString();
         }
     }
     QString path() const { return m_dir.path(); }

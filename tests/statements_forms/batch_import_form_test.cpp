@@ -2,6 +2,8 @@
 
 #include "../statements/statements_fixture.h"
 
+#include "workbook_fixtures.h"
+
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "shell/forms/hand_overs.h"
@@ -42,8 +44,7 @@ protected:
     void addWorkbooks(const QList<std::pair<const char *, const char *>> &files)
     {
         for (const auto &[fixture, name] : files)
-            ASSERT_TRUE(QFile::copy(TestFixturesDir() + QStringLiteral("/workbooks/import/") + QString::fromUtf8(fixture),
-                                    m_folder.filePath(QString::fromUtf8(name))));
+            ASSERT_TRUE(QFile::copy(WorkbookFixture(QString::fromUtf8(fixture)), m_folder.filePath(QString::fromUtf8(name))));
     }
 
     void open(ImportLayout layout)

@@ -194,9 +194,12 @@ private:
             case kFormat: {
                 const int id = U16At(records.data, 0);
                 const int count = U16At(records.data, 2);
+                const bool wide = records.data.size() >= 5 && (records.data[4] & 0x01);
+                // FreeXL copies the string as long as it says it is.
+                if (5 + qsizetype(count) * (wide ? 2 : 1) > records.data.size())
+                    BiffDamaged(QStringLiteral("format string beyond its record"));
                 QString code;
-                if (records.data.size() >= 5)
-                    AppendChars(code, records.data, 5, count, records.data[4] & 0x01);
+                AppendChars(code, records.data, 5, count, wide);
                 m_formatIsDate.insert(id, IsDateFormatCode(code));
                 break;
             }
@@ -210,8 +213,11 @@ private:
                 BiffSheet sheet;
                 sheet.offset = U32At(records.data, 0);
                 sheet.type = records.data.size() > 5 ? uchar(records.data[5]) : 0;
-                if (records.data.size() >= 8)
-                    AppendChars(sheet.name, records.data, 8, uchar(records.data[6]), records.data[7] & 0x01);
+                const int count = records.data.size() > 6 ? uchar(records.data[6]) : 0;
+                const bool wide = records.data.size() > 7 && (records.data[7] & 0x01);
+                if (8 + qsizetype(count) * (wide ? 2 : 1) > records.data.size())
+                    BiffDamaged(QStringLiteral("sheet name beyond its record"));
+                AppendChars(sheet.name, records.data, 8, count, wide);
                 m_scan.sheets << sheet;
                 break;
             }

@@ -200,8 +200,8 @@ TEST(WorkbookReader, RefusedFilesSayWhy)
         {Fixture(QStringLiteral("truncated.xlsx")), WorkbookRefusal::Damaged},
         {Fixture(QStringLiteral("truncated.xls")), WorkbookRefusal::Damaged},
         {Fixture(QStringLiteral("garbage.xls")), WorkbookRefusal::Unknown},
-        // Found by fuzzing: FreeXL reads beyond its buffer on it. Its child process ends, the
-        // program goes on.
+        // Found by fuzzing: a format string longer than its record, which FreeXL copies beyond
+        // its buffer. Refused before FreeXL sees it.
         {Fixture(QStringLiteral("freexl_crash.xls")), WorkbookRefusal::Damaged},
         {Fixture(QStringLiteral("zip.et")), WorkbookRefusal::NoWorkbook},
         {Fixture(QStringLiteral("compound.et")), WorkbookRefusal::NoWorkbook},

@@ -165,6 +165,19 @@ QList<UpgradeStep> upgradeSteps()
          }},
         {4, addDetailItemTemplates},
         {5, addCommonIndicators},
+        // 数据管理 → 备份还原 is shown, behind a right of its own that the administrator holds.
+        {6, [](Database &db) {
+             const QString component = QStringLiteral("mnuBackup");
+             if (db.query(QStringLiteral("select id from \"right\" where ComponentName = ?"), {component}).rowCount() == 0) {
+                 const qint64 id = db.query(QStringLiteral("select max(id) from \"right\"")).asInteger(0, 0) + 1;
+                 db.execute(QStringLiteral("insert into \"right\" (id, RightName, ComponentName) values (?, ?, ?)"),
+                            {id, QStringLiteral("数据管理-备份还原"), component});
+             }
+             db.execute(QStringLiteral("insert into userright (userid, rightid) select ?, id from \"right\" "
+                                       "where ComponentName = ? and id not in (select rightid from userright "
+                                       "where userid = ? and rightid is not null)"),
+                        {QStringLiteral("admin"), component, QStringLiteral("admin")});
+         }},
     };
 }
 

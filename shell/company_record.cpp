@@ -86,11 +86,24 @@ TAddCompanyResult AddCompany(const TNewCompany &Company)
         }
     }
 
+    appserver::Transaction tx(appserver::AppServer::database());
+    InsertCompany(name, code, vocationId, Company.OrgId, Company.UserId);
+    Tdm::WriteLog(QStringLiteral("新建公司<") + name + u'>', kLogKind);
+    tx.commit();
+    return TAddCompanyResult::Added;
+}
+
+qint64 InsertCompany(const QString &Name, const QString &Code, qint64 VocationId, int OrgId, int UserId)
+{
+    const QString name = bound(Name);
+    const QString code = bound(Code);
     // A company without its thresholds or chart choices would break the reports later.
     appserver::Transaction tx(appserver::AppServer::database());
     Tdm::ExecSQL(QStringLiteral("insert into corp (OrgID, CorpName, CorpCode, VocationID, Virtual, userid) "
                                 "values (?, ?, ?, ?, 1, ?)"),
-                 {Company.OrgId, name, code, vocationId, Company.UserId});
+                 {OrgId, name, code, VocationId, UserId});
+    const qint64 id =
+        Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode = ? order by id desc"), {code}).asInteger(0, 0);
     appserver::CoAnalyseParams::Create()->RestoreVocationParams(name);
     Tdm::ExecSQL(QStringLiteral("insert into db_shitu (fd_comcode, fd_zhibiao, fd_code) "
                                 "select ?, fd_zhibiao, fd_code from db_shitu_list"),
@@ -98,9 +111,8 @@ TAddCompanyResult AddCompany(const TNewCompany &Company)
     Tdm::ExecSQL(QStringLiteral("insert into db_zhibiao (fd_comcode, fd_zhibiao, fd_code) "
                                 "select ?, fd_zhibiao, fd_code from db_zhibiao_list"),
                  {code});
-    Tdm::WriteLog(QStringLiteral("新建公司<") + name + u'>', kLogKind);
     tx.commit();
-    return TAddCompanyResult::Added;
+    return id;
 }
 
 void ChangeCompany(const TCompanyChange &Change)

@@ -39,6 +39,12 @@ struct TNewCompany {
 
 enum class TAddCompanyResult { Added, NameExists };
 
+// The corp row of a new company (Virtual 1) in the industry of that id, the thresholds of that
+// industry and the default chart and table choices; returns the company's id. Neither the name
+// nor the code is checked and nothing is logged. All or nothing (inside the caller's transaction
+// when there is one).
+qint64 InsertCompany(const QString &Name, const QString &Code, qint64 VocationId, int OrgId, int UserId);
+
 // Adds the company unless a company of that name exists in the same organisation (the code is
 // not checked): the corp row (Virtual 1), the thresholds of its industry through the server, the
 // default chart and table choices, and the log row "新建公司<name>" of kind 2. The industry is

@@ -1,9 +1,13 @@
 #pragma once
 
-// Backup of the local data folder into a password-protected zip archive (".qvk") and its restore.
-// The data folder is the home folder. A restore works on a copy: the archive is extracted into a
-// work folder inside the data folder and checked there, and only then are the folder's files
-// swapped for the extracted ones, so a failed restore leaves the folder as it was.
+// Backup of the local data folder and the embedded database into a password-protected zip
+// archive (".qvk"), and its restore. The data folder is the home folder. The embedded database is
+// copied from the running server's open connection; a PostgreSQL database stays on its server.
+//
+// A restore works on copies: the archive is extracted into a work folder inside the data folder
+// and checked there (every entry whole, the database copy intact and not newer than the program),
+// and only then are the folder's files and the database swapped for the extracted ones, the
+// server restarted on the restored database. Any failure puts everything back as it was.
 
 #include <QString>
 #include <QStringList>
@@ -20,53 +24,64 @@ inline const QString BackupDone = QStringLiteral("数据备份成功");
 inline const QString RestoreDone = QStringLiteral("还原成功");
 inline const QString RestoreFailed = QStringLiteral("还原不成功");
 inline const QString DeleteFailed = QStringLiteral("删除文件错误");
-inline const QString NoPassword = QStringLiteral("备份文件需要密码（设置 MORVEX_BACKUP_PASSWORD）。");
+inline const QString Restart = QStringLiteral("请重新启动程序。");
+inline const QString NoPassword = QStringLiteral("请输入备份文件的密码。");
+inline const QString PasswordsDiffer = QStringLiteral("两次输入的密码不一致。");
+inline const QString ServerData =
+    QStringLiteral("报表数据保存在数据库服务器上，不在本备份中，请用服务器的备份工具（pg_dump）备份。");
 inline const QString Filter = QStringLiteral("数据备份文件 (*.qvk)");
 } // namespace backup_text
 
 // The folder that is backed up and restored: the home folder.
 QString DataFolder();
 
-// The archives' password: the setting MORVEX_BACKUP_PASSWORD (environment); empty when not set.
-// It is never built in, and an archive is never written without one.
-QString BackupPassword();
+// The password the dialog starts with: the setting MORVEX_BACKUP_PASSWORD (environment), empty
+// when it is not set. It is never built in, stored or logged.
+QString DefaultBackupPassword();
 
-// Files of the data folder that a backup leaves out and a restore neither removes nor replaces:
-// the embedded database the running server has open, with its journal files. Absolute paths.
-QStringList KeptDataFiles();
+// Whether the running server keeps the report data on a database server (PostgreSQL), out of the
+// backup's reach.
+bool DatabaseOnServer();
+
+// The archive entry that holds the embedded database.
+inline const QString DatabaseEntry = QStringLiteral(".morvex-database");
 
 // The archive name for a name chosen in the save dialog: trimmed, with ".qvk" appended unless it
 // already holds ".qvk" in any letter case.
 QString BackupArchiveName(const QString &chosen);
 
-// The name an archive entry is restored under, directly in the data folder (stored folders are
-// not recreated); empty when the entry is refused: an absolute name, a drive letter, a ".."
-// step, or no file name at all.
-QString RestoredFileName(const QString &entryName);
+// Where an archive entry is restored, relative to the data folder ("/" between folders); empty
+// when the entry is refused: an absolute name, a drive letter, a ".." step, or no file name.
+QString RestoredPath(const QString &entryName);
 
 struct BackupResult {
-    int filesStored = 0;
+    int filesStored = 0;          // the database copy counts as one
+    bool databaseStored = false;
 };
 
 // Writes every file of folder and its subfolders into the archive (AES-256 with the password,
-// deflate level 9, paths relative to folder). Left out: the archive itself, the kept files and
-// the work folders of restores. StatementError when the password is empty, a file cannot be read
-// or the archive cannot be written.
-BackupResult BackupDataFolder(const QString &folder, const QString &archive, const QString &password,
-                              const QStringList &kept = {});
+// deflate level 9, paths relative to folder) and, when the running server is embedded, a checked
+// copy of its database taken from the open connection. Left out: the archive itself, the database
+// file and its journal files, the work folders of restores. StatementError when the password is
+// empty, a file cannot be read, the database cannot be copied or the archive cannot be written.
+BackupResult BackupDataFolder(const QString &folder, const QString &archive, const QString &password);
 
 struct RestoreResult {
-    int entries = 0;        // file entries of the archive (folder entries are not counted)
-    int extracted = 0;      // of them, extracted and checked
-    bool restored = false;  // the folder's files are now the archive's
+    int entries = 0;          // file entries of the archive (folder entries are not counted)
+    int extracted = 0;        // of them, extracted and checked
+    bool databaseRestored = false;
+    bool restored = false;    // the folder's files (and the database) are now the archive's
+    QString problem;          // why not, for the developer log
 };
 
-// Extracts every file entry into a work folder inside folder; when all of them came out whole,
-// the files directly in folder (not its subfolders, not the kept files, not the archive itself)
-// are replaced by the extracted ones. Otherwise, or when a file cannot be put in place, folder is
-// left as it was and restored is false. StatementError with DeleteFailed when the old files
-// cannot be moved aside (folder unchanged); StatementError when the archive cannot be opened.
-RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, const QString &password,
-                                const QStringList &kept = {});
+// Restores folder (and, when the archive holds one and the running server is embedded, the
+// database) from the archive. Every file directly in folder is replaced by the archive's; a file
+// of a subfolder is replaced when the archive holds it and stays otherwise; each file returns to
+// its own folder. The server is closed for the swap and started again on the restored database,
+// which brings it up to the program's schema. When not every entry came out whole, the database
+// copy is refused or anything of the swap or the restart fails, folder, database and server are
+// as they were and restored is false. StatementError when the archive cannot be opened, or with
+// DeleteFailed when the old files cannot be moved aside (nothing changed either way).
+RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, const QString &password);
 
 } // namespace statements

@@ -1,6 +1,7 @@
 #include "app_globals.h"
 
 #include "platform/home_folder.h"
+#include "platform/ini_file.h"
 
 QString SetupFilePath;
 bool ZP3ImportEdition = false;
@@ -13,7 +14,10 @@ QString ProductTitle()
 
 void InitProgramGlobals()
 {
-    ZP3ImportEdition = false;
-    BankBatchEdition = false;
     SetupFilePath = platform::setupFilePath();
+    // setup.scf [edition] import = zp3 or bank turns on the batch importer of that edition.
+    const QString import =
+        platform::IniFile(SetupFilePath).readString(QStringLiteral("edition"), QStringLiteral("import")).trimmed();
+    ZP3ImportEdition = import.compare(QLatin1String("zp3"), Qt::CaseInsensitive) == 0;
+    BankBatchEdition = import.compare(QLatin1String("bank"), Qt::CaseInsensitive) == 0;
 }

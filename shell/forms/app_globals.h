@@ -4,8 +4,8 @@
 
 // Program globals set once by the main routine and read by every subsystem.
 extern QString SetupFilePath;    // full path of setup.scf in the home folder
-extern bool ZP3ImportEdition;    // edition switches; both off in this build
-extern bool BankBatchEdition;
+extern bool ZP3ImportEdition;    // edition switches: setup.scf [edition] import = zp3 or bank;
+extern bool BankBatchEdition;    // both off without it
 
 // The product title: the application's display name and the main window's caption.
 QString ProductTitle();

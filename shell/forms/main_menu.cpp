@@ -100,7 +100,7 @@ QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
     add(1, "N64", "数据修改", true, cmdDataView, "TForm1.data");
     add(1, "mnuDeleteData", "数据删除", true, deleteData, "TForm15");
     add(1, "mnuExportData", "数据输出", true, exportData, "TForm18");
-    add(1, "mnuBackup", "备份还原", false, cmdOpenForm, "Tfrm_beif");
+    add(1, "mnuBackup", "备份还原", true, cmdOpenForm, "Tfrm_beif");
     add(1, "mnuValidateData", "数据验证", true, cmdOpenForm, "TForm23");
 
     add(0, "mnuAdvisoryReport", "顾问报告(&R)");

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,8 +38,9 @@ TBackupFormServices defaultBackupFormServices()
 {
     TBackupFormServices services;
     services.dataFolder = &DataFolder;
-    services.password = &BackupPassword;
-    services.keptFiles = &KeptDataFiles;
+    services.password = &DefaultBackupPassword;
+    services.databaseOnServer = &DatabaseOnServer;
+    services.endProgram = [] { QCoreApplication::exit(0); };
     services.chooseArchive = [](QWidget *parent, bool save) {
         // The overwrite question is the dialog's own ("此文件已存在！"), asked for the final name.
         return save ? QFileDialog::getSaveFileName(parent, QString(), QDir::homePath(), backup_text::Filter, nullptr,
@@ -57,7 +59,8 @@ void BackupRestoreDialog::buildControls()
 {
     setObjectName(QStringLiteral("frm_beif"));
     setWindowTitle(QStringLiteral("数据备份与还原"));
-    setFixedSize(420, 170);
+    const bool onServer = m_services.databaseOnServer && m_services.databaseOnServer();
+    setFixedSize(420, onServer ? 280 : 230);
 
     rdb_beiF = new QRadioButton(QStringLiteral("数据备份"), this);
     rdb_beiF->setObjectName(QStringLiteral("rdb_beiF"));
@@ -74,13 +77,39 @@ void BackupRestoreDialog::buildControls()
     Edit1->setGeometry(106, 56, 250, 24);
     backup = stmtforms::makeButton(this, QStringLiteral("backup"), QStringLiteral("......"), 362, 56, 44, 24);
 
-    BitBtn1 = stmtforms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), 100, 116);
-    BitBtn1->setEnabled(false);
-    BitBtn2 = stmtforms::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"), 240, 116);
+    // The password is typed here, never kept anywhere; MORVEX_BACKUP_PASSWORD fills it in.
+    const QString password = m_services.password ? m_services.password() : QString();
+    stmtforms::makeLabel(this, QStringLiteral("lblPassword"), QStringLiteral("密码"), 16, 94, 90);
+    edtPassword = new QLineEdit(password, this);
+    edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    edtPassword->setEchoMode(QLineEdit::Password);
+    edtPassword->setGeometry(106, 92, 250, 24);
+    lblPassword2 = stmtforms::makeLabel(this, QStringLiteral("lblPassword2"), QStringLiteral("确认密码"), 16, 128, 90);
+    edtPassword2 = new QLineEdit(password, this);
+    edtPassword2->setObjectName(QStringLiteral("edtPassword2"));
+    edtPassword2->setEchoMode(QLineEdit::Password);
+    edtPassword2->setGeometry(106, 126, 250, 24);
 
+    const int buttons = 176;
+    if (onServer) {
+        QLabel *server = stmtforms::makeLabel(this, QStringLiteral("lblServerData"), backup_text::ServerData, 16, 164, 390, 40);
+        server->setWordWrap(true);
+    }
+    BitBtn1 = stmtforms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), 100, buttons + (onServer ? 46 : 0));
+    BitBtn1->setEnabled(false);
+    BitBtn2 = stmtforms::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"), 240, buttons + (onServer ? 46 : 0));
+
+    connect(rdb_beiF, &QRadioButton::toggled, this, &BackupRestoreDialog::showModeFields);
     connect(backup, &QPushButton::clicked, this, &BackupRestoreDialog::backupClick);
     connect(BitBtn1, &QPushButton::clicked, this, &BackupRestoreDialog::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &BackupRestoreDialog::BitBtn2Click);
+}
+
+// The password is typed twice for a backup only.
+void BackupRestoreDialog::showModeFields()
+{
+    lblPassword2->setVisible(rdb_beiF->isChecked());
+    edtPassword2->setVisible(rdb_beiF->isChecked());
 }
 
 void BackupRestoreDialog::backupClick()
@@ -114,40 +143,53 @@ void BackupRestoreDialog::BitBtn1Click()
         say(this, backup_text::NoDataFolder, platform::MsgIcon::Error);
         return;
     }
-    if (m_services.password().isEmpty()) {
+    const QString password = edtPassword->text();
+    if (password.isEmpty()) {
         say(this, backup_text::NoPassword, platform::MsgIcon::Error);
+        return;
+    }
+    if (rdb_beiF->isChecked() && edtPassword2->text() != password) {
+        say(this, backup_text::PasswordsDiffer, platform::MsgIcon::Error);
         return;
     }
     stmtforms::runHandler(this, backup_text::Caption, [&] {
         if (rdb_beiF->isChecked())
-            Backup(archive);
+            Backup(archive, password);
         else
-            Restore(archive);
+            Restore(archive, password);
     });
 }
 
-void BackupRestoreDialog::Backup(const QString &archive)
+void BackupRestoreDialog::Backup(const QString &archive, const QString &password)
 {
     BackupResult result;
     {
         WaitCursor wait;
-        result = BackupDataFolder(m_services.dataFolder(), archive, m_services.password(), m_services.keptFiles());
+        result = BackupDataFolder(m_services.dataFolder(), archive, password);
     }
     if (result.filesStored > 1)
         say(this, backup_text::BackupDone, platform::MsgIcon::Information);
 }
 
-void BackupRestoreDialog::Restore(const QString &archive)
+void BackupRestoreDialog::Restore(const QString &archive, const QString &password)
 {
     RestoreResult result;
     {
         WaitCursor wait;
-        result = RestoreDataFolder(m_services.dataFolder(), archive, m_services.password(), m_services.keptFiles());
+        result = RestoreDataFolder(m_services.dataFolder(), archive, password);
     }
-    if (result.restored)
-        say(this, backup_text::RestoreDone, platform::MsgIcon::Information);
-    else
+    if (!result.restored) {
+        if (!result.problem.isEmpty())
+            qWarning("restore refused: %s", qPrintable(result.problem));
         say(this, backup_text::RestoreFailed, platform::MsgIcon::Error);
+        return;
+    }
+    say(this, backup_text::RestoreDone, platform::MsgIcon::Information);
+    // What the program holds in memory (company tree, user, caches) is the old data's.
+    say(this, backup_text::Restart, platform::MsgIcon::Information);
+    close();
+    if (m_services.endProgram)
+        m_services.endProgram();
 }
 
 void BackupRestoreDialog::BitBtn2Click()

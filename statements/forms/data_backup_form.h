@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -13,16 +14,19 @@ class QRadioButton;
 // What the backup dialog works with; a test gives its own folder, password and file choice.
 struct TBackupFormServices {
     std::function<QString()> dataFolder;      // the folder backed up and restored
-    std::function<QString()> password;        // the archives' password; empty: not set
-    std::function<QStringList()> keptFiles;   // files of the folder that stay out of it
+    std::function<QString()> password;        // what the password fields start with
+    std::function<bool()> databaseOnServer;   // the report data lie on a database server
     // SaveDialog1 (save == true) or OpenDialog1: the chosen file, empty when cancelled.
     std::function<QString(QWidget *parent, bool save)> chooseArchive;
+    // After a restore: the program ends, to be started again on what was restored.
+    std::function<void()> endProgram;
 };
-// The home folder, MORVEX_BACKUP_PASSWORD, the running embedded database and file dialogs with
-// the filter "数据备份文件" that open in the user's own folder.
+// The home folder, MORVEX_BACKUP_PASSWORD, the running server, file dialogs with the filter
+// "数据备份文件" that open in the user's own folder, and the end of the program's event loop.
 TBackupFormServices defaultBackupFormServices();
 
-// 数据备份与还原: the data folder into a password-protected ".qvk" archive, or back from one.
+// 数据备份与还原: the data folder and the embedded database into a password-protected ".qvk"
+// archive, or back from one. The password is typed in the dialog (twice for a backup).
 class BackupRestoreDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,14 +38,18 @@ public:
 
 private:
     void buildControls();
-    void Backup(const QString &archive);
-    void Restore(const QString &archive);
+    void showModeFields();
+    void Backup(const QString &archive, const QString &password);
+    void Restore(const QString &archive, const QString &password);
 
     TBackupFormServices m_services;
 
     QRadioButton *rdb_beiF = nullptr;
     QRadioButton *rdb_huanY = nullptr;
     QLineEdit *Edit1 = nullptr;
+    QLineEdit *edtPassword = nullptr;
+    QLabel *lblPassword2 = nullptr;
+    QLineEdit *edtPassword2 = nullptr;
     QPushButton *backup = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;

@@ -1,5 +1,6 @@
 #include "statement_forms_registry.h"
 
+#include "batch_import_form.h"
 #include "deletion_form.h"
 #include "derivation_form.h"
 #include "entry_form.h"
@@ -93,6 +94,7 @@ void RegisterStatementForms(const TStatementFormServices &services)
     RegisterHandOver(QStringLiteral("TForm1.mmclick"), onGrid(output, &StatementGridView::mmclick));
     RegisterHandOver(QStringLiteral("TForm3"), onGrid(output, &StatementGridView::Sjk_dbgridDblClick));
 
+    RegisterBatchImportForms();
     RegisterHandOver(QStringLiteral("TForm_wirteto"), [](THandOverCall &call) {
         StatementEntryDialog form(currentCompany(mainWindow(call)), call.Owner);
         form.exec();

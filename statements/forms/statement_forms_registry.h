@@ -11,7 +11,7 @@ struct TStatementFormServices {
 };
 
 // Registers "TForm_wirteto" (数据写入), "TForm23" (数据验证), "TForm3" (数据修改 on the grid's cell),
-// "TForm15" (数据删除), "TForm18" (数据输出), "TCalculateFrm" (数据计算), "TFrm_sum_data" (数据合并)
-// and the grid's "TForm1.data", "TForm1.LoadGridYears", "TForm1.ComboBox1Change" and
+// "TForm15" (数据删除), "TForm18" (数据输出), "TCalculateFrm" (数据计算), "TFrm_sum_data" (数据合并),
+// the batch importers "TBatImportFrm" and "TTarvelBatForm" (写入数据 in their editions) and the grid's "TForm1.data", "TForm1.LoadGridYears", "TForm1.ComboBox1Change" and
 // "TForm1.mmclick".
 void RegisterStatementForms(const TStatementFormServices &services = {});

@@ -53,7 +53,15 @@ TEST_P(DatabaseTest, NewDatabaseHasEveryTableAndTheSeedRows)
 
 TEST_P(DatabaseTest, AnOlderDatabaseIsUpgradedToTheTablesOfANewOne)
 {
+    // Before version 6 there was no right for 数据管理 → 备份还原; the administrator is granted the new one.
+    db().execute("delete from userright where rightid in (select id from \"right\" where ComponentName = 'mnuBackup')");
+    db().execute("delete from \"right\" where ComponentName = 'mnuBackup'");
     m_db->rewindAndRestart(1);
+    const auto backupRight = db().query("select r.RightName, u.userid from \"right\" r join userright u on u.rightid = r.id "
+                                        "where r.ComponentName = 'mnuBackup'");
+    ASSERT_EQ(backupRight.rowCount(), 1);
+    EXPECT_EQ(backupRight.asString(0, 0), "数据管理-备份还原");
+    EXPECT_EQ(backupRight.asString(0, 1), "admin");
     for (const TableDef &t : schemaTables()) {
         EXPECT_TRUE(db().tableExists(t.name)) << t.name.toStdString();
         const QStringList columns = db().tableColumns(t.name);

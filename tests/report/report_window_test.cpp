@@ -1,6 +1,6 @@
 // The conclusion report as a person gets it: the administrator logged in, the fixture company
 // selected in the real main window's tree, 结论报告 pressed, then 分析预览 and 导出Word.
-#include "report_fixture.h"
+#include "report_window_fixture.h"
 
 #include "detail/forms/dupont_form.h"
 #include "detail/forms/dupont_forms_registry.h"
@@ -62,49 +62,7 @@ bool Ascending(const QList<qsizetype> &Values)
 
 } // namespace
 
-class ReportWindowTest : public ReportDbTest {
-protected:
-    void SetUp() override
-    {
-        ReportDbTest::SetUp();
-        InitProgramGlobals();
-        WriteOfficeSection(SetupFilePath, MicrosoftOfficeSuite());
-        Office = TOffice{};
-        analysisContext() = TAnalysisContext{};
-        CurGroupCom().reset();
-        ClearHandOvers();
-        LogInAsAdministrator(0);
-        RegisterReportForms();
-    }
-    void TearDown() override
-    {
-        ClearHandOvers();
-        CurGroupCom().reset();
-        ReportDbTest::TearDown();
-    }
-
-    template <class T>
-    static T *control(MainWindow &w, const char *name)
-    {
-        T *c = w.findChild<T *>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-
-    // A mouse click on the company's node: the selection changes first, then the click.
-    static void selectCompany(MainWindow &w, const QString &caption)
-    {
-        auto *tree = control<QTreeWidget>(w, "TreeView1");
-        QTreeWidgetItem *item = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if ((*it)->text(0) == caption)
-                item = *it;
-        ASSERT_NE(item, nullptr) << "no node " << caption.toStdString();
-        tree->scrollToItem(item);
-        QApplication::processEvents();
-        clickAt(tree->viewport(), tree->visualItemRect(item).center());
-    }
-};
+class ReportWindowTest : public ReportWindowFixture {};
 
 TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument)
 {

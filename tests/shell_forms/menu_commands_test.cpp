@@ -1,6 +1,8 @@
 #include "navigation_fixture.h"
 
+#include "shell/forms/app_globals.h"
 #include "platform/home_folder.h"
+#include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "analysis/statement_snapshot.h"
 
@@ -155,6 +157,53 @@ TEST_P(MenuCommandsTest, DeletingAndWritingDataCheckTheCompanyAndItsCreator)
     w.findChild<QToolButton *>(QStringLiteral("SpeedButton161"))->click();
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].CorpCode, QStringLiteral("000004"));
+}
+
+// setup.scf [edition] import turns on a batch importer: 写入数据 opens it in place of the entry,
+// whichever node is chosen, and an import rebuilds the tree and is logged.
+TEST_P(MenuCommandsTest, EditionSwitchPutsTheBatchImporterBehindTheWriteButton)
+{
+    struct Case {
+        const char *edition;
+        const char *handOver;
+        const char *caption;
+        const char *logRow;
+    };
+    const Case cases[] = {{"zp3", "TBatImportFrm", "ZP3数据导入", "ZP3报表导入数据"},
+                          {"Bank", "TTarvelBatForm", "写入数据", "批量导入数据"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edition);
+        platform::IniFile(SetupFilePath).writeString(QStringLiteral("edition"), QStringLiteral("import"), QString::fromLatin1(c.edition));
+        InitProgramGlobals();
+        EXPECT_EQ(ZP3ImportEdition, QByteArray(c.edition) == "zp3");
+        EXPECT_EQ(BankBatchEdition, QByteArray(c.edition) == "Bank");
+        QList<THandOverCall> &imports = record(QString::fromLatin1(c.handOver), [](THandOverCall &call) { call.Changed = true; });
+        QList<THandOverCall> &writes = record(QStringLiteral("TForm_wirteto"));
+        writes.clear();
+        login("1", 0, 0, 1, 7);
+        MessageRecorder recorder;
+        MainWindow w;
+        w.show();
+        auto *button = w.findChild<QToolButton *>(QStringLiteral("SpeedButton161"));
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+        clickNode(w, QStringLiteral("华东分行"));
+        recorder.clear();
+        button->click();
+        EXPECT_TRUE(recorder.isEmpty());
+        EXPECT_EQ(imports.size(), 1);
+        EXPECT_TRUE(writes.isEmpty());
+        EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from t_log where loginfo = ? and logtype = '4'"),
+                               {QString::fromUtf8(c.logRow)})
+                      .asInteger(0, 0),
+                  1);
+        // The menu entry 数据写入 still opens the entry form.
+        clickNode(w, QStringLiteral("华东甲"));
+        entry(w, "mnuWriteData")->trigger();
+        EXPECT_EQ(writes.size(), 1);
+    }
+    platform::IniFile(SetupFilePath).writeString(QStringLiteral("edition"), QStringLiteral("import"), QString());
+    InitProgramGlobals();
+    EXPECT_FALSE(ZP3ImportEdition || BankBatchEdition);
 }
 
 TEST_P(MenuCommandsTest, SnapshotCommandsNeedACompanyAndPassTheirModeAndCaption)

@@ -198,7 +198,7 @@ TEST_P(NavigationTest, MenuIsBuiltAsDesignedWithItsHiddenEntries)
                                        "明细分析", "行业比较", "报告设置", "预算分析", "指标输出(&A)", "系统维护(&S)",
                                        "转换"}));
     EXPECT_EQ(bar->actions().last()->objectName(), QStringLiteral("N79"));
-    for (const char *hidden : {"mnuNewChildCompany", "mnuDataImport", "mnuMergeData", "mnuBackup",
+    for (const char *hidden : {"mnuNewChildCompany", "mnuDataImport", "mnuMergeData",
                                "mnuIndicatorReport", "mnuPerformance", "addmul", "yuduandiyi", "N1041", "N1042",
                                "N_qijian", "N_ZDY", "mnuItemChoice", "mnuParamsCoordination", "mnuGenerateReport",
                                "mnuCustomAnalysis", "N130", "N137", "N139", "N56", "N_ShangShiFX", "N_GuoZiWeiFX",
@@ -206,6 +206,7 @@ TEST_P(NavigationTest, MenuIsBuiltAsDesignedWithItsHiddenEntries)
         EXPECT_FALSE(entry(w, hidden)->isVisible()) << hidden;
     EXPECT_TRUE(entry(w, "N55")->isVisible());
     EXPECT_FALSE(entry(w, "mnuParamsCoordination")->isEnabled());
+    EXPECT_TRUE(entry(w, "mnuBackup")->isVisible());
     // Every visible entry of the first two levels has a right of its own.
     const dataset::DataSet rights = Tdm::OpenSQL(QStringLiteral("select ComponentName from \"right\""));
     QSet<QString> named;

@@ -2,6 +2,8 @@
 #include "statements/statement_tables.h"
 
 #include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "appserver/schema_def.h"
 #include "test_database.h"
 
 #include <QDir>
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -143,13 +147,14 @@ TEST(DataBackupNames, ArchiveNameGetsTheExtensionOnce)
         EXPECT_EQ(BackupArchiveName(chosen), expected) << chosen.toStdString();
 }
 
-TEST(DataBackupNames, EntriesLandFlatAndNeverOutside)
+TEST(DataBackupNames, EntriesReturnToTheirFolderAndNeverOutside)
 {
     const QList<std::pair<QString, QString>> cases{
         {QStringLiteral("Morvex.ini"), QStringLiteral("Morvex.ini")},
-        {QStringLiteral("html/tu1.bmp"), QStringLiteral("tu1.bmp")},
-        {QStringLiteral("Files\\报告.docx"), QStringLiteral("报告.docx")},
-        {QStringLiteral("a/./b.txt"), QStringLiteral("b.txt")},
+        {QStringLiteral("html/tu1.bmp"), QStringLiteral("html/tu1.bmp")},
+        {QStringLiteral("Files\\报告.docx"), QStringLiteral("Files/报告.docx")},
+        {QStringLiteral("a/./b.txt"), QStringLiteral("a/b.txt")},
+        {QStringLiteral("a//b.txt"), QStringLiteral("a/b.txt")},
         {QStringLiteral("/etc/passwd"), QString()},
         {QStringLiteral("\\windows\\x.ini"), QString()},
         {QStringLiteral("C:/data/x.ini"), QString()},
@@ -163,7 +168,7 @@ TEST(DataBackupNames, EntriesLandFlatAndNeverOutside)
         {QString(), QString()},
     };
     for (const auto &[entry, expected] : cases)
-        EXPECT_EQ(RestoredFileName(entry), expected) << entry.toStdString();
+        EXPECT_EQ(RestoredPath(entry), expected) << entry.toStdString();
 }
 
 class DataBackupTest : public ::testing::Test {
@@ -176,16 +181,6 @@ protected:
         WriteTree(m_data, m_original);
     }
 
-    // What a restore of m_original gives: the top files as they were, the subfolders' files
-    // beside them.
-    Tree Flattened() const
-    {
-        Tree t;
-        for (auto it = m_original.cbegin(); it != m_original.cend(); ++it)
-            t.insert(it.key().section(u'/', -1), it.value());
-        return t;
-    }
-
     QTemporaryDir m_dir;
     QString m_data;
     QString m_archive;
@@ -194,6 +189,9 @@ protected:
         {QStringLiteral(".hidden"), "h"},
         {QStringLiteral("Corps.cds"), QByteArray(70000, 'c')},
         {QStringLiteral("html/tu1.bmp"), "BM-picture"},
+        // The same name in two folders.
+        {QStringLiteral("html/report.html"), "the page"},
+        {QStringLiteral("Files/report.html"), "a saved page"},
         {QStringLiteral("Files/2009/报告.docx"), "docx-bytes"},
     };
 };
@@ -201,7 +199,8 @@ protected:
 TEST_F(DataBackupTest, BackupStoresEveryFileEncryptedWithItsPath)
 {
     const BackupResult result = BackupDataFolder(m_data, m_archive, kPassword);
-    EXPECT_EQ(result.filesStored, 5);
+    EXPECT_EQ(result.filesStored, 7);
+    EXPECT_FALSE(result.databaseStored);
 
     QStringList names;
     for (const EntryInfo &e : Entries(m_archive)) {
@@ -220,14 +219,13 @@ TEST_F(DataBackupTest, BackupStoresEveryFileEncryptedWithItsPath)
     EXPECT_EQ(ReadEntry(m_archive, QStringLiteral("Morvex.ini"), QString()), std::nullopt);
 }
 
-TEST_F(DataBackupTest, BackupLeavesOutItselfKeptFilesAndWorkFolders)
+TEST_F(DataBackupTest, BackupLeavesOutItselfAndWorkFolders)
 {
     const QString inside = m_data + QStringLiteral("/自己.qvk");
-    WriteFile(m_data, QStringLiteral("MorvexKVRN.sqlite"), "database");
     WriteFile(m_data, QStringLiteral(".morvex-restore-abc123/old/x"), "left by a crash");
-    const BackupResult result =
-        BackupDataFolder(m_data, inside, kPassword, {m_data + QStringLiteral("/MorvexKVRN.sqlite")});
-    EXPECT_EQ(result.filesStored, 5);
+    WriteFile(m_data, QStringLiteral(".morvex-backup-abc123/database"), "left by a crash");
+    const BackupResult result = BackupDataFolder(m_data, inside, kPassword);
+    EXPECT_EQ(result.filesStored, 7);
     for (const EntryInfo &e : Entries(inside))
         EXPECT_TRUE(m_original.contains(e.name)) << e.name.toStdString();
 }
@@ -243,42 +241,45 @@ TEST_F(DataBackupTest, BackupWithoutPasswordIsRefused)
     EXPECT_FALSE(QFileInfo::exists(m_archive));
 }
 
-TEST_F(DataBackupTest, RestoreReplacesTopFilesAndKeepsSubfolders)
+// Each file goes back to its own folder: two files of one name in two folders both come back.
+TEST_F(DataBackupTest, RestoreReplacesTopFilesAndPutsEachFileInItsFolder)
 {
     BackupDataFolder(m_data, m_archive, kPassword);
     WriteFile(m_data, QStringLiteral("Morvex.ini"), "changed since");
     WriteFile(m_data, QStringLiteral("new-since.txt"), "gone after the restore");
-    WriteFile(m_data, QStringLiteral("html/report.html"), "stays: subfolders are not cleared");
+    WriteFile(m_data, QStringLiteral("html/report.html"), "changed since");
+    QFile::remove(m_data + QStringLiteral("/Files/2009/报告.docx"));
+    WriteFile(m_data, QStringLiteral("html/tu2.bmp"), "stays: subfolders are not cleared");
 
     const RestoreResult result = RestoreDataFolder(m_data, m_archive, kPassword);
-    EXPECT_EQ(result.entries, 5);
-    EXPECT_EQ(result.extracted, 5);
-    EXPECT_TRUE(result.restored);
+    EXPECT_EQ(result.entries, 7);
+    EXPECT_EQ(result.extracted, 7);
+    EXPECT_TRUE(result.restored) << result.problem.toStdString();
 
-    Tree expected = Flattened();
-    expected.insert(QStringLiteral("html/tu1.bmp"), "BM-picture");
-    expected.insert(QStringLiteral("Files/2009/报告.docx"), "docx-bytes");
-    expected.insert(QStringLiteral("html/report.html"), "stays: subfolders are not cleared");
+    Tree expected = m_original;
+    expected.insert(QStringLiteral("html/tu2.bmp"), "stays: subfolders are not cleared");
     EXPECT_EQ(ReadTree(m_data), expected);
     EXPECT_EQ(Folders(m_data), QStringList({QStringLiteral("Files"), QStringLiteral("html")})) << "work folder left";
 }
 
 TEST_F(DataBackupTest, TraditionalEncryptionFolderEntriesAndBackslashesRestore)
 {
-    // Traditional zip encryption, folder entries and backslash paths.
     MakeArchive(m_archive,
                 {{QStringLiteral("dd/"), {}},
                  {QStringLiteral("dd\\a.db"), "table rows"},
-                 {QStringLiteral("dd/sub/b.px"), "index"}},
+                 {QStringLiteral("dd/sub/b.px"), "index"},
+                 {QStringLiteral("top.txt"), "top"}},
                 kPassword, ZIP_EM_TRAD_PKWARE);
     const RestoreResult result = RestoreDataFolder(m_data, m_archive, kPassword);
-    EXPECT_EQ(result.entries, 2);
+    EXPECT_EQ(result.entries, 3);
     EXPECT_TRUE(result.restored);
-    EXPECT_EQ(ReadTree(m_data),
-              Tree({{QStringLiteral("a.db"), "table rows"},
-                    {QStringLiteral("b.px"), "index"},
-                    {QStringLiteral("html/tu1.bmp"), "BM-picture"},
-                    {QStringLiteral("Files/2009/报告.docx"), "docx-bytes"}}));
+    Tree expected = m_original;
+    for (const char *top : {"Morvex.ini", ".hidden", "Corps.cds"})
+        expected.remove(QString::fromLatin1(top));
+    expected.insert(QStringLiteral("dd/a.db"), "table rows");
+    expected.insert(QStringLiteral("dd/sub/b.px"), "index");
+    expected.insert(QStringLiteral("top.txt"), "top");
+    EXPECT_EQ(ReadTree(m_data), expected);
 }
 
 // Every way a restore can fail leaves the folder exactly as it was and no work folder behind.
@@ -297,17 +298,15 @@ TEST_F(DataBackupTest, FailedRestoreLeavesTheFolderAsItWas)
          ZIP_EM_TRAD_PKWARE, 0},
         {"a name above the folder", {{"a.txt", "x"}, {"../evil.txt", "y"}}, kPassword, ZIP_EM_AES_256, 1},
         {"an absolute name", {{"/tmp/evil.txt", "y"}, {"a.txt", "x"}}, kPassword, ZIP_EM_AES_256, 1},
-        {"the open database's name", {{"x/MorvexKVRN.sqlite", "y"}}, kPassword, ZIP_EM_AES_256, 0},
+        {"a work folder's name", {{".morvex-restore-x/a", "y"}}, kPassword, ZIP_EM_AES_256, 0},
         // Extracted whole, but a file cannot take the place of the folder "html": put back.
-        {"a file where a folder is", {{"a.txt", "x"}, {"pictures/html", "y"}}, kPassword, ZIP_EM_AES_256, 2},
+        {"a file where a folder is", {{"a.txt", "x"}, {"html", "y"}}, kPassword, ZIP_EM_AES_256, 2},
     };
-    WriteFile(m_data, QStringLiteral("MorvexKVRN.sqlite"), "live database");
     const Tree before = ReadTree(m_data);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         MakeArchive(m_archive, c.entries, kPassword, c.method);
-        const RestoreResult result = RestoreDataFolder(m_data, m_archive, c.password,
-                                                       {m_data + QStringLiteral("/MorvexKVRN.sqlite")});
+        const RestoreResult result = RestoreDataFolder(m_data, m_archive, c.password);
         EXPECT_FALSE(result.restored);
         EXPECT_EQ(result.entries, c.entries.size());
         EXPECT_EQ(result.extracted, c.extracted);
@@ -320,8 +319,15 @@ TEST_F(DataBackupTest, FailedRestoreLeavesTheFolderAsItWas)
 
 TEST_F(DataBackupTest, UnreadableArchiveIsAnErrorAndChangesNothing)
 {
-    WriteFile(m_dir.path(), QStringLiteral("备份.qvk"), "not a zip file at all");
-    for (const QString &archive : {m_archive, m_dir.filePath(QStringLiteral("missing.qvk"))}) {
+    BackupDataFolder(m_data, m_archive, kPassword);
+    QFile whole(m_archive);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString truncated = m_dir.filePath(QStringLiteral("truncated.qvk"));
+    WriteFile(m_dir.path(), QStringLiteral("truncated.qvk"), bytes.left(bytes.size() / 2));
+    WriteFile(m_dir.path(), QStringLiteral("garbage.qvk"), "not a zip file at all");
+    for (const QString &archive : {truncated, m_dir.filePath(QStringLiteral("garbage.qvk")),
+                                   m_dir.filePath(QStringLiteral("missing.qvk"))}) {
         EXPECT_THROW(RestoreDataFolder(m_data, archive, kPassword), StatementError) << archive.toStdString();
         EXPECT_EQ(ReadTree(m_data), m_original);
     }
@@ -335,40 +341,245 @@ TEST_F(DataBackupTest, ArchiveInsideTheFolderSurvivesItsRestore)
     ASSERT_FALSE(archiveBytes.isEmpty());
 
     EXPECT_TRUE(RestoreDataFolder(m_data, inside, kPassword).restored);
-    Tree expected = Flattened();
-    expected.insert(QStringLiteral("html/tu1.bmp"), "BM-picture");
-    expected.insert(QStringLiteral("Files/2009/报告.docx"), "docx-bytes");
+    Tree expected = m_original;
     expected.insert(QStringLiteral("月末.qvk"), archiveBytes);
     EXPECT_EQ(ReadTree(m_data), expected);
 }
 
-// The home folder holds the embedded database the server has open: it is no part of the data
-// folder's backup, and a restore leaves it alone.
-TEST(DataBackupHome, OpenEmbeddedDatabaseStaysOutOfBackupAndRestore)
+// The running database: held by the backup as a copy from its open connection, put back by the
+// restore, on which the server starts again.
+class DataBackupDatabaseTest : public ::testing::TestWithParam<appserver::Engine> {
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db->start();
+        m_folder = DataFolder();
+        m_archive = m_out.filePath(QStringLiteral("home.qvk"));
+        WriteFile(m_folder, QStringLiteral("setup.scf"), "[office]\nsoft=word\n");
+        WriteFile(m_folder, QStringLiteral("html/report.html"), "the page");
+        SetFigure(1234.5678);
+    }
+    void TearDown() override { m_db.reset(); }
+
+    bool embedded() const { return GetParam() == appserver::Engine::SQLite; }
+
+    static void SetFigure(double value) { SetStatementCells(QStringLiteral("db_zich"), QStringLiteral("000777"), QStringLiteral("2012"), {{"111001", value}}); }
+    static double Figure()
+    {
+        return appserver::AppServer::database()
+            .query(QStringLiteral("select fd_year from db_zich where fd_comcode = ? and fd_code = ?"),
+                   {QStringLiteral("000777"), QStringLiteral("111001")})
+            .asFloat(0, 0);
+    }
+
+    // The archive's entries read back and written again with changes.
+    void Rewrite(const std::function<void(QList<std::pair<QString, QByteArray>> &)> &change)
+    {
+        QList<std::pair<QString, QByteArray>> entries;
+        for (const EntryInfo &e : Entries(m_archive))
+            entries.append({e.name, ReadEntry(m_archive, e.name, kPassword).value_or(QByteArray())});
+        change(entries);
+        MakeArchive(m_archive, entries, kPassword);
+    }
+
+    // A statement run on a database file of its own.
+    static void OnFile(const QString &file, const QStringList &statements)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backup-copy"));
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const QString &sql : statements)
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("backup-copy"));
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_out;
+    QString m_folder;
+    QString m_archive;
+};
+
+TEST_P(DataBackupDatabaseTest, BackupHoldsTheRunningDatabaseAndRestoreBringsItBack)
 {
-    TestDatabase db(appserver::Engine::SQLite);
-    db.start();
-    const QString folder = DataFolder();
-    const QStringList kept = KeptDataFiles();
-    ASSERT_TRUE(kept.contains(QFileInfo(db.settings().database).absoluteFilePath()));
+    const QString file = QFileInfo(m_db->settings().database).absoluteFilePath();
+    if (embedded()) {
+        // The figure lies in the write-ahead log, not checkpointed into the file.
+        ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+    }
+    const BackupResult backup = BackupDataFolder(m_folder, m_archive, kPassword);
+    EXPECT_EQ(backup.databaseStored, embedded());
+    QStringList names;
+    for (const EntryInfo &e : Entries(m_archive))
+        names << e.name;
+    EXPECT_EQ(names.contains(DatabaseEntry), embedded());
+    for (const QString &name : names)
+        EXPECT_FALSE(name.startsWith(QStringLiteral("MorvexKVRN.sqlite"))) << "journal or live file stored: " << name.toStdString();
 
-    WriteFile(folder, QStringLiteral("setup.scf"), "[office]\n");
-    WriteFile(folder, QStringLiteral("DBAll"), "snapshot");
-    QTemporaryDir out;
-    const QString archive = out.filePath(QStringLiteral("home.qvk"));
-    BackupDataFolder(folder, archive, kPassword, kept);
-    for (const EntryInfo &e : Entries(archive))
-        EXPECT_FALSE(e.name.startsWith(QStringLiteral("MorvexKVRN.sqlite"))) << e.name.toStdString();
+    if (embedded()) {
+        // The copy is a database of its own: intact, with the figure.
+        const QString copy = m_out.filePath(QStringLiteral("copy.sqlite"));
+        WriteFile(m_out.path(), QStringLiteral("copy.sqlite"), ReadEntry(m_archive, DatabaseEntry, kPassword).value());
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("archived"));
+        db.setDatabaseName(copy);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+        ASSERT_TRUE(q.exec(QStringLiteral("select fd_year from db_zich where fd_code = '111001'")) && q.next());
+        EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 1234.5678);
+        q = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("archived"));
+    }
 
-    appserver::AppServer::database().execute(QStringLiteral("insert into t_org (OrgID, OrgName) values (?, ?)"),
-                                             {9001, QStringLiteral("备份后")});
-    WriteFile(folder, QStringLiteral("DBAll"), "newer snapshot");
-    ASSERT_TRUE(RestoreDataFolder(folder, archive, kPassword, kept).restored);
-
-    EXPECT_EQ(ReadTree(folder).value(QStringLiteral("DBAll")), QByteArray("snapshot"));
-    // The database was neither replaced nor rolled back under the open connection.
-    const auto rows = appserver::AppServer::database().query(QStringLiteral("select count(*) from t_org where OrgName=?"),
-                                                             {QStringLiteral("备份后")});
-    EXPECT_EQ(rows.asInteger(0, 0), 1);
-    EXPECT_TRUE(QFileInfo::exists(db.settings().database));
+    SetFigure(99);
+    WriteFile(m_folder, QStringLiteral("setup.scf"), "changed");
+    const RestoreResult restore = RestoreDataFolder(m_folder, m_archive, kPassword);
+    ASSERT_TRUE(restore.restored) << restore.problem.toStdString();
+    EXPECT_EQ(restore.databaseRestored, embedded());
+    ASSERT_TRUE(appserver::AppServer::isRunning());
+    // A database server keeps its data; the embedded database is the archive's again.
+    EXPECT_DOUBLE_EQ(Figure(), embedded() ? 1234.5678 : 99);
+    EXPECT_EQ(ReadTree(m_folder).value(QStringLiteral("setup.scf")), QByteArray("[office]\nsoft=word\n"));
+    EXPECT_EQ(Folders(m_folder), QStringList{QStringLiteral("html")}) << "work folder left";
+    if (embedded()) {
+        // Started again on the restored file, where it was.
+        EXPECT_EQ(QFileInfo(appserver::AppServer::database().settings().database).absoluteFilePath(), file);
+        EXPECT_EQ(appserver::AppServer::database().schemaVersion(), appserver::currentSchemaVersion());
+    }
 }
+
+// Refused archives change neither the folder nor the database, and the server keeps running.
+TEST_P(DataBackupDatabaseTest, RefusedRestoreChangesNothing)
+{
+    if (!embedded())
+        GTEST_SKIP() << "the database entry is only restored into the embedded database";
+    BackupDataFolder(m_folder, m_archive, kPassword);
+    const QByteArray good = [this] {
+        QFile f(m_archive);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const QString copy = m_out.filePath(QStringLiteral("copy.sqlite"));
+    WriteFile(m_out.path(), QStringLiteral("copy.sqlite"), ReadEntry(m_archive, DatabaseEntry, kPassword).value());
+    OnFile(copy, {QStringLiteral("insert into morvex_schema (version, applied) values (99, 'later')")});
+    QFile newer(copy);
+    newer.open(QIODevice::ReadOnly);
+    const QByteArray newerBytes = newer.readAll();
+
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        QString password = kPassword;
+    };
+    const QList<Case> cases{
+        {"another password", [&] { WriteFile(m_out.path(), QStringLiteral("home.qvk"), good); }, QStringLiteral("not-it")},
+        {"a damaged database entry",
+         [&] {
+             WriteFile(m_out.path(), QStringLiteral("home.qvk"), good);
+             Rewrite([](auto &entries) {
+                 for (auto &[name, bytes] : entries)
+                     if (name == DatabaseEntry)
+                         bytes = bytes.left(bytes.size() / 2);
+             });
+         }},
+        {"a database entry that is no database",
+         [&] {
+             WriteFile(m_out.path(), QStringLiteral("home.qvk"), good);
+             Rewrite([](auto &entries) {
+                 for (auto &[name, bytes] : entries)
+                     if (name == DatabaseEntry)
+                         bytes = QByteArray(8192, 'x');
+             });
+         }},
+        {"a newer database",
+         [&] {
+             WriteFile(m_out.path(), QStringLiteral("home.qvk"), good);
+             Rewrite([&](auto &entries) {
+                 for (auto &[name, bytes] : entries)
+                     if (name == DatabaseEntry)
+                         bytes = newerBytes;
+             });
+         }},
+    };
+    SetFigure(99);
+    WriteFile(m_folder, QStringLiteral("setup.scf"), "changed");
+    const Tree before = [this] {
+        Tree t = ReadTree(m_folder);
+        t.remove(QStringLiteral("MorvexKVRN.sqlite"));
+        t.remove(QStringLiteral("MorvexKVRN.sqlite-wal"));
+        t.remove(QStringLiteral("MorvexKVRN.sqlite-shm"));
+        return t;
+    }();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const RestoreResult result = RestoreDataFolder(m_folder, m_archive, c.password);
+        EXPECT_FALSE(result.restored);
+        ASSERT_TRUE(appserver::AppServer::isRunning());
+        EXPECT_DOUBLE_EQ(Figure(), 99);
+        Tree after = ReadTree(m_folder);
+        after.remove(QStringLiteral("MorvexKVRN.sqlite"));
+        after.remove(QStringLiteral("MorvexKVRN.sqlite-wal"));
+        after.remove(QStringLiteral("MorvexKVRN.sqlite-shm"));
+        EXPECT_EQ(after, before);
+    }
+    // The truncated archive cannot even be opened.
+    WriteFile(m_out.path(), QStringLiteral("home.qvk"), good.left(good.size() / 2));
+    EXPECT_THROW(RestoreDataFolder(m_folder, m_archive, kPassword), StatementError);
+    EXPECT_DOUBLE_EQ(Figure(), 99);
+}
+
+// A backup of an older program's database: the restart brings it up the ladder.
+TEST_P(DataBackupDatabaseTest, RestoredOlderDatabaseIsUpgradedAtTheRestart)
+{
+    if (!embedded())
+        GTEST_SKIP() << "the database entry is only restored into the embedded database";
+    BackupDataFolder(m_folder, m_archive, kPassword);
+    const QString copy = m_out.filePath(QStringLiteral("copy.sqlite"));
+    WriteFile(m_out.path(), QStringLiteral("copy.sqlite"), ReadEntry(m_archive, DatabaseEntry, kPassword).value());
+    // As version 5 left it: without the backup right and without what came after.
+    constexpr int olderVersion = 5;
+    QStringList toOlder{QStringLiteral("delete from userright where rightid in (select id from \"right\" where ComponentName = 'mnuBackup')"),
+                        QStringLiteral("delete from \"right\" where ComponentName = 'mnuBackup'"),
+                        QStringLiteral("delete from morvex_schema"),
+                        QStringLiteral("insert into morvex_schema (version, applied) values (%1, 'older')").arg(olderVersion)};
+    for (const appserver::TableDef &t : appserver::schemaTables()) {
+        if (t.since > olderVersion) {
+            toOlder << QStringLiteral("drop table \"%1\"").arg(t.name);
+            continue;
+        }
+        for (const appserver::IndexDef &i : t.indexes)
+            if (i.since > olderVersion)
+                toOlder << QStringLiteral("drop index if exists \"%1\"").arg(i.name);
+        for (const appserver::ColumnDef &c : t.columns)
+            if (c.since > olderVersion)
+                toOlder << QStringLiteral("alter table \"%1\" drop column \"%2\"").arg(t.name, c.name);
+    }
+    OnFile(copy, toOlder);
+    QFile older(copy);
+    older.open(QIODevice::ReadOnly);
+    const QByteArray olderBytes = older.readAll();
+    Rewrite([&](auto &entries) {
+        for (auto &[name, bytes] : entries)
+            if (name == DatabaseEntry)
+                bytes = olderBytes;
+    });
+
+    const RestoreResult result = RestoreDataFolder(m_folder, m_archive, kPassword);
+    ASSERT_TRUE(result.restored) << result.problem.toStdString();
+    appserver::Database &db = appserver::AppServer::database();
+    EXPECT_EQ(db.schemaVersion(), appserver::currentSchemaVersion());
+    EXPECT_EQ(db.query(QStringLiteral("select count(*) from userright u join \"right\" r on r.id = u.rightid "
+                                      "where u.userid = 'admin' and r.ComponentName = 'mnuBackup'"))
+                  .asInteger(0, 0),
+              1);
+    EXPECT_DOUBLE_EQ(Figure(), 1234.5678);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataBackupDatabaseTest, ::testing::ValuesIn(testEngines()), EngineParamName());

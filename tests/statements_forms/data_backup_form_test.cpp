@@ -2,14 +2,20 @@
 
 #include "statements/data_backup.h"
 
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "platform/message_box.h"
+#include "shell/data_module.h"
 #include "shell/forms/hand_overs.h"
+#include "test_database.h"
 #include "test_home.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,7 +52,8 @@ protected:
     {
         m_services.dataFolder = [this] { return m_folder; };
         m_services.password = [this] { return m_password; };
-        m_services.keptFiles = [] { return QStringList(); };
+        m_services.databaseOnServer = [this] { return m_onServer; };
+        m_services.endProgram = [this] { ++m_ended; };
         m_services.chooseArchive = [this](QWidget *, bool save) {
             m_asked << save;
             return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
@@ -91,6 +98,8 @@ protected:
     QTemporaryDir m_out;
     QString m_folder = m_home.path();
     QString m_password = kPassword;
+    bool m_onServer = false;
+    int m_ended = 0;
     TBackupFormServices m_services;
     QStringList m_answers;
     QList<bool> m_asked;
@@ -106,8 +115,27 @@ TEST_F(BackupFormTest, OpensInBackupModeWithConfirmDisabled)
     EXPECT_FALSE(control<QRadioButton>("rdb_huanY")->isChecked());
     EXPECT_TRUE(control<QLineEdit>("Edit1")->isReadOnly());
     EXPECT_FALSE(control<QPushButton>("BitBtn1")->isEnabled());
+    // The password from the setting, typed twice for a backup, once for a restore.
+    for (const char *field : {"edtPassword", "edtPassword2"}) {
+        EXPECT_EQ(control<QLineEdit>(field)->text(), kPassword);
+        EXPECT_EQ(control<QLineEdit>(field)->echoMode(), QLineEdit::Password);
+    }
+    EXPECT_TRUE(control<QLineEdit>("edtPassword2")->isVisible());
+    control<QRadioButton>("rdb_huanY")->click();
+    EXPECT_FALSE(control<QLineEdit>("edtPassword2")->isVisible());
+    control<QRadioButton>("rdb_beiF")->click();
+    EXPECT_TRUE(control<QLineEdit>("edtPassword2")->isVisible());
+    EXPECT_EQ(m_form->findChild<QLabel *>(QStringLiteral("lblServerData")), nullptr);
     control<QPushButton>("BitBtn2")->click();
     EXPECT_FALSE(m_form->isVisible());
+}
+
+TEST_F(BackupFormTest, ServerDatabaseIsSaidToStayOutside)
+{
+    m_onServer = true;
+    open();
+    EXPECT_EQ(control<QLabel>("lblServerData")->text(),
+              QStringLiteral("报表数据保存在数据库服务器上，不在本备份中，请用服务器的备份工具（pg_dump）备份。"));
 }
 
 TEST_F(BackupFormTest, ChoosingTheArchiveName)
@@ -167,11 +195,17 @@ TEST_F(BackupFormTest, BackupThenRestoreBringsTheFilesBack)
     WriteFile(m_folder + QStringLiteral("/extra.txt"), "new");
     m_messages.clear();
     run(true, archive);
-    expectMessage(QStringLiteral("还原成功"), MsgIcon::Information);
+    // Restored, and the program ends to be started on what was restored.
+    ASSERT_EQ(m_messages.count(), 2);
+    EXPECT_EQ(m_messages.records()[0].text, QStringLiteral("还原成功"));
+    EXPECT_EQ(m_messages.records()[0].icon, MsgIcon::Information);
+    expectMessage(QStringLiteral("请重新启动程序。"), MsgIcon::Information);
+    EXPECT_EQ(m_ended, 1);
+    EXPECT_FALSE(m_form->isVisible());
     EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/Morvex.ini")), QByteArray("[LUser]\n"));
     EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/Corps.cds")), QByteArray("corps"));
-    EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/tu1.bmp")), QByteArray("picture"));
     EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/html/tu1.bmp")), QByteArray("picture"));
+    EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("/tu1.bmp")));
     EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("/extra.txt")));
 }
 
@@ -190,10 +224,11 @@ TEST_F(BackupFormTest, RestoreWithAnotherPasswordFailsAndKeepsTheFolder)
     open();
     run(false, m_out.filePath(QStringLiteral("a")));
     WriteFile(m_folder + QStringLiteral("/Morvex.ini"), "current");
-    m_password = QStringLiteral("changed since");
     m_messages.clear();
+    control<QLineEdit>("edtPassword")->setText(QStringLiteral("changed since"));
     run(true, m_out.filePath(QStringLiteral("a.qvk")));
     expectMessage(QStringLiteral("还原不成功"), MsgIcon::Error);
+    EXPECT_EQ(m_ended, 0);
     EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/Morvex.ini")), QByteArray("current"));
     EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/Corps.cds")), QByteArray("corps"));
 }
@@ -205,20 +240,27 @@ TEST_F(BackupFormTest, ConfirmRefusals)
         QString archive;   // chosen; empty: cancelled
         QString folder;
         QString password;
+        QString confirmation;
         QString message;
+        bool backupOnly = false;
     };
     const QString archive = m_out.filePath(QStringLiteral("r"));
     const QList<Case> cases{
-        {"no file name", QString(), m_folder, kPassword, QStringLiteral("先输入要备份成或还原的文件名")},
-        {"no data folder", archive, QString(), kPassword, QStringLiteral("请先安装--Ardentis")},
-        {"no password set", archive, m_folder, QString(), statements::backup_text::NoPassword},
+        {"no file name", QString(), m_folder, kPassword, kPassword, QStringLiteral("先输入要备份成或还原的文件名")},
+        {"no data folder", archive, QString(), kPassword, kPassword, QStringLiteral("请先安装--Ardentis")},
+        {"no password", archive, m_folder, QString(), QString(), QStringLiteral("请输入备份文件的密码。")},
+        {"passwords differ", archive, m_folder, kPassword, QStringLiteral("Form-备份-8"),
+         QStringLiteral("两次输入的密码不一致。"), true},
     };
     for (const bool restore : {false, true}) {
         for (const Case &c : cases) {
+            if (restore && c.backupOnly)
+                continue;
             SCOPED_TRACE(std::string(c.what) + (restore ? " (restore)" : " (backup)"));
             m_folder = c.folder;
-            m_password = c.password;
             open();
+            control<QLineEdit>("edtPassword")->setText(c.password);
+            control<QLineEdit>("edtPassword2")->setText(c.confirmation);
             m_messages.clear();
             run(restore, c.archive);
             ASSERT_EQ(m_messages.count(), 1);
@@ -257,3 +299,69 @@ TEST(BackupFormRegistry, MenuNameOpensTheDialogModally)
     EXPECT_EQ(shown, QStringLiteral("数据备份与还原"));
     RegisterHandOver(QStringLiteral("Tfrm_beif"), {});
 }
+
+// The dialog on the running database of the home folder: back up, change a figure, restore, and
+// the figure is back. The password stays in no file of the home folder and no log row.
+class BackupFormDatabaseTest : public ::testing::TestWithParam<appserver::Engine> {};
+
+TEST_P(BackupFormDatabaseTest, FigureComesBackAndThePasswordIsKeptNowhere)
+{
+    TestDatabase db(GetParam());
+    db.start();
+    WriteFile(statements::DataFolder() + QStringLiteral("/setup.scf"), "[office]\nsoft=word\n");
+    WriteFile(statements::DataFolder() + QStringLiteral("/Morvex.ini"), "[LUser]\n");
+    const QString secret = QStringLiteral("Only-在此-4711");
+    qputenv("MORVEX_BACKUP_PASSWORD", secret.toUtf8());
+    const auto figure = [] {
+        return appserver::AppServer::database()
+            .query(QStringLiteral("select fd_year from db_lir where fd_comcode = '000888' and fd_code = '401003'"))
+            .asFloat(0, 0);
+    };
+    SetStatementCells(QStringLiteral("db_lir"), QStringLiteral("000888"), QStringLiteral("2012"), {{"401003", 512.25}});
+    QTemporaryDir out;
+    QStringList answers{out.filePath(QStringLiteral("整库")), out.filePath(QStringLiteral("整库.qvk"))};
+    int ended = 0;
+    TBackupFormServices services = defaultBackupFormServices();
+    services.chooseArchive = [&answers](QWidget *, bool) { return answers.takeFirst(); };
+    services.endProgram = [&ended] { ++ended; };
+    platform::MessageRecorder messages;
+
+    BackupRestoreDialog backupForm(services);
+    backupForm.show();
+    backupForm.findChild<QPushButton *>(QStringLiteral("backup"))->click();
+    backupForm.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().text, QStringLiteral("数据备份成功"));
+    const bool embedded = GetParam() == appserver::Engine::SQLite;
+    EXPECT_EQ(backupForm.findChild<QLabel *>(QStringLiteral("lblServerData")) != nullptr, !embedded);
+
+    SetStatementCells(QStringLiteral("db_lir"), QStringLiteral("000888"), QStringLiteral("2012"), {{"401003", 1}});
+    BackupRestoreDialog restoreForm(services);
+    restoreForm.show();
+    restoreForm.findChild<QRadioButton *>(QStringLiteral("rdb_huanY"))->click();
+    restoreForm.findChild<QPushButton *>(QStringLiteral("backup"))->click();
+    messages.clear();
+    restoreForm.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.records()[0].text, QStringLiteral("还原成功"));
+    EXPECT_EQ(ended, 1);
+    ASSERT_TRUE(appserver::AppServer::isRunning());
+    EXPECT_DOUBLE_EQ(figure(), embedded ? 512.25 : 1);
+
+    Tdm::WriteLog(QStringLiteral("备份还原之后"), QStringLiteral("1"));
+    const dataset::DataSet log = Tdm::OpenSQL(QStringLiteral("select loginfo from t_log"));
+    for (int r = 0; r < log.rowCount(); ++r)
+        EXPECT_FALSE(log.asString(r, 0).contains(secret)) << log.asString(r, 0).toStdString();
+    QDirIterator files(statements::DataFolder(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile f(files.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        const QByteArray bytes = f.readAll();
+        EXPECT_FALSE(bytes.contains(secret.toUtf8())) << f.fileName().toStdString();
+        EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2)))
+            << f.fileName().toStdString();
+    }
+    qunsetenv("MORVEX_BACKUP_PASSWORD");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackupFormDatabaseTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,0 +1,14 @@
+#pragma once
+
+// What the two workbook readers share: whether a number format shows a date.
+
+#include <QString>
+
+namespace office {
+
+// A format code such as "yyyy-mm-dd" or "#,##0.00": does it show a date or a time.
+bool IsDateFormatCode(const QString &code);
+// The spreadsheet program's built-in formats by number: is it one of its date and time formats.
+bool IsBuiltInDateFormat(int id);
+
+} // namespace office

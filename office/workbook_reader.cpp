@@ -1,0 +1,172 @@
+#include "office/workbook_reader.h"
+#include "office/workbook_formats.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <cmath>
+
+namespace office {
+
+namespace {
+
+quint64 CellKey(int row, int column)
+{
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+
+const QDate kSerialBase(1899, 12, 30);
+
+} // namespace
+
+QString WorkbookCell::plainText() const
+{
+    switch (kind) {
+    case CellKind::Empty: return {};
+    case CellKind::Text:
+    case CellKind::Error: return text;
+    case CellKind::Number: return QString::number(number, 'f', QLocale::FloatingPointShortest);
+    case CellKind::Boolean: return number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellKind::Date:
+        return dateTime.time() == QTime(0, 0) ? dateTime.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                              : dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return {};
+}
+
+const WorkbookCell &WorkbookSheet::cell(int row, int column) const
+{
+    static const WorkbookCell empty;
+    if (row < 1 || column < 1)
+        return empty;
+    const auto it = m_cells.constFind(CellKey(row, column));
+    return it == m_cells.cend() ? empty : *it;
+}
+
+void WorkbookSheet::setCell(int row, int column, WorkbookCell cell)
+{
+    if (row < 1 || column < 1)
+        return;
+    if (cell.kind == CellKind::Empty) {
+        m_cells.remove(CellKey(row, column));
+        return;
+    }
+    m_cells.insert(CellKey(row, column), std::move(cell));
+    m_rows = std::max(m_rows, row);
+    m_columns = std::max(m_columns, column);
+}
+
+QString WorkbookRefusalText(WorkbookRefusal reason)
+{
+    switch (reason) {
+    case WorkbookRefusal::Encrypted: return QStringLiteral("文件有密码保护");
+    case WorkbookRefusal::NoWorkbook: return QStringLiteral("文件中没有Excel工作簿");
+    case WorkbookRefusal::Damaged: return QStringLiteral("文件已损坏");
+    case WorkbookRefusal::TooLarge: return QStringLiteral("文件太大");
+    case WorkbookRefusal::Unknown: return QStringLiteral("不是Excel表格文件");
+    }
+    return {};
+}
+
+WorkbookError::WorkbookError(WorkbookRefusal reason, const QString &detail)
+    : std::runtime_error(QString(WorkbookRefusalText(reason) + (detail.isEmpty() ? QString() : QString(QStringLiteral(": ") + detail)))
+                             .toStdString())
+    , m_reason(reason)
+    , m_detail(detail)
+{
+}
+
+QDateTime SpreadsheetDateTime(double serial, bool date1904)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466) // up to 9999-12-31
+        return {};
+    if (date1904)
+        serial += 1462;
+    double days = std::floor(serial);
+    const qint64 msecs = std::llround((serial - days) * 86400000.0);
+    // Serials 1 to 59 are counted with the phantom 1900-02-29 in between.
+    if (days < 61)
+        days += 1;
+    QDateTime moment(kSerialBase.addDays(qint64(days)), QTime(0, 0));
+    return moment.addMSecs(msecs);
+}
+
+double SpreadsheetSerial(const QDateTime &moment)
+{
+    double days = double(kSerialBase.daysTo(moment.date()));
+    if (days < 61)
+        days -= 1;
+    return days + moment.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// A date or time letter outside quoted text, escapes and bracketed colours or conditions decides
+// ([h], [mm], [ss] are elapsed time).
+bool IsDateFormatCode(const QString &code)
+{
+    // Only the first section (positive numbers) decides.
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            if (c == u'"')
+                quoted = false;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'"': quoted = true; break;
+        case u'\\':
+        case u'_':
+        case u'*': ++i; break;
+        case u';': return false;
+        case u'[': {
+            const qsizetype close = code.indexOf(u']', i);
+            if (close < 0)
+                return false;
+            const QString inside = code.mid(i + 1, close - i - 1).toLower();
+            if (!inside.isEmpty() && inside.count(inside[0]) == inside.size()
+                && (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
+                return true;
+            i = close;
+            break;
+        }
+        default:
+            switch (c.toLower().unicode()) {
+            case u'y':
+            case u'm':
+            case u'd':
+            case u'h':
+            case u's':
+                return true;
+            default: break;
+            }
+        }
+    }
+    return false;
+}
+
+bool IsBuiltInDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
+
+Workbook ReadWorkbook(const QString &path, const WorkbookLimits &limits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkbookError(WorkbookRefusal::Unknown, QStringLiteral("cannot open ") + path);
+    if (file.size() > limits.maxFileBytes)
+        throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("%1 bytes").arg(file.size()));
+    const QByteArray head = file.read(8);
+    static const QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (head == compound) {
+        file.close();
+        return ReadXlsWorkbook(path, limits);
+    }
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
+        file.seek(0);
+        return ReadXlsxWorkbook(file.readAll(), limits);
+    }
+    throw WorkbookError(WorkbookRefusal::Unknown, QStringLiteral("first bytes ") + QString::fromLatin1(head.toHex()));
+}
+
+} // namespace office

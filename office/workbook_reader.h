@@ -1,0 +1,110 @@
+#pragma once
+
+// Reading statement workbooks others wrote: .xlsx (Office Open XML, read here from the zip and its
+// XML) and .xls/.et (BIFF8 compound files, read through FreeXL). The first bytes of the file
+// choose the reader, never its name. A file that cannot be read is refused with its reason, and
+// size limits keep a hostile or broken file from taking the machine's memory.
+//
+// Rows and columns count from 1, as the spreadsheet program numbers them: cell (1, 1) is A1.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace office {
+
+enum class CellKind { Empty, Text, Number, Date, Boolean, Error };
+
+struct WorkbookCell {
+    CellKind kind = CellKind::Empty;
+    // Text: the text. Error: the error code ("#DIV/0!"). Empty for the other kinds.
+    QString text;
+    // Number: the stored number at full precision, whatever format shows it. Boolean: 1 or 0.
+    // Date: the day number of the spreadsheet program (days since 1899-12-30, the time as the
+    // fraction), whichever date system the file uses.
+    double number = 0;
+    // Date: the moment (local time, no time zone).
+    QDateTime dateTime;
+
+    // The cell as plain text: the text, the number in its shortest exact form (no thousands
+    // separators), a date as "yyyy-MM-dd" (with " HH:mm:ss" when it has a time), "TRUE"/"FALSE",
+    // the error code; empty for an empty cell.
+    QString plainText() const;
+};
+
+class WorkbookSheet {
+public:
+    QString name;
+
+    // The used extent: the last row and the last column holding a cell that is not empty;
+    // 0 for an empty sheet.
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return m_columns; }
+    // The cell at (row, column); an empty cell outside the sheet's cells.
+    const WorkbookCell &cell(int row, int column) const;
+
+    // Readers fill the sheet; an empty cell is not stored.
+    void setCell(int row, int column, WorkbookCell cell);
+    qsizetype storedCells() const { return m_cells.size(); }
+
+private:
+    QHash<quint64, WorkbookCell> m_cells;
+    int m_rows = 0;
+    int m_columns = 0;
+};
+
+struct Workbook {
+    QList<WorkbookSheet> sheets;
+};
+
+// Why a file is refused.
+enum class WorkbookRefusal {
+    Encrypted,   // password protected
+    NoWorkbook,  // a container without an Excel workbook in it (a newer WPS .et, a Word file)
+    Damaged,     // cut short or broken inside
+    TooLarge,    // beyond the size limits
+    Unknown      // not a spreadsheet file at all
+};
+
+// The reason as the importers show it, for example "文件有密码保护".
+QString WorkbookRefusalText(WorkbookRefusal reason);
+
+class WorkbookError : public std::runtime_error {
+public:
+    WorkbookError(WorkbookRefusal reason, const QString &detail = {});
+    WorkbookRefusal reason() const { return m_reason; }
+    // The reason's text for the user.
+    QString message() const { return WorkbookRefusalText(m_reason); }
+    // What went wrong, for the developer log.
+    QString detail() const { return m_detail; }
+
+private:
+    WorkbookRefusal m_reason;
+    QString m_detail;
+};
+
+struct WorkbookLimits {
+    qint64 maxFileBytes = 64ll << 20;    // the file itself
+    qint64 maxPartBytes = 256ll << 20;   // one unpacked part of an .xlsx
+    qint64 maxCells = 4'000'000;         // cells holding a value, over all sheets
+    int maxSheets = 256;
+};
+
+// Reads every sheet of the file at path. WorkbookError when it is refused.
+Workbook ReadWorkbook(const QString &path, const WorkbookLimits &limits = {});
+
+// The two readers on their own: an .xlsx from its bytes, a BIFF8 compound file from its path
+// (FreeXL reads files only).
+Workbook ReadXlsxWorkbook(const QByteArray &bytes, const WorkbookLimits &limits = {});
+Workbook ReadXlsWorkbook(const QString &path, const WorkbookLimits &limits = {});
+
+// The day number of a spreadsheet date as a moment; serials before 1900-03-01 count the
+// spreadsheet program's phantom 1900-02-29.
+QDateTime SpreadsheetDateTime(double serial, bool date1904 = false);
+double SpreadsheetSerial(const QDateTime &moment);
+
+} // namespace office

@@ -1,0 +1,677 @@
+// The .xls/.et reader: BIFF8 workbooks in a compound file. FreeXL reads the cells that hold a
+// value of their own (numbers, texts, dates). What it leaves out is read here from the workbook
+// stream's records: the cached results of formulas (statement totals are mostly formulas) and
+// boolean and error cells. The same walk through the records looks at the file before FreeXL
+// does: an encrypted or oversized workbook never reaches it. FreeXL itself runs in a child
+// process: a crafted file can make it read beyond its buffers, and such a file must not take the
+// program down with it.
+
+#include "office/compound_file.h"
+#include "office/workbook_formats.h"
+#include "office/workbook_reader.h"
+
+#include <QFile>
+#include <QHash>
+#include <QtEndian>
+
+#include <freexl.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(MORVEX_SANITIZED)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace office {
+
+namespace {
+
+enum BiffRecord : quint16 {
+    kFormula = 0x0006,
+    kEof = 0x000A,
+    kDateMode = 0x0022,
+    kFilePass = 0x002F,
+    kContinue = 0x003C,
+    kBoundSheet = 0x0085,
+    kXf = 0x00E0,
+    kDimensions = 0x0200,
+    kBoolErr = 0x0205,
+    kString = 0x0207,
+    kFormat = 0x041E,
+    kBof = 0x0809,
+};
+
+[[noreturn]] void BiffDamaged(const QString &detail)
+{
+    throw WorkbookError(WorkbookRefusal::Damaged, detail);
+}
+
+struct BiffPlacedCell {
+    int row = 0;
+    int column = 0;
+    WorkbookCell cell;
+};
+
+struct BiffSheet {
+    QString name;
+    int type = 0;          // 0 worksheet; charts and macro sheets hold no cells
+    quint32 offset = 0;    // of its BOF record in the stream
+    qint64 rows = 0;       // as its DIMENSIONS record gives them
+    qint64 columns = 0;
+    QList<BiffPlacedCell> extraCells;
+};
+
+struct BiffScan {
+    bool encrypted = false;
+    bool date1904 = false;
+    QList<BiffSheet> sheets;
+};
+
+class RecordReader {
+public:
+    explicit RecordReader(const QByteArray &stream, qint64 at = 0) : m_stream(stream), m_next(at) {}
+
+    // The next record; false at the end of the stream.
+    bool next()
+    {
+        if (m_next + 4 > m_stream.size())
+            return false;
+        const char *p = m_stream.constData() + m_next;
+        type = qFromLittleEndian<quint16>(p);
+        const quint16 length = qFromLittleEndian<quint16>(p + 2);
+        if (m_next + 4 + length > m_stream.size())
+            BiffDamaged(QStringLiteral("record beyond the stream"));
+        data = QByteArrayView(p + 4, length);
+        m_next += 4 + length;
+        return true;
+    }
+    // The type of the record after this one, 0 when there is none.
+    quint16 peekType() const
+    {
+        return m_next + 4 <= m_stream.size() ? qFromLittleEndian<quint16>(m_stream.constData() + m_next) : 0;
+    }
+
+    quint16 type = 0;
+    QByteArrayView data;
+
+private:
+    const QByteArray &m_stream;
+    qint64 m_next;
+};
+
+quint16 U16At(QByteArrayView data, qsizetype at)
+{
+    return at + 2 <= data.size() ? qFromLittleEndian<quint16>(data.data() + at) : 0;
+}
+
+quint32 U32At(QByteArrayView data, qsizetype at)
+{
+    return at + 4 <= data.size() ? qFromLittleEndian<quint32>(data.data() + at) : 0;
+}
+
+// count characters from data at offset, one byte each (compressed) or two; appended to out.
+// Returns the bytes used.
+qsizetype AppendChars(QString &out, QByteArrayView data, qsizetype at, int count, bool wide)
+{
+    const qsizetype width = wide ? 2 : 1;
+    const qsizetype available = std::max<qsizetype>(0, (data.size() - at) / width);
+    const qsizetype take = std::min<qsizetype>(count, available);
+    for (qsizetype i = 0; i < take; ++i)
+        out += wide ? QChar(qFromLittleEndian<quint16>(data.data() + at + 2 * i)) : QChar(uchar(data[at + i]));
+    return take * width;
+}
+
+QString ErrorCodeText(quint8 code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#ERR");
+    }
+}
+
+// The text of the STRING record that follows a formula with a text result, with the CONTINUE
+// records it runs on into.
+QString ReadFormulaString(RecordReader &records)
+{
+    QString text;
+    const int count = U16At(records.data, 0);
+    if (records.data.size() < 3)
+        return text;
+    bool wide = records.data[2] & 0x01;
+    AppendChars(text, records.data, 3, count, wide);
+    while (text.size() < count && records.peekType() == kContinue && records.next()) {
+        if (records.data.isEmpty())
+            break;
+        wide = records.data[0] & 0x01;
+        const qsizetype before = text.size();
+        AppendChars(text, records.data, 1, count - int(text.size()), wide);
+        if (text.size() == before)
+            break;
+    }
+    return text;
+}
+
+class BiffScanner {
+public:
+    BiffScanner(const QByteArray &stream, const WorkbookLimits &limits) : m_stream(stream), m_limits(limits) {}
+
+    BiffScan scan()
+    {
+        readGlobals();
+        if (!m_scan.encrypted)
+            for (BiffSheet &sheet : m_scan.sheets)
+                if (sheet.type == 0)
+                    readSheet(sheet);
+        return m_scan;
+    }
+
+private:
+    void readGlobals()
+    {
+        RecordReader records(m_stream);
+        if (!records.next() || records.type != kBof)
+            BiffDamaged(QStringLiteral("no BOF"));
+        while (records.next()) {
+            switch (records.type) {
+            case kEof: return;
+            case kFilePass: m_scan.encrypted = true; return; // what follows is enciphered
+            case kDateMode: m_scan.date1904 = U16At(records.data, 0) == 1; break;
+            case kFormat: {
+                const int id = U16At(records.data, 0);
+                const int count = U16At(records.data, 2);
+                const bool wide = records.data.size() >= 5 && (records.data[4] & 0x01);
+                // FreeXL copies the string as long as it says it is.
+                if (5 + qsizetype(count) * (wide ? 2 : 1) > records.data.size())
+                    BiffDamaged(QStringLiteral("format string beyond its record"));
+                QString code;
+                AppendChars(code, records.data, 5, count, wide);
+                m_formatIsDate.insert(id, IsDateFormatCode(code));
+                break;
+            }
+            case kXf:
+                if (m_xfFormats.size() < 65536)
+                    m_xfFormats << U16At(records.data, 2);
+                break;
+            case kBoundSheet: {
+                if (m_scan.sheets.size() >= m_limits.maxSheets)
+                    throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("sheets"));
+                BiffSheet sheet;
+                sheet.offset = U32At(records.data, 0);
+                sheet.type = records.data.size() > 5 ? uchar(records.data[5]) : 0;
+                const int count = records.data.size() > 6 ? uchar(records.data[6]) : 0;
+                const bool wide = records.data.size() > 7 && (records.data[7] & 0x01);
+                if (8 + qsizetype(count) * (wide ? 2 : 1) > records.data.size())
+                    BiffDamaged(QStringLiteral("sheet name beyond its record"));
+                AppendChars(sheet.name, records.data, 8, count, wide);
+                m_scan.sheets << sheet;
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+
+    bool showsDate(int xf) const
+    {
+        if (xf < 0 || xf >= m_xfFormats.size())
+            return false;
+        const int format = m_xfFormats.at(xf);
+        return m_formatIsDate.contains(format) ? m_formatIsDate.value(format) : IsBuiltInDateFormat(format);
+    }
+
+    void add(BiffSheet &sheet, int row, int column, WorkbookCell cell)
+    {
+        if (++m_cells > m_limits.maxCells)
+            throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("cells"));
+        sheet.extraCells << BiffPlacedCell{row + 1, column + 1, std::move(cell)};
+    }
+
+    void readSheet(BiffSheet &sheet)
+    {
+        if (sheet.offset >= quint32(m_stream.size()))
+            BiffDamaged(QStringLiteral("sheet beyond the stream"));
+        RecordReader records(m_stream, sheet.offset);
+        if (!records.next() || records.type != kBof)
+            BiffDamaged(QStringLiteral("sheet without BOF"));
+        int depth = 1; // charts embedded in a sheet bring their own BOF ... EOF
+        while (depth > 0 && records.next()) {
+            const QByteArrayView d = records.data;
+            switch (records.type) {
+            case kBof: ++depth; break;
+            case kEof: --depth; break;
+            case kDimensions:
+                if (depth == 1 && d.size() >= 12) {
+                    sheet.rows = U32At(d, 4);
+                    sheet.columns = U16At(d, 10);
+                    if (sheet.rows > 65536 || sheet.columns > 256)
+                        BiffDamaged(QStringLiteral("dimensions"));
+                    if (sheet.rows * sheet.columns > m_limits.maxCells)
+                        throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("dimensions"));
+                }
+                break;
+            case kFormula: {
+                if (depth != 1 || d.size() < 20)
+                    break;
+                const int row = U16At(d, 0);
+                const int column = U16At(d, 2);
+                const int xf = U16At(d, 4);
+                WorkbookCell cell;
+                if (U16At(d, 12) == 0xFFFF) {
+                    switch (uchar(d[6])) {
+                    case 0: // the text follows in a STRING record
+                        if (records.peekType() == kString && records.next()) {
+                            cell.text = ReadFormulaString(records);
+                            cell.kind = cell.text.isEmpty() ? CellKind::Empty : CellKind::Text;
+                        }
+                        break;
+                    case 1:
+                        cell.kind = CellKind::Boolean;
+                        cell.number = d[8] ? 1 : 0;
+                        break;
+                    case 2:
+                        cell.kind = CellKind::Error;
+                        cell.text = ErrorCodeText(uchar(d[8]));
+                        break;
+                    default: break;
+                    }
+                } else {
+                    double value = 0;
+                    std::memcpy(&value, d.data() + 6, sizeof value);
+                    value = qFromLittleEndian(value);
+                    if (!std::isfinite(value))
+                        break;
+                    cell.kind = CellKind::Number;
+                    cell.number = value;
+                    if (showsDate(xf)) {
+                        const QDateTime moment = SpreadsheetDateTime(value, m_scan.date1904);
+                        if (moment.isValid()) {
+                            cell.kind = CellKind::Date;
+                            cell.dateTime = moment;
+                            cell.number = m_scan.date1904 ? value + 1462 : value;
+                        }
+                    }
+                }
+                if (cell.kind != CellKind::Empty)
+                    add(sheet, row, column, std::move(cell));
+                break;
+            }
+            case kBoolErr: {
+                if (depth != 1 || d.size() < 8)
+                    break;
+                WorkbookCell cell;
+                if (d[7]) {
+                    cell.kind = CellKind::Error;
+                    cell.text = ErrorCodeText(uchar(d[6]));
+                } else {
+                    cell.kind = CellKind::Boolean;
+                    cell.number = d[6] ? 1 : 0;
+                }
+                add(sheet, U16At(d, 0), U16At(d, 2), std::move(cell));
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+
+    const QByteArray &m_stream;
+    WorkbookLimits m_limits;
+    BiffScan m_scan;
+    QList<int> m_xfFormats;
+    QHash<int, bool> m_formatIsDate;
+    qint64 m_cells = 0;
+};
+
+QDateTime FreeXLMoment(unsigned char type, const QString &value)
+{
+    switch (type) {
+    case FREEXL_CELL_DATE: return QDateTime(QDate::fromString(value, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    case FREEXL_CELL_DATETIME: return QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case FREEXL_CELL_TIME: return QDateTime(QDate(1899, 12, 30), QTime::fromString(value, QStringLiteral("HH:mm:ss")));
+    default: return {};
+    }
+}
+
+// What the child process hands back, record by record:
+//   'S' name                          a sheet begins
+//   'C' row column type value          a cell (row and column from 0): an int, a double or a text
+//   'X' code                           FreeXL failed with that code
+//   'L'                                beyond the limits
+//   'E'                                the end
+// Texts are a length and UTF-8 bytes; numbers in the machine's own order.
+class ChildWriter {
+public:
+    explicit ChildWriter(int fd) : m_fd(fd) {}
+    ~ChildWriter() { flush(); }
+    template <class T>
+    void put(T value)
+    {
+        m_buffer.append(reinterpret_cast<const char *>(&value), sizeof value);
+        if (m_buffer.size() > 60000)
+            flush();
+    }
+    void text(const char *value)
+    {
+        const quint32 length = value ? quint32(std::strlen(value)) : 0;
+        put(length);
+        m_buffer.append(value ? value : "", length);
+        if (m_buffer.size() > 60000)
+            flush();
+    }
+    void flush()
+    {
+        const char *p = m_buffer.data();
+        size_t left = m_buffer.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                _exit(3);
+            p += n;
+            left -= size_t(n);
+        }
+        m_buffer.clear();
+    }
+
+private:
+    int m_fd;
+    std::string m_buffer;
+};
+
+struct FreeXLHandle {
+    const void *handle = nullptr;
+    ~FreeXLHandle()
+    {
+        if (handle)
+            freexl_close(handle);
+    }
+};
+
+// The child's work: every sheet and cell FreeXL gives, written to fd. Nothing of Qt is used here.
+void FreeXLChild(const char *path, int fd, qint64 maxCells, int maxSheets)
+{
+    ChildWriter out(fd);
+    FreeXLHandle xls;
+    int code = freexl_open(path, &xls.handle);
+    unsigned int sheets = 0;
+    if (code == FREEXL_OK)
+        code = freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+    if (code != FREEXL_OK) {
+        out.put('X');
+        out.put(qint32(code));
+        return;
+    }
+    if (sheets > unsigned(maxSheets)) {
+        out.put('L');
+        return;
+    }
+    qint64 cells = 0;
+    for (unsigned short s = 0; s < sheets; ++s) {
+        const char *name = nullptr;
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        code = freexl_get_worksheet_name(xls.handle, s, &name);
+        if (code == FREEXL_OK)
+            code = freexl_select_active_worksheet(xls.handle, s);
+        if (code == FREEXL_OK)
+            code = freexl_worksheet_dimensions(xls.handle, &rows, &columns);
+        if (code != FREEXL_OK) {
+            out.put('X');
+            out.put(qint32(code));
+            return;
+        }
+        if (qint64(rows) * columns > maxCells) {
+            out.put('L');
+            return;
+        }
+        out.put('S');
+        out.text(name);
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue value;
+                code = freexl_get_cell_value(xls.handle, r, c, &value);
+                if (code != FREEXL_OK) {
+                    out.put('X');
+                    out.put(qint32(code));
+                    return;
+                }
+                if (value.type == FREEXL_CELL_NULL)
+                    continue;
+                if (++cells > maxCells) {
+                    out.put('L');
+                    return;
+                }
+                out.put('C');
+                out.put(quint32(r));
+                out.put(quint16(c));
+                out.put(quint8(value.type));
+                if (value.type == FREEXL_CELL_INT)
+                    out.put(qint32(value.value.int_value));
+                else if (value.type == FREEXL_CELL_DOUBLE)
+                    out.put(value.value.double_value);
+                else
+                    out.text(value.value.text_value);
+            }
+        }
+    }
+    out.put('E');
+}
+
+// Runs FreeXL on path in a child process and returns what it wrote; a child that dies (a
+// crash in FreeXL, the memory or time limit) leaves the file refused as damaged.
+QByteArray RunFreeXL(const QString &path, const WorkbookLimits &limits)
+{
+    const QByteArray file = QFile::encodeName(path);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("pipe"));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("fork"));
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        ::signal(SIGALRM, SIG_DFL);
+        ::alarm(60);
+#if defined(MORVEX_SANITIZED)
+        // A fault found in the child is the child's end, not a finding of the process it came from.
+        __sanitizer_set_death_callback(nullptr);
+#else
+        // Room for the workbook beyond what the program has mapped already.
+        struct rlimit limit;
+        if (::getrlimit(RLIMIT_AS, &limit) == 0) {
+            long pages = 0;
+            if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+            if (limit.rlim_max == RLIM_INFINITY || room < limit.rlim_max) {
+                limit.rlim_cur = room;
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
+        }
+#endif
+        FreeXLChild(file.constData(), fds[1], limits.maxCells, limits.maxSheets);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    bool tooMuch = false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (out.size() + n > limits.maxPartBytes) {
+            tooMuch = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        out.append(buffer, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (tooMuch)
+        throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("FreeXL output"));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw WorkbookError(WorkbookRefusal::Damaged, WIFSIGNALED(status)
+                                                          ? QStringLiteral("FreeXL ended by signal %1").arg(WTERMSIG(status))
+                                                          : QStringLiteral("FreeXL exit %1").arg(WEXITSTATUS(status)));
+    return out;
+}
+
+class ChildReader {
+public:
+    explicit ChildReader(const QByteArray &bytes) : m_bytes(bytes) {}
+    template <class T>
+    T get()
+    {
+        T value{};
+        if (m_at + qsizetype(sizeof value) > m_bytes.size())
+            throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL output cut short"));
+        std::memcpy(&value, m_bytes.constData() + m_at, sizeof value);
+        m_at += sizeof value;
+        return value;
+    }
+    QString text()
+    {
+        const quint32 length = get<quint32>();
+        if (m_at + qsizetype(length) > m_bytes.size())
+            throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL output cut short"));
+        const QString out = QString::fromUtf8(m_bytes.constData() + m_at, qsizetype(length));
+        m_at += length;
+        return out;
+    }
+
+private:
+    const QByteArray &m_bytes;
+    qsizetype m_at = 0;
+};
+
+} // namespace
+
+Workbook ReadXlsWorkbook(const QString &path, const WorkbookLimits &limits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkbookError(WorkbookRefusal::Unknown, QStringLiteral("cannot open ") + path);
+    if (file.size() > limits.maxFileBytes)
+        throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("file size"));
+    const std::optional<CompoundFile> compound = CompoundFile::parse(file.readAll());
+    file.close();
+    if (!compound)
+        throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("compound file"));
+    // An encrypted Office Open XML package is kept in a compound file of its own.
+    if (compound->hasStream(QStringLiteral("EncryptedPackage")))
+        throw WorkbookError(WorkbookRefusal::Encrypted, QStringLiteral("encrypted package"));
+    std::optional<QByteArray> stream = compound->stream(QStringLiteral("Workbook"));
+    if (!stream && !compound->hasStream(QStringLiteral("Workbook")))
+        stream = compound->stream(QStringLiteral("Book"));
+    if (!stream) {
+        if (compound->hasStream(QStringLiteral("Workbook")) || compound->hasStream(QStringLiteral("Book")))
+            throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("workbook stream"));
+        throw WorkbookError(WorkbookRefusal::NoWorkbook, QStringLiteral("no BIFF workbook stream"));
+    }
+    const BiffScan scan = BiffScanner(*stream, limits).scan();
+    if (scan.encrypted)
+        throw WorkbookError(WorkbookRefusal::Encrypted, QStringLiteral("BIFF FILEPASS"));
+
+    const QByteArray cells = RunFreeXL(path, limits);
+
+    QHash<QString, const BiffSheet *> scanned;
+    for (const BiffSheet &sheet : scan.sheets)
+        if (sheet.type == 0)
+            scanned.insert(sheet.name, &sheet);
+
+    Workbook book;
+    ChildReader in(cells);
+    for (bool done = false; !done;) {
+        switch (in.get<char>()) {
+        case 'S': {
+            book.sheets << WorkbookSheet();
+            book.sheets.last().name = in.text();
+            break;
+        }
+        case 'C': {
+            if (book.sheets.isEmpty())
+                throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL cell without a sheet"));
+            const quint32 row = in.get<quint32>();
+            const quint16 column = in.get<quint16>();
+            const quint8 type = in.get<quint8>();
+            WorkbookCell cell;
+            switch (type) {
+            case FREEXL_CELL_INT:
+                cell.kind = CellKind::Number;
+                cell.number = in.get<qint32>();
+                break;
+            case FREEXL_CELL_DOUBLE:
+                cell.number = in.get<double>();
+                cell.kind = std::isfinite(cell.number) ? CellKind::Number : CellKind::Empty;
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                cell.text = in.text();
+                cell.kind = cell.text.isEmpty() ? CellKind::Empty : CellKind::Text;
+                break;
+            default:
+                cell.dateTime = FreeXLMoment(type, in.text());
+                if (cell.dateTime.isValid()) {
+                    cell.kind = CellKind::Date;
+                    cell.number = SpreadsheetSerial(cell.dateTime);
+                }
+                break;
+            }
+            if (row < 65536 && column < 256)
+                book.sheets.last().setCell(int(row) + 1, int(column) + 1, std::move(cell));
+            break;
+        }
+        case 'X': throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL %1").arg(in.get<qint32>()));
+        case 'L': throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("FreeXL cells"));
+        case 'E': done = true; break;
+        default: throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL output"));
+        }
+    }
+
+    qint64 cellBudget = limits.maxCells;
+    for (WorkbookSheet &sheet : book.sheets) {
+        cellBudget -= sheet.storedCells();
+        if (const BiffSheet *extra = scanned.value(sheet.name)) {
+            for (const BiffPlacedCell &placed : extra->extraCells) {
+                if (sheet.cell(placed.row, placed.column).kind != CellKind::Empty)
+                    continue;
+                if (--cellBudget < 0)
+                    throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("cells"));
+                sheet.setCell(placed.row, placed.column, placed.cell);
+            }
+        }
+    }
+    if (cellBudget < 0)
+        throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("cells"));
+    return book;
+}
+
+} // namespace office

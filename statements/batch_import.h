@@ -1,0 +1,102 @@
+#pragma once
+
+// The batch importers: every statement workbook of a folder in one run. Each workbook is read,
+// recognised (template, statement kind, company, month), its item names matched to the items of
+// a template list, and its values (元 in the workbook, 万元 in the tables) written into the
+// statement tables of that company for that month. Two layouts: the customer layout ZP3 and the
+// bank layout Tarvel.
+//
+// No spreadsheet program is run: the files are read as they are and never changed. Amounts come
+// from the stored numbers, not from the texts the cells show.
+
+#include "office/workbook_reader.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace statements {
+
+enum class ImportLayout { ZP3, Tarvel };
+
+// The workbooks of a folder in the order a run takes them: names ending in ".xls", then ".xlsx",
+// then, when the office suite is WPS, ".et" (endings in any letter case; hidden names starting
+// with "." left out), each group in name order. Full paths.
+QStringList ListImportWorkbooks(const QString &folder, bool wps);
+
+// A progress line as the log shows it: ZP3 pads a line without "==" with blanks to 90 bytes of
+// its code-page form (a longer one stays whole) and adds "-->" and the time as "yyyy-MM-dd HH:mm";
+// Tarvel adds "-->" and the time to every line.
+QString ImportLogLine(ImportLayout layout, const QString &line, const QDateTime &time);
+
+// Delphi's comma text: items separated by commas or blanks, a double-quoted item may hold them.
+QStringList SplitCommaText(const QString &text);
+
+// The cells of the first sheet as the importers read them: the text of columns A to Q of rows 1
+// to the last used row + 2, trimmed, the characters ? " “ ” removed, and every "," removed once
+// any cell holds one (thousands separators). A number's text has no separators.
+class ImportGrid {
+public:
+    ImportGrid() = default;
+    // shift: rows the sheet is read lower (ZP3 without its first row reads row r as r - 1).
+    ImportGrid(const office::WorkbookSheet &sheet, int shift);
+
+    int lastRow() const { return m_lastRow; }
+    QString text(int row, int column) const;
+    // The value a cell holds as a number: the stored number, else its text read as a number,
+    // else 0 (dates, booleans, errors and other texts).
+    double number(int row, int column) const;
+    // The year and month of a date cell; false for any other cell.
+    bool yearMonth(int row, int column, int &year, int &month) const;
+
+private:
+    const office::WorkbookSheet *m_sheet = nullptr;
+    int m_shift = 0;
+    int m_lastRow = 0;
+    QList<QStringList> m_texts; // [column][row]
+};
+
+// One line of a statement read from the grid.
+struct ImportPair {
+    QString name;       // as read
+    double value = 0;   // 元
+    QString cleaned;    // the name written; empty: not written
+    QString code;       // the matched item code; empty: none
+};
+
+struct ImportRunResult {
+    int workbooks = 0;
+    int notRecognised = 0;   // ZP3: unreadable, unknown template or statement, no company name
+    bool stopped = false;    // a Tarvel workbook without company name ended the run
+    bool anyUnmatched = false;
+};
+
+// What the run tells the form as it goes.
+struct ImportSink {
+    std::function<void(const QString &line)> log;        // a progress line, before ImportLogLine
+    std::function<void(const QString &line)> unmatched;  // a line for the unmatched-items memo
+    std::function<void()> processEvents;                 // after each written line
+};
+
+// One run of a layout over workbooks, for the logged-in user (CurUser). Each workbook (a new
+// company, its rows, CorpTable) is written in one transaction. A failure (a database error, a
+// period whose month is no number) rolls its workbook back and ends the run: StatementError
+// after the workbooks before it are whole in the database.
+class BatchImport {
+public:
+    BatchImport(ImportLayout layout, ImportSink sink);
+    ImportRunResult run(const QStringList &files);
+
+private:
+    enum class Outcome { Imported, NotRecognised, Skipped, Stop };
+    Outcome importOne(const QString &path, int number, ImportRunResult &result);
+    void say(const QString &line) const;
+
+    ImportLayout m_layout;
+    ImportSink m_sink;
+};
+
+} // namespace statements

@@ -1,0 +1,71 @@
+#pragma once
+
+// The batch importers' dialog, 批量导入 (bank layout) or ZP3数据导入: a folder chosen in the folder
+// tree, its workbooks listed, imported in one run with the progress in the log, and the template
+// items no workbook line carried gathered for export.
+
+#include "statements/batch_import.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QFileSystemModel;
+class QLabel;
+class QListWidget;
+class QModelIndex;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeView;
+
+struct TBatchImportServices {
+    std::function<QString()> setupFile;   // setup.scf: [office] soft
+    std::function<QString()> homeFolder;  // the unmatched-items list goes to its folder Log
+    // Shows the saved list in the desktop's text editor; false when nothing could open it.
+    std::function<bool(const QString &path)> openText;
+    // The folder the folder tree starts at.
+    std::function<QString()> startFolder;
+};
+// setup.scf and the home folder of the program, the desktop's opener, the user's desktop (else
+// home) folder.
+TBatchImportServices defaultBatchImportServices();
+
+class BatchImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit BatchImportDialog(statements::ImportLayout layout,
+                               TBatchImportServices services = defaultBatchImportServices(), QWidget *parent = nullptr);
+
+    // Set at the end of every import run, also one that stopped early or failed.
+    bool imported() const { return m_imported; }
+
+    void STVClick(const QModelIndex &index);
+    void btnImportClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void log(const QString &line);
+
+    statements::ImportLayout m_layout;
+    TBatchImportServices m_services;
+    QString m_soft = QStringLiteral("word");
+    bool m_imported = false;
+
+    QFileSystemModel *m_folders = nullptr;
+    QTreeView *STV = nullptr;
+    QListWidget *FileNames = nullptr;
+    QPlainTextEdit *Logs = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *btnImport = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+    QPushButton *SpeedButton2 = nullptr;
+};
+
+// Registers "TBatImportFrm" (ZP3数据导入) and "TTarvelBatForm" (批量导入): the dialog without owner,
+// shown modally; the call reports Changed when it imported.
+void RegisterBatchImportForms();

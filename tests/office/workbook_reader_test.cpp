@@ -1,0 +1,319 @@
+#include "office/workbook_reader.h"
+#include "office/workbook_formats.h"
+#include "office/zip_package.h"
+
+#include "test_home.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <variant>
+
+using namespace office;
+
+namespace {
+
+QString Fixture(const QString &name)
+{
+    return TestFixturesDir() + QStringLiteral("/workbooks/") + name;
+}
+
+struct Expected {
+    int row;
+    int column;
+    CellKind kind;
+    QString text;      // Text, Error
+    double number = 0; // Number, Boolean, Date (the day number)
+    QDateTime moment = {};
+};
+
+QDateTime At(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+
+// Every cell of the first sheet of the fixture, as LibreOffice saved it.
+const QList<Expected> &CellsSheet()
+{
+    static const QList<Expected> cells{
+        {1, 1, CellKind::Text, QStringLiteral("文本")},
+        {1, 2, CellKind::Text, QStringLiteral("华信机械有限公司")},
+        {1, 3, CellKind::Text, QStringLiteral(" 前后空格 ")},
+        {2, 1, CellKind::Number, {}, 1234567.89},
+        {2, 2, CellKind::Number, {}, 3.14159265358979},
+        {2, 3, CellKind::Number, {}, -0.000123456789},
+        {2, 4, CellKind::Number, {}, 42},
+        {3, 1, CellKind::Date, {}, 41274, At(2012, 12, 31)},
+        {3, 2, CellKind::Date, {}, 41289, At(2013, 1, 15)},
+        {3, 3, CellKind::Date, {}, 41090 + 18.5 / 24, At(2012, 6, 30, 18, 30)},
+        // Formula results: a number, a text, a date, a comparison.
+        {4, 1, CellKind::Number, {}, 2469135.78},
+        {4, 2, CellKind::Text, QStringLiteral("华信机械有限公司分公司")},
+        {4, 3, CellKind::Date, {}, 41275, At(2013, 1, 1)},
+        {4, 4, CellKind::Boolean, {}, 1},
+        {5, 1, CellKind::Boolean, {}, 1},
+        {5, 2, CellKind::Error, QStringLiteral("#DIV/0!")},
+        {5, 3, CellKind::Error, QStringLiteral("#N/A")},
+        // Shown as "1,234,567", "10.00%" and "123,456,789,012.34": the stored numbers count.
+        {6, 1, CellKind::Number, {}, 1234567},
+        {6, 2, CellKind::Text, QStringLiteral("1,234,567")},
+        {6, 3, CellKind::Number, {}, 0.1},
+        {6, 4, CellKind::Number, {}, 123456789012.34},
+        {8, 1, CellKind::Text, QStringLiteral("第8行")},
+        {9, 1, CellKind::Text, QStringLiteral("文本")},
+        {9, 6, CellKind::Number, {}, 7},
+    };
+    return cells;
+}
+
+void ExpectCell(const WorkbookSheet &sheet, const Expected &e)
+{
+    SCOPED_TRACE(QStringLiteral("cell %1,%2").arg(e.row).arg(e.column).toStdString());
+    const WorkbookCell &cell = sheet.cell(e.row, e.column);
+    ASSERT_EQ(cell.kind, e.kind);
+    switch (e.kind) {
+    case CellKind::Text:
+    case CellKind::Error: EXPECT_EQ(cell.text, e.text); break;
+    case CellKind::Number:
+    case CellKind::Boolean: EXPECT_EQ(cell.number, e.number); break; // exact: full precision
+    case CellKind::Date:
+        EXPECT_EQ(cell.dateTime, e.moment);
+        EXPECT_NEAR(cell.number, e.number, 1e-9);
+        break;
+    case CellKind::Empty: break;
+    }
+}
+
+WorkbookRefusal RefusalOf(const QString &path, const WorkbookLimits &limits = {})
+{
+    try {
+        ReadWorkbook(path, limits);
+    } catch (const WorkbookError &e) {
+        return e.reason();
+    }
+    ADD_FAILURE() << "read without refusal: " << path.toStdString();
+    return WorkbookRefusal::Unknown;
+}
+
+// A minimal package written by hand: the workbook, its relationships and the given parts.
+QByteArray Package(const QString &sheetXml, const QString &sharedStrings = {}, const QString &workbookPr = {})
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hand.xlsx"));
+    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+    PackageParts parts;
+    parts << qMakePair(QStringLiteral("_rels/.rels"),
+                       QStringLiteral("<Relationships><Relationship Id=\"rId1\" Type=\"%1/officeDocument\" "
+                                      "Target=\"xl/workbook.xml\"/></Relationships>")
+                           .arg(ns)
+                           .toUtf8());
+    parts << qMakePair(QStringLiteral("xl/workbook.xml"),
+                       QStringLiteral("<workbook xmlns:r=\"%1\">%2<sheets><sheet name=\"表一\" sheetId=\"1\" "
+                                      "r:id=\"rId1\"/></sheets></workbook>")
+                           .arg(ns, workbookPr)
+                           .toUtf8());
+    QString rels = QStringLiteral("<Relationships><Relationship Id=\"rId1\" Type=\"%1/worksheet\" "
+                                  "Target=\"worksheets/sheet1.xml\"/>")
+                       .arg(ns);
+    if (!sharedStrings.isEmpty()) {
+        rels += QStringLiteral("<Relationship Id=\"rId2\" Type=\"%1/sharedStrings\" Target=\"/xl/sharedStrings.xml\"/>")
+                    .arg(ns);
+        parts << qMakePair(QStringLiteral("xl/sharedStrings.xml"), sharedStrings.toUtf8());
+    }
+    rels += QStringLiteral("<Relationship Id=\"rId3\" Type=\"%1/styles\" Target=\"styles.xml\"/></Relationships>").arg(ns);
+    parts << qMakePair(QStringLiteral("xl/_rels/workbook.xml.rels"), rels.toUtf8());
+    parts << qMakePair(QStringLiteral("xl/styles.xml"),
+                       QByteArray("<styleSheet><numFmts><numFmt numFmtId=\"170\" formatCode=\"[$-804]yyyy&quot;年&quot;m&quot;月&quot;\"/>"
+                                  "</numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"170\"/><xf numFmtId=\"14\"/>"
+                                  "</cellXfs></styleSheet>"));
+    parts << qMakePair(QStringLiteral("xl/worksheets/sheet1.xml"),
+                       (QStringLiteral("<worksheet><sheetData>") + sheetXml + QStringLiteral("</sheetData></worksheet>")).toUtf8());
+    WriteZipPackage(path, parts);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+// The same workbook saved as .xlsx and .xls, and the .xls under the name .et, read cell for cell.
+TEST(WorkbookReader, FixturesReadCellForCell)
+{
+    for (const QString &name : {QStringLiteral("cells.xlsx"), QStringLiteral("cells.xls"), QStringLiteral("cells.et")}) {
+        SCOPED_TRACE(name.toStdString());
+        const Workbook book = ReadWorkbook(Fixture(name));
+        ASSERT_EQ(book.sheets.size(), 3);
+        EXPECT_EQ(book.sheets[0].name, QStringLiteral("数据"));
+        EXPECT_EQ(book.sheets[1].name, QStringLiteral("第二页"));
+        EXPECT_EQ(book.sheets[2].name, QStringLiteral("空表"));
+
+        const WorkbookSheet &sheet = book.sheets[0];
+        EXPECT_EQ(sheet.rowCount(), 9);
+        EXPECT_EQ(sheet.columnCount(), 6);
+        for (const Expected &e : CellsSheet())
+            ExpectCell(sheet, e);
+        EXPECT_EQ(sheet.storedCells(), CellsSheet().size()) << "a cell read that is not in the list";
+        EXPECT_EQ(sheet.cell(7, 1).kind, CellKind::Empty);
+        EXPECT_EQ(sheet.cell(100, 100).kind, CellKind::Empty);
+
+        EXPECT_EQ(book.sheets[1].rowCount(), 12);
+        EXPECT_EQ(book.sheets[1].columnCount(), 5);
+        ExpectCell(book.sheets[1], {12, 5, CellKind::Text, QStringLiteral("末格")});
+        EXPECT_EQ(book.sheets[2].rowCount(), 0);
+        EXPECT_EQ(book.sheets[2].columnCount(), 0);
+    }
+}
+
+TEST(WorkbookReader, PlainTextHasNoSeparatorsOrExponents)
+{
+    const Workbook book = ReadWorkbook(Fixture(QStringLiteral("cells.xlsx")));
+    const WorkbookSheet &s = book.sheets[0];
+    EXPECT_EQ(s.cell(6, 1).plainText(), QStringLiteral("1234567"));
+    EXPECT_EQ(s.cell(6, 4).plainText(), QStringLiteral("123456789012.34"));
+    EXPECT_EQ(s.cell(2, 3).plainText(), QStringLiteral("-0.000123456789"));
+    EXPECT_EQ(s.cell(3, 1).plainText(), QStringLiteral("2012-12-31"));
+    EXPECT_EQ(s.cell(3, 3).plainText(), QStringLiteral("2012-06-30 18:30:00"));
+    EXPECT_EQ(s.cell(4, 4).plainText(), QStringLiteral("TRUE"));
+    WorkbookCell round;
+    round.kind = CellKind::Number;
+    round.number = 100000;
+    EXPECT_EQ(round.plainText(), QStringLiteral("100000"));
+}
+
+// The first bytes choose the reader; what cannot be read says why.
+TEST(WorkbookReader, RefusedFilesSayWhy)
+{
+    QTemporaryDir dir;
+    const QString xlsxNamedXls = dir.filePath(QStringLiteral("really-xlsx.xls"));
+    ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("cells.xlsx")), xlsxNamedXls));
+    EXPECT_EQ(ReadWorkbook(xlsxNamedXls).sheets.size(), 3);
+
+    const QString empty = dir.filePath(QStringLiteral("empty.xlsx"));
+    QFile(empty).open(QIODevice::WriteOnly);
+
+    const QList<std::pair<QString, WorkbookRefusal>> cases{
+        {Fixture(QStringLiteral("encrypted.xlsx")), WorkbookRefusal::Encrypted},
+        {Fixture(QStringLiteral("encrypted.xls")), WorkbookRefusal::Encrypted},
+        {Fixture(QStringLiteral("truncated.xlsx")), WorkbookRefusal::Damaged},
+        {Fixture(QStringLiteral("truncated.xls")), WorkbookRefusal::Damaged},
+        {Fixture(QStringLiteral("garbage.xls")), WorkbookRefusal::Unknown},
+        // Found by fuzzing: a format string longer than its record, which FreeXL copies beyond
+        // its buffer. Refused before FreeXL sees it.
+        {Fixture(QStringLiteral("freexl_crash.xls")), WorkbookRefusal::Damaged},
+        {Fixture(QStringLiteral("zip.et")), WorkbookRefusal::NoWorkbook},
+        {Fixture(QStringLiteral("compound.et")), WorkbookRefusal::NoWorkbook},
+        {empty, WorkbookRefusal::Unknown},
+        {dir.filePath(QStringLiteral("missing.xls")), WorkbookRefusal::Unknown},
+    };
+    for (const auto &[path, reason] : cases)
+        EXPECT_EQ(RefusalOf(path), reason) << path.toStdString();
+
+    EXPECT_EQ(WorkbookRefusalText(WorkbookRefusal::Encrypted), QStringLiteral("文件有密码保护"));
+    EXPECT_EQ(WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("x")).message(), QStringLiteral("文件已损坏"));
+}
+
+TEST(WorkbookReader, LimitsBoundWhatIsRead)
+{
+    for (const QString &name : {QStringLiteral("cells.xlsx"), QStringLiteral("cells.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        WorkbookLimits few;
+        few.maxCells = 10;
+        EXPECT_EQ(RefusalOf(Fixture(name), few), WorkbookRefusal::TooLarge);
+        WorkbookLimits small;
+        small.maxFileBytes = 1000;
+        EXPECT_EQ(RefusalOf(Fixture(name), small), WorkbookRefusal::TooLarge);
+    }
+    WorkbookLimits part;
+    part.maxPartBytes = 200;
+    EXPECT_EQ(RefusalOf(Fixture(QStringLiteral("cells.xlsx")), part), WorkbookRefusal::TooLarge);
+}
+
+// What LibreOffice does not write: inline strings, rich text with phonetic runs, escapes, cells
+// without references, the 1904 date system, absolute relationship targets.
+TEST(WorkbookReader, HandWrittenPackage)
+{
+    const QString shared = QStringLiteral(
+        "<sst><si><t>普通</t></si>"
+        "<si><r><t>富</t></r><r><rPr/><t>文本</t></r><rPh><t>フ</t></rPh></si>"
+        "<si><t>行一_x000D_行二</t></si></sst>");
+    const QString cells = QStringLiteral(
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c t=\"inlineStr\"><is><t>内联</t></is></c>"
+        "<c r=\"E2\" s=\"1\"><v>0</v></c><c r=\"F2\" s=\"2\"><v>1</v></c><c r=\"G2\"><f>A1</f></c></row>"
+        "<row><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"B3\" t=\"d\"><v>2012-12-31T08:00:00</v></c>"
+        "<c r=\"C3\" t=\"s\"><v>3</v></c></row>");
+    // The last shared-string index is out of range.
+    EXPECT_THROW(ReadXlsxWorkbook(Package(cells, shared, QStringLiteral("<workbookPr date1904=\"1\"/>"))), WorkbookError);
+
+    const QString valid = QString(cells).replace(QStringLiteral("<c r=\"C3\" t=\"s\"><v>3</v></c>"), QString());
+    const Workbook book = ReadXlsxWorkbook(Package(valid, shared, QStringLiteral("<workbookPr date1904=\"1\"/>")));
+    ASSERT_EQ(book.sheets.size(), 1);
+    const WorkbookSheet &s = book.sheets[0];
+    EXPECT_EQ(s.name, QStringLiteral("表一"));
+    EXPECT_EQ(s.rowCount(), 3);
+    EXPECT_EQ(s.columnCount(), 6);
+    ExpectCell(s, {2, 1, CellKind::Text, QStringLiteral("普通")});
+    ExpectCell(s, {2, 2, CellKind::Text, QStringLiteral("富文本")});
+    ExpectCell(s, {2, 3, CellKind::Text, QStringLiteral("内联")});
+    // 1904 system: day 0 is 1904-01-01, day number 1462 in the usual count.
+    ExpectCell(s, {2, 5, CellKind::Date, {}, 1462, At(1904, 1, 1)});
+    ExpectCell(s, {2, 6, CellKind::Date, {}, 1463, At(1904, 1, 2)});
+    EXPECT_EQ(s.cell(2, 7).kind, CellKind::Empty) << "a formula without a cached result";
+    ExpectCell(s, {3, 1, CellKind::Text, QStringLiteral("行一\r行二")});
+    ExpectCell(s, {3, 2, CellKind::Date, {}, 41274 + 1.0 / 3, At(2012, 12, 31, 8)});
+
+    const QList<std::pair<const char *, QString>> damaged{
+        {"cell reference", QStringLiteral("<row r=\"1\"><c r=\"A0\"><v>1</v></c></row>")},
+        {"beyond the last column", QStringLiteral("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")},
+        {"beyond the last row", QStringLiteral("<row r=\"1048577\"><c><v>1</v></c></row>")},
+        {"number", QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1,5</v></c></row>")},
+        {"broken XML", QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></row>")},
+    };
+    for (const auto &[what, xml] : damaged) {
+        try {
+            ReadXlsxWorkbook(Package(xml));
+            ADD_FAILURE() << what;
+        } catch (const WorkbookError &e) {
+            EXPECT_EQ(e.reason(), WorkbookRefusal::Damaged) << what;
+        }
+    }
+}
+
+TEST(WorkbookReader, DateFormats)
+{
+    const QList<std::pair<QString, bool>> codes{
+        {QStringLiteral("yyyy-mm-dd"), true},
+        {QStringLiteral("[$-804]yyyy\"年\"m\"月\""), true},
+        {QStringLiteral("[h]:mm"), true},
+        {QStringLiteral("hh:mm AM/PM"), true},
+        {QStringLiteral("General"), false},
+        {QStringLiteral("#,##0.00"), false},
+        {QStringLiteral("0.00E+00"), false},
+        {QStringLiteral("#,##0.00_);[Red](#,##0.00)"), false},
+        {QStringLiteral("0.0 \"万元\""), false},
+        {QStringLiteral("\"day\" 0"), false},
+        {QStringLiteral("0\\d"), false},
+        {QStringLiteral("@"), false},
+    };
+    for (const auto &[code, date] : codes)
+        EXPECT_EQ(IsDateFormatCode(code), date) << code.toStdString();
+    EXPECT_TRUE(IsBuiltInDateFormat(14));
+    EXPECT_TRUE(IsBuiltInDateFormat(57));
+    EXPECT_FALSE(IsBuiltInDateFormat(4));
+}
+
+TEST(WorkbookReader, DayNumbers)
+{
+    // The spreadsheet program counts a 1900-02-29 that never was.
+    EXPECT_EQ(SpreadsheetDateTime(1), At(1900, 1, 1));
+    EXPECT_EQ(SpreadsheetDateTime(59), At(1900, 2, 28));
+    EXPECT_EQ(SpreadsheetDateTime(61), At(1900, 3, 1));
+    EXPECT_EQ(SpreadsheetDateTime(41274.75), At(2012, 12, 31, 18));
+    EXPECT_EQ(SpreadsheetDateTime(0, true), At(1904, 1, 1));
+    EXPECT_FALSE(SpreadsheetDateTime(-1).isValid());
+    EXPECT_FALSE(SpreadsheetDateTime(1e12).isValid());
+    for (const double serial : {1.0, 59.0, 61.0, 41274.5})
+        EXPECT_DOUBLE_EQ(SpreadsheetSerial(SpreadsheetDateTime(serial)), serial);
+}

@@ -1,0 +1,343 @@
+#include "statements/batch_import.h"
+#include "statements/statement_tables.h"
+
+#include "statements_fixture.h"
+#include "workbook_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace statements;
+
+namespace {
+
+// A folder holding copies of fixture workbooks, under the names given (fixture name -> name).
+class WorkbookFolder {
+public:
+    explicit WorkbookFolder(const QList<std::pair<QString, QString>> &files)
+    {
+        for (const auto &[fixture, name] : files) {
+            EXPECT_TRUE(QFile::copy(WorkbookFixture(fixture), m_dir.filePath(name))) << fixture.toStdString();
+        }
+    }
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+WorkbookFolder SameNames(const QStringList &fixtures)
+{
+    QList<std::pair<QString, QString>> files;
+    for (const QString &f : fixtures)
+        files.append({f, f});
+    return WorkbookFolder(files);
+}
+
+} // namespace
+
+TEST(BatchImportText, WorkbooksOfAFolderInRunOrder)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"b.xlsx", "a.XLS", "c.xls", ".hidden.xls", "d.et", "e.csv", "f.xlsm", "g.ET"})
+        QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+    const auto names = [&](bool wps) {
+        QStringList out;
+        for (const QString &path : ListImportWorkbooks(dir.path(), wps))
+            out << QFileInfo(path).fileName();
+        return out;
+    };
+    EXPECT_EQ(names(false), (QStringList{"a.XLS", "c.xls", "b.xlsx"}));
+    EXPECT_EQ(names(true), (QStringList{"a.XLS", "c.xls", "b.xlsx", "d.et", "g.ET"}));
+    EXPECT_EQ(ListImportWorkbooks(dir.path(), false).first(), dir.filePath(QStringLiteral("a.XLS")));
+}
+
+TEST(BatchImportText, ProgressLines)
+{
+    const QDateTime at(QDate(2012, 12, 31), QTime(9, 5, 30));
+    // Padded to 90 bytes of the code-page text: a Chinese character takes two.
+    const QString line = QStringLiteral("获取数据成功！");
+    EXPECT_EQ(ImportLogLine(ImportLayout::ZP3, line, at), line + QString(76, u' ') + QStringLiteral("-->2012-12-31 09:05"));
+    EXPECT_EQ(ImportLogLine(ImportLayout::ZP3, QString(89, u'='), at), QString(89, u'='));
+    const QString longLine(95, u'x');
+    EXPECT_EQ(ImportLogLine(ImportLayout::ZP3, longLine, at), longLine + QStringLiteral("-->2012-12-31 09:05"));
+    EXPECT_EQ(ImportLogLine(ImportLayout::Tarvel, line, at), line + QStringLiteral("-->2012-12-31 09:05"));
+    EXPECT_EQ(ImportLogLine(ImportLayout::Tarvel, QString(63, u'='), at), QString(63, u'=') + QStringLiteral("-->2012-12-31 09:05"));
+}
+
+TEST(BatchImportText, CommaText)
+{
+    const QList<std::pair<QString, QStringList>> cases{
+        {QStringLiteral("新星公司,2012-12,资产负债表"), {"新星公司", "2012-12", "资产负债表"}},
+        {QStringLiteral("新星公司 2012-12  利润表"), {"新星公司", "2012-12", "利润表"}},
+        {QStringLiteral("\"新星, 公司\" 2012-12,利润表"), {"新星, 公司", "2012-12", "利润表"}},
+        {QStringLiteral("\"a\"\"b\",c"), {"a\"b", "c"}},
+        {QStringLiteral(",2012-12,利润表"), {"", "2012-12", "利润表"}},
+        {QStringLiteral("a,"), {"a", ""}},
+        {QStringLiteral("a,,b"), {"a", "", "b"}},
+        {QString(), {}},
+    };
+    for (const auto &[text, items] : cases)
+        EXPECT_EQ(SplitCommaText(text), items) << text.toStdString();
+}
+
+class BatchImportTest : public StatementsDbTest {
+protected:
+    void SetUp() override
+    {
+        StatementsDbTest::SetUp();
+        CurUser().OrgId = 1;
+    }
+
+    static appserver::Database &db() { return appserver::AppServer::database(); }
+
+    ImportRunResult run(ImportLayout layout, const QString &folder, bool wps = false)
+    {
+        ImportSink sink;
+        sink.log = [this](const QString &line) { m_log << line; };
+        sink.unmatched = [this](const QString &line) { m_unmatched << line; };
+        return BatchImport(layout, sink).run(ListImportWorkbooks(folder, wps));
+    }
+
+    static QString CompanyCode(const QString &name)
+    {
+        const auto rows = db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {name});
+        return rows.rowCount() == 1 ? rows.asString(0, 0) : QString();
+    }
+
+    // The value of a period column of a statement row, or nullopt when there is no such row.
+    static std::optional<double> Imported(const QString &table, const QString &company, const QString &name,
+                                       const QString &code, const QString &column, const QString &year = QStringLiteral("2012"))
+    {
+        const auto rows = db().query(QStringLiteral("select %1, fd_flag from %2 where fd_comcode = ? and fd_date = ? "
+                                                    "and fd_name = ? and fd_code = ?")
+                                         .arg(column, table),
+                                     {company, year, name, code});
+        if (rows.rowCount() != 1)
+            return std::nullopt;
+        EXPECT_EQ(rows.asString(0, 1), QStringLiteral("1"));
+        return rows.isNull(0, 0) ? std::optional<double>(-1e300) : rows.asFloat(0, 0);
+    }
+
+    // A written row: its table, name and code, a period column and the value there.
+    struct ExpectedRow {
+        const char *table;
+        const char *name;
+        const char *code;
+        const char *column;
+        double value;
+    };
+    static void ExpectRows(const QString &company, const QList<ExpectedRow> &rows)
+    {
+        for (const ExpectedRow &r : rows) {
+            SCOPED_TRACE(std::string(r.table) + " " + r.name + " " + r.column);
+            const auto value = Imported(QString::fromLatin1(r.table), company, QString::fromUtf8(r.name),
+                                        QString::fromLatin1(r.code), QString::fromLatin1(r.column));
+            ASSERT_TRUE(value.has_value());
+            EXPECT_NEAR(*value, r.value, 1e-9);
+        }
+    }
+
+    static int RowsOf(const QString &table, const QString &company)
+    {
+        return int(db().query(QStringLiteral("select count(*) from %1 where fd_comcode = ?").arg(table), {company})
+                       .asInteger(0, 0));
+    }
+
+    QStringList m_log;
+    QStringList m_unmatched;
+};
+
+// A folder of ZP3 workbooks for a company new to the database: balance sheet, December income
+// statement, cash flow, a half-year income statement without its first row, a workbook without
+// company name and one of an unknown template.
+TEST_P(BatchImportTest, Zp3FolderWritesEveryStatement)
+{
+    db().execute(QStringLiteral("insert into corp (OrgID, CorpName, CorpCode, VocationID, Virtual, userid) values "
+                                "(1, '甲', '000123', 3, 1, 7), (1, '乙', 'X9', 3, 1, 7), (1, '丙', '000125', 3, 1, 8)"));
+    const WorkbookFolder folder = SameNames({"zp3_1_zichan.xls", "zp3_2_lirun.xlsx", "zp3_3_xianjin.xlsx",
+                                             "zp3_4_shifted.xlsx", "zp3_5_noname.xlsx", "zp3_6_unknown.xlsx"});
+    const ImportRunResult result = run(ImportLayout::ZP3, folder.path());
+    EXPECT_EQ(result.workbooks, 6);
+    EXPECT_EQ(result.notRecognised, 2);
+
+    // The new company: the next six-digit code, industry 15 and its thresholds, the default charts.
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    ASSERT_EQ(code, QStringLiteral("000126"));
+    const auto corp = db().query(QStringLiteral("select id, VocationID, Virtual, userid, OrgID from corp where CorpCode = ?"), {code});
+    EXPECT_EQ(corp.asInteger(0, 1), 15);
+    EXPECT_EQ(corp.asInteger(0, 2), 1);
+    EXPECT_EQ(corp.asInteger(0, 3), 7);
+    EXPECT_EQ(corp.asInteger(0, 4), 1);
+    const QString id = corp.asString(0, 0);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from corpParameters where CorpID = ?"), {id}).asInteger(0, 0),
+              db().query(QStringLiteral("select count(*) from Parameters where VocationID = 15")).asInteger(0, 0));
+    EXPECT_GT(db().query(QStringLiteral("select count(*) from db_shitu where fd_comcode = ?"), {code}).asInteger(0, 0), 0);
+    EXPECT_GT(db().query(QStringLiteral("select count(*) from db_zhibiao where fd_comcode = ?"), {code}).asInteger(0, 0), 0);
+    EXPECT_TRUE(m_log.contains(QStringLiteral("新华五金有限公司公司添加成功！")));
+
+    const QList<ExpectedRow> rows{
+        // 1,234,567 shown with separators, as a number and as a text.
+        {"db_zich", "货币资金", "111001", "fd_month12", 123.4567},
+        {"db_zich", "货币资金", "111001", "fd_year", 123.4567},
+        {"db_zich", "短期借款", "211001", "fd_year", 250},
+        // 帐 in the workbook matches 账 in the template.
+        {"db_zich", "应收帐款", "113001", "fd_year", 30.00005},
+        {"db_zich", "应付帐款", "212001", "fd_year", 8},
+        // A line of no template item is written with an empty code.
+        {"db_zich", "自编项目", "", "fd_year", 0.0999},
+        {"db_zich", "负债合计", "200100", "fd_year", 258},
+        // December: the year-to-date value in the month and the year column of the cumulative
+        // table, and as the year's value of the period table.
+        {"db_lirc", "一、营业收入", "401003", "fd_month12", 500},
+        {"db_lirc", "一、营业收入", "401003", "fd_year", 500},
+        {"db_lir", "一、营业收入", "401003", "fd_year", 500},
+        {"db_lirc", "减：营业成本", "401504", "fd_year", 360},
+        // Three inflow and outflow subtotals of one name: the three activities'.
+        {"db_xianjc", "经营现金流入小计", "611100", "fd_month12", 90},
+        {"db_xianjc", "投资现金流入小计", "621100", "fd_month12", 5},
+        {"db_xianjc", "筹资现金流入小计", "631100", "fd_month12", 10},
+        {"db_xianjc", "经营现金流出小计", "612100", "fd_month12", 70},
+        {"db_xianjc", "投资现金流出小计", "622100", "fd_month12", 8},
+        {"db_xianj", "筹资现金流出小计", "632100", "fd_year", 6},
+        {"db_xianj", "经营活动产生的现金流量净额", "610100", "fd_year", 20},
+        // June, read one row lower: the half-year columns.
+        {"db_lirc", "一、营业收入", "401003", "fd_month6", 240},
+        {"db_lirc", "一、营业收入", "401003", "Fd_demi1", 240},
+        {"db_lir", "一、营业收入", "401003", "Fd_demi1", 240},
+    };
+    ExpectRows(code, rows);
+    // The second net operating cash flow line is not written; the period table takes no month.
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from db_xianjc where fd_comcode = ? and fd_name = ?"),
+                         {code, QStringLiteral("经营活动产生的现金流量净额")})
+                  .asInteger(0, 0),
+              1);
+    EXPECT_EQ(Imported(QStringLiteral("db_lir"), code, QStringLiteral("一、营业收入"), QStringLiteral("401003"),
+                    QStringLiteral("fd_month12")),
+              std::optional<double>(-1e300));
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_lir"), code), 3); // December's three lines, June's one updated
+
+    // CorpTable: the company's id, the template, the year.
+    const auto corpTable = db().query(QStringLiteral("select TableType from CorpTable where CorpID = ? and idate = '2012'"), {corp.asInteger(0, 0)});
+    ASSERT_EQ(corpTable.rowCount(), 1);
+    EXPECT_EQ(corpTable.asString(0, 0), QStringLiteral("2007"));
+
+    EXPECT_TRUE(m_log.contains(folder.file(QStringLiteral("zp3_5_noname.xlsx")) + QStringLiteral("缺少公司名称!")));
+    EXPECT_TRUE(m_log.contains(folder.file(QStringLiteral("zp3_6_unknown.xlsx")) + QStringLiteral("未知的报告类型!")));
+    for (const char *line : {"开始导入第1个文件！", "开始导入第6个文件！", "获取数据成功！", "分列成功！", "指标名称设置成功！",
+                             "Code设置成功！", "导入成功！"})
+        EXPECT_TRUE(m_log.contains(QString::fromUtf8(line))) << line;
+    EXPECT_EQ(m_log.first(), QString(89, u'='));
+    // Template items no line carries, each workbook's path once before them.
+    EXPECT_TRUE(result.anyUnmatched);
+    EXPECT_EQ(m_unmatched.count(folder.file(QStringLiteral("zp3_1_zichan.xls"))), 1);
+    EXPECT_TRUE(m_unmatched.contains(QStringLiteral("交易性金融资产")));
+    EXPECT_FALSE(m_unmatched.contains(QStringLiteral("货币资金")));
+}
+
+// Re-importing updates what the first import wrote and inserts a line added since.
+TEST_P(BatchImportTest, ReimportUpdatesRowsAndInsertsAnAddedLine)
+{
+    const WorkbookFolder first = SameNames({"zp3_1_zichan.xls"});
+    run(ImportLayout::ZP3, first.path());
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    ASSERT_FALSE(code.isEmpty());
+    db().execute(QStringLiteral("update db_zich set fd_year = 1 where fd_comcode = ?"), {code});
+
+    const WorkbookFolder second({{QStringLiteral("zp3_1_zichan_more.xls"), QStringLiteral("zp3_1_zichan.xls")}});
+    run(ImportLayout::ZP3, second.path());
+    EXPECT_EQ(CompanyCode(QStringLiteral("新华五金有限公司")), code) << "no second company";
+    EXPECT_NEAR(Imported("db_zich", code, "货币资金", "111001", "fd_year").value_or(0), 123.4567, 1e-9);
+    EXPECT_NEAR(Imported("db_zich", code, "存货", "115001", "fd_year").value_or(0), 0.6, 1e-9);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 8);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
+}
+
+// A workbook that fails leaves nothing of itself; the ones before it stay whole.
+TEST_P(BatchImportTest, FailingThirdWorkbookLeavesNothingAndTheFirstTwoStay)
+{
+    const WorkbookFolder folder = SameNames({"zp3_1_zichan.xls", "zp3_2_lirun.xlsx", "zp3_7_badperiod.xlsx"});
+    try {
+        run(ImportLayout::ZP3, folder.path());
+        FAIL() << "no error";
+    } catch (const StatementError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("报表期间不正确：2012ab"))) << e.message().toStdString();
+    }
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), code), 3);
+    EXPECT_EQ(CompanyCode(QStringLiteral("坏期间公司")), QString());
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 1);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
+}
+
+// The bank layout: company, period and title in A1; blanks of full width and renamed cash-flow lines.
+TEST_P(BatchImportTest, TarvelFolderWritesBalanceSheetAndCashFlow)
+{
+    const WorkbookFolder folder = SameNames({"tarvel_1_zichan.xls", "tarvel_2_xianjin.xlsx"});
+    const ImportRunResult result = run(ImportLayout::Tarvel, folder.path());
+    EXPECT_EQ(result.workbooks, 2);
+    EXPECT_FALSE(result.stopped);
+    const QString code = CompanyCode(QStringLiteral("新星贸易公司"));
+    ASSERT_EQ(code, QStringLiteral("000001"));
+    const QList<ExpectedRow> rows{
+        {"db_zich", "货币资金", "111001", "fd_year", 10},
+        {"db_zich", "应收账款", "113001", "fd_month12", 1.2345},
+        {"db_zich", "短期借款", "211001", "fd_year", 5},
+        {"db_xianjc", "销售商品、提供劳务收到的现金", "611001", "fd_month6", 80},
+        {"db_xianjc", "取得借款收到的现金", "631003", "Fd_demi1", 30},
+        {"db_xianj", "汇率变动对现金及现金等价物的影响", "640100", "Fd_demi1", 0.1},
+        {"db_xianj", "现金及现金等价物增加额", "600100", "Fd_demi1", 16},
+        {"db_xianjc", "其他收入", "", "fd_month6", 0.0005},
+    };
+    ExpectRows(code, rows);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 4);
+    EXPECT_EQ(db().query(QStringLiteral("select TableType from CorpTable")).asString(0, 0), QStringLiteral("TR"));
+    EXPECT_EQ(m_log.first(), QString(63, u'='));
+}
+
+// A bank workbook without company name ends the run; a ZP3 one is skipped and counted.
+TEST_P(BatchImportTest, MissingCompanyName)
+{
+    const WorkbookFolder tarvel({{QStringLiteral("tarvel_1_zichan.xls"), QStringLiteral("a.xls")},
+                                 {QStringLiteral("tarvel_3_noname.xlsx"), QStringLiteral("b.xlsx")},
+                                 {QStringLiteral("tarvel_2_xianjin.xlsx"), QStringLiteral("c.xlsx")}});
+    const ImportRunResult result = run(ImportLayout::Tarvel, tarvel.path());
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.workbooks, 2);
+    const QString code = CompanyCode(QStringLiteral("新星贸易公司"));
+    EXPECT_GT(RowsOf(QStringLiteral("db_zich"), code), 0);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_xianjc"), code), 0) << "a workbook after the stop was read";
+
+    m_log.clear();
+    const WorkbookFolder zp3({{QStringLiteral("zp3_5_noname.xlsx"), QStringLiteral("a.xlsx")},
+                              {QStringLiteral("zp3_2_lirun.xlsx"), QStringLiteral("b.xlsx")}});
+    const ImportRunResult second = run(ImportLayout::ZP3, zp3.path());
+    EXPECT_FALSE(second.stopped);
+    EXPECT_EQ(second.notRecognised, 1);
+    EXPECT_TRUE(m_log.contains(zp3.file(QStringLiteral("a.xlsx")) + QStringLiteral("缺少公司名称!")));
+    EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), CompanyCode(QStringLiteral("新华五金有限公司"))), 3);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), CompanyCode(QStringLiteral("新华五金有限公司"))), 0);
+}
+
+// Files the readers refuse are logged with why; an .et also with what to do.
+TEST_P(BatchImportTest, UnreadableWorkbooksAreLoggedWithTheirReason)
+{
+    const WorkbookFolder folder({{QStringLiteral("encrypted.xlsx"), QStringLiteral("a.xlsx")},
+                                 {QStringLiteral("zip.et"), QStringLiteral("b.et")},
+                                 {QStringLiteral("truncated.xls"), QStringLiteral("c.xls")}});
+    const ImportRunResult result = run(ImportLayout::ZP3, folder.path(), true);
+    EXPECT_EQ(result.notRecognised, 3);
+    EXPECT_TRUE(m_log.contains(QStringLiteral("无法读取表格文件：") + folder.file(QStringLiteral("a.xlsx")) + QStringLiteral("，文件有密码保护")));
+    EXPECT_TRUE(m_log.contains(QStringLiteral("无法读取表格文件：") + folder.file(QStringLiteral("c.xls")) + QStringLiteral("，文件已损坏")));
+    EXPECT_TRUE(m_log.contains(QStringLiteral("无法读取表格文件：") + folder.file(QStringLiteral("b.et"))
+                               + QStringLiteral("，文件中没有Excel工作簿，请在WPS中另存为.xls或.xlsx")));
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BatchImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

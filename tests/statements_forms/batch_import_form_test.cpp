@@ -1,0 +1,222 @@
+#include "statements/forms/batch_import_form.h"
+
+#include "../statements/statements_fixture.h"
+
+#include "workbook_fixtures.h"
+
+#include "platform/ini_file.h"
+#include "platform/message_box.h"
+#include "shell/forms/hand_overs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using platform::MsgIcon;
+using statements::ImportLayout;
+
+class BatchImportFormTest : public StatementsDbTest {
+protected:
+    void SetUp() override
+    {
+        StatementsDbTest::SetUp();
+        m_services.setupFile = [this] { return m_home.filePath(QStringLiteral("setup.scf")); };
+        m_services.homeFolder = [this] { return m_home.path(); };
+        m_services.openText = [this](const QString &path) {
+            m_opened << path;
+            return m_openerPresent;
+        };
+        m_services.startFolder = [this] { return m_folder.path(); };
+    }
+
+    // Copies of the import fixtures (fixture name -> name in the folder).
+    void addWorkbooks(const QList<std::pair<const char *, const char *>> &files)
+    {
+        for (const auto &[fixture, name] : files)
+            ASSERT_TRUE(QFile::copy(WorkbookFixture(QString::fromUtf8(fixture)), m_folder.filePath(QString::fromUtf8(name))));
+    }
+
+    void open(ImportLayout layout)
+    {
+        m_form = std::make_unique<BatchImportDialog>(layout, m_services);
+        m_form->show();
+    }
+
+    template <class T>
+    T *control(const char *name)
+    {
+        T *w = m_form->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    // A click on the folder in the folder tree.
+    void chooseFolder(const QString &path)
+    {
+        auto *tree = control<QTreeView>("STV");
+        const QModelIndex index = static_cast<QFileSystemModel *>(tree->model())->index(path);
+        ASSERT_TRUE(index.isValid());
+        tree->setCurrentIndex(index);
+        Q_EMIT tree->pressed(index);
+    }
+
+    QStringList listed()
+    {
+        QStringList names;
+        auto *list = control<QListWidget>("FileNames");
+        for (int i = 0; i < list->count(); ++i)
+            names << QFileInfo(list->item(i)->text()).fileName();
+        return names;
+    }
+
+    ScopedTestHome m_home;
+    QTemporaryDir m_folder;
+    TBatchImportServices m_services;
+    QStringList m_opened;
+    bool m_openerPresent = true;
+    platform::MessageRecorder m_messages;
+    std::unique_ptr<BatchImportDialog> m_form;
+};
+
+TEST_P(BatchImportFormTest, Zp3FolderChosenImportedAndUnmatchedItemsExported)
+{
+    addWorkbooks({{"zp3_3_xianjin.xlsx", "c.xlsx"}, {"zp3_1_zichan.xls", "a.xls"}, {"zp3_6_unknown.xlsx", "d.xlsx"},
+                  {"zp3_2_lirun.xlsx", "b.et"}});
+    platform::IniFile(m_services.setupFile()).writeString(QStringLiteral("office"), QStringLiteral("soft"), QStringLiteral("wps"));
+    open(ImportLayout::ZP3);
+    EXPECT_EQ(m_form->objectName(), QStringLiteral("BatImportFrm"));
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("ZP3数据导入"));
+    EXPECT_TRUE(control<QPlainTextEdit>("Memo1")->isHidden());
+    EXPECT_FALSE(m_form->imported());
+
+    // With WPS as the office suite, .et files are listed after the others.
+    chooseFolder(m_folder.path());
+    EXPECT_EQ(listed(), (QStringList{"a.xls", "c.xlsx", "d.xlsx", "b.et"}));
+
+    control<QPushButton>("btnImport")->click();
+    EXPECT_TRUE(m_form->imported());
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("部分报表导入有误，请检查报表格式！"));
+    EXPECT_EQ(m_messages.last().icon, MsgIcon::Information);
+    EXPECT_TRUE(control<QTreeView>("STV")->isEnabled());
+
+    const QStringList log = control<QPlainTextEdit>("Logs")->toPlainText().split(u'\n');
+    ASSERT_GT(log.size(), 10);
+    EXPECT_EQ(log.first(), QString(89, u'='));
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("开始导入第1个文件！ ")));
+    EXPECT_TRUE(log[1].contains(QStringLiteral("-->")));
+    EXPECT_TRUE(log.contains(QString(89, u'=')));
+    const QString code = Tdm::OpenSQL(QStringLiteral("select CorpCode from corp where CorpName = ?"),
+                                      {QStringLiteral("新华五金有限公司")})
+                             .asString(0, 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_comcode = ?"), {code}), 7);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lirc where fd_comcode = ?"), {code}), 3);
+
+    // The template items no line carried, each workbook's path first.
+    auto *memo = control<QPlainTextEdit>("Memo1");
+    EXPECT_FALSE(memo->isHidden());
+    const QStringList unmatched = memo->toPlainText().split(u'\n');
+    EXPECT_TRUE(unmatched.contains(m_folder.filePath(QStringLiteral("a.xls"))));
+    EXPECT_TRUE(unmatched.contains(QStringLiteral("交易性金融资产")));
+
+    control<QPushButton>("SpeedButton2")->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    const QFileInfo saved(m_opened.first());
+    EXPECT_EQ(saved.absolutePath(), m_home.filePath(QStringLiteral("Log")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{12}\\.txt$")).match(saved.fileName()).hasMatch());
+    QFile file(saved.absoluteFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), memo->toPlainText() + u'\n');
+    EXPECT_EQ(m_messages.count(), 1);
+
+    // Without a program to show it, the list is saved all the same and the user is told where.
+    m_openerPresent = false;
+    control<QPushButton>("SpeedButton2")->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("没有找到文本编辑器，未匹配项已保存在：") + m_opened.last());
+    EXPECT_TRUE(QFile::exists(m_opened.last()));
+
+    control<QPushButton>("SpeedButton1")->click();
+    EXPECT_FALSE(m_form->isVisible());
+}
+
+TEST_P(BatchImportFormTest, BankLayoutSaysWhenItemsWentUnmatched)
+{
+    addWorkbooks({{"tarvel_1_zichan.xls", "a.xls"}});
+    open(ImportLayout::Tarvel);
+    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("批量导入"));
+    EXPECT_EQ(control<QLabel>("Label1")->text(), QStringLiteral("说明：请选择你报表存放的路径，然后直接点击导入按钮"));
+
+    // Nothing listed: nothing happens.
+    control<QPushButton>("btnImport")->click();
+    EXPECT_FALSE(m_form->imported());
+    EXPECT_TRUE(m_messages.isEmpty());
+
+    chooseFolder(m_folder.path());
+    EXPECT_EQ(listed(), QStringList{"a.xls"});
+    control<QPushButton>("btnImport")->click();
+    EXPECT_TRUE(m_form->imported());
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("部分报表没有成功导入，请检查报表格式！"));
+    const QString first = control<QPlainTextEdit>("Logs")->toPlainText().section(u'\n', 0, 0);
+    EXPECT_TRUE(first.startsWith(QString(63, u'=') + QStringLiteral("-->"))) << first.toStdString();
+
+    // A workbook without company name ends the run without a final message.
+    QDir(m_folder.path()).removeRecursively();
+    QDir().mkpath(m_folder.path());
+    addWorkbooks({{"tarvel_3_noname.xlsx", "a.xlsx"}});
+    chooseFolder(m_folder.path());
+    m_messages.clear();
+    control<QPushButton>("btnImport")->click();
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(control<QPlainTextEdit>("Logs")->toPlainText().contains(QStringLiteral("缺少公司名称!")));
+}
+
+// A failing workbook ends the run with its error; the tree is usable again and the flag is set.
+TEST_P(BatchImportFormTest, FailureIsSaidAndTheFormStaysUsable)
+{
+    addWorkbooks({{"zp3_2_lirun.xlsx", "a.xlsx"}, {"zp3_7_badperiod.xlsx", "b.xlsx"}});
+    open(ImportLayout::ZP3);
+    chooseFolder(m_folder.path());
+    control<QPushButton>("btnImport")->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_TRUE(m_messages.last().text.startsWith(QStringLiteral("报表期间不正确：2012ab"))) << m_messages.last().text.toStdString();
+    EXPECT_TRUE(m_form->imported());
+    EXPECT_TRUE(control<QTreeView>("STV")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>("btnImport")->isEnabled());
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from corp where CorpName = ?"), {QStringLiteral("坏期间公司")}), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from corp where CorpName = ?"), {QStringLiteral("新华五金有限公司")}), 1);
+}
+
+TEST_P(BatchImportFormTest, HandOversOpenTheDialogsModally)
+{
+    RegisterBatchImportForms();
+    for (const auto &[name, title] : {std::pair{"TBatImportFrm", "ZP3数据导入"}, std::pair{"TTarvelBatForm", "批量导入"}}) {
+        SCOPED_TRACE(name);
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->windowTitle();
+            EXPECT_EQ(dialog->parentWidget(), nullptr);
+            dialog->findChild<QPushButton *>(QStringLiteral("SpeedButton1"))->click();
+        });
+        THandOverCall call;
+        call.Changed = true;
+        EXPECT_TRUE(RunHandOver(QString::fromLatin1(name), call));
+        EXPECT_EQ(shown, QString::fromUtf8(title));
+        EXPECT_FALSE(call.Changed) << "nothing imported";
+        RegisterHandOver(QString::fromLatin1(name), {});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BatchImportFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

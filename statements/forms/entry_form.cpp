@@ -54,6 +54,14 @@ public:
             line->setText(text);
     }
 
+    // The edit of the cell ends (Enter, Tab, another cell clicked): now a figure that cannot be
+    // stored is said.
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        m_form->cellEditFinished(index.column() + 1, index.row() + 1);
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -350,6 +358,19 @@ void StatementEntryDialog::reportUnreadable(ParseStatus status)
                           platform::MsgButton::Ok | platform::MsgButton::Cancel, platform::MsgButton::Ok, this);
 }
 
+void StatementEntryDialog::cellEditFinished(int ACol, int ARow)
+{
+    if (ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount())
+        return;
+    const ParsedAmount p = readEntryCell(Cells(ACol, ARow), typedUnit());
+    if (p.ok())
+        return;
+    // The box waits until the cell's editor has closed: a modal box inside the editor's own key
+    // handling would take its focus away and delete it while it is still at work.
+    const ParseStatus status = p.status;
+    QMetaObject::invokeMethod(this, [this, status] { reportUnreadable(status); }, Qt::QueuedConnection);
+}
+
 void StatementEntryDialog::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
 {
     if (m_writingTotals || ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount())
@@ -368,7 +389,9 @@ void StatementEntryDialog::StringGrid1SetEditText(int ACol, int ARow, const QStr
         texts << Cells(ACol, r);
     }
     const QStringList before = texts;
-    EntryColumnTotals column(codes, texts, typedUnit(), [this](ParseStatus s) { reportUnreadable(s); });
+    // While a figure is being typed, a cell that does not read counts as 0 without a word; it is
+    // said once its edit ends (cellEditFinished).
+    EntryColumnTotals column(codes, texts, typedUnit());
     ApplyTotals(*rules, EntryRowCode(ARow), column);
 
     m_writingTotals = true;

@@ -62,6 +62,7 @@ private:
     TStatementCompany m_company;
     TAnalysisContext &m_context;
     QString m_loadedFirstField; // 1月 as loaded, put back when the access code is taken away
+    std::array<QString, 19> m_loadedTexts; // the fields as loaded
     bool m_rowLoaded = false;
     bool m_closing = false;
 

@@ -95,9 +95,8 @@ Figures typedFigures(const std::array<QString, 19> &texts, MoneyUnit unit)
     return out;
 }
 
-// The totals of the value table's statement, in the format its rows of the year are written in:
-// the one whose template holds more of their codes (the new one on a tie). nullptr for a table
-// the entry form does not type, or for a row without item code.
+// The totals of the value table's statement, in the format its rows of the year are written in.
+// No rules for a table the entry form does not type, or for a row without item code.
 struct StatementTotals {
     const TotalRuleSet *rules = nullptr;
     QList<TemplateItem> items;
@@ -114,19 +113,10 @@ StatementTotals statementTotalsOf(const QString &table, const ModificationKey &k
             statement = &s;
     if (!statement)
         return out;
-    const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
-    int best = -1;
-    for (StatementFormat format : {StatementFormat::New, StatementFormat::Old}) {
-        const QList<TemplateItem> items = LoadItemTemplate(templateTableName(statement->kind, format));
-        int held = 0;
-        for (const TemplateItem &i : items)
-            held += rows.rowOf(i.code) >= 0 ? 1 : 0;
-        if (held > best) {
-            best = held;
-            out.rules = entryTotalRuleSet(statement->caption, format);
-            out.items = items;
-        }
-    }
+    const StatementFormat format =
+        writtenFormat(StatementRows::read(table, key.companyCode, key.year), statement->kind);
+    out.rules = entryTotalRuleSet(statement->caption, format);
+    out.items = LoadItemTemplate(templateTableName(statement->kind, format));
     return out;
 }
 

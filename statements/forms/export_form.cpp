@@ -1,6 +1,7 @@
 #include "export_form.h"
 
 #include "statements/statement_export.h"
+#include "statements/statement_rows.h"
 #include "statements/statement_tables.h"
 
 #include "dataset/dataset.h"
@@ -88,6 +89,14 @@ void StatementExportDialog::FormCreate()
     ComboBox2->setCurrentIndex(current);
 
     SpinEdit1->setValue(QDate::currentDate().year() - 1);
+    // The company's latest year with statements, so that an export is ready to go.
+    stmtforms::runHandler(this, QStringLiteral("数据导出"), [this] {
+        QStringList tables;
+        for (const NamedTable &t : mainStatementTables())
+            tables << t.table;
+        if (const QString latest = latestYearOf(m_company.Code, tables); !latest.isEmpty())
+            SpinEdit1->setValue(latest.toInt());
+    });
 }
 
 void StatementExportDialog::showEvent(QShowEvent *event)

@@ -1,6 +1,7 @@
 #include "validation_form.h"
 
 #include "statements/statement_export.h"
+#include "statements/statement_rows.h"
 #include "statements/validation_run.h"
 
 #include "platform/message_box.h"
@@ -147,6 +148,27 @@ ValidationDialog::ValidationDialog(const TStatementCompany &company, stmtforms::
     // FormCreate
     ComboBox3->setCurrentIndex(0);
     SpinEdit1->setValue(QDate::currentDate().year() - 1);
+    // The company's latest year, in the format its statement is written in: a run is ready to go.
+    stmtforms::runHandler(this, QStringLiteral("数据验证"), [this] {
+        QStringList tables;
+        for (const ValidationStatement &s : validationStatements())
+            tables << s.table;
+        if (const QString latest = latestYearOf(m_company.Code, tables); !latest.isEmpty())
+            SpinEdit1->setValue(latest.toInt());
+        chooseWrittenFormat();
+    });
+    connect(SpinEdit1, &QSpinBox::valueChanged, this,
+            [this] { stmtforms::runHandler(this, QStringLiteral("数据验证"), [this] { chooseWrittenFormat(); }); });
+}
+
+void ValidationDialog::chooseWrittenFormat()
+{
+    const int i = ComboBox3->currentIndex();
+    if (i < 0 || i >= validationStatements().size())
+        return;
+    const ValidationStatement &s = validationStatements().at(i);
+    const StatementRows rows = StatementRows::read(s.table, m_company.Code, SpinEdit1->text());
+    ComboBox1->setCurrentText(statementFormatCaption(writtenFormat(rows, s.kind)));
 }
 
 void ValidationDialog::buildControls()
@@ -205,6 +227,7 @@ void ValidationDialog::ComboBox3Change()
     const int i = ComboBox3->currentIndex();
     const bool cumulative = i >= 0 && i < validationStatements().size() && validationStatements().at(i).cumulative;
     stmtforms::enableNonMonthBoxes(JD_gpbox, !cumulative);
+    stmtforms::runHandler(this, QStringLiteral("数据验证"), [this] { chooseWrittenFormat(); });
 }
 
 void ValidationDialog::BitBtn1Click()

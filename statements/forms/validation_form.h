@@ -68,6 +68,8 @@ public:
 
 private:
     void buildControls();
+    // The format the chosen statement of the chosen year is written in.
+    void chooseWrittenFormat();
 
     TStatementCompany m_company;
     stmtforms::WorkbookOutput m_output;

@@ -5,6 +5,7 @@
 
 #include "report/report_pipeline.h"
 #include "output/report_viewer.h"
+#include "sample_company.h"
 #include "test_database.h"
 
 #include <QDateTime>
@@ -16,12 +17,6 @@
 
 #include <memory>
 
-// Loads every *.tsv of Folder into the table its file is named after, in file-name order.
-void LoadFixtureFolder(const QString &Folder);
-QString ReportFixtureFolder();
-
-inline const QString FixtureCode = QStringLiteral("R001");
-inline const QString FixtureName = QStringLiteral("华信机械有限公司");
 
 // Records what a run does with the progress window.
 class RecordingProgress final : public ReportProgress {

@@ -16,9 +16,11 @@
 #include "shell/forms/login_logic.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
+#include "output/forms/report_model_form.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -164,3 +166,46 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// The picture-and-text report of a user who made a model his default: the next runs use it
+// without asking, so its chapters and only those are written.
+TEST_P(ReportWindowTest, DefaultModelIsKeptAndUsedByTheNextRun)
+{
+    platform::MessageRecorder messages;
+    ReportModelDialog &models = Form10();
+    {
+        ModalDriver<ReportModelDialog> driver([](ReportModelDialog &d) {
+            auto *list = d.findChild<QTreeWidget *>(QStringLiteral("Tvw_BaoGao"));
+            const QList<QTreeWidgetItem *> month = list->findItems(QStringLiteral("月度"), Qt::MatchExactly);
+            ASSERT_EQ(month.size(), 1);
+            list->setCurrentItem(month.first());
+            d.findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+            d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+        ShowModelSettings();
+        ASSERT_TRUE(driver.ran());
+    }
+    EXPECT_EQ(messages.last().text, QStringLiteral("当前报告模板设置成功"));
+    EXPECT_EQ(models.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("当前默认：月度"));
+
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QFile::remove(platform::homePath("html/report.html"));
+        messages.clear();
+        ModalDriver<ReportModelDialog> unexpected([](ReportModelDialog &) {});
+        auto *kind = control<QToolButton>(w, "btnZiDingY");
+        if (!kind->isChecked())
+            kind->click();
+        control<QPushButton>(w, "BitBtn8")->click();
+        EXPECT_FALSE(unexpected.ran()) << "the model settings are not asked for";
+        EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+        QFile page(platform::homePath("html/report.html"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString html = platform::fromCp936(page.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("偿债能力分析")));
+        EXPECT_FALSE(html.contains(QStringLiteral("营运能力分析"))) << "a chapter the monthly model leaves out";
+    }
+}

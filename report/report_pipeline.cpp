@@ -233,6 +233,15 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     QList<std::pair<QString, QString>> periods;
     for (int k = 0; k <= ctx.ComparePeriodCount; ++k)
         periods << std::pair{ctx.PeriodYears[size_t(k)], ctx.PeriodColumns[size_t(k)]};
+    // The average balances read the period before each one as well: its figures are derived the
+    // same way, or an average would take a derived figure at one end and none at the other.
+    for (int k = 0; k <= ctx.ComparePeriodCount; ++k) {
+        const Str_DateAndField prior =
+            PriorPeriod(ctx.PeriodKindWord, ctx.PeriodYears[size_t(k)], ctx.PeriodColumns[size_t(k)], ctx);
+        const std::pair<QString, QString> before{prior.Date, prior.Field};
+        if (!prior.Date.isEmpty() && !prior.Field.isEmpty() && !periods.contains(before))
+            periods << before;
+    }
     runDerivation().Prepare(ctx.CurCorpCode, periods, ctx.CumulativeMode);
 
     if (!Request.CompanySelected)

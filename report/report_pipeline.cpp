@@ -184,8 +184,10 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         ctx.SetMoneyUnit(Request.MoneyUnit);
     if (kind == TReportKind::None && !Request.ModuleButtonDown)
         return Stopped(QStringLiteral("请选择要输出的报告类型！"));
+    // A company without statements has no year to choose: said, so that nothing happens in silence.
     if (Request.YearListText.isEmpty())
-        return Stopped();
+        return Stopped(QStringLiteral("该公司还没有报表数据，请先写入或导入数据！"), QStringLiteral("提示窗"),
+                       platform::MsgIcon::Information);
     output.ChartFileNo = 0;
     output.ReportToHtml = Request.Target == TReportTarget::Html;
     output.ReportToPpt = Request.Target == TReportTarget::Ppt;
@@ -371,8 +373,8 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         else
             word.FinishReport();
         const QDateTime now = Request.Clock ? Request.Clock() : QDateTime::currentDateTime();
-        const TReportSaveNames names = ReportSaveNames(companyName, ctx.PeriodLabels[0], title, kindText,
-                                                       output.ReportFileTag, budgetDetail, now);
+        const TReportSaveNames names =
+            ReportSaveNames(companyName, ctx.PeriodLabels[0], title, kindText, output.ReportFileTag, now);
         outcome.SavedFiles = SaveReportDocuments(word, names, output, CurUser().Id, Request.AskYesNo);
     }
     Tdm::WriteLog(QStringLiteral("生成报告:") + Request.GroupCompanyName, QStringLiteral("5"));

@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "report/conclusion_report.h"
+#include "report/report_saving.h"
 #include "shell/current_company.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
@@ -70,6 +71,10 @@ void RunReportFromWindow(THandOverCall &Call)
                               platform::MsgButton::Ok, platform::MsgButton::Ok, window);
     if (outcome.ShowPeriodSettings)
         window->BitBtn7Click();
+    // A saved document is said with where it lies; it is not opened by itself.
+    if (outcome.Status == ReportStatus::Finished && !outcome.SavedFiles.isEmpty())
+        platform::showMessage(ReportSavedText(outcome.SavedFiles), QStringLiteral("提示窗"),
+                              platform::MsgIcon::Information, platform::MsgButton::Ok, platform::MsgButton::Ok, window);
 }
 
 } // namespace

@@ -330,7 +330,7 @@ TEST_P(ConclusionReportTest, WordDocumentHoldsTheChaptersAfterTheTitle)
 {
     const ReportOutcome outcome = Run(Cumulative(Request(TReportTarget::Word)));
     ASSERT_EQ(outcome.SavedFiles.size(), 1);
-    EXPECT_TRUE(outcome.SavedFiles[0].endsWith("(财务分析报告)2013年01月02日03时04分.docx"))
+    EXPECT_TRUE(outcome.SavedFiles[0].endsWith("财务分析报告(结论性报告)2013年01月02日03时04分.docx"))
         << outcome.SavedFiles[0].toStdString();
     const DocxProbe doc = ReadDocxFile(outcome.SavedFiles[0]);
     EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());

@@ -11,6 +11,7 @@
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
+#include "shell/data_module.h"
 #include "shell/forms/app_globals.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/login_logic.h"
@@ -145,12 +146,15 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     EXPECT_FALSE(browser->toHtml().contains(QStringLiteral("size=5.00")));
 
     control<QPushButton>(w, "BitBtn9")->click();
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
     QStringList documents = FilesUnder(platform::homePath(QString()), "*.docx");
     for (const QString &f : earlier)
         documents.removeAll(f);
     ASSERT_EQ(documents.size(), 1) << documents.join(' ').toStdString();
-    EXPECT_TRUE(documents[0].contains("财务分析报告")) << documents[0].toStdString();
+    EXPECT_TRUE(documents[0].contains("财务分析报告(结论性报告)")) << documents[0].toStdString();
+    // The export says where the document went.
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, "报告已保存：\n" + documents[0]);
+    EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
     const DocxProbe doc = ReadDocxFile(documents[0]);
     EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
     const QString body = QString::fromUtf8(doc.parts.value("word/document.xml"));
@@ -163,6 +167,33 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     ASSERT_GE(at, 0);
     ASSERT_LT(at + 1, doc.body.size());
     EXPECT_FALSE(doc.body[at + 1].paragraph.text().trimmed().isEmpty());
+
+    messages.clear();
+    const QStringList earlierDecks = FilesUnder(platform::homePath(QString()), "*.pptx");
+    control<QPushButton>(w, "BitBtn10")->click();
+    QStringList decks = FilesUnder(platform::homePath(QString()), "*.pptx");
+    for (const QString &f : earlierDecks)
+        decks.removeAll(f);
+    ASSERT_EQ(decks.size(), 1);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, "报告已保存：\n" + decks[0]);
+}
+
+// A company without statements: 分析预览 says why nothing comes.
+TEST_P(ReportWindowTest, PreviewOfACompanyWithoutStatementsSaysSo)
+{
+    Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID, Virtual) "
+                                "values (?, ?, 0, 0, 3, 1)"),
+                 {QStringLiteral("100002"), QStringLiteral("空白公司")});
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, QStringLiteral("空白公司"));
+    if (!control<QToolButton>(w, "SpeedButton1")->isChecked()) // pressed at the first showing of a larger tree
+        control<QToolButton>(w, "SpeedButton1")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("该公司还没有报表数据，请先写入或导入数据！"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

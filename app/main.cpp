@@ -7,6 +7,7 @@
 #include "output/forms/report_model_form.h"
 #include "output/forms/report_model_registry.h"
 #include "output/forms/thresholds_exhibits_registry.h"
+#include "platform/chinese_language.h"
 #include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
 #include "platform/memory.h"
@@ -126,6 +127,7 @@ int main(int argc, char *argv[])
 {
     platform::KeepFreedMemory();
     QApplication app(argc, argv);
+    platform::UseChineseLanguage();
     const QStringList args = QApplication::arguments();
     const qsizetype loadSampleAt = args.indexOf(QStringLiteral("--load-sample"));
 

@@ -134,5 +134,15 @@ TEST(WordSampleInLibreOffice, DocumentAndPresentationConvertToPdfWithTheirText)
         text.remove(QLatin1Char('\n'));
         text.remove(QLatin1Char(' '));
         EXPECT_EQ(Missing(text, {SharedTexts, o.only}, {std::size(SharedTexts), o.onlyCount}), QStringList()) << o.pdf;
+        if (QLatin1String(o.pdf) == QLatin1String("document.pdf")) {
+            // Pages end with a form feed; the last page's footer counts it as the last of them all.
+            QStringList pages = text.split(QLatin1Char('\f'));
+            while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+                pages.removeLast();
+            ASSERT_GT(pages.size(), 2);
+            const QString last = QString::number(pages.size());
+            EXPECT_TRUE(pages.last().contains(QStringLiteral("第") + last + QStringLiteral("页共") + last + QStringLiteral("页")))
+                << pages.last().toStdString();
+        }
     }
 }

@@ -182,8 +182,11 @@ void NavigatorPinyinChange(THandOverCall &call)
     const int id = CompanyIdByPinyin(edit->text());
     if (id == 0)
         return;
-    if (QTreeWidgetItem *node = FindNodeById(id, tree))
+    // Chosen by its name as if clicked: the status bar and the period lists follow.
+    if (QTreeWidgetItem *node = FindNodeById(id, tree)) {
         tree->setCurrentItem(node);
+        window->TreeView1Click();
+    }
 }
 
 void ExportCompanyList(QWidget *owner, const TCompanyListOutput &output)

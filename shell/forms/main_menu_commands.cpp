@@ -290,6 +290,8 @@ void MainWindow::FlatButton1Click()
     handOver(QStringLiteral("SearchCompany"), call);
     if (call.SelectedCorpId == 0)
         return;
-    if (QTreeWidgetItem *node = FindNodeById(call.SelectedCorpId, TreeView1))
+    if (QTreeWidgetItem *node = FindNodeById(call.SelectedCorpId, TreeView1)) {
         TreeView1->setCurrentItem(node);
+        TreeView1Click();
+    }
 }

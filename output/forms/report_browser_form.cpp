@@ -31,9 +31,6 @@ namespace {
 
 constexpr int NameRole = Qt::UserRole + 1; // the file's name on disk, kept while its caption is edited
 
-const QString WordExtension = QStringLiteral(".docx");
-const QString ExcelExtension = QStringLiteral(".xlsx");
-
 void plainMessage(const QString &text, QWidget *parent)
 {
     platform::showMessage(text, QString(), MsgIcon::None, MsgButton::Ok, MsgButton::Ok, parent);
@@ -99,7 +96,7 @@ ReportBrowserDialog::ReportBrowserDialog(QWidget *parent, TReportBrowserServices
     makeLabel(QStringLiteral("文件类型"), this, 256, 42, 56);
     ComboBox2 = makeFilterBox("ComboBox2", this, 314, 42, 150);
     // Sorted, as the filter reads the workbooks from index 0.
-    ComboBox2->addItems({QStringLiteral("EXCEL文件*.xlsx"), QStringLiteral("WORD文件*.docx")});
+    ComboBox2->addItems(ReportFileTypeEntries());
     makeLabel(QStringLiteral("报 告 类 型"), this, 8, 74, 56);
     ComboBox4 = makeFilterBox("ComboBox4", this, 66, 74, 180);
     ComboBox4->addItems({QStringLiteral("结论报告"), QStringLiteral("文字报告"), QStringLiteral("图文报告"),
@@ -246,13 +243,13 @@ void ReportBrowserDialog::addRow(const TReportFileEntry &file, bool filtered)
     m_filling = true;
     auto *name = new QStandardItem(file.FileName);
     name->setData(file.FileName, NameRole);
-    name->setIcon(file.Word
-                      ? QIcon::fromTheme(QStringLiteral("x-office-document"), style()->standardIcon(QStyle::SP_FileIcon))
-                      : QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"),
-                                         style()->standardIcon(QStyle::SP_FileIcon)));
+    const QString icon = file.Kind == TReportFileKind::Word         ? QStringLiteral("x-office-document")
+                         : file.Kind == TReportFileKind::PowerPoint ? QStringLiteral("x-office-presentation")
+                                                                     : QStringLiteral("x-office-spreadsheet");
+    name->setIcon(QIcon::fromTheme(icon, style()->standardIcon(QStyle::SP_FileIcon)));
     name->setEditable(true);
     QList<QStandardItem *> row{name};
-    for (const QString &text : {ReportFileSizeText(file.Size), ReportFileTypeText(file.Word, filtered),
+    for (const QString &text : {ReportFileSizeText(file.Size), ReportFileTypeText(file.Kind, filtered),
                                 ReportFileTimeText(file.Created)}) {
         auto *cell = new QStandardItem(text);
         cell->setEditable(false);
@@ -327,8 +324,8 @@ void ReportBrowserDialog::ListView1DblClick()
     if (row < 0)
         return;
     const QString name = rowName(row);
-    const bool word = name.endsWith(WordExtension);
-    if (!word && !name.endsWith(ExcelExtension))
+    const std::optional<TReportFileKind> kind = ReportFileKindOf(name);
+    if (!kind)
         return;
     const QString path = BrowserFilePath(ReportFolder, name);
     if (path.isEmpty() || !m_services.open)
@@ -337,7 +334,10 @@ void ReportBrowserDialog::ListView1DblClick()
     const bool opened = m_services.open(path);
     QApplication::restoreOverrideCursor();
     if (!opened)
-        plainMessage(word ? QStringLiteral("没有安装WORD") : QStringLiteral("没有安装EXCEL"), this);
+        plainMessage(*kind == TReportFileKind::Word         ? QStringLiteral("没有安装WORD")
+                     : *kind == TReportFileKind::PowerPoint ? QStringLiteral("没有安装POWERPOINT")
+                                                            : QStringLiteral("没有安装EXCEL"),
+                     this);
 }
 
 void ReportBrowserDialog::S1Click()
@@ -346,7 +346,7 @@ void ReportBrowserDialog::S1Click()
     if (row < 0 || !m_services.chooseTarget)
         return;
     const QString name = rowName(row);
-    const QString filter = name.endsWith(WordExtension) ? QStringLiteral("*.docx") : QStringLiteral("*.xlsx");
+    const QString filter = QLatin1Char('*') + ReportFileExtension(ReportFileKindOf(name).value_or(TReportFileKind::Excel));
     const QString target = m_services.chooseTarget(this, name, filter);
     // A failed copy ends the action without a word.
     if (!target.isEmpty())

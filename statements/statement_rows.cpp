@@ -63,11 +63,11 @@ StatementFormat writtenFormat(const StatementRows &rows, StatementKind kind)
     return held[1] > held[0] ? StatementFormat::Old : StatementFormat::New;
 }
 
-QString latestYearOf(const QString &companyCode, const QStringList &tables)
+QString latestStatementYear(const QString &companyCode)
 {
     QString latest;
-    for (const QString &table : tables) {
-        const dataset::DataSet r = Tdm::OpenSQL(QStringLiteral("select max(fd_date) from ") + checkedStatementTable(table)
+    for (const NamedTable &t : mainStatementTables()) {
+        const dataset::DataSet r = Tdm::OpenSQL(QStringLiteral("select max(fd_date) from ") + checkedStatementTable(t.table)
                                                     + QStringLiteral(" where fd_comcode=?"),
                                                 {boundText(companyCode)});
         const QString year = r.rowCount() > 0 ? r.asString(0, 0).trimmed() : QString();

@@ -39,9 +39,9 @@ private:
 // its item codes, the new one on a tie (and for a year without rows).
 StatementFormat writtenFormat(const StatementRows &rows, StatementKind kind);
 
-// The latest year (fd_date) the company has rows for in any of the tables (checked names); empty
-// when it has none.
-QString latestYearOf(const QString &companyCode, const QStringList &tables);
+// The latest year (fd_date) the company has rows for in any of the five main statements
+// (mainStatementTables()); empty when it has none.
+QString latestStatementYear(const QString &companyCode);
 
 // A numeric cell of a data set as an amount; nullopt for NULL. A text cell that is no number reads
 // as nullopt too.

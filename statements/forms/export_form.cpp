@@ -1,7 +1,6 @@
 #include "export_form.h"
 
 #include "statements/statement_export.h"
-#include "statements/statement_rows.h"
 #include "statements/statement_tables.h"
 
 #include "dataset/dataset.h"
@@ -90,13 +89,8 @@ void StatementExportDialog::FormCreate()
 
     SpinEdit1->setValue(QDate::currentDate().year() - 1);
     // The company's latest year with statements, so that an export is ready to go.
-    stmtforms::runHandler(this, QStringLiteral("数据导出"), [this] {
-        QStringList tables;
-        for (const NamedTable &t : mainStatementTables())
-            tables << t.table;
-        if (const QString latest = latestYearOf(m_company.Code, tables); !latest.isEmpty())
-            SpinEdit1->setValue(latest.toInt());
-    });
+    stmtforms::runHandler(this, QStringLiteral("数据导出"),
+                          [this] { stmtforms::showLatestStatementYear(SpinEdit1, m_company.Code); });
 }
 
 void StatementExportDialog::showEvent(QShowEvent *event)

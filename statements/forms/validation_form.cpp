@@ -150,11 +150,7 @@ ValidationDialog::ValidationDialog(const TStatementCompany &company, stmtforms::
     SpinEdit1->setValue(QDate::currentDate().year() - 1);
     // The company's latest year, in the format its statement is written in: a run is ready to go.
     stmtforms::runHandler(this, QStringLiteral("数据验证"), [this] {
-        QStringList tables;
-        for (const ValidationStatement &s : validationStatements())
-            tables << s.table;
-        if (const QString latest = latestYearOf(m_company.Code, tables); !latest.isEmpty())
-            SpinEdit1->setValue(latest.toInt());
+        stmtforms::showLatestStatementYear(SpinEdit1, m_company.Code);
         chooseWrittenFormat();
     });
     connect(SpinEdit1, &QSpinBox::valueChanged, this,

@@ -1,12 +1,12 @@
 #include "platform/instance_channel.h"
 
+#include "own_lock_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QUuid>
 
 #include <unistd.h>
 
@@ -14,22 +14,15 @@ using platform::InstanceChannel;
 
 namespace {
 
-// A folder and a name of the test's own, so that no real instance is reached.
-class InstanceChannelTest : public ::testing::Test {
+class InstanceChannelTest : public OwnLockFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("MORVEX_LOCK_DIR", m_dir.path().toUtf8());
-        m_name = QStringLiteral("MorvexKVRN-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    }
     void TearDown() override
     {
         if (m_first.state() != QProcess::NotRunning) {
             m_first.kill();
             m_first.waitForFinished(5000);
         }
-        qunsetenv("MORVEX_LOCK_DIR");
+        OwnLockFolderTest::TearDown();
     }
     QByteArray readLine(int timeoutMs = 10000)
     {
@@ -44,8 +37,6 @@ protected:
         ASSERT_EQ(readLine(), "listening");
     }
 
-    QTemporaryDir m_dir;
-    QString m_name;
     QProcess m_first;
 };
 

@@ -138,7 +138,7 @@ ReportBrowserDialog::ReportBrowserDialog(QWidget *parent, TReportBrowserServices
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(ListView1), static_cast<QAbstractItemView *>(m_iconView)}) {
         view->setGeometry(8, 108, 804, 404);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QAbstractItemView::doubleClicked, this, &ReportBrowserDialog::ListView1DblClick);
+        connect(view, &QAbstractItemView::doubleClicked, this, &ReportBrowserDialog::fileDoubleClicked);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
             PopupMenu1->popup(view->viewport()->mapToGlobal(pos));
         });
@@ -161,10 +161,10 @@ ReportBrowserDialog::ReportBrowserDialog(QWidget *parent, TReportBrowserServices
     for (QComboBox *box : {ComboBox1, ComboBox2, ComboBox4})
         connect(box, &QComboBox::currentTextChanged, this, &ReportBrowserDialog::SearchFile);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &ReportBrowserDialog::SearchFile);
-    connect(CheckBox1, &QCheckBox::clicked, this, &ReportBrowserDialog::CheckBox1Click);
-    connect(S1, &QAction::triggered, this, &ReportBrowserDialog::S1Click);
-    connect(R1, &QAction::triggered, this, &ReportBrowserDialog::R1Click);
-    connect(N1, &QAction::triggered, this, &ReportBrowserDialog::N1Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &ReportBrowserDialog::creationTimeClicked);
+    connect(S1, &QAction::triggered, this, &ReportBrowserDialog::saveAsClicked);
+    connect(R1, &QAction::triggered, this, &ReportBrowserDialog::renameClicked);
+    connect(N1, &QAction::triggered, this, &ReportBrowserDialog::deleteClicked);
     connect(m_rows, &QStandardItemModel::itemChanged, this, &ReportBrowserDialog::ListView1Edited);
 
     FormCreate();
@@ -184,10 +184,10 @@ void ReportBrowserDialog::FormActivate()
     DateTimePicker1->setDate(QDate::currentDate());
     DateTimePicker1->blockSignals(blocked);
     CheckBox1->setChecked(true);
-    CheckBox1Click();
+    creationTimeClicked();
 }
 
-void ReportBrowserDialog::CheckBox1Click()
+void ReportBrowserDialog::creationTimeClicked()
 {
     DateTimePicker1->setEnabled(CheckBox1->isChecked());
 }
@@ -318,7 +318,7 @@ QString ReportBrowserDialog::rowName(int row) const
     return m_rows->item(row, 0)->data(NameRole).toString();
 }
 
-void ReportBrowserDialog::ListView1DblClick()
+void ReportBrowserDialog::fileDoubleClicked()
 {
     const int row = selectedRow();
     if (row < 0)
@@ -340,7 +340,7 @@ void ReportBrowserDialog::ListView1DblClick()
                      this);
 }
 
-void ReportBrowserDialog::S1Click()
+void ReportBrowserDialog::saveAsClicked()
 {
     const int row = selectedRow();
     if (row < 0 || !m_services.chooseTarget)
@@ -353,7 +353,7 @@ void ReportBrowserDialog::S1Click()
         CopyReportFile(ReportFolder, name, target);
 }
 
-void ReportBrowserDialog::R1Click()
+void ReportBrowserDialog::renameClicked()
 {
     const int row = selectedRow();
     if (row < 0)
@@ -381,7 +381,7 @@ void ReportBrowserDialog::ListView1Edited(QStandardItem *item)
     m_filling = false;
 }
 
-void ReportBrowserDialog::N1Click()
+void ReportBrowserDialog::deleteClicked()
 {
     const int row = selectedRow();
     if (row < 0)

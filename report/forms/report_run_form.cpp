@@ -70,7 +70,7 @@ void RunReportFromWindow(THandOverCall &Call)
         platform::showMessage(outcome.Message->Text, outcome.Message->Caption, outcome.Message->Icon,
                               platform::MsgButton::Ok, platform::MsgButton::Ok, window);
     if (outcome.ShowPeriodSettings)
-        window->BitBtn7Click();
+        window->showPeriodSettingsClicked();
     // A saved document is said with where it lies; it is not opened by itself.
     if (outcome.Status == ReportStatus::Finished && !outcome.SavedFiles.isEmpty())
         platform::showMessage(ReportSavedText(outcome.SavedFiles), QStringLiteral("提示窗"),

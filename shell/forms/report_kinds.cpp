@@ -78,14 +78,14 @@ void MainWindow::showReportPanels()
     Panel5->show();
 }
 
-void MainWindow::SpeedButton1Click(QToolButton *sender)
+void MainWindow::reportKindClicked(QToolButton *sender)
 {
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     setReportModes(sender->objectName() == u"btnWenTiZhenDuan", sender->objectName() == u"btnCaiWuZhiBiao");
     if (sender->isChecked())
         showReportPanels();
     else
-        BitBtn4Click();
+        backToReportsClicked();
     ReleaseModuleButtons();
     TReportRunState &run = reportRunState();
     run.ActiveModule = 0;
@@ -110,7 +110,7 @@ void MainWindow::reportKindStateClick()
     setBudgetReportKind(QString());
 }
 
-void MainWindow::fcButtonGroup1fcShapeBtn1Click(QToolButton *)
+void MainWindow::moduleButtonClicked(QToolButton *)
 {
     TReportRunState &run = reportRunState();
     run.ReportTopicCode.clear();
@@ -131,7 +131,7 @@ void MainWindow::fcButtonGroup1fcShapeBtn1Click(QToolButton *)
         b->setChecked(false);
     setReportModes(false, false);
     if (run.ActiveModule == 0) {
-        BitBtn4Click();
+        backToReportsClicked();
     } else {
         showReportPanels();
         FillReportPeriodLists();
@@ -148,7 +148,7 @@ void MainWindow::ReleaseModuleButtons()
     }
 }
 
-void MainWindow::BitBtn4Click()
+void MainWindow::backToReportsClicked()
 {
     MainViewMode = QStringLiteral("0");
     mmclick();
@@ -160,7 +160,7 @@ void MainWindow::BitBtn4Click()
     cj_cbboxChange();
     setBudgetReportKind(QString());
     if (!Panel9->isHidden())
-        BitBtn7Click();
+        showPeriodSettingsClicked();
 }
 
 void MainWindow::ResetReportTopic()
@@ -170,7 +170,7 @@ void MainWindow::ResetReportTopic()
         ToggleDataView();
 }
 
-void MainWindow::NGuanLiClick(QAction *sender)
+void MainWindow::reportMenuClicked(QAction *sender)
 {
     QToolButton *button = reportKindButton(sender->property("variant").toString());
     if (!button)
@@ -178,10 +178,10 @@ void MainWindow::NGuanLiClick(QAction *sender)
     if (statementViewShowing())
         ToggleDataView();
     button->setChecked(true);
-    SpeedButton1Click(button);
+    reportKindClicked(button);
 }
 
-void MainWindow::N58Click(QAction *sender)
+void MainWindow::reportPeriodMenuClicked(QAction *sender)
 {
     const QString kind = sender->property("variant").toString();
     ResetReportTopic();
@@ -189,14 +189,14 @@ void MainWindow::N58Click(QAction *sender)
     cj_cbboxChange();
     if (kind == u"月份累计") {
         // The panel offers no cumulative-month report kind: the entry returns to the start state.
-        BitBtn4Click();
+        backToReportsClicked();
         return;
     }
     reportKindStateClick();
     FillReportPeriodLists();
 }
 
-void MainWindow::N83Click(QAction *sender)
+void MainWindow::detailModuleMenuClicked(QAction *sender)
 {
     const int number = sender->property("mode").toInt();
     ResetReportTopic();
@@ -204,7 +204,7 @@ void MainWindow::N83Click(QAction *sender)
     QToolButton *button = moduleButton(number);
     for (QToolButton *b : m_moduleButtons)
         b->setChecked(b == button);
-    fcButtonGroup1fcShapeBtn1Click(button);
+    moduleButtonClicked(button);
 }
 
 void MainWindow::detailTopicClick(QAction *sender)
@@ -216,7 +216,7 @@ void MainWindow::detailTopicClick(QAction *sender)
     reportKindStateClick();
 }
 
-void MainWindow::N129Click()
+void MainWindow::budgetReportMenuClicked()
 {
     ResetReportTopic();
     SpeedButton14->setChecked(true);
@@ -224,7 +224,7 @@ void MainWindow::N129Click()
     reportRunState().ReportTopicCode = QStringLiteral("19");
 }
 
-void MainWindow::N131Click(QAction *sender)
+void MainWindow::budgetDetailMenuClicked(QAction *sender)
 {
     ResetReportTopic();
     setBudgetReportKind(sender->property("variant").toString());
@@ -234,9 +234,9 @@ void MainWindow::N131Click(QAction *sender)
     reportRunState().ReportTopicCode = QStringLiteral("19");
 }
 
-void MainWindow::N137Click() {}
+void MainWindow::budgetDetailItemsMenuClicked() {}
 
-void MainWindow::N139Click(QAction *sender)
+void MainWindow::budgetDetailContentMenuClicked(QAction *sender)
 {
     THandOverCall call;
     call.Entry = sender->objectName();
@@ -247,6 +247,6 @@ void MainWindow::indicatorOutputClick(QAction *)
 {
     // The view and indicator reports are not offered by the panel: back to its start state.
     ResetReportTopic();
-    BitBtn4Click();
+    backToReportsClicked();
     FillReportPeriodLists();
 }

@@ -79,8 +79,8 @@ void BackupRestoreDialog::buildControls()
     BitBtn2 = stmtforms::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"), 240, 116);
 
     connect(backup, &QPushButton::clicked, this, &BackupRestoreDialog::backupClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &BackupRestoreDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &BackupRestoreDialog::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &BackupRestoreDialog::okClicked);
+    connect(BitBtn2, &QPushButton::clicked, this, &BackupRestoreDialog::closeClicked);
 }
 
 void BackupRestoreDialog::backupClick()
@@ -103,7 +103,7 @@ void BackupRestoreDialog::backupClick()
     BitBtn1->setEnabled(true);
 }
 
-void BackupRestoreDialog::BitBtn1Click()
+void BackupRestoreDialog::okClicked()
 {
     const QString archive = Edit1->text().trimmed();
     if (archive.isEmpty()) {
@@ -150,7 +150,7 @@ void BackupRestoreDialog::Restore(const QString &archive)
         say(this, backup_text::RestoreFailed, platform::MsgIcon::Error);
 }
 
-void BackupRestoreDialog::BitBtn2Click()
+void BackupRestoreDialog::closeClicked()
 {
     close();
 }

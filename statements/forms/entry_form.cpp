@@ -41,7 +41,7 @@ public:
         const int row = index.row() + 1;
         StatementEntryDialog *form = m_form;
         QObject::connect(editor, &QLineEdit::textEdited, form,
-                         [form, col, row](const QString &text) { form->StringGrid1SetEditText(col, row, text); });
+                         [form, col, row](const QString &text) { form->cellTextEdited(col, row, text); });
         return editor;
     }
 
@@ -177,12 +177,12 @@ void StatementEntryDialog::buildControls()
     layout->addWidget(StringGrid1, 1);
 
     connect(TableNameBox, &QComboBox::activated, this, &StatementEntryDialog::TableNameBoxChange);
-    connect(ComboBox1, &QComboBox::activated, this, &StatementEntryDialog::ComboBox1Change);
+    connect(ComboBox1, &QComboBox::activated, this, &StatementEntryDialog::formatChanged);
     connect(cj_cbbox, &QComboBox::activated, this, &StatementEntryDialog::cj_cbboxChange);
     for (int n = 1; n <= 18; ++n)
-        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &StatementEntryDialog::CheckBox5Click);
-    connect(Button1, &QPushButton::clicked, this, &StatementEntryDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &StatementEntryDialog::Button2Click);
+        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &StatementEntryDialog::periodBoxClicked);
+    connect(Button1, &QPushButton::clicked, this, &StatementEntryDialog::writeClicked);
+    connect(Button2, &QPushButton::clicked, this, &StatementEntryDialog::closeClicked);
 }
 
 void StatementEntryDialog::showEvent(QShowEvent *event)
@@ -218,7 +218,7 @@ void StatementEntryDialog::TableNameBoxChange()
     });
 }
 
-void StatementEntryDialog::ComboBox1Change()
+void StatementEntryDialog::formatChanged()
 {
     TableNameBoxChange();
 }
@@ -244,7 +244,7 @@ void StatementEntryDialog::cj_cbboxChange()
     DaTa();
 }
 
-void StatementEntryDialog::CheckBox5Click()
+void StatementEntryDialog::periodBoxClicked()
 {
     DaTa();
 }
@@ -295,13 +295,13 @@ void StatementEntryDialog::ensureCells()
                 continue;
             auto *item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (!StringGrid1SelectCell(c + 1, r + 1))
+            if (!isCellEditable(c + 1, r + 1))
                 item->setFlags(Qt::NoItemFlags);
             StringGrid1->setItem(r, c, item);
         }
 }
 
-bool StatementEntryDialog::StringGrid1SelectCell(int ACol, int ARow) const
+bool StatementEntryDialog::isCellEditable(int ACol, int ARow) const
 {
     if (ACol < 1 || ARow < 1)
         return true;
@@ -371,7 +371,7 @@ void StatementEntryDialog::cellEditFinished(int ACol, int ARow)
     QMetaObject::invokeMethod(this, [this, status] { reportUnreadable(status); }, Qt::QueuedConnection);
 }
 
-void StatementEntryDialog::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
+void StatementEntryDialog::cellTextEdited(int ACol, int ARow, const QString &Value)
 {
     if (m_writingTotals || ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount())
         return;
@@ -411,7 +411,7 @@ void StatementEntryDialog::moveToNextCell()
     int pos = StringGrid1->currentRow() * cols + StringGrid1->currentColumn();
     for (int step = 0; step < rows * cols; ++step) {
         pos = (pos + 1) % (rows * cols);
-        if (StringGrid1SelectCell(pos % cols + 1, pos / cols + 1)) {
+        if (isCellEditable(pos % cols + 1, pos / cols + 1)) {
             StringGrid1->setCurrentCell(pos / cols, pos % cols);
             return;
         }
@@ -446,7 +446,7 @@ bool StatementEntryDialog::PSelecePrise() const
     return !chosenPeriods().isEmpty();
 }
 
-void StatementEntryDialog::Button1Click()
+void StatementEntryDialog::writeClicked()
 {
     stmtforms::runHandler(this, QStringLiteral("批示窗"), [this] {
         get_values();
@@ -478,7 +478,7 @@ void StatementEntryDialog::Button1Click()
     });
 }
 
-void StatementEntryDialog::Button2Click()
+void StatementEntryDialog::closeClicked()
 {
     close();
 }

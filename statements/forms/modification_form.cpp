@@ -59,7 +59,7 @@ void DataModificationDialog::buildControls()
     ComboBox1->hide();
 
     BitBtn1 = stmtforms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), 370, 284);
-    connect(BitBtn1, &QPushButton::clicked, this, &DataModificationDialog::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &DataModificationDialog::saveClicked);
 }
 
 bool DataModificationDialog::LoadRow(const QString &itemCode, const QString &propertyCode, const QString &name, const QString &year)
@@ -108,7 +108,7 @@ ModificationKey DataModificationDialog::key() const
 bool DataModificationDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease)
-        Edit1Click();
+        nameClicked();
     // A figure field is entered with its figure selected, so what is typed replaces it; after the
     // click has placed the caret.
     if (event->type() == QEvent::FocusIn)
@@ -117,7 +117,7 @@ bool DataModificationDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void DataModificationDialog::Edit1Click()
+void DataModificationDialog::nameClicked()
 {
     QLineEdit *first = periodEdit(1);
     if (!recodeModeRequested(first->text()))
@@ -134,7 +134,7 @@ void DataModificationDialog::Edit1Click()
     });
 }
 
-void DataModificationDialog::BitBtn1Click()
+void DataModificationDialog::saveClicked()
 {
     stmtforms::runHandler(this, QStringLiteral("数据修改"), [this] {
         std::array<QString, 19> texts;

@@ -27,8 +27,8 @@ public:
 
     void FormActivate();
     void FormResize();
-    void Button1Click();
-    void BitBtn3Click();
+    void exportClicked();
+    void closeClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -60,11 +60,11 @@ public:
 
     void setResultPresenter(ResultPresenter presenter) { m_presenter = std::move(presenter); }
 
-    void ComboBox3Change();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
+    void statementChanged();
+    void selectAllClicked();
+    void clearAllClicked();
+    void validateClicked();
+    void closeClicked();
 
 private:
     void buildControls();

@@ -105,7 +105,7 @@ TEST_P(EntryFormTest, KeysAndHeadingsOfTheGrid)
     choose(control<QComboBox>("TableNameBox"), QStringLiteral("资产负债表"));
     const int heading = m_form->FindEntryRow(QStringLiteral("12"));
     ASSERT_GT(heading, 0);
-    EXPECT_FALSE(m_form->StringGrid1SelectCell(1, heading));
+    EXPECT_FALSE(m_form->isCellEditable(1, heading));
     EXPECT_EQ(m_grid->item(heading - 1, 0)->flags(), Qt::NoItemFlags);
 
     // A letter neither starts an edit nor reaches the cell.

@@ -240,3 +240,45 @@ TEST_P(ReportWindowTest, DefaultModelIsKeptAndUsedByTheNextRun)
         EXPECT_FALSE(html.contains(QStringLiteral("营运能力分析"))) << "a chapter the monthly model leaves out";
     }
 }
+
+// The picture-and-text report of a user without a model of his own: the model settings are asked
+// for, and the chapters ticked there are written; left without 确定, nothing is written and
+// nothing is said.
+TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
+{
+    platform::MessageRecorder messages;
+    Form10(); // made after the login, as the program does
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    auto *kind = control<QToolButton>(w, "btnZiDingY");
+    if (!kind->isChecked())
+        kind->click();
+
+    QFile::remove(platform::homePath("html/report.html"));
+    {
+        ModalDriver<ReportModelDialog> leave([](ReportModelDialog &d) { d.reject(); });
+        control<QPushButton>(w, "BitBtn8")->click();
+        ASSERT_TRUE(leave.ran()) << "the model settings are asked for";
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_FALSE(QFile::exists(platform::homePath("html/report.html")));
+
+    {
+        ModalDriver<ReportModelDialog> choose([](ReportModelDialog &d) {
+            auto *list = d.findChild<QTreeWidget *>(QStringLiteral("Tvw_BaoGao"));
+            const QList<QTreeWidgetItem *> month = list->findItems(QStringLiteral("月度"), Qt::MatchExactly);
+            ASSERT_EQ(month.size(), 1);
+            list->setCurrentItem(month.first());
+            d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+        control<QPushButton>(w, "BitBtn8")->click();
+        ASSERT_TRUE(choose.ran());
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    QFile page(platform::homePath("html/report.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = platform::fromCp936(page.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("偿债能力分析")));
+    EXPECT_FALSE(html.contains(QStringLiteral("营运能力分析"))) << "a chapter the monthly model leaves out";
+}

@@ -11,6 +11,8 @@
 #include "output/forms/report_model_form.h"
 #include "output/forms/report_model_registry.h"
 #include "output/forms/thresholds_exhibits_registry.h"
+#include "platform/chinese_language.h"
+#include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
 #include "platform/memory.h"
 #include "report/forms/report_run_form.h"
@@ -30,9 +32,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTextStream>
 
@@ -47,47 +47,20 @@ int LoadSample(const QString &Folder)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QDir dir(Folder);
-    const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
-    if (files.isEmpty()) {
-        err << "no *.tsv files in " << Folder << Qt::endl;
-        return 2;
-    }
     try {
+        const QList<appserver::SeedTable> tables = appserver::readSeedFolder(Folder);
+        if (tables.isEmpty()) {
+            err << Folder << " 中没有 *.tsv 文件" << Qt::endl;
+            return 2;
+        }
         StartServer();
-        QList<appserver::SeedTable> tables;
-        for (const QString &name : files) {
-            QFile f(dir.filePath(name));
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error("cannot read " + f.fileName().toStdString());
-            tables << appserver::parseSeedTable(QFileInfo(name).completeBaseName(), f.readAll());
-        }
-        appserver::Database &db = appserver::AppServer::database();
-        for (const appserver::SeedTable &t : tables) {
-            const qsizetype code = t.columns.indexOf(QStringLiteral("CorpCode"));
-            if (t.table.compare(QStringLiteral("corp"), Qt::CaseInsensitive) != 0 || code < 0)
-                continue;
-            for (const QVariantList &row : t.rows) {
-                const dataset::DataSet found =
-                    db.query(QStringLiteral("select count(*) from corp where CorpCode = ?"), {row.value(code)});
-                if (found.asInteger(0, 0) > 0) {
-                    err << "company " << row.value(code).toString() << " is loaded already" << Qt::endl;
-                    StopServer();
-                    return 1;
-                }
-            }
-        }
-        int count = 0;
-        for (const appserver::SeedTable &t : tables) {
-            dataset::DataSet rows;
-            for (const QString &c : t.columns)
-                rows.addField(c, dataset::FieldType::String);
-            for (const QVariantList &r : t.rows)
-                rows.appendRow(r);
-            count += db.insertRows(t.table, rows);
-        }
+        const appserver::SampleLoad load = appserver::loadSampleTables(appserver::AppServer::database(), tables);
         StopServer();
-        out << "loaded " << count << " rows from " << files.size() << " files of " << Folder << Qt::endl;
+        if (!load.loadedAlready.isEmpty()) {
+            err << "公司 " << load.loadedAlready.join(QStringLiteral("、")) << " 已经载入过" << Qt::endl;
+            return 1;
+        }
+        out << "已从 " << Folder << " 的 " << tables.size() << " 个文件载入 " << load.rows << " 行数据" << Qt::endl;
         return 0;
     } catch (const std::exception &e) {
         StopServer();
@@ -133,25 +106,58 @@ void RegisterProgramForms()
     RegisterIndicatorForms();
 }
 
+// What a second start asks for: the program's window in front, the dialog it is showing (the
+// login, a modal form) before the main window.
+void RaiseProgramWindow()
+{
+    QWidget *window = QApplication::activeModalWidget();
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (!window && w->isVisible() && qobject_cast<QMainWindow *>(w))
+            window = w;
+    for (QWidget *w : windows)
+        if (!window && w->isVisible())
+            window = w;
+    if (!window)
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+const QString kInstanceName = QStringLiteral("MorvexKVRN");
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     platform::KeepFreedMemory();
-    // A second start on the same desktop ends at once, silently.
-    platform::InstanceLock instance(QStringLiteral("MorvexKVRN"));
-    if (!instance.tryAcquire())
-        return 0;
-
     QApplication app(argc, argv);
+    platform::UseChineseLanguage();
+    const QStringList args = QApplication::arguments();
+    const qsizetype loadSampleAt = args.indexOf(QStringLiteral("--load-sample"));
+
+    // One instance per desktop: a second start brings the running one to the front and ends.
+    platform::InstanceLock instance(kInstanceName);
+    if (!instance.tryAcquire()) {
+        if (loadSampleAt >= 0) {
+            QTextStream(stderr) << "Morvex 正在运行，请先退出再载入示例数据" << Qt::endl;
+            return 1;
+        }
+        platform::InstanceChannel::askToRaise(kInstanceName);
+        return 0;
+    }
+    platform::InstanceChannel channel(kInstanceName);
+    channel.listen(RaiseProgramWindow);
+
     InitProgramGlobals();
     ConnectTableCharts();
     QApplication::setApplicationName(QStringLiteral("Morvex"));
     QApplication::setApplicationDisplayName(ProductTitle());
 
-    const QStringList args = QApplication::arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--load-sample")); at >= 0)
-        return LoadSample(args.value(at + 1));
+    if (loadSampleAt >= 0)
+        return LoadSample(args.value(loadSampleAt + 1));
     // Boxes shown before the main window must not end the program when they close.
     QApplication::setQuitOnLastWindowClosed(false);
 

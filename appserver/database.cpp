@@ -485,7 +485,7 @@ void Database::upgradeSchema(int from)
     tx.commit();
 }
 
-void Database::seed(const SeedTable &s)
+int Database::seed(const SeedTable &s)
 {
     // A seed column the table lacks would silently lose data: refuse it.
     const QStringList existing = tableColumns(s.table);
@@ -508,7 +508,7 @@ void Database::seed(const SeedTable &s)
                 explicitIdentity = true;
     if (!explicitIdentity) {
         insertRows(s.table, rows);
-        return;
+        return int(s.rows.size());
     }
     QStringList quoted;
     for (const QString &c : s.columns)
@@ -518,6 +518,7 @@ void Database::seed(const SeedTable &s)
                         + QStringList(s.columns.size(), QStringLiteral("?")).join(u',') + u')';
     for (const QVariantList &r : s.rows)
         execute(sql, r);
+    return int(s.rows.size());
 }
 
 void Database::createAdministrator(const OpenOptions &options)

@@ -65,13 +65,16 @@ public:
     // Table names come from fixed lists only.
     void lockTables(const QStringList &tables);
 
+    // Inserts the rows of a seed table (explicit ids kept); ServerError for a column the table
+    // lacks. Returns the number of rows.
+    int seed(const SeedTable &seed);
+
 private:
     Database(const ConnectionSettings &settings);
     void connect();
     void ensureSchema(const OpenOptions &options);
     void createSchema(const OpenOptions &options);
     void upgradeSchema(int from);
-    void seed(const SeedTable &seed);
     void createAdministrator(const OpenOptions &options);
     void execPrepared(class QSqlQuery &q, const QString &sql, const QVariantList &params);
     [[noreturn]] void failQuery(const QString &message); // a failed statement spoils an open transaction

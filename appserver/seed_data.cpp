@@ -71,20 +71,6 @@ SeedTable parseSeedTable(const QString &table, const QByteArray &content)
     return seed;
 }
 
-QList<SeedTable> builtInSeeds()
-{
-    QDir dir(QStringLiteral(":/appserver/seed"));
-    QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
-    QList<SeedTable> out;
-    for (const QString &name : std::as_const(files)) {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            throw ServerError(QStringLiteral("无法读取初始数据文件 %1。").arg(name));
-        out << parseSeedTable(QFileInfo(name).completeBaseName(), f.readAll());
-    }
-    return out;
-}
-
 QList<SeedTable> readSeedFolder(const QString &folder)
 {
     const QDir dir(folder);
@@ -101,6 +87,11 @@ QList<SeedTable> readSeedFolder(const QString &folder)
     return tables;
 }
 
+QList<SeedTable> builtInSeeds()
+{
+    return readSeedFolder(QStringLiteral(":/appserver/seed"));
+}
+
 int insertSeedRows(Database &db, const QList<SeedTable> &tables)
 {
     int count = 0;
@@ -113,6 +104,32 @@ int insertSeedRows(Database &db, const QList<SeedTable> &tables)
         count += db.insertRows(t.table, rows);
     }
     return count;
+}
+
+SampleLoad loadSampleTables(Database &db, const QList<SeedTable> &tables)
+{
+    SampleLoad load;
+    QStringList codes;
+    for (const SeedTable &t : tables) {
+        const qsizetype code = t.columns.indexOf(QStringLiteral("CorpCode"));
+        if (t.table.compare(QStringLiteral("corp"), Qt::CaseInsensitive) != 0 || code < 0)
+            continue;
+        for (const QVariantList &row : t.rows) {
+            codes << row.value(code).toString();
+            if (db.query(QStringLiteral("select count(*) from corp where CorpCode = ?"), {row.value(code)}).asInteger(0, 0)
+                > 0)
+                load.loadedAlready << row.value(code).toString();
+        }
+    }
+    if (!load.loadedAlready.isEmpty())
+        return load;
+    Transaction tx(db);
+    for (const SeedTable &t : tables)
+        load.rows += db.seed(t);
+    for (const QString &code : std::as_const(codes))
+        db.execute(QStringLiteral("update corp set userID = ? where CorpCode = ?"), {0, code});
+    tx.commit();
+    return load;
 }
 
 } // namespace appserver

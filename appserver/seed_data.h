@@ -17,13 +17,25 @@ struct SeedTable {
 };
 
 SeedTable parseSeedTable(const QString &table, const QByteArray &content); // throws ServerError
+// The *.tsv files of a folder, one per table named after it, in file-name order; ServerError when
+// the folder has none or one cannot be read.
+QList<SeedTable> readSeedFolder(const QString &folder);
 // Every seed file built into the program, in a stable order.
 QList<SeedTable> builtInSeeds();
 
-// The seed-form files (*.tsv, each named after its table) of a folder, in file-name order.
-// Throws ServerError when the folder has none or a file cannot be read or parsed.
-QList<SeedTable> readSeedFolder(const QString &folder);
+class Database;
+
 // Inserts the rows of the tables into the database; returns the number of rows.
-int insertSeedRows(class Database &db, const QList<SeedTable> &tables);
+int insertSeedRows(Database &db, const QList<SeedTable> &tables);
+
+// What loading a sample folder did.
+struct SampleLoad {
+    int rows = 0;           // rows inserted
+    QStringList loadedAlready; // codes of its companies the database holds already: nothing was loaded
+};
+// Loads a sample's tables (their corp rows name the companies by CorpCode) unless one of its
+// companies is there already. The administrator (user 0) becomes the creator of every company it
+// loads, so that he may write and import their statements as their owner.
+SampleLoad loadSampleTables(Database &db, const QList<SeedTable> &tables);
 
 } // namespace appserver

@@ -1,4 +1,4 @@
-// 趋势分析 of every common indicator over the twelve months of 2012 of the sample company R001
+// 趋势分析 of every common indicator over the twelve months of 2012 of the sample company 100001
 // (tests/fixtures/report_company) on SQLite: the changes of the grid's rows, each indicator valued
 // once per period from its formula.
 #include "analysis/analysis_context.h"
@@ -33,7 +33,7 @@ struct SampleCompany {
         options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
         AppServer::start(s, options);
         LoadFixtureFolder(ReportFixtureFolder());
-        CacheGroupStatements({QStringLiteral("R001")}, false);
+        CacheGroupStatements({QStringLiteral("100001")}, false);
     }
     ~SampleCompany() { AppServer::shutdown(); }
 };
@@ -43,7 +43,7 @@ void BM_TrendCommonIndicators(benchmark::State &state)
     static std::unique_ptr<SampleCompany> sample = std::make_unique<SampleCompany>();
     TAnalysisContext &context = analysisContext();
     context.ApplyShownDefaults();
-    context.CurCorpCode = QStringLiteral("R001");
+    context.CurCorpCode = QStringLiteral("100001");
     QStringList months;
     for (int m = 12; m >= 1; --m)
         months << QStringLiteral("2012年%1月").arg(m, 2, 10, QLatin1Char('0'));

@@ -19,12 +19,22 @@ using output::HtmlEscape;
 namespace {
 
 
-// The font tag around an already escaped text; sizes and colours print with two decimals.
+// A style's colour, a desktop colour value (blue, green, red from the high byte down), as the
+// page writes colours: "#rrggbb". (As a decimal number, "1.00", it is no colour a browser knows.)
+QString ColorText(double Color)
+{
+    const auto c = quint32(qint64(Color)) & 0xFFFFFFu;
+    return QStringLiteral("#%1%2%3")
+        .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+// The font tag around an already escaped text; sizes print with two decimals.
 QString FontTag(const TFont &Style, const QString &EscapedText)
 {
     return QStringLiteral("<font face =%1 size=%2 color=%3>%4</font>")
-        .arg(HtmlEscape(Style.Name), QString::number(Style.Size, 'f', 2),
-             QString::number(Style.Color, 'f', 2), EscapedText);
+        .arg(HtmlEscape(Style.Name), QString::number(Style.Size, 'f', 2), ColorText(Style.Color), EscapedText);
 }
 
 QString Quoted(const QString &Text)

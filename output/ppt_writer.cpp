@@ -21,6 +21,10 @@ const QString TextColour = QStringLiteral("tx1");     // scheme colour 2, text
 const QString TitleColour = QStringLiteral("accent1"); // scheme colour 6, the title page
 
 constexpr double MoveDown = 18 + 6;   // a title box is moved down twice when written
+// What the body box holds of 20-point text: 31 full-width characters a line (its 648 points less
+// the insets), 13 lines (its 378 points, with the space before each paragraph).
+constexpr int BodyLineChars = 31;
+constexpr int BodyLines = 13;
 constexpr int MaxTableRows = 25;
 constexpr double TableBottom = 505;   // slide tables stay above the master's foot rule
 
@@ -36,6 +40,37 @@ QRectF PictureFrame(const QImage &Picture, bool Titled)
     w *= scale;
     h *= scale;
     return {area.center().x() - w / 2, area.center().y() - h / 2, w, h};
+}
+
+int LinesOf(const QString &Paragraph)
+{
+    return std::max(1, int((Paragraph.size() + BodyLineChars - 1) / BodyLineChars));
+}
+
+int BodyLinesOf(const Slide &Slide)
+{
+    int lines = 0;
+    if (Slide.body)
+        for (const QString &p : Slide.body->paragraphs)
+            lines += LinesOf(p);
+    return lines;
+}
+
+// How much of Text goes into Lines lines: all of it, or a head that ends after the last
+// sentence (or clause) that fits, or failing both as many characters as fit.
+qsizetype FittingLength(const QString &Text, int Lines)
+{
+    if (Lines <= 0)
+        return 0;
+    const qsizetype room = qsizetype(Lines) * BodyLineChars;
+    if (Text.size() <= room)
+        return Text.size();
+    for (const QString &marks : {QStringLiteral("。！？；"), QStringLiteral("，、")}) {
+        for (qsizetype i = room - 1; i > room / 3; --i)
+            if (marks.contains(Text.at(i)))
+                return i + 1;
+    }
+    return room;
 }
 
 void FormatHeaderCell(office::SlideTableCell &Cell)
@@ -126,31 +161,59 @@ void toutppt::AddText(const QString &Title, const QString &Body)
         title.schemeColor = TextColour;
         m_lineEstimate = 0;
         m_headingOpen = true;
+        m_lastHeading = Title;
     } else {
-        const int length = int(Body.size());
-        const int estimate = int(std::ceil(double(length) / 56.0 * 2.0));
-        const int lines = int(std::ceil(double(length) / 56.0));
-        // A slide whose body gave way to a table or picture (or the title slide) takes no text:
-        // the paragraph starts a slide of its own instead of lying over the table.
-        const bool noBody = !m_presentation.slide(m_slideIndex - 1).body;
-        if ((estimate + m_lineEstimate >= 15 && !m_headingOpen) || m_slideFilled || noBody) {
-            ++m_slideIndex;
-            AddSlide();
-            Slide &slide = PrepareSlide();
-            SetTitleText(slide, QStringLiteral("  "));
-            slide.body = SlideText{};
-            slide.body->setText(Body);
-            m_lineEstimate = lines * 2;
-        } else {
-            Slide &slide = PrepareSlide();
-            slide.body->setText(slide.body->text() + QLatin1Char('\n') + Body);
-            m_lineEstimate += lines;
+        // Text that does not fit its slide goes on over continuation slides, under the heading
+        // it belongs to, at the same size.
+        QString rest = Body;
+        bool continued = false;
+        while (true) {
+            const int length = int(rest.size());
+            const int estimate = int(std::ceil(double(length) / 56.0 * 2.0));
+            // A slide whose body gave way to a table or picture (or the title slide) takes no text:
+            // the paragraph starts a slide of its own instead of lying over the table.
+            const bool noBody = !m_presentation.slide(m_slideIndex - 1).body;
+            const bool newSlide =
+                continued || (estimate + m_lineEstimate >= 15 && !m_headingOpen) || m_slideFilled || noBody;
+            int freeLines = BodyLines;
+            if (!newSlide) {
+                const Slide &current = m_presentation.slide(m_slideIndex - 1);
+                // Appended, the paragraph follows a line end; an empty body keeps an empty line first.
+                freeLines = BodyLines - BodyLinesOf(current) - (current.body->paragraphs.isEmpty() ? 1 : 0);
+            }
+            const qsizetype take = FittingLength(rest, freeLines);
+            if (take == 0) {
+                // Not a line left here: the paragraph starts the next slide.
+                continued = true;
+                m_slideFilled = false;
+                continue;
+            }
+            const QString piece = rest.left(take);
+            const int lines = int(std::ceil(double(piece.size()) / 56.0));
+            if (newSlide) {
+                ++m_slideIndex;
+                AddSlide();
+                Slide &slide = PrepareSlide();
+                SetTitleText(slide, m_lastHeading.isEmpty() ? QStringLiteral("  ") : m_lastHeading);
+                slide.body = SlideText{};
+                slide.body->setText(piece);
+                m_lineEstimate = lines * 2;
+            } else {
+                Slide &slide = PrepareSlide();
+                slide.body->setText(slide.body->text() + QLatin1Char('\n') + piece);
+                m_lineEstimate += lines;
+            }
+            SlideText &body = *m_presentation.slide(m_slideIndex - 1).body;
+            body.eastAsianFont = Kaiti;
+            body.size = 20;
+            body.schemeColor = TextColour;
+            m_headingOpen = false;
+            m_slideFilled = false;
+            rest = rest.mid(take);
+            if (rest.isEmpty())
+                break;
+            continued = true;
         }
-        SlideText &body = *m_presentation.slide(m_slideIndex - 1).body;
-        body.eastAsianFont = Kaiti;
-        body.size = 20;
-        body.schemeColor = TextColour;
-        m_headingOpen = false;
     }
     m_slideFilled = false;
     m_tableSlideDone = false;

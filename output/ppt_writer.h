@@ -4,7 +4,9 @@
 // it: the title slide, headings and paragraphs (AddText), charts (AddPictureSlide) and tables as
 // table layout text (AddTable). Headings start slides; paragraphs fill them until the estimate of
 // body lines reaches 15; a slide holding a chart or table makes the next paragraph start a
-// continuation slide; every chart and table gets a slide of its own.
+// continuation slide; every chart and table gets a slide of its own. A paragraph never runs out
+// of its slide's body box: what does not fit goes on over continuation slides, which carry the
+// last heading as their title.
 //
 // The suite ("word" for Microsoft Office, "wps" for WPS Office) decides the few differences: a
 // heading's title text is left-aligned under Microsoft Office only, and tables become slide
@@ -81,6 +83,7 @@ private:
     bool m_slideFilled = false;
     bool m_tableSlideDone = false;
     bool m_tableImagePending = false;
+    QString m_lastHeading; // the title continuation slides carry
 
     // Table picture drawing state.
     int m_rowTop = 0;

@@ -26,8 +26,9 @@ QString BrowserReportFolder(int UserId)
 
 namespace {
 
-void AddFamily(QList<TReportFileEntry> &Files, const QDir &Dir, const QString &Extension, bool Word)
+void AddFamily(QList<TReportFileEntry> &Files, const QDir &Dir, TReportFileKind Kind)
 {
+    const QString Extension = ReportFileExtension(Kind);
     const QFileInfoList infos = Dir.entryInfoList({QStringLiteral("*") + Extension},
                                                   QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &info : infos) {
@@ -36,7 +37,7 @@ void AddFamily(QList<TReportFileEntry> &Files, const QDir &Dir, const QString &E
             continue;
         TReportFileEntry entry;
         entry.FileName = info.fileName();
-        entry.Word = Word;
+        entry.Kind = Kind;
         entry.Size = info.size();
         const QDateTime born = info.birthTime();
         entry.Created = (born.isValid() ? born : info.lastModified()).toLocalTime();
@@ -46,14 +47,32 @@ void AddFamily(QList<TReportFileEntry> &Files, const QDir &Dir, const QString &E
 
 } // namespace
 
+QString ReportFileExtension(TReportFileKind Kind)
+{
+    switch (Kind) {
+    case TReportFileKind::Word: return QStringLiteral(".docx");
+    case TReportFileKind::PowerPoint: return QStringLiteral(".pptx");
+    case TReportFileKind::Excel: break;
+    }
+    return QStringLiteral(".xlsx");
+}
+
+std::optional<TReportFileKind> ReportFileKindOf(const QString &Name)
+{
+    for (TReportFileKind kind : {TReportFileKind::Word, TReportFileKind::PowerPoint, TReportFileKind::Excel})
+        if (Name.endsWith(ReportFileExtension(kind), Qt::CaseSensitive))
+            return kind;
+    return std::nullopt;
+}
+
 QList<TReportFileEntry> ListReportFiles(const QString &Folder)
 {
     QList<TReportFileEntry> files;
     const QDir dir(Folder);
     if (Folder.isEmpty() || !dir.exists())
         return files;
-    AddFamily(files, dir, QStringLiteral(".docx"), true);
-    AddFamily(files, dir, QStringLiteral(".xlsx"), false);
+    for (TReportFileKind kind : {TReportFileKind::Word, TReportFileKind::PowerPoint, TReportFileKind::Excel})
+        AddFamily(files, dir, kind);
     return files;
 }
 
@@ -62,11 +81,20 @@ QString ReportFileSizeText(qint64 Bytes)
     return QStringLiteral("%1KB").arg((Bytes + 1023) / 1024);
 }
 
-QString ReportFileTypeText(bool Word, bool Filtered)
+QString ReportFileTypeText(TReportFileKind Kind, bool Filtered)
 {
-    if (!Word)
-        return QStringLiteral("Micrsoft Excel文档");
-    return Filtered ? QStringLiteral("Microsoft Word 文档") : QStringLiteral("Micrsoft Word文档");
+    switch (Kind) {
+    case TReportFileKind::Word:
+        return Filtered ? QStringLiteral("Microsoft Word 文档") : QStringLiteral("Micrsoft Word文档");
+    case TReportFileKind::PowerPoint: return QStringLiteral("Microsoft PowerPoint 文档");
+    case TReportFileKind::Excel: break;
+    }
+    return QStringLiteral("Micrsoft Excel文档");
+}
+
+QStringList ReportFileTypeEntries()
+{
+    return {QStringLiteral("EXCEL文件*.xlsx"), QStringLiteral("PPT文件*.pptx"), QStringLiteral("WORD文件*.docx")};
 }
 
 QString ReportFileTimeText(const QDateTime &Time)
@@ -79,11 +107,15 @@ bool PassesReportFilter(const TReportFileEntry &File, const TReportFileFilter &F
     const QString dot = QStringLiteral(".");
     const QString company = Filter.Company.isEmpty() ? dot : Filter.Company;
     QString extension = dot;
-    if (!Filter.FileTypeText.isEmpty())
+    if (Filter.FileTypeText.endsWith(QStringLiteral("*.pptx")))
+        extension = QStringLiteral(".pptx");
+    else if (Filter.FileTypeText.endsWith(QStringLiteral("*.docx")))
+        extension = QStringLiteral(".docx");
+    else if (!Filter.FileTypeText.isEmpty())
         extension = Filter.FileTypeIndex == 0 ? QStringLiteral(".xlsx") : QStringLiteral(".docx");
     QString kind = dot;
     if (!Filter.ReportKind.isEmpty())
-        kind = File.Word ? Filter.ReportKind.left(2) : Filter.ReportKind;
+        kind = File.Kind == TReportFileKind::Excel ? Filter.ReportKind : Filter.ReportKind.left(2);
     const QString month = Filter.Month.toString(QStringLiteral("yyyy/MM"));
     return File.FileName.contains(company) && File.FileName.contains(extension) && File.FileName.contains(kind)
         && ReportFileTimeText(File.Created).contains(month);

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Stores Path as the user's save folder (the user's old row replaced). False, and nothing
 // changed, for the administrator (user id 0), whose setting is not changed here. Database errors
 // propagate.
@@ -18,23 +20,36 @@ bool StoreSavePath(int UserId, const QString &Path);
 // none is set (created when missing; ReportFileError when it cannot be).
 QString BrowserReportFolder(int UserId);
 
+// What a listed file is: a Word report, a PowerPoint report (the PowerPoint export writes into the
+// same folder) or an Excel workbook.
+enum class TReportFileKind { Word, PowerPoint, Excel };
+
+// ".docx", ".pptx", ".xlsx".
+QString ReportFileExtension(TReportFileKind Kind);
+// The kind a file name's extension (exact case) names; nullopt for any other file.
+std::optional<TReportFileKind> ReportFileKindOf(const QString &Name);
+
 // One listed file.
 struct TReportFileEntry {
     QString FileName;
-    bool Word = false;       // a Word document, else an Excel workbook
+    TReportFileKind Kind = TReportFileKind::Word;
     qint64 Size = 0;         // bytes
     QDateTime Created;       // local time; the last change where the file system keeps no birth time
 };
 
-// The Word documents (extension exactly ".docx") and then the workbooks (exactly ".xlsx") lying
-// directly in Folder, each family in name order. Links and folders are not listed.
+// The Word documents (extension exactly ".docx"), the presentations (".pptx") and then the
+// workbooks (".xlsx") lying directly in Folder, each family in name order. Links and folders are
+// not listed.
 QList<TReportFileEntry> ListReportFiles(const QString &Folder);
 
 // The texts of a row: the size in whole KB rounded up ("0KB" for an empty file), the type as the
 // initial listing or the filtered listing words it, the creation time "yyyy/MM/dd/-hh:mm:ss".
 QString ReportFileSizeText(qint64 Bytes);
-QString ReportFileTypeText(bool Word, bool Filtered);
+QString ReportFileTypeText(TReportFileKind Kind, bool Filtered);
 QString ReportFileTimeText(const QDateTime &Time);
+
+// The entries of the file-type box, sorted: "EXCEL文件*.xlsx", "PPT文件*.pptx", "WORD文件*.docx".
+QStringList ReportFileTypeEntries();
 
 // The browser's filters as the user set them.
 struct TReportFileFilter {
@@ -46,8 +61,10 @@ struct TReportFileFilter {
 };
 
 // Whether a file passes all four filters: the company text, the extension, the report kind (its
-// first two characters for Word documents, the whole text for workbooks) each occur in the file
-// name (an empty box asks only for a "."), and the file was created in the picker's month.
+// first two characters for the reports, Word or PowerPoint, the whole text for workbooks) each
+// occur in the file name (an empty box asks only for a "."), and the file was created in the
+// picker's month. The extension is the one the file-type text names (*.pptx, *.docx), else by the
+// index: 0 the workbooks, any other the Word documents.
 bool PassesReportFilter(const TReportFileEntry &File, const TReportFileFilter &Filter);
 
 // A name that may stand for a file directly in the folder: not empty, not "." or "..", without

@@ -29,6 +29,9 @@ constexpr SystemModel kSystemModels[] = {{"System", "默认"},
 
 QString userText(int UserId) { return QString::number(UserId); }
 
+// The owner of the built-in models: user 0, the administrator.
+const QString kBuiltInOwner = QStringLiteral("0");
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -247,7 +250,7 @@ QString DefaultModelLabel(int UserId)
         {QStringLiteral("1"), userText(UserId), QStringLiteral("0")});
     if (rows.rowCount() == 0)
         return QStringLiteral("当前默认：无");
-    return QStringLiteral("当前默认：") + rows.asString(0, 0);
+    return QStringLiteral("当前默认：") + ModelListText(rows.asString(0, 0));
 }
 
 QStringList ModelListTexts(int UserId)
@@ -326,13 +329,24 @@ TFormMessage SetDefaultModel(const std::optional<QString> &ListText, int UserId)
 {
     if (!ListText)
         return {QStringLiteral("请选择报告模型"), kHintCaption, MsgIcon::Error};
-    QString name = ListText->trimmed();
-    if (name == u"默认")
-        name = QStringLiteral("System");
+    const QString name = ModelTemplateName(ListText->trimmed());
     Tdm::ExecSQL(QStringLiteral("update ReportTemplate set flag = ? where userid = ?"),
                  {QStringLiteral("0"), userText(UserId)});
-    Tdm::ExecSQL(QStringLiteral("update ReportTemplate set flag = ? where TemplateName = ? and Edition = ? and userid = ?"),
-                 {QStringLiteral("1"), name, QStringLiteral("1"), userText(UserId)});
+    if (ModelListText(name) != name && userText(UserId) != kBuiltInOwner) {
+        // Only the user's own rows carry his default: a built-in model becomes it as his copy of
+        // its rows, under its own name. (The built-in rows are the administrator's own.)
+        Tdm::ExecSQL(QStringLiteral("delete from ReportTemplate where TemplateName = ? and userid = ?"),
+                     {name, userText(UserId)});
+        Tdm::ExecSQL(QStringLiteral("insert into ReportTemplate (UserID, TemplateName, ItemName, Type, LevelID, ItemID, "
+                                    "SelfID, ParentID, Edition, flag) select ?, TemplateName, ItemName, Type, LevelID, "
+                                    "ItemID, SelfID, ParentID, Edition, ? from ReportTemplate "
+                                    "where TemplateName = ? and Edition = ? and userid = ?"),
+                     {userText(UserId), QStringLiteral("1"), name, QStringLiteral("1"), kBuiltInOwner});
+    } else {
+        Tdm::ExecSQL(
+            QStringLiteral("update ReportTemplate set flag = ? where TemplateName = ? and Edition = ? and userid = ?"),
+            {QStringLiteral("1"), name, QStringLiteral("1"), userText(UserId)});
+    }
     return {QStringLiteral("当前报告模板设置成功"), kHintCaption, MsgIcon::Information};
 }
 

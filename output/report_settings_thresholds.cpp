@@ -42,7 +42,9 @@ QList<TThresholdPage> buildPages()
                         bands(140, 7,
                               {four("2001", "实现利润增长率"), four("2003", "营业利润增长率"),
                                four("2004", "投资收益增长率"), four("2005", "营业外利润增长率"),
-                               four("2006", "营业收入增长率"), four("2007", "营业收入增长率")}),
+                               // Two thresholds of revenue growth: 2007 judges the growth trend
+                               // and the authenticity of profit, 2006 everything else.
+                               four("2006", "营业收入增长率"), four("2007", "营业收入增长率(增长趋势)")}),
                         {}};
     p << TThresholdPage{QStringLiteral("成本分析"), 470, 377,
                         bands(140, 8,

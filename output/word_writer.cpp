@@ -151,11 +151,11 @@ void TOutputWord::BeginDocument(const QString &Title, const QString &Subtitle)
         const double size = m_styles[i].Size.toDouble(&ok);
         m_document->setTextStyle({StyleId(i), QString::fromUtf8(StyleNames[i]), m_styles[i].Name, ok ? size : 0, false});
     }
-    if (m_settings.Soft == QLatin1String("word")) {
-        // Numbering from 0: with the cover page apart, the first page after it is page 1.
-        m_document->page().startPageNumber = 0;
+    // Pages are numbered from 1, the first page (cover or contents, without a footer) included,
+    // so that the last page's footer reads 第N页 共N页 in every office suite: none can be made to
+    // count the pages after the cover alone (LibreOffice evaluates no field formula).
+    if (m_settings.Soft == QLatin1String("word"))
         WriteHeaderFooter(m_documentTitle);
-    }
 
     office::DocxSelection &s = Selection();
     s.setAlignment(Align::Center);

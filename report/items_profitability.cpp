@@ -85,10 +85,14 @@ void GetProfitabilitySummaryText(QString &Text, TAnalysisContext &Context)
     const double longTermInvestment = bs("121100");
     const double ownOperatingAssets = bs("100100") - bs("133001") - bs("116001") - bs("146003") - longTermInvestment
         - bs("111002") - bs("132001");
+    // The return on outside investments is stated on every invested asset (short-term, long-term
+    // and those due within a year), as the investment-return sentence of the same chapter states
+    // it: one figure under one name.
+    const double investedAssets = bs("111002") + longTermInvestment + bs("117001");
     const double avgAssets = AverageBalances(QStringLiteral("100100"), Context)[0];
     const double avgEquity = AverageBalances(QStringLiteral("320100"), Context)[0];
     WriteProfitabilitySummary(ItemNarrativeSettings(Context), Context.PeriodKindWord, Context.CurCorpName, Context.PeriodLabels[0],
-                              netProfit, profit, operatingProfit, longTermInvestment, revenue, avgEquity, costs,
+                              netProfit, profit, operatingProfit, investedAssets, revenue, avgEquity, costs,
                               ownOperatingAssets, avgAssets, interest, investmentIncome, Text);
 }
 

@@ -186,8 +186,10 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     const bool viewReportAlone = kind == TReportKind::None && !Request.ModuleButtonDown && Request.ViewReportState;
     if (kind == TReportKind::None && !Request.ModuleButtonDown && !viewReportAlone)
         return Stopped(QStringLiteral("请选择要输出的报告类型！"));
+    // A company without statements has no year to choose: said, so that nothing happens in silence.
     if (Request.YearListText.isEmpty())
-        return Stopped();
+        return Stopped(QStringLiteral("该公司还没有报表数据，请先写入或导入数据！"), QStringLiteral("提示窗"),
+                       platform::MsgIcon::Information);
     output.ChartFileNo = 0;
     output.ReportToHtml = Request.Target == TReportTarget::Html;
     output.ReportToPpt = Request.Target == TReportTarget::Ppt;
@@ -235,6 +237,15 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     QList<std::pair<QString, QString>> periods;
     for (int k = 0; k <= ctx.ComparePeriodCount; ++k)
         periods << std::pair{ctx.PeriodYears[size_t(k)], ctx.PeriodColumns[size_t(k)]};
+    // The average balances read the period before each one as well: its figures are derived the
+    // same way, or an average would take a derived figure at one end and none at the other.
+    for (int k = 0; k <= ctx.ComparePeriodCount; ++k) {
+        const Str_DateAndField prior =
+            PriorPeriod(ctx.PeriodKindWord, ctx.PeriodYears[size_t(k)], ctx.PeriodColumns[size_t(k)], ctx);
+        const std::pair<QString, QString> before{prior.Date, prior.Field};
+        if (!prior.Date.isEmpty() && !prior.Field.isEmpty() && !periods.contains(before))
+            periods << before;
+    }
     runDerivation().Prepare(ctx.CurCorpCode, periods, ctx.CumulativeMode);
 
     if (!Request.CompanySelected)
@@ -370,8 +381,8 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         else
             word.FinishReport();
         const QDateTime now = Request.Clock ? Request.Clock() : QDateTime::currentDateTime();
-        const TReportSaveNames names = ReportSaveNames(companyName, ctx.PeriodLabels[0], title, kindText,
-                                                       output.ReportFileTag, budgetDetail, now);
+        const TReportSaveNames names =
+            ReportSaveNames(companyName, ctx.PeriodLabels[0], title, kindText, output.ReportFileTag, now);
         outcome.SavedFiles = SaveReportDocuments(word, names, output, CurUser().Id, Request.AskYesNo);
     }
     Tdm::WriteLog(QStringLiteral("生成报告:") + Request.GroupCompanyName, QStringLiteral("5"));

@@ -54,14 +54,15 @@ QString ReportTimeText(const QDateTime &Time)
 }
 
 TReportSaveNames ReportSaveNames(const QString &CompanyName, const QString &PeriodLabel, const QString &Title,
-                                 const QString &KindText, const QString &ReportFileTag, bool BudgetDetail,
-                                 const QDateTime &Time)
+                                 const QString &KindText, const QString &ReportFileTag, const QDateTime &Time)
 {
     const QString base = CompanyName + PeriodLabel + ReportWord;
     const QString time = ReportTimeText(Time);
+    const QString what = KindText.isEmpty() ? Title : KindText;
+    const QString which = what.isEmpty() || what == ReportWord ? QString() : u'(' + what + u')';
     TReportSaveNames names;
-    names.StaleName = BudgetDetail ? base : base + u'(' + KindText + u')';
-    names.Name = base + u'(' + (BudgetDetail ? KindText : Title) + u')' + time;
+    names.StaleName = base + which;
+    names.Name = base + which + time;
     names.TagStaleName = base + u'(' + ReportFileTag + u')';
     names.TagName = names.TagStaleName + time;
     return names;
@@ -96,4 +97,12 @@ QStringList SaveReportDocuments(TOutputWord &Writer, const TReportSaveNames &Nam
         saved << SaveAs(Writer, folder, Names.TagName);
     }
     return saved;
+}
+
+QString ReportSavedText(const QStringList &Paths)
+{
+    QStringList shown;
+    for (const QString &p : Paths)
+        shown << QDir::toNativeSeparators(p);
+    return QStringLiteral("报告已保存：\n") + shown.join(u'\n');
 }

@@ -28,11 +28,14 @@ struct TReportSaveNames {
     QString TagName;
 };
 
-// The names of a run. BudgetDetail runs use the kind text in place of the title and remove the
-// name without parentheses.
+// The names of a run: the company, the period label and 财务分析报告, then in parentheses what
+// report it is (the kind text, such as 结论性报告 or a module's title, else the title), left out
+// when that would only say 财务分析报告 again; then the time.
 TReportSaveNames ReportSaveNames(const QString &CompanyName, const QString &PeriodLabel, const QString &Title,
-                                 const QString &KindText, const QString &ReportFileTag, bool BudgetDetail,
-                                 const QDateTime &Time);
+                                 const QString &KindText, const QString &ReportFileTag, const QDateTime &Time);
+
+// "报告已保存：" and the saved documents' paths, one a line.
+QString ReportSavedText(const QStringList &Paths);
 
 // Saves the writer's document (its presentation in PowerPoint mode) as the run's documents and
 // returns their paths. Output.ReportSavePath becomes the user's savepath ("morvex" by default).

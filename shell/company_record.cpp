@@ -44,11 +44,11 @@ int VocationRowById(const QList<TVocation> &Vocations, int Id)
 
 QString CompanyFieldsMessage(const QString &Name, const QString &Code, const QString &Vocation)
 {
-    if (Name.isEmpty())
+    if (Name.trimmed().isEmpty())
         return QStringLiteral("请输入公司名称。");
-    if (Code.isEmpty())
+    if (Code.trimmed().isEmpty())
         return QStringLiteral("请输入公司代码。");
-    if (Vocation.isEmpty())
+    if (Vocation.trimmed().isEmpty())
         return QStringLiteral("必须选择公司所属的行业。");
     return {};
 }

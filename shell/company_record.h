@@ -20,7 +20,7 @@ QList<TVocation> LoadVocations();
 int VocationRowById(const QList<TVocation> &Vocations, int Id);
 
 // The first of the dialog's checks that fails, as its message; empty when all pass. The texts
-// are checked as typed (not trimmed).
+// are checked as they are saved, without surrounding blanks: a name of blanks is no name.
 QString CompanyFieldsMessage(const QString &Name, const QString &Code, const QString &Vocation);
 
 // What a key typed into the code field does: taken, dropped without a word (a second "."), or

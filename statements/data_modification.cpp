@@ -3,6 +3,7 @@
 #include "periods.h"
 #include "statement_rows.h"
 #include "statement_tables.h"
+#include "total_rules.h"
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
@@ -60,6 +61,128 @@ QString variantUnits(const QString &table, const ModificationKey &key)
     return u.rowCount() > 0 ? u.asString(0, 0) : QStringLiteral("￥");
 }
 
+using Figures = std::array<std::optional<Amount>, 19>;
+
+// The stored figures of the key's row; found false (and nothing) when there is none.
+Figures storedFigures(const QString &table, const ModificationKey &key, bool &found)
+{
+    const RowCondition w = rowCondition(key);
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select ") + periodColumns().join(u',') + QStringLiteral(" from ") + table + w.sql
+                         + QStringLiteral(" order by id"),
+                     w.params);
+    Figures out;
+    found = rows.rowCount() > 0;
+    if (found)
+        for (int c = 0; c < 19; ++c)
+            out[c] = amountOf(rows, 0, c);
+    return out;
+}
+
+// Every field read in the unit; an empty one is no figure.
+Figures typedFigures(const std::array<QString, 19> &texts, MoneyUnit unit)
+{
+    Figures out;
+    for (int c = 0; c < 19; ++c) {
+        if (texts[c].trimmed().isEmpty())
+            continue;
+        const ParsedAmount p = parseAmount(texts[c], unit);
+        if (!p.ok())
+            throw StatementError(periodBoxCaption(c + 1) + QStringLiteral("“") + texts[c].trimmed()
+                                 + QStringLiteral("”：") + parseStatusMessage(p.status));
+        out[c] = p.value;
+    }
+    return out;
+}
+
+// The totals of the value table's statement, in the format its rows of the year are written in.
+// No rules for a table the entry form does not type, or for a row without item code.
+struct StatementTotals {
+    const TotalRuleSet *rules = nullptr;
+    QList<TemplateItem> items;
+};
+
+StatementTotals statementTotalsOf(const QString &table, const ModificationKey &key)
+{
+    StatementTotals out;
+    if (key.itemCode.isEmpty())
+        return out;
+    const EntryStatement *statement = nullptr;
+    for (const EntryStatement &s : entryStatements())
+        if (s.table.compare(table, Qt::CaseInsensitive) == 0)
+            statement = &s;
+    if (!statement)
+        return out;
+    const StatementFormat format =
+        writtenFormat(StatementRows::read(table, key.companyCode, key.year), statement->kind);
+    out.rules = entryTotalRuleSet(statement->caption, format);
+    out.items = LoadItemTemplate(templateTableName(statement->kind, format));
+    return out;
+}
+
+// One period column of the stored rows with the totals written over it, as the entry grid's column
+// is for a typed figure: a total is written only where a row carries it.
+class StoredColumnTotals : public TotalsTarget {
+public:
+    StoredColumnTotals(const StatementRows &rows, const QString &column) : m_rows(rows), m_column(column) {}
+    Amount read(const QString &code) override
+    {
+        const auto it = m_written.constFind(code);
+        return it != m_written.cend() ? *it : m_rows.value(code, m_column);
+    }
+    void write(const QString &code, Amount value) override
+    {
+        if (m_rows.rowOf(code) >= 0)
+            m_written.insert(code, value);
+    }
+    void setTyped(const QString &code, std::optional<Amount> value) { m_written.insert(code, value.value_or(Amount())); }
+    // The totals whose figure differs from the stored one.
+    QStringList changedTotals(const QString &typedCode) const
+    {
+        QStringList out;
+        for (auto it = m_written.cbegin(); it != m_written.cend(); ++it)
+            if (it.key() != typedCode && m_rows.nullableValue(it.key(), m_column) != std::optional<Amount>(*it))
+                out << it.key();
+        return out;
+    }
+    Amount written(const QString &code) const { return m_written.value(code); }
+
+private:
+    const StatementRows &m_rows;
+    QString m_column;
+    QHash<QString, Amount> m_written;
+};
+
+// The totals that follow the typed figures, per changed period column: column -> (code -> value).
+QList<std::pair<QString, QHash<QString, Amount>>> followingTotals(const StatementTotals &totals,
+                                                                  const ModificationKey &key,
+                                                                  const StatementRows &rows, const Figures &typed,
+                                                                  const Figures &stored)
+{
+    QList<std::pair<QString, QHash<QString, Amount>>> out;
+    if (!totals.rules)
+        return out;
+    for (int c = 0; c < 19; ++c) {
+        if (typed[c] == stored[c])
+            continue;
+        const QString column = periodColumns().at(c);
+        StoredColumnTotals target(rows, column);
+        target.setTyped(key.itemCode, typed[c]);
+        ApplyTotals(*totals.rules, key.itemCode, target);
+        QHash<QString, Amount> values;
+        for (const QString &code : target.changedTotals(key.itemCode))
+            values.insert(code, target.written(code));
+        if (!values.isEmpty())
+            out << std::pair{column, values};
+    }
+    return out;
+}
+
+QString figureText(const std::optional<Amount> &value, MoneyUnit unit)
+{
+    return value ? formatAmount(*value, unit) : QStringLiteral("空");
+}
+
 } // namespace
 
 ValueScale valueScaleOf(const ModificationKey &key, const QString &curCorpCode)
@@ -98,16 +221,51 @@ ModificationRow LoadModificationRow(const ModificationKey &key, const QString &c
 {
     const QString table = checkedStatementTable(key.table);
     const MoneyUnit unit = unitOfScale(valueScaleOf(key, curCorpCode), moneyUnitLabel);
-    const RowCondition w = rowCondition(key);
-    const dataset::DataSet rows =
-        Tdm::OpenSQL(QStringLiteral("select ") + periodColumns().join(u',') + QStringLiteral(" from ") + table + w.sql
-                         + QStringLiteral(" order by id"),
-                     w.params);
     ModificationRow out;
-    out.found = rows.rowCount() > 0;
-    for (int c = 0; c < 19; ++c)
-        out.texts[c] = formatAmount(out.found ? amountOf(rows, 0, c).value_or(Amount()) : Amount(), unit);
+    const Figures stored = storedFigures(table, key, out.found);
+    for (int c = 0; c < 19; ++c) {
+        // A period the row holds nothing for (a company that keeps months only, say) shows nothing.
+        if (out.found && !stored[c])
+            continue;
+        out.texts[c] = formatAmount(stored[c].value_or(Amount()), unit);
+    }
     return out;
+}
+
+ModificationPreview PreviewModification(const ModificationKey &key, const QString &curCorpCode,
+                                        const std::array<QString, 19> &texts, const QString &moneyUnitLabel)
+{
+    const QString table = checkedStatementTable(key.table);
+    const MoneyUnit unit = unitOfScale(valueScaleOf(key, curCorpCode), moneyUnitLabel);
+    const Figures typed = typedFigures(texts, unit);
+    bool found = false;
+    const Figures stored = storedFigures(table, key, found);
+    ModificationPreview preview;
+    for (int c = 0; c < 19; ++c)
+        if (typed[c] != stored[c])
+            preview.changes << periodBoxCaption(c + 1) + QStringLiteral("：") + figureText(stored[c], unit)
+                                   + QStringLiteral(" → ") + figureText(typed[c], unit);
+    const StatementTotals totals = statementTotalsOf(table, key);
+    if (!totals.rules)
+        return preview;
+    const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
+    QSet<QString> codes;
+    for (const auto &[column, values] : followingTotals(totals, key, rows, typed, stored))
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            codes.insert(it.key());
+    for (const TemplateItem &i : totals.items)
+        if (codes.contains(i.code) && !preview.totals.contains(i.name))
+            preview.totals << i.name;
+    return preview;
+}
+
+QString modificationQuestion(const ModificationKey &key, const ModificationPreview &preview)
+{
+    QString text = key.name.trimmed() + QStringLiteral("（") + key.year.trimmed()
+                   + QStringLiteral("年）的数据将修改为：\n") + preview.changes.join(u'\n');
+    if (!preview.totals.isEmpty())
+        text += QStringLiteral("\n同时重新计算：") + preview.totals.join(QStringLiteral("、"));
+    return text + QStringLiteral("\n是否保存修改？");
 }
 
 ModificationResult SaveModification(const ModificationKey &key, const QString &curCorpCode,
@@ -117,14 +275,13 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     const MoneyUnit unit = unitOfScale(valueScaleOf(key, curCorpCode), moneyUnitLabel);
 
     // Every field is read before anything is written.
+    const Figures typed = typedFigures(texts, unit);
     QVariantList values;
-    for (int c = 0; c < 19; ++c) {
-        const ParsedAmount p = parseAmount(texts[c], unit);
-        if (!p.ok())
-            throw StatementError(periodBoxCaption(c + 1) + QStringLiteral("“") + texts[c].trimmed()
-                                 + QStringLiteral("”：") + parseStatusMessage(p.status));
-        values << p.value.toWanYuan();
-    }
+    for (int c = 0; c < 19; ++c)
+        values << (typed[c] ? QVariant(typed[c]->toWanYuan()) : QVariant(QMetaType::fromType<double>()));
+    const StatementTotals totals = statementTotalsOf(table, key);
+    bool found = false;
+    const Figures stored = storedFigures(table, key, found);
 
     const QString name = key.name.trimmed();
     const RowCondition w = rowCondition(key);
@@ -156,6 +313,17 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
                        + QStringLiteral("?)"),
                    params + values);
         result.inserted = true;
+    }
+    // The totals read the item's new row, inside the transaction.
+    const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
+    for (const auto &[column, values] : followingTotals(totals, key, rows, typed, stored)) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + column
+                           + QStringLiteral("=? where fd_comcode=? and fd_date=? and fd_code=?"),
+                       {it->toWanYuan(), boundText(key.companyCode), boundText(key.year.trimmed()), it.key()});
+            if (!result.totals.contains(it.key()))
+                result.totals << it.key();
+        }
     }
     tx.commit();
     return result;

@@ -45,7 +45,9 @@ MoneyUnit unitOfScale(ValueScale scale, const QString &moneyUnitLabel);
 
 struct ModificationRow {
     bool found = false;               // the row exists
-    std::array<QString, 19> texts;    // fd_month1 … fd_year as shown ("0" for NULL or no row)
+    // fd_month1 … fd_year as shown: empty for a column that holds nothing (NULL), "0" for every
+    // column when there is no row.
+    std::array<QString, 19> texts;
 };
 
 // What the grid's double click hands to the dialog: the row's values in the shown unit. An ordinary
@@ -54,16 +56,32 @@ struct ModificationRow {
 ModificationRow LoadModificationRow(const ModificationKey &key, const QString &curCorpCode,
                                     const QString &moneyUnitLabel);
 
+// What a save would change, for the question before it: each period whose figure changes, and the
+// totals of the statement that follow the item's new figures.
+struct ModificationPreview {
+    QStringList changes;  // "年终：1500 → 1600", in period order
+    QStringList totals;   // the names of the totals written anew, in template order
+    bool figuresChange() const { return !changes.isEmpty(); }
+};
+// Reads every field as SaveModification does (StatementError for one that does not read).
+ModificationPreview PreviewModification(const ModificationKey &key, const QString &curCorpCode,
+                                        const std::array<QString, 19> &texts, const QString &moneyUnitLabel);
+// "货币资金（2012年）的数据将修改为：…是否保存修改？"
+QString modificationQuestion(const ModificationKey &key, const ModificationPreview &preview);
+
 struct ModificationResult {
     bool renamed = false;   // the new name went to the item's rows of every year
     bool inserted = false;  // no row matched, so one was written
+    QStringList totals;     // the codes of the totals written anew
 };
 
-// Saves the dialog: every field is read first (empty as 0) in the unit of the row's scale; a field
-// that does not read, or is finer than a fen, throws StatementError and nothing is written. Then,
-// in one transaction: for a row with item code the new name for the item in every year, and the
-// nineteen values for the row. When no row matches (it was removed, or never existed for the
-// year) one is inserted with fd_flag "1", so no typed figure is lost.
+// Saves the dialog: every field is read first in the unit of the row's scale (an empty field
+// stores nothing: NULL); a field that does not read, or is finer than a fen, throws StatementError
+// and nothing is written. Then, in one transaction: for a row with item code the new name for the
+// item in every year, and the nineteen values for the row. When no row matches (it was removed, or
+// never existed for the year) one is inserted with fd_flag "1", so no typed figure is lost. In the
+// statements the entry form types (their value tables), the totals the item is a member of follow
+// its new figures in each period that changed, as they follow a typed figure there.
 ModificationResult SaveModification(const ModificationKey &key, const QString &curCorpCode,
                                      const std::array<QString, 19> &texts, const QString &moneyUnitLabel);
 

@@ -53,4 +53,28 @@ Amount StatementRows::value(const QString &code, const QString &column) const
     return nullableValue(code, column).value_or(Amount());
 }
 
+StatementFormat writtenFormat(const StatementRows &rows, StatementKind kind)
+{
+    int held[2] = {0, 0};
+    const StatementFormat formats[2] = {StatementFormat::New, StatementFormat::Old};
+    for (int f = 0; f < 2; ++f)
+        for (const TemplateItem &i : LoadItemTemplate(templateTableName(kind, formats[f])))
+            held[f] += rows.rowOf(i.code) >= 0 ? 1 : 0;
+    return held[1] > held[0] ? StatementFormat::Old : StatementFormat::New;
+}
+
+QString latestStatementYear(const QString &companyCode)
+{
+    QString latest;
+    for (const NamedTable &t : mainStatementTables()) {
+        const dataset::DataSet r = Tdm::OpenSQL(QStringLiteral("select max(fd_date) from ") + checkedStatementTable(t.table)
+                                                    + QStringLiteral(" where fd_comcode=?"),
+                                                {boundText(companyCode)});
+        const QString year = r.rowCount() > 0 ? r.asString(0, 0).trimmed() : QString();
+        if (year.toInt() > latest.toInt())
+            latest = year;
+    }
+    return latest;
+}
+
 } // namespace statements

@@ -4,6 +4,7 @@
 // the order they were written, and per item code the row that speaks for it.
 
 #include "amount.h"
+#include "statement_tables.h"
 
 #include "dataset/dataset.h"
 
@@ -33,6 +34,14 @@ private:
     dataset::DataSet m_data;
     QHash<QString, int> m_rowOfCode;
 };
+
+// The format a company-year of a statement is written in: the one whose template holds more of
+// its item codes, the new one on a tie (and for a year without rows).
+StatementFormat writtenFormat(const StatementRows &rows, StatementKind kind);
+
+// The latest year (fd_date) the company has rows for in any of the five main statements
+// (mainStatementTables()); empty when it has none.
+QString latestStatementYear(const QString &companyCode);
 
 // A numeric cell of a data set as an amount; nullopt for NULL. A text cell that is no number reads
 // as nullopt too.

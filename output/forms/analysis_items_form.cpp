@@ -111,10 +111,10 @@ void AnalysisItemsDialog::buildControls()
     auto *defaults = makeButton(this, "BitBtn1", QStringLiteral("恢复默认"), 116, buttons, 100);
     auto *whole = makeButton(this, "BitBtn4", QStringLiteral("完整报告"), 222, buttons, 100);
     auto *back = makeButton(this, "BitBtn3", QStringLiteral("返        回"), 328, buttons, 100);
-    connect(ok, &QPushButton::clicked, this, &AnalysisItemsDialog::BitBtn2Click);
-    connect(defaults, &QPushButton::clicked, this, &AnalysisItemsDialog::BitBtn1Click);
-    connect(whole, &QPushButton::clicked, this, &AnalysisItemsDialog::BitBtn4Click);
-    connect(back, &QPushButton::clicked, this, &AnalysisItemsDialog::BitBtn3Click);
+    connect(ok, &QPushButton::clicked, this, &AnalysisItemsDialog::okClicked);
+    connect(defaults, &QPushButton::clicked, this, &AnalysisItemsDialog::restoreDefaultsClicked);
+    connect(whole, &QPushButton::clicked, this, &AnalysisItemsDialog::wholeReportClicked);
+    connect(back, &QPushButton::clicked, this, &AnalysisItemsDialog::closeClicked);
 }
 
 void AnalysisItemsDialog::FormCreate()
@@ -198,7 +198,7 @@ void AnalysisItemsDialog::FormShow()
     loadAnalysisLevel();
 }
 
-void AnalysisItemsDialog::BitBtn2Click()
+void AnalysisItemsDialog::okClicked()
 {
     RunGuarded(this, [this] {
         std::array<TRuleSetting, kSelectionRuleCount> rules;
@@ -214,7 +214,7 @@ void AnalysisItemsDialog::BitBtn2Click()
     });
 }
 
-void AnalysisItemsDialog::BitBtn1Click()
+void AnalysisItemsDialog::restoreDefaultsClicked()
 {
     RunGuarded(this, [this] {
         const auto defaults = RestoreSelectionDefaults(m_code);
@@ -228,7 +228,7 @@ void AnalysisItemsDialog::BitBtn1Click()
     });
 }
 
-void AnalysisItemsDialog::BitBtn4Click()
+void AnalysisItemsDialog::wholeReportClicked()
 {
     if (platform::showMessage(QStringLiteral("您确定报告内容明细部分不做任何约束吗！"), kHintCaption,
                               platform::MsgIcon::Question, platform::MsgButton::Ok | platform::MsgButton::Cancel,
@@ -266,8 +266,8 @@ BudgetDetailContentDialog::BudgetDetailContentDialog(const QString &CorpCode, QW
     }
     auto *ok = makeButton(this, "BitBtn1", QStringLiteral("确定"), 80, 150, 100);
     auto *back = makeButton(this, "BitBtn2", QStringLiteral("返回"), 190, 150, 100);
-    connect(ok, &QPushButton::clicked, this, &BudgetDetailContentDialog::BitBtn1Click);
-    connect(back, &QPushButton::clicked, this, &BudgetDetailContentDialog::BitBtn2Click);
+    connect(ok, &QPushButton::clicked, this, &BudgetDetailContentDialog::okClicked);
+    connect(back, &QPushButton::clicked, this, &BudgetDetailContentDialog::closeClicked);
 
     if (m_code.isEmpty())
         return;
@@ -276,7 +276,7 @@ BudgetDetailContentDialog::BudgetDetailContentDialog(const QString &CorpCode, QW
         m_boxes[size_t(k)]->setChecked(ticks[size_t(k)]);
 }
 
-void BudgetDetailContentDialog::BitBtn1Click()
+void BudgetDetailContentDialog::okClicked()
 {
     std::array<bool, kBudgetContentCount> ticks{};
     for (int k = 0; k < kBudgetContentCount; ++k)

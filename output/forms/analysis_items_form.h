@@ -25,10 +25,10 @@ public:
     void FormShow();
     // The handler of box k (1..8), run by every change of its tick.
     void CheckBoxClick(int k);
-    void BitBtn1Click(); // 恢复默认
-    void BitBtn2Click(); // 确定
-    void BitBtn3Click() { close(); }
-    void BitBtn4Click(); // 完整报告
+    void restoreDefaultsClicked(); // 恢复默认
+    void okClicked(); // 确定
+    void closeClicked() { close(); }
+    void wholeReportClicked(); // 完整报告
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,8 +54,8 @@ public:
     // without a company.
     explicit BudgetDetailContentDialog(const QString &CorpCode, QWidget *parent = nullptr);
 
-    void BitBtn1Click(); // 确定
-    void BitBtn2Click() { close(); }
+    void okClicked(); // 确定
+    void closeClicked() { close(); }
 
 private:
     QString m_code;

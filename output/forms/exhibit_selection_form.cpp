@@ -98,11 +98,11 @@ void ExhibitSelectionDialog::buildControls()
     layout->addWidget(PageContor1, 1);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &ExhibitSelectionDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ExhibitSelectionDialog::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ExhibitSelectionDialog::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn5Click(BitBtn4); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(BitBtn5); });
+    connect(BitBtn1, &QPushButton::clicked, this, &ExhibitSelectionDialog::okClicked);
+    connect(BitBtn2, &QPushButton::clicked, this, &ExhibitSelectionDialog::closeClicked);
+    connect(BitBtn3, &QPushButton::clicked, this, &ExhibitSelectionDialog::defaultChoicesClicked);
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { tickAllClicked(BitBtn4); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { tickAllClicked(BitBtn5); });
 }
 
 QString ExhibitSelectionDialog::boxCode(const QCheckBox *box)
@@ -139,7 +139,7 @@ void ExhibitSelectionDialog::FormActivate()
     });
 }
 
-void ExhibitSelectionDialog::BitBtn1Click()
+void ExhibitSelectionDialog::okClicked()
 {
     RunGuarded(this, [this] {
         QSet<QString> chosen;
@@ -152,12 +152,12 @@ void ExhibitSelectionDialog::BitBtn1Click()
     });
 }
 
-void ExhibitSelectionDialog::BitBtn2Click()
+void ExhibitSelectionDialog::closeClicked()
 {
     close();
 }
 
-void ExhibitSelectionDialog::BitBtn3Click()
+void ExhibitSelectionDialog::defaultChoicesClicked()
 {
     RunGuarded(this, [this] {
         RestoreDefaultExhibits(m_corpCode);
@@ -165,7 +165,7 @@ void ExhibitSelectionDialog::BitBtn3Click()
     });
 }
 
-void ExhibitSelectionDialog::BitBtn5Click(QObject *sender)
+void ExhibitSelectionDialog::tickAllClicked(QObject *sender)
 {
     const bool tick = sender == BitBtn5;
     for (QCheckBox *box : allBoxes())
@@ -211,8 +211,8 @@ ChartStyleDialog::ChartStyleDialog(const QString &corpCode, QWidget *parent) : Q
     });
     // A user's pick, also of the entry already shown.
     connect(cb_type, &QComboBox::activated, this, &ChartStyleDialog::cb_typeChange);
-    connect(BitBtn1, &QPushButton::clicked, this, &ChartStyleDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ChartStyleDialog::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ChartStyleDialog::okClicked);
+    connect(BitBtn2, &QPushButton::clicked, this, &ChartStyleDialog::closeClicked);
 
     FormCreate();
 }
@@ -296,7 +296,7 @@ void ChartStyleDialog::cb_typeChange()
         item->setText(cb_type->currentText());
 }
 
-void ChartStyleDialog::BitBtn1Click()
+void ChartStyleDialog::okClicked()
 {
     RunGuarded(this, [this] {
         QList<bool> bars;
@@ -309,7 +309,7 @@ void ChartStyleDialog::BitBtn1Click()
     });
 }
 
-void ChartStyleDialog::BitBtn2Click()
+void ChartStyleDialog::closeClicked()
 {
     close();
 }

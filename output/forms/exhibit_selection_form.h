@@ -18,11 +18,11 @@ public:
     explicit ExhibitSelectionDialog(const QString &corpCode, QWidget *parent = nullptr);
 
     void FormActivate();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void okClicked();
+    void closeClicked();
+    void defaultChoicesClicked();
     // 全部选中 (BitBtn5) ticks, 全部取消 (BitBtn4) clears every box of every tab, hidden ones too.
-    void BitBtn5Click(QObject *sender);
+    void tickAllClicked(QObject *sender);
 
     // The code a box stands for; empty for the boxes without one.
     static QString boxCode(const QCheckBox *box);
@@ -55,8 +55,8 @@ public:
     void FormActivate();
     void Sg_ItemsSelectCell(int col, int row);
     void cb_typeChange();
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void okClicked();
+    void closeClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -37,10 +37,10 @@ ReportNotesDialog::ReportNotesDialog(QWidget *parent) : QDialog(parent)
     auto *all = makeButton(this, "SpeedButton4", QStringLiteral("全部选中"), 224, 70);
     auto *none = makeButton(this, "SpeedButton3", QStringLiteral("全部取消"), 224, 108);
     auto *back = makeButton(this, "SpeedButton2", QStringLiteral("返    回"), 224, 146);
-    connect(ok, &QPushButton::clicked, this, &ReportNotesDialog::SpeedButton1Click);
-    connect(all, &QPushButton::clicked, this, &ReportNotesDialog::SpeedButton4Click);
-    connect(none, &QPushButton::clicked, this, &ReportNotesDialog::SpeedButton3Click);
-    connect(back, &QPushButton::clicked, this, &ReportNotesDialog::SpeedButton2Click);
+    connect(ok, &QPushButton::clicked, this, &ReportNotesDialog::okClicked);
+    connect(all, &QPushButton::clicked, this, &ReportNotesDialog::selectAllClicked);
+    connect(none, &QPushButton::clicked, this, &ReportNotesDialog::clearAllClicked);
+    connect(back, &QPushButton::clicked, this, &ReportNotesDialog::closeClicked);
 
     FormCreate();
 }
@@ -60,10 +60,10 @@ void ReportNotesDialog::checkAll(bool ticked)
         CheckListBox1->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-void ReportNotesDialog::SpeedButton4Click() { checkAll(true); }
-void ReportNotesDialog::SpeedButton3Click() { checkAll(false); }
+void ReportNotesDialog::selectAllClicked() { checkAll(true); }
+void ReportNotesDialog::clearAllClicked() { checkAll(false); }
 
-void ReportNotesDialog::SpeedButton1Click()
+void ReportNotesDialog::okClicked()
 {
     RunGuarded(this, [this] {
         QList<TReportNote> notes;
@@ -94,8 +94,8 @@ CostStructureDialog::CostStructureDialog(const QString &CorpCode, QWidget *paren
 
     auto *ok = makeButton(this, "Button1", QStringLiteral("确 定"), 250, 214);
     auto *back = makeButton(this, "BitBtn1", QStringLiteral("返 回"), 350, 214);
-    connect(ok, &QPushButton::clicked, this, &CostStructureDialog::Button1Click);
-    connect(back, &QPushButton::clicked, this, &CostStructureDialog::BitBtn1Click);
+    connect(ok, &QPushButton::clicked, this, &CostStructureDialog::okClicked);
+    connect(back, &QPushButton::clicked, this, &CostStructureDialog::closeClicked);
 }
 
 void CostStructureDialog::showEvent(QShowEvent *event)
@@ -121,7 +121,7 @@ void CostStructureDialog::FormActivate()
     }
 }
 
-void CostStructureDialog::Button1Click()
+void CostStructureDialog::okClicked()
 {
     RunGuarded(this, [this] {
         TCostShares shares;

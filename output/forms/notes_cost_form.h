@@ -13,10 +13,10 @@ class ReportNotesDialog : public QDialog {
 public:
     explicit ReportNotesDialog(QWidget *parent = nullptr);
 
-    void SpeedButton1Click(); // 确定
-    void SpeedButton2Click() { close(); }
-    void SpeedButton3Click(); // 全部取消
-    void SpeedButton4Click(); // 全部选中
+    void okClicked(); // 确定
+    void closeClicked() { close(); }
+    void clearAllClicked(); // 全部取消
+    void selectAllClicked(); // 全部选中
 
 private:
     void FormCreate();
@@ -32,8 +32,8 @@ public:
     explicit CostStructureDialog(const QString &CorpCode, QWidget *parent = nullptr);
 
     void FormActivate();
-    void Button1Click(); // 确定
-    void BitBtn1Click() { close(); }
+    void okClicked(); // 确定
+    void closeClicked() { close(); }
 
 protected:
     void showEvent(QShowEvent *event) override;

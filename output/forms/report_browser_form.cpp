@@ -31,9 +31,6 @@ namespace {
 
 constexpr int NameRole = Qt::UserRole + 1; // the file's name on disk, kept while its caption is edited
 
-const QString WordExtension = QStringLiteral(".docx");
-const QString ExcelExtension = QStringLiteral(".xlsx");
-
 void plainMessage(const QString &text, QWidget *parent)
 {
     platform::showMessage(text, QString(), MsgIcon::None, MsgButton::Ok, MsgButton::Ok, parent);
@@ -99,7 +96,7 @@ ReportBrowserDialog::ReportBrowserDialog(QWidget *parent, TReportBrowserServices
     makeLabel(QStringLiteral("文件类型"), this, 256, 42, 56);
     ComboBox2 = makeFilterBox("ComboBox2", this, 314, 42, 150);
     // Sorted, as the filter reads the workbooks from index 0.
-    ComboBox2->addItems({QStringLiteral("EXCEL文件*.xlsx"), QStringLiteral("WORD文件*.docx")});
+    ComboBox2->addItems(ReportFileTypeEntries());
     makeLabel(QStringLiteral("报 告 类 型"), this, 8, 74, 56);
     ComboBox4 = makeFilterBox("ComboBox4", this, 66, 74, 180);
     ComboBox4->addItems({QStringLiteral("结论报告"), QStringLiteral("文字报告"), QStringLiteral("图文报告"),
@@ -141,7 +138,7 @@ ReportBrowserDialog::ReportBrowserDialog(QWidget *parent, TReportBrowserServices
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(ListView1), static_cast<QAbstractItemView *>(m_iconView)}) {
         view->setGeometry(8, 108, 804, 404);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QAbstractItemView::doubleClicked, this, &ReportBrowserDialog::ListView1DblClick);
+        connect(view, &QAbstractItemView::doubleClicked, this, &ReportBrowserDialog::fileDoubleClicked);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
             PopupMenu1->popup(view->viewport()->mapToGlobal(pos));
         });
@@ -164,10 +161,10 @@ ReportBrowserDialog::ReportBrowserDialog(QWidget *parent, TReportBrowserServices
     for (QComboBox *box : {ComboBox1, ComboBox2, ComboBox4})
         connect(box, &QComboBox::currentTextChanged, this, &ReportBrowserDialog::SearchFile);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &ReportBrowserDialog::SearchFile);
-    connect(CheckBox1, &QCheckBox::clicked, this, &ReportBrowserDialog::CheckBox1Click);
-    connect(S1, &QAction::triggered, this, &ReportBrowserDialog::S1Click);
-    connect(R1, &QAction::triggered, this, &ReportBrowserDialog::R1Click);
-    connect(N1, &QAction::triggered, this, &ReportBrowserDialog::N1Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &ReportBrowserDialog::creationTimeClicked);
+    connect(S1, &QAction::triggered, this, &ReportBrowserDialog::saveAsClicked);
+    connect(R1, &QAction::triggered, this, &ReportBrowserDialog::renameClicked);
+    connect(N1, &QAction::triggered, this, &ReportBrowserDialog::deleteClicked);
     connect(m_rows, &QStandardItemModel::itemChanged, this, &ReportBrowserDialog::ListView1Edited);
 
     FormCreate();
@@ -187,10 +184,10 @@ void ReportBrowserDialog::FormActivate()
     DateTimePicker1->setDate(QDate::currentDate());
     DateTimePicker1->blockSignals(blocked);
     CheckBox1->setChecked(true);
-    CheckBox1Click();
+    creationTimeClicked();
 }
 
-void ReportBrowserDialog::CheckBox1Click()
+void ReportBrowserDialog::creationTimeClicked()
 {
     DateTimePicker1->setEnabled(CheckBox1->isChecked());
 }
@@ -246,13 +243,13 @@ void ReportBrowserDialog::addRow(const TReportFileEntry &file, bool filtered)
     m_filling = true;
     auto *name = new QStandardItem(file.FileName);
     name->setData(file.FileName, NameRole);
-    name->setIcon(file.Word
-                      ? QIcon::fromTheme(QStringLiteral("x-office-document"), style()->standardIcon(QStyle::SP_FileIcon))
-                      : QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"),
-                                         style()->standardIcon(QStyle::SP_FileIcon)));
+    const QString icon = file.Kind == TReportFileKind::Word         ? QStringLiteral("x-office-document")
+                         : file.Kind == TReportFileKind::PowerPoint ? QStringLiteral("x-office-presentation")
+                                                                     : QStringLiteral("x-office-spreadsheet");
+    name->setIcon(QIcon::fromTheme(icon, style()->standardIcon(QStyle::SP_FileIcon)));
     name->setEditable(true);
     QList<QStandardItem *> row{name};
-    for (const QString &text : {ReportFileSizeText(file.Size), ReportFileTypeText(file.Word, filtered),
+    for (const QString &text : {ReportFileSizeText(file.Size), ReportFileTypeText(file.Kind, filtered),
                                 ReportFileTimeText(file.Created)}) {
         auto *cell = new QStandardItem(text);
         cell->setEditable(false);
@@ -321,14 +318,14 @@ QString ReportBrowserDialog::rowName(int row) const
     return m_rows->item(row, 0)->data(NameRole).toString();
 }
 
-void ReportBrowserDialog::ListView1DblClick()
+void ReportBrowserDialog::fileDoubleClicked()
 {
     const int row = selectedRow();
     if (row < 0)
         return;
     const QString name = rowName(row);
-    const bool word = name.endsWith(WordExtension);
-    if (!word && !name.endsWith(ExcelExtension))
+    const std::optional<TReportFileKind> kind = ReportFileKindOf(name);
+    if (!kind)
         return;
     const QString path = BrowserFilePath(ReportFolder, name);
     if (path.isEmpty() || !m_services.open)
@@ -337,23 +334,26 @@ void ReportBrowserDialog::ListView1DblClick()
     const bool opened = m_services.open(path);
     QApplication::restoreOverrideCursor();
     if (!opened)
-        plainMessage(word ? QStringLiteral("没有安装WORD") : QStringLiteral("没有安装EXCEL"), this);
+        plainMessage(*kind == TReportFileKind::Word         ? QStringLiteral("没有安装WORD")
+                     : *kind == TReportFileKind::PowerPoint ? QStringLiteral("没有安装POWERPOINT")
+                                                            : QStringLiteral("没有安装EXCEL"),
+                     this);
 }
 
-void ReportBrowserDialog::S1Click()
+void ReportBrowserDialog::saveAsClicked()
 {
     const int row = selectedRow();
     if (row < 0 || !m_services.chooseTarget)
         return;
     const QString name = rowName(row);
-    const QString filter = name.endsWith(WordExtension) ? QStringLiteral("*.docx") : QStringLiteral("*.xlsx");
+    const QString filter = QLatin1Char('*') + ReportFileExtension(ReportFileKindOf(name).value_or(TReportFileKind::Excel));
     const QString target = m_services.chooseTarget(this, name, filter);
     // A failed copy ends the action without a word.
     if (!target.isEmpty())
         CopyReportFile(ReportFolder, name, target);
 }
 
-void ReportBrowserDialog::R1Click()
+void ReportBrowserDialog::renameClicked()
 {
     const int row = selectedRow();
     if (row < 0)
@@ -381,7 +381,7 @@ void ReportBrowserDialog::ListView1Edited(QStandardItem *item)
     m_filling = false;
 }
 
-void ReportBrowserDialog::N1Click()
+void ReportBrowserDialog::deleteClicked()
 {
     const int row = selectedRow();
     if (row < 0)

@@ -43,16 +43,16 @@ public:
 
 public Q_SLOTS:
     void FormCreate();
-    void CheckBox1Click();
+    void creationTimeClicked();
     void SearchFile();
     void btnLargeIconsClick();
     void btnSmallIconsClick();
     void btnListClick();
     void btnReportClick();
-    void ListView1DblClick();
-    void S1Click();
-    void R1Click();
-    void N1Click();
+    void fileDoubleClicked();
+    void saveAsClicked();
+    void renameClicked();
+    void deleteClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

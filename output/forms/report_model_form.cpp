@@ -99,16 +99,16 @@ void ReportModelDialog::buildControls()
         syncTicks();
     });
     connect(Tvw_BaoGao, &QTreeWidget::currentItemChanged, this, [this] { Tvw_BaoGaoChange(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &ReportModelDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ReportModelDialog::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ReportModelDialog::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &ReportModelDialog::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &ReportModelDialog::BitBtn5Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &ReportModelDialog::BitBtn6Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &ReportModelDialog::BitBtn7Click);
-    connect(BitBtn8, &QPushButton::clicked, this, &ReportModelDialog::BitBtn8Click);
-    connect(BitBtn9, &QPushButton::clicked, this, &ReportModelDialog::BitBtn9Click);
-    connect(BitBtn10, &QPushButton::clicked, this, &ReportModelDialog::BitBtn10Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ReportModelDialog::okClicked);
+    connect(BitBtn2, &QPushButton::clicked, this, &ReportModelDialog::makeDefaultClicked);
+    connect(BitBtn3, &QPushButton::clicked, this, &ReportModelDialog::selectAllClicked);
+    connect(BitBtn4, &QPushButton::clicked, this, &ReportModelDialog::clearAllClicked);
+    connect(BitBtn5, &QPushButton::clicked, this, &ReportModelDialog::saveModelClicked);
+    connect(BitBtn6, &QPushButton::clicked, this, &ReportModelDialog::moveUpClicked);
+    connect(BitBtn7, &QPushButton::clicked, this, &ReportModelDialog::moveDownClicked);
+    connect(BitBtn8, &QPushButton::clicked, this, &ReportModelDialog::restoreDefaultsClicked);
+    connect(BitBtn9, &QPushButton::clicked, this, &ReportModelDialog::renameItemClicked);
+    connect(BitBtn10, &QPushButton::clicked, this, &ReportModelDialog::deleteModelClicked);
 }
 
 void ReportModelDialog::loadTree()
@@ -245,7 +245,7 @@ void ReportModelDialog::selectFirstModel()
     Tvw_BaoGaoChange();
 }
 
-void ReportModelDialog::BitBtn1Click()
+void ReportModelDialog::okClicked()
 {
     m_confirmed = true;
     accept();
@@ -258,7 +258,7 @@ void ReportModelDialog::done(int result)
     QDialog::done(result);
 }
 
-void ReportModelDialog::BitBtn5Click()
+void ReportModelDialog::saveModelClicked()
 {
     RunGuarded(this, [this] {
         const TModelSaving saving = SaveModel(m_tree, edt_name->text(), CurUser().Id);
@@ -271,7 +271,7 @@ void ReportModelDialog::BitBtn5Click()
     });
 }
 
-void ReportModelDialog::BitBtn2Click()
+void ReportModelDialog::makeDefaultClicked()
 {
     RunGuarded(this, [this] {
         const QTreeWidgetItem *item = Tvw_BaoGao->currentItem();
@@ -283,7 +283,7 @@ void ReportModelDialog::BitBtn2Click()
     });
 }
 
-void ReportModelDialog::BitBtn10Click()
+void ReportModelDialog::deleteModelClicked()
 {
     QTreeWidgetItem *item = Tvw_BaoGao->currentItem();
     if (!item)
@@ -304,7 +304,7 @@ void ReportModelDialog::BitBtn10Click()
     });
 }
 
-void ReportModelDialog::BitBtn6Click()
+void ReportModelDialog::moveUpClicked()
 {
     QTreeWidgetItem *item = tree_left->currentItem();
     if (!item)
@@ -316,7 +316,7 @@ void ReportModelDialog::BitBtn6Click()
     tree_left->setCurrentItem(itemOf(node));
 }
 
-void ReportModelDialog::BitBtn7Click()
+void ReportModelDialog::moveDownClicked()
 {
     QTreeWidgetItem *item = tree_left->currentItem();
     if (!item)
@@ -328,7 +328,7 @@ void ReportModelDialog::BitBtn7Click()
     tree_left->setCurrentItem(itemOf(node));
 }
 
-void ReportModelDialog::BitBtn8Click()
+void ReportModelDialog::restoreDefaultsClicked()
 {
     RunGuarded(this, [this] {
         loadTree();
@@ -337,7 +337,7 @@ void ReportModelDialog::BitBtn8Click()
     });
 }
 
-void ReportModelDialog::BitBtn9Click() { ModelItemRenameDialog::Open(this); }
+void ReportModelDialog::renameItemClicked() { ModelItemRenameDialog::Open(this); }
 
 // ---------------------------------------------------------------------------------------------
 // ModelItemRenameDialog
@@ -355,8 +355,8 @@ ModelItemRenameDialog::ModelItemRenameDialog(ReportModelDialog *owner) : QDialog
     Edit1->setGeometry(16, 38, 268, 24);
     auto *ok = makeButton(this, "BitBtn1", QStringLiteral("确     定"), 60, 84);
     auto *back = makeButton(this, "BitBtn2", QStringLiteral("返    回"), 160, 84);
-    connect(ok, &QPushButton::clicked, this, &ModelItemRenameDialog::BitBtn1Click);
-    connect(back, &QPushButton::clicked, this, &ModelItemRenameDialog::BitBtn2Click);
+    connect(ok, &QPushButton::clicked, this, &ModelItemRenameDialog::okClicked);
+    connect(back, &QPushButton::clicked, this, &ModelItemRenameDialog::closeClicked);
 }
 
 void ModelItemRenameDialog::Open(ReportModelDialog *owner)
@@ -372,7 +372,7 @@ void ModelItemRenameDialog::Open(ReportModelDialog *owner)
     form.exec();
 }
 
-void ModelItemRenameDialog::BitBtn1Click()
+void ModelItemRenameDialog::okClicked()
 {
     if (!Edit1->text().isEmpty())
         m_owner->SetSelectedTitle(Edit1->text());

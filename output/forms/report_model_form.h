@@ -34,16 +34,16 @@ public:
 
     void LoadModelList();
     void Check(int Mode);
-    void BitBtn1Click();  // 确定
-    void BitBtn2Click();  // 默认模型
-    void BitBtn3Click() { Check(1); }
-    void BitBtn4Click() { Check(2); }
-    void BitBtn5Click();  // 保存
-    void BitBtn6Click();  // 上移
-    void BitBtn7Click();  // 下移
-    void BitBtn8Click();  // 恢复默认
-    void BitBtn9Click();  // 修改名称
-    void BitBtn10Click(); // 删除
+    void okClicked();  // 确定
+    void makeDefaultClicked();  // 默认模型
+    void selectAllClicked() { Check(1); }
+    void clearAllClicked() { Check(2); }
+    void saveModelClicked();  // 保存
+    void moveUpClicked();  // 上移
+    void moveDownClicked();  // 下移
+    void restoreDefaultsClicked();  // 恢复默认
+    void renameItemClicked();  // 修改名称
+    void deleteModelClicked(); // 删除
     void Tvw_BaoGaoChange();
 
     // Leaving without 确定 unticks the whole tree, so a waiting report sees no chapter.
@@ -97,8 +97,8 @@ public:
     // told "请选择修改项！" and the dialog does not stay open.
     static void Open(ReportModelDialog *owner);
 
-    void BitBtn1Click(); // 确定
-    void BitBtn2Click() { close(); }
+    void okClicked(); // 确定
+    void closeClicked() { close(); }
 
 private:
     ReportModelDialog *m_owner;

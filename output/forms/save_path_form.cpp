@@ -67,28 +67,28 @@ SaveFolderDialog::SaveFolderDialog(QWidget *parent)
     for (QPushButton *b : {Button3, Button1})
         b->setAutoDefault(false);
 
-    connect(DriveComboBox1, &QComboBox::activated, this, &SaveFolderDialog::DriveComboBox1Change);
+    connect(DriveComboBox1, &QComboBox::activated, this, &SaveFolderDialog::driveChanged);
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &SaveFolderDialog::DirectoryListBox1Change);
-    connect(Button3, &QPushButton::clicked, this, &SaveFolderDialog::Button3Click);
-    connect(Button1, &QPushButton::clicked, this, &SaveFolderDialog::Button1Click);
+            &SaveFolderDialog::folderChanged);
+    connect(Button3, &QPushButton::clicked, this, &SaveFolderDialog::okClicked);
+    connect(Button1, &QPushButton::clicked, this, &SaveFolderDialog::closeClicked);
 }
 
-void SaveFolderDialog::DriveComboBox1Change()
+void SaveFolderDialog::driveChanged()
 {
     const QString root = DriveComboBox1->currentText();
     Edit1->setText(root);
     DirectoryListBox1->setRootIndex(m_folders->index(root));
 }
 
-void SaveFolderDialog::DirectoryListBox1Change()
+void SaveFolderDialog::folderChanged()
 {
     const QModelIndex current = DirectoryListBox1->currentIndex();
     if (current.isValid())
         Edit1->setText(QDir::toNativeSeparators(m_folders->filePath(current)));
 }
 
-void SaveFolderDialog::Button3Click()
+void SaveFolderDialog::okClicked()
 {
     QString path = Edit1->text().trimmed();
     // Stored without a final separator, as the readers add their own.
@@ -115,7 +115,7 @@ void SaveFolderDialog::Button3Click()
     accept();
 }
 
-void SaveFolderDialog::Button1Click()
+void SaveFolderDialog::closeClicked()
 {
     reject();
 }

@@ -16,10 +16,10 @@ public:
     explicit SaveFolderDialog(QWidget *parent = nullptr);
 
 public Q_SLOTS:
-    void DriveComboBox1Change();
-    void DirectoryListBox1Change();
-    void Button3Click();
-    void Button1Click();
+    void driveChanged();
+    void folderChanged();
+    void okClicked();
+    void closeClicked();
 
 private:
     QLineEdit *Edit1 = nullptr;

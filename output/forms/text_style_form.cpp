@@ -113,11 +113,11 @@ TextStyleDialog::TextStyleDialog(QWidget *parent)
     SpeedButton5 = button("SpeedButton5", QStringLiteral("设为默认"), 388);
     SpeedButton4 = button("SpeedButton4", QStringLiteral("返回"), 470);
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this, &TextStyleDialog::TreeView1Click);
-    connect(SpeedButton6, &QPushButton::clicked, this, &TextStyleDialog::SpeedButton6Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TextStyleDialog::SpeedButton3Click);
-    connect(SpeedButton5, &QPushButton::clicked, this, &TextStyleDialog::SpeedButton5Click);
-    connect(SpeedButton4, &QPushButton::clicked, this, &TextStyleDialog::SpeedButton4Click);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, &TextStyleDialog::styleSetClicked);
+    connect(SpeedButton6, &QPushButton::clicked, this, &TextStyleDialog::saveClicked);
+    connect(SpeedButton3, &QPushButton::clicked, this, &TextStyleDialog::deleteClicked);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TextStyleDialog::makeDefaultClicked);
+    connect(SpeedButton4, &QPushButton::clicked, this, &TextStyleDialog::closeClicked);
 }
 
 void TextStyleDialog::showEvent(QShowEvent *event)
@@ -150,7 +150,7 @@ QString TextStyleDialog::selectedName() const
     return selected.isEmpty() ? QString() : selected.first()->text(0);
 }
 
-void TextStyleDialog::TreeView1Click()
+void TextStyleDialog::styleSetClicked()
 {
     const QString name = selectedName();
     if (name.isEmpty())
@@ -173,7 +173,7 @@ void TextStyleDialog::TreeView1Click()
     });
 }
 
-void TextStyleDialog::SpeedButton6Click()
+void TextStyleDialog::saveClicked()
 {
     TStyleSet set;
     set.Name = YsName->text();
@@ -199,7 +199,7 @@ void TextStyleDialog::SpeedButton6Click()
     });
 }
 
-void TextStyleDialog::SpeedButton3Click()
+void TextStyleDialog::deleteClicked()
 {
     const QString name = selectedName();
     if (name.isEmpty() || name == SystemStyleSetName)
@@ -209,7 +209,7 @@ void TextStyleDialog::SpeedButton3Click()
     Refresh();
 }
 
-void TextStyleDialog::SpeedButton5Click()
+void TextStyleDialog::makeDefaultClicked()
 {
     const QString name = selectedName();
     if (name.isEmpty())
@@ -225,7 +225,7 @@ void TextStyleDialog::SpeedButton5Click()
         accept();
 }
 
-void TextStyleDialog::SpeedButton4Click()
+void TextStyleDialog::closeClicked()
 {
     reject();
 }

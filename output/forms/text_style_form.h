@@ -21,11 +21,11 @@ public:
     explicit TextStyleDialog(QWidget *parent = nullptr);
 
 public Q_SLOTS:
-    void TreeView1Click();
-    void SpeedButton6Click();
-    void SpeedButton3Click();
-    void SpeedButton5Click();
-    void SpeedButton4Click();
+    void styleSetClicked();
+    void saveClicked();
+    void deleteClicked();
+    void makeDefaultClicked();
+    void closeClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

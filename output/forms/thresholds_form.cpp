@@ -99,10 +99,10 @@ ThresholdsDialog::ThresholdsDialog(const TThresholdCompany &company, QWidget *pa
     BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
 
     // Only a choice of the user reloads; the opener's choice is loaded when the form shows.
-    connect(ComboBox1, &QComboBox::activated, this, &ThresholdsDialog::ComboBox1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &ThresholdsDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ThresholdsDialog::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ThresholdsDialog::BitBtn3Click);
+    connect(ComboBox1, &QComboBox::activated, this, &ThresholdsDialog::thresholdPageChanged);
+    connect(BitBtn1, &QPushButton::clicked, this, &ThresholdsDialog::okClicked);
+    connect(BitBtn2, &QPushButton::clicked, this, &ThresholdsDialog::closeClicked);
+    connect(BitBtn3, &QPushButton::clicked, this, &ThresholdsDialog::restoreIndustryValuesClicked);
 
     FormCreate();
 }
@@ -135,7 +135,7 @@ void ThresholdsDialog::showEvent(QShowEvent *event)
 
 void ThresholdsDialog::FormActivate()
 {
-    ComboBox1Change();
+    thresholdPageChanged();
 }
 
 void ThresholdsDialog::layOutGrid(QTableWidget *grid, const TThresholdGridLayout &layout, const QString &corner,
@@ -173,7 +173,7 @@ QList<QStringList> ThresholdsDialog::gridCells(QTableWidget *grid, const TThresh
     return cells;
 }
 
-void ThresholdsDialog::ComboBox1Change()
+void ThresholdsDialog::thresholdPageChanged()
 {
     RunGuarded(this, [this] {
         const int index = ThresholdPageIndex(ComboBox1->currentText());
@@ -202,7 +202,7 @@ void ThresholdsDialog::ComboBox1Change()
     });
 }
 
-void ThresholdsDialog::BitBtn1Click()
+void ThresholdsDialog::okClicked()
 {
     if (m_loadedPage < 0)
         return;
@@ -218,12 +218,12 @@ void ThresholdsDialog::BitBtn1Click()
     });
 }
 
-void ThresholdsDialog::BitBtn2Click()
+void ThresholdsDialog::closeClicked()
 {
     close();
 }
 
-void ThresholdsDialog::BitBtn3Click()
+void ThresholdsDialog::restoreIndustryValuesClicked()
 {
     RunGuarded(this, [this] {
         RestoreIndustryThresholds(m_company);

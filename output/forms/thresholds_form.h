@@ -21,10 +21,10 @@ public:
     void setPage(int index);
 
     void FormActivate();
-    void ComboBox1Change();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void thresholdPageChanged();
+    void okClicked();
+    void closeClicked();
+    void restoreIndustryValuesClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

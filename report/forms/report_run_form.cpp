@@ -9,6 +9,7 @@
 #include "report/conclusion_report.h"
 #include "report/detail_chapters.h"
 #include "view_report.h"
+#include "report/report_saving.h"
 #include "shell/current_company.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
@@ -72,7 +73,11 @@ void RunReportFromWindow(THandOverCall &Call)
         platform::showMessage(outcome.Message->Text, outcome.Message->Caption, outcome.Message->Icon,
                               platform::MsgButton::Ok, platform::MsgButton::Ok, window);
     if (outcome.ShowPeriodSettings)
-        window->BitBtn7Click();
+        window->showPeriodSettingsClicked();
+    // A saved document is said with where it lies; it is not opened by itself.
+    if (outcome.Status == ReportStatus::Finished && !outcome.SavedFiles.isEmpty())
+        platform::showMessage(ReportSavedText(outcome.SavedFiles), QStringLiteral("提示窗"),
+                              platform::MsgIcon::Information, platform::MsgButton::Ok, platform::MsgButton::Ok, window);
 }
 
 } // namespace

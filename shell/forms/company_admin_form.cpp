@@ -72,10 +72,10 @@ void CompanySearchDialog::buildControls()
     Button2 = button(QStringLiteral("Button2"), QStringLiteral("确认"), this, {110, 456, 80, 30});
     Button1 = button(QStringLiteral("Button1"), QStringLiteral("退出"), this, {200, 456, 80, 30});
 
-    connect(FlatButton1, &QPushButton::clicked, this, &CompanySearchDialog::FlatButton1Click);
+    connect(FlatButton1, &QPushButton::clicked, this, &CompanySearchDialog::searchClicked);
     connect(EditCorp, &QLineEdit::textChanged, this, &CompanySearchDialog::EditCorpChange);
-    connect(Button2, &QPushButton::clicked, this, &CompanySearchDialog::Button2Click);
-    connect(Button1, &QPushButton::clicked, this, &CompanySearchDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &CompanySearchDialog::confirmClicked);
+    connect(Button1, &QPushButton::clicked, this, &CompanySearchDialog::closeClicked);
 }
 
 void CompanySearchDialog::SetCorpData(const dataset::DataSet &packet)
@@ -108,7 +108,7 @@ void CompanySearchDialog::FormShow()
     Edit1->setFocus();
 }
 
-void CompanySearchDialog::FlatButton1Click()
+void CompanySearchDialog::searchClicked()
 {
     // The text is taken as typed, blanks included.
     cdsSerData = CompaniesNamedLike(m_packet, Edit1->text());
@@ -122,14 +122,14 @@ void CompanySearchDialog::EditCorpChange()
         DBGrid1->setCurrentCell(row, 0);
 }
 
-void CompanySearchDialog::Button2Click()
+void CompanySearchDialog::confirmClicked()
 {
     const int row = DBGrid1->currentRow();
     SelectedCorpId = row >= 0 && row < cdsSerData.rowCount() ? int(cdsSerData.asInteger(row, QStringLiteral("id"))) : 0;
     accept();
 }
 
-void CompanySearchDialog::Button1Click()
+void CompanySearchDialog::closeClicked()
 {
     reject();
 }
@@ -182,8 +182,11 @@ void NavigatorPinyinChange(THandOverCall &call)
     const int id = CompanyIdByPinyin(edit->text());
     if (id == 0)
         return;
-    if (QTreeWidgetItem *node = FindNodeById(id, tree))
+    // Chosen by its name as if clicked: the status bar and the period lists follow.
+    if (QTreeWidgetItem *node = FindNodeById(id, tree)) {
         tree->setCurrentItem(node);
+        window->treeNodeClicked();
+    }
 }
 
 void ExportCompanyList(QWidget *owner, const TCompanyListOutput &output)

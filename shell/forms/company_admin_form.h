@@ -29,10 +29,10 @@ public:
     int selectedCorpId() const { return SelectedCorpId; }
 
     void FormShow();
-    void FlatButton1Click();
+    void searchClicked();
     void EditCorpChange();
-    void Button2Click();
-    void Button1Click();
+    void confirmClicked();
+    void closeClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

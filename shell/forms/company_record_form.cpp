@@ -97,8 +97,8 @@ void CompanyRecordDialog::buildControls()
     setTabOrder(ComboBox1, Button1);
     setTabOrder(Button1, Button2);
 
-    connect(Button1, &QPushButton::clicked, this, &CompanyRecordDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &CompanyRecordDialog::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &CompanyRecordDialog::okClicked);
+    connect(Button2, &QPushButton::clicked, this, &CompanyRecordDialog::closeClicked);
 }
 
 bool CompanyRecordDialog::changingMode() const
@@ -164,13 +164,13 @@ bool CompanyRecordDialog::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         // Keys that type nothing (arrows, Home ...) pass.
-        if (!key->text().isEmpty() && Edit2KeyPress(key->text().front()))
+        if (!key->text().isEmpty() && codeKeyPressed(key->text().front()))
             return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-bool CompanyRecordDialog::Edit2KeyPress(QChar key)
+bool CompanyRecordDialog::codeKeyPressed(QChar key)
 {
     switch (CodeKeyAction(key, Edit2->text())) {
     case TCodeKey::Accept:
@@ -185,7 +185,7 @@ bool CompanyRecordDialog::Edit2KeyPress(QChar key)
     return true;
 }
 
-void CompanyRecordDialog::Button1Click()
+void CompanyRecordDialog::okClicked()
 {
     const QString message = CompanyFieldsMessage(Edit1->text(), Edit2->text(), ComboBox1->currentText());
     if (!message.isEmpty()) {
@@ -217,7 +217,7 @@ void CompanyRecordDialog::saveNew()
     accept();
 }
 
-void CompanyRecordDialog::Button2Click()
+void CompanyRecordDialog::closeClicked()
 {
     reject();
 }

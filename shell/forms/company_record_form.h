@@ -32,8 +32,8 @@ public:
     void PrepareChange(const TNodeInfo &Node, const QString &CreatorName);
 
 public Q_SLOTS:
-    void Button1Click();   // 确定
-    void Button2Click();   // 返回
+    void okClicked();   // 确定
+    void closeClicked();   // 返回
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,7 +43,7 @@ private:
     void buildControls();
     void FormShow();
     // True when the key is to go no further.
-    bool Edit2KeyPress(QChar key);
+    bool codeKeyPressed(QChar key);
     void saveChange();
     void saveNew();
 

@@ -121,8 +121,8 @@ void LogViewerDialog::buildControls()
     DBGridLog->verticalHeader()->hide();
 
     connect(btnQuery, &QPushButton::clicked, this, &LogViewerDialog::btnQueryClick);
-    connect(SpeedButton2, &QPushButton::clicked, this, &LogViewerDialog::SpeedButton2Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &LogViewerDialog::SpeedButton3Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &LogViewerDialog::exportClicked);
+    connect(SpeedButton3, &QPushButton::clicked, this, &LogViewerDialog::closeClicked);
     connect(edtUserID, &QLineEdit::textChanged, this, &LogViewerDialog::edtUserIDChange);
     connect(edtUserName, &QLineEdit::textChanged, this, &LogViewerDialog::edtUserNameChange);
     connect(edtOrgID, &QLineEdit::textChanged, this, &LogViewerDialog::edtOrgIDChange);
@@ -191,7 +191,7 @@ void LogViewerDialog::fillGrid()
         DBGridLog->setCurrentCell(0, 0);
 }
 
-void LogViewerDialog::SpeedButton2Click()
+void LogViewerDialog::exportClicked()
 {
     if (!m_export)
         return;
@@ -201,7 +201,7 @@ void LogViewerDialog::SpeedButton2Click()
     });
 }
 
-void LogViewerDialog::SpeedButton3Click()
+void LogViewerDialog::closeClicked()
 {
     close();
 }

@@ -31,8 +31,8 @@ public:
 
 public Q_SLOTS:
     void btnQueryClick();      // 查询
-    void SpeedButton2Click();  // 导出
-    void SpeedButton3Click();  // 退出
+    void exportClicked();  // 导出
+    void closeClicked();  // 退出
 
 protected:
     void showEvent(QShowEvent *event) override;

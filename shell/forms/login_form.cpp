@@ -113,12 +113,12 @@ void LoginDialog::buildControls()
     setTabOrder(Button2, Button1);
     setTabOrder(Button1, FlatButton1);
 
-    connect(edt_bm, &QLineEdit::textChanged, this, &LoginDialog::edt_bmChange);
-    connect(edt2, &QLineEdit::textChanged, this, &LoginDialog::edt2Change);
+    connect(edt_bm, &QLineEdit::textChanged, this, &LoginDialog::userCodeChanged);
+    connect(edt2, &QLineEdit::textChanged, this, &LoginDialog::userNameChanged);
     connect(Edit1, &QLineEdit::returnPressed, Button2, &QPushButton::click);
-    connect(Button2, &QPushButton::clicked, this, &LoginDialog::BitBtn2Click);
-    connect(Button1, &QPushButton::clicked, this, &LoginDialog::BitBtn1Click);
-    connect(FlatButton1, &QPushButton::clicked, this, &LoginDialog::FlatButton1Click);
+    connect(Button2, &QPushButton::clicked, this, &LoginDialog::enterClicked);
+    connect(Button1, &QPushButton::clicked, this, &LoginDialog::quitClicked);
+    connect(FlatButton1, &QPushButton::clicked, this, &LoginDialog::connectionSettingsClicked);
     edt_bm->installEventFilter(this);
 }
 
@@ -173,7 +173,7 @@ void LoginDialog::keyPressEvent(QKeyEvent *event)
 
 void LoginDialog::reject()
 {
-    BitBtn1Click();
+    quitClicked();
 }
 
 bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
@@ -188,14 +188,14 @@ bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void LoginDialog::edt_bmChange(const QString &text)
+void LoginDialog::userCodeChanged(const QString &text)
 {
     if (!m_userListOpen || text.isEmpty())
         return;
     edt2->setText(UserNameForCode(m_users, text.trimmed()).value_or(QString()));
 }
 
-void LoginDialog::edt2Change(const QString &text)
+void LoginDialog::userNameChanged(const QString &text)
 {
     if (!m_userListOpen || text.isEmpty())
         return;
@@ -218,7 +218,7 @@ void LoginDialog::SetUserList(const dataset::DataSet &users)
         edt2->setText(m_users.asString(0, QStringLiteral("Name")).trimmed());
 }
 
-void LoginDialog::BitBtn2Click()
+void LoginDialog::enterClicked()
 {
     if (!m_userListOpen)
         return;
@@ -280,14 +280,14 @@ void LoginDialog::BitBtn2Click()
     done(QDialog::Accepted);
 }
 
-void LoginDialog::BitBtn1Click()
+void LoginDialog::quitClicked()
 {
     if (appserver::AppServer::isRunning())
         appserver::CoApp::Create()->ShutdownServer();
     QDialog::reject();
 }
 
-void LoginDialog::FlatButton1Click()
+void LoginDialog::connectionSettingsClicked()
 {
     ConnectionDialog dialog(this, this);
     dialog.exec();

@@ -31,9 +31,9 @@ public:
     void SetUserList(const dataset::DataSet &users);
 
 public Q_SLOTS:
-    void BitBtn2Click();     // 进入
-    void BitBtn1Click();     // 退出
-    void FlatButton1Click(); // 连接设置
+    void enterClicked();     // 进入
+    void quitClicked();     // 退出
+    void connectionSettingsClicked(); // 连接设置
     // Closing the window by the title bar leaves as 退出 does.
     void reject() override;
 
@@ -45,8 +45,8 @@ protected:
 private:
     void buildControls();
     void FormCreate();
-    void edt_bmChange(const QString &text);
-    void edt2Change(const QString &text);
+    void userCodeChanged(const QString &text);
+    void userNameChanged(const QString &text);
     void setAnnouncement(const QString &text);
 
     dataset::DataSet m_users;

@@ -22,11 +22,11 @@ namespace {
 using Command = MainWindow::MenuEntry::Command;
 
 void cmdOpenForm(MainWindow *w, QAction *a) { w->openForm(a); }
-void cmdReport(MainWindow *w, QAction *a) { w->NGuanLiClick(a); }
-void cmdModule(MainWindow *w, QAction *a) { w->N83Click(a); }
+void cmdReport(MainWindow *w, QAction *a) { w->reportMenuClicked(a); }
+void cmdModule(MainWindow *w, QAction *a) { w->detailModuleMenuClicked(a); }
 void cmdDetailTopic(MainWindow *w, QAction *a) { w->detailTopicClick(a); }
-void cmdPeriodReport(MainWindow *w, QAction *a) { w->N58Click(a); }
-void cmdBudgetDetail(MainWindow *w, QAction *a) { w->N131Click(a); }
+void cmdPeriodReport(MainWindow *w, QAction *a) { w->reportPeriodMenuClicked(a); }
+void cmdBudgetDetail(MainWindow *w, QAction *a) { w->budgetDetailMenuClicked(a); }
 void cmdIndicatorOutput(MainWindow *w, QAction *a) { w->indicatorOutputClick(a); }
 void cmdThresholds(MainWindow *w, QAction *a) { w->companyThresholdsClick(a); }
 void cmdImportProgram(MainWindow *w, QAction *a) { w->startImportProgram(a); }
@@ -65,9 +65,9 @@ QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
     const Command exportData = [](MainWindow *w, QAction *a) { w->exportDataClick(a); };
     const Command duPont = [](MainWindow *w, QAction *a) { w->duPontClick(a); };
     const Command viewReport = [](MainWindow *w, QAction *) { w->viewReportClick(); };
-    const Command budgetReport = [](MainWindow *w, QAction *) { w->N129Click(); };
-    const Command nothing = [](MainWindow *w, QAction *) { w->N137Click(); };
-    const Command budgetContent = [](MainWindow *w, QAction *a) { w->N139Click(a); };
+    const Command budgetReport = [](MainWindow *w, QAction *) { w->budgetReportMenuClicked(); };
+    const Command nothing = [](MainWindow *w, QAction *) { w->budgetDetailItemsMenuClicked(); };
+    const Command budgetContent = [](MainWindow *w, QAction *a) { w->budgetDetailContentMenuClicked(a); };
     const Command about = [](MainWindow *w, QAction *) { w->aboutClick(); };
     const Command help = [](MainWindow *w, QAction *) { w->helpClick(); };
     const Command logViewer = [](MainWindow *w, QAction *a) { w->logViewerClick(a); };
@@ -75,7 +75,7 @@ QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
     const Command calculator = [](MainWindow *w, QAction *) { w->calculatorClick(); };
     const Command exitProgram = [](MainWindow *w, QAction *) { w->exitClick(); };
     const Command office = [](MainWindow *w, QAction *) { w->officeSettingsClick(); };
-    const Command convert = [](MainWindow *w, QAction *) { w->N79Click(); };
+    const Command convert = [](MainWindow *w, QAction *) { w->switchViewClicked(); };
     constexpr int Snap = NeedsSnapshot;
 
     add(0, "mnuCompany", "公司管理");
@@ -330,12 +330,12 @@ void MainWindow::wireToolButtons()
     });
     connect(SpeedButton161, &QToolButton::clicked, this,
             [this] { RunGuarded(this, [this] { writeDataClick(SpeedButton161); }); });
-    connect(SpeedButton9, &QToolButton::clicked, this, [this] { RunGuarded(this, [this] { SpeedButton9Click(); }); });
-    connect(FlatButton1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { FlatButton1Click(); }); });
+    connect(SpeedButton9, &QToolButton::clicked, this, [this] { RunGuarded(this, [this] { viewDataClicked(); }); });
+    connect(FlatButton1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { advancedSearchClicked(); }); });
     for (QToolButton *b : m_reportKindButtons)
-        connect(b, &QToolButton::clicked, this, [this, b] { RunGuarded(this, [this, b] { SpeedButton1Click(b); }); });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { RunGuarded(this, [this] { TreeView1Change(); }); });
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { RunGuarded(this, [this] { TreeView1Click(); }); });
+        connect(b, &QToolButton::clicked, this, [this, b] { RunGuarded(this, [this, b] { reportKindClicked(b); }); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { RunGuarded(this, [this] { treeSelectionChanged(); }); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { RunGuarded(this, [this] { treeNodeClicked(); }); });
 }
 
 void MainWindow::applyHandOverState()

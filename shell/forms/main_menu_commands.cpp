@@ -204,12 +204,12 @@ void MainWindow::dataViewClick(QAction *)
     ToggleDataView();
 }
 
-void MainWindow::N79Click()
+void MainWindow::switchViewClicked()
 {
     ToggleDataView();
 }
 
-void MainWindow::SpeedButton9Click()
+void MainWindow::viewDataClicked()
 {
     SpeedButton9->setText(SpeedButton9->text() != u"查看数据" ? QStringLiteral("查看数据") : QStringLiteral("顾问报告"));
     ToggleDataView();
@@ -283,13 +283,15 @@ void MainWindow::dataCalculationClick(QAction *sender)
     handOver(QStringLiteral("TCalculateFrm"), call);
 }
 
-void MainWindow::FlatButton1Click()
+void MainWindow::advancedSearchClicked()
 {
     THandOverCall call;
     call.Entry = FlatButton1->objectName();
     handOver(QStringLiteral("SearchCompany"), call);
     if (call.SelectedCorpId == 0)
         return;
-    if (QTreeWidgetItem *node = FindNodeById(call.SelectedCorpId, TreeView1))
+    if (QTreeWidgetItem *node = FindNodeById(call.SelectedCorpId, TreeView1)) {
         TreeView1->setCurrentItem(node);
+        treeNodeClicked();
+    }
 }

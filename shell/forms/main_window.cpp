@@ -133,7 +133,7 @@ void MainWindow::FormShow()
     analysisContext().ApplyShownDefaults();
     ToggleDataView();
     ToggleDataView();
-    BitBtn7Click();
+    showPeriodSettingsClicked();
     ApplyMenuRights();
     if (CurUser().Jibie != QLatin1String("1"))
         setActionVisible(MainMenu2, "N46", false);   // 日志管理

@@ -49,9 +49,9 @@ public:
     // Builds the tree and the caches; status panel 3 names the last operator of Morvex.ini.
     void BuildCompanyTreeAndUser();
     // Selection changed (by the user or by code): a company node becomes the current company.
-    void TreeView1Change();
+    void treeSelectionChanged();
     // A click on the tree: the status bar names the organisation or the company and its creator.
-    void TreeView1Click();
+    void treeNodeClicked();
     void EnsureCostDefaults();
     QString UserNameById(const QString &userId) const;
     // The selected tree node when it is a company, else none.
@@ -77,8 +77,8 @@ public:
     void duPontClick(QAction *sender);
     void companyThresholdsClick(QAction *sender);
     void dataViewClick(QAction *sender);
-    void N79Click();
-    void SpeedButton9Click();
+    void switchViewClicked();
+    void viewDataClicked();
     void logViewerClick(QAction *sender);
     void helpClick();
     void calculatorClick();
@@ -87,12 +87,12 @@ public:
     void officeSettingsClick();
     void exitClick();
     void dataCalculationClick(QAction *sender);
-    void FlatButton1Click();
+    void advancedSearchClicked();
 
     // --- navigator sections (hidden in this build) ---
     // A section clicked: its list (or, for 公司管理, the tree) fills the column and the sections
     // are docked above and below it.
-    void FlatPanel1Click(QWidget *section);
+    void navigatorSectionClicked(QWidget *section);
     // An item of the section list double-clicked: runs the command of that item.
     void LstDetailDblClick();
 
@@ -109,17 +109,17 @@ public:
 
     // --- report panel ---
     void cj_cbboxChange();
-    void RadioGroup1Click();
+    void periodKindClicked();
     void LoadReportYears();
     void FillReportPeriodLists();
-    void BitBtn3Click();
+    void setAnalysisPeriodClicked();
     void ck_buttonClick();
-    void BitBtn1Click();
-    void BitBtn7Click();
+    void removeComparisonPeriodsClicked();
+    void showPeriodSettingsClicked();
     // Output buttons 分析预览, 导出Word, 导出PPT: hand over to the report run with the target.
-    void BitBtn8Click();
-    void BitBtn9Click();
-    void BitBtn10Click();
+    void previewClicked();
+    void exportWordClicked();
+    void exportPptClicked();
     // Fills the period fields of the analysis context from the panel and loads the company's
     // chart and table choices; called by the report run.
     void SetAnalysisContext();
@@ -131,19 +131,19 @@ public:
     QString moneyUnitChoice() const;
 
     // --- report kinds and modules ---
-    void SpeedButton1Click(QToolButton *sender);
-    void fcButtonGroup1fcShapeBtn1Click(QToolButton *sender);
+    void reportKindClicked(QToolButton *sender);
+    void moduleButtonClicked(QToolButton *sender);
     void ReleaseModuleButtons();
-    void BitBtn4Click();
+    void backToReportsClicked();
     void ResetReportTopic();
-    void NGuanLiClick(QAction *sender);
-    void N58Click(QAction *sender);
-    void N83Click(QAction *sender);
+    void reportMenuClicked(QAction *sender);
+    void reportPeriodMenuClicked(QAction *sender);
+    void detailModuleMenuClicked(QAction *sender);
     void detailTopicClick(QAction *sender);
-    void N129Click();
-    void N131Click(QAction *sender);
-    void N137Click();
-    void N139Click(QAction *sender);
+    void budgetReportMenuClicked();
+    void budgetDetailMenuClicked(QAction *sender);
+    void budgetDetailItemsMenuClicked();
+    void budgetDetailContentMenuClicked(QAction *sender);
     void indicatorOutputClick(QAction *sender);
     // 指标输出 > 指标图: the view report alone, until a report-kind or module button is pressed.
     void viewReportClick();

@@ -13,8 +13,9 @@ inline constexpr int kNavigatorWidth = 168;
 // than 200 gives 260, anything between stays.
 int NavigatorWidthAfterMove(int width);
 
-// The status bar clock: the locale's short date and long time (without a time zone).
-QString ClockText(const QDateTime &time, const QLocale &locale = QLocale::system());
+// The status bar clock: the locale's short date and long time (without a time zone); by default in
+// the program's locale, which is Chinese whatever the desktop's.
+QString ClockText(const QDateTime &time, const QLocale &locale = QLocale());
 
 // Tree nodes in the order of the tree's item list (depth first, parents before children).
 int TreeNodeCount(const QTreeWidget *tree);

@@ -26,7 +26,7 @@ QTreeWidgetItem *MainWindow::selectedCompanyNode() const
     return IsCompanyNode(node) ? node : nullptr;
 }
 
-void MainWindow::TreeView1Change()
+void MainWindow::treeSelectionChanged()
 {
     const std::optional<TNodeInfo> info = CompanyNodeInfo(selectedCompanyNode());
     if (!info)
@@ -40,7 +40,7 @@ void MainWindow::TreeView1Change()
     LoadReportYears();
 }
 
-void MainWindow::TreeView1Click()
+void MainWindow::treeNodeClicked()
 {
     QTreeWidgetItem *node = TreeView1->currentItem();
     if (!node)

@@ -124,7 +124,7 @@ void MainWindow::buildNavigatorSections()
         section->setProperty("dockedTop", s.tag == 1);
         section->hide();
         connect(section, &QPushButton::clicked, this, [this, section] {
-            RunGuarded(this, [this, section] { FlatPanel1Click(section); });
+            RunGuarded(this, [this, section] { navigatorSectionClicked(section); });
         });
         m_navigatorSections << section;
     }
@@ -154,7 +154,7 @@ void MainWindow::relayoutNavigator()
     }
 }
 
-void MainWindow::FlatPanel1Click(QWidget *section)
+void MainWindow::navigatorSectionClicked(QWidget *section)
 {
     const int tag = section->property("tag").toInt();
     m_navigatorTag = tag;

@@ -53,8 +53,8 @@ OfficeSuiteDialog::OfficeSuiteDialog(QWidget *parent, SuiteCheck suiteCheck)
     for (QPushButton *b : {btn1, btn2})
         b->setAutoDefault(false);
 
-    connect(btn1, &QPushButton::clicked, this, &OfficeSuiteDialog::btn1Click);
-    connect(btn2, &QPushButton::clicked, this, &OfficeSuiteDialog::btn2Click);
+    connect(btn1, &QPushButton::clicked, this, &OfficeSuiteDialog::confirmClicked);
+    connect(btn2, &QPushButton::clicked, this, &OfficeSuiteDialog::closeClicked);
 }
 
 void OfficeSuiteDialog::showEvent(QShowEvent *event)
@@ -75,7 +75,7 @@ void OfficeSuiteDialog::FormShow()
     RadioButton2->setAutoExclusive(true);
 }
 
-void OfficeSuiteDialog::btn1Click()
+void OfficeSuiteDialog::confirmClicked()
 {
     TOffice chosen;
     if (RadioButton1->isChecked())
@@ -101,7 +101,7 @@ void OfficeSuiteDialog::btn1Click()
     accept();
 }
 
-void OfficeSuiteDialog::btn2Click()
+void OfficeSuiteDialog::closeClicked()
 {
     reject();
 }

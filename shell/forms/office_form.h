@@ -19,8 +19,8 @@ public:
     explicit OfficeSuiteDialog(QWidget *parent = nullptr, SuiteCheck suiteCheck = {});
 
 public Q_SLOTS:
-    void btn1Click();
-    void btn2Click();
+    void confirmClicked();
+    void closeClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -55,7 +55,14 @@ bool StartOutsideProgram(const QString &Path, const QStringList &Arguments)
 {
     if (starter())
         return starter()(Path, Arguments);
-    return QProcess::startDetached(Path, Arguments);
+    // Programs that have Chinese texts (the desktop's calculator) speak Chinese like Morvex.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN:zh"));
+    QProcess process;
+    process.setProgram(Path);
+    process.setArguments(Arguments);
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
 }
 
 void SetProgramLocator(TProgramLocator Locator)

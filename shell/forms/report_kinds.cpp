@@ -78,7 +78,7 @@ void MainWindow::showReportPanels()
     Panel5->show();
 }
 
-void MainWindow::SpeedButton1Click(QToolButton *sender)
+void MainWindow::reportKindClicked(QToolButton *sender)
 {
     m_viewReportState = false;
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
@@ -86,7 +86,7 @@ void MainWindow::SpeedButton1Click(QToolButton *sender)
     if (sender->isChecked())
         showReportPanels();
     else
-        BitBtn4Click();
+        backToReportsClicked();
     ReleaseModuleButtons();
     TReportRunState &run = reportRunState();
     run.ActiveModule = 0;
@@ -112,7 +112,7 @@ void MainWindow::reportKindStateClick()
     setBudgetReportKind(QString());
 }
 
-void MainWindow::fcButtonGroup1fcShapeBtn1Click(QToolButton *)
+void MainWindow::moduleButtonClicked(QToolButton *)
 {
     m_viewReportState = false;
     TReportRunState &run = reportRunState();
@@ -134,7 +134,7 @@ void MainWindow::fcButtonGroup1fcShapeBtn1Click(QToolButton *)
         b->setChecked(false);
     setReportModes(false, false);
     if (run.ActiveModule == 0) {
-        BitBtn4Click();
+        backToReportsClicked();
     } else {
         showReportPanels();
         FillReportPeriodLists();
@@ -151,7 +151,7 @@ void MainWindow::ReleaseModuleButtons()
     }
 }
 
-void MainWindow::BitBtn4Click()
+void MainWindow::backToReportsClicked()
 {
     MainViewMode = QStringLiteral("0");
     mmclick();
@@ -163,7 +163,7 @@ void MainWindow::BitBtn4Click()
     cj_cbboxChange();
     setBudgetReportKind(QString());
     if (!Panel9->isHidden())
-        BitBtn7Click();
+        showPeriodSettingsClicked();
 }
 
 void MainWindow::ResetReportTopic()
@@ -173,7 +173,7 @@ void MainWindow::ResetReportTopic()
         ToggleDataView();
 }
 
-void MainWindow::NGuanLiClick(QAction *sender)
+void MainWindow::reportMenuClicked(QAction *sender)
 {
     QToolButton *button = reportKindButton(sender->property("variant").toString());
     if (!button)
@@ -181,10 +181,10 @@ void MainWindow::NGuanLiClick(QAction *sender)
     if (statementViewShowing())
         ToggleDataView();
     button->setChecked(true);
-    SpeedButton1Click(button);
+    reportKindClicked(button);
 }
 
-void MainWindow::N58Click(QAction *sender)
+void MainWindow::reportPeriodMenuClicked(QAction *sender)
 {
     const QString kind = sender->property("variant").toString();
     ResetReportTopic();
@@ -192,14 +192,14 @@ void MainWindow::N58Click(QAction *sender)
     cj_cbboxChange();
     if (kind == u"月份累计") {
         // The panel offers no cumulative-month report kind: the entry returns to the start state.
-        BitBtn4Click();
+        backToReportsClicked();
         return;
     }
     reportKindStateClick();
     FillReportPeriodLists();
 }
 
-void MainWindow::N83Click(QAction *sender)
+void MainWindow::detailModuleMenuClicked(QAction *sender)
 {
     const int number = sender->property("mode").toInt();
     ResetReportTopic();
@@ -207,7 +207,7 @@ void MainWindow::N83Click(QAction *sender)
     QToolButton *button = moduleButton(number);
     for (QToolButton *b : m_moduleButtons)
         b->setChecked(b == button);
-    fcButtonGroup1fcShapeBtn1Click(button);
+    moduleButtonClicked(button);
 }
 
 void MainWindow::detailTopicClick(QAction *sender)
@@ -219,7 +219,7 @@ void MainWindow::detailTopicClick(QAction *sender)
     reportKindStateClick();
 }
 
-void MainWindow::N129Click()
+void MainWindow::budgetReportMenuClicked()
 {
     m_viewReportState = false;
     ResetReportTopic();
@@ -228,7 +228,7 @@ void MainWindow::N129Click()
     reportRunState().ReportTopicCode = QStringLiteral("19");
 }
 
-void MainWindow::N131Click(QAction *sender)
+void MainWindow::budgetDetailMenuClicked(QAction *sender)
 {
     m_viewReportState = false;
     ResetReportTopic();
@@ -239,9 +239,9 @@ void MainWindow::N131Click(QAction *sender)
     reportRunState().ReportTopicCode = QStringLiteral("19");
 }
 
-void MainWindow::N137Click() {}
+void MainWindow::budgetDetailItemsMenuClicked() {}
 
-void MainWindow::N139Click(QAction *sender)
+void MainWindow::budgetDetailContentMenuClicked(QAction *sender)
 {
     THandOverCall call;
     call.Entry = sender->objectName();
@@ -268,6 +268,6 @@ void MainWindow::indicatorOutputClick(QAction *)
 {
     // The view and indicator reports are not offered by the panel: back to its start state.
     ResetReportTopic();
-    BitBtn4Click();
+    backToReportsClicked();
     FillReportPeriodLists();
 }

@@ -50,7 +50,7 @@ QString MainWindow::moneyUnitChoice() const
     return QString();
 }
 
-void MainWindow::RadioGroup1Click()
+void MainWindow::periodKindClicked()
 {
     for (qsizetype i = 0; i < m_periodKindButtons.size(); ++i) {
         if (m_periodKindButtons[i]->isChecked())
@@ -98,7 +98,7 @@ void MainWindow::FillReportPeriodLists()
         if (cybox->count() > 1) {
             for (int i = 0; i < cybox->count(); ++i)
                 cybox->item(i)->setCheckState(Qt::Checked);
-            BitBtn3Click();
+            setAnalysisPeriodClicked();
             ck_buttonClick();
         }
         return;
@@ -108,7 +108,7 @@ void MainWindow::FillReportPeriodLists()
     GroupBox3->setTitle(SubPeriodGroupCaption(kind));
 }
 
-void MainWindow::BitBtn3Click()
+void MainWindow::setAnalysisPeriodClicked()
 {
     const QString kind = cj_cbbox->currentText();
     const bool budgetMode = SpeedButton14->isChecked() || !reportRunState().BudgetReportKind.isEmpty();
@@ -138,12 +138,12 @@ void MainWindow::ck_buttonClick()
     lsbox->addItems(list);
 }
 
-void MainWindow::BitBtn1Click()
+void MainWindow::removeComparisonPeriodsClicked()
 {
     qDeleteAll(lsbox->selectedItems());
 }
 
-void MainWindow::BitBtn7Click()
+void MainWindow::showPeriodSettingsClicked()
 {
     Panel9->show();
     Panel6->hide();
@@ -152,21 +152,21 @@ void MainWindow::BitBtn7Click()
     lsbox->clear();
 }
 
-void MainWindow::BitBtn8Click()
+void MainWindow::previewClicked()
 {
     THandOverCall call;
     call.Entry = QStringLiteral("BitBtn6");   // the on-screen target
     handOver(QStringLiteral("TForm1.BitBtn2Click"), call);
 }
 
-void MainWindow::BitBtn9Click()
+void MainWindow::exportWordClicked()
 {
     THandOverCall call;
     call.Entry = QStringLiteral("BitBtn2");   // Word
     handOver(QStringLiteral("TForm1.BitBtn2Click"), call);
 }
 
-void MainWindow::BitBtn10Click()
+void MainWindow::exportPptClicked()
 {
     THandOverCall call;
     call.Entry = QStringLiteral("BitBtn5");   // PowerPoint

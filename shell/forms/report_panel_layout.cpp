@@ -72,7 +72,7 @@ void MainWindow::buildReportPanel()
         m_periodKindButtons << radio;
     }
     m_periodKindButtons.first()->setChecked(true);
-    connect(kindGroup, &QButtonGroup::idClicked, this, [this] { RunGuarded(this, [this] { RadioGroup1Click(); }); });
+    connect(kindGroup, &QButtonGroup::idClicked, this, [this] { RunGuarded(this, [this] { periodKindClicked(); }); });
     row->addWidget(RadioGroup1);
 
     cybox = periodList("cybox", QAbstractItemView::SingleSelection, 90);
@@ -131,15 +131,15 @@ void MainWindow::buildReportPanel()
     for (QPushButton *b : {BitBtn8, BitBtn9, BitBtn10})
         b->setProperty("handOver", QStringLiteral("TForm1.BitBtn2Click"));
 
-    connect(bitbtn3, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BitBtn3Click(); }); });
+    connect(bitbtn3, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { setAnalysisPeriodClicked(); }); });
     connect(ck_button, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { ck_buttonClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BitBtn1Click(); }); });
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BitBtn7Click(); }); });
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BitBtn8Click(); }); });
-    connect(BitBtn9, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BitBtn9Click(); }); });
-    connect(BitBtn10, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BitBtn10Click(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BitBtn4Click(); }); });
-    connect(BitBtn11, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BitBtn4Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { removeComparisonPeriodsClicked(); }); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { showPeriodSettingsClicked(); }); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { previewClicked(); }); });
+    connect(BitBtn9, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { exportWordClicked(); }); });
+    connect(BitBtn10, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { exportPptClicked(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { backToReportsClicked(); }); });
+    connect(BitBtn11, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { backToReportsClicked(); }); });
     // Only a change by the user refills the lists; code sets the year itself.
     connect(ComboBox5, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { FillReportPeriodLists(); }); });
     connect(cj_cbbox, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { cj_cbboxChange(); }); });
@@ -170,7 +170,7 @@ void MainWindow::buildModuleButtons()
         connect(b, &QToolButton::clicked, this, [this, b] {
             for (QToolButton *other : m_moduleButtons)
                 other->setChecked(other == b);
-            RunGuarded(this, [this, b] { fcButtonGroup1fcShapeBtn1Click(b); });
+            RunGuarded(this, [this, b] { moduleButtonClicked(b); });
         });
     }
 }

@@ -183,14 +183,14 @@ void OrganisationManagerDialog::buildControls()
             [this](const QPoint &pos) { PopupMenu1->popup(tvOrg->viewport()->mapToGlobal(pos)); });
     connect(N1, &QAction::triggered, this, guarded(&OrganisationManagerDialog::btnAddClick));
     connect(N2, &QAction::triggered, this, guarded(&OrganisationManagerDialog::btnEditClick));
-    connect(N3, &QAction::triggered, this, guarded(&OrganisationManagerDialog::N3Click));
+    connect(N3, &QAction::triggered, this, guarded(&OrganisationManagerDialog::deleteOrganisationClicked));
     connect(btnAdd, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::btnAddClick));
     connect(btnEdit, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::btnEditClick));
     connect(btnUserAdd, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::btnUserAddClick));
     connect(btnEditUser, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::btnEditUserClick));
-    connect(SpeedButton5, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::SpeedButton5Click));
+    connect(SpeedButton5, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::deleteUserClicked));
     connect(btnUserPwd, &QPushButton::clicked, this, guarded(&OrganisationManagerDialog::btnUserPwdClick));
-    connect(SpeedButton2, &QPushButton::clicked, this, &OrganisationManagerDialog::SpeedButton2Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &OrganisationManagerDialog::closeClicked);
 }
 
 void OrganisationManagerDialog::showEvent(QShowEvent *event)
@@ -282,7 +282,7 @@ void OrganisationManagerDialog::btnEditClick()
     }
 }
 
-void OrganisationManagerDialog::N3Click()
+void OrganisationManagerDialog::deleteOrganisationClicked()
 {
     QTreeWidgetItem *node = tvOrg->currentItem();
     const std::optional<TOrgNodeInfo> org = OrgNodeInfo(node);
@@ -323,7 +323,7 @@ void OrganisationManagerDialog::btnEditUserClick()
         RefreshAll();
 }
 
-void OrganisationManagerDialog::SpeedButton5Click()
+void OrganisationManagerDialog::deleteUserClicked()
 {
     if (!allowed(CheckManager(TAdminCommand::DeleteUser, CurUser()), this))
         return;
@@ -380,7 +380,7 @@ void OrganisationManagerDialog::btnUserPwdClick()
                           MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
 }
 
-void OrganisationManagerDialog::SpeedButton2Click()
+void OrganisationManagerDialog::closeClicked()
 {
     close();
 }
@@ -398,8 +398,8 @@ OrganisationDialog::OrganisationDialog(QWidget *parent) : QDialog(parent)
     BitBtn1 = makeButton(this, "BitBtn1", QStringLiteral("确定"), 70, 104, 80);
     BitBtn2 = makeButton(this, "BitBtn2", QStringLiteral("返回"), 180, 104, 80);
     edtOrgID->installEventFilter(this);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, &OrganisationDialog::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { okClicked(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, &OrganisationDialog::closeClicked);
 }
 
 bool OrganisationDialog::edtOrgIDKeyPress(const QString &typed, const QString &current)
@@ -422,14 +422,14 @@ bool OrganisationDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void OrganisationDialog::BitBtn1Click()
+void OrganisationDialog::okClicked()
 {
     const TOrgInput input{Mode, ParentOrgIdText, edtOrgID->text(), edtOrgName->text()};
     if (allowed(SaveOrganisation(CurUser(), input), this))
         accept();
 }
 
-void OrganisationDialog::BitBtn2Click()
+void OrganisationDialog::closeClicked()
 {
     reject();
 }
@@ -497,9 +497,9 @@ UserDialog::UserDialog(QWidget *parent) : QDialog(parent)
     ftCancel = makeButton(this, "ftCancel", QStringLiteral("返回(&X)"), 510, 424, 90);
 
     connect(edtOrgID, &QLineEdit::textChanged, this, [this] { RunGuarded(this, [this] { edtOrgIDChange(); }); });
-    connect(Button1, &QPushButton::clicked, this, &UserDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &UserDialog::Button2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &UserDialog::BitBtn1Click);
+    connect(Button1, &QPushButton::clicked, this, &UserDialog::selectAllClicked);
+    connect(Button2, &QPushButton::clicked, this, &UserDialog::clearAllClicked);
+    connect(BitBtn1, &QPushButton::clicked, this, &UserDialog::okClicked);
     connect(ftCancel, &QPushButton::clicked, this, &UserDialog::ftCancelClick);
 }
 
@@ -532,19 +532,19 @@ void UserDialog::ShowOrgName(const QString &orgIdText)
         edtOrgName->setText(*name);
 }
 
-void UserDialog::Button1Click()
+void UserDialog::selectAllClicked()
 {
     setAllChecked(Fcbrights, true);
     setAllChecked(clbReport, true);
 }
 
-void UserDialog::Button2Click()
+void UserDialog::clearAllClicked()
 {
     setAllChecked(Fcbrights, false);
     setAllChecked(clbReport, false);
 }
 
-void UserDialog::BitBtn1Click()
+void UserDialog::okClicked()
 {
     RunGuarded(this, [this] {
         TUserInput input;
@@ -612,7 +612,7 @@ ChooseUserDialog::ChooseUserDialog(const dataset::DataSet &users, QWidget *paren
     DBGrid1 = makeGrid(this, "DBGrid1");
     DBGrid1->setGeometry(8, 38, 424, 274);
     fillGrid(DBGrid1, cdsUser);
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &ChooseUserDialog::DBGrid1DblClick);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &ChooseUserDialog::userDoubleClicked);
 }
 
 void ChooseUserDialog::showEvent(QShowEvent *event)
@@ -630,7 +630,7 @@ void ChooseUserDialog::FormShow()
     DBGrid1->setColumnHidden(2, true);
 }
 
-void ChooseUserDialog::DBGrid1DblClick()
+void ChooseUserDialog::userDoubleClicked()
 {
     accept();
 }

@@ -45,12 +45,12 @@ public:
     void tvOrgClick();
     void btnAddClick();       // also N1
     void btnEditClick();      // also N2
-    void N3Click();
+    void deleteOrganisationClicked();
     void btnUserAddClick();
     void btnEditUserClick();
-    void SpeedButton5Click(); // 删除用户
+    void deleteUserClicked(); // 删除用户
     void btnUserPwdClick();
-    void SpeedButton2Click(); // 返回
+    void closeClicked(); // 返回
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -90,8 +90,8 @@ public:
     int Mode = 0;              // 0 add, 1 change
     QString ParentOrgIdText;   // the POrgID written
 
-    void BitBtn1Click();       // 确定
-    void BitBtn2Click();       // 返回
+    void okClicked();       // 确定
+    void closeClicked();       // 返回
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -118,9 +118,9 @@ public:
 
     void LoadRights(const QString &userCode);
     void ShowOrgName(const QString &orgIdText);
-    void Button1Click();   // 全选
-    void Button2Click();   // 取消
-    void BitBtn1Click();   // 确定: always closes with OK
+    void selectAllClicked();   // 全选
+    void clearAllClicked();   // 取消
+    void okClicked();   // 确定: always closes with OK
     void ftCancelClick();  // 返回
 
 private:
@@ -150,7 +150,7 @@ public:
     ChooseUserDialog(const dataset::DataSet &users, QWidget *parent = nullptr);
 
     void FormShow();
-    void DBGrid1DblClick();
+    void userDoubleClicked();
     // The id of the current row; none when the list is empty.
     std::optional<int> chosenId() const;
 

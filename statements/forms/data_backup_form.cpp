@@ -101,8 +101,8 @@ void BackupRestoreDialog::buildControls()
 
     connect(rdb_beiF, &QRadioButton::toggled, this, &BackupRestoreDialog::showModeFields);
     connect(backup, &QPushButton::clicked, this, &BackupRestoreDialog::backupClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &BackupRestoreDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &BackupRestoreDialog::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &BackupRestoreDialog::okClicked);
+    connect(BitBtn2, &QPushButton::clicked, this, &BackupRestoreDialog::closeClicked);
 }
 
 // The password is typed twice for a backup only.
@@ -132,7 +132,7 @@ void BackupRestoreDialog::backupClick()
     BitBtn1->setEnabled(true);
 }
 
-void BackupRestoreDialog::BitBtn1Click()
+void BackupRestoreDialog::okClicked()
 {
     const QString archive = Edit1->text().trimmed();
     if (archive.isEmpty()) {
@@ -192,7 +192,7 @@ void BackupRestoreDialog::Restore(const QString &archive, const QString &passwor
         m_services.endProgram();
 }
 
-void BackupRestoreDialog::BitBtn2Click()
+void BackupRestoreDialog::closeClicked()
 {
     close();
 }

@@ -33,8 +33,8 @@ public:
     explicit BackupRestoreDialog(TBackupFormServices services = defaultBackupFormServices(), QWidget *parent = nullptr);
 
     void backupClick();
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void okClicked();
+    void closeClicked();
 
 private:
     void buildControls();

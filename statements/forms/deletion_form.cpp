@@ -59,9 +59,9 @@ void DataDeletionDialog::buildControls()
     BitBtn2 = stmtforms::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"), 340, 280);
 
     connect(CheckListBox1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { CheckListBox1ClickCheck(CheckListBox1->row(item)); });
-    connect(BitBtn1, &QPushButton::clicked, this, &DataDeletionDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &DataDeletionDialog::BitBtn2Click);
+            [this](QListWidgetItem *item) { tableListClicked(CheckListBox1->row(item)); });
+    connect(BitBtn1, &QPushButton::clicked, this, &DataDeletionDialog::deleteClicked);
+    connect(BitBtn2, &QPushButton::clicked, this, &DataDeletionDialog::closeClicked);
 }
 
 void DataDeletionDialog::showEvent(QShowEvent *event)
@@ -85,7 +85,7 @@ void DataDeletionDialog::FormActivate()
     m_companyCode = m_company.Code;
 }
 
-void DataDeletionDialog::CheckListBox1ClickCheck(int index)
+void DataDeletionDialog::tableListClicked(int index)
 {
     QListWidgetItem *item = CheckListBox1->item(index);
     if (!item)
@@ -103,7 +103,7 @@ void DataDeletionDialog::CheckListBox1ClickCheck(int index)
     });
 }
 
-void DataDeletionDialog::BitBtn1Click()
+void DataDeletionDialog::deleteClicked()
 {
     stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
         DeletionRequest request;
@@ -126,7 +126,7 @@ void DataDeletionDialog::BitBtn1Click()
     });
 }
 
-void DataDeletionDialog::BitBtn2Click()
+void DataDeletionDialog::closeClicked()
 {
     close();
 }

@@ -18,9 +18,9 @@ public:
 
     void FormActivate();
     // A click on a table entry: its check mark turns over and its years join the year list.
-    void CheckListBox1ClickCheck(int index);
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void tableListClicked(int index);
+    void deleteClicked();
+    void closeClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -41,7 +41,7 @@ public:
         const int row = index.row() + 1;
         StatementEntryDialog *form = m_form;
         QObject::connect(editor, &QLineEdit::textEdited, form,
-                         [form, col, row](const QString &text) { form->StringGrid1SetEditText(col, row, text); });
+                         [form, col, row](const QString &text) { form->cellTextEdited(col, row, text); });
         return editor;
     }
 
@@ -52,6 +52,14 @@ public:
         const QString text = index.data(Qt::EditRole).toString();
         if (line->text() != text)
             line->setText(text);
+    }
+
+    // The edit of the cell ends (Enter, Tab, another cell clicked): now a figure that cannot be
+    // stored is said.
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        m_form->cellEditFinished(index.column() + 1, index.row() + 1);
     }
 
 protected:
@@ -169,12 +177,12 @@ void StatementEntryDialog::buildControls()
     layout->addWidget(StringGrid1, 1);
 
     connect(TableNameBox, &QComboBox::activated, this, &StatementEntryDialog::TableNameBoxChange);
-    connect(ComboBox1, &QComboBox::activated, this, &StatementEntryDialog::ComboBox1Change);
+    connect(ComboBox1, &QComboBox::activated, this, &StatementEntryDialog::formatChanged);
     connect(cj_cbbox, &QComboBox::activated, this, &StatementEntryDialog::cj_cbboxChange);
     for (int n = 1; n <= 18; ++n)
-        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &StatementEntryDialog::CheckBox5Click);
-    connect(Button1, &QPushButton::clicked, this, &StatementEntryDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &StatementEntryDialog::Button2Click);
+        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &StatementEntryDialog::periodBoxClicked);
+    connect(Button1, &QPushButton::clicked, this, &StatementEntryDialog::writeClicked);
+    connect(Button2, &QPushButton::clicked, this, &StatementEntryDialog::closeClicked);
 }
 
 void StatementEntryDialog::showEvent(QShowEvent *event)
@@ -210,7 +218,7 @@ void StatementEntryDialog::TableNameBoxChange()
     });
 }
 
-void StatementEntryDialog::ComboBox1Change()
+void StatementEntryDialog::formatChanged()
 {
     TableNameBoxChange();
 }
@@ -236,7 +244,7 @@ void StatementEntryDialog::cj_cbboxChange()
     DaTa();
 }
 
-void StatementEntryDialog::CheckBox5Click()
+void StatementEntryDialog::periodBoxClicked()
 {
     DaTa();
 }
@@ -287,13 +295,13 @@ void StatementEntryDialog::ensureCells()
                 continue;
             auto *item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (!StringGrid1SelectCell(c + 1, r + 1))
+            if (!isCellEditable(c + 1, r + 1))
                 item->setFlags(Qt::NoItemFlags);
             StringGrid1->setItem(r, c, item);
         }
 }
 
-bool StatementEntryDialog::StringGrid1SelectCell(int ACol, int ARow) const
+bool StatementEntryDialog::isCellEditable(int ACol, int ARow) const
 {
     if (ACol < 1 || ARow < 1)
         return true;
@@ -350,7 +358,20 @@ void StatementEntryDialog::reportUnreadable(ParseStatus status)
                           platform::MsgButton::Ok | platform::MsgButton::Cancel, platform::MsgButton::Ok, this);
 }
 
-void StatementEntryDialog::StringGrid1SetEditText(int ACol, int ARow, const QString &Value)
+void StatementEntryDialog::cellEditFinished(int ACol, int ARow)
+{
+    if (ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount())
+        return;
+    const ParsedAmount p = readEntryCell(Cells(ACol, ARow), typedUnit());
+    if (p.ok())
+        return;
+    // The box waits until the cell's editor has closed: a modal box inside the editor's own key
+    // handling would take its focus away and delete it while it is still at work.
+    const ParseStatus status = p.status;
+    QMetaObject::invokeMethod(this, [this, status] { reportUnreadable(status); }, Qt::QueuedConnection);
+}
+
+void StatementEntryDialog::cellTextEdited(int ACol, int ARow, const QString &Value)
 {
     if (m_writingTotals || ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount())
         return;
@@ -368,7 +389,9 @@ void StatementEntryDialog::StringGrid1SetEditText(int ACol, int ARow, const QStr
         texts << Cells(ACol, r);
     }
     const QStringList before = texts;
-    EntryColumnTotals column(codes, texts, typedUnit(), [this](ParseStatus s) { reportUnreadable(s); });
+    // While a figure is being typed, a cell that does not read counts as 0 without a word; it is
+    // said once its edit ends (cellEditFinished).
+    EntryColumnTotals column(codes, texts, typedUnit());
     ApplyTotals(*rules, EntryRowCode(ARow), column);
 
     m_writingTotals = true;
@@ -388,7 +411,7 @@ void StatementEntryDialog::moveToNextCell()
     int pos = StringGrid1->currentRow() * cols + StringGrid1->currentColumn();
     for (int step = 0; step < rows * cols; ++step) {
         pos = (pos + 1) % (rows * cols);
-        if (StringGrid1SelectCell(pos % cols + 1, pos / cols + 1)) {
+        if (isCellEditable(pos % cols + 1, pos / cols + 1)) {
             StringGrid1->setCurrentCell(pos / cols, pos % cols);
             return;
         }
@@ -423,7 +446,7 @@ bool StatementEntryDialog::PSelecePrise() const
     return !chosenPeriods().isEmpty();
 }
 
-void StatementEntryDialog::Button1Click()
+void StatementEntryDialog::writeClicked()
 {
     stmtforms::runHandler(this, QStringLiteral("批示窗"), [this] {
         get_values();
@@ -455,7 +478,7 @@ void StatementEntryDialog::Button1Click()
     });
 }
 
-void StatementEntryDialog::Button2Click()
+void StatementEntryDialog::closeClicked()
 {
     close();
 }

@@ -31,16 +31,19 @@ public:
     void FormShow();
     void FormActivate();
     void TableNameBoxChange();
-    void ComboBox1Change();
+    void formatChanged();
     void cj_cbboxChange();
-    void CheckBox5Click();
+    void periodBoxClicked();
     // A cell's text changed while typing: the text goes into the cell and the totals of the
-    // column that depend on its item follow.
-    void StringGrid1SetEditText(int ACol, int ARow, const QString &Value);
+    // column that depend on its item follow (an unreadable member counts as 0, silently).
+    void cellTextEdited(int ACol, int ARow, const QString &Value);
+    // The edit of a value cell ended: a figure that cannot be stored is said, after the editor
+    // has closed.
+    void cellEditFinished(int ACol, int ARow);
     // False for a value cell of a section heading.
-    bool StringGrid1SelectCell(int ACol, int ARow) const;
-    void Button1Click();
-    void Button2Click();
+    bool isCellEditable(int ACol, int ARow) const;
+    void writeClicked();
+    void closeClicked();
     void get_values();
     bool PSelecePrise() const;
     void DaTa();

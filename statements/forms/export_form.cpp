@@ -57,11 +57,11 @@ void StatementExportDialog::buildControls()
     BitBtn3 = stmtforms::makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("导 出"), 256, 230);
     BitBtn4 = stmtforms::makeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返 回"), 366, 230);
 
-    connect(ComboBox3, &QComboBox::activated, this, &StatementExportDialog::ComboBox3Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &StatementExportDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &StatementExportDialog::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &StatementExportDialog::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &StatementExportDialog::BitBtn4Click);
+    connect(ComboBox3, &QComboBox::activated, this, &StatementExportDialog::statementChanged);
+    connect(BitBtn1, &QPushButton::clicked, this, &StatementExportDialog::selectAllClicked);
+    connect(BitBtn2, &QPushButton::clicked, this, &StatementExportDialog::clearAllClicked);
+    connect(BitBtn3, &QPushButton::clicked, this, &StatementExportDialog::exportClicked);
+    connect(BitBtn4, &QPushButton::clicked, this, &StatementExportDialog::closeClicked);
 }
 
 void StatementExportDialog::FormCreate()
@@ -88,32 +88,35 @@ void StatementExportDialog::FormCreate()
     ComboBox2->setCurrentIndex(current);
 
     SpinEdit1->setValue(QDate::currentDate().year() - 1);
+    // The company's latest year with statements, so that an export is ready to go.
+    stmtforms::runHandler(this, QStringLiteral("数据导出"),
+                          [this] { stmtforms::showLatestStatementYear(SpinEdit1, m_company.Code); });
 }
 
 void StatementExportDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    ComboBox3Change();
+    statementChanged();
 }
 
-void StatementExportDialog::ComboBox3Change()
+void StatementExportDialog::statementChanged()
 {
     const QString table = ComboBox3->currentData().toString();
     const bool cumulative = table == u"db_lirc" || table == u"db_xianjc";
     stmtforms::enableNonMonthBoxes(JD_gpbox, !cumulative);
 }
 
-void StatementExportDialog::BitBtn1Click()
+void StatementExportDialog::selectAllClicked()
 {
     stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, true);
 }
 
-void StatementExportDialog::BitBtn2Click()
+void StatementExportDialog::clearAllClicked()
 {
     stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, false);
 }
 
-void StatementExportDialog::BitBtn3Click()
+void StatementExportDialog::exportClicked()
 {
     stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
         StatementExportRequest request;
@@ -135,7 +138,7 @@ void StatementExportDialog::BitBtn3Click()
     });
 }
 
-void StatementExportDialog::BitBtn4Click()
+void StatementExportDialog::closeClicked()
 {
     close();
 }

@@ -23,11 +23,11 @@ public:
                      stmtforms::WorkbookOutput output = stmtforms::defaultWorkbookOutput(), QWidget *parent = nullptr);
 
     void FormCreate();
-    void ComboBox3Change();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
+    void statementChanged();
+    void selectAllClicked();
+    void clearAllClicked();
+    void exportClicked();
+    void closeClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;

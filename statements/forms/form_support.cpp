@@ -1,6 +1,7 @@
 #include "form_support.h"
 
 #include "statements/periods.h"
+#include "statements/statement_rows.h"
 #include "statements/statement_tables.h"
 
 #include "office/xlsx_workbook.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QUrl>
 
 #include <algorithm>
@@ -177,6 +179,16 @@ bool runHandler(QWidget *parent, const QString &caption, const std::function<voi
         ShowApplicationError(e, parent);
     }
     return false;
+}
+
+} // namespace stmtforms
+
+namespace stmtforms {
+
+void showLatestStatementYear(QSpinBox *year, const QString &companyCode)
+{
+    if (const QString latest = statements::latestStatementYear(companyCode); !latest.isEmpty())
+        year->setValue(latest.toInt());
 }
 
 } // namespace stmtforms

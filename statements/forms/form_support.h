@@ -15,6 +15,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QWidget;
 
 namespace office {
@@ -49,6 +50,10 @@ void setEnabledBoxesChecked(QGroupBox *frame, int last, bool checked);
 void enableNonMonthBoxes(QGroupBox *frame, bool enabled);
 // Places the visible boxes of the frame in rows of `columns`, in box number order.
 void arrangeVisibleBoxes(QGroupBox *frame, int columns);
+
+// Sets the year box to the company's latest year with statements, when it has any, so that a
+// dialog opens ready to go.
+void showLatestStatementYear(QSpinBox *year, const QString &companyCode);
 
 // Lets only figures through a field: digits, ".", "-", Backspace (and Enter when allowed, for the
 // grid); every other typed character is dropped. Keys that type nothing (arrows, Delete, Tab)

@@ -114,8 +114,8 @@ MergeRuleDialog::MergeRuleDialog(QWidget *parent) : TMergeChoiceForm(parent)
     BitBtn4 = stmtforms::makeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"), 424, 292, 70);
 
     connect(cj_cbbox, &QComboBox::activated, this, &MergeRuleDialog::cj_cbboxChange);
-    connect(Button1, &QPushButton::clicked, this, &MergeRuleDialog::Button1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &MergeRuleDialog::BitBtn1Click);
+    connect(Button1, &QPushButton::clicked, this, &MergeRuleDialog::targetClicked);
+    connect(BitBtn1, &QPushButton::clicked, this, &MergeRuleDialog::sourceClicked);
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::close);
     cj_cbboxChange();
 }
@@ -125,7 +125,7 @@ void MergeRuleDialog::cj_cbboxChange()
     applyKindLayout();
 }
 
-void MergeRuleDialog::Button1Click()
+void MergeRuleDialog::targetClicked()
 {
     const QTreeWidgetItem *node = tablelist->currentItem();
     if (!node)
@@ -136,7 +136,7 @@ void MergeRuleDialog::Button1Click()
             TargetText = *target;
 }
 
-void MergeRuleDialog::BitBtn1Click()
+void MergeRuleDialog::sourceClicked()
 {
     const QTreeWidgetItem *node = tablelist->currentItem();
     if (!node)
@@ -177,9 +177,9 @@ DataMergeDialog::DataMergeDialog(const QStringList &years, QWidget *parent) : TM
     connect(cj_cbbox, &QComboBox::activated, this, &DataMergeDialog::cj_cbboxChange);
     connect(tablelist, &QTreeWidget::currentItemChanged, this, &DataMergeDialog::tablelistChange);
     for (int n = 1; n <= 18; ++n)
-        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &DataMergeDialog::CheckBox17Click);
-    connect(CheckBox19, &QCheckBox::clicked, this, &DataMergeDialog::CheckBox17Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &DataMergeDialog::BitBtn1Click);
+        connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &DataMergeDialog::periodBoxClicked);
+    connect(CheckBox19, &QCheckBox::clicked, this, &DataMergeDialog::periodBoxClicked);
+    connect(BitBtn1, &QPushButton::clicked, this, &DataMergeDialog::defineRuleClicked);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::close);
     applyKindLayout();
 }
@@ -189,7 +189,7 @@ void DataMergeDialog::cj_cbboxChange()
     applyKindLayout();
     CheckListBox1->clear();
     if (chosenKind() == PeriodKind::YearEnd)
-        CheckBox17Click();
+        periodBoxClicked();
 }
 
 void DataMergeDialog::tablelistChange()
@@ -197,7 +197,7 @@ void DataMergeDialog::tablelistChange()
     SelectedTableNode = tablelist->currentItem();
 }
 
-void DataMergeDialog::CheckBox17Click()
+void DataMergeDialog::periodBoxClicked()
 {
     CheckListBox1->clear();
     const auto kind = chosenKind();
@@ -221,7 +221,7 @@ void DataMergeDialog::CheckBox17Click()
     }
 }
 
-void DataMergeDialog::BitBtn1Click()
+void DataMergeDialog::defineRuleClicked()
 {
     MergeRuleDialog editor(this);
     editor.exec();

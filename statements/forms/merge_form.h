@@ -52,8 +52,8 @@ public:
     QString TargetText; // "fd_year@" + the table's id …
 
     void cj_cbboxChange();
-    void Button1Click();
-    void BitBtn1Click();
+    void targetClicked();
+    void sourceClicked();
 
 private:
     QLineEdit *Edit2 = nullptr;
@@ -83,8 +83,8 @@ public:
     void cj_cbboxChange();
     void tablelistChange();
     // Every period box and "合并为季度": the columns are built again.
-    void CheckBox17Click();
-    void BitBtn1Click();
+    void periodBoxClicked();
+    void defineRuleClicked();
 
 Q_SIGNALS:
     void gridColumnsChanged(const QString &columns, const QStringList &captions, int count);

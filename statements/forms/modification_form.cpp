@@ -2,10 +2,13 @@
 
 #include "statements/periods.h"
 
+#include "platform/message_box.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace statements;
 
@@ -46,6 +49,7 @@ void DataModificationDialog::buildControls()
         edit->setGeometry(x + 44, y, 60, 24);
         edit->setAlignment(Qt::AlignRight);
         edit->installEventFilter(figures);
+        edit->installEventFilter(this);
         m_periodEdits[slot] = edit;
     }
 
@@ -55,7 +59,7 @@ void DataModificationDialog::buildControls()
     ComboBox1->hide();
 
     BitBtn1 = stmtforms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), 370, 284);
-    connect(BitBtn1, &QPushButton::clicked, this, &DataModificationDialog::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &DataModificationDialog::saveClicked);
 }
 
 bool DataModificationDialog::LoadRow(const QString &itemCode, const QString &propertyCode, const QString &name, const QString &year)
@@ -67,8 +71,10 @@ bool DataModificationDialog::LoadRow(const QString &itemCode, const QString &pro
     const ModificationRow row = LoadModificationRow(key(), m_context.CurCorpCode, m_context.MoneyUnitLabel());
     if (!row.found && isPropertyDetailTable(m_context.CurTableName))
         return false;
-    for (int c = 0; c < 19; ++c)
+    for (int c = 0; c < 19; ++c) {
         m_periodEdits[c]->setText(row.texts[c]);
+        m_loadedTexts[c] = row.texts[c];
+    }
     m_loadedFirstField = row.texts[0];
     m_rowLoaded = true;
     return true;
@@ -81,6 +87,8 @@ void DataModificationDialog::showEvent(QShowEvent *event)
     if (!m_rowLoaded) {
         // Filled by the opener field by field.
         m_loadedFirstField = periodEdit(1)->text();
+        for (int c = 0; c < 19; ++c)
+            m_loadedTexts[c] = m_periodEdits[c]->text();
         m_rowLoaded = true;
     }
 }
@@ -100,11 +108,16 @@ ModificationKey DataModificationDialog::key() const
 bool DataModificationDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease)
-        Edit1Click();
+        nameClicked();
+    // A figure field is entered with its figure selected, so what is typed replaces it; after the
+    // click has placed the caret.
+    if (event->type() == QEvent::FocusIn)
+        if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && edit != Edit1)
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
     return QDialog::eventFilter(watched, event);
 }
 
-void DataModificationDialog::Edit1Click()
+void DataModificationDialog::nameClicked()
 {
     QLineEdit *first = periodEdit(1);
     if (!recodeModeRequested(first->text()))
@@ -121,16 +134,26 @@ void DataModificationDialog::Edit1Click()
     });
 }
 
-void DataModificationDialog::BitBtn1Click()
+void DataModificationDialog::saveClicked()
 {
     stmtforms::runHandler(this, QStringLiteral("数据修改"), [this] {
         std::array<QString, 19> texts;
         for (int c = 0; c < 19; ++c) {
-            if (m_periodEdits[c]->text().isEmpty())
+            // A figure taken away is 0; a period that held nothing and got nothing stays without.
+            if (m_periodEdits[c]->text().isEmpty() && !m_loadedTexts[c].isEmpty())
                 m_periodEdits[c]->setText(QStringLiteral("0"));
             texts[c] = m_periodEdits[c]->text();
         }
-        SaveModification(key(), m_context.CurCorpCode, texts, m_context.MoneyUnitLabel());
+        const ModificationKey k = key();
+        const ModificationPreview preview =
+            PreviewModification(k, m_context.CurCorpCode, texts, m_context.MoneyUnitLabel());
+        if (preview.figuresChange()
+            && platform::showMessage(modificationQuestion(k, preview), QStringLiteral("数据修改"),
+                                     platform::MsgIcon::Question, platform::MsgButton::Yes | platform::MsgButton::No,
+                                     platform::MsgButton::Yes, this)
+                   != platform::MsgButton::Yes)
+            return;
+        SaveModification(k, m_context.CurCorpCode, texts, m_context.MoneyUnitLabel());
         Q_EMIT refreshTable(refreshAfterModification(m_context.CurTableName));
         accept();
     });

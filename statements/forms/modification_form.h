@@ -37,8 +37,8 @@ public:
     // row of a detail table's property does not exist: the dialog is then not to be shown.
     bool LoadRow(const QString &itemCode, const QString &propertyCode, const QString &name, const QString &year);
 
-    void Edit1Click();
-    void BitBtn1Click();
+    void nameClicked();
+    void saveClicked();
     void FormClose();
 
     // The field of period box n (1 … 19): Edit2 … Edit20.
@@ -62,6 +62,7 @@ private:
     TStatementCompany m_company;
     TAnalysisContext &m_context;
     QString m_loadedFirstField; // 1月 as loaded, put back when the access code is taken away
+    std::array<QString, 19> m_loadedTexts; // the fields as loaded
     bool m_rowLoaded = false;
     bool m_closing = false;
 

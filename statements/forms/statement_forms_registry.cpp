@@ -90,7 +90,7 @@ void RegisterStatementForms(const TStatementFormServices &services)
 
     RegisterHandOver(QStringLiteral("TForm1.data"), onGrid(output, &StatementGridView::data));
     RegisterHandOver(QStringLiteral("TForm1.LoadGridYears"), onGrid(output, &StatementGridView::LoadGridYears));
-    RegisterHandOver(QStringLiteral("TForm1.ComboBox1Change"), onGrid(output, &StatementGridView::ComboBox1Change));
+    RegisterHandOver(QStringLiteral("TForm1.ComboBox1Change"), onGrid(output, &StatementGridView::tableChanged));
     RegisterHandOver(QStringLiteral("TForm1.mmclick"), onGrid(output, &StatementGridView::mmclick));
     RegisterHandOver(QStringLiteral("TForm3"), onGrid(output, &StatementGridView::Sjk_dbgridDblClick));
 

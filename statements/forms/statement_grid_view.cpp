@@ -191,22 +191,22 @@ void StatementGridView::guarded(Handler &&handler)
 
 void StatementGridView::wire()
 {
-    connect(ComboBox1, &QComboBox::activated, this, [this] { guarded([this] { ComboBox1Change(); }); });
-    connect(chklst1, &QListWidget::itemChanged, this, [this] { guarded([this] { CheckBox5Click(); }); });
+    connect(ComboBox1, &QComboBox::activated, this, [this] { guarded([this] { tableChanged(); }); });
+    connect(chklst1, &QListWidget::itemChanged, this, [this] { guarded([this] { yearBoxClicked(); }); });
     for (int n = 1; n <= 19; ++n)
         connect(periodGroup->findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(n)), &QCheckBox::clicked, this,
-                [this] { guarded([this] { CheckBox5Click(); }); });
-    connect(se1, &QSpinBox::valueChanged, this, [this] { guarded([this] { se1Change(); }); });
+                [this] { guarded([this] { yearBoxClicked(); }); });
+    connect(se1, &QSpinBox::valueChanged, this, [this] { guarded([this] { yearChanged(); }); });
     for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
         connect(r, &QRadioButton::clicked, this, [this, r] { guarded([this, r] { RadioButtonClick(r); }); });
-    connect(SpeedButton24, &QPushButton::clicked, this, [this] { guarded([this] { SpeedButton24Click(); }); });
-    connect(Ns1, &QAction::triggered, this, [this] { guarded([this] { Ns1Click(); }); });
-    connect(Ns2, &QAction::triggered, this, [this] { guarded([this] { Ns2Click(); }); });
-    connect(btn2, &QPushButton::clicked, this, [this] { guarded([this] { Ns1Click(); }); });
-    connect(btn1, &QPushButton::clicked, this, [this] { guarded([this] { Ns2Click(); }); });
-    connect(N78, &QAction::triggered, this, [this] { guarded([this] { N78Click(); }); });
-    connect(Execl1, &QAction::triggered, this, [this] { guarded([this] { Execl1Click(); }); });
-    connect(btn3, &QPushButton::clicked, this, [this] { guarded([this] { Execl1Click(); }); });
+    connect(SpeedButton24, &QPushButton::clicked, this, [this] { guarded([this] { switchTableClicked(); }); });
+    connect(Ns1, &QAction::triggered, this, [this] { guarded([this] { rawTableClicked(); }); });
+    connect(Ns2, &QAction::triggered, this, [this] { guarded([this] { matchedTableClicked(); }); });
+    connect(btn2, &QPushButton::clicked, this, [this] { guarded([this] { rawTableClicked(); }); });
+    connect(btn1, &QPushButton::clicked, this, [this] { guarded([this] { matchedTableClicked(); }); });
+    connect(N78, &QAction::triggered, this, [this] { guarded([this] { deleteRowClicked(); }); });
+    connect(Execl1, &QAction::triggered, this, [this] { guarded([this] { exportToExcelClicked(); }); });
+    connect(btn3, &QPushButton::clicked, this, [this] { guarded([this] { exportToExcelClicked(); }); });
     connect(Sjk_dbgrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         if (row >= 0 && column >= 0)
             Sjk_dbgridSelectCell(column + 1, row + 1);
@@ -396,7 +396,7 @@ void StatementGridView::data()
     const GridContent content = BuildStatementGrid(request);
     GridSql = content.lastSql;
     show(content);
-    m_form->TreeView1Change();
+    m_form->treeSelectionChanged();
 }
 
 void StatementGridView::show(const GridContent &content)
@@ -430,21 +430,21 @@ void StatementGridView::show(const GridContent &content)
 
 // --- handlers that refill -----------------------------------------------------------------------
 
-void StatementGridView::ComboBox1Change()
+void StatementGridView::tableChanged()
 {
     SelectGridTable();
     LoadGridYears();
     data();
 }
 
-void StatementGridView::CheckBox5Click()
+void StatementGridView::yearBoxClicked()
 {
     SelectedYearsText = selectedYearsText(checkedYears());
     SelectGridTable();
     data();
 }
 
-void StatementGridView::se1Change()
+void StatementGridView::yearChanged()
 {
     if (Sjk_dbgrid->isHidden())
         return;
@@ -465,19 +465,19 @@ void StatementGridView::RadioButtonClick(QRadioButton *button)
         data();
 }
 
-void StatementGridView::Ns1Click()
+void StatementGridView::rawTableClicked()
 {
     GridMatchedMode = false;
     data();
 }
 
-void StatementGridView::Ns2Click()
+void StatementGridView::matchedTableClicked()
 {
     GridMatchedMode = true;
     data();
 }
 
-void StatementGridView::SpeedButton24Click()
+void StatementGridView::switchTableClicked()
 {
     if (SpeedButton24->text() == u"匹配表") {
         GridMatchedMode = true;
@@ -552,7 +552,7 @@ void StatementGridView::Sjk_dbgridDblClick()
     dialog.exec();
 }
 
-void StatementGridView::N78Click()
+void StatementGridView::deleteRowClicked()
 {
     const QString name = Cells(0, GridRow).trimmed();
     // The header row carries no name: nothing to delete.
@@ -579,10 +579,10 @@ void StatementGridView::N78Click()
     request.name = name;
     if (!stmtforms::runHandler(m_form, QStringLiteral("数据删除"), [&request] { DeleteItemRows(request); }))
         return;
-    CheckBox5Click();
+    yearBoxClicked();
 }
 
-void StatementGridView::Execl1Click()
+void StatementGridView::exportToExcelClicked()
 {
     if (RowCount() <= 1)
         return;

@@ -58,20 +58,20 @@ public:
     // A change of view: entering the statement view starts on the matched table.
     void mmclick();
 
-    void ComboBox1Change();
-    void CheckBox5Click();
-    void se1Change();
+    void tableChanged();
+    void yearBoxClicked();
+    void yearChanged();
     void RadioButtonClick(QRadioButton *button);
-    void Ns1Click();
-    void Ns2Click();
-    void SpeedButton24Click();
+    void rawTableClicked();
+    void matchedTableClicked();
+    void switchTableClicked();
     void Sjk_dbgridSelectCell(int ACol, int ARow);
     // Opens the modification dialog on the item and year of the cell last selected.
     void Sjk_dbgridDblClick();
     // Deletes the item of the row last selected, every year.
-    void N78Click();
+    void deleteRowClicked();
     // Writes the grid into a workbook.
-    void Execl1Click();
+    void exportToExcelClicked();
 
     // What the modification dialog asks for after a save.
     void refreshAfterModification(const statements::RefreshAction &action);

@@ -1,6 +1,7 @@
 #include "validation_form.h"
 
 #include "statements/statement_export.h"
+#include "statements/statement_rows.h"
 #include "statements/validation_run.h"
 
 #include "platform/message_box.h"
@@ -79,8 +80,8 @@ ValidationResultDialog::ValidationResultDialog(const QList<ValidationLine> &line
     layout->addLayout(buttons);
     resize(660, 360);
 
-    connect(Button1, &QPushButton::clicked, this, &ValidationResultDialog::Button1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ValidationResultDialog::BitBtn3Click);
+    connect(Button1, &QPushButton::clicked, this, &ValidationResultDialog::exportClicked);
+    connect(BitBtn3, &QPushButton::clicked, this, &ValidationResultDialog::closeClicked);
 }
 
 void ValidationResultDialog::showEvent(QShowEvent *event)
@@ -115,7 +116,7 @@ void ValidationResultDialog::FormResize()
         GrdMessage->setColumnWidth(c, int(std::lround(total * m_shares[c])));
 }
 
-void ValidationResultDialog::Button1Click()
+void ValidationResultDialog::exportClicked()
 {
     if (GrdMessage->rowCount() == 0)
         return;
@@ -132,7 +133,7 @@ void ValidationResultDialog::Button1Click()
     });
 }
 
-void ValidationResultDialog::BitBtn3Click()
+void ValidationResultDialog::closeClicked()
 {
     close();
 }
@@ -147,6 +148,23 @@ ValidationDialog::ValidationDialog(const TStatementCompany &company, stmtforms::
     // FormCreate
     ComboBox3->setCurrentIndex(0);
     SpinEdit1->setValue(QDate::currentDate().year() - 1);
+    // The company's latest year, in the format its statement is written in: a run is ready to go.
+    stmtforms::runHandler(this, QStringLiteral("数据验证"), [this] {
+        stmtforms::showLatestStatementYear(SpinEdit1, m_company.Code);
+        chooseWrittenFormat();
+    });
+    connect(SpinEdit1, &QSpinBox::valueChanged, this,
+            [this] { stmtforms::runHandler(this, QStringLiteral("数据验证"), [this] { chooseWrittenFormat(); }); });
+}
+
+void ValidationDialog::chooseWrittenFormat()
+{
+    const int i = ComboBox3->currentIndex();
+    if (i < 0 || i >= validationStatements().size())
+        return;
+    const ValidationStatement &s = validationStatements().at(i);
+    const StatementRows rows = StatementRows::read(s.table, m_company.Code, SpinEdit1->text());
+    ComboBox1->setCurrentText(statementFormatCaption(writtenFormat(rows, s.kind)));
 }
 
 void ValidationDialog::buildControls()
@@ -193,31 +211,32 @@ void ValidationDialog::buildControls()
     BitBtn3 = stmtforms::makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("验证"), 236, 250);
     BitBtn4 = stmtforms::makeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"), 346, 250);
 
-    connect(ComboBox3, &QComboBox::activated, this, &ValidationDialog::ComboBox3Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &ValidationDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ValidationDialog::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ValidationDialog::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &ValidationDialog::BitBtn4Click);
+    connect(ComboBox3, &QComboBox::activated, this, &ValidationDialog::statementChanged);
+    connect(BitBtn1, &QPushButton::clicked, this, &ValidationDialog::selectAllClicked);
+    connect(BitBtn2, &QPushButton::clicked, this, &ValidationDialog::clearAllClicked);
+    connect(BitBtn3, &QPushButton::clicked, this, &ValidationDialog::validateClicked);
+    connect(BitBtn4, &QPushButton::clicked, this, &ValidationDialog::closeClicked);
 }
 
-void ValidationDialog::ComboBox3Change()
+void ValidationDialog::statementChanged()
 {
     const int i = ComboBox3->currentIndex();
     const bool cumulative = i >= 0 && i < validationStatements().size() && validationStatements().at(i).cumulative;
     stmtforms::enableNonMonthBoxes(JD_gpbox, !cumulative);
+    stmtforms::runHandler(this, QStringLiteral("数据验证"), [this] { chooseWrittenFormat(); });
 }
 
-void ValidationDialog::BitBtn1Click()
+void ValidationDialog::selectAllClicked()
 {
     stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, true);
 }
 
-void ValidationDialog::BitBtn2Click()
+void ValidationDialog::clearAllClicked()
 {
     stmtforms::setEnabledBoxesChecked(JD_gpbox, 19, false);
 }
 
-void ValidationDialog::BitBtn3Click()
+void ValidationDialog::validateClicked()
 {
     stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
         ValidationRequest request;
@@ -258,7 +277,7 @@ void ValidationDialog::BitBtn3Click()
     });
 }
 
-void ValidationDialog::BitBtn4Click()
+void ValidationDialog::closeClicked()
 {
     close();
 }

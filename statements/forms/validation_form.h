@@ -27,8 +27,8 @@ public:
 
     void FormActivate();
     void FormResize();
-    void Button1Click();
-    void BitBtn3Click();
+    void exportClicked();
+    void closeClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -60,14 +60,16 @@ public:
 
     void setResultPresenter(ResultPresenter presenter) { m_presenter = std::move(presenter); }
 
-    void ComboBox3Change();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
+    void statementChanged();
+    void selectAllClicked();
+    void clearAllClicked();
+    void validateClicked();
+    void closeClicked();
 
 private:
     void buildControls();
+    // The format the chosen statement of the chosen year is written in.
+    void chooseWrittenFormat();
 
     TStatementCompany m_company;
     stmtforms::WorkbookOutput m_output;

@@ -4,6 +4,8 @@
 #include "appserver/interfaces.h"
 #include "appserver/password_store.h"
 #include "appserver/schema_def.h"
+#include "appserver/seed_data.h"
+#include "sample_company.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +283,26 @@ TEST_P(DatabaseTest, IndustryDefaultsFillTheCompanyThresholds)
     EXPECT_EQ(data->OpenSQL("select valueone from corpparameters where corpid = ? and paramcode = '2001'", {id})
                   .asString(0, 0),
               "own");
+}
+
+// scripts/load-sample: the sample's companies belong to the administrator, who may then write and
+// import their statements; a second load adds nothing.
+TEST_P(DatabaseTest, SampleIsLoadedOnceWithTheAdministratorAsItsCreator)
+{
+    const QList<SeedTable> sample = readSeedFolder(ReportFixtureFolder());
+    ASSERT_FALSE(sample.isEmpty());
+    const SampleLoad first = loadSampleTables(db(), sample);
+    EXPECT_TRUE(first.loadedAlready.isEmpty());
+    EXPECT_GT(first.rows, 100);
+    const auto corp = db().query("select userID from corp where CorpCode = ?", {FixtureCode});
+    ASSERT_EQ(corp.rowCount(), 1);
+    EXPECT_EQ(corp.asInteger(0, 0), 0);
+
+    const qint64 rows = db().query("select count(*) from db_zich").asInteger(0, 0);
+    const SampleLoad again = loadSampleTables(db(), sample);
+    EXPECT_EQ(again.loadedAlready, QStringList{FixtureCode});
+    EXPECT_EQ(again.rows, 0);
+    EXPECT_EQ(db().query("select count(*) from db_zich").asInteger(0, 0), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-inline const QString SampleCode = QStringLiteral("R001");
+inline const QString SampleCode = QStringLiteral("100001");
 inline const QString SampleName = QStringLiteral("华信机械有限公司");
 
 // Every call as one line: "H1:", "H2:", "H3:", "L:", "P:" and the text, "C:" and the chart's

@@ -78,7 +78,7 @@ TEST_P(FactorSampleTest, CostsAndExpensesDefinedAnalysedAndWrittenToWord)
     MainWindow w;
     w.show();
     selectCompany(w, QStringLiteral("华信机械有限公司"));
-    ASSERT_EQ(analysisContext().CurCorpCode, QStringLiteral("R001"));
+    ASSERT_EQ(analysisContext().CurCorpCode, QStringLiteral("100001"));
 
     QAction *define = w.findChild<QAction *>(QStringLiteral("adddefine"));
     QAction *analyse = w.findChild<QAction *>(QStringLiteral("addanalyse"));

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-// The sample company R001 with the figures the report's pre-processing would derive for 2011,
+// The sample company 100001 with the figures the report's pre-processing would derive for 2011,
 // its snapshot written, year-end periods 2012 and 2011.
 class IndicatorValuesTest : public ItemsDbTest {
 protected:
@@ -48,7 +48,7 @@ protected:
         return GetIndicatorValue(Code, Co, c.PeriodYears[K], QStringLiteral("db_ZiDingY"), c.PeriodColumns[K], c.PeriodKindWord,
                                  Flag);
     }
-    static inline const QString Co = QStringLiteral("R001");
+    static inline const QString Co = QStringLiteral("100001");
 };
 
 TEST_P(IndicatorValuesTest, OutputKindsZeroDivisorsAbsAndTheInterestFallback)

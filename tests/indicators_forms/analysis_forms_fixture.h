@@ -1,6 +1,6 @@
 #pragma once
 
-// The indicator forms over the sample company R001 on a fresh database: its snapshot written, the
+// The indicator forms over the sample company 100001 on a fresh database: its snapshot written, the
 // shown number formats, Microsoft Office as the suite, message boxes recorded, documents saved
 // into the test's home folder and opened by a recorder, workbooks saved into a temporary folder.
 
@@ -22,7 +22,7 @@
 
 class AnalysisFormsTest : public ItemsDbTest {
 protected:
-    static inline const QString Co = QStringLiteral("R001");
+    static inline const QString Co = QStringLiteral("100001");
 
     void SetUp() override
     {

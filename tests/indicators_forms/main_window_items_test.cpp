@@ -56,7 +56,7 @@ protected:
     {
         NavigationTest::SetUp();
         // The sample company, shared by all users.
-        m_companies.add(QStringLiteral("R001"), QStringLiteral("华信机械有限公司"), 0, -1);
+        m_companies.add(QStringLiteral("100001"), QStringLiteral("华信机械有限公司"), 0, -1);
         RegisterIndicatorForms();
     }
     platform::MessageRecorder m_messages;
@@ -91,7 +91,7 @@ TEST_P(MainWindowItemsTest, ANewUserBuildsTheItemsOfTheSampleCompany)
     MainWindow w;
     w.show();
     clickNode(w, QStringLiteral("华信机械有限公司"));
-    ASSERT_EQ(analysisContext().CurCorpCode, QStringLiteral("R001"));
+    ASSERT_EQ(analysisContext().CurCorpCode, QStringLiteral("100001"));
 
     bool ran = false;
     {
@@ -152,7 +152,7 @@ TEST_P(MainWindowItemsTest, ANewUserBuildsTheItemsOfTheSampleCompany)
     entry(w, "mnuBuildItems")->trigger();
     ASSERT_TRUE(ran);
     const dataset::DataSet codes =
-        Tdm::OpenSQL(QStringLiteral("select fd_code from db_lirf_list where fd_comcode = 'R001' and fd_name like '产品%' order by id"));
+        Tdm::OpenSQL(QStringLiteral("select fd_code from db_lirf_list where fd_comcode = '100001' and fd_name like '产品%' order by id"));
     ASSERT_EQ(codes.rowCount(), 2);
     EXPECT_EQ(codes.asString(0, 0), QStringLiteral("p10001"));
     EXPECT_EQ(codes.asString(1, 0), QStringLiteral("c10001"));
@@ -162,7 +162,7 @@ TEST_P(MainWindowItemsTest, IndicatorEntriesOpenTheirFormsWithTheCompanysYears)
 {
     for (const char *year : {"2011", "2012"})
         for (const char *table : {"db_zich", "db_lir"})
-            SetStatementCells(QString::fromLatin1(table), QStringLiteral("R001"), QString::fromLatin1(year), {{"100100", 1000}});
+            SetStatementCells(QString::fromLatin1(table), QStringLiteral("100001"), QString::fromLatin1(year), {{"100100", 1000}});
     MainWindow w;
     w.show();
     for (const char *name : {"mnuWriteIndicator", "mnuOutputIndicator", "mnuTrend", "mnuStructure"})
@@ -204,7 +204,7 @@ TEST_P(MainWindowItemsTest, IndicatorEntriesOpenTheirFormsWithTheCompanysYears)
 
 TEST_P(MainWindowItemsTest, ANewUserWritesOutputsAndAnalysesIndicatorsOfTheSampleCompany)
 {
-    Tdm::ExecSQL(QStringLiteral("delete from corp where CorpCode = 'R001'"));
+    Tdm::ExecSQL(QStringLiteral("delete from corp where CorpCode = '100001'"));
     LoadFixtureFolder(ReportFixtureFolder());
     Office = MicrosoftOfficeSuite();
     QStringList opened;

@@ -48,6 +48,35 @@ TEST(WriteProfitabilitySummary, RatiosAndTheInvestmentClause)
     }
 }
 
+// Returns on balances are yearly in every period kind, as turnover is; margins stay as they are.
+// A month's figures give twelve times its return, a running total of five months 12 / 5 times.
+TEST(WriteProfitabilitySummary, ReturnsOnBalancesAreYearly)
+{
+    const SummaryFigures f;
+    const auto summary = [&](const char *kind, bool cumulative, int months) {
+        NarrativeSettings s = settingsIn();
+        s.periodKindWord = u(kind);
+        s.cumulativeMode = cumulative;
+        s.periodMonths = months;
+        QString text;
+        WriteProfitabilitySummary(s, u(kind), u("甲公司"), u("2009年"), f.netProfit, f.totalProfit, f.operatingProfit,
+                                  f.longTermInvestment, f.revenue, f.averageEquity, f.costTotal, f.operatingAssets,
+                                  f.averageTotalAssets, f.interest, f.investmentIncome, text);
+        return text;
+    };
+    EXPECT_EQ(summary("月", false, 12),
+              u("甲公司2009年的营业利润率为8.00%，总资产报酬率为72.00%，净资产收益率为120.00%，成本费用利润率为11.11%。"
+                "公司实际投入到企业自身经营业务的资产为1,600.00万元，经营资产的收益率为60.00%，而对外投资的收益率为60.00%。"));
+    EXPECT_TRUE(summary("季", false, 12).contains(u("总资产报酬率为24.00%，净资产收益率为40.00%")));
+    EXPECT_TRUE(summary("月", true, 5).contains(u("总资产报酬率为14.40%，净资产收益率为24.00%")));
+
+    NarrativeSettings month = settingsIn();
+    month.periodKindWord = u("月");
+    QString assets;
+    WriteReturnOnAssetsChange(month, u("月"), Labels, {80, 70}, {20, 30}, {2000, 2000}, Points, assets);
+    EXPECT_TRUE(assets.startsWith(u("2009年总资产报酬率为60.00%"))) << assets.toStdString();
+}
+
 TEST(WriteReturnOnEquityChange, PercentSentenceAndTheLeverageWarning)
 {
     const NarrativeSettings s = settingsIn();

@@ -19,7 +19,7 @@ const QString Crlf = QStringLiteral("\r\n");
 
 QString TitleRow(const QString &Title)
 {
-    return QStringLiteral("<tr><td colspan = 2 align = center>&nbsp;&nbsp;<font face =宋体 size=3.00 color=1.00>")
+    return QStringLiteral("<tr><td colspan = 2 align = center>&nbsp;&nbsp;<font face =宋体 size=3.00 color=#010000>")
         + Title + QStringLiteral("</font><br></td></tr>");
 }
 
@@ -111,7 +111,7 @@ TEST_F(HtmlWriterTest, PageHeadAndTitle)
     writer.BeginDocument(QStringLiteral("华兴公司2024年财务分析报告"));
     EXPECT_EQ(NewToc(), (QStringList{
                             QStringLiteral("<tr><td>&nbsp;<br></td></tr>"),
-                            QStringLiteral("<tr><td colspan = 2 align = center><font face =宋体 size=6.00 color=0.00>华兴公司2024年财务分析报告</font><br></td></tr>"),
+                            QStringLiteral("<tr><td colspan = 2 align = center><font face =宋体 size=6.00 color=#000000>华兴公司2024年财务分析报告</font><br></td></tr>"),
                             QStringLiteral("<tr><td>&nbsp;<br>&nbsp;<br></td></tr>"),
                         }));
 }
@@ -124,7 +124,7 @@ TEST_F(HtmlWriterTest, HeadingsGetAnchorsFromTwoAndContentsTwoPerRow)
                             QStringLiteral("<tr><td colspan = 2>&nbsp;&nbsp;&nbsp;&nbsp;<a href='#Int2'>一、总体评价</a><br></td></tr>"),
                         }));
     EXPECT_EQ(NewBody(), QStringList{QStringLiteral(
-                             "<tr><td colspan = 2><a name='Int2'><font face =宋体 size=5.00 color=1.00>一、总体评价</font>"
+                             "<tr><td colspan = 2><a name='Int2'><font face =宋体 size=5.00 color=#010000>一、总体评价</font>"
                              "<a href=#top><font size = 2>(返回)</font></a><br></a><br></td></tr>")});
 
     writer.AddHeading2(QStringLiteral("1.偿债能力"));
@@ -137,7 +137,7 @@ TEST_F(HtmlWriterTest, HeadingsGetAnchorsFromTwoAndContentsTwoPerRow)
     EXPECT_EQ(NewToc().mid(2), (QStringList{QStringLiteral("<tr>"), entry(3, QStringLiteral("1.偿债能力")),
                                             entry(4, QStringLiteral("2.营运能力")), QStringLiteral("</tr>"),
                                             QStringLiteral("<tr>"), entry(5, QStringLiteral("3.盈利能力"))}));
-    EXPECT_EQ(NewBody().last(), QStringLiteral("<tr><td colspan = 2><a name='Int5'><font face =宋体 size=4.00 color=1.00>3.盈利能力</font>"
+    EXPECT_EQ(NewBody().last(), QStringLiteral("<tr><td colspan = 2><a name='Int5'><font face =宋体 size=4.00 color=#010000>3.盈利能力</font>"
                                                "<a href=#top><font size = 2>(返回)</font></a><br></a><br></td></tr>"));
 
     // A chapter heading first closes the open row.
@@ -150,7 +150,7 @@ TEST_F(HtmlWriterTest, HeadingsGetAnchorsFromTwoAndContentsTwoPerRow)
 TEST_F(HtmlWriterTest, ParagraphIsWrittenUnchangedAndGetsAButtonInDiagnosisMode)
 {
     writer.AddParagraph(QStringLiteral("2024年年终资产总额为100万元。"));
-    EXPECT_EQ(NewBody(), QStringList{QStringLiteral("<tr><td colspan = 2>&nbsp;&nbsp;&nbsp;&nbsp;<font face =宋体 size=3.00 color=1.00>"
+    EXPECT_EQ(NewBody(), QStringList{QStringLiteral("<tr><td colspan = 2>&nbsp;&nbsp;&nbsp;&nbsp;<font face =宋体 size=3.00 color=#010000>"
                                                     "2024年年终资产总额为100万元。</font><br><br></td></tr>")});
 
     state.ProblemDiagnosisMode = true;

@@ -84,10 +84,42 @@ TEST_F(PptWriter, ParagraphsFillASlideUntilTheEstimateReachesFifteen)
     EXPECT_EQ(ppt.LineEstimate(), 6);
     ppt.AddText(QString(), Chars(300)); // ⌈300 / 56 × 2⌉ = 11, 11 + 6 ≥ 15: a continuation slide
     ASSERT_EQ(Slides(), 3);
-    EXPECT_EQ(SlideAt(3).title->paragraphs, QStringList{QStringLiteral("  ")});
+    EXPECT_EQ(SlideAt(3).title->paragraphs, QStringList{QStringLiteral("一、财务状况")}) << "under its heading";
     EXPECT_EQ(SlideAt(3).body->paragraphs, QStringList{Chars(300)});
     EXPECT_EQ(ppt.LineEstimate(), 12); // ⌈300 / 56⌉ × 2
     EXPECT_FALSE(ppt.HeadingOpen());
+}
+
+// A chapter's long paragraph: as much as the body box holds (31 characters a line, 13 lines with
+// the empty line under the heading) stays, cut after a sentence; the rest goes on over slides
+// titled with the heading, at the same size, and nothing is lost or repeated.
+TEST_F(PptWriter, TextThatDoesNotFitGoesOnUnderTheSameTitle)
+{
+    QString text;
+    while (text.size() < 1000)
+        text += QStringLiteral("营业收入比上年增长百分之十二，利润总额有所增加。");
+    ppt.AddText(QStringLiteral("一、实现利润分析"), QString());
+    ppt.AddText(QString(), text);
+    ASSERT_GE(Slides(), 4);
+    QString shown;
+    for (int n = 2; n <= Slides(); ++n) {
+        SCOPED_TRACE(n);
+        const Slide &slide = SlideAt(n);
+        ASSERT_TRUE(slide.body);
+        int lines = 0;
+        for (const QString &p : slide.body->paragraphs)
+            lines += std::max<int>(1, int((p.size() + 30) / 31));
+        EXPECT_LE(lines, 13);
+        EXPECT_EQ(slide.body->size, 20);
+        EXPECT_EQ(slide.title->paragraphs.last(), QStringLiteral("一、实现利润分析"));
+        EXPECT_TRUE(slide.body->text().endsWith(u'。') || n == Slides()) << "cut after a sentence";
+        shown += slide.body->paragraphs.join(QString());
+    }
+    EXPECT_EQ(shown, text);
+
+    // The next paragraph goes on where the last piece left room.
+    ppt.AddText(QString(), QStringLiteral("短段落"));
+    EXPECT_EQ(SlideAt(Slides()).title->paragraphs.last(), QStringLiteral("一、实现利润分析"));
 }
 
 TEST_F(PptWriter, AfterAChartOrATableTheNextParagraphStartsASlide)

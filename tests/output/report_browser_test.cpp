@@ -93,10 +93,11 @@ TEST_F(BrowserFiles, ListsWordDocumentsThenWorkbooksWithExactExtensionsOnly)
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("c.docx")), Path(QStringLiteral("链接.docx"))));
 
     const QList<TReportFileEntry> files = ListReportFiles(dir.path());
-    EXPECT_EQ(Names(files), (QStringList{"a报告.docx", "c.docx", "b报告.xlsx"}));
-    ASSERT_EQ(files.size(), 3);
-    EXPECT_TRUE(files[0].Word);
-    EXPECT_FALSE(files[2].Word);
+    EXPECT_EQ(Names(files), (QStringList{"a报告.docx", "c.docx", "演示.pptx", "b报告.xlsx"}));
+    ASSERT_EQ(files.size(), 4);
+    EXPECT_EQ(files[0].Kind, TReportFileKind::Word);
+    EXPECT_EQ(files[2].Kind, TReportFileKind::PowerPoint);
+    EXPECT_EQ(files[3].Kind, TReportFileKind::Excel);
     EXPECT_EQ(files[0].Size, 10);
     EXPECT_LE(qAbs(files[0].Created.secsTo(QDateTime::currentDateTime())), 60);
 
@@ -113,10 +114,12 @@ TEST_F(BrowserFiles, RowTexts)
     for (const auto &s : sizes)
         EXPECT_EQ(ReportFileSizeText(s.bytes), QString::fromUtf8(s.text)) << s.bytes;
 
-    EXPECT_EQ(ReportFileTypeText(true, false), QStringLiteral("Micrsoft Word文档"));
-    EXPECT_EQ(ReportFileTypeText(true, true), QStringLiteral("Microsoft Word 文档"));
-    EXPECT_EQ(ReportFileTypeText(false, false), QStringLiteral("Micrsoft Excel文档"));
-    EXPECT_EQ(ReportFileTypeText(false, true), QStringLiteral("Micrsoft Excel文档"));
+    EXPECT_EQ(ReportFileTypeText(TReportFileKind::Word, false), QStringLiteral("Micrsoft Word文档"));
+    EXPECT_EQ(ReportFileTypeText(TReportFileKind::Word, true), QStringLiteral("Microsoft Word 文档"));
+    EXPECT_EQ(ReportFileTypeText(TReportFileKind::PowerPoint, false), QStringLiteral("Microsoft PowerPoint 文档"));
+    EXPECT_EQ(ReportFileTypeText(TReportFileKind::PowerPoint, true), QStringLiteral("Microsoft PowerPoint 文档"));
+    EXPECT_EQ(ReportFileTypeText(TReportFileKind::Excel, false), QStringLiteral("Micrsoft Excel文档"));
+    EXPECT_EQ(ReportFileTypeText(TReportFileKind::Excel, true), QStringLiteral("Micrsoft Excel文档"));
     EXPECT_EQ(ReportFileTimeText(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), QStringLiteral("2024/03/05/-07:08:09"));
 }
 
@@ -124,10 +127,15 @@ TEST_F(BrowserFiles, FilterAsksEveryBoxToOccurInTheNameAndTheMonthToMatch)
 {
     const QDate march(2024, 3, 31);
     const auto word = [&](const char *name, QDate created = QDate(2024, 3, 1)) {
-        return TReportFileEntry{QString::fromUtf8(name), true, 1, QDateTime(created, QTime(23, 59))};
+        return TReportFileEntry{QString::fromUtf8(name), TReportFileKind::Word, 1, QDateTime(created, QTime(23, 59))};
     };
     const auto excel = [&](const char *name) {
-        return TReportFileEntry{QString::fromUtf8(name), false, 1, QDateTime(QDate(2024, 3, 15), QTime(0, 0))};
+        return TReportFileEntry{QString::fromUtf8(name), TReportFileKind::Excel, 1,
+                                QDateTime(QDate(2024, 3, 15), QTime(0, 0))};
+    };
+    const auto slides = [&](const char *name) {
+        return TReportFileEntry{QString::fromUtf8(name), TReportFileKind::PowerPoint, 1,
+                                QDateTime(QDate(2024, 3, 15), QTime(0, 0))};
     };
     const auto filter = [&](const char *company, const char *type, int typeIndex, const char *kind) {
         return TReportFileFilter{QString::fromUtf8(company), QString::fromUtf8(type), typeIndex, QString::fromUtf8(kind),
@@ -146,7 +154,12 @@ TEST_F(BrowserFiles, FilterAsksEveryBoxToOccurInTheNameAndTheMonthToMatch)
         {"company not in name", word("东方公司.docx"), filter("华兴公司", "", -1, ""), false},
         {"index 0 is the workbooks", excel("利润表.xlsx"), filter("", "EXCEL文件*.xlsx", 0, ""), true},
         {"index 0 refuses documents", word("利润表.docx"), filter("", "EXCEL文件*.xlsx", 0, ""), false},
-        {"index 1 is the documents", word("报告.docx"), filter("", "WORD文件*.docx", 1, ""), true},
+        {"the Word entry is the documents", word("报告.docx"), filter("", "WORD文件*.docx", 2, ""), true},
+        {"the Word entry refuses presentations", slides("报告.pptx"), filter("", "WORD文件*.docx", 2, ""), false},
+        {"the PPT entry is the presentations", slides("报告.pptx"), filter("", "PPT文件*.pptx", 1, ""), true},
+        {"the PPT entry refuses documents", word("报告.docx"), filter("", "PPT文件*.pptx", 1, ""), false},
+        {"presentation: first two characters of the kind", slides("华兴结论性报告.pptx"), filter("", "", -1, "结论报告"),
+         true},
         {"typed type text counts as documents", word("报告.docx"), filter("", "word", -1, ""), true},
         {"typed type text refuses workbooks", excel("表.xlsx"), filter("", "word", -1, ""), false},
         {"document: first two characters of the kind", word("华兴利润分析.docx"), filter("", "", -1, "利润表"), true},

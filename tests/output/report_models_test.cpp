@@ -272,9 +272,14 @@ TEST_P(ReportModelsDb, ModelListDefaultAndDeletion)
     EXPECT_EQ(DefaultModelLabel(kUser), "当前默认：甲");
     EXPECT_EQ(count("select count(*) from ReportTemplate where flag = '1' and userid = '7'"), 2);
 
-    // A built-in model cannot be the user's default: choosing one clears his.
-    SetDefaultModel(QString("年度"), kUser);
-    EXPECT_EQ(DefaultModelLabel(kUser), "当前默认：无");
+    // A built-in model becomes the user's default as his copy of its rows; choosing it again
+    // makes no second copy.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(SetDefaultModel(QString("年度"), kUser).Text, "当前报告模板设置成功");
+    EXPECT_EQ(DefaultModelLabel(kUser), "当前默认：年度");
+    EXPECT_EQ(count("select count(*) from ReportTemplate where flag = '1' and userid = '7'"), 90);
+    EXPECT_EQ(count("select count(*) from ReportTemplate where flag = '1' and userid = '7' and TemplateName = '甲'"), 0);
+    EXPECT_EQ(ModelListTexts(kUser).count("年度"), 1);
     EXPECT_EQ(DefaultModelLabel(8), "当前默认：甲") << "another user's default stays";
 
     EXPECT_EQ(DeleteModelQuestion("甲"), "确定要删除甲吗？");
@@ -283,7 +288,7 @@ TEST_P(ReportModelsDb, ModelListDefaultAndDeletion)
         EXPECT_FALSE(refused.Deleted) << builtIn;
         EXPECT_EQ(refused.Message.Text, "名为" + QString::fromUtf8(builtIn) + "系统模板不能删除！");
     }
-    EXPECT_EQ(count("select count(*) from ReportTemplate where TemplateName = 'SystemYear'"), 90);
+    EXPECT_EQ(count("select count(*) from ReportTemplate where TemplateName = 'SystemYear' and userid = '0'"), 90);
     const TModelDeletion deleted = DeleteModel(" 甲", kUser);
     EXPECT_TRUE(deleted.Deleted);
     EXPECT_EQ(deleted.Message.Text, "删除成功！");

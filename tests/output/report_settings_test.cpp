@@ -97,6 +97,15 @@ TEST(ThresholdPagesTest, EveryShownCodeIsOnOnePageAndTheAnalysesOwnTheRest)
     EXPECT_EQ(shown.size(), 66);
     for (const char *hidden : {"1012", "1018", "1019", "2000", "2008", "2033", "2037", "2048"})
         EXPECT_FALSE(shown.contains(QLatin1String(hidden))) << hidden;
+    // A person tells every row of a page by its caption.
+    for (const TThresholdPage &p : ThresholdPages()) {
+        QStringList captions;
+        for (const TThresholdGridLayout *g : {&p.Grid1, &p.Grid2})
+            for (const TThresholdRow &r : g->Lines) {
+                EXPECT_FALSE(captions.contains(r.Caption)) << p.Name.toStdString() << " " << r.Caption.toStdString();
+                captions << r.Caption;
+            }
+    }
     EXPECT_EQ(ThresholdPageIndex(u8("经营协调")), -1);
     EXPECT_EQ(ThresholdPageIndex(u8("现金流量")), 9);
 }
@@ -152,7 +161,7 @@ TEST_P(SettingsDbTest, SavingWritesOnlyTheShownColumnsOfTheShownCodes)
         const char *code;
         QStringList expected;   // ValueOne … ValueFour afterwards
     } const edits[] = {
-        // Rows 5 and 6 share a caption but not a code.
+        // Rows 5 and 6, both of revenue growth.
         {"实现利润", 1, 6, {"0.1", "0.2", "-0.1", "-0.2"}, "2007", {"0.1", "0.2", "-0.1", "-0.2"}},
         {"资产结构", 2, 1, {"0.3"}, "2014", {"0.3", "7", "8", "9"}},
         {"盈利能力", 2, 3, {"0.5"}, "2028", {"0.1", "0.5", "5", "6"}},

@@ -69,6 +69,12 @@ void WriteBody(TOutputWord &W, bool Ppt)
                      Packet(6, {L({"营业收入", "9,500.00", "9,020.00", "-480.00", "94.95%", "基本完成"})}), 1);
 
     if (Ppt) {
+        // A chapter of one long paragraph, more than a slide holds.
+        W.AddHeading1(QStringLiteral("三、综合评价"));
+        QString longText;
+        while (longText.size() < 900)
+            longText += QStringLiteral("公司资产规模稳步扩大，营业收入持续增长，盈利能力保持在行业较好水平。");
+        W.AddParagraph(longText + QStringLiteral("长段落结束。"));
         // A table taller than a slide, which continues on a second slide.
         QList<QStringList> rows;
         for (int i = 1; i <= 20; ++i)

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -32,8 +33,8 @@ const char *const DocumentTexts[] = {
     "购买商品、接受劳务支付的现金", "半年度收入表(万元)", "主营业务收入", "17,220.00", "自定义指标表", "速动比率",
     "自定义分组表", "利润因素分析表", "项目名称", "1,234.50", "分析报告完成",
 };
-// Only in the presentation: the long table over two slides.
-const char *const PresentationTexts[] = {"费用明细表(万元)", "明细项目1", "明细项目20", "2000.00"};
+// Only in the presentation: the long paragraph and the long table, each over several slides.
+const char *const PresentationTexts[] = {"长段落结束", "费用明细表(万元)", "明细项目1", "明细项目20", "2000.00"};
 
 QStringList Missing(const QString &Text, std::initializer_list<const char *const *> Lists, std::initializer_list<size_t> Sizes)
 {
@@ -134,5 +135,36 @@ TEST(WordSampleInLibreOffice, DocumentAndPresentationConvertToPdfWithTheirText)
         text.remove(QLatin1Char('\n'));
         text.remove(QLatin1Char(' '));
         EXPECT_EQ(Missing(text, {SharedTexts, o.only}, {std::size(SharedTexts), o.onlyCount}), QStringList()) << o.pdf;
+        if (QLatin1String(o.pdf) == QLatin1String("deck.pdf")) {
+            // No text runs out of a slide's body box (it ends 504 points down a 540-point slide; a
+            // descender may reach a little further).
+            QByteArray boxes;
+            ASSERT_EQ(RunTool(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                          QStringLiteral("-")},
+                              60000, &boxes),
+                      0);
+            static const QRegularExpression page(QStringLiteral(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re"));
+            static const QRegularExpression word(QStringLiteral(R"re(<word [^>]*yMax="([0-9.]+)">([^<]*)</word>)re"));
+            const QRegularExpressionMatch size = page.match(QString::fromUtf8(boxes));
+            ASSERT_TRUE(size.hasMatch());
+            const double bottom = size.captured(2).toDouble() * 504.0 / 540.0 + 3;
+            QStringList below;
+            for (auto it = word.globalMatch(QString::fromUtf8(boxes)); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                if (m.captured(1).toDouble() > bottom)
+                    below << m.captured(2);
+            }
+            EXPECT_TRUE(below.isEmpty()) << below.join(u' ').toStdString();
+        }
+        if (QLatin1String(o.pdf) == QLatin1String("document.pdf")) {
+            // Pages end with a form feed; the last page's footer counts it as the last of them all.
+            QStringList pages = text.split(QLatin1Char('\f'));
+            while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+                pages.removeLast();
+            ASSERT_GT(pages.size(), 2);
+            const QString last = QString::number(pages.size());
+            EXPECT_TRUE(pages.last().contains(QStringLiteral("第") + last + QStringLiteral("页共") + last + QStringLiteral("页")))
+                << pages.last().toStdString();
+        }
     }
 }

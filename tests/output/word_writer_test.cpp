@@ -143,7 +143,8 @@ TEST(WordText, SubtitleLineAndHeaderAndFooterByTheSuite)
     EXPECT_TRUE(doc.header.first().allBold());
     ASSERT_EQ(doc.footer.size(), 1);
     EXPECT_EQ(doc.footer.first().text(), FooterText(QStringLiteral("内部资料，妥善保管")));
-    EXPECT_TRUE(doc.sectionXml.contains(QStringLiteral(R"(<w:pgNumType w:start="0"/>)")));
+    // Numbered from 1 like the page count, so the last page reads 第N页 共N页.
+    EXPECT_FALSE(doc.sectionXml.contains(QStringLiteral("pgNumType")));
 
     // WPS: no header or footer until the contents are written, and none at all without them.
     for (const bool contents : {true, false}) {

@@ -461,17 +461,22 @@ TEST_P(ReportBrowserForm, FiltersListOnlyMatchingFilesOfThePickedMonth)
     write(QStringLiteral("华兴公司利润表.xlsx"));
     write(QStringLiteral("华兴公司利润.xlsx"));
     write(QStringLiteral("东方公司结论报告.docx"));
+    write(QStringLiteral("华兴公司利润分析.pptx"));
     auto form = open();
     auto *companies = control<QComboBox>(*form, "ComboBox1");
     companies->setCurrentIndex(companies->findText(QStringLiteral("华兴公司")));
-    EXPECT_EQ(column(*form, 0).size(), 3);
+    EXPECT_EQ(column(*form, 0).size(), 4);
     EXPECT_EQ(column(*form, 2).first(), QStringLiteral("Microsoft Word 文档"));
+    EXPECT_TRUE(column(*form, 2).contains(QStringLiteral("Microsoft PowerPoint 文档")));
 
     auto *kinds = control<QComboBox>(*form, "ComboBox4");
     kinds->setCurrentIndex(kinds->findText(QStringLiteral("利润表")));
-    EXPECT_EQ(column(*form, 0), (QStringList{"华兴公司利润分析.docx", "华兴公司利润表.xlsx"}));
+    EXPECT_EQ(column(*form, 0), (QStringList{"华兴公司利润分析.docx", "华兴公司利润分析.pptx", "华兴公司利润表.xlsx"}));
 
     auto *types = control<QComboBox>(*form, "ComboBox2");
+    EXPECT_EQ(types->count(), 3);
+    types->setCurrentIndex(types->findText(QStringLiteral("PPT文件*.pptx")));
+    EXPECT_EQ(column(*form, 0), QStringList{"华兴公司利润分析.pptx"});
     types->setCurrentIndex(types->findText(QStringLiteral("WORD文件*.docx")));
     EXPECT_EQ(column(*form, 0), QStringList{"华兴公司利润分析.docx"});
 
@@ -482,7 +487,7 @@ TEST_P(ReportBrowserForm, FiltersListOnlyMatchingFilesOfThePickedMonth)
     control<QCheckBox>(*form, "CheckBox1")->click();
     EXPECT_FALSE(control<QDateEdit>(*form, "DateTimePicker1")->isEnabled());
     control<QToolButton>(*form, "ToolButton2")->click();
-    EXPECT_EQ(column(*form, 0).size(), 4);
+    EXPECT_EQ(column(*form, 0).size(), 5);
     EXPECT_TRUE(kinds->currentText().isEmpty());
 }
 
@@ -490,6 +495,7 @@ TEST_P(ReportBrowserForm, DoubleClickOpensTheFileFromTheFolder)
 {
     write(QStringLiteral("报告.docx"));
     write(QStringLiteral("表.xlsx"));
+    write(QStringLiteral("演示.pptx"));
     auto form = open();
     QTreeView *view = list(*form);
     MessageRecorder recorder;
@@ -500,7 +506,7 @@ TEST_P(ReportBrowserForm, DoubleClickOpensTheFileFromTheFolder)
     const struct {
         const char *file;
         const char *message;
-    } failures[] = {{"报告.docx", "没有安装WORD"}, {"表.xlsx", "没有安装EXCEL"}};
+    } failures[] = {{"报告.docx", "没有安装WORD"}, {"表.xlsx", "没有安装EXCEL"}, {"演示.pptx", "没有安装POWERPOINT"}};
     openWorks = false;
     for (const auto &f : failures) {
         doubleClick(view->viewport(), view->visualRect(rowOf(*form, QString::fromUtf8(f.file))).center());

@@ -215,7 +215,8 @@ TEST_P(SettingsFormTest, RestoringTheIndustryValuesReloadsThePage)
     auto form = openThresholds("实现利润");
     auto *grid1 = control<QTableWidget>(*form, "StringGrid1");
     EXPECT_EQ(cell(grid1, 1, 1), QStringLiteral("9"));
-    EXPECT_EQ(cell(grid1, 5, 0), cell(grid1, 6, 0));   // 2006 and 2007 share the caption
+    EXPECT_EQ(cell(grid1, 5, 0), QStringLiteral("营业收入增长率"));
+    EXPECT_EQ(cell(grid1, 6, 0), QStringLiteral("营业收入增长率(增长趋势)")); // 2007 told apart from 2006
 
     MessageRecorder recorder;
     control<QPushButton>(*form, "BitBtn3")->click();

@@ -1,5 +1,7 @@
 #include "platform/instance_lock.h"
 
+#include "own_lock_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,16 +19,8 @@ using platform::InstanceLock;
 
 namespace {
 
-// Every test works in a folder of its own under a name of its own, so parallel test runs and a
-// real running instance never meet.
-class InstanceLockTest : public ::testing::Test {
+class InstanceLockTest : public OwnLockFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("MORVEX_LOCK_DIR", m_dir.path().toUtf8());
-        m_name = QStringLiteral("MorvexKVRN-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    }
     void TearDown() override
     {
         for (auto &holder : m_holders) {
@@ -35,7 +29,7 @@ protected:
                 holder->waitForFinished(5000);
             }
         }
-        qunsetenv("MORVEX_LOCK_DIR");
+        OwnLockFolderTest::TearDown();
     }
 
     // Starts a holder process for the name and returns the first line it prints.
@@ -51,8 +45,6 @@ protected:
         return m_holders.back().get();
     }
 
-    QTemporaryDir m_dir;
-    QString m_name;
     std::vector<std::unique_ptr<QProcess>> m_holders;
 };
 

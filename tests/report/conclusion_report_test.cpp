@@ -23,6 +23,9 @@
 #include "shell/data_module.h"
 
 #include <QRegularExpression>
+#include <QFile>
+#include "platform/codepage.h"
+#include "platform/home_folder.h"
 
 #include <functional>
 
@@ -317,7 +320,7 @@ TEST_P(ConclusionReportTest, WordDocumentHoldsTheChaptersAfterTheTitle)
 {
     const ReportOutcome outcome = Run(Cumulative(Request(TReportTarget::Word)));
     ASSERT_EQ(outcome.SavedFiles.size(), 1);
-    EXPECT_TRUE(outcome.SavedFiles[0].endsWith("(财务分析报告)2013年01月02日03时04分.docx"))
+    EXPECT_TRUE(outcome.SavedFiles[0].endsWith("财务分析报告(结论性报告)2013年01月02日03时04分.docx"))
         << outcome.SavedFiles[0].toStdString();
     const DocxProbe doc = ReadDocxFile(outcome.SavedFiles[0]);
     EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
@@ -411,3 +414,34 @@ TEST_P(ConclusionReportTest, OfEightComparisonPeriodsOnlyFiveAreLabelledAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConclusionReportTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+// A month report of the sample's smooth months reads like its year: the average balances of both
+// months are made the same way, and returns on balances are yearly figures as turnover is.
+TEST_P(ConclusionReportTest, MonthFiguresCompareWithTheirNeighbourAndTheYear)
+{
+    const auto pageText = [] {
+        QFile page(platform::homePath("html/report.html"));
+        EXPECT_TRUE(page.open(QIODevice::ReadOnly));
+        return platform::fromCp936(page.readAll());
+    };
+    const auto number = [](const QString &Text, const QString &Pattern, int Group = 1) {
+        const QRegularExpressionMatch m = QRegularExpression(Pattern).match(Text);
+        EXPECT_TRUE(m.hasMatch()) << Pattern.toStdString();
+        return m.captured(Group).toDouble();
+    };
+    const QString returnOnAssets = QStringLiteral("总资产报酬率为([0-9.]+)%");
+
+    ASSERT_EQ(Run(Request()).Status, ReportStatus::Finished);
+    const double yearReturn = number(pageText(), returnOnAssets);
+
+    ReportRequest month = Request();
+    month.PeriodKind = QStringLiteral("月份");
+    month.AnalysisEntry = QStringLiteral("2012年06月");
+    month.CompareEntries = {QStringLiteral("2012年05月")};
+    ASSERT_EQ(Run(month).Status, ReportStatus::Finished);
+    const QString text = pageText();
+    const QString days = QStringLiteral("应收账款周转天数为([0-9.]+)天，2012年05月为([0-9.]+)天");
+    const double june = number(text, days, 1), may = number(text, days, 2);
+    EXPECT_NEAR(june, may, 0.1 * may) << "receivables derived in April as well as in May";
+    const double monthReturn = number(text, returnOnAssets);
+    EXPECT_NEAR(monthReturn, yearReturn, 0.25 * yearReturn) << "a month's return stated as a yearly one";
+}

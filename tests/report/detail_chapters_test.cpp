@@ -46,7 +46,7 @@ bool PictureSaved(int Number)
 
 void SwitchChart(const char *Code, bool On)
 {
-    Tdm::ExecSQL("update db_shitu set fd_zhibiao = ? where fd_comcode = 'R001' and fd_code = ?",
+    Tdm::ExecSQL("update db_shitu set fd_zhibiao = ? where fd_comcode = '100001' and fd_code = ?",
                  {On ? QVariant(QStringLiteral("A")) : QVariant(QMetaType(QMetaType::QString)), QString::fromLatin1(Code)});
 }
 
@@ -155,7 +155,7 @@ TEST_P(DetailChaptersTest, RevenueChapterTwiceWithItsFiguresAndOtherCompaniesKee
     }
     // The company's revenue items are marked for analysis; another company's marks stay.
     const dataset::DataSet marks =
-        Tdm::OpenSQL("select fd_code, Fd_checked from db_lirf_list where fd_comcode = 'R001' order by fd_code");
+        Tdm::OpenSQL("select fd_code, Fd_checked from db_lirf_list where fd_comcode = '100001' order by fd_code");
     for (int r = 0; r < marks.rowCount(); ++r)
         EXPECT_EQ(marks.asString(r, 1), marks.asString(r, 0).startsWith('p') ? "a" : "") << marks.asString(r, 0).toStdString();
     EXPECT_EQ(Tdm::OpenSQL("select Fd_checked from db_lirf_list where fd_comcode = 'R009'").asString(0, 0), "a");
@@ -164,7 +164,7 @@ TEST_P(DetailChaptersTest, RevenueChapterTwiceWithItsFiguresAndOtherCompaniesKee
 TEST_P(DetailChaptersTest, AFailingAnalysisEndsItsSectionSayingSoAndTheChapterGoesOn)
 {
     // A selection rule switched on with a setting that is no number.
-    Tdm::ExecSQL("update db_BaoGaoSheZhi set Flag = 1, Fd_SheZhi = '三' where fd_comcode = 'R001' and Fd_Code = '2'");
+    Tdm::ExecSQL("update db_BaoGaoSheZhi set Flag = 1, Fd_SheZhi = '三' where fd_comcode = '100001' and Fd_Code = '2'");
     m_ticked = {{"2000", "收入分析"}};
     ASSERT_EQ(Run(FreeRequest()).Status, ReportStatus::Finished);
     EXPECT_EQ(Between(ReportPageTexts(), "一、收入分析"),

@@ -2,7 +2,6 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
-#include "appserver/seed_data.h"
 #include "output/html_writer.h"
 #include "output/report_output.h"
 #include "output/word_writer.h"

@@ -5,6 +5,7 @@
 
 #include "report/report_pipeline.h"
 #include "output/report_viewer.h"
+#include "sample_company.h"
 #include "test_database.h"
 
 #include <QDateTime>
@@ -19,8 +20,6 @@
 // The texts of the run's page body rows, tags and the "(返回)" links removed; empty without a page.
 QStringList ReportPageTexts();
 
-inline const QString FixtureCode = QStringLiteral("R001");
-inline const QString FixtureName = QStringLiteral("华信机械有限公司");
 
 // Records what a run does with the progress window.
 class RecordingProgress final : public ReportProgress {

@@ -176,9 +176,9 @@ TEST_P(ReportPipelineTest, OwnSaveFolderGetsTheCopyWithTheFileTagAndNothingOutsi
     ASSERT_TRUE(QDir().mkpath(Home("Files")));
     Tdm::ExecSQL("insert into savepath (userid, path) values ('7', ?)", {folder});
     // Older documents of the run's names, inside and outside the save folder.
-    const QString staleInside = folder + "/华信机械有限公司2012年财务分析报告().docx";
+    const QString staleInside = folder + "/华信机械有限公司2012年财务分析报告(管理水平分析).docx";
     const QString staleTag = folder + "/华信机械有限公司2012年财务分析报告(宋体).docx";
-    const QString outside = Home("Files/华信机械有限公司2012年财务分析报告().docx");
+    const QString outside = Home("Files/华信机械有限公司2012年财务分析报告(管理水平分析).docx");
     for (const QString &f : {staleInside, staleTag, outside}) {
         QFile file(f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -241,7 +241,8 @@ TEST_P(ReportPipelineTest, ChecksEndTheRunWithTheirMessages)
     } cases[] = {
         {"no kind", [](ReportRequest &r) { r.Kind = TReportKind::None; }, "请选择要输出的报告类型！", "", MsgIcon::None,
          false, false},
-        {"no year", [](ReportRequest &r) { r.YearListText.clear(); }, "", "", MsgIcon::None, false, false},
+        {"no year", [](ReportRequest &r) { r.YearListText.clear(); }, "该公司还没有报表数据，请先写入或导入数据！",
+         "提示窗", MsgIcon::Information, false, false},
         {"no comparison", [](ReportRequest &r) { r.CompareEntries.clear(); }, "", "", MsgIcon::None, false, true},
         {"budget cumulative",
          [](ReportRequest &r) {
@@ -320,9 +321,9 @@ TEST_P(ReportPipelineTest, CostModuleRunSkipsTheAssetCheckAndWritesItsChapter)
     EXPECT_TRUE(state.ReportTopicCode.isEmpty());
     EXPECT_EQ(state.ActiveModule, 0);
     ASSERT_EQ(outcome.SavedFiles.size(), 1);
-    // The module's title goes to the title page; the file name carries the report's title.
+    // The module's title goes to the title page and names the file.
     EXPECT_EQ(QFileInfo(outcome.SavedFiles[0]).fileName(),
-              "华信机械有限公司2012年财务分析报告(财务分析报告)2013年01月02日03时04分.docx");
+              "华信机械有限公司2012年财务分析报告(成本分析)2013年01月02日03时04分.docx");
     const QStringList texts = DocxTexts(outcome.SavedFiles[0]);
     EXPECT_TRUE(texts.contains("华信机械有限公司2012年财务分析报告"));
     EXPECT_TRUE(texts.contains("------成本分析"));
@@ -424,9 +425,9 @@ TEST_P(ReportPipelineTest, WholeReportKindsGoToTheirWriter)
     };
     const ReportOutcome outcome = RunReport(request, progress, nullptr);
     ASSERT_EQ(outcome.SavedFiles.size(), 1);
-    // The kind text goes to the title page; the file name carries the title.
+    // The kind text goes to the title page and names the file.
     EXPECT_EQ(QFileInfo(outcome.SavedFiles[0]).fileName(),
-              "华信机械有限公司2012年财务分析报告(财务分析报告)2013年01月02日03时04分.docx");
+              "华信机械有限公司2012年财务分析报告(结论性报告)2013年01月02日03时04分.docx");
     const QStringList texts = DocxTexts(outcome.SavedFiles[0]);
     EXPECT_TRUE(texts.contains("华信机械有限公司2012年财务分析报告"));
     EXPECT_TRUE(texts.contains("------结论性报告"));
@@ -448,7 +449,7 @@ TEST_P(ReportPipelineTest, BudgetDetailRunWritesTheDetailChaptersOnItsWriter)
     const ReportOutcome outcome = RunReport(request, progress, nullptr);
     ASSERT_EQ(outcome.SavedFiles.size(), 1);
     EXPECT_EQ(QFileInfo(outcome.SavedFiles[0]).fileName(),
-              "华信机械有限公司2012年财务分析报告()2013年01月02日03时04分.docx");
+              "华信机械有限公司2012年财务分析报告2013年01月02日03时04分.docx");
     const QStringList texts = DocxTexts(outcome.SavedFiles[0]);
     EXPECT_TRUE(texts.contains("明细预算3"));
     EXPECT_TRUE(texts.contains("附注:"));

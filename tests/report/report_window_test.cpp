@@ -14,16 +14,19 @@
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
+#include "shell/data_module.h"
 #include "shell/forms/app_globals.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/login_logic.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
+#include "output/forms/report_model_form.h"
 
 #include <QAction>
 #include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -97,12 +100,15 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     EXPECT_FALSE(browser->toHtml().contains(QStringLiteral("size=5.00")));
 
     control<QPushButton>(w, "BitBtn9")->click();
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
     QStringList documents = FilesUnder(platform::homePath(QString()), "*.docx");
     for (const QString &f : earlier)
         documents.removeAll(f);
     ASSERT_EQ(documents.size(), 1) << documents.join(' ').toStdString();
-    EXPECT_TRUE(documents[0].contains("财务分析报告")) << documents[0].toStdString();
+    EXPECT_TRUE(documents[0].contains("财务分析报告(结论性报告)")) << documents[0].toStdString();
+    // The export says where the document went.
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, "报告已保存：\n" + documents[0]);
+    EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
     const DocxProbe doc = ReadDocxFile(documents[0]);
     EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
     const QString body = QString::fromUtf8(doc.parts.value("word/document.xml"));
@@ -115,6 +121,33 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     ASSERT_GE(at, 0);
     ASSERT_LT(at + 1, doc.body.size());
     EXPECT_FALSE(doc.body[at + 1].paragraph.text().trimmed().isEmpty());
+
+    messages.clear();
+    const QStringList earlierDecks = FilesUnder(platform::homePath(QString()), "*.pptx");
+    control<QPushButton>(w, "BitBtn10")->click();
+    QStringList decks = FilesUnder(platform::homePath(QString()), "*.pptx");
+    for (const QString &f : earlierDecks)
+        decks.removeAll(f);
+    ASSERT_EQ(decks.size(), 1);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, "报告已保存：\n" + decks[0]);
+}
+
+// A company without statements: 分析预览 says why nothing comes.
+TEST_P(ReportWindowTest, PreviewOfACompanyWithoutStatementsSaysSo)
+{
+    Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID, Virtual) "
+                                "values (?, ?, 0, 0, 3, 1)"),
+                 {QStringLiteral("100002"), QStringLiteral("空白公司")});
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, QStringLiteral("空白公司"));
+    if (!control<QToolButton>(w, "SpeedButton1")->isChecked()) // pressed at the first showing of a larger tree
+        control<QToolButton>(w, "SpeedButton1")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("该公司还没有报表数据，请先写入或导入数据！"));
 }
 
 TEST_P(ReportWindowTest, DuPontFormModuleAndViewReportAsANewUserReachesThem)
@@ -173,3 +206,88 @@ TEST_P(ReportWindowTest, DuPontFormModuleAndViewReportAsANewUserReachesThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// The picture-and-text report of a user who made a model his default: the next runs use it
+// without asking, so its chapters and only those are written.
+TEST_P(ReportWindowTest, DefaultModelIsKeptAndUsedByTheNextRun)
+{
+    platform::MessageRecorder messages;
+    ReportModelDialog &models = Form10();
+    {
+        ModalDriver<ReportModelDialog> driver([](ReportModelDialog &d) {
+            auto *list = d.findChild<QTreeWidget *>(QStringLiteral("Tvw_BaoGao"));
+            const QList<QTreeWidgetItem *> month = list->findItems(QStringLiteral("月度"), Qt::MatchExactly);
+            ASSERT_EQ(month.size(), 1);
+            list->setCurrentItem(month.first());
+            d.findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+            d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+        ShowModelSettings();
+        ASSERT_TRUE(driver.ran());
+    }
+    EXPECT_EQ(messages.last().text, QStringLiteral("当前报告模板设置成功"));
+    EXPECT_EQ(models.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("当前默认：月度"));
+
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QFile::remove(platform::homePath("html/report.html"));
+        messages.clear();
+        ModalDriver<ReportModelDialog> unexpected([](ReportModelDialog &) {});
+        auto *kind = control<QToolButton>(w, "btnZiDingY");
+        if (!kind->isChecked())
+            kind->click();
+        control<QPushButton>(w, "BitBtn8")->click();
+        EXPECT_FALSE(unexpected.ran()) << "the model settings are not asked for";
+        EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+        QFile page(platform::homePath("html/report.html"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString html = platform::fromCp936(page.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("偿债能力分析")));
+        EXPECT_FALSE(html.contains(QStringLiteral("营运能力分析"))) << "a chapter the monthly model leaves out";
+    }
+}
+
+// The picture-and-text report of a user without a model of his own: the model settings are asked
+// for, and the chapters ticked there are written; left without 确定, nothing is written and
+// nothing is said.
+TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
+{
+    platform::MessageRecorder messages;
+    Form10(); // made after the login, as the program does
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    auto *kind = control<QToolButton>(w, "btnZiDingY");
+    if (!kind->isChecked())
+        kind->click();
+
+    QFile::remove(platform::homePath("html/report.html"));
+    {
+        ModalDriver<ReportModelDialog> leave([](ReportModelDialog &d) { d.reject(); });
+        control<QPushButton>(w, "BitBtn8")->click();
+        ASSERT_TRUE(leave.ran()) << "the model settings are asked for";
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_FALSE(QFile::exists(platform::homePath("html/report.html")));
+
+    {
+        ModalDriver<ReportModelDialog> choose([](ReportModelDialog &d) {
+            auto *list = d.findChild<QTreeWidget *>(QStringLiteral("Tvw_BaoGao"));
+            const QList<QTreeWidgetItem *> month = list->findItems(QStringLiteral("月度"), Qt::MatchExactly);
+            ASSERT_EQ(month.size(), 1);
+            list->setCurrentItem(month.first());
+            d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+        control<QPushButton>(w, "BitBtn8")->click();
+        ASSERT_TRUE(choose.ran());
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    QFile page(platform::homePath("html/report.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = platform::fromCp936(page.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("偿债能力分析")));
+    EXPECT_FALSE(html.contains(QStringLiteral("营运能力分析"))) << "a chapter the monthly model leaves out";
+}

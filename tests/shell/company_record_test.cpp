@@ -30,7 +30,7 @@ TEST(CompanyRecordRules, CodeKeysAreDigitsWithOnePoint)
     EXPECT_EQ(CodeKeyRefusedText(), QStringLiteral("机构代码只能是数字！"));
 }
 
-TEST(CompanyRecordRules, FieldChecksInOrderOnTheTextsAsTyped)
+TEST(CompanyRecordRules, FieldChecksInOrderOnTheTextsAsSaved)
 {
     const struct {
         const char *name, *code, *vocation, *message;
@@ -39,7 +39,9 @@ TEST(CompanyRecordRules, FieldChecksInOrderOnTheTextsAsTyped)
         {"甲", "", "", "请输入公司代码。"},
         {"甲", "1", "", "必须选择公司所属的行业。"},
         {"甲", "1", "制造业", ""},
-        {" ", " ", " ", ""},   // blanks count as typed
+        {"   ", "1", "制造业", "请输入公司名称。"}, // saved trimmed, it would be an empty name
+        {"甲", "  ", "制造业", "请输入公司代码。"},
+        {" 甲 ", "1", "制造业", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);

@@ -237,6 +237,7 @@ TEST_P(CompanyAdminFormTest, AdvancedSearchSelectsTheChosenCompany)
     EXPECT_EQ(currentCaption(w), QStringLiteral("华东共享"));
     ASSERT_NE(CurGroupCom(), nullptr);
     EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东共享"));
+    EXPECT_TRUE(w.statusPanelText(0).startsWith(QStringLiteral("当前公司<华东共享>"))) << w.statusPanelText(0).toStdString();
 
     whenSearchFormShows([](CompanySearchDialog &form) {
         child<QLineEdit>(form, "EditCorp")->setText(QStringLiteral("BJJ"));
@@ -270,6 +271,8 @@ TEST_P(CompanyAdminFormTest, TheNavigatorPinyinFieldSelectsACompany)
         EXPECT_EQ(currentCaption(w), QString::fromUtf8(c.selected));
         ASSERT_NE(CurGroupCom(), nullptr);
         EXPECT_EQ(CurGroupCom()->Name, QString::fromUtf8(c.selected));
+        EXPECT_TRUE(w.statusPanelText(0).startsWith(QStringLiteral("当前公司<") + QString::fromUtf8(c.selected) + u'>'))
+            << w.statusPanelText(0).toStdString();
     }
 }
 

@@ -117,6 +117,7 @@ TEST_P(CompanyRecordFormTest, RefusedEntriesKeepTheDialogOpen)
         const char *name, *code, *message;
     } cases[] = {
         {"", "1", "请输入公司名称。"},
+        {"   ", "1", "请输入公司名称。"}, // a name of blanks would be an empty tree node
         {"新公司", "", "请输入公司代码。"},
         {"华东甲", "9", "已经存在该公司名。"},   // a company of organisation 1
     };

@@ -252,7 +252,7 @@ TEST_P(NavigationTest, NavigatorSectionsFillTheListAndDockAroundIt)
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(treePanel->isVisible());
 
-    w.FlatPanel1Click(section("PnlReportManage"));
+    w.navigatorSectionClicked(section("PnlReportManage"));
     EXPECT_EQ(itemsOf(list), (QStringList{"导入数据", "手写数据", "数据验证", "数据修改", "导出数据", "数据删除"}));
     EXPECT_TRUE(treePanel->isHidden());
     EXPECT_EQ(order(), (QStringList{"FlatPanel1", "PnlCorManage", "PnlReportManage", "PnlUserManage", "LstDetail",
@@ -265,7 +265,7 @@ TEST_P(NavigationTest, NavigatorSectionsFillTheListAndDockAroundIt)
     w.LstDetailDblClick();
     EXPECT_EQ(validations.size(), 1);
 
-    w.FlatPanel1Click(section("Panel12"));
+    w.navigatorSectionClicked(section("Panel12"));
     EXPECT_EQ(order().mid(0, 6), (QStringList{"FlatPanel1", "PnlCorManage", "PnlReportManage", "PnlDataView",
                                               "PnlReportAnalyze", "Panel12"}));
     list->setCurrentRow(1);   // 计算器
@@ -273,7 +273,7 @@ TEST_P(NavigationTest, NavigatorSectionsFillTheListAndDockAroundIt)
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].first, QStringLiteral("/usr/bin/calc"));
 
-    w.FlatPanel1Click(section("PnlCorManage"));
+    w.navigatorSectionClicked(section("PnlCorManage"));
     EXPECT_EQ(order(), (QStringList{"FlatPanel1", "PnlCorManage", "PnlUserManage", "LstDetail", "PnlReportManage",
                                     "PnlDataView", "PnlReportAnalyze", "Panel12"}));
     list->setCurrentRow(0);
@@ -282,7 +282,7 @@ TEST_P(NavigationTest, NavigatorSectionsFillTheListAndDockAroundIt)
     EXPECT_EQ(w.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("资产负债表"));
     EXPECT_EQ(tableChanges.size(), 1);
 
-    w.FlatPanel1Click(section("FlatPanel1"));
+    w.navigatorSectionClicked(section("FlatPanel1"));
     EXPECT_TRUE(list->isHidden());
     EXPECT_FALSE(treePanel->isHidden());
     EXPECT_EQ(list->count(), 0);

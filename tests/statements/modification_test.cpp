@@ -132,7 +132,7 @@ TEST_P(ModificationTest, LoadShowsStoredValuesInTheMoneyUnit)
         QStringLiteral("元"));
     EXPECT_TRUE(row.found);
     EXPECT_EQ(row.texts[0], QStringLiteral("12345.67"));
-    EXPECT_EQ(row.texts[1], QStringLiteral("0"));
+    EXPECT_EQ(row.texts[1], QString()) << "a period the row holds nothing for shows nothing";
     EXPECT_EQ(row.texts[18], QStringLiteral("125000"));
     // A row that is not there shows zeros.
     const ModificationRow none = LoadModificationRow(

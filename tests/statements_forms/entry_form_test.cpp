@@ -3,6 +3,7 @@
 #include "forms_fixture.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -104,7 +105,7 @@ TEST_P(EntryFormTest, KeysAndHeadingsOfTheGrid)
     choose(control<QComboBox>("TableNameBox"), QStringLiteral("资产负债表"));
     const int heading = m_form->FindEntryRow(QStringLiteral("12"));
     ASSERT_GT(heading, 0);
-    EXPECT_FALSE(m_form->StringGrid1SelectCell(1, heading));
+    EXPECT_FALSE(m_form->isCellEditable(1, heading));
     EXPECT_EQ(m_grid->item(heading - 1, 0)->flags(), Qt::NoItemFlags);
 
     // A letter neither starts an edit nor reaches the cell.
@@ -131,7 +132,9 @@ TEST_P(EntryFormTest, UnreadableFigureIsReportedAndNothingIsWritten)
     chooseBalanceSheetMonths();
     typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("12"));
     typeIntoCell(m_grid, rowOf("113001"), 0, QStringLiteral("1-2"));
-    ASSERT_FALSE(m_messages.isEmpty());
+    EXPECT_TRUE(m_messages.isEmpty()) << "said once the cell's editor has closed";
+    QApplication::processEvents();
+    ASSERT_EQ(m_messages.count(), 1);
     EXPECT_EQ(m_messages.last().text, QStringLiteral("数据转换错误，请检查您的输入数据是否正确!"));
     EXPECT_EQ(m_messages.last().caption, QStringLiteral("提示信息"));
     EXPECT_EQ(m_messages.last().buttons, platform::MsgButton::Ok | platform::MsgButton::Cancel);
@@ -144,6 +147,38 @@ TEST_P(EntryFormTest, UnreadableFigureIsReportedAndNothingIsWritten)
     EXPECT_EQ(m_messages.last().caption, QStringLiteral("批示窗"));
     EXPECT_TRUE(m_messages.last().text.contains(QStringLiteral("1-2")));
     EXPECT_EQ(m_grid->currentRow(), rowOf("113001")) << "the cell to correct is chosen";
+    EXPECT_EQ(Written(), 0);
+}
+
+// A figure too large to store, typed digit by digit: no box while the editor is at work (a modal
+// box there took the editor away under its own key handling), the text stays in the cell, and the
+// box comes once the edit has ended.
+TEST_P(EntryFormTest, HugeFigureIsSaidAfterTheEditAndKeptInTheCell)
+{
+    chooseBalanceSheetMonths();
+    const QString huge = QStringLiteral("12345678901234567890");
+    const int row = rowOf("111001");
+    m_grid->setCurrentCell(row, 0);
+    sendKey(m_grid, keyOf(huge.at(0)), huge.left(1));
+    QPointer<QWidget> editor = m_grid->indexWidget(m_grid->model()->index(row, 0));
+    ASSERT_NE(editor, nullptr);
+    for (qsizetype i = 1; i < huge.size(); ++i) {
+        sendKey(editor, keyOf(huge.at(i)), huge.mid(i, 1));
+        QApplication::processEvents();
+        ASSERT_TRUE(editor) << "the editor lives on while typing";
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(cell("110100", 1), QStringLiteral("0")) << "the unreadable member counts as 0";
+    sendKey(editor, Qt::Key_Return, QStringLiteral("\r"));
+    QApplication::processEvents();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据超出了可保存的范围，请检查您的输入数据是否正确!"));
+    EXPECT_EQ(cell("111001", 1), huge) << "what was typed is kept";
+
+    // Nothing is written while it stands there.
+    control<QPushButton>("Button1")->click();
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("批示窗"));
+    EXPECT_TRUE(m_messages.last().text.contains(huge));
     EXPECT_EQ(Written(), 0);
 }
 

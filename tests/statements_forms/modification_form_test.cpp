@@ -2,6 +2,8 @@
 
 #include "forms_fixture.h"
 
+#include "statements/validation_run.h"
+
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -41,10 +43,10 @@ protected:
 
 TEST_P(ModificationFormTest, ChangedValuesAndNameAreSaved)
 {
-    // Shown in the main window's unit, a NULL as 0.
+    // Shown in the main window's unit, a NULL as nothing.
     EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("12"));
     EXPECT_EQ(edit("Edit3")->text(), QStringLiteral("5"));
-    EXPECT_EQ(edit("Edit20")->text(), QStringLiteral("0"));
+    EXPECT_EQ(edit("Edit20")->text(), QString());
     EXPECT_EQ(edit("edt1")->text(), QStringLiteral("2009"));
 
     // Figures only.
@@ -57,13 +59,17 @@ TEST_P(ModificationFormTest, ChangedValuesAndNameAreSaved)
     edit("Edit3")->clear();
     edit("Edit1")->setText(QStringLiteral("现金"));
     clickOk();
-    EXPECT_TRUE(m_messages.isEmpty());
+    ASSERT_EQ(m_messages.count(), 1) << "asked before saving";
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Question);
+    EXPECT_TRUE(m_messages.last().text.contains(QStringLiteral("1月：12 → 123"))) << m_messages.last().text.toStdString();
     EXPECT_EQ(m_form->result(), QDialog::Accepted);
     EXPECT_FALSE(m_form->isVisible());
 
     const QString y = QStringLiteral("2009");
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month1"), 12.3);
-    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month2"), 0.0) << "an empty field is 0";
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month2"), 0.0) << "a figure taken away is 0";
+    EXPECT_TRUE(Values("db_zich", kCompanyCode, y, "111001", "fd_year").first().isNull())
+        << "a period that held nothing stays without";
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2010", "111001", "fd_month1"), 1.2);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_code=? and fd_name=?"),
                     {QStringLiteral("111001"), QStringLiteral("现金")}),
@@ -123,6 +129,77 @@ TEST_P(ModificationFormTest, AccessCodeMovesAnItemCodeToThisRow)
               1)
         << "the row that held the code lost it";
     EXPECT_EQ(Values("db_zich", kCompanyCode, "2010", "113001", "fd_month1").size(), 1) << "other years keep theirs";
+}
+
+// A balanced year-end balance sheet: one figure replaced by a person, the totals following it,
+// and the validation then finding that the statement no longer balances.
+TEST_P(ModificationFormTest, ReplacedFigureIsTotalledAndTheValidationSeesTheImbalance)
+{
+    const QString y = QStringLiteral("2011");
+    const QList<std::pair<const char *, double>> rows{{"111001", 1500}, {"110100", 1500}, {"120100", 500},
+                                                       {"100100", 2000}, {"200100", 800},  {"320100", 1200},
+                                                       {"330100", 2000}};
+    for (const auto &[code, value] : rows)
+        InsertRow(QStringLiteral("db_zich"), kCompanyCode, y, QString::fromLatin1(code), QString::fromLatin1(code),
+                  QStringLiteral("1"), {QStringLiteral("fd_year")}, {value});
+    statements::ValidationRequest check;
+    check.companyCode = kCompanyCode;
+    check.year = y;
+    check.statement = 0;
+    check.format = statements::StatementFormat::New;
+    check.periods = {18};
+    check.tolerance = statements::Amount::fromFen(5 * statements::Amount::FenPerWanYuan);
+    ASSERT_EQ(statements::ValidateStatementData(check).status, statements::ValidationOutcome::Status::Correct);
+
+    TAnalysisContext context;
+    context.CurTableName = QStringLiteral("db_zich");
+    context.CurCorpCode = kCompanyCode;
+    context.SetMoneyUnit(QStringLiteral("万元"));
+    DataModificationDialog dialog(m_company, context);
+    ASSERT_TRUE(dialog.LoadRow(QStringLiteral("111001"), QString(), QStringLiteral("货币资金"), y));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QLineEdit *year = dialog.periodEdit(19);
+    ASSERT_EQ(year->text(), QStringLiteral("1500"));
+
+    // A click into the field (the focus first, as the window system gives it), then the new
+    // figure typed: it replaces the old one.
+    year->setFocus(Qt::MouseFocusReason);
+    const QPointF at(year->width() - 4, year->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, year->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, year->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(year, &press);
+    QApplication::sendEvent(year, &release);
+    QApplication::processEvents();
+    for (const QChar c : QStringLiteral("1600"))
+        sendKey(year, Qt::Key_0 + c.digitValue(), QString(c));
+    EXPECT_EQ(year->text(), QStringLiteral("1600"));
+
+    // Declined: nothing is written and the dialog stays.
+    m_messages.queueAnswer(platform::MsgButton::No);
+    dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    const QString question = m_messages.last().text;
+    EXPECT_TRUE(question.contains(QStringLiteral("年终：1500 → 1600"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("流动资产合计、资产总计"))) << question.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_year"), 1500.0);
+
+    dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_year"), 1600.0);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "110100", "fd_year"), 1600.0);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "100100", "fd_year"), 2100.0);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "330100", "fd_year"), 2000.0) << "the other side is not touched";
+    EXPECT_TRUE(Values("db_zich", kCompanyCode, y, "110100", "fd_month1").first().isNull())
+        << "periods that did not change keep theirs";
+
+    const statements::ValidationOutcome after = statements::ValidateStatementData(check);
+    ASSERT_EQ(after.status, statements::ValidationOutcome::Status::Failed);
+    EXPECT_EQ(after.lines.first().message,
+              QStringLiteral("全年：资产总额、负债所有者权益不相等，请查看资产负债表输入数据！"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ModificationFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

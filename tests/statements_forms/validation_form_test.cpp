@@ -1,6 +1,7 @@
 #include "statements/forms/validation_form.h"
 
 #include "forms_fixture.h"
+#include "sample_company.h"
 
 #include <QPushButton>
 #include <QSpinBox>
@@ -94,8 +95,10 @@ TEST_P(ValidationFormTest, BalancedSheetPassesAndBrokenOneIsListedAndExported)
 
 TEST_P(ValidationFormTest, RefusedRuns)
 {
-    // No format: nothing is checked.
+    // The dialog opens with the format the statement is written in; without one nothing is checked.
     choose(control<QComboBox>("ComboBox3"), QStringLiteral("资产负债表"));
+    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("新表格式"));
+    control<QComboBox>("ComboBox1")->setCurrentIndex(-1);
     control<QCheckBox>("CheckBox1")->setChecked(true);
     control<QPushButton>("BitBtn3")->click();
     ASSERT_EQ(m_messages.count(), 1);
@@ -126,6 +129,27 @@ TEST_P(ValidationFormTest, CumulativeStatementsOfferTheMonthsOnly)
 
     choose(control<QComboBox>("ComboBox3"), QStringLiteral("现金流量表"));
     EXPECT_TRUE(control<QCheckBox>("CheckBox19")->isEnabled());
+}
+
+// The sample a new user loads: the dialog opens on its latest year in the old format its
+// statements are written in, and every statement passes in every period.
+TEST_P(ValidationFormTest, SampleCompanyPassesAsTheDialogOpens)
+{
+    LoadFixtureFolder(ReportFixtureFolder());
+    ValidationDialog form(TStatementCompany{FixtureCode, QStringLiteral("1"), FixtureName, -1}, m_output);
+    form.setResultPresenter([this](ValidationResultDialog &dialog) { presented(dialog); });
+    EXPECT_EQ(form.findChild<QSpinBox *>(QStringLiteral("SpinEdit1"))->value(), 2012);
+    auto *statements = form.findChild<QComboBox *>(QStringLiteral("ComboBox3"));
+    form.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    for (int i = 0; i < statements->count(); ++i) {
+        choose(statements, statements->itemText(i));
+        EXPECT_EQ(form.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("旧表格式"));
+        m_messages.clear();
+        form.findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
+        ASSERT_EQ(m_messages.count(), 1) << statements->itemText(i).toStdString();
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("数据验证完成，数据完全正确")) << statements->itemText(i).toStdString();
+    }
+    EXPECT_TRUE(m_lines.isEmpty()) << m_lines.value(0).join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ValidationFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -54,7 +54,7 @@ struct EngineParamName {
 // Loads every *.tsv of Folder into the table its file is named after, in file-name order, through
 // the running server.
 void LoadFixtureFolder(const QString &Folder);
-// The sample company 华信机械有限公司 (R001) of tests/fixtures/report_company.
+// The sample company 华信机械有限公司 (100001) of tests/fixtures/report_company.
 QString ReportFixtureFolder();
 
 // Sets cells of one period column of a statement table for a company and year through the running
@@ -66,5 +66,5 @@ void SetStatementCells(const QString &Table, const QString &Company, const QStri
 // Loads every *.tsv of Folder (seed-file form) into the table its file is named after, in
 // file-name order, through the running server.
 void LoadFixtureFolder(const QString &Folder);
-// The sample company 华信机械有限公司 (R001) of tests/fixtures/report_company.
+// The sample company 华信机械有限公司 (100001) of tests/fixtures/report_company.
 QString ReportFixtureFolder();

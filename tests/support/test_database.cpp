@@ -251,12 +251,3 @@ void SetStatementCells(const QString &Table, const QString &Company, const QStri
     }
 }
 
-void LoadFixtureFolder(const QString &Folder)
-{
-    insertSeedRows(AppServer::database(), readSeedFolder(Folder));
-}
-
-QString ReportFixtureFolder()
-{
-    return TestFixturesDir() + QStringLiteral("/report_company");
-}

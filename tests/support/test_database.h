@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appserver/connection_string.h"
+#include "sample_company.h"
 #include "test_home.h"
 
 #include <QString>
@@ -51,20 +52,9 @@ struct EngineParamName {
     }
 };
 
-// Loads every *.tsv of Folder into the table its file is named after, in file-name order, through
-// the running server.
-void LoadFixtureFolder(const QString &Folder);
-// The sample company 华信机械有限公司 (100001) of tests/fixtures/report_company.
-QString ReportFixtureFolder();
-
 // Sets cells of one period column of a statement table for a company and year through the running
 // server; a row missing for a code is added (its name is the code).
 void SetStatementCells(const QString &Table, const QString &Company, const QString &Year,
                        std::initializer_list<std::pair<const char *, double>> Values,
                        const QString &Column = QStringLiteral("fd_year"));
 
-// Loads every *.tsv of Folder (seed-file form) into the table its file is named after, in
-// file-name order, through the running server.
-void LoadFixtureFolder(const QString &Folder);
-// The sample company 华信机械有限公司 (100001) of tests/fixtures/report_company.
-QString ReportFixtureFolder();

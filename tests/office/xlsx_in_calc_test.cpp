@@ -172,13 +172,13 @@ TEST(XlsxInCalc, CellsFormatsStylesWidthsAndMergesSurviveTheRoundTrip)
     process.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
                             QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
                             QStringLiteral("fods"), QStringLiteral("--outdir"), work.path(), xlsx});
-    const bool finished = process.waitForFinished(120000);
+    const bool finished = process.waitForFinished(240000);
     if (!finished) {
         process.kill();
         process.waitForFinished(5000);
     }
     const std::string log = process.readAll().toStdString();
-    ASSERT_TRUE(finished) << "soffice did not finish in 120 s\n" << log;
+    ASSERT_TRUE(finished) << "soffice did not finish in 240 s\n" << log;
     QFile fods(work.filePath(QStringLiteral("sample.fods")));
     ASSERT_TRUE(fods.open(QIODevice::ReadOnly)) << log; // soffice reports success even when it converted nothing
     const OdsDocument doc = ReadFods(fods.readAll());

@@ -108,13 +108,13 @@ TEST(WordSampleInLibreOffice, DocumentAndPresentationConvertToPdfWithTheirText)
     process.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
                             QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
                             QStringLiteral("pdf"), QStringLiteral("--outdir"), work.path(), docx, pptx});
-    const bool finished = process.waitForFinished(120000);
+    const bool finished = process.waitForFinished(240000);
     if (!finished) {
         process.kill();
         process.waitForFinished(5000);
     }
     const std::string log = process.readAll().toStdString();
-    ASSERT_TRUE(finished) << "soffice did not finish in 120 s\n" << log;
+    ASSERT_TRUE(finished) << "soffice did not finish in 240 s\n" << log;
 
     const struct {
         const char *pdf;

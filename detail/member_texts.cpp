@@ -96,19 +96,17 @@ double MemberUnitsSum(const QString &ItemCode, TAnalysisContext &Context)
 QString UnitItemHistoryText(const QString &ItemName, const QString &ItemCode, TAnalysisContext &Context)
 {
     const QString table = ProfitBreakdownTable(Context);
-    if (!HasMemberUnits(Context))
-        return QString();
-    QString text = QStringLiteral("从各单位来看:");
+    QString sentences;
     for (const TMemberUnit &m : MemberUnitList(Context.MemberUnits)) {
         const double cur = PeriodValue(table, 0, ItemCode, Context, m.Code);
         const double prev = PeriodValue(table, 1, ItemCode, Context, m.Code);
-        // One member without figures silences the whole paragraph.
+        // A member without the item in either period has nothing to tell; the others still do.
         if (cur == 0 && prev == 0)
-            return QString();
-        text += ChangeSentence(m.Name, ItemName, cur, prev, false, Context);
+            continue;
+        sentences += ChangeSentence(m.Name, ItemName, cur, prev, false, Context);
     }
     Context.CurTableName = table;
-    return text;
+    return sentences.isEmpty() ? QString() : QStringLiteral("从各单位来看:") + sentences;
 }
 
 QString UnitChangeConclusionText(const QString &ItemCode, TAnalysisContext &Context)

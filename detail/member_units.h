@@ -33,8 +33,8 @@ QString ProfitBreakdownTable(const TAnalysisContext &Context);
 double MemberUnitsSum(const QString &ItemCode, TAnalysisContext &Context);
 
 // Sentences of one profit-breakdown item by member.
-// "从各单位来看:" and each member's change sentence; empty as soon as one member has no figure in
-// either period.
+// "从各单位来看:" and the change sentence of each member that has the item in either period; empty
+// when none has.
 QString UnitItemHistoryText(const QString &ItemName, const QString &ItemCode, TAnalysisContext &Context);
 // The members sorted into growth bands, every member handed over.
 QString UnitChangeConclusionText(const QString &ItemCode, TAnalysisContext &Context);

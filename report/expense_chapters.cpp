@@ -52,42 +52,35 @@ void adminMemberPart(TReportRun &Run, const TDetailRun &Detail)
 
 void WritePeriodExpenseSection(TReportRun &Run, int EntryIndex, int SectionNumber, int Section)
 {
-    TAnalysisContext &ctx = Run.Context;
-    const TExpenseCharts &charts = expenseCharts();
-    QString item, list;
-    QStringList texts(2);
-    QImage chart;
-    WriteSectionHeading(Run, SectionNumber, Run.State.ChapterOrder.Titles.value(EntryIndex));
-    switch (Section) {
-    case 1:
-        item = QStringLiteral("414506");
-        list = QStringLiteral("db_yingyefy_list");
-        GetSellingExpenseChangeText(texts[0], ctx);
-        GetSellingExpenseEfficiencyText(texts[1], ctx);
-        WriteSectionParagraph(Run, texts);
-        chart = standardChart(charts.Selling);
-        break;
-    case 2:
-        item = QStringLiteral("414502");
-        list = QStringLiteral("db_guanlify_list");
-        GetAdminExpenseChangeText(texts[0], ctx);
-        GetAdminExpenseEfficiencyText(texts[1], ctx);
-        WriteSectionParagraph(Run, texts);
-        chart = standardChart(charts.Admin);
-        break;
-    case 3:
-        item = QStringLiteral("414593");
-        list = QStringLiteral("db_CaiWufy_list");
-        GetFinancialExpenseChangeText(texts[0], ctx);
-        WriteSectionParagraph(Run, texts);
-        chart = standardChart(charts.Financial);
-        break;
-    default:
+    // The sections' items, detail lists, texts and standard charts.
+    using TItemText = void (*)(QString &, TAnalysisContext &);
+    struct TExpenseSection {
+        const char *Item;
+        const char *List;
+        TItemText Change;
+        TItemText Efficiency;
+        std::function<QImage()> TExpenseCharts::*Chart;
+    };
+    static const TExpenseSection sections[3] = {
+        {"414506", "db_yingyefy_list", GetSellingExpenseChangeText, GetSellingExpenseEfficiencyText,
+         &TExpenseCharts::Selling},
+        {"414502", "db_guanlify_list", GetAdminExpenseChangeText, GetAdminExpenseEfficiencyText, &TExpenseCharts::Admin},
+        {"414593", "db_CaiWufy_list", GetFinancialExpenseChangeText, nullptr, &TExpenseCharts::Financial},
+    };
+    if (Section < 1 || Section > 3)
         return;
-    }
-    AddSectionChart(Run, chart);
+    const TExpenseSection &s = sections[Section - 1];
+    TAnalysisContext &ctx = Run.Context;
+    WriteSectionHeading(Run, SectionNumber, Run.State.ChapterOrder.Titles.value(EntryIndex));
+    QStringList texts(2);
+    s.Change(texts[0], ctx);
+    if (s.Efficiency)
+        s.Efficiency(texts[1], ctx);
+    WriteSectionParagraph(Run, texts);
+    AddSectionChart(Run, standardChart(expenseCharts().*s.Chart));
 
     // The members' part only when their figures of the item do not cancel out.
+    const QString item = QString::fromLatin1(s.Item);
     if (HasMemberUnits(ctx) && std::fabs(MemberUnitsSum(item, ctx)) > 1e-9) {
         const TDetailRun detail{Run.Writer, ctx, Run.State.AnalysisLevel, false, Run.IndicatorReportState};
         if (Section == 2)
@@ -95,7 +88,7 @@ void WritePeriodExpenseSection(TReportRun &Run, int EntryIndex, int SectionNumbe
         else
             expenseMemberPart(Run, detail, Section);
     }
-    WriteDetailSection(Run, list, false);
+    WriteDetailSection(Run, QString::fromLatin1(s.List), false);
 }
 
 void WriteCustomExpenseChapter(TReportRun &Run, int &ChapterNo, int EntryIndex)

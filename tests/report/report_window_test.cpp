@@ -119,7 +119,10 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     QFile::remove(platform::homePath("html/report.html"));
     const QStringList earlier = FilesUnder(platform::homePath(QString()), "*.docx");
 
-    control<QToolButton>(w, "SpeedButton1")->click();
+    // The window opens with 结论报告 down when its tree has more than one company; a click that
+    // finds it down would release it.
+    if (auto *conclusion = control<QToolButton>(w, "SpeedButton1"); !conclusion->isChecked())
+        conclusion->click();
     auto *preview = control<QPushButton>(w, "BitBtn8");
     ASSERT_TRUE(preview->isEnabled());
     preview->click();

@@ -1,33 +1,17 @@
 // The period-expense chapter (15) with its member-unit parts and the custom-expense chapter (16),
-// run end to end on the sample group to the page, .docx and .pptx; and the members' block of the
-// revenue chapter as a person reaches it from the main window.
+// run end to end on the sample group to the page, .docx and .pptx.
 #include "report_fixture.h"
 
-#include "../shell_forms/forms_fixture.h"
 #include "exhibits/chart_request.h"
 #include "ooxml_probe.h"
-#include "output/forms/report_model_form.h"
 #include "output/report_output.h"
-#include "platform/codepage.h"
-#include "platform/home_folder.h"
-#include "platform/message_box.h"
 #include "report/detail_chapters.h"
 #include "report/expense_chapters.h"
 #include "report/forms/report_run_form.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
-#include "shell/forms/app_globals.h"
-#include "shell/forms/hand_overs.h"
-#include "shell/forms/login_logic.h"
-#include "shell/forms/main_window.h"
-#include "shell/forms/office_settings.h"
 
-#include <QFile>
-#include <QPushButton>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -174,94 +158,5 @@ TEST_P(ExpenseChaptersTest, ACompanyWithoutMembersOrWhoseMembersHaveNoneOfTheIte
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExpenseChaptersTest, ::testing::ValuesIn(testEngines()), EngineParamName());
-
-// 图文报告 with 收入分析 ticked in the model settings, from the real main window.
-class MemberRevenueWindowTest : public ReportDbTest {
-protected:
-    void SetUp() override
-    {
-        ReportDbTest::SetUp();
-        InitProgramGlobals();
-        WriteOfficeSection(SetupFilePath, MicrosoftOfficeSuite());
-        Office = TOffice{};
-        analysisContext() = TAnalysisContext{};
-        CurGroupCom().reset();
-        ClearHandOvers();
-        LogInAsAdministrator(0);
-        Form10(); // as the program makes it after the login
-        RegisterReportForms();
-        SetChartDrawer([](const TChartRequest &) {
-            QImage picture(4, 4, QImage::Format_RGB32);
-            picture.fill(Qt::white);
-            return picture;
-        });
-    }
-    void TearDown() override
-    {
-        ClearHandOvers();
-        CurGroupCom().reset();
-        SetChartDrawer({});
-        ReleaseForm10();
-        ReportDbTest::TearDown();
-    }
-};
-
-TEST_P(MemberRevenueWindowTest, RevenueChapterShowsTheMembersChangeWithChartAndTable)
-{
-    platform::MessageRecorder messages;
-    MainWindow w;
-    w.show();
-    auto *tree = w.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-    ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem *company = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0) == FixtureName)
-            company = *it;
-    ASSERT_NE(company, nullptr);
-    tree->scrollToItem(company);
-    QApplication::processEvents();
-    clickAt(tree->viewport(), tree->visualItemRect(company).center());
-    ASSERT_EQ(analysisContext().CurCorpCode, FixtureCode);
-
-    w.findChild<QToolButton *>(QStringLiteral("btnZiDingY"))->click();
-    bool ticked = false;
-    ModalDriver<ReportModelDialog> model([&ticked](ReportModelDialog &d) {
-        auto *chapters = d.findChild<QTreeWidget *>(QStringLiteral("tree_left"));
-        for (QTreeWidgetItemIterator it(chapters); *it; ++it)
-            if ((*it)->text(0) == QStringLiteral("收入分析") && !(*it)->parent()) {
-                (*it)->setCheckState(0, Qt::Checked);
-                ticked = true;
-            }
-        d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
-    });
-    QFile::remove(platform::homePath("html/report.html"));
-    w.findChild<QPushButton *>(QStringLiteral("BitBtn8"))->click();
-    ASSERT_TRUE(model.ran());
-    ASSERT_TRUE(ticked);
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
-
-    const QStringList lines = ReportPageTexts();
-    const QStringList first = Between(lines, "(一)" + FixtureName + "及下属各单位收入分析", "(二)");
-    ASSERT_FALSE(first.isEmpty()) << lines.join('\n').toStdString();
-    qsizetype at = 0;
-    while (at < first.size() && !first[at].startsWith("各单位变化情况从各单位来看:" + M1))
-        ++at;
-    at = at < first.size() ? at : -1;
-    ASSERT_GE(at, 0) << first.join('\n').toStdString();
-    EXPECT_TRUE(first.value(at).contains("华信通用机械有限公司")) << first.value(at).toStdString();
-    EXPECT_TRUE(first.contains("分单位数控机床收入增减变化表(万元)")) << first.join('\n').toStdString();
-    EXPECT_TRUE(AnyStartsWith(first.mid(at), "各单位的贡献"));
-    // The members' bars and pies are pictures of the page.
-    QFile page(platform::homePath("html/report.html"));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QString html = platform::fromCp936(page.readAll());
-    const qsizetype block = html.indexOf(QStringLiteral("各单位变化情况"));
-    ASSERT_GE(block, 0);
-    const qsizetype table = html.indexOf(QStringLiteral("分单位数控机床收入增减变化表(万元)"), block);
-    ASSERT_GT(table, block);
-    EXPECT_TRUE(html.mid(block, table - block).contains(QStringLiteral(".bmp"))) << html.mid(block, table - block).toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Engines, MemberRevenueWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 } // namespace

@@ -334,9 +334,10 @@ TEST_P(MemberUnitsTest, GrossMarginByMemberInTextChartsAndTables)
 
 TEST_P(MemberUnitsTest, ExpenseRatioTableRanksAndNamesTheThreeHighest)
 {
-    // Ratios 8 %, 12.5 %, 9 %, 10 %, 2 % of the sales revenue (the p1____ lines).
+    // Ratios 5 %, 12.5 %, 2 %, 10 %, 8 % of the sales revenue (the p1____ lines).
     TestGroup(5);
-    const double expenses[] = {8, 12.5, 9, 10, 2};
+    analysisContext().MemberUnits[1] = {"丁", "甲", "戊", "乙", "丙"};
+    const double expenses[] = {5, 12.5, 2, 10, 8};
     for (int i = 0; i < 5; ++i) {
         const QString m = QStringLiteral("M%1").arg(i + 1);
         Values("db_lirf", m, "414506", expenses[i], 1);
@@ -345,18 +346,17 @@ TEST_P(MemberUnitsTest, ExpenseRatioTableRanksAndNamesTheThreeHighest)
         Values("db_lirf", m, "p01", 999, 999); // no sales line
     }
     Cache();
-    const QString text = SellingExpenseRatioText(Run());
-    EXPECT_EQ(text, "从各单位销售费用占销售收入比例来看，占比较大的前几位公司是：" + Name(1) + "销售费用占销售收入比例为12.50%、"
-                        + Name(3) + "销售费用占销售收入比例为10.00%、" + Name(2)
-                        + "销售费用占销售收入比例为9.00%，应当对这些公司销售费用的合理性予以关注。");
+    EXPECT_EQ(SellingExpenseRatioText(Run()),
+              "从各单位销售费用占销售收入比例来看，占比较大的前几位公司是：甲销售费用占销售收入比例为12.50%、"
+              "乙销售费用占销售收入比例为10.00%、丙销售费用占销售收入比例为8.00%，应当对这些公司销售费用的合理性予以关注。");
     ASSERT_EQ(m_writer.Tables.size(), 1u);
     const TableWriter::Table &t = m_writer.Tables[0];
     EXPECT_EQ(t.Title, "下属单位销售费用占销售收入比例增减变化情况表---单位(万元)");
     EXPECT_EQ(t.SubHeaders, QStringList({"销售费用", "占销售收入比例"}));
     // Ranked rows, kept in that order by the writer.
     EXPECT_EQ(t.Sort, "1");
-    EXPECT_EQ(t.Column(2), QStringList({"12.50%", "10.00%", "9.00%", "8.00%", "2.00%"}));
-    EXPECT_EQ(t.Row(0), QStringList({Name(1), "12.50", "12.50%", "1.00", "5.00%"}));
+    EXPECT_EQ(t.Column(2), QStringList({"12.50%", "10.00%", "8.00%", "5.00%", "2.00%"}));
+    EXPECT_EQ(t.Row(0), QStringList({"甲", "12.50", "12.50%", "1.00", "5.00%"}));
 
     // 指标报告 keeps the sentence to itself; the switch keeps the table.
     TDetailRun indicator = Run();

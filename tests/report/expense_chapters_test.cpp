@@ -3,6 +3,7 @@
 #include "report_fixture.h"
 
 #include "exhibits/chart_request.h"
+#include "exhibits/charts/chart_host.h"
 #include "ooxml_probe.h"
 #include "output/report_output.h"
 #include "report/detail_chapters.h"
@@ -11,6 +12,11 @@
 #include "shell/current_company.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
+#include "test_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 
 namespace {
@@ -155,6 +161,22 @@ TEST_P(ExpenseChaptersTest, ACompanyWithoutMembersOrWhoseMembersHaveNoneOfTheIte
     lines = ReportPageTexts();
     EXPECT_TRUE(lines.contains("(一)销售费用")) << lines.join('\n').toStdString();
     EXPECT_FALSE(lines.join('\n').contains("分单位"));
+}
+
+TEST_P(ExpenseChaptersTest, SampleOfTheExpenseChaptersIsLeftForAPerson)
+{
+    if (GetParam() != appserver::Engine::SQLite)
+        GTEST_SKIP() << "one engine leaves the sample";
+    const QString samples = TestSamplesDir() + QStringLiteral("/expense");
+    QDir(samples).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(samples));
+    // The charts drawn as the program draws them.
+    ConnectTableCharts();
+    for (TReportTarget target : {TReportTarget::Word, TReportTarget::Ppt}) {
+        const ReportOutcome document = Run(target);
+        ASSERT_EQ(document.SavedFiles.size(), 1);
+        EXPECT_TRUE(QFile::copy(document.SavedFiles[0], samples + u'/' + QFileInfo(document.SavedFiles[0]).fileName()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExpenseChaptersTest, ::testing::ValuesIn(testEngines()), EngineParamName());

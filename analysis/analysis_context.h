@@ -60,6 +60,12 @@ public:
     std::array<QString, PeriodSlots> CashFlowCodes;
     std::array<QString, PeriodSlots> ParamCodes;
 
+    // The member units of a group: row 0 their company codes, row 1 their names, in one order.
+    // MemberUnits are the members told one by one, MemberUnitsAlt those summed into a group total.
+    // Empty (or an empty row 0) when the analysed company has no members; a report run fills them.
+    TDbItem MemberUnits;
+    TDbItem MemberUnitsAlt;
+
     // Entry k (1..60) "A" = indicator table k on, 61..66 always "A" in a run.
     std::array<QString, 67> TableEnabled;
     // Entry k (1..99) "A" = chart k on.

@@ -106,16 +106,32 @@ int insertSeedRows(Database &db, const QList<SeedTable> &tables)
     return count;
 }
 
+namespace {
+
+qsizetype columnIndex(const SeedTable &t, const QString &name)
+{
+    for (qsizetype i = 0; i < t.columns.size(); ++i)
+        if (t.columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
 SampleLoad loadSampleTables(Database &db, const QList<SeedTable> &tables)
 {
+    const auto isCorp = [](const SeedTable &t) { return t.table.compare(QStringLiteral("corp"), Qt::CaseInsensitive) == 0; };
     SampleLoad load;
     QStringList codes;
+    QList<int> parents;   // by place among the sample's companies, from 1; 0 for none
     for (const SeedTable &t : tables) {
         const qsizetype code = t.columns.indexOf(QStringLiteral("CorpCode"));
-        if (t.table.compare(QStringLiteral("corp"), Qt::CaseInsensitive) != 0 || code < 0)
+        if (!isCorp(t) || code < 0)
             continue;
+        const qsizetype parent = columnIndex(t, QStringLiteral("ParentCorpID"));
         for (const QVariantList &row : t.rows) {
             codes << row.value(code).toString();
+            parents << (parent < 0 ? 0 : row.value(parent).toInt());
             if (db.query(QStringLiteral("select count(*) from corp where CorpCode = ?"), {row.value(code)}).asInteger(0, 0)
                 > 0)
                 load.loadedAlready << row.value(code).toString();
@@ -125,9 +141,30 @@ SampleLoad loadSampleTables(Database &db, const QList<SeedTable> &tables)
         return load;
     Transaction tx(db);
     for (const SeedTable &t : tables)
-        load.rows += db.seed(t);
+        if (isCorp(t))
+            load.rows += db.seed(t);
+    // The ids the companies got depend on what the database held before; the sample names a
+    // company (a parent, the owner of thresholds and costs) by its place among its corp rows.
+    QList<qint64> ids;
     for (const QString &code : std::as_const(codes))
-        db.execute(QStringLiteral("update corp set userID = ? where CorpCode = ?"), {0, code});
+        ids << db.query(QStringLiteral("select id from corp where CorpCode = ?"), {code}).asInteger(0, 0);
+    const auto idAt = [&ids](const QVariant &place) -> QVariant {
+        const int k = place.toInt();
+        return k > 0 && k <= ids.size() ? QVariant(ids[k - 1]) : place;
+    };
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        db.execute(QStringLiteral("update corp set userID = ?, ParentCorpID = ? where CorpCode = ?"),
+                   {0, parents[i] > 0 ? idAt(parents[i]) : QVariant(parents[i]), codes[i]});
+    for (SeedTable t : tables) {
+        if (isCorp(t))
+            continue;
+        const qsizetype owner = columnIndex(t, QStringLiteral("CorpID"));
+        if (owner >= 0)
+            for (QVariantList &row : t.rows)
+                if (!row.value(owner).isNull())
+                    row[owner] = idAt(row[owner]);
+        load.rows += db.seed(t);
+    }
     tx.commit();
     return load;
 }

@@ -36,6 +36,8 @@ struct SampleLoad {
 // Loads a sample's tables (their corp rows name the companies by CorpCode) unless one of its
 // companies is there already. The administrator (user 0) becomes the creator of every company it
 // loads, so that he may write and import their statements as their owner.
+// A ParentCorpID in its corp rows, and a CorpID in its other tables, names the company by its place
+// (from 1) among those rows.
 SampleLoad loadSampleTables(Database &db, const QList<SeedTable> &tables);
 
 } // namespace appserver

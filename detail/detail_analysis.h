@@ -24,6 +24,7 @@ struct TDetailRun {
     TAnalysisContext &Context;
     QString AnalysisLevel;        // the company's 分析层次: the depth of the walk
     bool GrossMarginMode = false; // the gross-margin chapter's analyses of db_lirf_list / db_shouru_list
+    bool IndicatorReport = false; // 指标报告: the member-unit tables keep their closing sentences to themselves
 };
 
 // The value table of a list table: its name without "_list" (compared without regard to case),

@@ -2,6 +2,8 @@
 
 #include "detail/composition_builder.h"
 #include "detail/detail_support.h"
+#include "detail/member_units.h"
+#include "detail/sub_items.h"
 #include "exhibits/chart_request.h"
 #include "analysis/item_values.h"
 #include "narrative/array_point.h"
@@ -49,6 +51,44 @@ bool chartOn(int Number, const TAnalysisContext &Context)
 bool tableOn(int Number, const TAnalysisContext &Context)
 {
     return Context.TableEnabled[size_t(Number)] == u"A";
+}
+
+// The breakdown of a profit-breakdown item by the group's member units.
+void memberUnitPart(const QString &ItemCode, const QString &Name, const TDetailRun &Run)
+{
+    TAnalysisContext &ctx = Run.Context;
+    TReportWriter &writer = Run.Writer;
+    const QString unit = ctx.MoneyUnitLabel();
+    writer.AddLeadText(QStringLiteral("各单位变化情况"));
+    writer.AddParagraph(UnitItemHistoryText(Name, ItemCode, ctx) + UnitChangeConclusionText(ItemCode, ctx));
+    if (chartOn(68, ctx))
+        writer.AddChart(UnitItemChangeChart(ItemCode, QStringLiteral("分单位") + Name + QStringLiteral("增减变化图(") + unit + u')', ctx));
+    if (tableOn(25, ctx))
+        UnitItemChangeTable(ItemCode, QStringLiteral("分单位") + Name + QStringLiteral("增减变化表(") + unit + u')', Run);
+    const bool revenue = ItemCode.startsWith(u'p');
+    const QString what = revenue ? QStringLiteral("贡献") : QStringLiteral("构成");
+    writer.AddLeadText(QStringLiteral("各单位的") + what);
+    writer.AddParagraph(revenue ? UnitContributionText(Name, ItemCode, ctx) : UnitCompositionText(Name, ItemCode, ctx));
+    if (chartOn(69, ctx))
+        writer.AddChart(UnitItemCompositionChart(
+            ItemCode, QStringLiteral("各单位") + Name + u'的' + what + QStringLiteral("图(") + unit + u')', ctx));
+    if (revenue) {
+        writer.AddLeadText(QStringLiteral("各单位增长的贡献"));
+        writer.AddParagraph(UnitGrowthContributionText(Name, ItemCode, ctx));
+    }
+}
+
+// The switch of the sub-item chart of an expense list; 0 for the lists without sub-item part.
+int subItemChart(const QString &ListTable)
+{
+    if (ListTable.compare(QLatin1String("db_yingyefy_list"), Qt::CaseInsensitive) == 0)
+        return 86;
+    if (ListTable.compare(QLatin1String("db_guanlify_list"), Qt::CaseInsensitive) == 0)
+        return 87;
+    if (ListTable.compare(QLatin1String("db_CaiWufy_list"), Qt::CaseInsensitive) == 0
+        || ListTable.compare(QLatin1String("db_common_list"), Qt::CaseInsensitive) == 0)
+        return 94;
+    return 0;
 }
 
 } // namespace
@@ -128,24 +168,38 @@ void AnalyseDetailItem(const QString &ItemCode, const QString &ListTable, const 
         }
     }
 
-    if (children.isEmpty())
-        return;
-    TParam cur, prev;
-    QStringList names;
-    for (const TreeNode &child : children) {
-        cur << PeriodValue(valueTable, 0, child.Code, ctx);
-        prev << PeriodValue(valueTable, 1, child.Code, ctx);
-        names << child.Name;
+    if (!children.isEmpty()) {
+        TParam cur, prev;
+        QStringList names;
+        for (const TreeNode &child : children) {
+            cur << PeriodValue(valueTable, 0, child.Code, ctx);
+            prev << PeriodValue(valueTable, 1, child.Code, ctx);
+            names << child.Name;
+        }
+        if (total)
+            writer.AddHeading3(Number + name + QStringLiteral("构成分析"));
+        else
+            writer.AddLeadText(name + QStringLiteral("构成分析"));
+        writer.AddParagraph(DetailCompositionText(name, ItemCode, valueTable, names, prev, cur, ctx));
+        if (chartOn(97, ctx))
+            writer.AddChart(DetailItemCompositionChart(name + QStringLiteral("构成图"), names, cur, ctx));
+        if (tableOn(48, ctx))
+            DetailCompositionTable(writer, name, ItemCode, valueTable, cur, prev, names, ctx);
     }
-    if (total)
-        writer.AddHeading3(Number + name + QStringLiteral("构成分析"));
-    else
-        writer.AddLeadText(name + QStringLiteral("构成分析"));
-    writer.AddParagraph(DetailCompositionText(name, ItemCode, valueTable, names, prev, cur, ctx));
-    if (chartOn(97, ctx))
-        writer.AddChart(DetailItemCompositionChart(name + QStringLiteral("构成图"), names, cur, ctx));
-    if (tableOn(48, ctx))
-        DetailCompositionTable(writer, name, ItemCode, valueTable, cur, prev, names, ctx);
+
+    if (table == u"db_lirf_list" && HasMemberUnits(ctx))
+        memberUnitPart(ItemCode, name, Run);
+    if (const int chart = subItemChart(table); chart > 0) {
+        // Only an item with sub-items has anything to tell of them.
+        if (!children.isEmpty()) {
+            writer.AddLeadText(name + QStringLiteral("明细项目分析"));
+            const QString text = SubItemChangeText(ItemCode, table, ctx);
+            if (!text.isEmpty())
+                writer.AddParagraph(text);
+        }
+        if (chartOn(chart, ctx))
+            writer.AddChart(SubItemGrowthChart(ItemCode, table, ctx));
+    }
 }
 
 QImage DetailItemChangeChart(const QString &ItemName, const QString &ItemCode, const QString &Title,

@@ -1,5 +1,7 @@
 #include "detail/detail_support.h"
 
+#include "detail/detail_analysis.h"
+
 #include "analysis/item_values.h"
 #include "narrative/history_con.h"
 #include "output/report_output.h"
@@ -27,9 +29,15 @@ TParam ChangeThresholds(TAnalysisContext &Context)
 QString CompanyChangeSentence(const QString &ItemName, long double Current, long double Previous, bool Ratio,
                               TAnalysisContext &Context)
 {
+    return ChangeSentence(Context.CurCorpName, ItemName, Current, Previous, Ratio, Context);
+}
+
+QString ChangeSentence(const QString &Subject, const QString &ItemName, long double Current, long double Previous,
+                       bool Ratio, TAnalysisContext &Context)
+{
     const TParam thresholds = ChangeThresholds(Context);
     THistoryCon1 history(DetailNarrativeSettings(Context));
-    history.SetSubject(Context.CurCorpName);
+    history.SetSubject(Subject);
     history.SetItemName(ItemName);
     history.SetCurValue(Current);
     history.SetPriorValue(Previous);
@@ -43,4 +51,26 @@ QString CompanyChangeSentence(const QString &ItemName, long double Current, long
     else
         history.Describe(text);
     return text;
+}
+
+TMarginTables MarginTables(const QString &ListTable, const TDetailRun &Run)
+{
+    const bool cumulative = Run.Context.CumulativeMode;
+    if (Run.GrossMarginMode && ListTable == u"db_shouru_list")
+        return cumulative ? TMarginTables{QStringLiteral("db_shouruC"), QStringLiteral("Db_chengbenC")}
+                          : TMarginTables{QStringLiteral("db_shouru"), QStringLiteral("Db_chengben")};
+    const QString breakdown = cumulative ? QStringLiteral("db_lirfc") : QStringLiteral("db_lirf");
+    return {breakdown, breakdown};
+}
+
+std::optional<double> GrossMargin(const TGrossMarginItem &Item, const TMarginTables &Tables, bool IsRate, int K,
+                                  TAnalysisContext &Context, const QString &Company)
+{
+    const double revenue = PeriodValue(Tables.Revenue, K, Item.RevenueCode, Context, Company);
+    const double m = revenue - PeriodValue(Tables.Cost, K, Item.CostCode, Context, Company);
+    if (!IsRate)
+        return m;
+    if (revenue == 0)
+        return std::nullopt;
+    return m / revenue;
 }

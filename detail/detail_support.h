@@ -8,6 +8,11 @@
 
 #include <QString>
 
+#include <optional>
+
+struct TDetailRun;
+struct TGrossMarginItem;
+
 // Numbers, labels and modes of the analysis context; the problem-only mode of 问题诊断.
 NarrativeSettings DetailNarrativeSettings(const TAnalysisContext &Context);
 // ValueOne..ValueFour of "2003" for the company; ParamCodes[0] becomes "2003" as for every read.
@@ -17,3 +22,18 @@ TParam ChangeThresholds(TAnalysisContext &Context);
 // an amount, or a ratio held as a fraction told in points.
 QString CompanyChangeSentence(const QString &ItemName, long double Current, long double Previous, bool Ratio,
                               TAnalysisContext &Context);
+// The same sentence of another subject (a member unit), by the company's thresholds of "2003".
+QString ChangeSentence(const QString &Subject, const QString &ItemName, long double Current, long double Previous,
+                       bool Ratio, TAnalysisContext &Context);
+
+// The revenue and cost tables of a gross margin: the revenue and cost details for the revenue
+// list in the gross-margin chapter, else the profit breakdown for both.
+struct TMarginTables {
+    QString Revenue;
+    QString Cost;
+};
+TMarginTables MarginTables(const QString &ListTable, const TDetailRun &Run);
+// A company's gross margin of period k (CurCorpCode when Company is empty), or its rate (a
+// fraction); no rate without revenue.
+std::optional<double> GrossMargin(const TGrossMarginItem &Item, const TMarginTables &Tables, bool IsRate, int K,
+                                  TAnalysisContext &Context, const QString &Company = QString());

@@ -1,6 +1,7 @@
 #include "detail/detail_analysis.h"
 
 #include "detail/detail_support.h"
+#include "detail/member_units.h"
 #include "exhibits/chart_request.h"
 #include "analysis/item_values.h"
 #include "output/report_writer.h"
@@ -9,36 +10,6 @@
 #include <optional>
 
 namespace {
-
-// The revenue and cost tables of the gross margin: the revenue and cost details for the revenue
-// list in the gross-margin chapter, else the profit breakdown for both.
-struct MarginTables {
-    QString Revenue;
-    QString Cost;
-};
-
-MarginTables marginTables(const QString &ListTable, const TDetailRun &Run)
-{
-    const bool cumulative = Run.Context.CumulativeMode;
-    if (Run.GrossMarginMode && ListTable == u"db_shouru_list")
-        return cumulative ? MarginTables{QStringLiteral("db_shouruC"), QStringLiteral("Db_chengbenC")}
-                          : MarginTables{QStringLiteral("db_shouru"), QStringLiteral("Db_chengben")};
-    const QString breakdown = cumulative ? QStringLiteral("db_lirfc") : QStringLiteral("db_lirf");
-    return {breakdown, breakdown};
-}
-
-// The company's gross margin of period k, or its rate (a fraction); no rate without revenue.
-std::optional<double> margin(const TGrossMarginItem &Item, const MarginTables &Tables, bool IsRate, int K,
-                             TAnalysisContext &Context)
-{
-    const double revenue = PeriodValue(Tables.Revenue, K, Item.RevenueCode, Context);
-    const double m = revenue - PeriodValue(Tables.Cost, K, Item.CostCode, Context);
-    if (!IsRate)
-        return m;
-    if (revenue == 0)
-        return std::nullopt;
-    return m / revenue;
-}
 
 bool isRevenueDetail(const QString &Table)
 {
@@ -66,16 +37,52 @@ std::pair<QString, QString> periodItem(const QString &Table, const QString &Code
     return {rows.asString(0, 0), CleanItemName(rows.asString(0, 1))};
 }
 
+// The product line's gross margin by member unit; the two tables also for a company without
+// members (the group's own row).
+void memberUnitMargins(const QString &Caption, const TGrossMarginItem &Item, const QString &ListTable,
+                       const TDetailRun &Run)
+{
+    TAnalysisContext &ctx = Run.Context;
+    TReportWriter &writer = Run.Writer;
+    const QString unit = ctx.MoneyUnitLabel();
+    const QString margin = Caption + QStringLiteral("毛利");
+    const QString rate = Caption + QStringLiteral("毛利率");
+    const bool members = HasMemberUnits(ctx);
+    if (members) {
+        writer.AddHeading3(QStringLiteral("各单位毛利及毛利率"));
+        writer.AddParagraph(UnitGrossMarginHistoryText(margin, false, ListTable, Item, Run));
+        writer.AddParagraph(UnitGrossMarginHistoryText(rate, true, ListTable, Item, Run));
+        if (ctx.ChartEnabled[80] == u"A")
+            writer.AddChart(UnitGrossMarginChangeChart(QStringLiteral("各单位") + margin + QStringLiteral("变化图(") + unit + u')',
+                                                       false, ListTable, Item, Run));
+        if (ctx.ChartEnabled[81] == u"A")
+            writer.AddChart(UnitGrossMarginChangeChart(QStringLiteral("各单位") + rate + QStringLiteral("变化图(%)"), true,
+                                                       ListTable, Item, Run));
+    }
+    if (ctx.TableEnabled[27] == u"A")
+        UnitGrossMarginTable(margin + QStringLiteral("变化表(") + unit + u')', false, ListTable, Item, false, Run);
+    if (ctx.TableEnabled[28] == u"A")
+        UnitGrossMarginTable(rate + QStringLiteral("变化表"), true, ListTable, Item, true, Run);
+    if (members) {
+        writer.AddHeading3(QStringLiteral("各单位毛利贡献"));
+        writer.AddParagraph(UnitGrossMarginContributionText(margin, Item, ListTable, Run));
+        if (ctx.ChartEnabled[82] == u"A")
+            writer.AddChart(UnitGrossMarginContributionChart(QStringLiteral("分单位") + margin + QStringLiteral("贡献图(") + unit
+                                                                 + u')',
+                                                             Item, ListTable, Run));
+    }
+}
+
 } // namespace
 
 QString GrossMarginHistoryText(const QString &Title, bool IsRate, const QString &ListTable,
                                const TGrossMarginItem &Item, const TDetailRun &Run)
 {
     TAnalysisContext &ctx = Run.Context;
-    const MarginTables tables = marginTables(ListTable, Run);
+    const TMarginTables tables = MarginTables(ListTable, Run);
     ctx.ParamCodes[0] = QStringLiteral("2003");
-    const std::optional<double> current = margin(Item, tables, IsRate, 0, ctx);
-    const std::optional<double> previous = margin(Item, tables, IsRate, 1, ctx);
+    const std::optional<double> current = GrossMargin(Item, tables, IsRate, 0, ctx);
+    const std::optional<double> previous = GrossMargin(Item, tables, IsRate, 1, ctx);
     if (!current || !previous)
         return QString();
     return QStringLiteral("    ") + CompanyChangeSentence(Title, *current, *previous, IsRate, ctx);
@@ -85,12 +92,12 @@ QImage GrossMarginChangeChart(const QString &SeriesName, const QString &Title, b
                               const TGrossMarginItem &Item, const TDetailRun &Run)
 {
     TAnalysisContext &ctx = Run.Context;
-    const MarginTables tables = marginTables(ListTable, Run);
+    const TMarginTables tables = MarginTables(ListTable, Run);
     const NumberSettings numbers = ctx.Numbers();
     TChartRequest chart;
     TParam row;
     for (int k = ctx.ComparePeriodCount; k >= 0; --k) {
-        const std::optional<double> m = margin(Item, tables, IsRate, k, ctx);
+        const std::optional<double> m = GrossMargin(Item, tables, IsRate, k, ctx);
         if (!m)
             return QImage();
         chart.Labels << ctx.PeriodLabels[size_t(k)];
@@ -107,7 +114,7 @@ void AnalyseGrossMargin(const QStringList &ItemCodes, const QStringList &ItemNum
                         const TDetailRun &Run)
 {
     TAnalysisContext &ctx = Run.Context;
-    const MarginTables tables = marginTables(ListTable, Run);
+    const TMarginTables tables = MarginTables(ListTable, Run);
     const QString captionKey =
         ListTable.compare(QLatin1String("db_shouru_list"), Qt::CaseInsensitive) == 0 ? QStringLiteral("db_shouru")
                                                                                       : QStringLiteral("db_lirf");
@@ -138,5 +145,7 @@ void AnalyseGrossMargin(const QStringList &ItemCodes, const QStringList &ItemNum
             Run.Writer.AddChart(GrossMarginChangeChart(g + QStringLiteral("毛利率变化图"),
                                                        g + QStringLiteral("毛利率变化图(%)"), true, ListTable, item,
                                                        Run));
+        if (ListTable == u"db_lirf_list")
+            memberUnitMargins(g, item, ListTable, Run);
     }
 }

@@ -182,7 +182,7 @@ void toutppt::AddText(const QString &Title, const QString &Body)
                 freeLines = BodyLines - BodyLinesOf(current) - (current.body->paragraphs.isEmpty() ? 1 : 0);
             }
             const qsizetype take = FittingLength(rest, freeLines);
-            if (take == 0) {
+            if (take == 0 && !rest.isEmpty()) {
                 // Not a line left here: the paragraph starts the next slide.
                 continued = true;
                 m_slideFilled = false;

@@ -21,12 +21,12 @@ void ResetRevenueItemChoice(const QString &CorpCode)
                  {QStringLiteral("a"), CorpCode, QStringLiteral("p%")});
 }
 
-// A section written by a detail analysis. A failing analysis (an unreadable selection rule, a
-// database error) ends the section, which says so, and the chapter goes on; so does a section
-// with nothing to analyse.
+} // namespace
+
 void WriteDetailSection(TReportRun &Run, const QString &ListTable, bool GrossMarginMode)
 {
-    const TDetailRun detail{Run.Writer, Run.Context, Run.State.AnalysisLevel, GrossMarginMode};
+    const TDetailRun detail{Run.Writer, Run.Context, Run.State.AnalysisLevel, GrossMarginMode,
+                            Run.IndicatorReportState};
     int written = 0;
     try {
         written = AnalyseDetailTable(ListTable, detail);
@@ -38,6 +38,8 @@ void WriteDetailSection(TReportRun &Run, const QString &ListTable, bool GrossMar
     if (written == 0)
         Run.Writer.AddParagraph(QStringLiteral("没有选定要分析的明细项目。"));
 }
+
+namespace {
 
 // A hidden DuPont analysis of period k of the run.
 void LoadPeriod(TDuPontAnalysis &Analysis, const TReportRun &Run, int K)

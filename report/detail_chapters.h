@@ -6,6 +6,11 @@
 
 #include "report/report_run.h"
 
+// The analysis of one detail table as a part of a section. A failing analysis (an unreadable
+// selection rule, a database error) ends the part, which says so, and the chapter goes on; a
+// table with nothing chosen says so too.
+void WriteDetailSection(TReportRun &Run, const QString &ListTable, bool GrossMarginMode);
+
 void WriteRevenueDetailChapter(TReportRun &Run, int &ChapterNo, int EntryIndex);
 void WriteGrossMarginDetailChapter(TReportRun &Run, int &ChapterNo, int EntryIndex);
 void WriteDuPontChapter(TReportRun &Run, int &ChapterNo, int EntryIndex);

@@ -13,6 +13,7 @@
 #include "report/statement_preprocessing.h"
 #include "report/summary_paragraph.h"
 #include "analysis/analysis_context.h"
+#include "shell/current_company.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 #include "analysis/item_values.h"
@@ -133,6 +134,22 @@ void RunBudgetDetail(TReportRun &Run)
 
 } // namespace
 
+void FillMemberUnits(TAnalysisContext &Context)
+{
+    Context.MemberUnits.clear();
+    Context.MemberUnitsAlt.clear();
+    const std::unique_ptr<TGroupCom> &group = CurGroupCom();
+    if (!group || group->Code != Context.CurCorpCode || group->Count() == 0)
+        return;
+    TItem codes, names;
+    for (const std::unique_ptr<TGroupCom> &member : group->Children()) {
+        codes << member->Code;
+        names << member->Name;
+    }
+    Context.MemberUnits = {codes, names};
+    Context.MemberUnitsAlt = Context.MemberUnits;
+}
+
 std::optional<ReportMessage> YuFenXi(const QString &AnalysisEntry, const QStringList &CompareEntries,
                                      bool CostModulePressed)
 {
@@ -250,8 +267,13 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
 
     if (!Request.CompanySelected)
         return Stopped(QStringLiteral("请选择公司。"), QStringLiteral("Zelmont软件"), platform::MsgIcon::Error);
-    const QStringList snapshotCompanies =
+    FillMemberUnits(ctx);
+    QStringList snapshotCompanies =
         Request.SnapshotCompanies.isEmpty() ? QStringList{ctx.CurCorpCode} : Request.SnapshotCompanies;
+    // The member-unit sections read the members' figures from the same snapshot.
+    for (const QString &member : ctx.MemberUnits.value(0))
+        if (!snapshotCompanies.contains(member))
+            snapshotCompanies << member;
     dataset::DataSet snapshot =
         QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
     runDerivation().ApplyTo(snapshot);

@@ -90,6 +90,12 @@ struct ReportOutcome {
 // The run. Viewer shows the page of an on-screen run (null: the page is only written).
 ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, ReportViewer *Viewer);
 
+// The member units of the run: the children of the selected company (CurGroupCom) in the
+// server's list order, row 0 their codes and row 1 their names, in MemberUnits and MemberUnitsAlt
+// alike; both empty when the analysed company is not the selected one or has no children.
+class TAnalysisContext;
+void FillMemberUnits(TAnalysisContext &Context);
+
 // The pre-check of the periods: the scratch codes it leaves for the items, then, unless the
 // 成本分析 module is pressed, the first period whose total assets (100100) read exactly 0 in the
 // snapshot gives the message with its panel entry + "资产数据为空，请先输入数据！".

@@ -8,6 +8,9 @@
 #include "platform/message_box.h"
 #include "report/conclusion_report.h"
 #include "report/detail_chapters.h"
+#include "report/expense_chapters.h"
+#include "exhibits/charts/chart_host.h"
+#include "exhibits/charts/trend_charts.h"
 #include "view_report.h"
 #include "report/report_saving.h"
 #include "shell/current_company.h"
@@ -131,11 +134,25 @@ ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry)
     return r;
 }
 
+TExpenseCharts HostExpenseCharts()
+{
+    // The host leaves its picture in the slot; a chart that is off or flat leaves none.
+    const auto picture = [](void (*Draw)()) {
+        return [Draw] {
+            ClearChartPicture();
+            Draw();
+            return TakeChartPicture();
+        };
+    };
+    return {picture(DrawSellingExpenseChart), picture(DrawAdminExpenseChart), picture(DrawFinanceExpenseChart)};
+}
+
 void RegisterReportForms()
 {
     RegisterHandOver(QStringLiteral("TForm1.BitBtn2Click"), RunReportFromWindow);
     RegisterConclusionReport();
     RegisterDetailChapters();
+    RegisterExpenseChapters(HostExpenseCharts());
     RegisterViewReport();
     SetReportModeListener([](bool diagnosis, bool fourAbilities) {
         reportOutput().ProblemDiagnosisMode = diagnosis;

@@ -291,6 +291,9 @@ TEST_P(DatabaseTest, SampleIsLoadedOnceWithTheAdministratorAsItsCreator)
 {
     const QList<SeedTable> sample = readSeedFolder(ReportFixtureFolder());
     ASSERT_FALSE(sample.isEmpty());
+    // A company of the user's own comes first, so the sample's companies get other ids than in an
+    // empty database.
+    db().execute("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID, Virtual) values ('900001', '自有公司', 0, 0, 3, 0)");
     const SampleLoad first = loadSampleTables(db(), sample);
     EXPECT_TRUE(first.loadedAlready.isEmpty());
     EXPECT_GT(first.rows, 100);
@@ -300,7 +303,19 @@ TEST_P(DatabaseTest, SampleIsLoadedOnceWithTheAdministratorAsItsCreator)
 
     const qint64 rows = db().query("select count(*) from db_zich").asInteger(0, 0);
     const SampleLoad again = loadSampleTables(db(), sample);
-    EXPECT_EQ(again.loadedAlready, QStringList{FixtureCode});
+    EXPECT_EQ(again.loadedAlready, QStringList({FixtureCode, "100011", "100012", "100013"}));
+    // The members name their parent by its place among the sample's companies, whatever id it got.
+    const auto parents = db().query("select count(*) from corp m join corp p on p.id = m.ParentCorpID "
+                                    "where p.CorpCode = ? and m.CorpCode in ('100011', '100012', '100013')",
+                                    {FixtureCode});
+    EXPECT_EQ(parents.asInteger(0, 0), 3);
+    // Its thresholds belong to it, not to the company that was there first.
+    const auto thresholdsOf = [this](const char *code) {
+        const QString id = db().query("select id from corp where CorpCode = ?", {code}).asString(0, 0);
+        return db().query("select count(*) from corpParameters where CorpID = ?", {id}).asInteger(0, 0);
+    };
+    EXPECT_EQ(thresholdsOf("900001"), 0);
+    EXPECT_GT(thresholdsOf("100001"), 0);
     EXPECT_EQ(again.rows, 0);
     EXPECT_EQ(db().query("select count(*) from db_zich").asInteger(0, 0), rows);
 }

@@ -261,6 +261,9 @@ TEST(CompositionBuilder, TellsSharesLargestFirstAndHowTheyMoved)
 TEST_P(DetailAnalysisTest, GrossMarginOfTheProductLinesWithItsChartSwitches)
 {
     Periods("年终", "2012年", {"2011年", "2010年"});
+    // The group's margin tables by member (b027, b028) have tests of their own.
+    analysisContext().TableEnabled[27].clear();
+    analysisContext().TableEnabled[28].clear();
     const TDetailRun gross = Run("3", true);
     // Only the revenue items whose cost item exists are product lines.
     const TDetailChoice lines = CollectDetailItems("db_lirf_list", gross);

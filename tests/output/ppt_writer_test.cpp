@@ -122,6 +122,17 @@ TEST_F(PptWriter, TextThatDoesNotFitGoesOnUnderTheSameTitle)
     EXPECT_EQ(SlideAt(Slides()).title->paragraphs.last(), QStringLiteral("一、实现利润分析"));
 }
 
+TEST_F(PptWriter, AnEmptyParagraphIsAnEmptyLineWhereverItFalls)
+{
+    ppt.AddText(QStringLiteral("一、实现利润分析"), QString());
+    ppt.AddText(QString(), QString());   // on the heading's slide
+    ppt.AddPictureSlide(QString(), Chart());
+    ppt.AddText(QString(), QString());   // where no body is: a slide of its own
+    ASSERT_EQ(Slides(), 4);
+    ASSERT_TRUE(SlideAt(4).body);
+    EXPECT_TRUE(SlideAt(4).body->text().isEmpty());
+}
+
 TEST_F(PptWriter, AfterAChartOrATableTheNextParagraphStartsASlide)
 {
     ppt.AddText(QStringLiteral("一、财务状况"), QString());

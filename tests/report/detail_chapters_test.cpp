@@ -50,23 +50,6 @@ void SwitchChart(const char *Code, bool On)
                  {On ? QVariant(QStringLiteral("A")) : QVariant(QMetaType(QMetaType::QString)), QString::fromLatin1(Code)});
 }
 
-// The lines from the first that starts with From, up to (not including) the first after it that
-// starts with Until (to the end when empty).
-QStringList Between(const QStringList &Lines, const QString &From, const QString &Until = QString())
-{
-    QStringList out;
-    bool in = false;
-    for (const QString &line : Lines) {
-        if (!in && line.startsWith(From))
-            in = true;
-        else if (in && !Until.isEmpty() && line.startsWith(Until))
-            break;
-        if (in)
-            out << line;
-    }
-    return out;
-}
-
 const QString Corp = QStringLiteral("华信机械有限公司");
 
 } // namespace

@@ -147,7 +147,9 @@ TEST_P(FirstUseWindowTest, ZP3EditionImportsAFolderAndTheNewCompanysReportRuns)
     selectCompany(w, company);
     QFile::remove(platform::homePath(QStringLiteral("html/report.html")));
     messages.clear();
-    w.findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+    auto *conclusion = w.findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
+    if (!conclusion->isChecked()) // pressed at the first showing of a larger tree
+        conclusion->click();
     auto *preview = w.findChild<QPushButton *>(QStringLiteral("BitBtn8"));
     ASSERT_TRUE(preview->isEnabled());
     preview->click();

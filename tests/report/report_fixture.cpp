@@ -35,6 +35,21 @@ QStringList ReportPageTexts()
     return out;
 }
 
+QStringList Between(const QStringList &Lines, const QString &From, const QString &Until)
+{
+    QStringList out;
+    bool in = false;
+    for (const QString &line : Lines) {
+        if (!in && line.startsWith(From))
+            in = true;
+        else if (in && !Until.isEmpty() && line.startsWith(Until))
+            break;
+        if (in)
+            out << line;
+    }
+    return out;
+}
+
 void ReportDbTest::SetUp()
 {
     m_db = std::make_unique<TestDatabase>(GetParam());

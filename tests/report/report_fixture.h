@@ -20,6 +20,10 @@
 // The texts of the run's page body rows, tags and the "(返回)" links removed; empty without a page.
 QStringList ReportPageTexts();
 
+// The lines from the first that starts with From, up to (not including) the first after it that
+// starts with Until (to the end when empty).
+QStringList Between(const QStringList &Lines, const QString &From, const QString &Until = QString());
+
 
 // Records what a run does with the progress window.
 class RecordingProgress final : public ReportProgress {

@@ -4,6 +4,8 @@
 
 #include "detail/forms/dupont_form.h"
 #include "detail/forms/dupont_forms_registry.h"
+#include "exhibits/chart_request.h"
+#include "output/forms/report_model_form.h"
 
 #include "../shell_forms/forms_fixture.h"
 #include "ooxml_probe.h"
@@ -80,7 +82,10 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     QFile::remove(platform::homePath("html/report.html"));
     const QStringList earlier = FilesUnder(platform::homePath(QString()), "*.docx");
 
-    control<QToolButton>(w, "SpeedButton1")->click();
+    // The window opens with 结论报告 down when its tree has more than one company; a click that
+    // finds it down would release it.
+    if (auto *conclusion = control<QToolButton>(w, "SpeedButton1"); !conclusion->isChecked())
+        conclusion->click();
     auto *preview = control<QPushButton>(w, "BitBtn8");
     ASSERT_TRUE(preview->isEnabled());
     preview->click();
@@ -203,6 +208,61 @@ TEST_P(ReportWindowTest, DuPontFormModuleAndViewReportAsANewUserReachesThem)
     control<QToolButton>(w, "SpeedButton1")->click();
     control<QPushButton>(w, "BitBtn8")->click();
     EXPECT_FALSE(page().contains("十二、杜邦分析"));
+}
+
+TEST_P(ReportWindowTest, FreeReportWithTheRevenueChapterShowsTheMembersChangeWithChartAndTable)
+{
+    Form10(); // as the program makes it after the login
+    SetChartDrawer([](const TChartRequest &) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        return picture;
+    });
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    ASSERT_EQ(analysisContext().CurCorpCode, FixtureCode);
+
+    w.findChild<QToolButton *>(QStringLiteral("btnZiDingY"))->click();
+    bool ticked = false;
+    ModalDriver<ReportModelDialog> model([&ticked](ReportModelDialog &d) {
+        auto *chapters = d.findChild<QTreeWidget *>(QStringLiteral("tree_left"));
+        for (QTreeWidgetItemIterator it(chapters); *it; ++it)
+            if ((*it)->text(0) == QStringLiteral("收入分析") && !(*it)->parent()) {
+                (*it)->setCheckState(0, Qt::Checked);
+                ticked = true;
+            }
+        d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    });
+    QFile::remove(platform::homePath("html/report.html"));
+    w.findChild<QPushButton *>(QStringLiteral("BitBtn8"))->click();
+    ASSERT_TRUE(model.ran());
+    ASSERT_TRUE(ticked);
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+
+    const QStringList lines = ReportPageTexts();
+    const QStringList first = Between(lines, "(一)" + FixtureName + "及下属各单位收入分析", "(二)");
+    ASSERT_FALSE(first.isEmpty()) << lines.join('\n').toStdString();
+    qsizetype at = 0;
+    while (at < first.size() && !first[at].startsWith(QStringLiteral("各单位变化情况从各单位来看:华信数控机床有限公司")))
+        ++at;
+    at = at < first.size() ? at : -1;
+    ASSERT_GE(at, 0) << first.join('\n').toStdString();
+    EXPECT_TRUE(first.value(at).contains("华信通用机械有限公司")) << first.value(at).toStdString();
+    EXPECT_TRUE(first.contains("分单位数控机床收入增减变化表(万元)")) << first.join('\n').toStdString();
+    EXPECT_TRUE(first.value(at + 3).startsWith("各单位的贡献")) << first.value(at + 3).toStdString();
+    // The members' bars and pies are pictures of the page.
+    QFile page(platform::homePath("html/report.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = platform::fromCp936(page.readAll());
+    const qsizetype block = html.indexOf(QStringLiteral("各单位变化情况"));
+    ASSERT_GE(block, 0);
+    const qsizetype table = html.indexOf(QStringLiteral("分单位数控机床收入增减变化表(万元)"), block);
+    ASSERT_GT(table, block);
+    EXPECT_TRUE(html.mid(block, table - block).contains(QStringLiteral(".bmp"))) << html.mid(block, table - block).toStdString();
+    SetChartDrawer({});
+    ReleaseForm10();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

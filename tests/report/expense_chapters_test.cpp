@@ -1,0 +1,184 @@
+// The period-expense chapter (15) with its member-unit parts and the custom-expense chapter (16),
+// run end to end on the sample group to the page, .docx and .pptx.
+#include "report_fixture.h"
+
+#include "exhibits/chart_request.h"
+#include "exhibits/charts/chart_host.h"
+#include "ooxml_probe.h"
+#include "output/report_output.h"
+#include "report/detail_chapters.h"
+#include "report/expense_chapters.h"
+#include "report/forms/report_run_form.h"
+#include "shell/current_company.h"
+#include "shell/current_user.h"
+#include "shell/data_module.h"
+#include "test_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+
+namespace {
+
+const QString M1 = QStringLiteral("华信数控机床有限公司");
+
+bool AnyStartsWith(const QStringList &Lines, const QString &Start)
+{
+    for (const QString &line : Lines)
+        if (line.startsWith(Start))
+            return true;
+    return false;
+}
+
+void SwitchTable(const char *Code, bool On)
+{
+    Tdm::ExecSQL("update db_zhibiao set fd_zhibiao = ? where fd_comcode = '100001' and fd_code = ?",
+                 {On ? QVariant(QStringLiteral("A")) : QVariant(QMetaType(QMetaType::QString)), QString::fromLatin1(Code)});
+}
+
+// The sample company selected with its member companies, as the company tree leaves it.
+void SelectSampleGroup()
+{
+    const dataset::DataSet own = Tdm::OpenSQL("select id from corp where CorpCode = '100001'");
+    CurGroupCom() = std::make_unique<TGroupCom>(own.asString(0, 0), FixtureName, QStringLiteral("100001"));
+    LoadGroupChildren(*CurGroupCom());
+}
+
+class ExpenseChaptersTest : public ReportDbTest {
+protected:
+    void SetUp() override
+    {
+        ReportDbTest::SetUp();
+        RegisterDetailChapters();
+        RegisterExpenseChapters(HostExpenseCharts());
+        SetChartDrawer([this](const TChartRequest &Request) {
+            Charts << Request.Title;
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            return picture;
+        });
+        SelectSampleGroup();
+        // The administrative expenses and their sub-items are chosen for the detail analysis.
+        Tdm::ExecSQL("update db_guanlify_list set Fd_checked = 'a' where fd_comcode = '100001'");
+    }
+    void TearDown() override
+    {
+        SetChartDrawer({});
+        CurGroupCom().reset();
+        ReportDbTest::TearDown();
+    }
+    ReportOutcome Run(TReportTarget Target)
+    {
+        ReportRequest r = YearEndRequest(Target);
+        r.Kind = TReportKind::Free;
+        m_ticked = {{"15000", "期间费用分析"}, {"15001", "销售费用"}, {"15002", "管理费用"}, {"15003", "财务费用"},
+                    {"16000", "自定义费用"},   {"16001", "其他费用"}};
+        RecordingProgress progress;
+        return RunReport(r, progress, nullptr);
+    }
+    QStringList Charts;
+};
+
+TEST_P(ExpenseChaptersTest, PeriodExpensesWithTheirMemberAndDetailPartsAndTwoCustomChapters)
+{
+    SwitchTable("b032", false);
+    ASSERT_EQ(Run(TReportTarget::Html).Status, ReportStatus::Finished);
+    const TAnalysisContext &ctx = analysisContext();
+    ASSERT_EQ(ctx.MemberUnits.value(0), QStringList({"100011", "100012", "100013"}));
+    ASSERT_EQ(ctx.MemberUnits.value(1).value(0), M1);
+    const QStringList lines = ReportPageTexts();
+
+    // Selling expenses without table b032: the members' texts and pie, no unit or ratio table.
+    const QStringList selling = Between(lines, "(一)销售费用", "(二)管理费用");
+    ASSERT_GE(selling.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(AnyStartsWith(selling, "分单位销售费用增减变化情况从各单位来看:" + M1)) << selling.join('\n').toStdString();
+    EXPECT_FALSE(selling.join('\n').contains("下属单位销售费用增减变化表"));
+    EXPECT_FALSE(selling.join('\n').contains("占销售收入比例增减变化情况表"));
+    EXPECT_EQ(selling.last(), "没有选定要分析的明细项目。");
+    EXPECT_TRUE(Charts.contains("分单位销售费用构成图(万元)"));
+
+    // Administrative expenses: change paragraph, pie, both tables, then the detail items.
+    const QStringList admin = Between(lines, "(二)管理费用", "(三)财务费用");
+    const QString adminText = admin.join('\n');
+    EXPECT_TRUE(AnyStartsWith(admin, "分单位管理费用增减变化情况从各单位来看：")) << adminText.toStdString();
+    EXPECT_TRUE(adminText.contains("下属单位管理费用变化表---单位(万元)")) << adminText.toStdString();
+    EXPECT_TRUE(adminText.contains("下属单位管理费用占销售收入比例增减变化情况表---单位(万元)"));
+    EXPECT_TRUE(adminText.contains("1.管理费用构成分析")) << adminText.toStdString();
+    EXPECT_TRUE(adminText.contains("管理费用明细项目分析"));
+    EXPECT_TRUE(Charts.contains("分单位管理费用构成图"));
+    EXPECT_TRUE(Charts.contains("管理费用下属项目中增长最快的三个项目变化趋势图")) << Charts.join('|').toStdString();
+
+    // Financial expenses with table b046.
+    const QStringList financial = Between(lines, "(三)财务费用", "二、自定义费用");
+    EXPECT_TRUE(AnyStartsWith(financial, "分单位财务费用增减变化情况从各单位来看:")) << financial.join('\n').toStdString();
+    EXPECT_TRUE(financial.contains("下属单位财务费用增减变化表(万元)")) << financial.join('\n').toStdString();
+
+    // Chapter 16 twice, each with its own heading and analysis.
+    EXPECT_EQ(Between(lines, "二、自定义费用", "三、其他费用"), QStringList({"二、自定义费用", "没有选定要分析的明细项目。"}));
+    EXPECT_EQ(Between(lines, "三、其他费用"), QStringList({"三、其他费用", "没有选定要分析的明细项目。"}));
+
+    // The document and the slides get the same parts; the unit table comes back with b032.
+    SwitchTable("b032", true);
+    const ReportOutcome word = Run(TReportTarget::Word);
+    ASSERT_EQ(word.SavedFiles.size(), 1);
+    const DocxProbe doc = ReadDocxFile(word.SavedFiles[0]);
+    QStringList paragraphs;
+    for (const ProbeParagraph &p : doc.paragraphs())
+        paragraphs << p.text().trimmed();
+    const QString text = paragraphs.join('\n');
+    for (const char *piece : {"(一)销售费用", "分单位销售费用增减变化情况", "下属单位销售费用增减变化表(万元)",
+                              "下属单位销售费用占销售收入比例增减变化情况表---单位(万元)", "分单位管理费用增减变化情况",
+                              "下属单位管理费用变化表---单位(万元)", "下属单位财务费用增减变化表(万元)", "二、自定义费用",
+                              "三、其他费用"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << piece;
+    int drawings = 0;
+    for (const ProbeParagraph &p : doc.paragraphs())
+        drawings += p.hasDrawing() ? 1 : 0;
+    EXPECT_GE(drawings, 4);
+
+    const ReportOutcome slides = Run(TReportTarget::Ppt);
+    ASSERT_EQ(slides.SavedFiles.size(), 1);
+    QStringList titles;
+    for (const ProbeSlide &s : ReadPptxFile(slides.SavedFiles[0]).slides)
+        titles << s.title.join(' ');
+    EXPECT_TRUE(titles.join('|').contains("一、期间费用分析")) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles.join('|').contains("三、其他费用"));
+}
+
+TEST_P(ExpenseChaptersTest, ACompanyWithoutMembersOrWhoseMembersHaveNoneOfTheItemHasNoMemberPart)
+{
+    // The members' administrative expenses cancel out; the others keep their parts.
+    Tdm::ExecSQL("update db_lirf set fd_year = 0 where fd_comcode in ('100011', '100012', '100013') and fd_code = '414502'");
+    ASSERT_EQ(Run(TReportTarget::Html).Status, ReportStatus::Finished);
+    QStringList lines = ReportPageTexts();
+    EXPECT_FALSE(AnyStartsWith(Between(lines, "(二)管理费用", "(三)财务费用"), "分单位"));
+    EXPECT_TRUE(AnyStartsWith(Between(lines, "(三)财务费用", "二、"), "分单位财务费用增减变化情况"));
+
+    CurGroupCom().reset();
+    ASSERT_EQ(Run(TReportTarget::Html).Status, ReportStatus::Finished);
+    EXPECT_TRUE(analysisContext().MemberUnits.isEmpty());
+    lines = ReportPageTexts();
+    EXPECT_TRUE(lines.contains("(一)销售费用")) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.join('\n').contains("分单位"));
+}
+
+TEST_P(ExpenseChaptersTest, SampleOfTheExpenseChaptersIsLeftForAPerson)
+{
+    if (GetParam() != appserver::Engine::SQLite)
+        GTEST_SKIP() << "one engine leaves the sample";
+    const QString samples = TestSamplesDir() + QStringLiteral("/expense");
+    QDir(samples).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(samples));
+    // The charts drawn as the program draws them.
+    ConnectTableCharts();
+    for (TReportTarget target : {TReportTarget::Word, TReportTarget::Ppt}) {
+        const ReportOutcome document = Run(target);
+        ASSERT_EQ(document.SavedFiles.size(), 1);
+        EXPECT_TRUE(QFile::copy(document.SavedFiles[0], samples + u'/' + QFileInfo(document.SavedFiles[0]).fileName()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExpenseChaptersTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

@@ -153,6 +153,11 @@ TEST_P(PriceQuantitySampleFormTest, RevenueProductsAnalysedIntoBothReports)
         EXPECT_EQ(pqListTexts(control<QListWidget>(form, "ListBox1")),
                   (QStringList{QStringLiteral("1、数控车床"), QStringLiteral("2、加工中心"), QStringLiteral("3、铸件")}));
         click(form, "Button1");
+        // The casting is sold by the ton: the additive report takes the two machines only.
+        auto *chosen = control<QListWidget>(form, "ListBox1");
+        chosen->setCurrentRow(2);
+        Q_EMIT chosen->itemDoubleClicked(chosen->item(2));
+        EXPECT_EQ(chosen->count(), 2);
 
         auto *properties = control<QListWidget>(form, "ListBox2");
         EXPECT_EQ(pqListTexts(properties),
@@ -181,6 +186,9 @@ TEST_P(PriceQuantitySampleFormTest, RevenueProductsAnalysedIntoBothReports)
             additive = kept;
         }
 
+        // Back by a double click on the product, for the report whose quantities are not added up.
+        Q_EMIT tree->itemDoubleClicked(nodeNamed(tree, QStringLiteral("3、铸件")), 0);
+        EXPECT_EQ(chosen->count(), 3);
         control<QRadioButton>(form, "RadioGroup2_1")->setChecked(true);
         click(form, "Button1");
         nonAdditive = pqReports().value(0);
@@ -218,8 +226,9 @@ TEST_P(PriceQuantitySampleFormTest, RevenueProductsAnalysedIntoBothReports)
         EXPECT_GT(at, previous) << heading;
         previous = at;
     }
-    EXPECT_NE(doc.find(QStringLiteral("2012年销售收入为13,796.00万元，与2011年的11,500.00万元相比有所增长，增长19.97%。")),
+    EXPECT_NE(doc.find(QStringLiteral("2012年销售收入为13,460.00万元，与2011年的11,500.00万元相比有所增长，增长17.04%。")),
               nullptr);
+    EXPECT_NE(doc.find(QStringLiteral("2012年销量为416台，与2011年的380台相比有所增长，增长9.47%。")), nullptr);
     // Nine of the ten tables; the factor summary table is the single section's.
     ASSERT_EQ(doc.tables().size(), 9);
     for (const char *title : {"销售收入变化明细表", "销量变化明细表", "销量差对销售收入影响表", "销量结构差对销售收入影响表",
@@ -227,7 +236,8 @@ TEST_P(PriceQuantitySampleFormTest, RevenueProductsAnalysedIntoBothReports)
                               "销量结构的变化对单价的影响表", "单价对单价影响表"})
         EXPECT_NE(doc.find(QString::fromUtf8(title)), nullptr) << title;
     EXPECT_EQ(doc.tables()[0].textAt(2, 1), QStringLiteral("项目名称"));
-    EXPECT_EQ(doc.tables()[0].textAt(5, 4), QStringLiteral("N/A")) << "铸件 had no revenue in 2011";
+    EXPECT_EQ(doc.tables()[0].textAt(5, 1), QStringLiteral("总计"));
+    EXPECT_EQ(doc.tables()[0].textAt(5, 3), QStringLiteral("13,460.00"));
     EXPECT_EQ(pqDrawings(doc), 9);
 
     const DocxProbe single = ReadDocxFile(nonAdditive);
@@ -236,6 +246,7 @@ TEST_P(PriceQuantitySampleFormTest, RevenueProductsAnalysedIntoBothReports)
     ASSERT_EQ(single.tables().size(), 1);
     EXPECT_NE(single.find(QStringLiteral("销售收入影响因素分析表")), nullptr);
     EXPECT_EQ(single.tables()[0].textAt(3, 1), QStringLiteral("数控车床数量"));
+    EXPECT_EQ(single.tables()[0].textAt(8, 1), QStringLiteral("铸件单价"));
     EXPECT_EQ(pqDrawings(single), 3) << "two effect charts and the composition pie";
 
     // Left for a person (one engine is enough).

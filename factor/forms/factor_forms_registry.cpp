@@ -2,9 +2,11 @@
 
 #include "factor/forms/factor_analysis_dialog.h"
 #include "factor/forms/object_definition_dialog.h"
+#include "factor/forms/price_quantity_dialog.h"
 #include "shell/forms/hand_overs.h"
 
 #include <QListWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -33,6 +35,13 @@ void RegisterFactorForms()
                          FactorAnalysisDialog form(call.Mode, windowYears(call.Owner), call.Owner);
                          if (!call.Caption.isEmpty())
                              form.setWindowTitle(call.Caption);
+                         form.exec();
+                     }));
+    RegisterHandOver(QStringLiteral("Tfrm_addmul"), OneAtATime([](THandOverCall &call) {
+                         const auto *companies =
+                             call.Owner ? call.Owner->findChild<QTreeWidget *>(QStringLiteral("TreeView1")) : nullptr;
+                         PriceQuantityDialog form(companies, call.Owner);
+                         form.setWindowTitle(call.Caption.isEmpty() ? QStringLiteral("加乘关系") : call.Caption);
                          form.exec();
                      }));
 }

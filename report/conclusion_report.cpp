@@ -1,6 +1,7 @@
 #include "report/conclusion_report.h"
 
 #include "report/chapter_frame.h"
+#include "report/item_frame.h"
 #include "report/items_asset_structure.h"
 #include "report/items_cash_flow.h"
 #include "report/items_cost.h"
@@ -15,20 +16,6 @@
 #include <functional>
 
 namespace {
-
-using TItem = std::function<void(QString &, TAnalysisContext &)>;
-
-// Each item called once, in order, its text appended without a separator.
-QString JoinItems(std::initializer_list<TItem> Items, TAnalysisContext &Context)
-{
-    QString joined;
-    for (const TItem &item : Items) {
-        QString text;
-        item(text, Context);
-        joined += text;
-    }
-    return joined;
-}
 
 // The bar runs from 0 to the module's range.
 void SweepProgress(ReportProgress &Progress, const TConclusionModule &Module)
@@ -65,32 +52,32 @@ QStringList ConclusionModuleParagraphs(int Number, TAnalysisContext &Context)
     };
     switch (Number) {
     case 1:
-        return {JoinItems({GetTotalProfitText, GetProfitAuthenticityText}, Context)};
+        return {JoinItemTexts({GetTotalProfitText, GetProfitAuthenticityText}, Context)};
     case 2:
-        return {JoinItems({GetOperatingCostChangeText, GetSellingExpenseChangeText, GetSellingExpenseEfficiencyText,
+        return {JoinItemTexts({GetOperatingCostChangeText, GetSellingExpenseChangeText, GetSellingExpenseEfficiencyText,
                            GetAdminExpenseChangeText, GetAdminExpenseEfficiencyText, GetFinancialExpenseChangeText},
                           Context)};
     case 3:
-        return {JoinItems({GetAssetStructureVerdictText, GetAssetStructureChangeText}, Context)};
+        return {JoinItemTexts({GetAssetStructureVerdictText, GetAssetStructureChangeText}, Context)};
     case 4:
-        return {JoinItems({GetPaymentAbilityText, debtRisk(true)}, Context)};
+        return {JoinItemTexts({GetPaymentAbilityText, debtRisk(true)}, Context)};
     case 5:
-        return {JoinItems({GetProfitabilitySummaryText, GetInvestmentVsOperatingReturnText,
+        return {JoinItemTexts({GetProfitabilitySummaryText, GetInvestmentVsOperatingReturnText,
                            GetInvestmentReturnChangeText},
                           Context)};
     case 6:
-        return {JoinItems({GetTotalAssetTurnoverText}, Context),
-                JoinItems({GetFixedAssetTurnoverDaysText, GetInventoryTurnoverDaysText, GetReceivableTurnoverDaysText,
+        return {JoinItemTexts({GetTotalAssetTurnoverText}, Context),
+                JoinItemTexts({GetFixedAssetTurnoverDaysText, GetInventoryTurnoverDaysText, GetReceivableTurnoverDaysText,
                            GetOperatingCycleVerdictText},
                           Context)};
     case 7:
-        return {JoinItems({GetLongTermFundingCoordinationText, GetOperatingFundingCoordinationText,
+        return {JoinItemTexts({GetLongTermFundingCoordinationText, GetOperatingFundingCoordinationText,
                            GetOverallCoordinationText},
                           Context)};
     case 8:
-        return {JoinItems({GetSelfDevelopmentText, GetTurnoverSavingsText}, Context)};
+        return {JoinItemTexts({GetSelfDevelopmentText, GetTurnoverSavingsText}, Context)};
     case 9:
-        return {JoinItems({GetOperatingRiskText, debtRisk(false)}, Context)};
+        return {JoinItemTexts({GetOperatingRiskText, debtRisk(false)}, Context)};
     case 10: {
         // Texts and the zero flag of an earlier company or run must not show here.
         ResetCashFlowState();

@@ -120,3 +120,19 @@ double BalanceValue(int K, const char *Code, TAnalysisContext &Context, const QS
 {
     return PeriodValue(Balance, K, QString::fromLatin1(Code), Context, Company);
 }
+
+QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
+{
+    QString joined;
+    for (const TItemText &item : Items) {
+        QString text;
+        item(text, Context);
+        joined += text;
+    }
+    return joined;
+}
+
+double CashFlowItem(TAnalysisContext &Context, int K, const char *Code)
+{
+    return PeriodValue(CashFlowTable(Context), K, QString::fromLatin1(Code), Context);
+}

@@ -199,6 +199,13 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     }
     if (kind == TReportKind::MainBudget && Request.PeriodKind == u"月份累计")
         return Stopped(QStringLiteral("请选择其它时间区间！"), QStringLiteral("提示窗"));
+    // A module whose chapter has no writer yet would give a report of its title alone.
+    if (Request.ModuleButtonDown && !state.ReportTopicCode.isEmpty()) {
+        const int module = state.ReportTopicCode.toInt();
+        if (ChapterInfo(module) && !ChapterHasWriter(module))
+            return Stopped(QStringLiteral("此报告类型尚不能生成：") + ModuleReportTitle(state.ReportTopicCode),
+                           QStringLiteral("提示窗"), platform::MsgIcon::Information);
+    }
     if (kind == TReportKind::Free) {
         state.ReportTemplateName = QStringLiteral("System");
         if (!Request.ModuleButtonDown && !UserHasOwnTemplate(CurUser().Id)) {
@@ -308,6 +315,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
 
     // Dispatch.
     bool walked = false;
+    QStringList leftOutChapters;
     if (!budgetDetail) {
         const QString builtIn = ReportKindTemplate(kind);
         if (!builtIn.isEmpty() && builtIn != u"System")
@@ -328,7 +336,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
             }
             state.ActiveModule = 0;
             ReadChapterOrder(Request, state);
-            WalkChapterOrder(run);
+            leftOutChapters = WalkChapterOrder(run);
             walked = true;
         }
     }
@@ -351,6 +359,9 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     // Finishing.
     ReportOutcome outcome;
     outcome.Status = ReportStatus::Finished;
+    if (!leftOutChapters.isEmpty())
+        outcome.Message = ReportMessage{QStringLiteral("以下章节尚不能生成，未写入报告：") + leftOutChapters.join(u'、'),
+                                        QStringLiteral("提示窗"), platform::MsgIcon::Information};
     if (output.ReportToHtml) {
         NoViewer noViewer;
         output.HtmlWriter->ShowInBrowser(Viewer ? *Viewer : static_cast<ReportViewer &>(noViewer));

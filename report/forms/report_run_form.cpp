@@ -5,6 +5,7 @@
 #include "output/report_viewer.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "report/advisory_chapters.h"
 #include "report/conclusion_report.h"
 #include "shell/current_company.h"
 #include "shell/forms/hand_overs.h"
@@ -12,6 +13,7 @@
 #include "shell/forms/office_settings.h"
 #include "shell/forms/progress_window.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -54,6 +56,15 @@ public:
 private:
     QTextBrowser *m_browser;
 };
+
+// Boxes a chapter shows during a run belong to the main window.
+QWidget *ReportMessageOwner()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<MainWindow *>(widget))
+            return window;
+    return nullptr;
+}
 
 void RunReportFromWindow(THandOverCall &Call)
 {
@@ -125,6 +136,11 @@ void RegisterReportForms()
 {
     RegisterHandOver(QStringLiteral("TForm1.BitBtn2Click"), RunReportFromWindow);
     RegisterConclusionReport();
+    RegisterAdvisoryChapters();
+    reportParts().MessageBox = [](const QString &Text, const QString &Caption, platform::MsgIcon Icon) {
+        platform::showMessage(Text, Caption, Icon, platform::MsgButton::Ok, platform::MsgButton::Ok,
+                              ReportMessageOwner());
+    };
     SetReportModeListener([](bool diagnosis, bool fourAbilities) {
         reportOutput().ProblemDiagnosisMode = diagnosis;
         reportOutput().FourAbilitiesMode = fourAbilities;

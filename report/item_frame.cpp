@@ -62,8 +62,7 @@ double PatternSum(const QString &Table, int K, const QStringList &Patterns, int 
     const size_t k = size_t(K);
     const QString &year = Context.PeriodYears.at(k);
     const QString &column = Context.PeriodColumns.at(k);
-    return SumItemValues(Table, year, Context.CurCorpCode, column, Patterns, Count)
-        + runDerivation().SumAdjustment(Table, year, Context.CurCorpCode, column, Patterns, Count);
+    return SumItemValues(Table, year, Context.CurCorpCode, column, Patterns, Count);
 }
 
 bool ConclusionReportChosen()

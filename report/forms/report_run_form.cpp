@@ -91,6 +91,9 @@ ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry)
     r.Target = ReportTargetFromButton(Entry);
     if (QToolButton *kind = Window.downReportKindButton())
         r.Kind = ReportKindFromButton(kind->objectName());
+    static const QRegularExpression moduleButton(QStringLiteral("^fcShapeBtn\\d+$"));
+    for (const QToolButton *module : Window.findChildren<QToolButton *>(moduleButton))
+        r.ModuleButtonDown = r.ModuleButtonDown || module->isChecked();
     r.MoneyUnit = Window.moneyUnitChoice();
     r.PeriodKind = Window.periodKindText();
     r.YearListText = Window.reportYearText();

@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
+#include "exhibits/charts/chart_host.h"
 #include "report/forms/report_run_form.h"
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
@@ -18,6 +19,8 @@
 #include "shell/forms/office_settings.h"
 
 #include <QDirIterator>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QFile>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -78,7 +81,19 @@ protected:
         CurUser().ManageStatus = 1;
         CurUser().RoleStatus = 1;
         ReadContentRights(CurUser().Bianma, CurUser().Rights);
+        ConnectTableCharts();
         RegisterReportForms();
+    }
+
+    // The documents under the home folder that Run added.
+    static QStringList NewFiles(const QString &Pattern, const std::function<void()> &Run)
+    {
+        const QStringList before = FilesUnder(platform::homePath(QString()), Pattern);
+        Run();
+        QStringList after = FilesUnder(platform::homePath(QString()), Pattern);
+        for (const QString &f : before)
+            after.removeAll(f);
+        return after;
     }
     void TearDown() override
     {
@@ -161,6 +176,77 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     ASSERT_GE(at, 0);
     ASSERT_LT(at + 1, doc.body.size());
     EXPECT_FALSE(doc.body[at + 1].paragraph.text().trimmed().isEmpty());
+}
+
+TEST_P(ReportWindowTest, ManagementReportModulesAndDuPontFromTheWindow)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    QFile::remove(platform::homePath("html/report.html"));
+
+    // 管理水平 → 分析预览: every section of the template with its paragraph, pictures and tables.
+    control<QToolButton>(w, "btnGuanLi")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    auto *browser = w.findChild<QTextBrowser *>(QStringLiteral("mainBrower"));
+    ASSERT_NE(browser, nullptr);
+    const QString shown = browser->toPlainText();
+    const QStringList headings{"一、成本分析", "(一)成本构成情况", "(六)财务费用的变化情况", "二、资产结构分析",
+                               "(三)资产结构的变动情况", "三、营运能力分析", "(十五)固定资产周转天数变化原因"};
+    // Past the contents at the top, the body's headings in order.
+    const qsizetype body = shown.indexOf("前言", shown.indexOf("前言") + 1);
+    ASSERT_GT(body, 0) << shown.toStdString();
+    EXPECT_TRUE(Ascending(Positions(shown.mid(body), headings))) << shown.mid(body).toStdString();
+    EXPECT_TRUE(shown.contains("成本构成表(占成本费用总额的比例)"));
+    EXPECT_TRUE(shown.contains("营运能力指标表 单位(天)"));
+    // The pictures the page names are shown: the viewer has them as loaded images.
+    const QString html = browser->toHtml();
+    const qsizetype pictures = html.count("<img ");
+    EXPECT_GE(pictures, 10);
+    int loaded = 0;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QString name = it.fragment().charFormat().toImageFormat().name();
+                loaded += browser->document()->resource(QTextDocument::ImageResource, QUrl(name)).isValid() ? 1 : 0;
+            }
+    EXPECT_EQ(loaded, pictures);
+
+    // 导出Word and 导出PPT.
+    const QStringList documents = NewFiles("*.docx", [&] { control<QPushButton>(w, "BitBtn9")->click(); });
+    ASSERT_EQ(documents.size(), 1);
+    const DocxProbe doc = ReadDocxFile(documents[0]);
+    EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
+    EXPECT_GE(doc.tables().size(), 7);
+    EXPECT_EQ(doc.parts.keys().filter("word/media/").size(), pictures);
+    const QStringList decks = NewFiles("*.pptx", [&] { control<QPushButton>(w, "BitBtn10")->click(); });
+    ASSERT_EQ(decks.size(), 1);
+    const PptxProbe deck = ReadPptxFile(decks[0]);
+    EXPECT_TRUE(MalformedParts(deck.parts).isEmpty());
+    int slidePictures = 0;
+    for (const ProbeSlide &slide : deck.slides)
+        slidePictures += slide.pictures;
+    EXPECT_GE(slidePictures, int(pictures));
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+
+    // Module 现金流量: chapter 13 alone.
+    control<QToolButton>(w, "fcShapeBtn11")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    const QString cash = browser->toPlainText();
+    EXPECT_TRUE(cash.contains("一、现金流量分析"));
+    EXPECT_TRUE(cash.contains("(八)自由现金流量分析"));
+    EXPECT_FALSE(cash.contains("二、"));
+
+    // Module 杜邦分析: said so, nothing written.
+    control<QToolButton>(w, "fcShapeBtn12")->click();
+    const QStringList none = NewFiles("*.docx", [&] { control<QPushButton>(w, "BitBtn9")->click(); });
+    EXPECT_TRUE(none.isEmpty());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, "此报告类型尚不能生成：杜邦分析分析");
+    EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

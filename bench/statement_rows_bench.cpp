@@ -5,7 +5,7 @@
 #include "platform/memory.h"
 #include "test_home.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -99,7 +99,10 @@ BENCHMARK(BM_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     platform::KeepFreedMemory(); // as the program does
-    QCoreApplication app(argc, argv);
+    // The report benchmark draws its charts off screen, which needs widgets.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

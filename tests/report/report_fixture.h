@@ -16,8 +16,6 @@
 
 #include <memory>
 
-// Loads every *.tsv of Folder into the table its file is named after, in file-name order.
-void LoadFixtureFolder(const QString &Folder);
 QString ReportFixtureFolder();
 
 inline const QString FixtureCode = QStringLiteral("R001");

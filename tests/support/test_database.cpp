@@ -4,10 +4,14 @@
 #include "appserver/database.h"
 #include "appserver/interfaces.h"
 #include "appserver/schema_def.h"
+#include "appserver/seed_data.h"
 #include "appserver/sql_driver.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -134,5 +138,25 @@ void SetStatementCells(const QString &Table, const QString &Company, const QStri
         data->ExecSQL(QStringLiteral("update %1 set %2 = ? where fd_comcode = ? and fd_date = ? and fd_code = ?")
                           .arg(Table, Column),
                       {value, Company, Year, c});
+    }
+}
+
+void LoadFixtureFolder(const QString &Folder)
+{
+    const QDir dir(Folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        throw std::runtime_error("no fixture files in " + Folder.toStdString());
+    for (const QString &name : files) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + f.fileName().toStdString());
+        const appserver::SeedTable seed = appserver::parseSeedTable(QFileInfo(name).completeBaseName(), f.readAll());
+        dataset::DataSet rows;
+        for (const QString &c : seed.columns)
+            rows.addField(c, dataset::FieldType::String);
+        for (const QVariantList &r : seed.rows)
+            rows.appendRow(r);
+        appserver::AppServer::database().insertRows(seed.table, rows);
     }
 }

@@ -70,6 +70,14 @@ enum class TReportChart {
     AssetItemIncrement,             // t089
     CurrentAssetItemIncrement,      // t090
     CurrentLiabilityItemIncrement,  // t091
+    InventoryItem,                  // t015, the inventory itself
+    ReceivablesItem,                // t016, the receivables themselves
+    OtherReceivablesItem,           // t019, the other receivables themselves
+    // t059: the picture, after its table "利润各项增减率表" went to the writer.
+    ProfitItemGrowth,
+    // t065: "负债各项对比图" straight to the writer, then "负债各项增量表"; the picture is
+    // "负债各项增量对比图".
+    LiabilityItems,
 };
 
 enum class TIncrementTable {

@@ -2,6 +2,7 @@
 
 #include "output/report_output.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -98,6 +99,14 @@ void RefreshPeriodLabels(TLabelForm Form, const QString &AnalysisEntry, const QS
     Context.PeriodLabels[0] = label(AnalysisEntry);
     for (int k = 1; k <= n; ++k)
         Context.PeriodLabels[size_t(k)] = label(CompareEntries.at(k - 1));
+}
+
+void SweepProgress(ReportProgress &Progress, const QString &Hint, int Range)
+{
+    Progress.ShowProgress(Hint, 0, Range, 0);
+    const int step = std::max(1, Range / 10);
+    for (int position = 0; position <= Range; position += step)
+        Progress.SetProgressPosition(position);
 }
 
 void WriteChapterHeading(TReportRun &Run, int &ChapterNo, int EntryIndex)

@@ -35,6 +35,9 @@ const TChapterInfo *ChapterInfo(int Code);
 void RefreshPeriodLabels(TLabelForm Form, const QString &AnalysisEntry, const QStringList &CompareEntries,
                          TAnalysisContext &Context);
 
+// The progress window for a part of a whole report: Hint, range 0..Range, the bar swept through.
+void SweepProgress(ReportProgress &Progress, const QString &Hint, int Range);
+
 // Numeral of ChapterNo + "、" + the entry's title as heading 1; ChapterNo advances.
 void WriteChapterHeading(TReportRun &Run, int &ChapterNo, int EntryIndex);
 // "(" + numeral of SectionNumber + ")" + Title as heading 2.

@@ -44,3 +44,39 @@ void RegisterStandardSections(int Code, const QList<TStandardSection> &Sections)
             WriteStandardSection(Run, section, EntryIndex, SectionNumber);
         };
 }
+
+TReportStep StepHeading2(const QString &Text)
+{
+    return [Text](TReportRun &Run) { Run.Writer.AddHeading2(Text); };
+}
+
+TReportStep StepHeading3(const QString &Text)
+{
+    return [Text](TReportRun &Run) { Run.Writer.AddHeading3(Text); };
+}
+
+TReportStep StepParagraph(const QList<TItemText> &Items)
+{
+    return [Items](TReportRun &Run) { Run.Writer.AddParagraph(JoinItemTexts(Items, Run.Context)); };
+}
+
+TReportStep StepChart(TReportChart Chart)
+{
+    return [Chart](TReportRun &Run) { AddSectionChart(Run, DrawReportChart(Chart)); };
+}
+
+TReportStep StepTable(void (*Build)())
+{
+    return [Build](TReportRun &) { Build(); };
+}
+
+TReportStep StepTable(void (*Write)(TAnalysisContext &Context))
+{
+    return [Write](TReportRun &Run) { Write(Run.Context); };
+}
+
+void RunSteps(TReportRun &Run, const QList<TReportStep> &Steps)
+{
+    for (const TReportStep &step : Steps)
+        step(Run);
+}

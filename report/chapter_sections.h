@@ -39,3 +39,16 @@ void WriteStandardSection(TReportRun &Run, const TStandardSection &Section, int 
 
 // Makes the sections the section writers of chapter Code in reportParts().
 void RegisterStandardSections(int Code, const QList<TStandardSection> &Sections);
+
+// The reports of a fixed outline (四大能力, the detailed text report) as lists of steps, each one
+// call of the writer or of an exhibit, in order.
+using TReportStep = std::function<void(TReportRun &Run)>;
+TReportStep StepHeading2(const QString &Text);
+TReportStep StepHeading3(const QString &Text);
+// The items' texts joined into one paragraph.
+TReportStep StepParagraph(const QList<TItemText> &Items);
+TReportStep StepChart(TReportChart Chart);
+TReportStep StepTable(void (*Build)());
+// An exhibit an analysis item writes itself (the cash-flow tables).
+TReportStep StepTable(void (*Write)(TAnalysisContext &Context));
+void RunSteps(TReportRun &Run, const QList<TReportStep> &Steps);

@@ -15,19 +15,6 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-// The bar runs from 0 to the module's range.
-void SweepProgress(ReportProgress &Progress, const TConclusionModule &Module)
-{
-    Progress.ShowProgress(Module.ProgressText, 0, Module.ProgressRange, 0);
-    const int step = std::max(1, Module.ProgressRange / 10);
-    for (int position = 0; position <= Module.ProgressRange; position += step)
-        Progress.SetProgressPosition(position);
-}
-
-} // namespace
-
 const QList<TConclusionModule> &ConclusionModules()
 {
     static const QList<TConclusionModule> modules{
@@ -116,13 +103,13 @@ void WriteConclusionReport(TReportRun &Run, const QString &Code)
             // The cash-flow lead-ins are prepared before the progress shows; all-zero flows write
             // nothing, yet the number is used up.
             const QStringList paragraphs = ConclusionModuleParagraphs(10, Run.Context);
-            SweepProgress(Run.Progress, module);
+            SweepProgress(Run.Progress, module.ProgressText, module.ProgressRange);
             if (!paragraphs.isEmpty()) {
                 writeHeading(module);
                 Run.Writer.AddParagraph(paragraphs.first());
             }
         } else {
-            SweepProgress(Run.Progress, module);
+            SweepProgress(Run.Progress, module.ProgressText, module.ProgressRange);
             writeHeading(module);
             for (const QString &paragraph : ConclusionModuleParagraphs(module.Number, Run.Context))
                 Run.Writer.AddParagraph(paragraph);

@@ -362,6 +362,8 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     if (!leftOutChapters.isEmpty())
         outcome.Message = ReportMessage{QStringLiteral("以下章节尚不能生成，未写入报告：") + leftOutChapters.join(u'、'),
                                         QStringLiteral("提示窗"), platform::MsgIcon::Information};
+    else if (!run.Notice.isEmpty())
+        outcome.Message = ReportMessage{run.Notice, QStringLiteral("提示窗"), platform::MsgIcon::Information};
     if (output.ReportToHtml) {
         NoViewer noViewer;
         output.HtmlWriter->ShowInBrowser(Viewer ? *Viewer : static_cast<ReportViewer &>(noViewer));

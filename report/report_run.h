@@ -39,6 +39,9 @@ struct TReportRun {
     // sections after them close up their numbers. The walk starts it at 0 with every chapter.
     int LeftOutSections = 0;
 
+    // What the window says when a finished report had nothing to write ("未发现问题。").
+    QString Notice;
+
     QString CompanyName;   // CurCorpName when the run started
     QString Title;         // the report's title word
     QString KindText;      // the second title (Word title page, file names)

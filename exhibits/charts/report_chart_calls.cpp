@@ -68,6 +68,11 @@ void CallReportChart(TReportChart Chart)
     case C::AssetItemIncrement: return DrawAssetItemIncrementChart();
     case C::CurrentAssetItemIncrement: return DrawCurrentAssetItemIncrementChart();
     case C::CurrentLiabilityItemIncrement: return DrawCurrentLiabilityItemIncrementChart();
+    case C::InventoryItem: return DrawInventoryChart();
+    case C::ReceivablesItem: return DrawReceivablesChart();
+    case C::OtherReceivablesItem: return DrawOtherReceivablesChart();
+    case C::ProfitItemGrowth: return DrawProfitItemGrowthChart();
+    case C::LiabilityItems: return DrawLiabilityItemCharts();
     }
 }
 

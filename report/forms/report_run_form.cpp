@@ -7,6 +7,9 @@
 #include "platform/message_box.h"
 #include "report/advisory_chapters.h"
 #include "report/conclusion_report.h"
+#include "report/diagnosis_report.h"
+#include "report/forms/problem_page_view.h"
+#include "report/four_abilities_report.h"
 #include "shell/current_company.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
@@ -50,7 +53,7 @@ public:
         static const QRegularExpression decimalSize(QStringLiteral("size=(\\d+)\\.\\d+"));
         html.replace(decimalSize, QStringLiteral("size=\\1"));
         m_browser->setSearchPaths({QFileInfo(path).absolutePath()});
-        m_browser->setHtml(html);
+        ShowReportPage(m_browser, html);
     }
 
 private:
@@ -139,6 +142,8 @@ void RegisterReportForms()
 {
     RegisterHandOver(QStringLiteral("TForm1.BitBtn2Click"), RunReportFromWindow);
     RegisterConclusionReport();
+    RegisterFourAbilitiesReport();
+    RegisterDiagnosisReport();
     RegisterAdvisoryChapters();
     reportParts().MessageBox = [](const QString &Text, const QString &Caption, platform::MsgIcon Icon) {
         platform::showMessage(Text, Caption, Icon, platform::MsgButton::Ok, platform::MsgButton::Ok,

@@ -336,16 +336,7 @@ TEST_P(AdvisoryChapterTest, CumulativeMonthsLabelFlowChaptersFromJanuary)
 
 TEST_P(AdvisoryChapterTest, HalfYearProfitModuleClosesUpAfterTheLeftOutSection)
 {
-    // Half years of 2012 from its months.
-    QStringList first, second;
-    for (int m = 1; m <= 6; ++m) {
-        first << QStringLiteral("coalesce(fd_month%1, 0)").arg(m);
-        second << QStringLiteral("coalesce(fd_month%1, 0)").arg(m + 6);
-    }
-    for (const char *flows : {"db_lir", "db_xianj"})
-        Tdm::ExecSQL(QStringLiteral("update %1 set fd_demi1 = %2, fd_demi2 = %3 where fd_date = '2012'")
-                         .arg(QLatin1String(flows), first.join('+'), second.join('+')));
-    Tdm::ExecSQL("update db_zich set fd_demi1 = fd_month6, fd_demi2 = fd_month12 where fd_date = '2012'");
+    FillHalfYearsOf2012();
 
     TReportRunState &state = reportRunState();
     state.ActiveModule = 1;

@@ -128,6 +128,20 @@ private:
     }
 };
 
+// The run as a writer of it sees it, with Recorder as its writer.
+inline TReportRun RecordedRun(TReportRun &Run, CallRecordingWriter &Recorder)
+{
+    TReportRun recorded{Recorder, Run.Context, Run.State, Run.Output, Run.Progress};
+    recorded.Kind = Run.Kind;
+    recorded.Target = Run.Target;
+    recorded.AnalysisEntry = Run.AnalysisEntry;
+    recorded.CompareEntries = Run.CompareEntries;
+    recorded.LeftOutSections = Run.LeftOutSections;
+    recorded.CompanyName = Run.CompanyName;
+    recorded.Title = Run.Title;
+    return recorded;
+}
+
 // Every chapter code that has a writer now writes through Recorder: the registered chapter writer
 // or the standard frame, with Recorder as the run's writer and the active one. After is called
 // after each entry with the run as the chapter saw it.
@@ -142,14 +156,7 @@ inline void RecordChapters(CallRecordingWriter &Recorder,
     for (int code : codes) {
         const TChapterWriter own = parts.Chapters.value(code);
         parts.Chapters[code] = [&Recorder, own, After](TReportRun &Run, int &ChapterNo, int EntryIndex) {
-            TReportRun recorded{Recorder, Run.Context, Run.State, Run.Output, Run.Progress};
-            recorded.Kind = Run.Kind;
-            recorded.Target = Run.Target;
-            recorded.AnalysisEntry = Run.AnalysisEntry;
-            recorded.CompareEntries = Run.CompareEntries;
-            recorded.LeftOutSections = Run.LeftOutSections;
-            recorded.CompanyName = Run.CompanyName;
-            recorded.Title = Run.Title;
+            TReportRun recorded = RecordedRun(Run, Recorder);
             TActiveWriterScope active(Recorder);
             if (own)
                 own(recorded, ChapterNo, EntryIndex);

@@ -69,6 +69,19 @@ QDateTime ReportDbTest::FixedTime()
     return QDateTime(QDate(2013, 1, 2), QTime(3, 4));
 }
 
+void ReportDbTest::FillHalfYearsOf2012()
+{
+    QStringList first, second;
+    for (int m = 1; m <= 6; ++m) {
+        first << QStringLiteral("coalesce(fd_month%1, 0)").arg(m);
+        second << QStringLiteral("coalesce(fd_month%1, 0)").arg(m + 6);
+    }
+    for (const char *flows : {"db_lir", "db_xianj"})
+        Tdm::ExecSQL(QStringLiteral("update %1 set fd_demi1 = %2, fd_demi2 = %3 where fd_date = '2012'")
+                         .arg(QLatin1String(flows), first.join('+'), second.join('+')));
+    Tdm::ExecSQL("update db_zich set fd_demi1 = fd_month6, fd_demi2 = fd_month12 where fd_date = '2012'");
+}
+
 ReportRequest ReportDbTest::YearEndRequest(TReportTarget Target) const
 {
     ReportRequest r;

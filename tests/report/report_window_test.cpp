@@ -23,6 +23,8 @@
 #include <QTextFrame>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -247,6 +249,38 @@ TEST_P(ReportWindowTest, ManagementReportModulesAndDuPontFromTheWindow)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().text, "此报告类型尚不能生成：杜邦分析分析");
     EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
+}
+
+TEST_P(ReportWindowTest, DiagnosisFiguresOpenAndCloseOnALink)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+
+    control<QToolButton>(w, "btnWenTiZhenDuan")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    auto *browser = control<QTextBrowser>(w, "mainBrower");
+    ASSERT_NE(browser, nullptr);
+    const QString before = browser->toPlainText();
+    EXPECT_TRUE(before.contains("原因解释"));
+    EXPECT_FALSE(before.contains("营运资金需求"));
+
+    // The last link: the coordination area's amounts.
+    QString href;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor() && it.fragment().text() == u"原因解释")
+                href = it.fragment().charFormat().anchorHref();
+    ASSERT_FALSE(href.isEmpty());
+    browser->verticalScrollBar()->setValue(browser->verticalScrollBar()->maximum() / 2);
+    const int position = browser->verticalScrollBar()->value();
+    Q_EMIT browser->anchorClicked(QUrl(href));
+    EXPECT_TRUE(browser->toPlainText().contains("营运资金需求"));
+    EXPECT_EQ(browser->verticalScrollBar()->value(), position);
+    Q_EMIT browser->anchorClicked(QUrl(href));
+    EXPECT_FALSE(browser->toPlainText().contains("营运资金需求"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

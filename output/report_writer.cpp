@@ -39,6 +39,10 @@ public:
     {
         m_writer.AddBudgetTable(Title, Headers, SubHeaders, Data, RowCount);
     }
+    void AddTextTable(const QString &Caption, const QStringList &Heads, const QList<QStringList> &Body) override
+    {
+        m_writer.AddTextTable(Caption, Heads, Body);
+    }
 
 protected:
     Writer &m_writer;

@@ -49,6 +49,8 @@ public:
                                 const dataset::DataSet &Data, int RowCount) = 0;
     virtual void AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                                 const dataset::DataSet &Data, int RowCount) = 0;
+    // Ready-made cell texts under Caption, one head per column, every row as it is.
+    virtual void AddTextTable(const QString &Caption, const QStringList &Heads, const QList<QStringList> &Body) = 0;
 
     // The writer underneath, for the few operations only one of them has; null for the other.
     virtual TOut2Html *Html() { return nullptr; }

@@ -182,7 +182,11 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     // Checks.
     if (TAnalysisContext::MoneyUnitFactorOf(Request.MoneyUnit))
         ctx.SetMoneyUnit(Request.MoneyUnit);
-    if (kind == TReportKind::None && !Request.ModuleButtonDown)
+    // 指标输出 > 指标表, 上市企业分析, 国资委分析 choose the indicator report alone: no report kind,
+    // no template, no preface.
+    const bool indicatorReportAlone =
+        kind == TReportKind::None && !Request.ModuleButtonDown && Request.IndicatorReportState;
+    if (kind == TReportKind::None && !Request.ModuleButtonDown && !indicatorReportAlone)
         return Stopped(QStringLiteral("请选择要输出的报告类型！"));
     if (Request.YearListText.isEmpty())
         return Stopped();
@@ -199,6 +203,10 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     }
     if (kind == TReportKind::MainBudget && Request.PeriodKind == u"月份累计")
         return Stopped(QStringLiteral("请选择其它时间区间！"), QStringLiteral("提示窗"));
+    // The listed-company key data exist for years, half years and quarters only.
+    if (Request.IndicatorReportState && state.IndicatorReportMode == 0
+        && (Request.PeriodKind == u"月份" || Request.PeriodKind == u"月份累计"))
+        return Stopped(QStringLiteral("上市企业分析不支持月报。"), QStringLiteral("提示窗"), platform::MsgIcon::Information);
     // A module whose chapter has no writer yet would give a report of its title alone.
     if (Request.ModuleButtonDown && !state.ReportTopicCode.isEmpty()) {
         const int module = state.ReportTopicCode.toInt();
@@ -222,7 +230,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));
 
     QString title = ReportKindTitle(kind);
-    QString kindText = ReportKindText(kind);
+    QString kindText = indicatorReportAlone ? QStringLiteral("指标报告") : ReportKindText(kind);
     const QString moduleTitle = ModuleReportTitle(state.ReportTopicCode);
     if (!moduleTitle.isEmpty()) {
         title = ReportKindTitle(TReportKind::None);
@@ -321,7 +329,12 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         if (!builtIn.isEmpty() && builtIn != u"System")
             state.ReportTemplateName = builtIn;
         run.DocumentTitle = companyName + separator + ctx.PeriodLabels[0] + title;
-        if (IsWholeReport(kind)) {
+        if (indicatorReportAlone) {
+            if (!reportParts().IndicatorReport)
+                throw std::runtime_error(QString(QStringLiteral("此报告类型尚不能生成：") + kindText).toStdString());
+            writer->BeginDocument(run.DocumentTitle, kindText);
+            walked = true;
+        } else if (IsWholeReport(kind)) {
             if (kind == TReportKind::MainBudget)
                 CacheGroupBudgets(snapshotCompanies, ctx.CumulativeMode);
             writer->BeginDocument(run.DocumentTitle, kindText);

@@ -48,6 +48,9 @@ struct TReportRun {
     QString DocumentTitle; // company name, separator, period label, title
 };
 
+// The same run written through Writer (which forwards to, or stands in for, the run's own).
+TReportRun RunWithWriter(const TReportRun &Run, TReportWriter &Writer);
+
 // A chapter writer: called once per template entry of its chapter code with the run's chapter
 // number, which it advances for every chapter heading it writes.
 using TChapterWriter = std::function<void(TReportRun &Run, int &ChapterNo, int EntryIndex)>;

@@ -10,6 +10,7 @@
 #include "report/diagnosis_report.h"
 #include "report/forms/problem_page_view.h"
 #include "report/four_abilities_report.h"
+#include "report/indicator_report.h"
 #include "shell/current_company.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
@@ -97,6 +98,7 @@ ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry)
     static const QRegularExpression moduleButton(QStringLiteral("^fcShapeBtn\\d+$"));
     for (const QToolButton *module : Window.findChildren<QToolButton *>(moduleButton))
         r.ModuleButtonDown = r.ModuleButtonDown || module->isChecked();
+    r.IndicatorReportState = Window.indicatorReportState();
     r.MoneyUnit = Window.moneyUnitChoice();
     r.PeriodKind = Window.periodKindText();
     r.YearListText = Window.reportYearText();
@@ -144,6 +146,7 @@ void RegisterReportForms()
     RegisterConclusionReport();
     RegisterFourAbilitiesReport();
     RegisterDiagnosisReport();
+    RegisterIndicatorReport();
     RegisterAdvisoryChapters();
     reportParts().MessageBox = [](const QString &Text, const QString &Caption, platform::MsgIcon Icon) {
         platform::showMessage(Text, Caption, Icon, platform::MsgButton::Ok, platform::MsgButton::Ok,

@@ -28,6 +28,7 @@ void cmdDetailTopic(MainWindow *w, QAction *a) { w->detailTopicClick(a); }
 void cmdPeriodReport(MainWindow *w, QAction *a) { w->N58Click(a); }
 void cmdBudgetDetail(MainWindow *w, QAction *a) { w->N131Click(a); }
 void cmdIndicatorOutput(MainWindow *w, QAction *a) { w->indicatorOutputClick(a); }
+void cmdIndicatorReport(MainWindow *w, QAction *a) { w->indicatorReportClick(a); }
 void cmdThresholds(MainWindow *w, QAction *a) { w->companyThresholdsClick(a); }
 void cmdImportProgram(MainWindow *w, QAction *a) { w->startImportProgram(a); }
 void cmdDataView(MainWindow *w, QAction *a) { w->dataViewClick(a); }
@@ -222,15 +223,17 @@ QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
     add(1, "N137", "明细预算项目优选", false, nothing);
     add(1, "N139", "明细预算内容优选", false, budgetContent, "TFrm_neirong");
 
-    add(0, "mnuIndicatorOutput", "指标输出(&A)", false);
-    add(1, "N55", "指标图", true, cmdIndicatorOutput);
-    add(1, "N56", "指标表", true, cmdIndicatorOutput);
-    add(1, "N_ShangShiFX", "上市企业分析", true, cmdIndicatorOutput);
-    add(1, "N_GuoZiWeiFX", "国资委分析", true, cmdIndicatorOutput);
-    add(1, "mnuListedDataEntry", "上市企业数据写入", true, cmdOpenForm, "Tfrm_ShangShiAdd", 0, nullptr, nullptr, 0);
-    add(1, "mnuSasacDataEntry", "国资委数据写入", true, cmdOpenForm, "Tfrm_ShangShiAdd", 0, nullptr, nullptr, 1);
-    add(1, "mnuStatementIndicators", "三张报表指标", true, cmdOpenForm, "Tform17", 0, "Tbst_lir", "常用指标");
-    add(1, "mnuCommonIndicators", "常用指标", true, cmdOpenForm, "Tform17", 0, "Tbst_YunSuan", "常用指标");
+    // Shown for the indicator report; 指标图 (the view report) stays disabled until its writer is
+    // registered, the data entries are not offered.
+    add(0, "mnuIndicatorOutput", "指标输出(&A)", true);
+    add(1, "N55", "指标图", true, cmdIndicatorOutput, "TForm1.WriteViewReport");
+    add(1, "N56", "指标表", true, cmdIndicatorReport, nullptr, 0, "100");
+    add(1, "N_ShangShiFX", "上市企业分析", true, cmdIndicatorReport, nullptr, 0, "0");
+    add(1, "N_GuoZiWeiFX", "国资委分析", true, cmdIndicatorReport, nullptr, 0, "1");
+    add(1, "mnuListedDataEntry", "上市企业数据写入", false, cmdOpenForm, "Tfrm_ShangShiAdd", 0, nullptr, nullptr, 0);
+    add(1, "mnuSasacDataEntry", "国资委数据写入", false, cmdOpenForm, "Tfrm_ShangShiAdd", 0, nullptr, nullptr, 1);
+    add(1, "mnuStatementIndicators", "三张报表指标", false, cmdOpenForm, "Tform17", 0, "Tbst_lir", "常用指标");
+    add(1, "mnuCommonIndicators", "常用指标", false, cmdOpenForm, "Tform17", 0, "Tbst_YunSuan", "常用指标");
 
     add(0, "mnuPerformanceEvaluation", "企业 效绩评价", false);
     add(1, "mnuPerformanceBasic", "效绩基本指标表", true);

@@ -145,6 +145,10 @@ public:
     void N137Click();
     void N139Click(QAction *sender);
     void indicatorOutputClick(QAction *sender);
+    // 指标输出 > 指标表, 上市企业分析, 国资委分析: the indicator report alone in the entry's variant,
+    // until a report-kind or module button is pressed.
+    void indicatorReportClick(QAction *sender);
+    bool indicatorReportState() const { return m_indicatorReportState; }
     // The report-kind button that is down, none when no kind is chosen.
     QToolButton *downReportKindButton() const;
     bool problemDiagnosisMode() const { return m_problemDiagnosisMode; }
@@ -206,6 +210,7 @@ private:
     bool m_keepMaximised = false;
     bool m_problemDiagnosisMode = false;
     bool m_fourAbilitiesMode = false;
+    bool m_indicatorReportState = false;
 
     QMenuBar *MainMenu2 = nullptr;
     QMenu *PopupMenu4 = nullptr;

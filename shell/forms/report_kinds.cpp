@@ -80,6 +80,7 @@ void MainWindow::showReportPanels()
 
 void MainWindow::SpeedButton1Click(QToolButton *sender)
 {
+    m_indicatorReportState = false;
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     setReportModes(sender->objectName() == u"btnWenTiZhenDuan", sender->objectName() == u"btnCaiWuZhiBiao");
     if (sender->isChecked())
@@ -98,6 +99,7 @@ void MainWindow::SpeedButton1Click(QToolButton *sender)
 void MainWindow::reportKindStateClick()
 {
     // The hidden 图文报告 state button is always down.
+    m_indicatorReportState = false;
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     setReportModes(false, false);
     showReportPanels();
@@ -112,6 +114,7 @@ void MainWindow::reportKindStateClick()
 
 void MainWindow::fcButtonGroup1fcShapeBtn1Click(QToolButton *)
 {
+    m_indicatorReportState = false;
     TReportRunState &run = reportRunState();
     run.ReportTopicCode.clear();
     for (QToolButton *b : m_moduleButtons) {
@@ -218,6 +221,7 @@ void MainWindow::detailTopicClick(QAction *sender)
 
 void MainWindow::N129Click()
 {
+    m_indicatorReportState = false;
     ResetReportTopic();
     SpeedButton14->setChecked(true);
     showReportPanels();
@@ -226,6 +230,7 @@ void MainWindow::N129Click()
 
 void MainWindow::N131Click(QAction *sender)
 {
+    m_indicatorReportState = false;
     ResetReportTopic();
     setBudgetReportKind(sender->property("variant").toString());
     ck_button->setEnabled(false);
@@ -243,9 +248,26 @@ void MainWindow::N139Click(QAction *sender)
     handOver(QStringLiteral("TFrm_neirong"), call);
 }
 
+void MainWindow::indicatorReportClick(QAction *sender)
+{
+    ResetReportTopic();
+    mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
+    for (QToolButton *b : m_reportKindButtons)
+        b->setChecked(false);
+    ReleaseModuleButtons();
+    reportRunState().ActiveModule = 0;
+    reportRunState().IndicatorReportMode = sender->property("variant").toInt();
+    setReportModes(false, false);
+    setBudgetReportKind(QString());
+    showReportPanels();
+    LoadReportYears();
+    FillReportPeriodLists();
+    m_indicatorReportState = true;
+}
+
 void MainWindow::indicatorOutputClick(QAction *)
 {
-    // The view and indicator reports are not offered by the panel: back to its start state.
+    // The view report is not offered by the panel: back to its start state.
     ResetReportTopic();
     BitBtn4Click();
     FillReportPeriodLists();

@@ -336,7 +336,7 @@ TEST_P(AdvisoryChapterTest, CumulativeMonthsLabelFlowChaptersFromJanuary)
 
 TEST_P(AdvisoryChapterTest, HalfYearProfitModuleClosesUpAfterTheLeftOutSection)
 {
-    FillHalfYearsOf2012();
+    FillSubPeriodsOf2012();
 
     TReportRunState &state = reportRunState();
     state.ActiveModule = 1;

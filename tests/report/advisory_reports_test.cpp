@@ -1,8 +1,8 @@
 // Every advisory report kind and every module with a writer, for the fixture company with every
-// chart and table switched on, on the page, as .docx and as .pptx: headings in template order,
-// the page's pictures and tables again in the document and the presentation. The SQLite runs of
-// the six report kinds are left under samples/<kind>/ for a person to read, and LibreOffice must
-// open all three files of each.
+// chart and table switched on, on the page, as .docx and as .pptx: headings in template order (the
+// fixed ones of 四大能力), the page's pictures and tables again in the document and the
+// presentation. The SQLite runs of the report kinds are left under samples/<kind>/ for a person
+// to read, and LibreOffice must open all three files of each.
 #include "report_fixture.h"
 
 #include "../output/sample_report.h"
@@ -14,6 +14,7 @@
 #include "platform/home_folder.h"
 #include "report/advisory_chapters.h"
 #include "report/chapter_frame.h"
+#include "report/four_abilities_report.h"
 #include "report/report_templates.h"
 #include "shell/data_module.h"
 
@@ -181,9 +182,10 @@ protected:
         return RunReport(request, progress, nullptr);
     }
 
-    // The page, the document and the presentation of the report, and for the six report kinds on
-    // SQLite the samples and LibreOffice.
-    void Check(const AdvisoryReport &Report);
+    // The page, the document and the presentation of the report with the headings of its
+    // template, and for the report kinds on SQLite the samples and LibreOffice.
+    void Check(const AdvisoryReport &Report) { Check(Report, TemplateHeadings(Template(Report))); }
+    void Check(const AdvisoryReport &Report, const QStringList &Headings);
 
     TNewCiXu Template(const AdvisoryReport &Report)
     {
@@ -205,9 +207,8 @@ protected:
     }
 };
 
-void AdvisoryReportTest::Check(const AdvisoryReport &report)
+void AdvisoryReportTest::Check(const AdvisoryReport &report, const QStringList &headings)
 {
-    const QStringList headings = TemplateHeadings(Template(report));
 
     const ReportOutcome page = Run(report, TReportTarget::Html);
     ASSERT_EQ(page.Status, ReportStatus::Finished);
@@ -235,27 +236,13 @@ void AdvisoryReportTest::Check(const AdvisoryReport &report)
     EXPECT_EQ(deckHeadings, headings);
     EXPECT_GE(deck.Pictures, shown.Pictures);
 
-    // The six report kinds are left for a person, and LibreOffice opens each file.
+    // The report kinds are left for a person, and LibreOffice opens each file.
     if (GetParam() != appserver::Engine::SQLite || report.Module)
         return;
-    const QString samples = TestSamplesDir() + u'/' + QString::fromUtf8(report.Name);
-    QDir(samples).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(samples));
-    const QDir html(platform::homePath("html"));
-    for (const QString &name : html.entryList(QDir::Files))
-        EXPECT_TRUE(QFile::copy(html.filePath(name), samples + u'/' + name)) << name.toStdString();
-    // The page names its pictures by their place in the home folder; the copy finds them beside it.
-    QFile copy(samples + "/report.html");
-    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
-    QByteArray bytes = copy.readAll();
-    bytes.replace(output::HtmlPathAttribute(html.absolutePath() + u'/').toLatin1(), QByteArray());
-    copy.resize(0);
-    copy.write(bytes);
-    copy.close();
+    const QString samples =
+        LeaveReportSamples(QString::fromUtf8(report.Name), {word.SavedFiles[0], slides.SavedFiles[0]});
     const QString docx = samples + u'/' + QFileInfo(word.SavedFiles[0]).fileName();
     const QString pptx = samples + u'/' + QFileInfo(slides.SavedFiles[0]).fileName();
-    EXPECT_TRUE(QFile::copy(word.SavedFiles[0], docx));
-    EXPECT_TRUE(QFile::copy(slides.SavedFiles[0], pptx));
 
     if (QStandardPaths::findExecutable("soffice").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "needs soffice and pdftotext (libreoffice-writer-nogui, libreoffice-impress-nogui, poppler-utils)";
@@ -274,6 +261,14 @@ TEST_P(AdvisoryReportTest, OperatingResults) { Check({"经营成果", TReportKin
 TEST_P(AdvisoryReportTest, OperatingRisk) { Check({"经营风险", TReportKind::OperatingRisk, 0}); }
 TEST_P(AdvisoryReportTest, CashFlow) { Check({"现金流量", TReportKind::CashFlow, 0}); }
 TEST_P(AdvisoryReportTest, FreeCombination) { Check({"任意组合", TReportKind::Free, 0}); }
+TEST_P(AdvisoryReportTest, FourAbilities)
+{
+    RegisterFourAbilitiesReport();
+    Check({"四大能力", TReportKind::FourAbilities, 0},
+          {"一、实现利润指标", "二、盈利能力指标", "三、偿债能力指标", "(一)流动比率", "(二)付息能力", "四、营运能力指标",
+           "(一)总资产周转天数", "(二)营业周期", "五、发展能力指标", "(一)销售收入增长率", "(二)净利润增长率",
+           "(三)资本增长性"});
+}
 TEST_P(AdvisoryReportTest, ProfitModule) { Check({"实现利润", TReportKind::None, 1}); }
 TEST_P(AdvisoryReportTest, CostModule) { Check({"成本分析", TReportKind::None, 3}); }
 TEST_P(AdvisoryReportTest, AssetStructureModule) { Check({"资产结构", TReportKind::None, 5}); }

@@ -61,6 +61,10 @@ public:
     {
         Calls << WriterCall{"Table", T};
     }
+    void AddTextTable(const QString &T, const QStringList &, const QList<QStringList> &) override
+    {
+        Calls << WriterCall{"Table", T};
+    }
 
     bool Html = true;
     QList<WriterCall> Calls;
@@ -131,15 +135,7 @@ private:
 // The run as a writer of it sees it, with Recorder as its writer.
 inline TReportRun RecordedRun(TReportRun &Run, CallRecordingWriter &Recorder)
 {
-    TReportRun recorded{Recorder, Run.Context, Run.State, Run.Output, Run.Progress};
-    recorded.Kind = Run.Kind;
-    recorded.Target = Run.Target;
-    recorded.AnalysisEntry = Run.AnalysisEntry;
-    recorded.CompareEntries = Run.CompareEntries;
-    recorded.LeftOutSections = Run.LeftOutSections;
-    recorded.CompanyName = Run.CompanyName;
-    recorded.Title = Run.Title;
-    return recorded;
+    return RunWithWriter(Run, Recorder);
 }
 
 // Every chapter code that has a writer now writes through Recorder: the registered chapter writer

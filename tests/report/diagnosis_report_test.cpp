@@ -140,20 +140,13 @@ TEST_P(DiagnosisReportTest, PageHidesTheFiguresBehindEachEvaluation)
     if (GetParam() != appserver::Engine::SQLite)
         return;
     Run();
-    const QString samples = TestSamplesDir() + QStringLiteral("/问题诊断");
-    QDir(samples).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(samples));
-    const QDir html(platform::homePath("html"));
-    for (const QString &name : html.entryList(QDir::Files))
-        QFile::copy(html.filePath(name), samples + u'/' + name);
-    QFile::copy(word.SavedFiles[0], samples + u'/' + QFileInfo(word.SavedFiles[0]).fileName());
-    QFile::copy(slides.SavedFiles[0], samples + u'/' + QFileInfo(slides.SavedFiles[0]).fileName());
+    LeaveReportSamples(QStringLiteral("问题诊断"), {word.SavedFiles[0], slides.SavedFiles[0]});
 
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     if (chromium.isEmpty())
         GTEST_SKIP() << "needs chromium";
     QTemporaryDir work;
-    QFile page(html.filePath("report.html"));
+    QFile page(platform::homePath("html/report.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     QString text = platform::fromCp936(page.readAll());
     // The page as a reader clicks its first button (the page has no closing body tag).

@@ -150,7 +150,7 @@ TEST_P(FixedReportTest, DetailedTextChaptersByRight)
 TEST_P(FixedReportTest, DetailedTextHalfYearAndWordDocument)
 {
     GrantRights({1});
-    FillHalfYearsOf2012();
+    FillSubPeriodsOf2012();
     ReportRequest request = YearEndRequest();
     request.PeriodKind = "中期";
     request.AnalysisEntry = "2012年下半年";

@@ -12,6 +12,7 @@
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
+#include "shell/data_module.h"
 #include "shell/forms/app_globals.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/login_logic.h"
@@ -281,6 +282,47 @@ TEST_P(ReportWindowTest, DiagnosisFiguresOpenAndCloseOnALink)
     EXPECT_EQ(browser->verticalScrollBar()->value(), position);
     Q_EMIT browser->anchorClicked(QUrl(href));
     EXPECT_FALSE(browser->toPlainText().contains("营运资金需求"));
+}
+
+TEST_P(ReportWindowTest, IndicatorReportFromTheMenu)
+{
+    Tdm::ExecSQL("update db_zhibiao set fd_zhibiao = 'A'");
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    EXPECT_FALSE(control<QAction>(w, "N55")->isEnabled()) << "the view report is not offered";
+    auto *browser = control<QTextBrowser>(w, "mainBrower");
+    ASSERT_NE(browser, nullptr);
+
+    // 指标输出 → 指标表 → 分析预览: the module tables.
+    QAction *tables = control<QAction>(w, "N56");
+    ASSERT_TRUE(tables->isEnabled());
+    tables->trigger();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(browser->toPlainText().contains("实现利润增减变化表"));
+    EXPECT_TRUE(browser->toPlainText().contains("现金管理效率指标"));
+
+    // 国资委分析 → 导出Word: the assessment table.
+    control<QAction>(w, "N_GuoZiWeiFX")->trigger();
+    const QStringList documents = NewFiles("*.docx", [&] { control<QPushButton>(w, "BitBtn9")->click(); });
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    ASSERT_EQ(documents.size(), 1);
+    const DocxProbe doc = ReadDocxFile(documents[0]);
+    ASSERT_EQ(doc.tables().size(), 1);
+    EXPECT_EQ(doc.tables()[0].textAt(1, 1), "考核指标");
+
+    // 指标表 again writes the module tables; a report-kind button leaves the indicator report.
+    tables->trigger();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(browser->toPlainText().contains("实现利润增减变化表"));
+    EXPECT_FALSE(browser->toPlainText().contains("国有资本保值增值率"));
+    control<QToolButton>(w, "SpeedButton1")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_FALSE(browser->toPlainText().contains("实现利润增减变化表"));
+    EXPECT_TRUE(browser->toPlainText().contains(Headings[0]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

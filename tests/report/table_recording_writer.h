@@ -52,6 +52,7 @@ public:
                         int) override
     {
     }
+    void AddTextTable(const QString &, const QStringList &, const QList<QStringList> &) override {}
     std::vector<Table> Tables;
 };
 

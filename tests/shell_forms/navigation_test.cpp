@@ -158,10 +158,12 @@ TEST_P(NavigationTest, EntriesAndButtonsOfUnbuiltFormsStayDisabledUntilRegistere
         MainWindow w;
         w.show();
         for (const char *name : {"N95", "N97", "N99", "N17", "N70", "N21", "N98", "N76", "mnuWriteData", "N66", "N64",
-                                 "mnuDeleteData", "mnuTrend", "mnuModelSettings", "mnuParamsAll", "N52", "N46", "N79"})
+                                 "mnuDeleteData", "mnuTrend", "mnuModelSettings", "mnuParamsAll", "N52", "N46", "N79",
+                                 "N55"})
             EXPECT_FALSE(entry(w, name)->isEnabled()) << name;
         for (const char *name : {"mnuImportData", "mnuRptManagement", "N87", "N129", "mnuOfficeSettings", "N823",
-                                 "mnuDbConnection", "mnuCompany", "mnuIndicatorAnalysis"})
+                                 "mnuDbConnection", "mnuCompany", "mnuIndicatorAnalysis", "mnuIndicatorOutput", "N56",
+                                 "N_ShangShiFX", "N_GuoZiWeiFX"})
             EXPECT_TRUE(entry(w, name)->isEnabled()) << name;
         for (const char *name : {"SpeedButton5", "SpeedButton161", "SpeedButton9", "FlatButton1", "BitBtn8", "BitBtn9", "BitBtn10"})
             EXPECT_FALSE(w.findChild<QAbstractButton *>(QLatin1String(name))->isEnabled()) << name;
@@ -195,13 +197,17 @@ TEST_P(NavigationTest, MenuIsBuiltAsDesignedWithItsHiddenEntries)
             visibleTop << a->text();
     }
     EXPECT_EQ(visibleTop, (QStringList{"公司管理", "数据管理(&V)", "顾问报告(&R)", "问题诊断(&T)", "指标分析(&O)", "撰写报告",
-                                       "明细分析", "行业比较", "报告设置", "预算分析", "系统维护(&S)", "转换"}));
+                                       "明细分析", "行业比较", "报告设置", "预算分析", "指标输出(&A)", "系统维护(&S)",
+                                       "转换"}));
     EXPECT_EQ(bar->actions().last()->objectName(), QStringLiteral("N79"));
     for (const char *hidden : {"mnuNewChildCompany", "mnuBuildItems", "mnuDataImport", "mnuMergeData", "mnuBackup",
                                "mnuIndicatorReport", "mnuPerformance", "addmul", "yuduandiyi", "N1041", "N1042",
                                "N_qijian", "N_ZDY", "mnuItemChoice", "mnuParamsCoordination", "mnuGenerateReport",
-                               "mnuCustomAnalysis", "N130", "N137", "N139", "mnuIndicatorOutput", "mnuPerformanceEvaluation"})
+                               "mnuCustomAnalysis", "N130", "N137", "N139", "mnuListedDataEntry", "mnuCommonIndicators",
+                               "mnuPerformanceEvaluation"})
         EXPECT_FALSE(entry(w, hidden)->isVisible()) << hidden;
+    for (const char *shown : {"N55", "N56", "N_ShangShiFX", "N_GuoZiWeiFX"})
+        EXPECT_TRUE(entry(w, shown)->isVisible()) << shown;
     EXPECT_FALSE(entry(w, "mnuParamsCoordination")->isEnabled());
     // Every visible entry of the first two levels has a right of its own.
     const dataset::DataSet rights = Tdm::OpenSQL(QStringLiteral("select ComponentName from \"right\""));

@@ -114,6 +114,10 @@ void TestDatabase::rewindAndRestart(int Version)
                                .arg(SqlDriver::quoteIdentifier(t.name), SqlDriver::quoteIdentifier(c.name)));
     }
     db.execute(QStringLiteral("delete from morvex_schema where version > ?"), {Version});
+    // A new database records only the version it was made at; the older one records its own.
+    if (db.schemaVersion() < Version)
+        db.execute(QStringLiteral("insert into morvex_schema (version, applied) values (?, ?)"),
+                   {Version, QStringLiteral("rewound")});
     AppServer::shutdown();
     start();
 }

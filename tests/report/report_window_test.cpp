@@ -252,6 +252,30 @@ TEST_P(ReportWindowTest, ManagementReportModulesAndDuPontFromTheWindow)
     EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
 }
 
+TEST_P(ReportWindowTest, FourAbilitiesFromTheToolbarToEveryOutput)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    control<QToolButton>(w, "btnCaiWuZhiBiao")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    const QString shown = control<QTextBrowser>(w, "mainBrower")->toPlainText();
+    const qsizetype body = shown.lastIndexOf("一、实现利润指标");
+    EXPECT_TRUE(Ascending(Positions(shown.mid(body), {"一、实现利润指标", "成本构成变化情况表", "五、发展能力指标",
+                                                      "(三)资本增长性"})))
+        << shown.toStdString();
+
+    const QStringList documents = NewFiles("*.docx", [&] { control<QPushButton>(w, "BitBtn9")->click(); });
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_NE(ReadDocxFile(documents[0]).find("五、发展能力指标"), nullptr);
+    const QStringList decks = NewFiles("*.pptx", [&] { control<QPushButton>(w, "BitBtn10")->click(); });
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_TRUE(MalformedParts(ReadPptxFile(decks[0]).parts).isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+}
+
 TEST_P(ReportWindowTest, DiagnosisFiguresOpenAndCloseOnALink)
 {
     platform::MessageRecorder messages;

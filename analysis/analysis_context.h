@@ -159,6 +159,9 @@ struct TReportRunState {
     int ActiveModule = 0;   // pressed module button, 0 when none
     QString AnalysisLevel;  // db_BaoGaoSheZhi 分析层次 of the company
     QString ReportCorpCode; // CurCorpCode at the start of the run
+    // The indicator report's variant, set by the entries of 指标输出: 100 the module tables (指标表),
+    // 0 the listed-company key data (上市企业分析), 1 the state-capital tables (国资委分析).
+    int IndicatorReportMode = 100;
 };
 
 // Options of the budget reports.

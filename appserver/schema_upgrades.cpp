@@ -178,6 +178,15 @@ QList<UpgradeStep> upgradeSteps()
                                        "where userid = ? and rightid is not null)"),
                         {QStringLiteral("admin"), component, QStringLiteral("admin")});
          }},
+        // The menu 指标输出 with the indicator report's entries and the view report's 指标图.
+        {15,
+         [](Database &Db) {
+             addAdministratorRight(Db, QStringLiteral("指标输出"), QStringLiteral("mnuIndicatorOutput"));
+             addAdministratorRight(Db, QStringLiteral("指标输出-指标图"), QStringLiteral("N55"));
+             addAdministratorRight(Db, QStringLiteral("指标输出-指标表"), QStringLiteral("N56"));
+             addAdministratorRight(Db, QStringLiteral("指标输出-上市企业分析"), QStringLiteral("N_ShangShiFX"));
+             addAdministratorRight(Db, QStringLiteral("指标输出-国资委分析"), QStringLiteral("N_GuoZiWeiFX"));
+         }},
     };
 }
 

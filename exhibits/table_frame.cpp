@@ -2,6 +2,7 @@
 
 #include "output/html_writer.h"
 #include "output/report_output.h"
+#include "output/report_writer.h"
 #include "output/word_writer.h"
 #include "shell/data_module.h"
 #include "analysis/delphi_format.h"
@@ -238,7 +239,7 @@ TExhibitTable IndicatorTextTable(const QString &Title, const QList<QStringList> 
 
 namespace {
 
-// The page's writer and the Word writer offer the same three table operations.
+// The page's writer, the Word writer and the run's writer offer the same three table operations.
 template <class Writer>
 void writeTo(Writer &Out, const TExhibitTable &Table)
 {
@@ -268,13 +269,16 @@ void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output)
 
 void WriteExhibitTable(const TExhibitTable &Table)
 {
-    WriteExhibitTable(Table, reportOutput());
+    if (TReportWriter *writer = activeReportWriter())
+        writeTo(*writer, Table);
+    else
+        WriteExhibitTable(Table, reportOutput());
 }
 
 void WriteExhibitTable(const std::optional<TExhibitTable> &Table)
 {
     if (Table)
-        WriteExhibitTable(*Table, reportOutput());
+        WriteExhibitTable(*Table);
 }
 
 void CollectIndicators(const QList<TTableRow> &Rows, const TAnalysisContext &Context, TExhibitBuffer &Buffer)

@@ -97,9 +97,11 @@ TExhibitTable IndicatorTable(const QString &Title, const QList<TTableRow> &Rows,
 TExhibitTable IndicatorTextTable(const QString &Title, const QList<QStringList> &Rows,
                                  const TAnalysisContext &Context = analysisContext());
 
-// Hands the table to the writer of the running report: the page's when ReportToHtml, else the
-// Word writer's; rows keep their order (SortField "1"). Nothing without a writer.
+// Hands the table to Output's writer: the page's when ReportToHtml, else the Word writer's; rows
+// keep their order (SortField "1"). Nothing without a writer.
 void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output);
+// The same to the writer of the running report (activeReportWriter), so the table takes its place
+// among the headings, paragraphs and pictures the run writes; outside a run to reportOutput()'s.
 void WriteExhibitTable(const TExhibitTable &Table);
 void WriteExhibitTable(const std::optional<TExhibitTable> &Table);
 

@@ -1,5 +1,7 @@
 #include "exhibits/tables_key_data.h"
 
+#include "exhibits/table_frame.h"
+
 #include "analysis/delphi_format.h"
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"

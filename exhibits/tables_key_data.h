@@ -1,9 +1,9 @@
 #pragma once
 
 // The key figures of a company in the form listed companies publish them (quarterly, half-year
-// and annual reports), and the state-owned capital assessment table. Both kinds exist only in the
-// word-processor report: each builder writes its text table into the running report's Word
-// document and types one paragraph end after it. None has a gate; the caller chooses the table.
+// and annual reports), and the state-owned capital assessment table. Each builder writes its text
+// table to the running report's writer (page, document or slides alike; outside a run into the
+// Word document with one paragraph end after it). None has a gate; the caller chooses the table.
 //
 // Amounts are shown in 元 whatever the money unit (stored 万元 × 10 000) with FloatPattern; a
 // percentage is the quotient × 100 with "0.00" and "%"; a cell whose divisor is 0 shows "N/A".

@@ -1,9 +1,8 @@
 #pragma once
 
-// Tables of ready-made texts for the word-processor report: a caption, one heading per column and
-// rows of cell texts, typed into the document as they are (no dropping of empty rows, no number
-// formatting). The key-data and state-capital tables build their cells themselves and come here;
-// there is no HTML form.
+// Tables of ready-made texts: a caption, one heading per column and rows of cell texts, written as
+// they are (no dropping of empty rows, no number formatting). The key-data and state-capital
+// tables build their cells themselves and come here.
 
 #include "analysis/number_format.h"
 
@@ -42,4 +41,6 @@ bool WriteWordTable(TOutputWord &Writer, const QString &Caption, const QStringLi
 // next element starts below it. Nothing, and false, for an HTML report or without a Word writer
 // that has a document.
 bool WriteTextTableToReport(const TTextTable &Table, TReportOutput &Output);
+// Inside a run the table goes to the run's writer (page, document or slides) and true; outside
+// one as above.
 bool WriteTextTableToReport(const TTextTable &Table);

@@ -327,13 +327,35 @@ void TOut2Html::WriteTable(TableKind Kind, const TFont &TitleStyle, const QStrin
         table += Row(cells);
     }
 
+    AppendTable(TitleStyle, Title, table);
+}
+
+void TOut2Html::AddTextTable(const QString &Caption, const QStringList &Heads, const QList<QStringList> &Body)
+{
+    const int columns = int(Body.isEmpty() ? Heads.size() : Body.first().size());
+    if (columns <= 0)
+        return;
+    const auto rowOf = [columns](const QStringList &Texts) {
+        QString cells;
+        for (int c = 0; c < columns; ++c)
+            cells += PlainCell(Texts.value(c));
+        return Row(cells);
+    };
+    QString table = rowOf(Heads);
+    for (const QStringList &texts : Body)
+        table += rowOf(texts);
+    AppendTable(m_tableTitleStyle, Caption, table);
+}
+
+void TOut2Html::AppendTable(const TFont &TitleStyle, const QString &Title, const QString &Rows)
+{
     const QString frame = QStringLiteral("<table  border = 1 cellspacing=0  cellpadding=0 >");
-    if (diagnosis) {
-        m_pendingTable = frame + table + QStringLiteral("</table><br>");
+    if (DiagnosisMode()) {
+        m_pendingTable = frame + Rows + QStringLiteral("</table><br>");
     } else {
         m_bodyLines << QStringLiteral("<tr><td colspan = 2 align = center>&nbsp;&nbsp;%1<br></td></tr>")
                            .arg(FontTag(TitleStyle, HtmlEscape(Title)));
-        m_bodyLines << QStringLiteral("<tr><td colspan = 2 align = center >") + frame + table
+        m_bodyLines << QStringLiteral("<tr><td colspan = 2 align = center >") + frame + Rows
                 + QStringLiteral("</table><br></td></tr>");
     }
 }

@@ -87,6 +87,9 @@ public:
     // GroupWidth columns, whose sub-headers are SubHeaders in turn. Rows in their order.
     void AddWideGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                              int GroupWidth, const dataset::DataSet &Data);
+    // Caption and a plain table of ready-made cell texts, every row as it is. The columns are those
+    // of Body[0] (of Heads for an empty body); nothing without columns.
+    void AddTextTable(const QString &Caption, const QStringList &Heads, const QList<QStringList> &Body);
 
     // Removes the rows whose every field but the first reads "0.00", "0.00%", "N/A" or "0"; a row
     // with only a name field is always removed.
@@ -112,6 +115,7 @@ private:
     void WriteTable(TableKind Kind, const TFont &TitleStyle, const QString &Title,
                     const QStringList &Headers, const QStringList &SubHeaders,
                     const dataset::DataSet &Data, const QString &SortField, int GroupWidth = 2);
+    void AppendTable(const TFont &TitleStyle, const QString &Title, const QString &Rows);
     bool DiagnosisMode() const;
 
     const TReportOutput &m_output;

@@ -44,6 +44,10 @@ public:
     {
         m_writer.AddWideGroupedTable(Title, Headers, SubHeaders, GroupWidth, Data);
     }
+    void AddTextTable(const QString &Caption, const QStringList &Heads, const QList<QStringList> &Body) override
+    {
+        m_writer.AddTextTable(Caption, Heads, Body);
+    }
 
 protected:
     Writer &m_writer;

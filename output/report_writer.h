@@ -53,6 +53,8 @@ public:
     // sub-columns; rows in their order.
     virtual void AddWideGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                                      int GroupWidth, const dataset::DataSet &Data) = 0;
+    // Ready-made cell texts under Caption, one head per column, every row as it is.
+    virtual void AddTextTable(const QString &Caption, const QStringList &Heads, const QList<QStringList> &Body) = 0;
 
     // The writer underneath, for the few operations only one of them has; null for the other.
     virtual TOut2Html *Html() { return nullptr; }

@@ -124,8 +124,69 @@ void TOutputWord::SendLayoutToPpt(const QString &Title, const QString &HeaderLin
     QList<QStringList> lines;
     for (int r = 0; r < Rows.rowCount(); ++r)
         lines << RowTexts(Rows, r);
+    SendLayoutToPpt(Title, HeaderLine, lines);
+}
+
+void TOutputWord::SendLayoutToPpt(const QString &Title, const QString &HeaderLine, const QList<QStringList> &Lines)
+{
     FlushLead();
-    m_pptWriter->AddTable(Title, ComposeTableLayout(Title, QStringLiteral("万元"), HeaderLine, lines));
+    m_pptWriter->AddTable(Title, ComposeTableLayout(Title, QStringLiteral("万元"), HeaderLine, Lines));
+}
+
+void TOutputWord::AddTextTable(const QString &Caption, const QStringList &Heads, const QList<QStringList> &Body)
+{
+    if (m_pptMode) {
+        // The layout text keeps its own brackets and semicolons: a cell's become full-width.
+        const auto clean = [](QString Text) {
+            return Text.replace(u'(', u'（').replace(u')', u'）').replace(u';', u'；');
+        };
+        QStringList names;
+        for (const QString &head : Heads)
+            names << clean(head);
+        QList<QStringList> lines;
+        for (const QStringList &row : Body) {
+            QStringList cells;
+            for (const QString &cell : row)
+                cells << clean(cell);
+            lines << cells;
+        }
+        // The layout needs a title; a table without a caption takes the document's.
+        SendLayoutToPpt(Caption.isEmpty() ? m_documentTitle : Caption, names.join(QLatin1Char(';')), lines);
+        return;
+    }
+    if (!m_hasApplication || !m_document)
+        return;
+    TypeTextTable(*m_document, Caption, Heads, Body);
+    Selection().typeParagraph();
+}
+
+void TypeTextTable(office::DocxDocument &Document, const QString &Caption, const QStringList &Heads,
+                   const QList<QStringList> &Body)
+{
+    const int columns = int(Body.isEmpty() ? Heads.size() : Body.first().size());
+    if (columns <= 0)
+        return;
+    const auto textAt = [](const QStringList &Texts, int Index) { return Texts.value(Index); };
+
+    office::DocxSelection &s = Document.selection();
+    s.setAlignment(Align::Center);
+    s.font().bold = true;
+    s.typeText(Caption);
+    s.typeParagraph();
+    s.font().bold = false;
+
+    Table &t = s.addTable(int(Body.size()) + 1, columns);
+    for (int c = 0; c < columns; ++c)
+        t.insertText(1, c + 1, textAt(Heads, c));
+    for (int i = 0; i < Body.size(); ++i)
+        for (int j = 0; j < columns; ++j)
+            t.insertText(i + 2, j + 1, textAt(Body.at(i), j));
+    t.fitToContents(Document.page().textWidth());
+    t.centered = true;
+
+    s.endKey();
+    s.typeParagraph();
+    s.setAlignment(Align::Left);
 }
 
 void TOutputWord::AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,

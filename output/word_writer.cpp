@@ -134,15 +134,15 @@ void TOutputWord::ApplyLineSpacing()
 
 void TOutputWord::BeginDocument(const QString &Title, const QString &Subtitle)
 {
+    m_documentTitle = Title;
+    m_documentTitle.remove(QLatin1Char('\r'));
+    m_documentTitle.remove(QLatin1Char('\n'));
     if (m_pptMode) {
         m_pptWriter->NewPresentation(Title, Subtitle);
         return;
     }
     if (!m_hasApplication)
         return;
-    m_documentTitle = Title;
-    m_documentTitle.remove(QLatin1Char('\r'));
-    m_documentTitle.remove(QLatin1Char('\n'));
 
     m_document = std::make_unique<office::DocxDocument>();
     m_document->title = m_documentTitle;

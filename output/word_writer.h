@@ -99,6 +99,10 @@ public:
                                const dataset::DataSet &Data, int RowCount);
     void AddFactorTable(const QString &Title, const QString &Subtitle, const QStringList &GroupHeaders,
                         const QStringList &SubHeaders, const QList<QStringList> &Cells, const QString &GroupSpec);
+    // A table of ready-made cell texts as TypeTextTable types it, then one more paragraph end; on a
+    // slide as table layout text under Caption (the document title when there is none). Rows are
+    // typed as they are: none is dropped.
+    void AddTextTable(const QString &Caption, const QStringList &Heads, const QList<QStringList> &Body);
 
     // Closing lines with the completion time.
     void FinishDocument();
@@ -139,6 +143,7 @@ private:
     // Word tables (word_tables.cpp).
     void TableTitle(const QString &Title, bool StyleD);
     void SendLayoutToPpt(const QString &Title, const QString &HeaderLine, const dataset::DataSet &Rows);
+    void SendLayoutToPpt(const QString &Title, const QString &HeaderLine, const QList<QStringList> &Lines);
 
     TWordWriterSettings m_settings;
     TReportOutput &m_output;
@@ -158,3 +163,12 @@ private:
     Style m_styles[6];
     QString m_bodyLineSpacing;
 };
+
+// At the document's insertion point: Caption centred and bold in a paragraph of its own, then a
+// table of Body rows + 1 rows, the heads in the first, centred and fitted to its contents; the
+// insertion point goes to the end of the document, where one paragraph end is typed, and the
+// paragraph alignment is left again. The columns are those of Body[0] (of Heads for an empty
+// body); missing heads or cells stay empty, surplus ones are ignored. Nothing at all when there
+// are no columns.
+void TypeTextTable(office::DocxDocument &Document, const QString &Caption, const QStringList &Heads,
+                   const QList<QStringList> &Body);

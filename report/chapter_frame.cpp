@@ -2,6 +2,7 @@
 
 #include "output/report_output.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -100,6 +101,14 @@ void RefreshPeriodLabels(TLabelForm Form, const QString &AnalysisEntry, const QS
         Context.PeriodLabels[size_t(k)] = label(CompareEntries.at(k - 1));
 }
 
+void SweepProgress(ReportProgress &Progress, const QString &Hint, int Range)
+{
+    Progress.ShowProgress(Hint, 0, Range, 0);
+    const int step = std::max(1, Range / 10);
+    for (int position = 0; position <= Range; position += step)
+        Progress.SetProgressPosition(position);
+}
+
 void WriteChapterHeading(TReportRun &Run, int &ChapterNo, int EntryIndex)
 {
     Run.Writer.AddHeading1(NumberToChineseNumeral(ChapterNo) + QStringLiteral("、")
@@ -122,13 +131,24 @@ void AddSectionChart(TReportRun &Run, const QImage &Picture)
     Run.Writer.AddChart(Picture);
 }
 
+void LeaveOutSection(TReportRun &Run)
+{
+    ++Run.LeftOutSections;
+}
+
+bool ChapterHasWriter(int Code)
+{
+    const TReportParts &parts = reportParts();
+    return parts.Chapters.value(Code) || !parts.Sections.value(Code).isEmpty();
+}
+
 void WriteStandardChapterEntry(TReportRun &Run, int &ChapterNo, int EntryIndex)
 {
     const TNewCiXu &order = Run.State.ChapterOrder;
     const int code = order.Codes.value(EntryIndex);
     const TChapterInfo *info = ChapterInfo(code);
     RefreshPeriodLabels(info ? info->Form : TLabelForm::None, Run.AnalysisEntry, Run.CompareEntries, Run.Context);
-    const int sectionNumber = Run.State.SectionNo;
+    const int sectionNumber = Run.State.SectionNo - Run.LeftOutSections;
     const int section = order.Sections.value(EntryIndex);
     if (section == 0) {
         WriteChapterHeading(Run, ChapterNo, EntryIndex);
@@ -146,7 +166,7 @@ void WriteStandardChapterEntry(TReportRun &Run, int &ChapterNo, int EntryIndex)
 void WriteChapterEntry(TReportRun &Run, int &ChapterNo, int EntryIndex)
 {
     const int code = Run.State.ChapterOrder.Codes.value(EntryIndex);
-    if (!ChapterInfo(code))
+    if (!ChapterInfo(code) || !ChapterHasWriter(code))
         return;
     const TChapterWriter own = reportParts().Chapters.value(code);
     if (own)
@@ -155,24 +175,31 @@ void WriteChapterEntry(TReportRun &Run, int &ChapterNo, int EntryIndex)
         WriteStandardChapterEntry(Run, ChapterNo, EntryIndex);
 }
 
-void WalkChapterOrder(TReportRun &Run)
+QStringList WalkChapterOrder(TReportRun &Run)
 {
     // A copy: a chapter writer may not change the walk under it.
     const TNewCiXu order = Run.State.ChapterOrder;
+    QStringList leftOut;
     Run.State.SectionNo = -1;
     Run.Progress.ShowProgress(QStringLiteral("正在生成报告，请等待..."), 0, order.Count(), 0);
     for (int s = 0; s < order.Count(); ++s) {
+        const int code = order.Codes.at(s);
         const int previous = order.Codes.at(s > 0 ? s - 1 : s);
-        if (order.Codes.at(s) == previous)
-            ++Run.State.SectionNo;
-        else
-            Run.State.SectionNo = 0;
+        Run.State.SectionNo = code == previous ? Run.State.SectionNo + 1 : 0;
+        if (Run.State.SectionNo == 0)
+            Run.LeftOutSections = 0;
         Run.Progress.SetProgressPosition(s);
-        const TChapterInfo *info = ChapterInfo(order.Codes.at(s));
+        const TChapterInfo *info = ChapterInfo(code);
         if (!info)
             continue;
+        if (!ChapterHasWriter(code)) {
+            if (!leftOut.contains(order.Titles.at(s)))
+                leftOut << order.Titles.at(s);
+            continue;
+        }
         if (!info->Hint.isEmpty())
             Run.Progress.SetProgressHint(info->Hint);
         WriteChapterEntry(Run, Run.State.ChapterNo, s);
     }
+    return leftOut;
 }

@@ -35,6 +35,9 @@ const TChapterInfo *ChapterInfo(int Code);
 void RefreshPeriodLabels(TLabelForm Form, const QString &AnalysisEntry, const QStringList &CompareEntries,
                          TAnalysisContext &Context);
 
+// The progress window for a part of a whole report: Hint, range 0..Range, the bar swept through.
+void SweepProgress(ReportProgress &Progress, const QString &Hint, int Range);
+
 // Numeral of ChapterNo + "、" + the entry's title as heading 1; ChapterNo advances.
 void WriteChapterHeading(TReportRun &Run, int &ChapterNo, int EntryIndex);
 // "(" + numeral of SectionNumber + ")" + Title as heading 2.
@@ -43,17 +46,26 @@ void WriteSectionHeading(TReportRun &Run, int SectionNumber, const QString &Titl
 void WriteSectionParagraph(TReportRun &Run, const QStringList &Texts);
 // One chart call of a section, in its place in the order of pictures.
 void AddSectionChart(TReportRun &Run, const QImage &Picture);
+// A section writer that leaves its entry out (writes nothing, not even its heading) says so: the
+// sections after it in the same chapter close up their numbers.
+void LeaveOutSection(TReportRun &Run);
+
+// Whether a chapter code has a writer: an own chapter writer or section writers of the frame.
+bool ChapterHasWriter(int Code);
 
 // The standard handling of one entry: refresh the labels in the chapter's form, take the section
-// number from SectionNo, write the chapter heading for section index 0, else the chapter's
-// section writer for the entry's index (nothing when the chapter has none for it).
+// number from SectionNo (less the sections left out before it), write the chapter heading for
+// section index 0, else the chapter's section writer for the entry's index (nothing when the
+// chapter has none for it).
 void WriteStandardChapterEntry(TReportRun &Run, int &ChapterNo, int EntryIndex);
 
 // The chapter writer of the entry's code: the one registered for it, else the standard frame.
-// Codes outside 1..16 write nothing.
+// Codes outside 1..16 and codes without a writer (ChapterHasWriter) write nothing.
 void WriteChapterEntry(TReportRun &Run, int &ChapterNo, int EntryIndex);
 
 // Walks the run's ChapterOrder: SectionNo per entry (0 for the first of a run of entries of one
 // code, one more for each following one), the progress ("正在生成报告，请等待...", position per
-// entry, the chapter's hint) and the chapter writer of each entry.
-void WalkChapterOrder(TReportRun &Run);
+// entry, the chapter's hint) and the chapter writer of each entry. Entries of a chapter code
+// without a writer are skipped (no heading, no number used); their titles come back, each once,
+// in template order.
+QStringList WalkChapterOrder(TReportRun &Run);

@@ -1,6 +1,7 @@
 #include "report/conclusion_report.h"
 
 #include "report/chapter_frame.h"
+#include "report/item_frame.h"
 #include "report/items_asset_structure.h"
 #include "report/items_cash_flow.h"
 #include "report/items_cost.h"
@@ -13,33 +14,6 @@
 
 #include <algorithm>
 #include <functional>
-
-namespace {
-
-using TItem = std::function<void(QString &, TAnalysisContext &)>;
-
-// Each item called once, in order, its text appended without a separator.
-QString JoinItems(std::initializer_list<TItem> Items, TAnalysisContext &Context)
-{
-    QString joined;
-    for (const TItem &item : Items) {
-        QString text;
-        item(text, Context);
-        joined += text;
-    }
-    return joined;
-}
-
-// The bar runs from 0 to the module's range.
-void SweepProgress(ReportProgress &Progress, const TConclusionModule &Module)
-{
-    Progress.ShowProgress(Module.ProgressText, 0, Module.ProgressRange, 0);
-    const int step = std::max(1, Module.ProgressRange / 10);
-    for (int position = 0; position <= Module.ProgressRange; position += step)
-        Progress.SetProgressPosition(position);
-}
-
-} // namespace
 
 const QList<TConclusionModule> &ConclusionModules()
 {
@@ -65,32 +39,32 @@ QStringList ConclusionModuleParagraphs(int Number, TAnalysisContext &Context)
     };
     switch (Number) {
     case 1:
-        return {JoinItems({GetTotalProfitText, GetProfitAuthenticityText}, Context)};
+        return {JoinItemTexts({GetTotalProfitText, GetProfitAuthenticityText}, Context)};
     case 2:
-        return {JoinItems({GetOperatingCostChangeText, GetSellingExpenseChangeText, GetSellingExpenseEfficiencyText,
+        return {JoinItemTexts({GetOperatingCostChangeText, GetSellingExpenseChangeText, GetSellingExpenseEfficiencyText,
                            GetAdminExpenseChangeText, GetAdminExpenseEfficiencyText, GetFinancialExpenseChangeText},
                           Context)};
     case 3:
-        return {JoinItems({GetAssetStructureVerdictText, GetAssetStructureChangeText}, Context)};
+        return {JoinItemTexts({GetAssetStructureVerdictText, GetAssetStructureChangeText}, Context)};
     case 4:
-        return {JoinItems({GetPaymentAbilityText, debtRisk(true)}, Context)};
+        return {JoinItemTexts({GetPaymentAbilityText, debtRisk(true)}, Context)};
     case 5:
-        return {JoinItems({GetProfitabilitySummaryText, GetInvestmentVsOperatingReturnText,
+        return {JoinItemTexts({GetProfitabilitySummaryText, GetInvestmentVsOperatingReturnText,
                            GetInvestmentReturnChangeText},
                           Context)};
     case 6:
-        return {JoinItems({GetTotalAssetTurnoverText}, Context),
-                JoinItems({GetFixedAssetTurnoverDaysText, GetInventoryTurnoverDaysText, GetReceivableTurnoverDaysText,
+        return {JoinItemTexts({GetTotalAssetTurnoverText}, Context),
+                JoinItemTexts({GetFixedAssetTurnoverDaysText, GetInventoryTurnoverDaysText, GetReceivableTurnoverDaysText,
                            GetOperatingCycleVerdictText},
                           Context)};
     case 7:
-        return {JoinItems({GetLongTermFundingCoordinationText, GetOperatingFundingCoordinationText,
+        return {JoinItemTexts({GetLongTermFundingCoordinationText, GetOperatingFundingCoordinationText,
                            GetOverallCoordinationText},
                           Context)};
     case 8:
-        return {JoinItems({GetSelfDevelopmentText, GetTurnoverSavingsText}, Context)};
+        return {JoinItemTexts({GetSelfDevelopmentText, GetTurnoverSavingsText}, Context)};
     case 9:
-        return {JoinItems({GetOperatingRiskText, debtRisk(false)}, Context)};
+        return {JoinItemTexts({GetOperatingRiskText, debtRisk(false)}, Context)};
     case 10: {
         // Texts and the zero flag of an earlier company or run must not show here.
         ResetCashFlowState();
@@ -129,13 +103,13 @@ void WriteConclusionReport(TReportRun &Run, const QString &Code)
             // The cash-flow lead-ins are prepared before the progress shows; all-zero flows write
             // nothing, yet the number is used up.
             const QStringList paragraphs = ConclusionModuleParagraphs(10, Run.Context);
-            SweepProgress(Run.Progress, module);
+            SweepProgress(Run.Progress, module.ProgressText, module.ProgressRange);
             if (!paragraphs.isEmpty()) {
                 writeHeading(module);
                 Run.Writer.AddParagraph(paragraphs.first());
             }
         } else {
-            SweepProgress(Run.Progress, module);
+            SweepProgress(Run.Progress, module.ProgressText, module.ProgressRange);
             writeHeading(module);
             for (const QString &paragraph : ConclusionModuleParagraphs(module.Number, Run.Context))
                 Run.Writer.AddParagraph(paragraph);

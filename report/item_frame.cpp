@@ -62,8 +62,7 @@ double PatternSum(const QString &Table, int K, const QStringList &Patterns, int 
     const size_t k = size_t(K);
     const QString &year = Context.PeriodYears.at(k);
     const QString &column = Context.PeriodColumns.at(k);
-    return SumItemValues(Table, year, Context.CurCorpCode, column, Patterns, Count)
-        + runDerivation().SumAdjustment(Table, year, Context.CurCorpCode, column, Patterns, Count);
+    return SumItemValues(Table, year, Context.CurCorpCode, column, Patterns, Count);
 }
 
 bool ConclusionReportChosen()
@@ -119,4 +118,20 @@ Str_ItemNameAndValue RankPeriodItemChanges(const QString &Table, const QString &
 double BalanceValue(int K, const char *Code, TAnalysisContext &Context, const QString &Company)
 {
     return PeriodValue(Balance, K, QString::fromLatin1(Code), Context, Company);
+}
+
+QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
+{
+    QString joined;
+    for (const TItemText &item : Items) {
+        QString text;
+        item(text, Context);
+        joined += text;
+    }
+    return joined;
+}
+
+double CashFlowItem(TAnalysisContext &Context, int K, const char *Code)
+{
+    return PeriodValue(CashFlowTable(Context), K, QString::fromLatin1(Code), Context);
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 // The generator settings of the running analysis: numbers, labels, period kind, the problem-only
 // mode of 问题诊断. Shared by all analysis items.
@@ -27,6 +28,10 @@ inline const QString Balance = QStringLiteral("db_zich");
 
 // A balance-sheet item of period k (of Company, else CurCorpCode).
 double BalanceValue(int K, const char *Code, TAnalysisContext &Context, const QString &Company = QString());
+
+// An item of the cash-flow table of period k for CurCorpCode (the cumulative table in cumulative
+// mode).
+double CashFlowItem(TAnalysisContext &Context, int K, const char *Code);
 
 // The interest of period k: item 450000 of the income table, or the financial expenses 414593 of
 // the same period when that is below 2e-10 (zero or negative).
@@ -47,6 +52,12 @@ double PatternSum(const QString &Table, int K, const QStringList &Patterns, int 
 // Whether the running report is the conclusion report (结论报告 down): some items then write a
 // shorter text.
 bool ConclusionReportChosen();
+
+// An analysis item that writes its text into Text.
+using TItemText = std::function<void(QString &Text, TAnalysisContext &Context)>;
+// The texts of the items, each called once with an empty text, in order, run together without a
+// separator: the paragraph of a report section.
+QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context = analysisContext());
 
 // The subjects some generators take: CurCorpName and CompareCorpName.
 QStringList Subjects(const TAnalysisContext &Context = analysisContext());

@@ -24,11 +24,6 @@
 
 namespace {
 
-double Cash(TAnalysisContext &Context, int K, const char *Code)
-{
-    return PeriodValue(CashFlowTable(Context), K, QString::fromLatin1(Code), Context);
-}
-
 double Income(TAnalysisContext &Context, int K, const char *Code)
 {
     return PeriodValue(IncomeTable(Context), K, QString::fromLatin1(Code), Context);
@@ -118,12 +113,12 @@ bool ReadCashRanking(TAnalysisContext &Context, TCashRanking &Out)
 void GetFreeCashFlowText(QString &Text, TAnalysisContext &Context)
 {
     const double depreciationEtc = Income(Context, 0, "431582");
-    double x = Cash(Context, 0, "720100") + depreciationEtc;
+    double x = CashFlowItem(Context, 0, "720100") + depreciationEtc;
     for (const char *c : {"720102", "720103", "720104", "720105", "720106", "720109"})
-        x += Cash(Context, 0, c);
+        x += CashFlowItem(Context, 0, c);
     double y = x;
     for (const char *c : {"720110", "720112", "720113", "720114", "720107", "720108", "720111", "720116"})
-        y += Cash(Context, 0, c);
+        y += CashFlowItem(Context, 0, c);
     // y is the free cash flow operations created, x what is left after their expansion.
     WriteFreeCashFlow(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), y, x, ThresholdParam("2008", Context), Text);
 }
@@ -131,7 +126,7 @@ void GetFreeCashFlowText(QString &Text, TAnalysisContext &Context)
 void GetSalesCashCollectionText(QString &Text, TAnalysisContext &Context)
 {
     const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
-    const TParam sales = Pair([&](int k) { return Cash(Context, k, "611001"); });
+    const TParam sales = Pair([&](int k) { return CashFlowItem(Context, k, "611001"); });
     WriteSalesCashCollection(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), revenue, sales,
                              ThresholdParam("2008", Context), ThresholdParam("2056", Context), Text);
 }
@@ -139,7 +134,7 @@ void GetSalesCashCollectionText(QString &Text, TAnalysisContext &Context)
 void GetCashGenerationText(QString &Text, TAnalysisContext &Context)
 {
     const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
-    const TParam operating = Pair([&](int k) { return Cash(Context, k, "610100"); });
+    const TParam operating = Pair([&](int k) { return CashFlowItem(Context, k, "610100"); });
     WriteCashGenerationAbility(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), revenue, operating,
                                ThresholdParam("2008", Context), ThresholdParam("2027", Context), Text);
 }
@@ -147,7 +142,7 @@ void GetCashGenerationText(QString &Text, TAnalysisContext &Context)
 void GetAssetCashReturnText(QString &Text, TAnalysisContext &Context)
 {
     const TParam assets = Pair([&](int k) { return BalanceValue(k, "100100", Context); });
-    const TParam net = Pair([&](int k) { return Cash(Context, k, "600100"); });
+    const TParam net = Pair([&](int k) { return CashFlowItem(Context, k, "600100"); });
     // The cumulative return is spread over the sub-periods between the two periods; a comparison
     // period that is the analysis period or a later one leaves nothing to spread over.
     if (Context.CumulativeMode && PeriodsBetween(Context) <= 0)
@@ -159,9 +154,9 @@ void GetAssetCashReturnText(QString &Text, TAnalysisContext &Context)
 void GetOperatingCashRecoveryText(QString &Text, TAnalysisContext &Context)
 {
     SetCodes(Context.CashFlowCodes, {"611100", "612100", "720112", "720113", "720114"});
-    const double inflow = Cash(Context, 0, "611100"), outflow = Cash(Context, 0, "612100");
-    const double inventory = Cash(Context, 0, "720112"), receivables = Cash(Context, 0, "720113");
-    const double payables = Cash(Context, 0, "720114");
+    const double inflow = CashFlowItem(Context, 0, "611100"), outflow = CashFlowItem(Context, 0, "612100");
+    const double inventory = CashFlowItem(Context, 0, "720112"), receivables = CashFlowItem(Context, 0, "720113");
+    const double payables = CashFlowItem(Context, 0, "720114");
     const double actual = inflow - outflow;
     const double should = actual - inventory - receivables - payables;
     WriteOperatingCashRecovery(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context),
@@ -178,12 +173,12 @@ void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
     const int last = Context.ComparePeriodCount > 2 ? 2 : 1;
     double operating[3]{}, assetPurchases[3]{}, adjustments[3]{}, dividends[3]{}, repaid[3]{}, depreciation[3]{};
     for (int k = 0; k <= last; ++k) {
-        operating[k] = Cash(Context, k, "610100");
-        assetPurchases[k] = Cash(Context, k, "622501");
-        adjustments[k] = Cash(Context, k, "720100");
-        dividends[k] = Cash(Context, k, "632503");
-        repaid[k] = Cash(Context, k, "632501");
-        depreciation[k] = Cash(Context, k, "720103");
+        operating[k] = CashFlowItem(Context, k, "610100");
+        assetPurchases[k] = CashFlowItem(Context, k, "622501");
+        adjustments[k] = CashFlowItem(Context, k, "720100");
+        dividends[k] = CashFlowItem(Context, k, "632503");
+        repaid[k] = CashFlowItem(Context, k, "632501");
+        depreciation[k] = CashFlowItem(Context, k, "720103");
     }
     const double debt = shortLoans + longLoans;
     if (operating[0] == 0 || debt == 0)
@@ -250,7 +245,7 @@ void LoadCashFlowTotals(TAnalysisContext &Context)
     SetCodes(Context.CashFlowCodes, {"610100", "620100", "630100"});
     for (int k = 0; k <= Context.ComparePeriodCount; ++k)
         cashFlowState().CashChangeTotals[size_t(k)] =
-            Cash(Context, k, "610100") + Cash(Context, k, "620100") + Cash(Context, k, "630100");
+            CashFlowItem(Context, k, "610100") + CashFlowItem(Context, k, "620100") + CashFlowItem(Context, k, "630100");
 }
 
 void GetInvestmentStructureChangeText(QString &Text, TAnalysisContext &Context)

@@ -201,7 +201,11 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         ctx.SetMoneyUnit(Request.MoneyUnit);
     // 指标输出 > 指标图 chooses the view report alone: no report kind, no template, no preface.
     const bool viewReportAlone = kind == TReportKind::None && !Request.ModuleButtonDown && Request.ViewReportState;
-    if (kind == TReportKind::None && !Request.ModuleButtonDown && !viewReportAlone)
+    // 指标输出 > 指标表, 上市企业分析, 国资委分析 choose the indicator report alone: no report kind,
+    // no template, no preface.
+    const bool indicatorReportAlone =
+        kind == TReportKind::None && !Request.ModuleButtonDown && Request.IndicatorReportState;
+    if (kind == TReportKind::None && !Request.ModuleButtonDown && !viewReportAlone && !indicatorReportAlone)
         return Stopped(QStringLiteral("请选择要输出的报告类型！"));
     // A company without statements has no year to choose: said, so that nothing happens in silence.
     if (Request.YearListText.isEmpty())
@@ -220,6 +224,17 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     }
     if (kind == TReportKind::MainBudget && Request.PeriodKind == u"月份累计")
         return Stopped(QStringLiteral("请选择其它时间区间！"), QStringLiteral("提示窗"));
+    // The listed-company key data exist for years, half years and quarters only.
+    if (Request.IndicatorReportState && state.IndicatorReportMode == 0
+        && (Request.PeriodKind == u"月份" || Request.PeriodKind == u"月份累计"))
+        return Stopped(QStringLiteral("上市企业分析不支持月报。"), QStringLiteral("提示窗"), platform::MsgIcon::Information);
+    // A module whose chapter has no writer yet would give a report of its title alone.
+    if (Request.ModuleButtonDown && !state.ReportTopicCode.isEmpty()) {
+        const int module = state.ReportTopicCode.toInt();
+        if (ChapterInfo(module) && !ChapterHasWriter(module))
+            return Stopped(QStringLiteral("此报告类型尚不能生成：") + ModuleReportTitle(state.ReportTopicCode),
+                           QStringLiteral("提示窗"), platform::MsgIcon::Information);
+    }
     if (kind == TReportKind::Free) {
         state.ReportTemplateName = QStringLiteral("System");
         if (!Request.ModuleButtonDown && !UserHasOwnTemplate(CurUser().Id)) {
@@ -236,7 +251,9 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));
 
     QString title = ReportKindTitle(kind);
-    QString kindText = viewReportAlone ? QStringLiteral("视图报告") : ReportKindText(kind);
+    QString kindText = viewReportAlone       ? QStringLiteral("视图报告")
+                       : indicatorReportAlone ? QStringLiteral("指标报告")
+                                              : ReportKindText(kind);
     const QString moduleTitle = ModuleReportTitle(state.ReportTopicCode);
     if (!moduleTitle.isEmpty()) {
         title = ReportKindTitle(TReportKind::None);
@@ -344,13 +361,14 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
 
     // Dispatch.
     bool walked = false;
+    QStringList leftOutChapters;
     if (!budgetDetail) {
         const QString builtIn = ReportKindTemplate(kind);
         if (!builtIn.isEmpty() && builtIn != u"System")
             state.ReportTemplateName = builtIn;
         run.DocumentTitle = companyName + separator + ctx.PeriodLabels[0] + title;
-        if (viewReportAlone) {
-            if (!reportParts().ViewReport)
+        if (viewReportAlone || indicatorReportAlone) {
+            if (viewReportAlone ? !reportParts().ViewReport : !reportParts().IndicatorReport)
                 throw std::runtime_error(QString(QStringLiteral("此报告类型尚不能生成：") + kindText).toStdString());
             writer->BeginDocument(run.DocumentTitle, kindText);
             walked = true;
@@ -369,7 +387,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
             }
             state.ActiveModule = 0;
             ReadChapterOrder(Request, state);
-            WalkChapterOrder(run);
+            leftOutChapters = WalkChapterOrder(run);
             walked = true;
         }
     }
@@ -392,6 +410,11 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     // Finishing.
     ReportOutcome outcome;
     outcome.Status = ReportStatus::Finished;
+    if (!leftOutChapters.isEmpty())
+        outcome.Message = ReportMessage{QStringLiteral("以下章节尚不能生成，未写入报告：") + leftOutChapters.join(u'、'),
+                                        QStringLiteral("提示窗"), platform::MsgIcon::Information};
+    else if (!run.Notice.isEmpty())
+        outcome.Message = ReportMessage{run.Notice, QStringLiteral("提示窗"), platform::MsgIcon::Information};
     if (output.ReportToHtml) {
         NoViewer noViewer;
         output.HtmlWriter->ShowInBrowser(Viewer ? *Viewer : static_cast<ReportViewer &>(noViewer));

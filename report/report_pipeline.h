@@ -6,9 +6,10 @@
 // appendix, finishing, saving or showing, and the log row.
 //
 // The main window collects what its panel shows into a ReportRequest and calls RunReport once.
-// Messages that end a run come back in the outcome for the window to show; questions and the
-// model settings go through the request's callbacks. An error of the database, a writer or a file
-// propagates as an exception; the progress window is hidden then too, and no log row is written.
+// Messages that end a run, or tell what a finished one left out, come back in the outcome for the
+// window to show; questions and the model settings go through the request's callbacks. An error
+// of the database, a writer or a file propagates as an exception; the progress window is hidden
+// then too, and no log row is written.
 
 #include "platform/message_box.h"
 #include "report/report_kinds.h"
@@ -66,7 +67,8 @@ struct ReportRequest {
     std::function<QDateTime()> Clock;
 };
 
-// A message that ended the run, for the window to show through platform::showMessage.
+// A message that ended the run or tells what it left out, for the window to show through
+// platform::showMessage.
 struct ReportMessage {
     QString Text;
     QString Caption; // empty: the application's title
@@ -74,7 +76,7 @@ struct ReportMessage {
 };
 
 enum class ReportStatus {
-    Finished, // written, shown or saved, and logged
+    Finished, // written, shown or saved, and logged (Message names chapters that had no writer)
     Stopped,  // ended by a check (Message tells why when it has a text)
 };
 

@@ -7,6 +7,7 @@
 #include "report/report_progress.h"
 #include "output/report_writer.h"
 #include "analysis/analysis_context.h"
+#include "platform/message_box.h"
 
 #include <QHash>
 #include <QString>
@@ -34,11 +35,21 @@ struct TReportRun {
     bool ViewReportState = false;
     bool IndicatorReportState = false;
 
+    // Sections of the current run of entries of one chapter code that their chapter left out; the
+    // sections after them close up their numbers. The walk starts it at 0 with every chapter.
+    int LeftOutSections = 0;
+
+    // What the window says when a finished report had nothing to write ("未发现问题。").
+    QString Notice;
+
     QString CompanyName;   // CurCorpName when the run started
     QString Title;         // the report's title word
     QString KindText;      // the second title (Word title page, file names)
     QString DocumentTitle; // company name, separator, period label, title
 };
+
+// The same run written through Writer (which forwards to, or stands in for, the run's own).
+TReportRun RunWithWriter(const TReportRun &Run, TReportWriter &Writer);
 
 // A chapter writer: called once per template entry of its chapter code with the run's chapter
 // number, which it advances for every chapter heading it writes.
@@ -49,8 +60,9 @@ using TSectionWriter = std::function<void(TReportRun &Run, int EntryIndex, int S
 using TRunStep = std::function<void(TReportRun &Run)>;
 using TBudgetDetailWriter = std::function<void(TReportRun &Run, const QString &BudgetReportKind)>;
 
-// The writers a run dispatches to. A chapter code without an own chapter writer is written by the
-// standard frame (heading entries; sections from Sections, unknown sections write nothing).
+// The writers a run dispatches to. A chapter code without an own chapter writer but with section
+// writers is written by the standard frame (heading entries; sections from Sections, unknown
+// sections write nothing); a code with neither is not written at all.
 struct TReportParts {
     QHash<int, TChapterWriter> Chapters;
     QHash<int, QHash<int, TSectionWriter>> Sections; // chapter code -> section index -> writer
@@ -59,6 +71,9 @@ struct TReportParts {
     TBudgetDetailWriter BudgetDetail; // the budget-detail chapters
     TRunStep ViewReport;             // after the walk when 视图报告 is on
     TRunStep IndicatorReport;        // after the walk when 指标报告 is on
+    // A message box a writer shows while the run goes on, owned by the main window; installed
+    // with the report forms. Unset: nothing is shown.
+    std::function<void(const QString &Text, const QString &Caption, platform::MsgIcon Icon)> MessageBox;
 };
 
 TReportParts &reportParts();

@@ -319,5 +319,14 @@ double TStatementDerivation::SumAdjustment(const QString &Table, const QString &
 TStatementDerivation &runDerivation()
 {
     static TStatementDerivation instance;
+    // Before anything can be derived, every sum over the tables learns to add what is.
+    static const bool adjusting = [] {
+        SetSumAdjustment([](const QString &Table, const QString &Year, const QString &Company, const QString &Column,
+                            const QStringList &Patterns, int Count) {
+            return instance.SumAdjustment(Table, Year, Company, Column, Patterns, Count);
+        });
+        return true;
+    }();
+    Q_UNUSED(adjusting);
     return instance;
 }

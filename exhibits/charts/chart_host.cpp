@@ -3,6 +3,8 @@
 #include "exhibits/chart_request.h"
 #include "exhibits/charts/chart_host_form.h"
 #include "exhibits/charts/chart_renderer.h"
+#include "exhibits/charts/report_chart_calls.h"
+#include "exhibits/report_charts.h"
 #include "exhibits/tables_diagnosis.h"
 
 namespace {
@@ -76,4 +78,12 @@ void ConnectTableCharts()
         chartHost().PlotItemBars(Names, Labels, Values, PeriodHigh, ItemCount);
         return TakeChartPicture();
     });
+    TReportChartCalls calls;
+    calls.Draw = [](TReportChart Chart) {
+        ClearChartPicture();
+        CallReportChart(Chart);
+        return TakeChartPicture();
+    };
+    calls.BuildIncrementTable = CallIncrementTable;
+    SetReportChartCalls(std::move(calls));
 }

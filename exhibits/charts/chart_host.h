@@ -54,7 +54,7 @@ QImage TakeChartPicture();
 void ClearChartPicture();
 bool HasChartPicture();
 
-// Lets the diagnosis tables of exhibits/ draw their item bars through the chart host, and the
-// analyses without widgets their renderer charts (DrawRequestedChart); the program calls it once
-// at start.
+// Lets the diagnosis tables of exhibits/ draw their item bars through the chart host, the
+// analyses without widgets their renderer charts (DrawRequestedChart) and the report's chapter
+// writers their charts (DrawReportChart); the program calls it once at start.
 void ConnectTableCharts();

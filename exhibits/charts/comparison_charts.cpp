@@ -4,6 +4,7 @@
 #include "exhibits/charts/chart_host.h"
 #include "output/html_writer.h"
 #include "output/report_output.h"
+#include "output/report_writer.h"
 #include "output/word_writer.h"
 #include "analysis/item_values.h"
 #include "analysis/number_format.h"
@@ -240,6 +241,10 @@ bool handOverPicture(const QImage &Picture)
 {
     if (Picture.isNull())
         return false;
+    if (TReportWriter *writer = activeReportWriter()) {
+        writer->AddChart(Picture);
+        return true;
+    }
     TReportOutput &out = reportOutput();
     if (out.ReportToHtml) {
         if (!out.HtmlWriter)

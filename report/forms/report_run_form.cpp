@@ -6,6 +6,7 @@
 #include "analysis/analysis_context.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "report/advisory_chapters.h"
 #include "report/conclusion_report.h"
 #include "report/detail_chapters.h"
 #include "report/expense_chapters.h"
@@ -13,12 +14,17 @@
 #include "exhibits/charts/trend_charts.h"
 #include "view_report.h"
 #include "report/report_saving.h"
+#include "report/diagnosis_report.h"
+#include "report/forms/problem_page_view.h"
+#include "report/four_abilities_report.h"
+#include "report/indicator_report.h"
 #include "shell/current_company.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
 #include "shell/forms/progress_window.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -55,12 +61,21 @@ public:
         static const QRegularExpression decimalSize(QStringLiteral("size=(\\d+)\\.\\d+"));
         html.replace(decimalSize, QStringLiteral("size=\\1"));
         m_browser->setSearchPaths({QFileInfo(path).absolutePath()});
-        m_browser->setHtml(html);
+        ShowReportPage(m_browser, html);
     }
 
 private:
     QTextBrowser *m_browser;
 };
+
+// Boxes a chapter shows during a run belong to the main window.
+QWidget *ReportMessageOwner()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<MainWindow *>(widget))
+            return window;
+    return nullptr;
+}
 
 void RunReportFromWindow(THandOverCall &Call)
 {
@@ -93,6 +108,7 @@ ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry)
         r.Kind = ReportKindFromButton(kind->objectName());
     r.ModuleButtonDown = reportRunState().ActiveModule != 0;
     r.ViewReportState = Window.viewReportState();
+    r.IndicatorReportState = Window.indicatorReportState();
     r.MoneyUnit = Window.moneyUnitChoice();
     r.PeriodKind = Window.periodKindText();
     r.YearListText = Window.reportYearText();
@@ -154,6 +170,14 @@ void RegisterReportForms()
     RegisterDetailChapters();
     RegisterExpenseChapters(HostExpenseCharts());
     RegisterViewReport();
+    RegisterFourAbilitiesReport();
+    RegisterDiagnosisReport();
+    RegisterIndicatorReport();
+    RegisterAdvisoryChapters();
+    reportParts().MessageBox = [](const QString &Text, const QString &Caption, platform::MsgIcon Icon) {
+        platform::showMessage(Text, Caption, Icon, platform::MsgButton::Ok, platform::MsgButton::Ok,
+                              ReportMessageOwner());
+    };
     SetReportModeListener([](bool diagnosis, bool fourAbilities) {
         reportOutput().ProblemDiagnosisMode = diagnosis;
         reportOutput().FourAbilitiesMode = fourAbilities;

@@ -28,6 +28,7 @@ void cmdDetailTopic(MainWindow *w, QAction *a) { w->detailTopicClick(a); }
 void cmdPeriodReport(MainWindow *w, QAction *a) { w->reportPeriodMenuClicked(a); }
 void cmdBudgetDetail(MainWindow *w, QAction *a) { w->budgetDetailMenuClicked(a); }
 void cmdIndicatorOutput(MainWindow *w, QAction *a) { w->indicatorOutputClick(a); }
+void cmdIndicatorReport(MainWindow *w, QAction *a) { w->indicatorReportClick(a); }
 void cmdThresholds(MainWindow *w, QAction *a) { w->companyThresholdsClick(a); }
 void cmdImportProgram(MainWindow *w, QAction *a) { w->startImportProgram(a); }
 void cmdDataView(MainWindow *w, QAction *a) { w->dataViewClick(a); }
@@ -224,11 +225,12 @@ QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
     add(1, "N139", "明细预算内容优选", false, budgetContent, "TFrm_neirong");
 
     // Shown for the view report (指标图); the other entries are not offered yet.
+    // 指标图 is the view report; 指标表, 上市企业分析 and 国资委分析 the indicator report in their variant.
     add(0, "mnuIndicatorOutput", "指标输出(&A)", true);
     add(1, "N55", "指标图", true, viewReport);
-    add(1, "N56", "指标表", false, cmdIndicatorOutput);
-    add(1, "N_ShangShiFX", "上市企业分析", false, cmdIndicatorOutput);
-    add(1, "N_GuoZiWeiFX", "国资委分析", false, cmdIndicatorOutput);
+    add(1, "N56", "指标表", true, cmdIndicatorReport, nullptr, 0, "100");
+    add(1, "N_ShangShiFX", "上市企业分析", true, cmdIndicatorReport, nullptr, 0, "0");
+    add(1, "N_GuoZiWeiFX", "国资委分析", true, cmdIndicatorReport, nullptr, 0, "1");
     add(1, "mnuListedDataEntry", "上市企业数据写入", false, cmdOpenForm, "Tfrm_ShangShiAdd", 0, nullptr, nullptr, 0);
     add(1, "mnuSasacDataEntry", "国资委数据写入", false, cmdOpenForm, "Tfrm_ShangShiAdd", 0, nullptr, nullptr, 1);
     add(1, "mnuStatementIndicators", "三张报表指标", false, cmdOpenForm, "Tform17", 0, "Tbst_lir", "常用指标");

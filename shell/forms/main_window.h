@@ -148,6 +148,10 @@ public:
     // 指标输出 > 指标图: the view report alone, until a report-kind or module button is pressed.
     void viewReportClick();
     bool viewReportState() const { return m_viewReportState; }
+    // 指标输出 > 指标表, 上市企业分析, 国资委分析: the indicator report alone in the entry's variant,
+    // until a report-kind or module button is pressed.
+    void indicatorReportClick(QAction *sender);
+    bool indicatorReportState() const { return m_indicatorReportState; }
     // The report-kind button that is down, none when no kind is chosen.
     QToolButton *downReportKindButton() const;
     bool problemDiagnosisMode() const { return m_problemDiagnosisMode; }
@@ -185,6 +189,7 @@ private:
     void buildMoneyUnitGroup();
     // Disables every entry and button whose hand-over is not registered.
     void applyHandOverState();
+    void showIndicatorOutputPanel();
 
     void FormCreate();
     void FormShow();
@@ -210,6 +215,7 @@ private:
     bool m_problemDiagnosisMode = false;
     bool m_fourAbilitiesMode = false;
     bool m_viewReportState = false;
+    bool m_indicatorReportState = false;
 
     QMenuBar *MainMenu2 = nullptr;
     QMenu *PopupMenu4 = nullptr;

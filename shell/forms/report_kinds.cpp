@@ -81,6 +81,7 @@ void MainWindow::showReportPanels()
 void MainWindow::reportKindClicked(QToolButton *sender)
 {
     m_viewReportState = false;
+    m_indicatorReportState = false;
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     setReportModes(sender->objectName() == u"btnWenTiZhenDuan", sender->objectName() == u"btnCaiWuZhiBiao");
     if (sender->isChecked())
@@ -100,6 +101,7 @@ void MainWindow::reportKindStateClick()
 {
     // The hidden 图文报告 state button is always down.
     m_viewReportState = false;
+    m_indicatorReportState = false;
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     setReportModes(false, false);
     showReportPanels();
@@ -115,6 +117,7 @@ void MainWindow::reportKindStateClick()
 void MainWindow::moduleButtonClicked(QToolButton *)
 {
     m_viewReportState = false;
+    m_indicatorReportState = false;
     TReportRunState &run = reportRunState();
     run.ReportTopicCode.clear();
     for (QToolButton *b : m_moduleButtons) {
@@ -222,6 +225,7 @@ void MainWindow::detailTopicClick(QAction *sender)
 void MainWindow::budgetReportMenuClicked()
 {
     m_viewReportState = false;
+    m_indicatorReportState = false;
     ResetReportTopic();
     SpeedButton14->setChecked(true);
     showReportPanels();
@@ -231,6 +235,7 @@ void MainWindow::budgetReportMenuClicked()
 void MainWindow::budgetDetailMenuClicked(QAction *sender)
 {
     m_viewReportState = false;
+    m_indicatorReportState = false;
     ResetReportTopic();
     setBudgetReportKind(sender->property("variant").toString());
     ck_button->setEnabled(false);
@@ -248,7 +253,7 @@ void MainWindow::budgetDetailContentMenuClicked(QAction *sender)
     handOver(QStringLiteral("TFrm_neirong"), call);
 }
 
-void MainWindow::viewReportClick()
+void MainWindow::showIndicatorOutputPanel()
 {
     ResetReportTopic();
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
@@ -261,12 +266,26 @@ void MainWindow::viewReportClick()
     showReportPanels();
     LoadReportYears();
     FillReportPeriodLists();
+}
+
+void MainWindow::viewReportClick()
+{
+    showIndicatorOutputPanel();
+    m_indicatorReportState = false;
     m_viewReportState = true;
+}
+
+void MainWindow::indicatorReportClick(QAction *sender)
+{
+    showIndicatorOutputPanel();
+    reportRunState().IndicatorReportMode = sender->property("variant").toInt();
+    m_viewReportState = false;
+    m_indicatorReportState = true;
 }
 
 void MainWindow::indicatorOutputClick(QAction *)
 {
-    // The view and indicator reports are not offered by the panel: back to its start state.
+    // The view report is not offered by the panel: back to its start state.
     ResetReportTopic();
     backToReportsClicked();
     FillReportPeriodLists();

@@ -73,24 +73,28 @@ TEST_P(DatabaseTest, AnOlderDatabaseIsUpgradedToTheTablesOfANewOne)
     EXPECT_EQ(db().schemaVersion(), currentSchemaVersion());
 }
 
-TEST_P(DatabaseTest, TheUpgradeGivesTheAdministratorTheViewReportEntryOnce)
+TEST_P(DatabaseTest, TheUpgradeGivesTheAdministratorTheIndicatorEntriesOnce)
 {
-    const auto held = [this](const char *component) {
+    const QStringList components{"mnuIndicatorOutput", "N55", "N56", "N_ShangShiFX", "N_GuoZiWeiFX"};
+    const auto held = [this](const QString &component) {
         return db().query("select count(*) from userright u, \"right\" r where u.rightid = r.id and u.userid = ? "
                           "and r.ComponentName = ?",
                           {"admin", component})
             .asInteger(0, 0);
     };
-    EXPECT_EQ(held("N55"), 1);
-    // A database of the version before: the menu 指标输出 and its 指标图 had no rights.
-    db().execute("delete from userright where rightid in (select id from \"right\" where ComponentName in (?, ?))",
-                 {"mnuIndicatorOutput", "N55"});
-    db().execute("delete from \"right\" where ComponentName in (?, ?)", {"mnuIndicatorOutput", "N55"});
+    for (const QString &component : components)
+        EXPECT_EQ(held(component), 1) << component.toStdString();
+    // A database of the version before: the menu 指标输出 and its entries had no rights.
+    for (const QString &component : components) {
+        db().execute("delete from userright where rightid in (select id from \"right\" where ComponentName = ?)",
+                     {component});
+        db().execute("delete from \"right\" where ComponentName = ?", {component});
+    }
     for (int pass = 0; pass < 2; ++pass) {
-        m_db->rewindAndRestart(1);
-        for (const char *component : {"mnuIndicatorOutput", "N55"}) {
+        m_db->rewindAndRestart(14);
+        for (const QString &component : components) {
             EXPECT_EQ(db().query("select count(*) from \"right\" where ComponentName = ?", {component}).asInteger(0, 0), 1);
-            EXPECT_EQ(held(component), 1) << component;
+            EXPECT_EQ(held(component), 1) << component.toStdString();
         }
     }
     EXPECT_EQ(db().query("select count(distinct id) from \"right\"").asInteger(0, 0),

@@ -64,6 +64,10 @@ public:
         Calls << "W:" + Title;
         Tables.push_back({Title, Headers, SubHeaders, GroupWidth, Data});
     }
+    void AddTextTable(const QString &Caption, const QStringList &, const QList<QStringList> &) override
+    {
+        Calls << "X:" + Caption;
+    }
 
     struct WideTable {
         QString Title;

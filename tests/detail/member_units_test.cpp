@@ -68,6 +68,10 @@ public:
     {
         Calls << "W:" + Title;
     }
+    void AddTextTable(const QString &Caption, const QStringList &, const QList<QStringList> &) override
+    {
+        Calls << "X:" + Caption;
+    }
 
     struct Table {
         QString Title;

@@ -177,6 +177,10 @@ public:
     {
         ADD_FAILURE() << "the conclusion report has no tables";
     }
+    void AddTextTable(const QString &, const QStringList &, const QList<QStringList> &) override
+    {
+        ADD_FAILURE() << "the conclusion report has no tables";
+    }
 
     QStringList Headings;
     QStringList Labels; // PeriodLabels[0] at each heading

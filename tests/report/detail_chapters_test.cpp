@@ -192,7 +192,7 @@ TEST_P(DetailChaptersTest, ViewReportLeavesOutTheModuleWithoutItsRightAndEndsWit
     // (t003, the third of the first module, and the diagram, the last) leave their pictures.
     EXPECT_FALSE(lines.contains("前言"));
     const int charts = reportOutput().ChartFileNo;
-    EXPECT_EQ(charts, 5 + 7 + 10 + 4 + 4 + 5 + 2 + 5 + 1 + 3 + 1);
+    EXPECT_EQ(charts, 5 + 7 + 10 + 4 + 4 + 5 + 2 + 5 + 1 + 3 + 1 + 1);   // one more with the sample's expense charts on
     EXPECT_TRUE(PictureSaved(3));
     EXPECT_TRUE(PictureSaved(charts));
     EXPECT_FALSE(PictureSaved(1));

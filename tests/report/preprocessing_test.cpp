@@ -2,6 +2,7 @@
 #include "report_fixture.h"
 
 #include "report/item_frame.h"
+#include "exhibits/table_frame.h"
 #include "report/statement_preprocessing.h"
 #include "analysis/analysis_context.h"
 #include "shell/data_module.h"
@@ -183,12 +184,16 @@ TEST_P(PreprocessingTest, TheSnapshotAndPatternSumsSeeTheDerivedFigures)
     ctx.CurCorpCode = Co;
     ctx.PeriodYears[0] = "2012";
     ctx.PeriodColumns[0] = "fd_year";
-    EXPECT_EQ(SumItemValues("db_lir", "2012", Co, "fd_year", {"4145__"}, 1), 150.0); // stored
+    // Every sum over the tables sees them, the items' and the tables' and charts' alike, so a
+    // total agrees with the parts read from the snapshot.
+    EXPECT_EQ(SumItemValues("db_lir", "2012", Co, "fd_year", {"4145__"}, 1), 160.0);
     EXPECT_EQ(PatternSum("db_lir", 0, {"4145__"}, 1, ctx), 160.0);
     EXPECT_EQ(PatternSum("db_LIR", 0, {"4015__", "4145__"}, 2, ctx), 160.0);
     EXPECT_EQ(PatternSum("db_lir", 0, {"4015__"}, 1, ctx), 0.0);
+    EXPECT_EQ(ReadPatternSum("db_lir", {"4015__", "4145__"}, 2, 1, ctx), QList<double>{160.0});
     d.Clear();
     EXPECT_EQ(PatternSum("db_lir", 0, {"4145__"}, 1, ctx), 150.0);
+    EXPECT_EQ(SumItemValues("db_lir", "2012", Co, "fd_year", {"4145__"}, 1), 150.0); // stored
 }
 
 TEST(CodePatternTest, LikeOnItemCodes)

@@ -2,6 +2,8 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/seed_data.h"
+#include "output/html_escape.h"
 #include "output/html_writer.h"
 #include "output/report_output.h"
 #include "output/word_writer.h"
@@ -11,6 +13,8 @@
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 #include "analysis/statement_snapshot.h"
+#include "platform/home_folder.h"
+#include "test_home.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -97,6 +101,29 @@ QDateTime ReportDbTest::FixedTime()
     return QDateTime(QDate(2013, 1, 2), QTime(3, 4));
 }
 
+void ReportDbTest::FillSubPeriodsOf2012()
+{
+    // A flow sums its months; a balance is the one of the period's last month.
+    const auto sum = [](int First, int Last) {
+        QStringList months;
+        for (int m = First; m <= Last; ++m)
+            months << QStringLiteral("coalesce(fd_month%1, 0)").arg(m);
+        return months.join('+');
+    };
+    QStringList flows, balances;
+    for (int h = 1; h <= 2; ++h) {
+        flows << QStringLiteral("fd_demi%1 = %2").arg(h).arg(sum(6 * h - 5, 6 * h));
+        balances << QStringLiteral("fd_demi%1 = fd_month%2").arg(h).arg(6 * h);
+    }
+    for (int q = 1; q <= 4; ++q) {
+        flows << QStringLiteral("fd_quarter%1 = %2").arg(q).arg(sum(3 * q - 2, 3 * q));
+        balances << QStringLiteral("fd_quarter%1 = fd_month%2").arg(q).arg(3 * q);
+    }
+    for (const char *table : {"db_lir", "db_xianj"})
+        Tdm::ExecSQL(QStringLiteral("update %1 set %2 where fd_date = '2012'").arg(QLatin1String(table), flows.join(", ")));
+    Tdm::ExecSQL(QStringLiteral("update db_zich set %1 where fd_date = '2012'").arg(balances.join(", ")));
+}
+
 ReportRequest ReportDbTest::YearEndRequest(TReportTarget Target) const
 {
     ReportRequest r;
@@ -147,4 +174,26 @@ int ReportDbTest::LogRows(const QString &Info)
     return int(Tdm::OpenSQL(QStringLiteral("select count(*) from t_log where loginfo = ? and logtype = ?"),
                             {Info, QStringLiteral("5")})
                    .asInteger(0, 0));
+}
+
+QString LeaveReportSamples(const QString &Folder, const QStringList &Documents)
+{
+    const QString samples = TestSamplesDir() + u'/' + Folder;
+    QDir(samples).removeRecursively();
+    if (!QDir().mkpath(samples))
+        ADD_FAILURE() << "cannot make " << samples.toStdString();
+    const QDir html(platform::homePath("html"));
+    for (const QString &name : html.entryList(QDir::Files))
+        EXPECT_TRUE(QFile::copy(html.filePath(name), samples + u'/' + name)) << name.toStdString();
+    // The page names its pictures by their place in the home folder.
+    QFile copy(samples + "/report.html");
+    if (copy.open(QIODevice::ReadWrite)) {
+        QByteArray bytes = copy.readAll();
+        bytes.replace(output::HtmlPathAttribute(html.absolutePath() + u'/').toLatin1(), QByteArray());
+        copy.resize(0);
+        copy.write(bytes);
+    }
+    for (const QString &document : Documents)
+        EXPECT_TRUE(QFile::copy(document, samples + u'/' + QFileInfo(document).fileName())) << document.toStdString();
+    return samples;
 }

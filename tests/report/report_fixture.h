@@ -49,6 +49,11 @@ public:
     QList<int> Positions;
 };
 
+// Leaves the page of the last on-screen run with its pictures (the copy finds them beside it) and
+// Documents under samples/Folder for a person to read, replacing what was there. Returns the
+// folder.
+QString LeaveReportSamples(const QString &Folder, const QStringList &Documents);
+
 class RecordingViewer final : public ReportViewer {
 public:
     void showFile(const QString &Path) override { Shown << Path; }
@@ -64,6 +69,9 @@ protected:
     // A year-end request for 管理水平 on the page: 2012 against 2011 and 2010.
     ReportRequest YearEndRequest(TReportTarget Target = TReportTarget::Html) const;
     static QDateTime FixedTime();
+    // The half years and quarters of 2012 filled from its months (the fixture stores months and year
+    // ends).
+    static void FillSubPeriodsOf2012();
 
     // Every stored statement row of the company, as text, in table and id order.
     static QStringList StoredStatementRows();

@@ -4,10 +4,12 @@
 #include "report/items_profit.h"
 
 #include "ooxml_probe.h"
+#include "exhibits/charts/chart_host.h"
 #include "output/html_writer.h"
 #include "output/report_output.h"
 #include "output/word_writer.h"
 #include "platform/home_folder.h"
+#include "report/advisory_chapters.h"
 #include "report/chapter_frame.h"
 #include "report/item_frame.h"
 #include "report/report_run.h"
@@ -22,6 +24,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString Summary2012 = QStringLiteral(
@@ -34,6 +38,55 @@ const QString Summary2012 = QStringLiteral(
 
 const QString LogInfo = QStringLiteral("生成报告:华信机械有限公司");
 const QString SavedName2012 = QStringLiteral("华信机械有限公司2012年财务分析报告(管理水平分析)2013年01月02日03时04分.docx");
+
+// The texts of the page's body rows, tags and the "(返回)" links removed.
+QStringList PageTexts()
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QStringList out;
+    const TOut2Html *page = reportOutput().HtmlWriter.get();
+    if (!page)
+        return out;
+    for (QString line : page->BodyLines()) {
+        line.remove(tag);
+        line.remove(QStringLiteral("&nbsp;"));
+        line.remove(QStringLiteral("(返回)"));
+        line = line.trimmed();
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+// The page's headings in order, chapters and sections.
+QStringList PageHeadings()
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QStringList out;
+    for (QString line : reportOutput().HtmlWriter->BodyLines())
+        if (line.contains(QStringLiteral("<a name="))) {
+            line.remove(tag);
+            line.remove(QStringLiteral("(返回)"));
+            out << line.trimmed();
+        }
+    return out;
+}
+
+// The headings 管理水平 writes for its built-in template: chapters numbered in order, sections by
+// their place in the chapter.
+const QStringList ManagementHeadings{
+    "一、成本分析", "(一)成本构成情况", "(二)总成本变化情况", "(三)经营业务成本控制情况",
+    "(四)营业费用的合理性评价", "(五)管理费用的合理性评价", "(六)财务费用的变化情况", "二、资产结构分析",
+    "(一)资产构成基本情况", "(二)资产结构的合理性评价", "(三)资产结构的变动情况", "三、营运能力分析",
+    "(一)存货周转天数", "(二)存货周转变化原因", "(三)应收账款周转天数", "(四)应收账款周转变化原因",
+    "(五)应付账款周转天数", "(六)应付账款周转天数变化原因", "(七)现金周期", "(八)营业周期", "(九)营业周期结论",
+    "(十)流动资产周转天数", "(十一)流动资产周转天数变化原因", "(十二)总资产周转天数",
+    "(十三)总资产周转天数变化原因", "(十四)固定资产周转天数", "(十五)固定资产周转天数变化原因"};
+
+// The tables of 管理水平 the sample company has switched on, in order.
+const QStringList ManagementTables{"成本构成表(占成本费用总额的比例)", "成本构成变化情况表(占营业收入的比例)",
+                                   "资产构成各项增量表 单位(万元)", "资产构成表", "主要资产项目变化情况表",
+                                   "营运能力指标表 单位(天)", "资产周转速度表 单位(天)"};
 
 QStringList DocxTexts(const QString &Path)
 {
@@ -51,7 +104,15 @@ QString Home(const QString &Relative)
 
 } // namespace
 
-class ReportPipelineTest : public ReportDbTest {};
+class ReportPipelineTest : public ReportDbTest {
+protected:
+    void SetUp() override
+    {
+        ReportDbTest::SetUp();
+        ConnectTableCharts();
+        RegisterAdvisoryChapters();
+    }
+};
 
 TEST_P(ReportPipelineTest, ManagementReportOnThePage)
 {
@@ -71,8 +132,21 @@ TEST_P(ReportPipelineTest, ManagementReportOnThePage)
     EXPECT_EQ(viewer.Shown, QStringList{Home("html/report.html")});
     EXPECT_TRUE(QFileInfo::exists(outcome.PagePath));
 
-    // The built-in template without section writers: preface, then the numbered chapter headings.
-    EXPECT_EQ(ReportPageTexts(), QStringList({"前言", Summary2012, "一、成本分析", "二、资产结构分析", "三、营运能力分析"}));
+    // The preface, then every entry of the built-in template with its paragraph, tables and pictures.
+    const QStringList texts = PageTexts();
+    EXPECT_EQ(texts.mid(0, 2), QStringList({"前言", Summary2012}));
+    EXPECT_EQ(PageHeadings(), QStringList({"前言"}) + ManagementHeadings);
+    for (const QString &heading : ManagementHeadings.filter(QRegularExpression("^\\(")))
+        EXPECT_GT(texts.value(texts.indexOf(heading) + 1).size(), 10) << "a paragraph after " << heading.toStdString();
+    QList<qsizetype> tables;
+    for (const QString &title : ManagementTables)
+        tables << texts.indexOf(title);
+    EXPECT_TRUE(std::is_sorted(tables.begin(), tables.end()) && tables.first() > 0) << texts.join('\n').toStdString();
+    // Eighteen chart calls, each with its number; t012 has a zero part and t019 has no other
+    // receivables to show.
+    EXPECT_EQ(reportOutput().ChartFileNo, 18);
+    for (int n = 1; n <= 18; ++n)
+        EXPECT_EQ(QFileInfo::exists(Home(QStringLiteral("html/tu%1.bmp").arg(n))), n != 8 && n != 13) << n;
     EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司2012年管理水平分析"));
     EXPECT_EQ(reportRunState().ChapterNo, 4);
     EXPECT_TRUE(reportRunState().ReportTemplateName.isEmpty());
@@ -144,12 +218,26 @@ TEST_P(ReportPipelineTest, ManagementReportAsWordDocument)
     EXPECT_EQ(reportOutput().ReportSavePath, "morvex");
 
     // The contents page in front, then the title, the preface, the chapters and the closing lines.
+    const DocxProbe doc = ReadDocxFile(outcome.SavedFiles[0]);
     const QStringList texts = DocxTexts(outcome.SavedFiles[0]);
     const qsizetype title = texts.indexOf("华信机械有限公司2012年管理水平分析");
-    EXPECT_EQ(texts.mid(0, title), QStringList({"目录", "前言", "一、成本分析", "二、资产结构分析", "三、营运能力分析"}));
-    EXPECT_EQ(texts.mid(title + 1), QStringList({"前言", Summary2012, "一、成本分析", "二、资产结构分析",
-                                                 "三、营运能力分析", TOutputWord::ClosingLine,
-                                                 "完成时间：2013年1月2日03时04分"}));
+    ASSERT_GT(title, 0);
+    EXPECT_EQ(texts.mid(0, 2), QStringList({"目录", "前言"}));
+    EXPECT_EQ(texts.mid(title + 1, 2), QStringList({"前言", Summary2012}));
+    EXPECT_EQ(texts.mid(texts.size() - 2), QStringList({TOutputWord::ClosingLine, "完成时间：2013年1月2日03时04分"}));
+    QStringList headings;
+    for (const QString &t : texts.mid(title + 1))
+        if (ManagementHeadings.contains(t))
+            headings << t;
+    EXPECT_EQ(headings, ManagementHeadings);
+    // Sixteen pictures (the charts that leave none on the page leave none here) and the tables.
+    EXPECT_EQ(doc.parts.keys().filter(QStringLiteral("word/media/")).size(), 16);
+    QStringList tableTitles;
+    for (int i = 0; i + 1 < doc.body.size(); ++i)
+        if (!doc.body[i].isTable && doc.body[i + 1].isTable)
+            tableTitles << doc.body[i].paragraph.text().trimmed();
+    EXPECT_EQ(tableTitles, ManagementTables);
+    EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
     EXPECT_EQ(LogRows(LogInfo), 1);
     EXPECT_FALSE(progress.Visible);
 }
@@ -167,6 +255,15 @@ TEST_P(ReportPipelineTest, PowerPointRunSavesAPresentation)
         titles << s.title.join(' ');
     EXPECT_TRUE(titles.join('|').contains("一、成本分析")) << titles.join('|').toStdString();
     EXPECT_TRUE(titles.join('|').contains("三、营运能力分析"));
+    int pictures = 0;
+    int tables = 0;
+    for (const ProbeSlide &s : deck.slides) {
+        pictures += s.pictures;
+        tables += s.table.isEmpty() ? 0 : 1;
+    }
+    EXPECT_EQ(pictures, 16);
+    EXPECT_GT(tables, 0);
+    EXPECT_TRUE(MalformedParts(deck.parts).isEmpty());
 }
 
 TEST_P(ReportPipelineTest, OwnSaveFolderGetsTheCopyWithTheFileTagAndNothingOutsideIsDeleted)
@@ -402,7 +499,7 @@ TEST_P(ReportPipelineTest, NotesAppendixGoesToTheRunsOwnWriter)
     const QStringList texts = ReportPageTexts();
     const qsizetype notes = texts.indexOf("附注:");
     ASSERT_GT(notes, 0);
-    EXPECT_EQ(notes, texts.indexOf("三、营运能力分析") + 1);
+    EXPECT_EQ(notes, texts.indexOf(ManagementHeadings.last()) + 2);
     EXPECT_EQ(texts.value(notes + 1), "流动比率=流动资产合计/流动负债合计");
     EXPECT_EQ(texts.size() - notes - 1,
               Tdm::OpenSQL("select count(*) from DB_beizhu where ZbXuanZ = 'A'").asInteger(0, 0));

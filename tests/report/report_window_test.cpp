@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
+#include "exhibits/charts/chart_host.h"
 #include "report/forms/report_run_form.h"
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
@@ -26,10 +27,14 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QFile>
 #include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -65,9 +70,37 @@ bool Ascending(const QList<qsizetype> &Values)
     return true;
 }
 
+// Nothing but the notices of saved reports was said; those are forgotten.
+bool OnlySavedNotices(platform::MessageRecorder &Messages)
+{
+    for (const platform::MessageRecorder::Record &r : Messages.records())
+        if (!r.text.startsWith(QStringLiteral("报告已保存：")))
+            return false;
+    Messages.clear();
+    return true;
+}
+
 } // namespace
 
-class ReportWindowTest : public ReportWindowFixture {};
+class ReportWindowTest : public ReportWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ReportWindowFixture::SetUp();
+        ConnectTableCharts();
+    }
+
+    // The documents under the home folder that Run added.
+    static QStringList NewFiles(const QString &Pattern, const std::function<void()> &Run)
+    {
+        const QStringList before = FilesUnder(platform::homePath(QString()), Pattern);
+        Run();
+        QStringList after = FilesUnder(platform::homePath(QString()), Pattern);
+        for (const QString &f : before)
+            after.removeAll(f);
+        return after;
+    }
+};
 
 TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument)
 {
@@ -89,7 +122,7 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     auto *preview = control<QPushButton>(w, "BitBtn8");
     ASSERT_TRUE(preview->isEnabled());
     preview->click();
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
 
     QFile page(platform::homePath("html/report.html"));
     ASSERT_TRUE(page.exists());
@@ -187,7 +220,7 @@ TEST_P(ReportWindowTest, DuPontFormModuleAndViewReportAsANewUserReachesThem)
     // 明细分析 > 杜邦分析, then 分析预览: the module's chapter with its diagram.
     w.findChild<QAction *>(QStringLiteral("N_db"))->trigger();
     control<QPushButton>(w, "BitBtn8")->click();
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     QString html = page();
     html = html.mid(html.lastIndexOf("一、杜邦分析")); // after the contents
     EXPECT_TRUE(Ascending(Positions(html, {"一、杜邦分析", "(一)杜邦分析图", "tu1.bmp", "(二)", "(三)权益乘数",
@@ -199,7 +232,7 @@ TEST_P(ReportWindowTest, DuPontFormModuleAndViewReportAsANewUserReachesThem)
     ASSERT_TRUE(view && view->isEnabled());
     view->trigger();
     control<QPushButton>(w, "BitBtn8")->click();
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     html = page();
     EXPECT_FALSE(html.contains("前言"));
     EXPECT_TRUE(Ascending(Positions(html, {"一、实现利润分析", "三、资产结构分析", "十一、现金流量分析", "十二、杜邦分析"})))
@@ -239,7 +272,7 @@ TEST_P(ReportWindowTest, FreeReportWithTheRevenueChapterShowsTheMembersChangeWit
     w.findChild<QPushButton *>(QStringLiteral("BitBtn8"))->click();
     ASSERT_TRUE(model.ran());
     ASSERT_TRUE(ticked);
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
 
     const QStringList lines = ReportPageTexts();
     const QStringList first = Between(lines, "(一)" + FixtureName + "及下属各单位收入分析", "(二)");
@@ -263,6 +296,172 @@ TEST_P(ReportWindowTest, FreeReportWithTheRevenueChapterShowsTheMembersChangeWit
     EXPECT_TRUE(html.mid(block, table - block).contains(QStringLiteral(".bmp"))) << html.mid(block, table - block).toStdString();
     SetChartDrawer({});
     ReleaseForm10();
+}
+
+TEST_P(ReportWindowTest, ManagementReportModulesAndDuPontFromTheWindow)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    QFile::remove(platform::homePath("html/report.html"));
+
+    // 管理水平 → 分析预览: every section of the template with its paragraph, pictures and tables.
+    control<QToolButton>(w, "btnGuanLi")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+    auto *browser = w.findChild<QTextBrowser *>(QStringLiteral("mainBrower"));
+    ASSERT_NE(browser, nullptr);
+    const QString shown = browser->toPlainText();
+    const QStringList headings{"一、成本分析", "(一)成本构成情况", "(六)财务费用的变化情况", "二、资产结构分析",
+                               "(三)资产结构的变动情况", "三、营运能力分析", "(十五)固定资产周转天数变化原因"};
+    // Past the contents at the top, the body's headings in order.
+    const qsizetype body = shown.indexOf("前言", shown.indexOf("前言") + 1);
+    ASSERT_GT(body, 0) << shown.toStdString();
+    EXPECT_TRUE(Ascending(Positions(shown.mid(body), headings))) << shown.mid(body).toStdString();
+    EXPECT_TRUE(shown.contains("成本构成表(占成本费用总额的比例)"));
+    EXPECT_TRUE(shown.contains("营运能力指标表 单位(天)"));
+    // The pictures the page names are shown: the viewer has them as loaded images.
+    const QString html = browser->toHtml();
+    const qsizetype pictures = html.count("<img ");
+    EXPECT_GE(pictures, 10);
+    int loaded = 0;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QString name = it.fragment().charFormat().toImageFormat().name();
+                loaded += browser->document()->resource(QTextDocument::ImageResource, QUrl(name)).isValid() ? 1 : 0;
+            }
+    EXPECT_EQ(loaded, pictures);
+
+    // 导出Word and 导出PPT.
+    const QStringList documents = NewFiles("*.docx", [&] { control<QPushButton>(w, "BitBtn9")->click(); });
+    ASSERT_EQ(documents.size(), 1);
+    const DocxProbe doc = ReadDocxFile(documents[0]);
+    EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
+    EXPECT_GE(doc.tables().size(), 7);
+    EXPECT_EQ(doc.parts.keys().filter("word/media/").size(), pictures);
+    const QStringList decks = NewFiles("*.pptx", [&] { control<QPushButton>(w, "BitBtn10")->click(); });
+    ASSERT_EQ(decks.size(), 1);
+    const PptxProbe deck = ReadPptxFile(decks[0]);
+    EXPECT_TRUE(MalformedParts(deck.parts).isEmpty());
+    int slidePictures = 0;
+    for (const ProbeSlide &slide : deck.slides)
+        slidePictures += slide.pictures;
+    EXPECT_GE(slidePictures, int(pictures));
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+
+    // Module 现金流量: chapter 13 alone.
+    control<QToolButton>(w, "fcShapeBtn11")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+    const QString cash = browser->toPlainText();
+    EXPECT_TRUE(cash.contains("一、现金流量分析"));
+    EXPECT_TRUE(cash.contains("(八)自由现金流量分析"));
+    EXPECT_FALSE(cash.contains("二、"));
+
+    // Module 杜邦分析: its chapter as a Word document.
+    control<QToolButton>(w, "fcShapeBtn12")->click();
+    messages.clear();
+    const QStringList duPont = NewFiles("*.docx", [&] { control<QPushButton>(w, "BitBtn9")->click(); });
+    ASSERT_EQ(duPont.size(), 1);
+    EXPECT_TRUE(OnlySavedNotices(messages));
+}
+
+TEST_P(ReportWindowTest, FourAbilitiesFromTheToolbarToEveryOutput)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    control<QToolButton>(w, "btnCaiWuZhiBiao")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+    const QString shown = control<QTextBrowser>(w, "mainBrower")->toPlainText();
+    const qsizetype body = shown.lastIndexOf("一、实现利润指标");
+    EXPECT_TRUE(Ascending(Positions(shown.mid(body), {"一、实现利润指标", "成本构成变化情况表", "五、发展能力指标",
+                                                      "(三)资本增长性"})))
+        << shown.toStdString();
+
+    const QStringList documents = NewFiles("*.docx", [&] { control<QPushButton>(w, "BitBtn9")->click(); });
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_NE(ReadDocxFile(documents[0]).find("五、发展能力指标"), nullptr);
+    const QStringList decks = NewFiles("*.pptx", [&] { control<QPushButton>(w, "BitBtn10")->click(); });
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_TRUE(MalformedParts(ReadPptxFile(decks[0]).parts).isEmpty());
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+}
+
+TEST_P(ReportWindowTest, DiagnosisFiguresOpenAndCloseOnALink)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+
+    control<QToolButton>(w, "btnWenTiZhenDuan")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+    auto *browser = control<QTextBrowser>(w, "mainBrower");
+    ASSERT_NE(browser, nullptr);
+    const QString before = browser->toPlainText();
+    EXPECT_TRUE(before.contains("原因解释"));
+    EXPECT_FALSE(before.contains("营运资金需求"));
+
+    // The last link: the coordination area's amounts.
+    QString href;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor() && it.fragment().text() == u"原因解释")
+                href = it.fragment().charFormat().anchorHref();
+    ASSERT_FALSE(href.isEmpty());
+    browser->verticalScrollBar()->setValue(browser->verticalScrollBar()->maximum() / 2);
+    const int position = browser->verticalScrollBar()->value();
+    Q_EMIT browser->anchorClicked(QUrl(href));
+    EXPECT_TRUE(browser->toPlainText().contains("营运资金需求"));
+    EXPECT_EQ(browser->verticalScrollBar()->value(), position);
+    Q_EMIT browser->anchorClicked(QUrl(href));
+    EXPECT_FALSE(browser->toPlainText().contains("营运资金需求"));
+}
+
+TEST_P(ReportWindowTest, IndicatorReportFromTheMenu)
+{
+    Tdm::ExecSQL("update db_zhibiao set fd_zhibiao = 'A'");
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    auto *browser = control<QTextBrowser>(w, "mainBrower");
+    ASSERT_NE(browser, nullptr);
+
+    // 指标输出 → 指标表 → 分析预览: the module tables.
+    QAction *tables = control<QAction>(w, "N56");
+    ASSERT_TRUE(tables->isEnabled());
+    tables->trigger();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+    EXPECT_TRUE(browser->toPlainText().contains("实现利润增减变化表"));
+    EXPECT_TRUE(browser->toPlainText().contains("现金管理效率指标"));
+
+    // 国资委分析 → 导出Word: the assessment table.
+    control<QAction>(w, "N_GuoZiWeiFX")->trigger();
+    const QStringList documents = NewFiles("*.docx", [&] { control<QPushButton>(w, "BitBtn9")->click(); });
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+    ASSERT_EQ(documents.size(), 1);
+    const DocxProbe doc = ReadDocxFile(documents[0]);
+    ASSERT_EQ(doc.tables().size(), 1);
+    EXPECT_EQ(doc.tables()[0].textAt(1, 1), "考核指标");
+
+    // 指标表 again writes the module tables; a report-kind button leaves the indicator report.
+    tables->trigger();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(browser->toPlainText().contains("实现利润增减变化表"));
+    EXPECT_FALSE(browser->toPlainText().contains("国有资本保值增值率"));
+    control<QToolButton>(w, "SpeedButton1")->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+    EXPECT_FALSE(browser->toPlainText().contains("实现利润增减变化表"));
+    EXPECT_TRUE(browser->toPlainText().contains(Headings[0]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());
@@ -301,7 +500,7 @@ TEST_P(ReportWindowTest, DefaultModelIsKeptAndUsedByTheNextRun)
             kind->click();
         control<QPushButton>(w, "BitBtn8")->click();
         EXPECT_FALSE(unexpected.ran()) << "the model settings are not asked for";
-        EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+        EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
         QFile page(platform::homePath("html/report.html"));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         const QString html = platform::fromCp936(page.readAll());
@@ -330,7 +529,7 @@ TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
         control<QPushButton>(w, "BitBtn8")->click();
         ASSERT_TRUE(leave.ran()) << "the model settings are asked for";
     }
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     EXPECT_FALSE(QFile::exists(platform::homePath("html/report.html")));
 
     {
@@ -344,7 +543,7 @@ TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
         control<QPushButton>(w, "BitBtn8")->click();
         ASSERT_TRUE(choose.ran());
     }
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     QFile page(platform::homePath("html/report.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = platform::fromCp936(page.readAll());

@@ -56,6 +56,7 @@ public:
                              const dataset::DataSet &) override
     {
     }
+    void AddTextTable(const QString &, const QStringList &, const QList<QStringList> &) override {}
     std::vector<Table> Tables;
 };
 

@@ -161,7 +161,8 @@ TEST_P(NavigationTest, EntriesAndButtonsOfUnbuiltFormsStayDisabledUntilRegistere
                                  "mnuDeleteData", "mnuTrend", "mnuModelSettings", "mnuParamsAll", "N52", "N46", "N79"})
             EXPECT_FALSE(entry(w, name)->isEnabled()) << name;
         for (const char *name : {"mnuImportData", "mnuRptManagement", "N87", "N129", "mnuOfficeSettings", "N823",
-                                 "mnuDbConnection", "mnuCompany", "mnuIndicatorAnalysis"})
+                                 "mnuDbConnection", "mnuCompany", "mnuIndicatorAnalysis", "mnuIndicatorOutput", "N56",
+                                 "N_ShangShiFX", "N_GuoZiWeiFX"})
             EXPECT_TRUE(entry(w, name)->isEnabled()) << name;
         for (const char *name : {"SpeedButton5", "SpeedButton161", "SpeedButton9", "FlatButton1", "BitBtn8", "BitBtn9", "BitBtn10"})
             EXPECT_FALSE(w.findChild<QAbstractButton *>(QLatin1String(name))->isEnabled()) << name;
@@ -201,10 +202,11 @@ TEST_P(NavigationTest, MenuIsBuiltAsDesignedWithItsHiddenEntries)
     for (const char *hidden : {"mnuNewChildCompany", "mnuDataImport", "mnuMergeData",
                                "mnuIndicatorReport", "mnuPerformance", "addmul", "yuduandiyi", "N1041", "N1042",
                                "N_qijian", "N_ZDY", "mnuItemChoice", "mnuParamsCoordination", "mnuGenerateReport",
-                               "mnuCustomAnalysis", "N130", "N137", "N139", "N56", "N_ShangShiFX", "N_GuoZiWeiFX",
+                               "mnuCustomAnalysis", "N130", "N137", "N139", "mnuListedDataEntry", "mnuCommonIndicators",
                                "mnuPerformanceEvaluation"})
         EXPECT_FALSE(entry(w, hidden)->isVisible()) << hidden;
-    EXPECT_TRUE(entry(w, "N55")->isVisible());
+    for (const char *shown : {"N55", "N56", "N_ShangShiFX", "N_GuoZiWeiFX"})
+        EXPECT_TRUE(entry(w, shown)->isVisible()) << shown;
     EXPECT_FALSE(entry(w, "mnuParamsCoordination")->isEnabled());
     EXPECT_TRUE(entry(w, "mnuBackup")->isVisible());
     // Every visible entry of the first two levels has a right of its own.

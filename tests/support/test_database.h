@@ -18,6 +18,10 @@
 std::vector<appserver::Engine> testEngines();
 std::string engineName(appserver::Engine engine);
 
+// Loads every *.tsv of Folder (seed-file form) into the running database, each into the table its
+// file is named after, in file-name order.
+void LoadFixtureFolder(const QString &Folder);
+
 // A new, empty database of the given engine for one test; dropped again afterwards.
 // start() opens it as the running application server (schema and seed rows created).
 class TestDatabase {

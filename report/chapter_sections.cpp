@@ -1,0 +1,82 @@
+#include "report/chapter_sections.h"
+
+#include "report/chapter_frame.h"
+
+TSectionExhibit SectionChart(TReportChart Chart)
+{
+    return [Chart](TReportRun &Run, const QString &) { AddSectionChart(Run, DrawReportChart(Chart)); };
+}
+
+TSectionExhibit SectionTable(void (*Build)())
+{
+    return [Build](TReportRun &, const QString &) { Build(); };
+}
+
+TSectionExhibit SectionTable(TIncrementTable Table)
+{
+    return [Table](TReportRun &, const QString &) { BuildIncrementTable(Table); };
+}
+
+TItemText FixedText(const QString &Text)
+{
+    return [Text](QString &Out, TAnalysisContext &) { Out = Text; };
+}
+
+void WriteStandardSection(TReportRun &Run, const TStandardSection &Section, int EntryIndex, int SectionNumber)
+{
+    if (Section.Written && !Section.Written(Run)) {
+        LeaveOutSection(Run);
+        return;
+    }
+    WriteSectionHeading(Run, SectionNumber, Run.State.ChapterOrder.Titles.value(EntryIndex));
+    const QString paragraph = JoinItemTexts(Section.Texts, Run.Context);
+    Run.Writer.AddParagraph(paragraph);
+    for (const TSectionExhibit &exhibit : Section.Exhibits)
+        exhibit(Run, paragraph);
+}
+
+void RegisterStandardSections(int Code, const QList<TStandardSection> &Sections)
+{
+    QHash<int, TSectionWriter> &writers = reportParts().Sections[Code];
+    writers.clear();
+    for (const TStandardSection &section : Sections)
+        writers[section.Index] = [section](TReportRun &Run, int EntryIndex, int SectionNumber) {
+            WriteStandardSection(Run, section, EntryIndex, SectionNumber);
+        };
+}
+
+TReportStep StepHeading2(const QString &Text)
+{
+    return [Text](TReportRun &Run) { Run.Writer.AddHeading2(Text); };
+}
+
+TReportStep StepHeading3(const QString &Text)
+{
+    return [Text](TReportRun &Run) { Run.Writer.AddHeading3(Text); };
+}
+
+TReportStep StepParagraph(const QList<TItemText> &Items)
+{
+    return [Items](TReportRun &Run) { Run.Writer.AddParagraph(JoinItemTexts(Items, Run.Context)); };
+}
+
+TReportStep StepChart(TReportChart Chart)
+{
+    return [Chart](TReportRun &Run) { AddSectionChart(Run, DrawReportChart(Chart)); };
+}
+
+TReportStep StepTable(void (*Build)())
+{
+    return [Build](TReportRun &) { Build(); };
+}
+
+TReportStep StepTable(void (*Write)(TAnalysisContext &Context))
+{
+    return [Write](TReportRun &Run) { Write(Run.Context); };
+}
+
+void RunSteps(TReportRun &Run, const QList<TReportStep> &Steps)
+{
+    for (const TReportStep &step : Steps)
+        step(Run);
+}

@@ -1,0 +1,156 @@
+#include "report/diagnosis_report.h"
+
+#include "exhibits/tables_diagnosis.h"
+#include "exhibits/tables_ratio.h"
+#include "output/html_writer.h"
+#include "report/chapter_frame.h"
+#include "report/item_frame.h"
+#include "report/items_asset_structure.h"
+#include "report/items_cash_flow.h"
+#include "report/items_cost.h"
+#include "report/items_development_risk.h"
+#include "report/items_profit.h"
+#include "report/items_profitability.h"
+#include "report/items_solvency.h"
+#include "report/items_turnover.h"
+
+#include <algorithm>
+
+namespace {
+
+// The figures shown behind an evaluation on the page.
+enum class TDiagnosisExhibit {
+    Growth,     // the items run again; the growth table of the codes the last one named
+    Indicators, // a collector fills the exhibit buffer; its indicator table
+    Amounts,    // the cash-payment item run again; its amounts in the money unit
+};
+
+using TIndicatorCollector = void (*)(TAnalysisContext &, TExhibitBuffer &);
+
+struct TDiagnosisEvaluation {
+    QString Title; // after "(" and the numeral; starts with ")"
+    QList<TItemText> Items;
+    TDiagnosisExhibit Exhibit = TDiagnosisExhibit::Growth;
+    TIndicatorCollector Collect = nullptr;
+    // The paragraph is what the items give when run again (the cash-flow lead-in).
+    bool RunsAgain = false;
+};
+
+struct TDiagnosisArea {
+    QString Progress;
+    QString Title;
+    QList<TDiagnosisEvaluation> Evaluations;
+};
+
+TItemText DiagnosisDebtRisk(bool Mode)
+{
+    return [Mode](QString &Text, TAnalysisContext &Context) { GetDebtRiskText(Mode, Text, Context); };
+}
+
+// The funding-balance paragraph the cash-flow lead-in leaves for its chapter.
+void FundingBalanceText(QString &Text, TAnalysisContext &Context)
+{
+    GetActivityFundingBalanceText(Context);
+    Text = cashFlowState().CashFlowText2;
+}
+
+const QList<TDiagnosisArea> &DiagnosisAreas()
+{
+    using E = TDiagnosisExhibit;
+    static const QList<TDiagnosisArea> areas{
+        {QStringLiteral("正在生成资产结构诊断..."),
+         QStringLiteral("资产结构"),
+         {{QStringLiteral(")资产结构的合理性评价"), {GetAssetStructureVerdictText}, E::Growth}}},
+        {QStringLiteral("正在生成偿债能力诊断..."),
+         QStringLiteral("偿债能力"),
+         {{QStringLiteral(")偿债能力分析"),
+           {GetPaymentAbilityText, GetShortTermSolvencyChangeText, GetShortTermInterestText, DiagnosisDebtRisk(true)},
+           E::Indicators,
+           CollectSolvencyIndicators}}},
+        {QStringLiteral("正在生成盈利能力诊断..."),
+         QStringLiteral("盈利能力"),
+         {{QStringLiteral(")盈利能力分析"),
+           {GetInvestmentReturnChangeText, GetInvestmentVsOperatingReturnText},
+           E::Indicators,
+           CollectProfitabilityIndicators},
+          {QStringLiteral(")销售费用合理性评价"), {GetSellingExpenseEfficiencyText}, E::Growth},
+          {QStringLiteral(")管理费用合理性评价"), {GetAdminExpenseEfficiencyText}, E::Growth}}},
+        {QStringLiteral("正在生成营运能力诊断..."),
+         QStringLiteral("营运能力"),
+         {{QStringLiteral(")营运能力分析"), {GetOperatingCycleVerdictText}, E::Indicators,
+           CollectOperatingCapabilityIndicators},
+          {QStringLiteral(")经营业务情况评价"), {GetProfitAuthenticityText}, E::Growth},
+          {QStringLiteral(")存货"), {GetInventoryTurnoverDriversText}, E::Growth},
+          {QStringLiteral(")应收账款"), {GetReceivableTurnoverDriversText}, E::Growth},
+          {QStringLiteral(")资产周转"), {GetTotalAssetTurnoverText}, E::Indicators, CollectAssetTurnoverIndicators}}},
+        {QStringLiteral("正在生成经营协调性诊断..."),
+         QStringLiteral("经营协调性"),
+         {{QStringLiteral(")整体协调性"), {GetCashPaymentAbilityText, GetOverallCoordinationText}, E::Amounts}}},
+        {QStringLiteral("正在生成经营风险诊断..."),
+         QStringLiteral("经营风险"),
+         {{QStringLiteral(")经营风险分析"), {GetOperatingRiskText, DiagnosisDebtRisk(false)}, E::Growth}}},
+        {QStringLiteral("正在生成现金状况诊断..."),
+         QStringLiteral("现金状况"),
+         {{QStringLiteral(")现金流动的协调性"), {FundingBalanceText}, E::Growth, nullptr, true}}},
+    };
+    return areas;
+}
+
+// The hidden exhibit of an evaluation on the page.
+void WriteProblemExhibit(TReportRun &Run, TOut2Html &Page, const TDiagnosisEvaluation &Evaluation)
+{
+    switch (Evaluation.Exhibit) {
+    case TDiagnosisExhibit::Growth:
+        // Every item of the slot runs again; the codes the last one names make the table.
+        JoinItemTexts(Evaluation.Items, Run.Context);
+        BuildItemGrowthTable(exhibitBuffer().ExhibitItemCodes);
+        break;
+    case TDiagnosisExhibit::Indicators:
+        Evaluation.Collect(Run.Context, exhibitBuffer());
+        BuildDiagnosisIndicatorTable();
+        break;
+    case TDiagnosisExhibit::Amounts: {
+        QString ignored;
+        GetCashPaymentAbilityText(ignored, Run.Context);
+        BuildDiagnosisIndicatorTable(TDiagnosisValues::Amounts);
+        break;
+    }
+    }
+    Page.AddProblemExhibits();
+}
+
+} // namespace
+
+void WriteDiagnosisReport(TReportRun &Run)
+{
+    RefreshPeriodLabels(TLabelForm::Flow, Run.AnalysisEntry, Run.CompareEntries, Run.Context);
+    int chapter = 1;
+    for (const TDiagnosisArea &area : DiagnosisAreas()) {
+        SweepProgress(Run.Progress, area.Progress, 100);
+        QStringList slots;
+        for (const TDiagnosisEvaluation &evaluation : area.Evaluations)
+            slots << JoinItemTexts(evaluation.Items, Run.Context);
+        if (std::all_of(slots.cbegin(), slots.cend(), [](const QString &s) { return s.isEmpty(); }))
+            continue;
+        Run.Writer.AddHeading1(NumberToChineseNumeral(chapter) + QStringLiteral("、") + area.Title);
+        int number = 1;
+        for (qsizetype i = 0; i < area.Evaluations.size(); ++i) {
+            if (slots[i].isEmpty())
+                continue;
+            const TDiagnosisEvaluation &evaluation = area.Evaluations[i];
+            Run.Writer.AddHeading2(u'(' + NumberToChineseNumeral(number) + evaluation.Title);
+            Run.Writer.AddParagraph(evaluation.RunsAgain ? JoinItemTexts(evaluation.Items, Run.Context) : slots[i]);
+            if (TOut2Html *page = Run.Writer.Html())
+                WriteProblemExhibit(Run, *page, evaluation);
+            ++number;
+        }
+        ++chapter;
+    }
+    if (chapter == 1)
+        Run.Notice = QStringLiteral("未发现问题。");
+}
+
+void RegisterDiagnosisReport()
+{
+    reportParts().WholeReports[TReportKind::Diagnosis] = WriteDiagnosisReport;
+}

@@ -1,0 +1,90 @@
+#include "report/forms/problem_page_view.h"
+
+#include <QHash>
+#include <QObject>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace {
+
+const QString ProblemScheme = QStringLiteral("morvex-problem");
+
+// The page with its blocks taken out, and which of them are open.
+class ProblemPage final : public QObject {
+public:
+    explicit ProblemPage(QTextBrowser *Browser) : QObject(Browser), m_browser(Browser)
+    {
+        setObjectName(QStringLiteral("ProblemPage"));
+        connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &Url) { clicked(Url); });
+    }
+
+    void show(const QString &Html)
+    {
+        static const QRegularExpression block(
+            QStringLiteral(R"(<span id = '(Wenti\d+)' style="display:none">(.*?)</span>)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression button(
+            QStringLiteral(R"(<input type="button" value="原因解释"\s+onclick=display\('(Wenti\d+)'\)>)"));
+        m_blocks.clear();
+        m_open.clear();
+        QString page = Html;
+        for (QRegularExpressionMatch m = block.match(page); m.hasMatch(); m = block.match(page, m.capturedStart())) {
+            m_blocks.insert(m.captured(1), m.captured(2));
+            page.replace(m.capturedStart(), m.capturedLength(), Placeholder(m.captured(1)));
+        }
+        page.replace(button, QStringLiteral(R"(<a href="%1:\1">原因解释</a>)").arg(ProblemScheme));
+        m_page = page;
+        // Links are followed here: the problem links toggle, the contents links scroll.
+        m_browser->setOpenLinks(m_blocks.isEmpty());
+        render();
+    }
+
+private:
+    static QString Placeholder(const QString &Id) { return QStringLiteral("<!--problem:%1-->").arg(Id); }
+
+    void render()
+    {
+        QString html = m_page;
+        for (auto it = m_blocks.cbegin(); it != m_blocks.cend(); ++it)
+            html.replace(Placeholder(it.key()), m_open.contains(it.key()) ? it.value() : QString());
+        const int position = m_browser->verticalScrollBar()->value();
+        m_browser->setHtml(html);
+        m_browser->verticalScrollBar()->setValue(position);
+    }
+
+    void clicked(const QUrl &Url)
+    {
+        if (m_blocks.isEmpty())
+            return; // the browser follows the link itself
+        if (Url.scheme() == ProblemScheme) {
+            const QString id = Url.path();
+            if (m_open.contains(id))
+                m_open.remove(id);
+            else
+                m_open.insert(id);
+            render();
+        } else if (Url.isRelative() && Url.path().isEmpty() && Url.hasFragment()) {
+            m_browser->scrollToAnchor(Url.fragment());
+        } else {
+            m_browser->setSource(Url);
+        }
+    }
+
+    QTextBrowser *m_browser;
+    QString m_page;
+    QHash<QString, QString> m_blocks;
+    QSet<QString> m_open;
+};
+
+} // namespace
+
+void ShowReportPage(QTextBrowser *Browser, const QString &Html)
+{
+    auto *page = Browser->findChild<ProblemPage *>(QStringLiteral("ProblemPage"), Qt::FindDirectChildrenOnly);
+    if (!page)
+        page = new ProblemPage(Browser);
+    page->show(Html);
+}

@@ -1,0 +1,70 @@
+#include "report/four_abilities_report.h"
+
+#include "exhibits/tables_development.h"
+#include "exhibits/tables_income.h"
+#include "exhibits/tables_ratio.h"
+#include "report/chapter_frame.h"
+#include "report/chapter_sections.h"
+#include "report/item_frame.h"
+#include "report/items_liquidity.h"
+#include "report/items_profit.h"
+#include "report/items_profitability.h"
+#include "report/items_solvency.h"
+#include "report/items_turnover.h"
+
+namespace {
+
+struct TAbilitiesChapter {
+    QString Progress;
+    QString Title;
+    QList<TReportStep> Steps;
+};
+
+const QList<TAbilitiesChapter> &AbilitiesChapters()
+{
+    static const QList<TAbilitiesChapter> chapters{
+        {QStringLiteral("正在生成实现利润指标..."),
+         QStringLiteral("实现利润指标"),
+         {StepTable(BuildProfitChangeTable), StepParagraph({GetTotalProfitText, GetProfitAuthenticityText}),
+          StepTable(BuildCostToRevenueTable)}},
+        {QStringLiteral("正在生成盈利能力指标..."),
+         QStringLiteral("盈利能力指标"),
+         {StepTable(BuildProfitabilityTable), StepParagraph({GetProfitabilitySummaryText}),
+          StepChart(TReportChart::OperatingProfit), StepParagraph({GetOperatingProfitText, GetOperatingProfitDriversText})}},
+        {QStringLiteral("正在生成偿债能力指标..."),
+         QStringLiteral("偿债能力指标"),
+         {StepTable(BuildSolvencyTable), StepHeading2(QStringLiteral("(一)流动比率")),
+          StepParagraph({FixedText(QStringLiteral("从变化情况来看，")), GetCurrentRatioChangeText, GetCurrentRatioDriversText, GetCurrentRatioLevelText}),
+          StepHeading2(QStringLiteral("(二)付息能力")), StepParagraph({GetInterestCoverageText})}},
+        {QStringLiteral("正在生成营运能力指标..."),
+         QStringLiteral("营运能力指标"),
+         {StepTable(BuildAssetTurnoverTable), StepHeading2(QStringLiteral("(一)总资产周转天数")),
+          StepParagraph({GetTotalAssetTurnoverText}), StepTable(BuildOperatingCapabilityTable),
+          StepHeading2(QStringLiteral("(二)营业周期")), StepParagraph({GetOperatingCycleVerdictText})}},
+        {QStringLiteral("正在生成发展能力指标..."),
+         QStringLiteral("发展能力指标"),
+         {StepTable(BuildDevelopmentCapabilityTable), StepHeading2(QStringLiteral("(一)销售收入增长率")),
+          StepParagraph({GetSalesGrowthTrendText}), StepHeading2(QStringLiteral("(二)净利润增长率")),
+          StepParagraph({GetNetProfitGrowthTrendText}), StepChart(TReportChart::NetProfit),
+          StepHeading2(QStringLiteral("(三)资本增长性")), StepParagraph({GetEquityGrowthTrendText})}},
+    };
+    return chapters;
+}
+
+} // namespace
+
+void WriteFourAbilitiesReport(TReportRun &Run)
+{
+    RefreshPeriodLabels(TLabelForm::Flow, Run.AnalysisEntry, Run.CompareEntries, Run.Context);
+    int number = 1;
+    for (const TAbilitiesChapter &chapter : AbilitiesChapters()) {
+        SweepProgress(Run.Progress, chapter.Progress, 100);
+        Run.Writer.AddHeading1(NumberToChineseNumeral(number++) + QStringLiteral("、") + chapter.Title);
+        RunSteps(Run, chapter.Steps);
+    }
+}
+
+void RegisterFourAbilitiesReport()
+{
+    reportParts().WholeReports[TReportKind::FourAbilities] = WriteFourAbilitiesReport;
+}

@@ -299,7 +299,8 @@ void TDataInputForm::openWorkbook(const QString &Path)
 
 void TDataInputForm::sheetChanged(int Index)
 {
-    BitBtn5->setEnabled(Index >= 0);
+    if (Index >= 0)
+        BitBtn5->setEnabled(true);
 }
 
 void TDataInputForm::copySheetClicked()

@@ -8,6 +8,6 @@
 inline const QString FixtureCode = QStringLiteral("100001");
 inline const QString FixtureName = QStringLiteral("华信机械有限公司");
 
-// Loads every *.tsv of Folder into the table its file is named after, in file-name order (test_database.cpp).
+// Loads every *.tsv of Folder into the table its file is named after, in file-name order.
 void LoadFixtureFolder(const QString &Folder);
 QString ReportFixtureFolder();

@@ -5,6 +5,8 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "shell/company_tree.h"
+#include "shell/current_user.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -201,3 +203,39 @@ TEST_P(DataInputFormTest, RefusesADamagedWorkbookAndAsksForASheet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataInputFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// As a new user meets it: the sample company loaded, the company cache written as Morvex writes it
+// when it builds its tree, 导入数据 handing the company over; a LibreOffice-made balance sheet of
+// it (.xls) opens, copies and splits.
+class SampleCompanyImportTest : public DataInputFormTest {};
+
+TEST_P(SampleCompanyImportTest, TheHandedOverSampleCompanyOpensCopiesAndSplitsItsBalanceSheet)
+{
+    LoadFixtureFolder(ReportFixtureFolder());
+    FuserInf admin;
+    admin.Id = 1;
+    admin.Jibie = QStringLiteral("1");
+    CacheOrganisations();
+    CacheCompanies(admin, 1);
+    const QString id = appserver::AppServer::database()
+                           .query(QStringLiteral("select id from corp where corpcode = ?"), {FixtureCode})
+                           .asString(0, 0);
+    handOver(id);
+
+    MessageRecorder messages;
+    auto form = openWindow(workbook(QStringLiteral("devuz/balance_100001.xls")));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(form->importCorpCode(), FixtureCode);
+    EXPECT_EQ(control<QLineEdit>(*form, "FlatEdit1")->text(), FixtureName);
+    control<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    EXPECT_EQ(form->gridRows().size(), 5);
+    control<QLineEdit>(*form, "Edit5")->setText(QStringLiteral("D"));
+    control<QPushButton>(*form, "BitBtn4")->click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(column(*form, 0).size(), 10);
+    EXPECT_EQ(form->gridRows()[9].mid(0, 3), (QStringList{QStringLiteral("负债和所有者权益合计"), QStringLiteral("18000000"),
+                                                          QStringLiteral("20134500.5")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SampleCompanyImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,7 +1,9 @@
 #include "data_input_form.h"
 
 #include "devuz/sheet_copy.h"
+#include "input_more_form.h"
 #include "platform/home_folder.h"
+#include "statements/periods.h"
 #include "platform/message_box.h"
 #include "shell/forms/guarded_call.h"
 
@@ -169,14 +171,8 @@ void TDataInputForm::buildControls()
 
     auto *periods = new QGroupBox(QStringLiteral("月或季"));
     auto *periodGrid = new QGridLayout(periods);
-    QStringList captions;
-    for (int m = 1; m <= 12; ++m)
-        captions << QStringLiteral("%1月").arg(m);
-    for (int q = 1; q <= 4; ++q)
-        captions << QStringLiteral("%1季度").arg(q);
-    captions << QStringLiteral("上半年") << QStringLiteral("下半年") << QStringLiteral("年终");
     for (int i = 0; i < 19; ++i) {
-        auto *box = new QCheckBox(captions[i]);
+        auto *box = new QCheckBox(statements::periodBoxCaption(i + 1));
         box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         periodGrid->addWidget(box, i / 10, i % 10);
         m_periodBoxes[i] = box;
@@ -221,6 +217,7 @@ void TDataInputForm::buildControls()
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TDataInputForm::showGridMenu);
     connect(ComboBox3, &QComboBox::currentIndexChanged, this, &TDataInputForm::statementTypeChanged);
     connect(ComboBox5, &QComboBox::activated, this, &TDataInputForm::formatChosen);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { importClicked(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -469,4 +466,74 @@ void TDataInputForm::formatChosen(int Index)
         return;
     m_settings.FormatSetting = ComboBox5->itemText(Index);
     devuz::WriteFormatSetting(platform::setupFilePath(), m_settings.FormatSetting);
+}
+
+devuz::TImportJob TDataInputForm::importJob() const
+{
+    devuz::TImportJob job;
+    job.CorpId = m_company.Id;
+    job.CorpCode = m_company.Code;
+    job.CorpName = m_company.Name;
+    job.Year = QString::number(SpinEdit1->value());
+    job.Type = ComboBox3->currentIndex();
+    job.Format = ComboBox5->currentIndex();
+    job.Unit = ComboBox4->currentIndex();
+    for (int p = 0; p < 19; ++p)
+        job.Periods[p] = m_periodBoxes[p]->isChecked();
+    job.StartRow = SpinEdit2->value();
+    job.Interest = Edit1->text();
+    job.Grid = gridRows();
+    return job;
+}
+
+void TDataInputForm::importClicked()
+{
+    const QStringList columns = gridColumns();
+    if (!columns.isEmpty() && columns.first() != u"A")
+        throw std::runtime_error(QStringLiteral("找不到字段“A”。").toStdString());
+    const devuz::TImportJob job = importJob();
+    const auto ask = [this](const QString &Question) {
+        return platform::showMessage(Question, QStringLiteral("提示"), MsgIcon::Question, MsgButton::Yes | MsgButton::No,
+                                     MsgButton::No, this)
+               == MsgButton::Yes;
+    };
+    devuz::TImportResult result;
+    std::optional<devuz::ImportRefused> refused;
+    {
+        DevUzWaitCursor wait;
+        try {
+            result = devuz::RunImport(job, ask, [this](int Percent) { ProgressBar1->setValue(Percent); });
+        } catch (const devuz::ImportRefused &e) {
+            refused = e;
+        } catch (...) {
+            ProgressBar1->setValue(0);
+            throw;
+        }
+    }
+    if (refused) {
+        platform::showMessage(refused->text(), QStringLiteral("提示"),
+                              refused->kind == devuz::ImportRefused::Box::Warning ? MsgIcon::Warning : MsgIcon::Error,
+                              MsgButton::Ok, MsgButton::Ok, this);
+        return;
+    }
+    ProgressBar1->setValue(0);
+    Edit1->setText(QStringLiteral("0.00"));
+    switch (result.kind) {
+    case devuz::TImportResult::Kind::Complete:
+        platform::showMessage(QStringLiteral("数据导入完全成功！！"), QStringLiteral("提示"), MsgIcon::Information,
+                              MsgButton::Ok, MsgButton::Ok, this);
+        break;
+    case devuz::TImportResult::Kind::Remembered:
+    case devuz::TImportResult::Kind::Repeated:
+        platform::showMessage(QStringLiteral("数据成功导入！！"), QStringLiteral("提示"), MsgIcon::Information,
+                              MsgButton::Ok, MsgButton::Ok, this);
+        break;
+    case devuz::TImportResult::Kind::Matching: {
+        TInputMoreForm matching(result.target, result.UnmatchedItems, result.UnmatchedRowNames, this);
+        matching.exec();
+        // Back in the import window: an empty grid, this year, 元 and the remembered format.
+        resetWindow();
+        break;
+    }
+    }
 }

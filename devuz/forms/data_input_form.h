@@ -6,6 +6,7 @@
 
 #include "devuz/devuz_settings.h"
 #include "devuz/scratch_table.h"
+#include "devuz/statement_import.h"
 #include "office/workbook_reader.h"
 
 #include <QStringList>
@@ -76,6 +77,8 @@ private:
     void splitClicked();
     void statementTypeChanged();
     void formatChosen(int Index);
+    void importClicked();
+    devuz::TImportJob importJob() const;
 
     void reloadScratchGrid();
     void loadGrid(const QString &Columns);

@@ -1,7 +1,9 @@
 // DevUz's sheet copy on SQLite: a workbook of 300 rows by 30 columns (an item name and 29
 // amounts a row) read, its rows shaped and stored in the scratch table.
 #include "appserver/app_server.h"
+#include "devuz/item_matcher.h"
 #include "devuz/scratch_table.h"
+#include "devuz/statement_import.h"
 #include "devuz/sheet_copy.h"
 #include "office/workbook_reader.h"
 #include "office/xlsx_workbook.h"
@@ -50,6 +52,34 @@ void BM_DevUzCopySheet(benchmark::State &state)
         appserver::AppServer::start(*previous);
 }
 
+// The matching pass: a template of 60 items against a sheet of 300 rows, most of which no item
+// takes, so nearly every item tries every row (about 18,000 matcher calls).
+void BM_DevUzMatchItems(benchmark::State &state)
+{
+    static const char *const known[] = {"货币资金", "应收账款", "其他应收款", "预付账款", "存货", "流动资产合计",
+                                        "长期投资合计", "固定资产原价", "减：累计折旧", "固定资产净值", "无形资产",
+                                        "资产总计", "短期借款", "应付账款", "预收账款", "应付工资", "应交税金",
+                                        "其他应付款", "流动负债合计", "长期借款", "负债合计", "实收资本",
+                                        "资本公积", "盈余公积", "未分配利润", "所有者权益合计", "负债及所有者权益"};
+    QList<QPair<QString, QString>> items;
+    for (int i = 0; i < 60; ++i) {
+        const QString name = i < int(std::size(known)) ? QString::fromUtf8(known[i]) : QStringLiteral("其他项目%1").arg(i);
+        items.append({QString::number(100000 + i), name});
+    }
+    QStringList rows;
+    for (int r = 0; r < 300; ++r)
+        rows << (r % 20 == 0 && r / 20 < int(std::size(known)) ? QStringLiteral("  %1 ").arg(QString::fromUtf8(known[r / 20]))
+                                                                : QStringLiteral("明细行%1：说明").arg(r));
+    int matched = 0;
+    for (auto _ : state) {
+        const devuz::TMatchPass pass = devuz::MatchItems(items, rows, QStringLiteral("资产负债表"));
+        matched = int(pass.CodesByName.size());
+        benchmark::DoNotOptimize(matched);
+    }
+    state.counters["matched"] = matched;
+}
+
 } // namespace
 
 BENCHMARK(BM_DevUzCopySheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DevUzMatchItems)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,6 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
-#include "shell/company_tree.h"
-#include "shell/current_user.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -211,16 +209,7 @@ class SampleCompanyImportTest : public DataInputFormTest {};
 
 TEST_P(SampleCompanyImportTest, TheHandedOverSampleCompanyOpensCopiesAndSplitsItsBalanceSheet)
 {
-    LoadFixtureFolder(ReportFixtureFolder());
-    FuserInf admin;
-    admin.Id = 1;
-    admin.Jibie = QStringLiteral("1");
-    CacheOrganisations();
-    CacheCompanies(admin, 1);
-    const QString id = appserver::AppServer::database()
-                           .query(QStringLiteral("select id from corp where corpcode = ?"), {FixtureCode})
-                           .asString(0, 0);
-    handOver(id);
+    handOverSampleCompany();
 
     MessageRecorder messages;
     auto form = openWindow(workbook(QStringLiteral("devuz/balance_100001.xls")));

@@ -5,10 +5,14 @@
 
 #include "test_database.h"
 
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "dataset/dataset.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "shell/company_tree.h"
+#include "shell/current_user.h"
 
 #include <QApplication>
 
@@ -33,6 +37,22 @@ protected:
     void handOver(const QString &Id = QString::number(kCorpId))
     {
         platform::IniFile(platform::setupFilePath()).writeString(QStringLiteral("devuz"), QStringLiteral("devuz"), Id);
+    }
+    // The sample company loaded, the company cache written as Morvex writes it when it builds its
+    // tree, and 导入数据 handing the company over; its id.
+    QString handOverSampleCompany()
+    {
+        LoadFixtureFolder(ReportFixtureFolder());
+        FuserInf admin;
+        admin.Id = 1;
+        admin.Jibie = QStringLiteral("1");
+        CacheOrganisations();
+        CacheCompanies(admin, 1);
+        const QString id = appserver::AppServer::database()
+                               .query(QStringLiteral("select id from corp where corpcode = ?"), {FixtureCode})
+                               .asString(0, 0);
+        handOver(id);
+        return id;
     }
     static QString workbook(const QString &Name)
     {

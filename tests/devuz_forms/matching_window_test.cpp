@@ -6,8 +6,6 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
-#include "shell/company_tree.h"
-#include "shell/current_user.h"
 #include "statements/statement_grid.h"
 
 #include <QComboBox>
@@ -149,15 +147,7 @@ class NewUserImportTest : public DevUzFormsTest {};
 
 TEST_P(NewUserImportTest, ImportsTheSampleCompanysIncomeStatementOf2009)
 {
-    LoadFixtureFolder(ReportFixtureFolder());
-    FuserInf admin;
-    admin.Id = 1;
-    admin.Jibie = QStringLiteral("1");
-    CacheOrganisations();
-    CacheCompanies(admin, 1);
-    const QString id =
-        formsDb().query(QStringLiteral("select id from corp where corpcode = ?"), {FixtureCode}).asString(0, 0);
-    handOver(id);
+    const QString id = handOverSampleCompany();
 
     MessageRecorder messages;
     TDataInputForm form;

@@ -119,7 +119,8 @@ void updateValues(appserver::Database &Db, const TImportTarget &Target, const QS
     }
     params << Target.CorpCode << Target.Year << Name;
     Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
-                   + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_name = ?"),
+                   + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_name = ? and ")
+                   + NotSupplementaryCondition(),
                params);
 }
 
@@ -474,7 +475,8 @@ TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSame
     const TMatchPass pass = MatchItems(items, names, StatementTypes()[Job.Type], Progress);
     for (const auto &coded : pass.CodesByName)
         db.execute(QStringLiteral("update ") + target.Table
-                       + QStringLiteral(" set fd_code = ?, fd_flag = '1' where fd_date = ? and fd_name = ? and fd_comcode = ?"),
+                       + QStringLiteral(" set fd_code = ?, fd_flag = '1' where fd_date = ? and fd_name = ? and fd_comcode = ? and ")
+                       + NotSupplementaryCondition(),
                    {coded.second, Job.Year, coded.first, Job.CorpCode});
     result.UnmatchedItems = pass.UnmatchedItems;
     result.UnmatchedRowNames = pass.UnmatchedRowNames;

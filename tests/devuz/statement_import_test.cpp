@@ -249,10 +249,16 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
     // the pairs are forgotten), and 撤消 keeps that row.
     db().execute(QStringLiteral("insert into db_lir (fd_code, fd_name, fd_date, fd_comcode, fd_flag, fd_year) "
                                 "values ('490001', '非经常性损益项目合计（元）', '2011', '100001', 'A', 3)"));
-    const TImportResult third = run(incomeJob(QStringLiteral("2011")), false, &asked);
+    TImportJob job2011 = incomeJob(QStringLiteral("2011"));
+    job2011.Grid.append({QStringLiteral("非经常性损益项目合计（元）"), QStringLiteral("1"), QStringLiteral("90000")});
+    const TImportResult third = run(job2011, false, &asked);
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(third.kind, TImportResult::Kind::Matching);
     EXPECT_EQ(count(QStringLiteral("select count(*) from Match")), 0);
+    // A repeat updates the sheet's row of that name, never the supplementary one.
+    EXPECT_EQ(run(job2011).kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011' and fd_year = 9")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011' and fd_year = 3 and fd_flag = 'A'")), 1);
     UndoImport(third.target);
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011'")), 1);
     EXPECT_EQ(row("db_lir", "2011", QStringLiteral("非经常性损益项目合计（元）")).value(0), QStringLiteral("490001"));

@@ -185,6 +185,15 @@ QList<TableDef> systemTables()
                   {intCol("CorpID"), textCol("TableType", 50), textCol("idate")},
                   {{"ix_corptable_corpid_idate", {"CorpID", "idate"}}}};
 
+    // Pairs of template item and workbook row name that the user confirmed in DevUz's matching
+    // window, per company (its code, a text such as R001) and statement table; one pair per
+    // company, table and template item. ExternalItem is empty when the sheet has no such row.
+    t << TableDef{"Match",
+                  {textCol("Id", 50), textCol("InternalItem", 200), textCol("ExternalItem", 200),
+                   textCol("TableName", 50)},
+                  {{"ix_match_id_table", {"Id", "TableName"}, false, 10}},
+                  10};
+
     // Default analysis thresholds of each industry, copied to its companies.
     t << TableDef{"Parameters",
                   QList<ColumnDef>{intCol("VocationID"), textCol("ParamCode")} + tenValues(),

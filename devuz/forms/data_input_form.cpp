@@ -1,0 +1,539 @@
+#include "data_input_form.h"
+
+#include "devuz/sheet_copy.h"
+#include "input_more_form.h"
+#include "platform/home_folder.h"
+#include "statements/periods.h"
+#include "platform/message_box.h"
+#include "shell/forms/guarded_call.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using platform::MsgButton;
+using platform::MsgIcon;
+
+namespace {
+
+// The wait cursor for the length of one action.
+struct DevUzWaitCursor {
+    DevUzWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~DevUzWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// A plain box with OK, captioned with the program's title.
+void devuzPlainMessage(const QString &Text, QWidget *Parent)
+{
+    platform::showMessage(Text, QString(), MsgIcon::None, MsgButton::Ok, MsgButton::Ok, Parent);
+}
+
+QString columnLetter(int Column)
+{
+    return devuz::ScratchColumnNames()[Column];
+}
+
+} // namespace
+
+TDataInputForm::TDataInputForm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DataInputForm"));
+    setWindowTitle(QStringLiteral("数据导入"));
+    m_shownColumns.fill(true);
+    buildControls();
+
+    m_settings = devuz::ReadDevUzSettings(platform::setupFilePath());
+    try {
+        if (m_settings.SetupExists)
+            if (const auto company = devuz::FindHandedCompany(platform::homeFolder(), m_settings.HandOverCorpId))
+                m_company = *company;
+    } catch (const std::exception &e) {
+        ShowApplicationError(e, this);
+    }
+    FlatEdit1->setText(m_company.Name);
+    if (m_company.Code.isEmpty())
+        platform::showMessage(QStringLiteral("请通过主程序进入。"), QStringLiteral("导入数据"), MsgIcon::Error,
+                              MsgButton::Ok, MsgButton::Ok, this);
+}
+
+TDataInputForm::~TDataInputForm()
+{
+    if (m_scratch)
+        m_scratch->drop();
+}
+
+void TDataInputForm::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+
+    // Upper panel: workbook, sheet, split.
+    auto *upper = new QGridLayout;
+    root->addLayout(upper);
+    upper->addWidget(new QLabel(QStringLiteral("文件名")), 0, 0);
+    Edit9 = new QLineEdit;
+    Edit9->setObjectName(QStringLiteral("Edit9"));
+    Edit9->setReadOnly(true);
+    upper->addWidget(Edit9, 0, 1, 1, 4);
+    BitBtn1 = new QPushButton(QStringLiteral("****"));
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    upper->addWidget(BitBtn1, 0, 5);
+    upper->addWidget(new QLabel(QStringLiteral("文件页")), 1, 0);
+    ComboBox1 = new QComboBox;
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    upper->addWidget(ComboBox1, 1, 1, 1, 4);
+    BitBtn5 = new QPushButton(QStringLiteral("打开"));
+    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    BitBtn5->setEnabled(false);
+    upper->addWidget(BitBtn5, 1, 5);
+    C_line2 = new QCheckBox(QStringLiteral("分列"));
+    C_line2->setObjectName(QStringLiteral("C_line2"));
+    C_line2->setEnabled(false);
+    upper->addWidget(C_line2, 2, 0);
+    upper->addWidget(new QLabel(QStringLiteral("列从")), 2, 1);
+    Edit5 = new QLineEdit;
+    Edit5->setObjectName(QStringLiteral("Edit5"));
+    Edit5->setMaxLength(1);
+    Edit5->setMaximumWidth(40);
+    upper->addWidget(Edit5, 2, 2);
+    upper->addWidget(new QLabel(QStringLiteral("起分")), 2, 3);
+    BitBtn4 = new QPushButton(QStringLiteral("开始"));
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    upper->addWidget(BitBtn4, 2, 4);
+
+    // The grid of the scratch table, editable in place, with its column menu.
+    DBGrid1 = new QTableView;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_model = new QStandardItemModel(this);
+    DBGrid1->setModel(m_model);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    root->addWidget(DBGrid1, 1);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Nn1 = PopupMenu1->addAction(QStringLiteral("删除"));
+    Nn1->setObjectName(QStringLiteral("Nn1"));
+    PopupMenu1->addSeparator();
+    for (int c = 0; c < 16; ++c) {
+        QAction *a = PopupMenu1->addAction(QString());
+        a->setObjectName(columnLetter(c) + QStringLiteral("1"));
+        connect(a, &QAction::triggered, this, [this, c] { RunGuarded(this, [&] { columnMenuClicked(c); }); });
+        m_columnActions[c] = a;
+    }
+    resetColumnMenu();
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    root->addWidget(ProgressBar1);
+
+    // Lower panel: what the import writes.
+    auto *lower = new QGridLayout;
+    root->addLayout(lower);
+    lower->addWidget(new QLabel(QStringLiteral("年份")), 0, 0);
+    SpinEdit1 = new QSpinBox;
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(1990, 2050);
+    lower->addWidget(SpinEdit1, 0, 1);
+    lower->addWidget(new QLabel(QStringLiteral("表类型")), 0, 2);
+    ComboBox3 = new QComboBox;
+    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    ComboBox3->addItems(devuz::StatementTypes());
+    ComboBox3->setCurrentIndex(-1);
+    lower->addWidget(ComboBox3, 0, 3);
+    lower->addWidget(new QLabel(QStringLiteral("单位")), 0, 4);
+    ComboBox4 = new QComboBox;
+    ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
+    ComboBox4->addItems({QStringLiteral("元"), QStringLiteral("千元"), QStringLiteral("万元"), QStringLiteral("亿")});
+    lower->addWidget(ComboBox4, 0, 5);
+    lower->addWidget(new QLabel(QStringLiteral("格式")), 0, 6);
+    ComboBox5 = new QComboBox;
+    ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
+    ComboBox5->addItems({QStringLiteral("新表格式"), QStringLiteral("旧表格式")});
+    lower->addWidget(ComboBox5, 0, 7);
+
+    auto *periods = new QGroupBox(QStringLiteral("月或季"));
+    auto *periodGrid = new QGridLayout(periods);
+    for (int i = 0; i < 19; ++i) {
+        auto *box = new QCheckBox(statements::periodBoxCaption(i + 1));
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        periodGrid->addWidget(box, i / 10, i % 10);
+        m_periodBoxes[i] = box;
+    }
+    m_periodBoxes[18]->setChecked(true);
+    lower->addWidget(periods, 1, 0, 1, 8);
+
+    lower->addWidget(new QLabel(QStringLiteral("开始导入行号")), 2, 0);
+    SpinEdit2 = new QSpinBox;
+    SpinEdit2->setObjectName(QStringLiteral("SpinEdit2"));
+    SpinEdit2->setRange(0, 10000);
+    lower->addWidget(SpinEdit2, 2, 1);
+    Label_interest = new QLabel(QStringLiteral("利息支出"));
+    Label_interest->setObjectName(QStringLiteral("Label_interest"));
+    lower->addWidget(Label_interest, 2, 2);
+    Edit1 = new QLineEdit(QStringLiteral("0.00"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    // Only digits, the point and the minus from the keyboard.
+    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), Edit1));
+    lower->addWidget(Edit1, 2, 3);
+    lower->addWidget(new QLabel(QStringLiteral("公司")), 2, 4);
+    FlatEdit1 = new QLineEdit;
+    FlatEdit1->setObjectName(QStringLiteral("FlatEdit1"));
+    FlatEdit1->setReadOnly(true);
+    lower->addWidget(FlatEdit1, 2, 5);
+    BitBtn2 = new QPushButton(QStringLiteral("导入"));
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setEnabled(false);
+    lower->addWidget(BitBtn2, 2, 6);
+    BitBtn3 = new QPushButton(QStringLiteral("返回"));
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    lower->addWidget(BitBtn3, 2, 7);
+    statementTypeChanged();
+    splitToggled(false);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { chooseWorkbookClicked(); }); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TDataInputForm::sheetChanged);
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { copySheetClicked(); }); });
+    connect(C_line2, &QCheckBox::toggled, this, &TDataInputForm::splitToggled);
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { splitClicked(); }); });
+    connect(Nn1, &QAction::triggered, this, [this] { RunGuarded(this, [this] { deleteRowsClicked(); }); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TDataInputForm::showGridMenu);
+    connect(ComboBox3, &QComboBox::currentIndexChanged, this, &TDataInputForm::statementTypeChanged);
+    connect(ComboBox5, &QComboBox::activated, this, &TDataInputForm::formatChosen);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { importClicked(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TDataInputForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    try {
+        auto scratch = std::make_unique<devuz::TScratchTable>();
+        scratch->create();
+        m_scratch = std::move(scratch);
+    } catch (const std::exception &) {
+        platform::showMessage(QStringLiteral("初始化失败！"), QStringLiteral("系统提示"), MsgIcon::Information,
+                              MsgButton::Ok, MsgButton::Ok, this);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    RunGuarded(this, [this] { resetWindow(); });
+}
+
+void TDataInputForm::closeEvent(QCloseEvent *event)
+{
+    QApplication::restoreOverrideCursor();
+    if (m_scratch) {
+        m_scratch->drop();
+        m_scratch.reset();
+    }
+    m_unmatchedRowNames.clear();
+    event->accept();
+    Q_EMIT closed();
+}
+
+void TDataInputForm::resetWindow()
+{
+    reloadScratchGrid();
+    ComboBox4->setCurrentIndex(0);
+    splitToggled(C_line2->isChecked());
+    SpinEdit1->setValue(QDate::currentDate().year());
+    if (m_settings.FormatSetting.isEmpty())
+        ComboBox5->setCurrentIndex(0);
+    else
+        ComboBox5->setCurrentIndex(ComboBox5->findText(m_settings.FormatSetting, Qt::MatchFixedString));
+}
+
+void TDataInputForm::chooseWorkbookClicked()
+{
+    const QString path = m_chooseFile ? m_chooseFile(this)
+                                      : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                     QStringLiteral("表格文件 (*.xls *.xlsx *.et)"));
+    if (path.isEmpty() || path == m_openedPath)
+        return;
+    openWorkbook(path);
+}
+
+void TDataInputForm::openWorkbook(const QString &Path)
+{
+    Edit9->setText(Path);
+    try {
+        DevUzWaitCursor wait;
+        m_workbook = office::ReadWorkbook(Path);
+    } catch (const std::exception &) {
+        // Read never changes the file; a refused one leaves the earlier sheets in place.
+        devuzPlainMessage(QStringLiteral("打开文件错误!"), this);
+        return;
+    }
+    m_openedPath = Path;
+    const QSignalBlocker block(ComboBox1);
+    ComboBox1->clear();
+    for (const office::WorkbookSheet &sheet : m_workbook->sheets)
+        ComboBox1->addItem(sheet.name);
+    ComboBox1->setCurrentIndex(m_workbook->sheets.isEmpty() ? -1 : 0);
+    BitBtn5->setEnabled(!m_workbook->sheets.isEmpty());
+}
+
+void TDataInputForm::sheetChanged(int Index)
+{
+    if (Index >= 0)
+        BitBtn5->setEnabled(true);
+}
+
+void TDataInputForm::copySheetClicked()
+{
+    reloadScratchGrid();
+    if (ComboBox1->currentText().isEmpty() || !m_workbook || ComboBox1->currentIndex() < 0) {
+        devuzPlainMessage(QStringLiteral("请告诉文件页"), this);
+        ComboBox1->setFocus();
+        return;
+    }
+    try {
+        copySheet();
+    } catch (const std::exception &e) {
+        // Whatever was copied is rolled back: the grid shows the empty table, not a partial sheet.
+        ProgressBar1->setValue(0);
+        ShowApplicationError(e, this);
+    }
+    loadGrid(devuz::ScratchColumnNames().join(u','));
+    BitBtn2->setEnabled(true);
+    C_line2->setEnabled(true);
+    resetColumnMenu();
+    applyColumnWidths();
+}
+
+void TDataInputForm::copySheet()
+{
+    DevUzWaitCursor wait;
+    const office::WorkbookSheet &sheet = m_workbook->sheets.at(ComboBox1->currentIndex());
+    const devuz::TSheetRows copy = devuz::CopySheetRows(sheet);
+    if (!copy.TableType.isEmpty())
+        ComboBox3->setCurrentIndex(devuz::StatementTypes().indexOf(copy.TableType));
+    ProgressBar1->setValue(50);
+    m_scratch->fill(copy.Rows);
+    ProgressBar1->setValue(0);
+    C_line2->setEnabled(true);
+    C_line2->setChecked(true);
+    splitToggled(true);
+}
+
+void TDataInputForm::reloadScratchGrid()
+{
+    if (!m_scratch)
+        return;
+    m_scratch->clear();
+    loadGrid(devuz::ScratchColumnNames().join(u','));
+}
+
+void TDataInputForm::loadGrid(const QString &Columns)
+{
+    m_model->clear();
+    if (!m_scratch)
+        return;
+    const dataset::DataSet rows = m_scratch->rows(Columns);
+    const QStringList headers = Columns.split(u',');
+    m_model->setColumnCount(int(headers.size()));
+    m_model->setHorizontalHeaderLabels(headers);
+    m_model->setRowCount(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < rows.fieldCount(); ++c) {
+            auto *item = new QStandardItem(rows.asString(r, c));
+            // The amounts stand right, the item names left.
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_model->setItem(r, c, item);
+        }
+    applyColumnWidths();
+}
+
+void TDataInputForm::applyColumnWidths()
+{
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        DBGrid1->setColumnWidth(c, c == 0 ? 200 : 80);
+}
+
+QList<QStringList> TDataInputForm::gridRows() const
+{
+    QList<QStringList> out;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            row << m_model->index(r, c).data().toString();
+        out << row;
+    }
+    return out;
+}
+
+QStringList TDataInputForm::gridColumns() const
+{
+    QStringList out;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        out << m_model->horizontalHeaderItem(c)->text();
+    return out;
+}
+
+void TDataInputForm::resetColumnMenu()
+{
+    m_shownColumns.fill(true);
+    for (int c = 0; c < 16; ++c)
+        m_columnActions[c]->setText(QStringLiteral("隐藏 %1 列(&%1)").arg(columnLetter(c)));
+}
+
+void TDataInputForm::showGridMenu(const QPoint &At)
+{
+    PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(At));
+}
+
+void TDataInputForm::columnMenuClicked(int Column)
+{
+    m_shownColumns[Column] = !m_shownColumns[Column];
+    m_columnActions[Column]->setText(QStringLiteral("%1 %2 列(&%2)")
+                                         .arg(m_shownColumns[Column] ? QStringLiteral("隐藏") : QStringLiteral("显示"),
+                                              columnLetter(Column)));
+    const QString list = devuz::ShownColumnList(m_shownColumns);
+    if (!list.isEmpty())
+        loadGrid(list);
+    applyColumnWidths();
+}
+
+void TDataInputForm::deleteRowsClicked()
+{
+    if (!m_scratch)
+        return;
+    const QString text = DBGrid1->currentIndex().data().toString();
+    if (platform::showMessage(QStringLiteral("确定要删除 (") + text.trimmed() + QStringLiteral(") 的项吗？"),
+                              QStringLiteral("提示"), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::Yes,
+                              this)
+        != MsgButton::Yes)
+        return;
+    m_scratch->deleteByName(text);
+    const QString list = devuz::ShownColumnList(m_shownColumns);
+    loadGrid(list.isEmpty() ? devuz::ScratchColumnNames().join(u',') : list);
+}
+
+void TDataInputForm::splitToggled(bool Checked)
+{
+    Edit5->setEnabled(Checked);
+    BitBtn4->setEnabled(Checked);
+    if (Checked)
+        Edit5->setFocus();
+}
+
+void TDataInputForm::splitClicked()
+{
+    if (!m_scratch)
+        return;
+    if (Edit5->text().trimmed().isEmpty()) {
+        applyColumnWidths();
+        return;
+    }
+    m_scratch->split(Edit5->text(), gridRows());
+    loadGrid(devuz::ScratchColumnNames().join(u','));
+}
+
+void TDataInputForm::statementTypeChanged()
+{
+    // The interest expense belongs to the four income statements.
+    const int type = ComboBox3->currentIndex();
+    const bool income = type == 1 || type == 3 || type == 5 || type == 7;
+    Label_interest->setVisible(income);
+    Edit1->setVisible(income);
+}
+
+void TDataInputForm::formatChosen(int Index)
+{
+    if (Index < 0)
+        return;
+    m_settings.FormatSetting = ComboBox5->itemText(Index);
+    devuz::WriteFormatSetting(platform::setupFilePath(), m_settings.FormatSetting);
+}
+
+devuz::TImportJob TDataInputForm::importJob() const
+{
+    devuz::TImportJob job;
+    job.CorpId = m_company.Id;
+    job.CorpCode = m_company.Code;
+    job.CorpName = m_company.Name;
+    job.Year = QString::number(SpinEdit1->value());
+    job.Type = ComboBox3->currentIndex();
+    job.Format = ComboBox5->currentIndex();
+    job.Unit = ComboBox4->currentIndex();
+    for (int p = 0; p < 19; ++p)
+        job.Periods[p] = m_periodBoxes[p]->isChecked();
+    job.StartRow = SpinEdit2->value();
+    job.Interest = Edit1->text();
+    job.Grid = gridRows();
+    return job;
+}
+
+void TDataInputForm::importClicked()
+{
+    const QStringList columns = gridColumns();
+    if (!columns.isEmpty() && columns.first() != u"A")
+        throw std::runtime_error(QStringLiteral("找不到字段“A”。").toStdString());
+    const devuz::TImportJob job = importJob();
+    const auto ask = [this](const QString &Question) {
+        return platform::showMessage(Question, QStringLiteral("提示"), MsgIcon::Question, MsgButton::Yes | MsgButton::No,
+                                     MsgButton::No, this)
+               == MsgButton::Yes;
+    };
+    devuz::TImportResult result;
+    std::optional<devuz::ImportRefused> refused;
+    {
+        DevUzWaitCursor wait;
+        try {
+            result = devuz::RunImport(job, ask, [this](int Percent) { ProgressBar1->setValue(Percent); });
+        } catch (const devuz::ImportRefused &e) {
+            refused = e;
+        } catch (...) {
+            ProgressBar1->setValue(0);
+            throw;
+        }
+    }
+    if (refused) {
+        platform::showMessage(refused->text(), QStringLiteral("提示"),
+                              refused->kind == devuz::ImportRefused::Box::Warning ? MsgIcon::Warning : MsgIcon::Error,
+                              MsgButton::Ok, MsgButton::Ok, this);
+        return;
+    }
+    ProgressBar1->setValue(0);
+    Edit1->setText(QStringLiteral("0.00"));
+    switch (result.kind) {
+    case devuz::TImportResult::Kind::Complete:
+        platform::showMessage(QStringLiteral("数据导入完全成功！！"), QStringLiteral("提示"), MsgIcon::Information,
+                              MsgButton::Ok, MsgButton::Ok, this);
+        break;
+    case devuz::TImportResult::Kind::Remembered:
+    case devuz::TImportResult::Kind::Repeated:
+        platform::showMessage(QStringLiteral("数据成功导入！！"), QStringLiteral("提示"), MsgIcon::Information,
+                              MsgButton::Ok, MsgButton::Ok, this);
+        break;
+    case devuz::TImportResult::Kind::Matching: {
+        TInputMoreForm matching(result.target, result.UnmatchedItems, result.UnmatchedRowNames, this);
+        matching.exec();
+        // Back in the import window: an empty grid, this year, 元 and the remembered format.
+        resetWindow();
+        break;
+    }
+    }
+}

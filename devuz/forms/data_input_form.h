@@ -1,0 +1,126 @@
+#pragma once
+
+// The window of DevUz, "数据导入": a workbook sheet copied into the scratch table, shaped in the
+// grid (hiding columns, deleting rows, splitting side-by-side blocks) and imported into the
+// handed-over company's statements.
+
+#include "devuz/devuz_settings.h"
+#include "devuz/scratch_table.h"
+#include "devuz/statement_import.h"
+#include "office/workbook_reader.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QStandardItemModel;
+class QTableView;
+
+class TDataInputForm : public QWidget {
+    Q_OBJECT
+
+public:
+    // Reads setup.scf and the company cache of the home folder; the application server must be
+    // running for the window to get its scratch table when it is first shown.
+    explicit TDataInputForm(QWidget *parent = nullptr);
+    ~TDataInputForm() override;
+
+    // The handed-over company: empty when none was found.
+    QString importCorpCode() const { return m_company.Code; }
+    QString companyName() const { return m_company.Name; }
+    const devuz::TDevUzSettings &settings() const { return m_settings; }
+    // Empty until the window was first shown.
+    QString scratchTableName() const { return m_scratch ? m_scratch->name() : QString(); }
+
+    // What "****" asks for a workbook path (tests answer without a dialog); empty: cancelled.
+    using TFileChooser = std::function<QString(QWidget *parent)>;
+    void setFileChooser(TFileChooser Chooser) { m_chooseFile = std::move(Chooser); }
+
+    // The grid's rows as shown: the texts of its columns by position (cell edits included).
+    QList<QStringList> gridRows() const;
+    QStringList gridColumns() const;
+
+    // Back to an empty grid, 元, this year and the remembered format: when the window is first
+    // shown and when the matching window closes.
+    void resetWindow();
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void chooseWorkbookClicked();
+    void openWorkbook(const QString &Path);
+    void sheetChanged(int Index);
+    void copySheetClicked();
+    void copySheet();
+    void columnMenuClicked(int Column);
+    void deleteRowsClicked();
+    void splitToggled(bool Checked);
+    void splitClicked();
+    void statementTypeChanged();
+    void formatChosen(int Index);
+    void importClicked();
+    devuz::TImportJob importJob() const;
+
+    void reloadScratchGrid();
+    void loadGrid(const QString &Columns);
+    void applyColumnWidths();
+    void resetColumnMenu();
+    void showGridMenu(const QPoint &At);
+
+    devuz::TDevUzSettings m_settings;
+    devuz::THandedCompany m_company;
+    std::unique_ptr<devuz::TScratchTable> m_scratch;
+    bool m_activated = false;
+    QStringList m_unmatchedRowNames;
+
+    TFileChooser m_chooseFile;
+    QString m_openedPath;
+    std::optional<office::Workbook> m_workbook;
+    std::array<bool, 16> m_shownColumns{};
+
+    // Upper panel.
+    QLineEdit *Edit9 = nullptr;       // 文件名
+    QPushButton *BitBtn1 = nullptr;   // ****
+    QComboBox *ComboBox1 = nullptr;   // 文件页
+    QPushButton *BitBtn5 = nullptr;   // 打开
+    QCheckBox *C_line2 = nullptr;     // 分列
+    QLineEdit *Edit5 = nullptr;       // 列从 … 起分
+    QPushButton *BitBtn4 = nullptr;   // 开始
+    QTableView *DBGrid1 = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Nn1 = nullptr;           // 删除
+    std::array<QAction *, 16> m_columnActions{};
+    QProgressBar *ProgressBar1 = nullptr;
+    // Lower panel.
+    QSpinBox *SpinEdit1 = nullptr;    // 年份
+    QComboBox *ComboBox3 = nullptr;   // 表类型
+    std::array<QCheckBox *, 19> m_periodBoxes{};
+    QComboBox *ComboBox4 = nullptr;   // 单位
+    QComboBox *ComboBox5 = nullptr;   // 格式
+    QSpinBox *SpinEdit2 = nullptr;    // 开始导入行号
+    QLabel *Label_interest = nullptr;
+    QLineEdit *Edit1 = nullptr;       // 利息支出
+    QPushButton *BitBtn2 = nullptr;   // 导入
+    QPushButton *BitBtn3 = nullptr;   // 返回
+    QLineEdit *FlatEdit1 = nullptr;   // 公司
+};

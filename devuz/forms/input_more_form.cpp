@@ -1,0 +1,180 @@
+#include "input_more_form.h"
+
+#include "platform/message_box.h"
+#include "shell/forms/guarded_call.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using platform::MsgButton;
+using platform::MsgIcon;
+
+TInputMoreForm::TInputMoreForm(const devuz::TImportTarget &Target, const QStringList &UnmatchedItems,
+                               const QStringList &UnmatchedRowNames, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_target(Target)
+{
+    setObjectName(QStringLiteral("InputMoreForm"));
+    setWindowTitle(QStringLiteral("数据匹配"));
+    setModal(true);
+    auto *root = new QVBoxLayout(this);
+    auto *buttons = new QHBoxLayout;
+    root->addLayout(buttons);
+    BitBtn2 = new QPushButton(QStringLiteral("撤消"));
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    BitBtn3 = new QPushButton(QStringLiteral("导入"));
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setAutoDefault(false);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    buttons->addStretch();
+
+    StringGrid1 = new QTableWidget(int(UnmatchedItems.size()), 2);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("项目名"), QStringLiteral("被导入表的项目名称")});
+    StringGrid1->setColumnWidth(0, 240);
+    StringGrid1->setColumnWidth(1, 340);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(20);
+    // Names come from the list, never from the keyboard.
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int r = 0; r < UnmatchedItems.size(); ++r) {
+        auto *item = new QTableWidgetItem(UnmatchedItems[r]);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        StringGrid1->setItem(r, 0, item);
+        StringGrid1->setItem(r, 1, new QTableWidgetItem(QString()));
+    }
+    root->addWidget(StringGrid1, 1);
+    root->addWidget(new QLabel(QStringLiteral("将左右两列均有的项目对应起来，没有的项目无须对应。")));
+
+    // The list of the row names no item took, laid over the current cell of the second column.
+    ComboBox1 = new QComboBox(StringGrid1->viewport());
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems(UnmatchedRowNames.isEmpty() ? QStringList{QString()} : UnmatchedRowNames);
+    ComboBox1->hide();
+    StringGrid1->viewport()->installEventFilter(this);
+    resize(640, 480);
+
+    connect(StringGrid1, &QTableWidget::currentCellChanged, this,
+            [this](int Row, int Column, int, int) { cellSelected(Row, Column); });
+    connect(StringGrid1, &QTableWidget::cellClicked, this, &TInputMoreForm::cellSelected);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TInputMoreForm::listChanged);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { importClicked(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { undoClicked(); }); });
+}
+
+QList<QPair<QString, QString>> TInputMoreForm::pairs() const
+{
+    QList<QPair<QString, QString>> out;
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        out.append({StringGrid1->item(r, 0)->text(), StringGrid1->item(r, 1)->text().trimmed()});
+    return out;
+}
+
+void TInputMoreForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    move(204, 50);
+    m_currentColumn = 1;
+    m_currentRow = -1;
+}
+
+void TInputMoreForm::closeEvent(QCloseEvent *event)
+{
+    // The title bar has no close button; only 导入 and 撤消 end the window.
+    if (!m_closing && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TInputMoreForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TInputMoreForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list follows its cell when the grid scrolls or resizes.
+    if (watched == StringGrid1->viewport() && (event->type() == QEvent::Paint || event->type() == QEvent::Resize)
+        && ComboBox1->isVisible())
+        placeList();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TInputMoreForm::cellSelected(int Row, int Column)
+{
+    m_currentRow = Row;
+    m_currentColumn = Column;
+    if (Column != 1 || Row < 0) {
+        ComboBox1->hide();
+        return;
+    }
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->setCurrentIndex(0);
+    }
+    placeList();
+    ComboBox1->show();
+    ComboBox1->raise();
+}
+
+void TInputMoreForm::placeList()
+{
+    if (m_currentRow < 0 || m_currentColumn != 1)
+        return;
+    const QRect cell = StringGrid1->visualRect(StringGrid1->model()->index(m_currentRow, 1));
+    ComboBox1->setGeometry(cell.left(), cell.top(), cell.width() + 5, cell.height() + 8);
+}
+
+void TInputMoreForm::listChanged(int Index)
+{
+    if (Index < 0 || StringGrid1->rowCount() == 0)
+        return;
+    const int row = m_currentColumn == 1 && m_currentRow >= 0 ? m_currentRow : 0;
+    StringGrid1->item(row, 1)->setText(ComboBox1->itemText(Index));
+}
+
+void TInputMoreForm::importClicked()
+{
+    // The balance sheet's totals must come from the sheet.
+    for (const auto &pair : pairs()) {
+        for (const QString &total : {QStringLiteral("负债合计"), QStringLiteral("资产总计")}) {
+            if (pair.first == total && pair.second.isEmpty()) {
+                platform::showMessage(total + QStringLiteral("没有匹配！"), QStringLiteral("提示"), MsgIcon::Information,
+                                      MsgButton::Ok, MsgButton::Ok, this);
+                return;
+            }
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        devuz::ApplyManualMatches(m_target, pairs());
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    platform::showMessage(QStringLiteral("数据成功导入！！"), QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok,
+                          MsgButton::Ok, this);
+    m_closing = true;
+    accept();
+}
+
+void TInputMoreForm::undoClicked()
+{
+    devuz::UndoImport(m_target);
+    m_closing = true;
+    accept();
+}

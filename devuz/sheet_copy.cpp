@@ -1,0 +1,64 @@
+#include "sheet_copy.h"
+
+namespace devuz {
+
+const QStringList &StatementTypes()
+{
+    static const QStringList types{
+        QStringLiteral("资产负债表"), QStringLiteral("利润表"),     QStringLiteral("现金流量表"),
+        QStringLiteral("利润累计表"), QStringLiteral("现金累计表"), QStringLiteral("利润预算表"),
+        QStringLiteral("资产预算表"), QStringLiteral("利润预算累计表")};
+    return types;
+}
+
+QString TSubtotalNamer::name(const QString &Trimmed)
+{
+    static const QString prefixes[3] = {QStringLiteral("经营"), QStringLiteral("投资"), QStringLiteral("筹资")};
+    if (Trimmed == u"现金流入小计")
+        return prefixes[std::min(m_inflows++, 2)] + Trimmed;
+    if (Trimmed == u"现金流出小计")
+        return prefixes[std::min(m_outflows++, 2)] + Trimmed;
+    return Trimmed;
+}
+
+QString RemoveQuoteCharacters(QString Name)
+{
+    static const QString quotes = QStringLiteral("?\"“”’‘'");
+    Name.removeIf([](QChar c) { return quotes.contains(c); });
+    return Name;
+}
+
+QString GuessTableType(const QString &Text, const QString &Current)
+{
+    const QString t = Text.trimmed();
+    QString type = Current;
+    if (t.contains(u"资产合计"))
+        type = StatementTypes()[0];
+    if (t.contains(u"营业收入") || t.contains(u"营业利润") || t.contains(u"主营业务收入"))
+        type = StatementTypes()[1];
+    if (t.contains(u"经营活动") || t.contains(u"销售商品"))
+        type = StatementTypes()[2];
+    return type;
+}
+
+TSheetRows CopySheetRows(const office::WorkbookSheet &Sheet)
+{
+    TSheetRows out;
+    TSubtotalNamer namer;
+    const int rows = Sheet.rowCount();
+    const int columns = std::min(Sheet.columnCount(), kScratchColumns);
+    out.Rows.reserve(rows);
+    for (int r = 1; r <= rows; ++r) {
+        QStringList row;
+        row.reserve(kScratchColumns);
+        const QString named = namer.name(Sheet.cell(r, 1).plainText().trimmed());
+        out.TableType = GuessTableType(named, out.TableType);
+        row << RemoveQuoteCharacters(named);
+        for (int c = 2; c <= kScratchColumns; ++c)
+            row << (c <= columns ? Sheet.cell(r, c).plainText().trimmed() : QString());
+        out.Rows << row;
+    }
+    return out;
+}
+
+} // namespace devuz

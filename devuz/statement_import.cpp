@@ -1,0 +1,529 @@
+#include "statement_import.h"
+
+#include "devuz/item_matcher.h"
+#include "devuz/sheet_copy.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "dataset/dataset.h"
+#include "platform/home_folder.h"
+#include "statements/periods.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <cmath>
+
+namespace devuz {
+
+namespace {
+
+struct TStatementTables {
+    const char *table;
+    const char *newTemplate;
+    const char *oldTemplate;
+};
+
+// By position in StatementTypes(). The cumulative budget statement has one template for both
+// formats.
+constexpr TStatementTables kImportTables[] = {
+    {"db_zich", "db_zich_list1", "db_zich_list2"},   {"db_lir", "db_lir_list1", "db_lir_list2"},
+    {"db_xianj", "db_xianj_list1", "db_xianj_list2"}, {"db_lirc", "db_lir_list1", "db_lir_list2"},
+    {"db_xianjc", "db_xianj_list1", "db_xianj_list2"}, {"db_liry", "db_lir_list1", "db_lir_list2"},
+    {"db_zichy", "db_zich_list1", "db_zich_list2"},  {"db_liryc", "db_lir_list1", "db_lir_list1"},
+};
+
+bool knownType(int Type)
+{
+    return Type >= 0 && Type < int(std::size(kImportTables));
+}
+
+appserver::Database &importDb()
+{
+    return appserver::AppServer::database();
+}
+
+// The nineteen period columns as a select or insert list.
+QString periodColumnList()
+{
+    return statements::periodColumns().join(u',');
+}
+
+// The amount in 万元: the divisions keep 12345678 元 at 1234.5678 exactly as the decimal reads.
+double toTenThousands(double Amount, int Unit)
+{
+    switch (Unit) {
+    case 0: return Amount / 10000;
+    case 1: return Amount / 10;
+    case 3: return Amount * 10000;
+    default: return Amount;
+    }
+}
+
+// The template's items in its line order: code and name as stored.
+QList<QPair<QString, QString>> templateItems(appserver::Database &Db, const QString &Template)
+{
+    const dataset::DataSet rows =
+        Db.query(QStringLiteral("select itemid, itemname from ") + Template + QStringLiteral(" order by id"));
+    QList<QPair<QString, QString>> out;
+    out.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out.append({rows.asString(r, 0), rows.asString(r, 1)});
+    return out;
+}
+
+// The code of the first template line named Name; empty when none.
+QString templateCode(const QList<QPair<QString, QString>> &Items, const QString &Name)
+{
+    for (const auto &item : Items)
+        if (item.second == Name)
+            return item.first;
+    return {};
+}
+
+QList<QPair<QString, QString>> rememberedPairs(appserver::Database &Db, const TImportTarget &Target)
+{
+    const dataset::DataSet rows = Db.query(
+        QStringLiteral("select InternalItem, ExternalItem from Match where Id = ? and TableName = ?"),
+        {Target.CorpCode, Target.Table});
+    QList<QPair<QString, QString>> out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out.append({rows.asString(r, 0).trimmed(), rows.asString(r, 1).trimmed()});
+    return out;
+}
+
+// Whether the company has rows (supplementary ones aside) in the table, for Year or any year.
+bool hasImportedRows(appserver::Database &Db, const TImportTarget &Target, bool OfYear)
+{
+    QString sql = QStringLiteral("select count(*) from ") + Target.Table + QStringLiteral(" where fd_comcode = ? and ")
+                  + NotSupplementaryCondition();
+    QVariantList params{Target.CorpCode};
+    if (OfYear) {
+        sql += QStringLiteral(" and fd_date = ?");
+        params << Target.Year;
+    }
+    return Db.query(sql, params).asInteger(0, 0) > 0;
+}
+
+// Sets the ticked period columns of the rows named Name to Values (one per ticked period).
+void updateValues(appserver::Database &Db, const TImportTarget &Target, const QStringList &Columns,
+                  const QList<double> &Values, const QString &Name)
+{
+    if (Columns.isEmpty())
+        return;
+    QStringList sets;
+    QVariantList params;
+    for (qsizetype i = 0; i < Columns.size(); ++i) {
+        sets << Columns[i] + QStringLiteral(" = ?");
+        params << Values.value(i);
+    }
+    params << Target.CorpCode << Target.Year << Name;
+    Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
+                   + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_name = ? and ")
+                   + NotSupplementaryCondition(),
+               params);
+}
+
+// The stored row named Name of the company's year: its code and nineteen values; false when none.
+bool storedRow(appserver::Database &Db, const TImportTarget &Target, const QString &Name, QString &Code,
+               QVariantList &Values)
+{
+    const dataset::DataSet rows = Db.query(QStringLiteral("select fd_code, ") + periodColumnList()
+                                               + QStringLiteral(" from ") + Target.Table
+                                               + QStringLiteral(" where fd_name = ? and fd_date = ? and fd_comcode = ? "
+                                                                "order by id"),
+                                           {Name, Target.Year, Target.CorpCode});
+    if (rows.rowCount() == 0)
+        return false;
+    Code = rows.asString(0, 0).trimmed();
+    Values.clear();
+    for (int c = 1; c <= 19; ++c)
+        Values << (rows.isNull(0, c) ? QVariant() : QVariant(rows.asFloat(0, c)));
+    return true;
+}
+
+// An item paired with a row: the row takes the item's code, or, when it stands for another item
+// already, a copy of it is stored under the item's name. No row for a pair of an empty name: an
+// empty row stands for the item.
+void applyPair(appserver::Database &Db, const TImportTarget &Target, const QString &Item, const QString &Code,
+               const QString &Row)
+{
+    if (Row.isEmpty()) {
+        Db.execute(QStringLiteral("insert into ") + Target.Table
+                       + QStringLiteral(" (fd_code, fd_date, fd_name, fd_comcode, fd_flag) values (?, ?, ?, ?, 'A')"),
+                   {Code, Target.Year, Item, Target.CorpCode});
+        return;
+    }
+    QString storedCode;
+    QVariantList values;
+    if (!storedRow(Db, Target, Row, storedCode, values))
+        return;
+    if (storedCode.isEmpty()) {
+        Db.execute(QStringLiteral("update ") + Target.Table
+                       + QStringLiteral(" set fd_code = ? where fd_name = ? and fd_date = ? and fd_comcode = ?"),
+                   {Code, Row, Target.Year, Target.CorpCode});
+        return;
+    }
+    Db.execute(QStringLiteral("insert into ") + Target.Table
+                   + QStringLiteral(" (fd_code, fd_date, fd_name, fd_comcode, fd_flag, ") + periodColumnList()
+                   + QStringLiteral(") values (?, ?, ?, ?, 'A'") + QStringLiteral(", ?").repeated(19) + u')',
+               QVariantList{Code, Target.Year, Item, Target.CorpCode} + values);
+}
+
+bool sellingExpenseStep(const TImportTarget &Target)
+{
+    return Target.Format == 0 && IsIncomeType(Target.Type);
+}
+
+// Adds (Sign 1) or takes back (Sign -1) the amounts of the selling-expense row of the new format
+// to or from 销售费用, column by column.
+void moveSellingExpense(appserver::Database &Db, const TImportTarget &Target, int Sign)
+{
+    const dataset::DataSet rows =
+        Db.query(QStringLiteral("select ") + periodColumnList() + QStringLiteral(" from ") + Target.Table
+                     + QStringLiteral(" where fd_name = ? and fd_comcode = ? and fd_date = ? order by id"),
+                 {SellingExpenseRowName(), Target.CorpCode, Target.Year});
+    if (rows.rowCount() == 0)
+        return;
+    QStringList sets;
+    QVariantList params;
+    for (int c = 0; c < 19; ++c) {
+        if (rows.isNull(0, c))
+            continue;
+        const QString column = statements::periodColumns()[c];
+        sets << column + QStringLiteral(" = coalesce(") + column + QStringLiteral(", 0) + ?");
+        params << Sign * rows.asFloat(0, c);
+    }
+    if (sets.isEmpty())
+        return;
+    params << Target.CorpCode << Target.Year << QStringLiteral("销售费用");
+    Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
+                   + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_name = ?"),
+               params);
+}
+
+// The values of a grid row for the ticked periods: grid position k for the k-th period.
+QList<double> rowValues(const QStringList &Row, int Count, int Unit)
+{
+    QList<double> values;
+    values.reserve(Count);
+    for (int k = 1; k <= Count; ++k)
+        values << toTenThousands(SheetAmount(Row.value(k)), Unit);
+    return values;
+}
+
+} // namespace
+
+QString StatementTableOf(int Type)
+{
+    return knownType(Type) ? QString::fromLatin1(kImportTables[Type].table) : QString();
+}
+
+QString TemplateTableOf(int Type, int Format)
+{
+    if (!knownType(Type) || Format < 0 || Format > 1)
+        return {};
+    return QString::fromLatin1(Format == 0 ? kImportTables[Type].newTemplate : kImportTables[Type].oldTemplate);
+}
+
+bool IsIncomeType(int Type)
+{
+    return Type == 1 || Type == 3 || Type == 5 || Type == 7;
+}
+
+bool IsCashFlowType(int Type)
+{
+    return Type == 2 || Type == 4;
+}
+
+double UnitFactor(int Unit)
+{
+    static const double factors[] = {0.0001, 0.1, 1, 10000};
+    return Unit >= 0 && Unit < 4 ? factors[Unit] : 1;
+}
+
+double SheetAmount(const QString &Text)
+{
+    QString t = Text.trimmed();
+    t.remove(u',');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type)
+{
+    const bool cashFlow = IsCashFlowType(Type);
+    TSubtotalNamer namer;
+    int netOperating = 0;
+    QStringList names;
+    names.reserve(Grid.size());
+    for (const QStringList &row : Grid) {
+        QString name = row.value(0).trimmed();
+        if (cashFlow) {
+            name = namer.name(name);
+            if (name == u"经营活动产生的现金流量净额" && netOperating++ > 0)
+                name = QStringLiteral("补充资料：") + name;
+        }
+        names << name;
+    }
+    return names;
+}
+
+QString SellingExpenseRowName()
+{
+    return QChar(0xE5E5) + QStringLiteral("营业费用");
+}
+
+QString NotSupplementaryCondition()
+{
+    return QStringLiteral("not (coalesce(fd_flag, '') = 'A' and coalesce(fd_code, '') in ('390001', '390002', "
+                          "'390003', '390004', '390005', '390006', '390007', '390008', '390009', '490001'))");
+}
+
+bool IsHeadingItem(const QString &Name)
+{
+    static const QStringList headings{QStringLiteral("流动资产："), QStringLiteral("长期投资："),
+                                      QStringLiteral("固定资产："), QStringLiteral("递延税项："),
+                                      QStringLiteral("无形资产及其它资产："), QStringLiteral("流动负债："),
+                                      QStringLiteral("长期负债："), QStringLiteral("股东权益：")};
+    const QString trimmed = Name.trimmed();
+    const qsizetype colon = trimmed.indexOf(u'：');
+    return (colon >= 0 && colon == trimmed.size() - 1) || headings.contains(Name);
+}
+
+TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
+                      const QString &StatementType, const TImportProgress &Progress)
+{
+    TMatchPass pass;
+    pass.UnmatchedRowNames << QString() << RowNames;
+    QHash<QString, qsizetype> given;
+    const qsizetype rows = RowNames.size();
+    for (const auto &item : TemplateItems) {
+        const QString &name = item.second;
+        if (rows == 0) {
+            pass.UnmatchedItems << name;
+            continue;
+        }
+        if (IsHeadingItem(name))
+            continue;
+        bool matched = false;
+        for (qsizetype r = 0; r < rows; ++r) {
+            if (get_mohuo(name, RowNames[r], StatementType)) {
+                const QString code = templateCode(TemplateItems, name);
+                const auto at = given.constFind(RowNames[r]);
+                if (at == given.cend()) {
+                    given.insert(RowNames[r], pass.CodesByName.size());
+                    pass.CodesByName.append({RowNames[r], code});
+                } else {
+                    pass.CodesByName[*at].second = code;
+                }
+                pass.UnmatchedRowNames.removeOne(RowNames[r]);
+                matched = true;
+                break;
+            }
+            if (Progress)
+                Progress(int(std::lround(double(r + 1) / double(rows) * 100)));
+        }
+        if (!matched) {
+            pass.UnmatchedItems << name;
+            if (Progress)
+                Progress(0);
+        }
+    }
+    return pass;
+}
+
+QString UnmatchedItemsFile()
+{
+    return platform::homePath(QStringLiteral("Record.jzd"));
+}
+
+void WriteUnmatchedItems(const QStringList &Items)
+{
+    dataset::DataSet list;
+    list.addField(QStringLiteral("ItemName"), dataset::FieldType::String, 200);
+    for (const QString &item : Items)
+        list.appendRow({item});
+    list.saveToFile(UnmatchedItemsFile());
+}
+
+QStringList ReadUnmatchedItems()
+{
+    QStringList out;
+    if (!QFile::exists(UnmatchedItemsFile()))
+        return out;
+    const dataset::DataSet list = dataset::DataSet::loadFromFile(UnmatchedItemsFile());
+    for (int r = 0; r < list.rowCount(); ++r)
+        out << list.asString(r, 0);
+    return out;
+}
+
+TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSameItems, const TImportProgress &Progress)
+{
+    // Refusals come before anything is written.
+    if (!knownType(Job.Type) || Job.Format < 0 || Job.Format > 1 || Job.CorpCode.isEmpty() || Job.Year.isEmpty())
+        throw ImportRefused(QStringLiteral("公司、年分或表名不能为空！！"), ImportRefused::Box::Warning);
+    QStringList columns;
+    for (int p = 0; p < 19; ++p)
+        if (Job.Periods[p])
+            columns << statements::periodColumns()[p];
+    int valueColumns = 0;
+    for (const QStringList &row : Job.Grid)
+        valueColumns = std::max(valueColumns, int(row.size()) - 1);
+    if (columns.size() > valueColumns)
+        throw ImportRefused(QStringLiteral("所选择的月份超出了总列数！"), ImportRefused::Box::Error);
+    double interest = 0;
+    if (IsIncomeType(Job.Type) && !Job.Interest.trimmed().isEmpty()) {
+        bool ok = false;
+        interest = Job.Interest.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(interest))
+            throw ImportRefused(QStringLiteral("“") + Job.Interest.trimmed() + QStringLiteral("”不是有效的数值！"),
+                                ImportRefused::Box::Error);
+    }
+
+    TImportResult result;
+    TImportTarget &target = result.target;
+    target.CorpCode = Job.CorpCode;
+    target.Year = Job.Year;
+    target.Type = Job.Type;
+    target.Format = Job.Format;
+    target.Table = StatementTableOf(Job.Type);
+    target.Template = TemplateTableOf(Job.Type, Job.Format);
+    const QString tag = Job.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
+    const QStringList names = ImportedRowNames(Job.Grid, Job.Type);
+    QList<double> interestValues(columns.size(), 0.0);
+    if (!interestValues.isEmpty())
+        interestValues[0] = interest;
+
+    appserver::Database &db = importDb();
+    const bool repeated = hasImportedRows(db, target, true);
+    const bool earlierYears = hasImportedRows(db, target, false);
+    QList<QPair<QString, QString>> pairs = rememberedPairs(db, target);
+    // The question comes before the transaction, so no table waits on the user.
+    bool replay = false;
+    if (!repeated && earlierYears && !pairs.isEmpty() && AskSameItems)
+        replay = AskSameItems(QStringLiteral("没有") + Job.CorpName + Job.Year + QStringLiteral("年的数据，\r")
+                              + QStringLiteral("本期表与已有表项目是否一致？"));
+
+    appserver::Transaction tx(db);
+    // Whether an earlier import of the year moved the selling-expense row into 销售费用.
+    const dataset::DataSet earlier = db.query(
+        QStringLiteral("select TableType from CorpTable where CorpID = ? and idate = ?"), {Job.CorpId.toLongLong(), Job.Year});
+    const QString earlierTag = earlier.rowCount() > 0 ? earlier.asString(0, 0).trimmed() : QString();
+    if (db.execute(QStringLiteral("update CorpTable set TableType = ? where CorpID = ? and idate = ?"),
+                   {tag, Job.CorpId.toLongLong(), Job.Year})
+        == 0)
+        db.execute(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) values (?, ?, ?)"),
+                   {Job.CorpId.toLongLong(), tag, Job.Year});
+
+    const QList<QPair<QString, QString>> items = templateItems(db, target.Template);
+
+    if (repeated) {
+        result.kind = TImportResult::Kind::Repeated;
+        if (sellingExpenseStep(target) && earlierTag == u"New")
+            moveSellingExpense(db, target, -1);
+        if (IsIncomeType(Job.Type))
+            updateValues(db, target, columns, interestValues, QStringLiteral("利息支出"));
+        for (qsizetype r = 0; r < Job.Grid.size(); ++r)
+            updateValues(db, target, columns, rowValues(Job.Grid[r], int(columns.size()), Job.Unit), names[r]);
+        QString code;
+        QVariantList stored;
+        for (const auto &pair : std::as_const(pairs)) {
+            if (pair.second.isEmpty() || !storedRow(db, target, pair.second, code, stored)
+                || !storedRow(db, target, pair.first, code, stored))
+                continue;
+            const qsizetype row = names.indexOf(pair.second);
+            if (row >= 0)
+                updateValues(db, target, columns, rowValues(Job.Grid[row], int(columns.size()), Job.Unit), pair.first);
+        }
+        if (sellingExpenseStep(target))
+            moveSellingExpense(db, target, 1);
+        tx.commit();
+        WriteUnmatchedItems({});
+        return result;
+    }
+
+    // First import: a row per sheet row from the start row on, under its own name.
+    const QString insert = QStringLiteral("insert into ") + target.Table
+                           + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_flag")
+                           + (columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")))
+                           + QStringLiteral(") values (?, ?, ?, '1'") + QStringLiteral(", ?").repeated(columns.size())
+                           + u')';
+    for (qsizetype r = 0; r < Job.Grid.size(); ++r) {
+        if (r + 1 < Job.StartRow)
+            continue;
+        QVariantList params{names[r], Job.Year, Job.CorpCode};
+        for (double v : rowValues(Job.Grid[r], int(columns.size()), Job.Unit))
+            params << v;
+        db.execute(insert, params);
+    }
+    if (IsIncomeType(Job.Type)) {
+        QVariantList params{Job.Year, Job.CorpCode};
+        for (double v : interestValues)
+            params << v;
+        db.execute(QStringLiteral("insert into ") + target.Table
+                       + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_code, fd_flag")
+                       + (columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")))
+                       + QStringLiteral(") values ('利息支出', ?, ?, '450000', '1'")
+                       + QStringLiteral(", ?").repeated(columns.size()) + u')',
+                   params);
+    }
+    if (!replay && !pairs.isEmpty() && earlierYears)
+        db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ?"), {target.CorpCode, target.Table});
+
+    const TMatchPass pass = MatchItems(items, names, StatementTypes()[Job.Type], Progress);
+    for (const auto &coded : pass.CodesByName)
+        db.execute(QStringLiteral("update ") + target.Table
+                       + QStringLiteral(" set fd_code = ?, fd_flag = '1' where fd_date = ? and fd_name = ? and fd_comcode = ? and ")
+                       + NotSupplementaryCondition(),
+                   {coded.second, Job.Year, coded.first, Job.CorpCode});
+    result.UnmatchedItems = pass.UnmatchedItems;
+    result.UnmatchedRowNames = pass.UnmatchedRowNames;
+
+    if (replay) {
+        result.kind = TImportResult::Kind::Remembered;
+        for (const auto &pair : std::as_const(pairs))
+            applyPair(db, target, pair.first, templateCode(items, pair.first), pair.second);
+    } else if (pass.UnmatchedItems.isEmpty()) {
+        result.kind = TImportResult::Kind::Complete;
+    } else {
+        result.kind = TImportResult::Kind::Matching;
+    }
+    // With the matching window the step follows its "导入".
+    if (result.kind != TImportResult::Kind::Matching && sellingExpenseStep(target))
+        moveSellingExpense(db, target, 1);
+    tx.commit();
+    WriteUnmatchedItems(pass.UnmatchedItems);
+    return result;
+}
+
+void ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs)
+{
+    appserver::Database &db = importDb();
+    appserver::Transaction tx(db);
+    const QList<QPair<QString, QString>> items = templateItems(db, Target.Template);
+    for (const auto &pair : Pairs) {
+        const QString row = pair.second.trimmed();
+        db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ? and InternalItem = ?"),
+                   {Target.CorpCode, Target.Table, pair.first});
+        db.execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName) values (?, ?, ?, ?)"),
+                   {Target.CorpCode, pair.first, row, Target.Table});
+        applyPair(db, Target, pair.first, templateCode(items, pair.first), row);
+    }
+    if (sellingExpenseStep(Target))
+        moveSellingExpense(db, Target, 1);
+    tx.commit();
+}
+
+void UndoImport(const TImportTarget &Target)
+{
+    appserver::Database &db = importDb();
+    appserver::Transaction tx(db);
+    db.execute(QStringLiteral("delete from ") + Target.Table + QStringLiteral(" where fd_comcode = ? and fd_date = ? and ")
+                   + NotSupplementaryCondition(),
+               {Target.CorpCode, Target.Year});
+    tx.commit();
+}
+
+} // namespace devuz

@@ -1,0 +1,130 @@
+#pragma once
+
+// The import of DevUz ("导入"): the shaped sheet written into one statement table of the handed-over
+// company for one year and the ticked periods, in 万元. A first import of a year inserts a row per
+// sheet row under the sheet's own name, gives the rows the matcher accepts the template's item
+// codes and either replays the pairs remembered in Match or leaves the unmatched items to the
+// matching window; a repeated import only updates the values by name. Each step that writes is
+// one transaction: a failure leaves the database as it was.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <stdexcept>
+
+namespace devuz {
+
+// By position in StatementTypes().
+QString StatementTableOf(int Type);
+// Format 0 新表格式, 1 旧表格式; empty for no format.
+QString TemplateTableOf(int Type, int Format);
+bool IsIncomeType(int Type);
+bool IsCashFlowType(int Type);
+// 元, 千元, 万元, 亿 to 万元.
+double UnitFactor(int Unit);
+// A sheet amount: trimmed, thousands separators dropped; empty or no number gives 0.
+double SheetAmount(const QString &Text);
+
+// The imported names of the grid's rows: column A trimmed, and for the cash-flow types the
+// subtotals named by their order, the second and later 经营活动产生的现金流量净额 as the
+// supplement's.
+QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type);
+
+// The name of the income statement row whose amounts belong to 销售费用 in the new format.
+QString SellingExpenseRowName();
+
+// Supplementary rows of 数据输入 (fd_flag "A", codes 390001–390009 and 490001): no import
+// counts them as its year's rows, and 撤消 keeps them.
+QString NotSupplementaryCondition();
+
+// A refusal before anything is written, with the box it is shown in.
+class ImportRefused : public std::runtime_error {
+public:
+    enum class Box { Warning, Error };
+    ImportRefused(const QString &Text, Box Kind) : std::runtime_error(Text.toStdString()), kind(Kind) {}
+    QString text() const { return QString::fromStdString(what()); }
+    Box kind;
+};
+
+// What one import writes, as the window's controls hold it.
+struct TImportJob {
+    QString CorpId;      // the handed-over company's id: CorpTable's key
+    QString CorpCode;    // fd_comcode of the rows and Match's Id
+    QString CorpName;
+    QString Year;
+    int Type = -1;       // position in StatementTypes(); -1 none
+    int Format = -1;     // 0 新表格式, 1 旧表格式, -1 none
+    int Unit = 0;        // position in 元, 千元, 万元, 亿
+    std::array<bool, 19> Periods{}; // the boxes 1月 … 年终, in statements::periodColumns() order
+    int StartRow = 0;    // first grid record (from 1) inserted on a first import
+    QString Interest;    // the 利息支出 field as typed
+    QList<QStringList> Grid; // the grid's rows as shown: the name, then the values by position
+};
+
+// The import's company, year and tables, which the matching window works on.
+struct TImportTarget {
+    QString CorpCode;
+    QString Year;
+    int Type = -1;
+    int Format = -1;
+    QString Table;
+    QString Template;
+};
+
+struct TImportResult {
+    enum class Kind {
+        Complete,   // first import, every item matched: "数据导入完全成功！！"
+        Remembered, // first import, the remembered pairs applied: "数据成功导入！！"
+        Matching,   // first import, items left for the matching window
+        Repeated    // values updated: "数据成功导入！！"
+    };
+    Kind kind = Kind::Complete;
+    TImportTarget target;
+    QStringList UnmatchedItems;    // template item names without a row, in template order
+    QStringList UnmatchedRowNames; // one empty entry, then the names no item took, in grid order
+};
+
+// Asked on a first import of a company that has rows of the table for other years and
+// remembered pairs: are the sheet's items those of before? Yes replays the pairs; No forgets them.
+using TSameItemsQuestion = std::function<bool(const QString &Question)>;
+// After each row the matching pass tried in vain: the percentage through the rows.
+using TImportProgress = std::function<void(int Percent)>;
+
+// Runs the import on the running application server's database. Throws ImportRefused before
+// writing anything, and any database error after rolling back.
+TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
+                        const TImportProgress &Progress = {});
+
+// The matching pass over the grid names: for each template item that is no heading, the first
+// row the matcher accepts; the codes it gives by row name (the last matching item wins), the
+// unmatched items and the row names left.
+struct TMatchPass {
+    QList<QPair<QString, QString>> CodesByName; // row name, item code (in the order first given)
+    QStringList UnmatchedItems;
+    QStringList UnmatchedRowNames;
+};
+TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
+                      const QString &StatementType, const TImportProgress &Progress = {});
+
+// A template item name that is a section heading: ends in its first "：", or one of the eight.
+bool IsHeadingItem(const QString &Name);
+
+// The unmatched-items list Record.jzd in the home folder: one text field per record.
+QString UnmatchedItemsFile();
+void WriteUnmatchedItems(const QStringList &Items);
+QStringList ReadUnmatchedItems();
+
+// The matching window's "导入": every listed item with the row name paired with it (empty: the
+// sheet has none). Replaces the company's remembered pair of each item, codes the paired rows
+// (a copy under the item's name when the row stands for another item already, an empty row when
+// there is no pair), then the selling-expense step. One transaction.
+void ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs);
+
+// The matching window's "撤消": the year of the company in that table goes, except the
+// supplementary rows. One transaction.
+void UndoImport(const TImportTarget &Target);
+
+} // namespace devuz

@@ -1,0 +1,354 @@
+#include "devuz/statement_import.h"
+
+#include "test_database.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace devuz;
+
+namespace {
+
+appserver::Database &db()
+{
+    return appserver::AppServer::database();
+}
+
+void tickAt(std::initializer_list<int> Boxes, std::array<bool, 19> &Periods)
+{
+    Periods.fill(false);
+    for (int b : Boxes)
+        Periods[b] = true;
+}
+
+} // namespace
+
+TEST(StatementImportRules, TablesUnitsNamesAndAmounts)
+{
+    EXPECT_EQ(StatementTableOf(7), QStringLiteral("db_liryc"));
+    EXPECT_EQ(TemplateTableOf(7, 1), QStringLiteral("db_lir_list1"));
+    EXPECT_EQ(TemplateTableOf(3, 1), QStringLiteral("db_lir_list2"));
+    EXPECT_EQ(TemplateTableOf(6, 0), QStringLiteral("db_zich_list1"));
+    EXPECT_TRUE(TemplateTableOf(1, -1).isEmpty());
+    EXPECT_EQ(UnitFactor(0), 0.0001);
+    EXPECT_EQ(UnitFactor(3), 10000);
+    EXPECT_EQ(SheetAmount(QStringLiteral(" 1,234.50 ")), 1234.5);
+    EXPECT_EQ(SheetAmount(QStringLiteral("-12")), -12);
+    EXPECT_EQ(SheetAmount(QStringLiteral("合计")), 0);
+    EXPECT_EQ(SheetAmount(QString()), 0);
+
+    // The cash-flow naming: subtotals by order, the supplement's net operating cash flow.
+    const QList<QStringList> grid{{QStringLiteral(" 现金流入小计 ")}, {QStringLiteral("经营活动产生的现金流量净额")},
+                                  {QStringLiteral("现金流入小计")}, {QStringLiteral("现金流出小计")},
+                                  {QStringLiteral("经营活动产生的现金流量净额")}};
+    EXPECT_EQ(ImportedRowNames(grid, 2),
+              (QStringList{QStringLiteral("经营现金流入小计"), QStringLiteral("经营活动产生的现金流量净额"),
+                           QStringLiteral("投资现金流入小计"), QStringLiteral("经营现金流出小计"),
+                           QStringLiteral("补充资料：经营活动产生的现金流量净额")}));
+    EXPECT_EQ(ImportedRowNames(grid, 1).first(), QStringLiteral("现金流入小计"));
+}
+
+TEST(StatementImportRules, MatchingPassTakesTheFirstRowAndTheLastItemWins)
+{
+    const QList<QPair<QString, QString>> items{
+        {QStringLiteral("100"), QStringLiteral("流动资产：")},  {QStringLiteral("101"), QStringLiteral("货币资金")},
+        {QStringLiteral("102"), QStringLiteral("股东权益：")},  {QStringLiteral("103"), QStringLiteral("资产总计")},
+        {QStringLiteral("104"), QStringLiteral("资产合计")},   {QStringLiteral("105"), QStringLiteral("应收账款")},
+        {QStringLiteral("106"), QStringLiteral("存货")}};
+    const QStringList rows{QStringLiteral("流动资产："), QStringLiteral("货币资金"), QStringLiteral("货币资金"),
+                           QStringLiteral("资产合计"), QStringLiteral("其他应收款"), QStringLiteral("应收账款净额")};
+    const TMatchPass pass = MatchItems(items, rows, QStringLiteral("资产负债表"));
+    // 资产总计 and 资产合计 both take the row 资产合计: it keeps the later item's code.
+    EXPECT_EQ(pass.CodesByName, (QList<QPair<QString, QString>>{{QStringLiteral("货币资金"), QStringLiteral("101")},
+                                                                {QStringLiteral("资产合计"), QStringLiteral("104")}}));
+    // Headings are neither matched nor listed.
+    EXPECT_EQ(pass.UnmatchedItems, (QStringList{QStringLiteral("应收账款"), QStringLiteral("存货")}));
+    EXPECT_EQ(pass.UnmatchedRowNames, (QStringList{QString(), QStringLiteral("流动资产："), QStringLiteral("货币资金"),
+                                                   QStringLiteral("其他应收款"), QStringLiteral("应收账款净额")}));
+    // No rows at all: every item is listed, headings too.
+    EXPECT_EQ(MatchItems(items, {}, QStringLiteral("资产负债表")).UnmatchedItems.size(), items.size());
+    EXPECT_TRUE(IsHeadingItem(QStringLiteral(" 长期投资：")));
+    EXPECT_TRUE(IsHeadingItem(QStringLiteral("无形资产及其它资产：")));
+    EXPECT_FALSE(IsHeadingItem(QStringLiteral("其中：利息支出")));
+}
+
+class StatementImportTest : public ::testing::TestWithParam<appserver::Engine> {
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db->start();
+    }
+    void TearDown() override { m_db.reset(); }
+
+    // An income statement in 元: 3月 in column B, 年终 in column C.
+    static TImportJob incomeJob(const QString &Year)
+    {
+        TImportJob job;
+        job.CorpId = QStringLiteral("9");
+        job.CorpCode = QStringLiteral("100001");
+        job.CorpName = QStringLiteral("华信机械有限公司");
+        job.Year = Year;
+        job.Type = 1;
+        job.Format = 0;
+        job.Unit = 0;
+        tickAt({2, 18}, job.Periods);
+        job.Interest = QStringLiteral("5");
+        job.Grid = {
+            {QStringLiteral("一、营业收入"), QStringLiteral("3000000"), QStringLiteral("12345678")},
+            {QStringLiteral("减：营业成本"), QStringLiteral("2000000"), QStringLiteral("8000000")},
+            {QStringLiteral("销售费用"), QStringLiteral("100000"), QStringLiteral("1000000")},
+            {SellingExpenseRowName(), QStringLiteral("10000"), QStringLiteral("50000")},
+            {QStringLiteral("管理费用"), QStringLiteral("200000"), QStringLiteral("900000")},
+            {QStringLiteral("财务费用"), QString(), QStringLiteral("300000")},
+            {QStringLiteral("二、营业利润"), QStringLiteral("690000"), QStringLiteral("2095678")},
+            {QStringLiteral("其他项目"), QStringLiteral("7000"), QStringLiteral("70000")},
+            {QStringLiteral("三、利润总额"), QStringLiteral("690000"), QStringLiteral("2095678")},
+            {QStringLiteral("减：所得税"), QStringLiteral("172500"), QStringLiteral("523919.5")},
+            {QStringLiteral("四、净利润"), QStringLiteral("1,234.50"), QStringLiteral("1571758.5")},
+        };
+        return job;
+    }
+    static TImportResult run(const TImportJob &Job, bool Answer = false, QStringList *Asked = nullptr)
+    {
+        return RunImport(Job, [&](const QString &Question) {
+            if (Asked)
+                *Asked << Question;
+            return Answer;
+        });
+    }
+    static dataset::DataSet rows(const QString &Table, const QString &Year)
+    {
+        return db().query(QStringLiteral("select fd_name, fd_code, fd_flag, fd_month3, fd_year from ") + Table
+                              + QStringLiteral(" where fd_comcode = '100001' and fd_date = ? order by fd_name, fd_flag"),
+                          {Year});
+    }
+    // The row named Name: code, flag, 3月, 年终 (values rounded to the 万元's sixth decimal).
+    static QStringList row(const QString &Table, const QString &Year, const QString &Name)
+    {
+        const dataset::DataSet r = db().query(
+            QStringLiteral("select fd_code, fd_flag, fd_month3, fd_year from ") + Table
+                + QStringLiteral(" where fd_comcode = '100001' and fd_date = ? and fd_name = ? order by id"),
+            {Year, Name});
+        if (r.rowCount() == 0)
+            return {};
+        const auto number = [&](int c) {
+            return r.isNull(0, c) ? QStringLiteral("null")
+                                  : QString::number(std::round(r.asFloat(0, c) * 1e6) / 1e6, 'g', 15);
+        };
+        return {r.asString(0, 0).trimmed(), r.asString(0, 1), number(2), number(3)};
+    }
+    static QString dump(const QString &Table, const QString &Year)
+    {
+        const dataset::DataSet r = rows(Table, Year);
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.asString(i, 0) + u'|' + r.asString(i, 1) + u'|' + r.asString(i, 2) + u'|'
+                       + QString::number(std::round(r.asFloat(i, 3) * 1e6) / 1e6) + u'|'
+                       + QString::number(std::round(r.asFloat(i, 4) * 1e6) / 1e6);
+        return out.join(u'\n');
+    }
+    static int count(const QString &Sql, const QVariantList &Params = {})
+    {
+        return int(db().query(Sql, Params).asInteger(0, 0));
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+// A company's first import of 2009, its pairing in the matching window, 2010 replaying the pairs,
+// 2010 again, and 撤消 of a year that holds supplementary rows.
+TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
+{
+    const TImportJob job2009 = incomeJob(QStringLiteral("2009"));
+    QStringList asked;
+    const TImportResult first = run(job2009, true, &asked);
+    EXPECT_TRUE(asked.isEmpty()); // nothing remembered yet
+    ASSERT_EQ(first.kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(first.target.Table, QStringLiteral("db_lir"));
+    EXPECT_EQ(first.target.Template, QStringLiteral("db_lir_list1"));
+
+    // 12345678 元 is 1234.5678 万元; 3月 from column B, 年终 from C; separators read as numbers.
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("一、营业收入")),
+              (QStringList{"401003", "1", "300", "1234.5678"}));
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("四、净利润")), (QStringList{"440100", "1", "0.12345", "157.17585"}));
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("减：所得税")).value(0), QStringLiteral("431501"));
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("财务费用")), (QStringList{"414593", "1", "0", "30"}));
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("其他项目")).value(0), QString());
+    // The interest row: the typed number for the first ticked period, 0 for the others.
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "0"}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir")), 12);
+    // 销售费用 waits for the window's 导入 before it takes the selling-expense row.
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("销售费用")).value(3), QStringLiteral("100"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2009' and TableType = 'New'")), 1);
+
+    const QStringList unmatched{QStringLiteral("营业税金及附加"), QStringLiteral("其中：利息支出"),
+                                QStringLiteral("资产减值损失"), QStringLiteral("公允价值变动收益"),
+                                QStringLiteral("投资收益"), QStringLiteral("其中：对联营企业和合营企业的投资收益"),
+                                QStringLiteral("营业外收入"), QStringLiteral("营业外支出"),
+                                QStringLiteral("其中：非流动资产处置损失"), QStringLiteral("少数股东损益"),
+                                QStringLiteral("每股收益"), QStringLiteral("基本每股收益"),
+                                QStringLiteral("稀释每股收益")};
+    EXPECT_EQ(first.UnmatchedItems, unmatched);
+    EXPECT_EQ(ReadUnmatchedItems(), unmatched);
+    EXPECT_EQ(first.UnmatchedRowNames, (QStringList{QString(), SellingExpenseRowName(), QStringLiteral("其他项目")}));
+
+    // The window: 其他项目 for 营业税金及附加 (a row without code), 销售费用 for 资产减值损失 (a coded row:
+    // copied), the rest left empty (empty rows).
+    QList<QPair<QString, QString>> pairs;
+    for (const QString &item : unmatched)
+        pairs.append({item, QString()});
+    pairs[0].second = QStringLiteral(" 其他项目 ");
+    pairs[2].second = QStringLiteral("销售费用");
+    ApplyManualMatches(first.target, pairs);
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("其他项目")).value(0), QStringLiteral("401505"));
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("资产减值损失")), (QStringList{"412502", "A", "10", "100"}));
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("投资收益")), (QStringList{"425001", "A", "null", "null"}));
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("销售费用")), (QStringList{"414506", "1", "11", "105"}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where Id = '100001' and TableName = 'db_lir'")), 13);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where InternalItem = ? and ExternalItem = ?"),
+                    {QStringLiteral("营业税金及附加"), QStringLiteral("其他项目")}),
+              1);
+    const int rows2009 = count(QStringLiteral("select count(*) from db_lir where fd_date = '2009'"));
+    EXPECT_EQ(rows2009, 12 + 12);
+
+    // 2010 with the same sheet, answered Yes: the pairs replayed, no window.
+    const TImportResult second = run(incomeJob(QStringLiteral("2010")), true, &asked);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("没有华信机械有限公司2010年的数据，\r本期表与已有表项目是否一致？"));
+    EXPECT_EQ(second.kind, TImportResult::Kind::Remembered);
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("其他项目")).value(0), QStringLiteral("401505"));
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("资产减值损失")), (QStringList{"412502", "A", "10", "100"}));
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("销售费用")), (QStringList{"414506", "1", "11", "105"}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010'")), rows2009);
+    const QString after2010 = dump("db_lir", "2010");
+
+    // 2010 again, same sheet: every figure as before, no question, no new row.
+    EXPECT_EQ(run(incomeJob(QStringLiteral("2010")), true, &asked).kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(dump("db_lir", "2010"), after2010);
+    // Changed amounts update the rows by name, the copy under its item and 销售费用 once.
+    TImportJob changed = incomeJob(QStringLiteral("2010"));
+    changed.Grid[0][2] = QStringLiteral("22,222,222");
+    changed.Grid[2][2] = QStringLiteral("2000000");
+    changed.Interest = QStringLiteral("7.5");
+    EXPECT_EQ(run(changed).kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("一、营业收入")).value(3), QStringLiteral("2222.2222"));
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("销售费用")).value(3), QStringLiteral("205"));
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("资产减值损失")).value(3), QStringLiteral("200"));
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("利息支出")), (QStringList{"450000", "1", "7.5", "0"}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010'")), rows2009);
+
+    // 2011 holds a supplementary row of 数据输入: the import is a first one all the same (answered No:
+    // the pairs are forgotten), and 撤消 keeps that row.
+    db().execute(QStringLiteral("insert into db_lir (fd_code, fd_name, fd_date, fd_comcode, fd_flag, fd_year) "
+                                "values ('490001', '非经常性损益项目合计（元）', '2011', '100001', 'A', 3)"));
+    TImportJob job2011 = incomeJob(QStringLiteral("2011"));
+    job2011.Grid.append({QStringLiteral("非经常性损益项目合计（元）"), QStringLiteral("1"), QStringLiteral("90000")});
+    const TImportResult third = run(job2011, false, &asked);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(third.kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match")), 0);
+    // A repeat updates the sheet's row of that name, never the supplementary one.
+    EXPECT_EQ(run(job2011).kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011' and fd_year = 9")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011' and fd_year = 3 and fd_flag = 'A'")), 1);
+    UndoImport(third.target);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011'")), 1);
+    EXPECT_EQ(row("db_lir", "2011", QStringLiteral("非经常性损益项目合计（元）")).value(0), QStringLiteral("490001"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2011'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010'")), rows2009);
+}
+
+TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
+{
+    // 利润累计表 in the old format from record 3: records 1 and 2 are not stored, yet their names
+    // take part in matching and stay in the list of the sheet's names.
+    TImportJob job = incomeJob(QStringLiteral("2012"));
+    job.Type = 3;
+    job.Format = 1;
+    job.StartRow = 3;
+    job.Unit = 2;
+    job.Grid = {{QStringLiteral("项目"), QStringLiteral("本月"), QStringLiteral("本年")},
+                {QStringLiteral("一、主营业务收入"), QStringLiteral("1"), QStringLiteral("2")},
+                {QStringLiteral("营业费用"), QStringLiteral("3"), QStringLiteral("4")},
+                {QStringLiteral("减：所得税"), QStringLiteral("5"), QStringLiteral("6")}};
+    const TImportResult result = run(job);
+    EXPECT_EQ(result.target.Table, QStringLiteral("db_lirc"));
+    EXPECT_EQ(result.target.Template, QStringLiteral("db_lir_list2"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lirc where fd_name <> '利息支出'")), 2);
+    EXPECT_EQ(row("db_lirc", "2012", QStringLiteral("营业费用")), (QStringList{"414506", "1", "3", "4"}));
+    EXPECT_EQ(row("db_lirc", "2012", QStringLiteral("减：所得税")).value(0), QStringLiteral("431501"));
+    EXPECT_FALSE(result.UnmatchedItems.contains(QStringLiteral("主营业务收入")));
+    EXPECT_EQ(result.UnmatchedRowNames, (QStringList{QString(), QStringLiteral("项目")}));
+    // The old format tags CorpTable "Old" and leaves 营业费用 alone.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and TableType = 'Old'")), 1);
+
+    // 利润预算累计表 in the old format still takes the new template: 资产减值损失 is only there.
+    job = incomeJob(QStringLiteral("2012"));
+    job.Type = 7;
+    job.Format = 1;
+    job.Grid = {{QStringLiteral("资产减值损失"), QStringLiteral("1"), QStringLiteral("2")}};
+    const TImportResult budget = run(job);
+    EXPECT_EQ(budget.target.Template, QStringLiteral("db_lir_list1"));
+    EXPECT_EQ(row("db_liryc", "2012", QStringLiteral("资产减值损失")).value(0), QStringLiteral("412502"));
+}
+
+TEST_P(StatementImportTest, RefusalsWriteNothing)
+{
+    const struct {
+        const char *what;
+        std::function<void(TImportJob &)> change;
+        const char *message;
+        ImportRefused::Box box;
+    } cases[] = {
+        {"no statement type", [](TImportJob &j) { j.Type = -1; }, "公司、年分或表名不能为空！！", ImportRefused::Box::Warning},
+        {"no format", [](TImportJob &j) { j.Format = -1; }, "公司、年分或表名不能为空！！", ImportRefused::Box::Warning},
+        {"more periods than columns", [](TImportJob &j) { j.Periods[0] = true; }, "所选择的月份超出了总列数！",
+         ImportRefused::Box::Error},
+        {"interest no number", [](TImportJob &j) { j.Interest = QStringLiteral("1.2.3"); }, "“1.2.3”不是有效的数值！",
+         ImportRefused::Box::Error},
+    };
+    for (const auto &c : cases) {
+        TImportJob job = incomeJob(QStringLiteral("2009"));
+        c.change(job);
+        try {
+            run(job);
+            ADD_FAILURE() << c.what << ": not refused";
+        } catch (const ImportRefused &e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.message)) << c.what;
+            EXPECT_EQ(e.kind, c.box) << c.what;
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where idate = '2009'")), 0);
+
+    // A database error half-way (the template gone) leaves nothing either.
+    db().execute(QStringLiteral("drop table db_lir_list1"));
+    EXPECT_ANY_THROW(run(incomeJob(QStringLiteral("2009"))));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where idate = '2009'")), 0);
+}
+
+TEST_P(StatementImportTest, RecordFileIsCreatedWhenMissingAndTheMatchTableComesWithTheUpgrade)
+{
+    QFile::remove(UnmatchedItemsFile());
+    TImportJob job = incomeJob(QStringLiteral("2009"));
+    job.Grid = {{QStringLiteral("营业收入"), QStringLiteral("1"), QStringLiteral("2")}};
+    run(job);
+    EXPECT_TRUE(QFile::exists(UnmatchedItemsFile()));
+    EXPECT_TRUE(ReadUnmatchedItems().contains(QStringLiteral("营业成本")));
+
+    m_db->rewindAndRestart(9);
+    db().execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName) values (?, ?, ?, ?)"),
+                 {QStringLiteral("R001"), QStringLiteral("营业收入"), QString(), QStringLiteral("db_lir")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where Id = 'R001'")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,0 +1,230 @@
+#include "devuz/forms/data_input_form.h"
+
+#include "devuz_forms_fixture.h"
+#include "widget_driver.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+using platform::MessageRecorder;
+using platform::MsgButton;
+using platform::MsgIcon;
+
+namespace {
+
+bool tableReadable(const QString &Name)
+{
+    try {
+        appserver::AppServer::database().query(QStringLiteral("select count(*) from ") + Name);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
+class DataInputFormTest : public DevUzFormsTest {
+protected:
+    // The window as DevUz shows it, a workbook chosen through "****".
+    std::unique_ptr<TDataInputForm> openWindow(const QString &Workbook = {})
+    {
+        auto form = std::make_unique<TDataInputForm>();
+        form->setFileChooser([Workbook](QWidget *) { return Workbook; });
+        form->show();
+        return form;
+    }
+    static QStringList column(const TDataInputForm &Form, int Column)
+    {
+        QStringList out;
+        for (const QStringList &row : Form.gridRows())
+            out << row.value(Column);
+        return out;
+    }
+};
+
+TEST_P(DataInputFormTest, StartsForTheHandedOverCompanyAndDropsItsScratchTableOnClosing)
+{
+    handOver();
+    platform::IniFile(platform::setupFilePath()).writeString(QStringLiteral("office"), QStringLiteral("soft"), QStringLiteral("word"));
+    platform::IniFile(platform::setupFilePath()).writeString(QStringLiteral("office"), QStringLiteral("type"), QStringLiteral("旧表格式"));
+    MessageRecorder messages;
+    auto form = openWindow();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(form->objectName(), QStringLiteral("DataInputForm"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("数据导入"));
+    EXPECT_EQ(form->importCorpCode(), QStringLiteral("100001"));
+    EXPECT_EQ(control<QLineEdit>(*form, "FlatEdit1")->text(), QStringLiteral("华信机械有限公司"));
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox5")->currentText(), QStringLiteral("旧表格式"));
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox4")->currentText(), QStringLiteral("元"));
+    EXPECT_EQ(control<QSpinBox>(*form, "SpinEdit1")->value(), QDate::currentDate().year());
+    EXPECT_TRUE(control<QCheckBox>(*form, "CheckBox19")->isChecked());
+    EXPECT_FALSE(control<QPushButton>(*form, "BitBtn5")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(*form, "BitBtn2")->isEnabled());
+
+    // Picking a format is remembered for the next start.
+    auto *format = control<QComboBox>(*form, "ComboBox5");
+    format->setCurrentIndex(0);
+    Q_EMIT format->activated(0);
+    EXPECT_EQ(platform::IniFile(platform::setupFilePath()).readString(QStringLiteral("office"), QStringLiteral("type")),
+              QStringLiteral("新表格式"));
+
+    const QString scratch = form->scratchTableName();
+    ASSERT_FALSE(scratch.isEmpty());
+    EXPECT_TRUE(tableReadable(scratch));
+    control<QPushButton>(*form, "BitBtn3")->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(tableReadable(scratch));
+}
+
+TEST_P(DataInputFormTest, WithoutTheHandOverItAsksToStartFromTheMainProgram)
+{
+    // No [devuz] section; type "0" preselects no format.
+    platform::IniFile(platform::setupFilePath()).writeString(QStringLiteral("office"), QStringLiteral("soft"), QStringLiteral("wps"));
+    MessageRecorder messages;
+    auto form = openWindow();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("请通过主程序进入。"));
+    EXPECT_EQ(messages.last().caption, QStringLiteral("导入数据"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_TRUE(form->importCorpCode().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(*form, "FlatEdit1")->text().isEmpty());
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox5")->currentIndex(), -1);
+    // An id that is not in the company cache: the same.
+    handOver(QStringLiteral("404"));
+    messages.clear();
+    TDataInputForm other;
+    EXPECT_EQ(messages.last().text, QStringLiteral("请通过主程序进入。"));
+}
+
+TEST_P(DataInputFormTest, OpensCopiesHidesDeletesAndSplitsABalanceSheet)
+{
+    handOver();
+    MessageRecorder messages;
+    auto form = openWindow(workbook(QStringLiteral("devuz/balance_100001.xlsx")));
+    auto *sheets = control<QComboBox>(*form, "ComboBox1");
+    auto *copy = control<QPushButton>(*form, "BitBtn5");
+
+    control<QPushButton>(*form, "BitBtn1")->click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(control<QLineEdit>(*form, "Edit9")->text(), workbook(QStringLiteral("devuz/balance_100001.xlsx")));
+    ASSERT_EQ(sheets->count(), 1);
+    EXPECT_EQ(sheets->currentText(), QStringLiteral("资产负债表"));
+    EXPECT_TRUE(copy->isEnabled());
+
+    copy->click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(column(*form, 0), (QStringList{QStringLiteral("资产"), QStringLiteral("货币资金"), QStringLiteral("应收账款"),
+                                             QStringLiteral("存货"), QStringLiteral("资产合计")}));
+    // The amount as its value, not as the "8,234,500.50" the sheet shows.
+    EXPECT_EQ(form->gridRows()[1][2], QStringLiteral("8234500.5"));
+    EXPECT_EQ(form->gridColumns().size(), 30);
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox3")->currentText(), QStringLiteral("资产负债表"));
+    EXPECT_FALSE(control<QLineEdit>(*form, "Edit1")->isVisibleTo(form.get()));
+    EXPECT_TRUE(control<QPushButton>(*form, "BitBtn2")->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>(*form, "C_line2")->isChecked());
+    EXPECT_TRUE(control<QPushButton>(*form, "BitBtn4")->isEnabled());
+
+    // The column menu: hiding B shows A, C … P; showing it again brings it back.
+    QAction *hideB = control<QAction>(*form, "B1");
+    EXPECT_EQ(hideB->text(), QStringLiteral("隐藏 B 列(&B)"));
+    hideB->trigger();
+    EXPECT_EQ(hideB->text(), QStringLiteral("显示 B 列(&B)"));
+    EXPECT_EQ(form->gridColumns().mid(0, 3), (QStringList{"A", "C", "D"}));
+    EXPECT_EQ(form->gridColumns().size(), 15);
+    EXPECT_EQ(form->gridRows()[1][1], QStringLiteral("8234500.5"));
+    hideB->trigger();
+    EXPECT_EQ(form->gridColumns().mid(0, 3), (QStringList{"A", "B", "C"}));
+
+    // 删除 on a cell of 资产合计 (any column), answered Yes.
+    auto *grid = control<QTableView>(*form, "DBGrid1");
+    grid->setCurrentIndex(grid->model()->index(4, 0));
+    messages.queueAnswer(MsgButton::Yes);
+    control<QAction>(*form, "Nn1")->trigger();
+    EXPECT_EQ(messages.last().text, QStringLiteral("确定要删除 (资产合计) 的项吗？"));
+    EXPECT_EQ(messages.last().caption, QStringLiteral("提示"));
+    EXPECT_EQ(column(*form, 0).size(), 4);
+    // Answered No: nothing goes.
+    grid->setCurrentIndex(grid->model()->index(3, 0));
+    messages.queueAnswer(MsgButton::No);
+    control<QAction>(*form, "Nn1")->trigger();
+    EXPECT_EQ(column(*form, 0).size(), 4);
+
+    // 开始 at d: the liabilities come below the assets.
+    control<QLineEdit>(*form, "Edit5")->setText(QStringLiteral("d"));
+    control<QPushButton>(*form, "BitBtn4")->click();
+    EXPECT_EQ(column(*form, 0), (QStringList{QStringLiteral("资产"), QStringLiteral("货币资金"), QStringLiteral("应收账款"),
+                                             QStringLiteral("存货"), QStringLiteral("负债和所有者权益"),
+                                             QStringLiteral("短期借款"), QStringLiteral("应付账款"),
+                                             QStringLiteral("负债合计")}));
+    EXPECT_EQ(form->gridRows()[5].mid(0, 4),
+              (QStringList{QStringLiteral("短期借款"), QStringLiteral("3000000"), QStringLiteral("3500000"), QString()}));
+    EXPECT_TRUE(form->gridRows()[1][3].isEmpty());
+    EXPECT_TRUE(messages.isEmpty() || messages.last().text.startsWith(u"确定"));
+}
+
+TEST_P(DataInputFormTest, RefusesADamagedWorkbookAndAsksForASheet)
+{
+    handOver();
+    MessageRecorder messages;
+    auto form = openWindow(workbook(QStringLiteral("truncated.xlsx")));
+    control<QPushButton>(*form, "BitBtn1")->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("打开文件错误!"));
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox1")->count(), 0);
+    EXPECT_FALSE(control<QPushButton>(*form, "BitBtn5")->isEnabled());
+
+    // The .xls twin of the case sheet opens; a copy with no sheet chosen asks for one.
+    form->setFileChooser([](QWidget *) { return workbook(QStringLiteral("devuz/sheet.xls")); });
+    control<QPushButton>(*form, "BitBtn1")->click();
+    auto *sheets = control<QComboBox>(*form, "ComboBox1");
+    EXPECT_EQ(sheets->count(), 3);
+    sheets->setCurrentIndex(1);
+    control<QPushButton>(*form, "BitBtn5")->click();
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox3")->currentText(), QStringLiteral("利润表"));
+    EXPECT_TRUE(control<QLineEdit>(*form, "Edit1")->isVisibleTo(form.get()));
+    sheets->setCurrentIndex(-1);
+    messages.clear();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("请告诉文件页"));
+    EXPECT_TRUE(form->gridRows().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataInputFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// As a new user meets it: the sample company loaded, the company cache written as Morvex writes it
+// when it builds its tree, 导入数据 handing the company over; a LibreOffice-made balance sheet of
+// it (.xls) opens, copies and splits.
+class SampleCompanyImportTest : public DataInputFormTest {};
+
+TEST_P(SampleCompanyImportTest, TheHandedOverSampleCompanyOpensCopiesAndSplitsItsBalanceSheet)
+{
+    handOverSampleCompany();
+
+    MessageRecorder messages;
+    auto form = openWindow(workbook(QStringLiteral("devuz/balance_100001.xls")));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(form->importCorpCode(), FixtureCode);
+    EXPECT_EQ(control<QLineEdit>(*form, "FlatEdit1")->text(), FixtureName);
+    control<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    EXPECT_EQ(form->gridRows().size(), 5);
+    control<QLineEdit>(*form, "Edit5")->setText(QStringLiteral("D"));
+    control<QPushButton>(*form, "BitBtn4")->click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(column(*form, 0).size(), 10);
+    EXPECT_EQ(form->gridRows()[9].mid(0, 3), (QStringList{QStringLiteral("负债和所有者权益合计"), QStringLiteral("18000000"),
+                                                          QStringLiteral("20134500.5")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SampleCompanyImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

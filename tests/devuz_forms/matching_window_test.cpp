@@ -1,0 +1,221 @@
+#include "devuz/forms/data_input_form.h"
+#include "devuz/forms/input_more_form.h"
+
+#include "devuz_forms_fixture.h"
+#include "widget_driver.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "statements/statement_grid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+
+using platform::MessageRecorder;
+using platform::MsgButton;
+using platform::MsgIcon;
+
+namespace {
+
+appserver::Database &formsDb()
+{
+    return appserver::AppServer::database();
+}
+
+int countOf(const QString &Sql, const QVariantList &Params = {})
+{
+    return int(formsDb().query(Sql, Params).asInteger(0, 0));
+}
+
+// Chooses Name in the list laid over the second column of Row, as a person picks it.
+void pickRowName(TInputMoreForm &Form, int Row, const QString &Name)
+{
+    auto *grid = control<QTableWidget>(Form, "StringGrid1");
+    auto *list = control<QComboBox>(Form, "ComboBox1");
+    grid->setCurrentCell(Row, 1);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GE(list->findText(Name), 0) << Name.toStdString();
+    list->setCurrentIndex(list->findText(Name));
+}
+
+} // namespace
+
+class MatchingWindowTest : public DevUzFormsTest {};
+
+TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
+{
+    // A first import of a balance sheet whose totals no rule recognises.
+    devuz::TImportJob job;
+    job.CorpId = QString::number(kCorpId);
+    job.CorpCode = QStringLiteral("100001");
+    job.Year = QStringLiteral("2011");
+    job.Type = 0;
+    job.Format = 0;
+    job.Periods[18] = true;
+    job.Grid = {{QStringLiteral("货币资金"), QStringLiteral("10000")},
+                {QStringLiteral("负债总额"), QStringLiteral("20000")},
+                {QStringLiteral("资产总额"), QStringLiteral("30000")},
+                {QStringLiteral("客户欠款"), QStringLiteral("40000")}};
+    const devuz::TImportResult result = devuz::RunImport(job, {});
+    ASSERT_EQ(result.kind, devuz::TImportResult::Kind::Matching);
+    ASSERT_TRUE(result.UnmatchedItems.contains(QStringLiteral("负债合计")));
+    ASSERT_TRUE(result.UnmatchedItems.contains(QStringLiteral("资产总计")));
+    EXPECT_EQ(result.UnmatchedRowNames, (QStringList{QString(), QStringLiteral("负债总额"), QStringLiteral("资产总额"),
+                                                     QStringLiteral("客户欠款")}));
+
+    const QStringList items{QStringLiteral("负债合计"), QStringLiteral("资产总计"), QStringLiteral("应收账款")};
+    MessageRecorder messages;
+    TInputMoreForm form(result.target, items, result.UnmatchedRowNames);
+    form.show();
+    EXPECT_EQ(form.objectName(), QStringLiteral("InputMoreForm"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("数据匹配"));
+    auto *grid = control<QTableWidget>(form, "StringGrid1");
+    auto *list = control<QComboBox>(form, "ComboBox1");
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("项目名"));
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("被导入表的项目名称"));
+    EXPECT_EQ(grid->columnWidth(0), 240);
+    EXPECT_EQ(grid->columnWidth(1), 340);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_FALSE(list->isVisible());
+
+    // The list lies over the selected cell of the second column, on its empty entry.
+    grid->setCurrentCell(1, 1);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentIndex(), 0);
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    EXPECT_EQ(list->geometry().topLeft(), cell.topLeft());
+    EXPECT_EQ(list->width(), cell.width() + 5);
+    EXPECT_EQ(list->count(), 4);
+    grid->setCurrentCell(1, 0);
+    EXPECT_FALSE(list->isVisible());
+    // Escape does not end the window.
+    typeKey(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+
+    // Both totals must be paired; nothing is written before.
+    control<QPushButton>(form, "BitBtn3")->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("负债合计没有匹配！"));
+    EXPECT_EQ(messages.last().caption, QStringLiteral("提示"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Information);
+    pickRowName(form, 0, QStringLiteral("负债总额"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("负债总额"));
+    control<QPushButton>(form, "BitBtn3")->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("资产总计没有匹配！"));
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Match")), 0);
+    EXPECT_TRUE(form.isVisible());
+
+    pickRowName(form, 1, QStringLiteral("资产总额"));
+    control<QPushButton>(form, "BitBtn3")->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！"));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Match where Id = '100001' and TableName = 'db_zich'")), 3);
+    const auto codeOf = [](const QString &Name) {
+        return formsDb()
+            .query(QStringLiteral("select fd_code, fd_flag from db_zich where fd_date = '2011' and fd_name = ?"), {Name})
+            .asString(0, 0)
+            .trimmed();
+    };
+    EXPECT_EQ(codeOf(QStringLiteral("负债总额")), formsDb()
+                                                    .query(QStringLiteral("select itemid from db_zich_list1 where itemname = ?"),
+                                                           {QStringLiteral("负债合计")})
+                                                    .asString(0, 0));
+    EXPECT_FALSE(codeOf(QStringLiteral("资产总额")).isEmpty());
+    // 应收账款 left empty: an empty row stands for it.
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_name = ? and fd_flag = 'A'"),
+                      {QStringLiteral("应收账款")}),
+              1);
+
+    // 撤消 in a window of the same import takes the year back.
+    TInputMoreForm undo(result.target, items, result.UnmatchedRowNames);
+    undo.show();
+    control<QPushButton>(undo, "BitBtn2")->click();
+    EXPECT_FALSE(undo.isVisible());
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 0);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from CorpTable where CorpID = ? and idate = '2011'"), {kCorpId}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MatchingWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// As a new user goes: the sample company loaded and handed over from 导入数据, its LibreOffice-made
+// income statement of 2009 opened, imported in the old format, the one row no rule knows paired in
+// the matching window; the main window's statement grid then shows 2009.
+class NewUserImportTest : public DevUzFormsTest {};
+
+TEST_P(NewUserImportTest, ImportsTheSampleCompanysIncomeStatementOf2009)
+{
+    const QString id = handOverSampleCompany();
+
+    MessageRecorder messages;
+    TDataInputForm form;
+    form.setFileChooser([](QWidget *) { return workbook(QStringLiteral("devuz/income_100001_2009.xls")); });
+    form.show();
+    control<QPushButton>(form, "BitBtn1")->click();
+    control<QPushButton>(form, "BitBtn5")->click();
+    EXPECT_EQ(control<QComboBox>(form, "ComboBox3")->currentText(), QStringLiteral("利润表"));
+    ASSERT_EQ(form.gridRows().size(), 17);
+    EXPECT_EQ(form.gridRows()[9].mid(0, 2), (QStringList{QStringLiteral("汇兑净损失"), QStringLiteral("12345.67")}));
+
+    // The header line goes (删除, Yes).
+    auto *grid = control<QTableView>(form, "DBGrid1");
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    messages.queueAnswer(MsgButton::Yes);
+    control<QAction>(form, "Nn1")->trigger();
+    ASSERT_EQ(form.gridRows().size(), 16);
+
+    // Without a statement type nothing happens but the warning.
+    auto *type = control<QComboBox>(form, "ComboBox3");
+    type->setCurrentIndex(-1);
+    messages.clear();
+    control<QPushButton>(form, "BitBtn2")->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("公司、年分或表名不能为空！！"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
+    type->setCurrentIndex(1);
+
+    control<QSpinBox>(form, "SpinEdit1")->setValue(2009);
+    control<QComboBox>(form, "ComboBox5")->setCurrentIndex(1);
+    QStringList listed;
+    QStringList offered;
+    ModalDriver<TInputMoreForm> drive([&](TInputMoreForm &Window) {
+        auto *items = control<QTableWidget>(Window, "StringGrid1");
+        for (int r = 0; r < items->rowCount(); ++r)
+            listed << items->item(r, 0)->text();
+        auto *list = control<QComboBox>(Window, "ComboBox1");
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->itemText(i);
+        pickRowName(Window, int(listed.indexOf(QStringLiteral("汇兑损失"))), QStringLiteral("汇兑净损失"));
+        control<QPushButton>(Window, "BitBtn3")->click();
+    });
+    messages.clear();
+    control<QPushButton>(form, "BitBtn2")->click();
+    EXPECT_TRUE(drive.ran());
+    EXPECT_TRUE(listed.contains(QStringLiteral("汇兑损失")));
+    EXPECT_FALSE(listed.contains(QStringLiteral("主营业务收入")));
+    EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("汇兑净损失")}));
+    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！"));
+    // Back in the import window: the grid is empty again.
+    EXPECT_TRUE(form.gridRows().isEmpty());
+
+    // The main window's grid: 2009 among the income statement's years, its coded rows in 万元.
+    EXPECT_TRUE(statements::LoadGridYears(QStringLiteral("利润表"), FixtureCode).contains(QStringLiteral("2009")));
+    statements::GridRequest request;
+    request.table = QStringLiteral("db_lir");
+    request.companyCode = FixtureCode;
+    request.checkedYears = {QStringLiteral("2009")};
+    request.columns = statements::gridColumnChoice({19});
+    const statements::GridContent content = statements::BuildStatementGrid(request);
+    QHash<QString, QString> shown;
+    for (const statements::GridLine &line : content.rows)
+        shown.insert(line.name, line.cells.value(0).trimmed());
+    EXPECT_EQ(shown.value(QStringLiteral("一、主营业务收入")), QStringLiteral("5200.00"));
+    EXPECT_EQ(shown.value(QStringLiteral("五、净利润")), QStringLiteral("501.57"));
+    EXPECT_EQ(shown.value(QStringLiteral("汇兑净损失")), QStringLiteral("1.23"));
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from CorpTable where CorpID = ? and idate = '2009' and TableType = 'Old'"),
+                      {id.toInt()}),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NewUserImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,9 +1,11 @@
 #include "indicator_forms_registry.h"
 
 #include "analysis_grid_dialog.h"
+#include "chart_designer_dialog.h"
 #include "detail_items_dialog.h"
 #include "formula_editor_dialog.h"
 #include "indicator_output_dialog.h"
+#include "table_designer_dialog.h"
 
 #include "analysis/analysis_context.h"
 #include "shell/forms/hand_overs.h"
@@ -53,6 +55,14 @@ void RegisterIndicatorForms()
     }));
     RegisterHandOver(QStringLiteral("TForm60"), OneAtATime([](THandOverCall &call) {
         StructureAnalysisDialog form(mainWindowYears(call.Owner), call.Owner);
+        form.exec();
+    }));
+    RegisterHandOver(QStringLiteral("Tfrm_zidingyitu"), OneAtATime([](THandOverCall &call) {
+        ChartDesignerDialog form(mainWindowYears(call.Owner), call.Owner);
+        form.exec();
+    }));
+    RegisterHandOver(QStringLiteral("TForm28"), OneAtATime([](THandOverCall &call) {
+        TableDesignerDialog form(mainWindowYears(call.Owner), call.Owner);
         form.exec();
     }));
 }

@@ -1,0 +1,114 @@
+#include "../shell_forms/navigation_fixture.h"
+
+#include "indicators/forms/chart_designer_dialog.h"
+#include "indicators/forms/designer_pickers_ui.h"
+#include "indicators/forms/indicator_exports.h"
+#include "indicators/forms/indicator_forms_registry.h"
+#include "indicators/forms/small_dialogs.h"
+#include "indicators/forms/table_designer_dialog.h"
+#include "ooxml_probe.h"
+#include "platform/message_box.h"
+#include "shell/forms/office_settings.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTreeWidget>
+
+namespace {
+
+void chooseItems(DesignerPickers *Pickers, const QStringList &Items)
+{
+    Pickers->tablelist->setCurrentItem(Pickers->tablelist->findItems(QStringLiteral("利润表"), Qt::MatchExactly | Qt::MatchRecursive)[0]);
+    for (const QString &text : Items) {
+        const QList<QTreeWidgetItem *> found = Pickers->tw_Source->findItems(text, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+        Pickers->tw_Source->setCurrentItem(found[0]);
+        Q_EMIT Pickers->tw_Source->itemDoubleClicked(found[0], 0);
+    }
+}
+
+void chooseYears(DesignerPickers *Pickers, const QStringList &Years)
+{
+    for (int i = 0; i < Pickers->cybox->count(); ++i)
+        Pickers->cybox->item(i)->setCheckState(Years.contains(Pickers->cybox->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+    Pickers->ck_button->click();
+}
+
+} // namespace
+
+class MainWindowDesignersTest : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        RegisterIndicatorForms();
+    }
+    platform::MessageRecorder m_messages;
+};
+
+TEST_P(MainWindowDesignersTest, ANewUserDesignsAChartAndATableOfTheSampleCompany)
+{
+    LoadFixtureFolder(ReportFixtureFolder());
+    Office = MicrosoftOfficeSuite();
+    QStringList opened;
+    SetIndicatorDocumentOpener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    const auto cleanup = qScopeGuard([] { SetIndicatorDocumentOpener({}); });
+    MainWindow w;
+    w.show();
+    for (const char *name : {"mnuDefineChart", "mnuDefineTable"})
+        EXPECT_TRUE(entry(w, name)->isEnabled()) << name;
+    clickNode(w, QStringLiteral("华信机械有限公司"));
+    const QStringList years{QStringLiteral("2010年"), QStringLiteral("2011年"), QStringLiteral("2012年")};
+    {
+        ModalDriver<ChartDesignerDialog> chart([&](ChartDesignerDialog &f) {
+            chooseItems(f.pickers(), {QStringLiteral("营业收入"), QStringLiteral("营业成本")});
+            chooseYears(f.pickers(), years);
+            f.RadioButton2->click();
+            control<QPushButton>(f, "BitBtn6")->click();
+            EXPECT_EQ(f.drawn().Series.size(), 2);
+            EXPECT_EQ(f.drawn().Categories(), years);
+            control<QPushButton>(f, "BitBtn1")->click();
+            control<QPushButton>(f, "BitBtn4")->click();
+        });
+        entry(w, "mnuDefineChart")->trigger();
+        EXPECT_TRUE(chart.ran());
+    }
+    ASSERT_EQ(opened.size(), 1);
+    int pictures = 0;
+    for (const ProbeParagraph &p : ReadDocxFile(opened[0]).paragraphs())
+        pictures += p.hasDrawing() ? 1 : 0;
+    EXPECT_EQ(pictures, 1);
+    {
+        ModalDriver<TableDesignerDialog> table([&](TableDesignerDialog &f) {
+            chooseItems(f.pickers(), {QStringLiteral("营业收入"), QStringLiteral("营业成本")});
+            chooseYears(f.pickers(), {QStringLiteral("2011年"), QStringLiteral("2012年")});
+            for (int k : {0, 2})
+                f.CheckListBox1->item(k)->setCheckState(Qt::Checked);
+            ModalDriver<NamePromptDialog> name([](NamePromptDialog &d) {
+                d.Edit1->setText(QStringLiteral("收入成本表"));
+                control<QPushButton>(d, "BitBtn1")->click();
+            });
+            control<QPushButton>(f, "BitBtn6")->click();
+            control<QPushButton>(f, "BitBtn1")->click();
+        });
+        entry(w, "mnuDefineTable")->trigger();
+        EXPECT_TRUE(table.ran());
+    }
+    EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select Columntype from db_tabledefine where title = ?"), {QStringLiteral("收入成本表")})
+                  .asString(0, 0),
+              QStringLiteral("0,2,"));
+    ASSERT_EQ(opened.size(), 2);
+    const QList<ProbeTable> tables = ReadDocxFile(opened[1]).tables();
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0].textAt(2, 1), QStringLiteral("营业收入"));
+    EXPECT_EQ(tables[0].textAt(3, 3), QStringLiteral("13.19%"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MainWindowDesignersTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -220,3 +220,16 @@ void WriteCustomTable(TOutputWord &Writer, const QString &Title, int PeriodCount
     records << QStringList();
     Writer.AddCustomGroupedTable(Title, headers, subHeaders, customPacket(m + 2, records), int(Rows.size()));
 }
+
+TExportResult ExportCustomTable(const TWriterFactory &MakeWriter, const QString &Kind, const QStringList &Labels,
+                                const QString &Title, const QString &Subtitle, const TArrAtrributeType &Kinds,
+                                const TArrRecordItem &Rows, const QString &Time, TExportState &State, TAnalysisContext &Context)
+{
+    const int n = FillTableExportContext(Kind, Labels, Context);
+    const QString head = Context.CurCorpName + Context.PeriodLabels[0];
+    TOutputWord &writer = ExportWriter(MakeWriter, head + QStringLiteral("财务分析报告"), Subtitle, State);
+    if (!writer.HasApplication())
+        return {};
+    WriteCustomTable(writer, Title, n, Kinds, Rows, Context);
+    return {true, FinishExport(writer, head + QStringLiteral("自定义指标") + Time, State)};
+}

@@ -5,6 +5,7 @@
 // writes such a table into a Word document.
 
 #include "analysis/analysis_context.h"
+#include "indicators/designer_export.h"
 #include "indicators/designer_pickers.h"
 
 #include <QList>
@@ -76,3 +77,11 @@ int FillTableExportContext(const QString &Kind, const QStringList &Labels, TAnal
 // fewer than two periods of columns, else one grouped by period.
 void WriteCustomTable(TOutputWord &Writer, const QString &Title, int PeriodCount, const TArrAtrributeType &Kinds,
                       const TArrRecordItem &Rows, TAnalysisContext &Context = analysisContext());
+
+// The table designer's export: the context filled from the labels of the period kind, the table
+// written into the document of the export state (the title of the document from the company and
+// the newest period, Subtitle under it) and the document closed as the state says, named with Time.
+TExportResult ExportCustomTable(const TWriterFactory &MakeWriter, const QString &Kind, const QStringList &Labels,
+                                const QString &Title, const QString &Subtitle, const TArrAtrributeType &Kinds,
+                                const TArrRecordItem &Rows, const QString &Time, TExportState &State = exportState(),
+                                TAnalysisContext &Context = analysisContext());

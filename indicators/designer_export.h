@@ -36,3 +36,9 @@ TOutputWord &ExportWriter(const TWriterFactory &MakeWriter, const QString &Title
 // With ExportFinish 1: the closing lines (FinishReport or FinishDocument) and the document saved as
 // FileName; returns the saved path. Otherwise nothing, an empty path. ExportFinish is 1 afterwards.
 QString FinishExport(TOutputWord &Writer, const QString &FileName, TExportState &State = exportState());
+
+// What an export did: whether it wrote into a document, and where a finished one was saved.
+struct TExportResult {
+    bool Written = false;
+    QString SavedPath;
+};

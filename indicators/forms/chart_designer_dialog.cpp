@@ -314,23 +314,17 @@ void ChartDesignerDialog::saveClicked()
 
 void ChartDesignerDialog::exportClicked()
 {
-    TExportState &state = exportState();
-    const TAnalysisContext &ctx = analysisContext();
-    const QString subtitle = !state.ExportChartSubtitle.isEmpty() ? state.ExportChartSubtitle : m_chart.Title;
-    // The document is named for the newest listed period (the list runs oldest first).
-    const QString newest = m_pickers->periods().value(periodCount() - 1);
-    TOutputWord &writer = ExportWriter(DesignerWriterFactory(this), ctx.CurCorpName + newest + QStringLiteral("财务分析报告"),
-                                       subtitle, state);
-    if (!writer.HasApplication())
-        return;
+    const TExportState &state = exportState();
+    // The subtitle is the title as it stands; the saved chart's title is drawn.
+    const QString subtitle = m_chart.Title;
     if (!state.ExportChartTitle.isEmpty()) {
         m_chart.Title = state.ExportChartTitle;
         showPicture();
     }
-    writer.AddPicture(m_picture);
-    const QString path =
-        FinishExport(writer, ctx.CurCorpName + newest + QStringLiteral("自定义图") + DesignerExportTime(), state);
-    ShowSavedDesignerDocument(path, this);
+    // The document is named for the newest listed period (the list runs oldest first).
+    const TExportResult done =
+        ExportChartPicture(this, m_picture, subtitle, m_pickers->periods().value(periodCount() - 1));
+    ShowSavedDesignerDocument(done.SavedPath, this);
 }
 
 void ChartDesignerDialog::loadDefinition(const QList<TDesignerItem> &Items, const QString &ChartType,

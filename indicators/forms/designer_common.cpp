@@ -48,3 +48,15 @@ void ShowSavedDesignerDocument(const QString &Path, QWidget *Parent)
     if (!Path.isEmpty())
         OpenIndicatorDocument(Path, Parent);
 }
+
+TExportResult ExportChartPicture(QWidget *Parent, const QImage &Picture, const QString &ChartTitle, const QString &Newest)
+{
+    TExportState &state = exportState();
+    const QString head = analysisContext().CurCorpName + Newest;
+    const QString subtitle = !state.ExportChartSubtitle.isEmpty() ? state.ExportChartSubtitle : ChartTitle;
+    TOutputWord &writer = ExportWriter(DesignerWriterFactory(Parent), head + QStringLiteral("财务分析报告"), subtitle, state);
+    if (!writer.HasApplication())
+        return {};
+    writer.AddPicture(Picture);
+    return {true, FinishExport(writer, head + QStringLiteral("自定义图") + DesignerExportTime(), state)};
+}

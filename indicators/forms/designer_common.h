@@ -30,3 +30,8 @@ QString DesignerExportTime();
 
 // Shows where a finished export was saved and opens it (nothing for an empty path).
 void ShowSavedDesignerDocument(const QString &Path, QWidget *Parent);
+
+// The chart designer's export of a chart picture: into the document of the export state (begun
+// with the company and Newest, under the subtitle of the state or else ChartTitle), closed as the
+// state says and named with the newest period.
+TExportResult ExportChartPicture(QWidget *Parent, const QImage &Picture, const QString &ChartTitle, const QString &Newest);

@@ -5,6 +5,7 @@
 #include "detail_items_dialog.h"
 #include "formula_editor_dialog.h"
 #include "indicator_output_dialog.h"
+#include "report_composer_dialog.h"
 #include "table_designer_dialog.h"
 
 #include "analysis/analysis_context.h"
@@ -59,6 +60,10 @@ void RegisterIndicatorForms()
     }));
     RegisterHandOver(QStringLiteral("Tfrm_zidingyitu"), OneAtATime([](THandOverCall &call) {
         ChartDesignerDialog form(mainWindowYears(call.Owner), call.Owner);
+        form.exec();
+    }));
+    RegisterHandOver(QStringLiteral("TFrm_"), OneAtATime([](THandOverCall &call) {
+        ReportComposerDialog form(call.Variant == u"定义报告", mainWindowYears(call.Owner), call.Owner);
         form.exec();
     }));
     RegisterHandOver(QStringLiteral("TForm28"), OneAtATime([](THandOverCall &call) {

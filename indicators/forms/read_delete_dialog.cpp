@@ -135,28 +135,32 @@ void ReadDeleteDialog::readClicked()
     }
     const TSavedKind k = kind();
     for (int r : rows) {
-        const QList<TSavedNode> nodes = SavedEntryNodes(k, m_entries[r].Key);
-        QList<QTreeWidgetItem *> made;
-        for (const TSavedNode &n : nodes) {
-            auto *node = new QTreeWidgetItem(QStringList{n.Text});
-            dataset_tree::SetNodeText(node, 0, n.Key1);
-            dataset_tree::SetNodeText(node, 1, n.Key2);
-            made << node;
-        }
-        // Every node is made first, so a child listed before its parent still finds it.
-        for (int i = 0; i < nodes.size(); ++i) {
-            const int parent = nodes[i].Parent;
-            bool cycle = false;
-            for (int p = parent, steps = 0; p >= 0 && !cycle; p = nodes[p].Parent, ++steps)
-                cycle = p == i || steps > nodes.size();
-            if (parent >= 0 && !cycle)
-                made[parent]->addChild(made[i]);
-            else
-                m_target->addTopLevelItem(made[i]);
-        }
+        AppendSavedNodes(m_target, SavedEntryNodes(k, m_entries[r].Key));
         m_target->expandAll();
     }
     if (k == TSavedKind::Table || k == TSavedKind::Chart)
         Q_EMIT kindRead(k);
     accept();
+}
+
+void AppendSavedNodes(QTreeWidget *Target, const QList<TSavedNode> &Nodes)
+{
+    QList<QTreeWidgetItem *> made;
+    for (const TSavedNode &n : Nodes) {
+        auto *node = new QTreeWidgetItem(QStringList{n.Text});
+        dataset_tree::SetNodeText(node, 0, n.Key1);
+        dataset_tree::SetNodeText(node, 1, n.Key2);
+        made << node;
+    }
+    for (int i = 0; i < Nodes.size(); ++i) {
+        const int parent = Nodes[i].Parent;
+        bool cycle = false;
+        for (int p = parent, steps = 0; p >= 0 && !cycle; p = Nodes[p].Parent, ++steps)
+            cycle = p == i || steps > Nodes.size();
+        if (parent >= 0 && !cycle)
+            made[parent]->addChild(made[i]);
+        else
+            Target->addTopLevelItem(made[i]);
+    }
+    Target->expandAll();
 }

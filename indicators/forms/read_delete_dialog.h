@@ -43,3 +43,8 @@ private:
     QTreeWidget *m_target;
     QList<TSavedEntry> m_entries;
 };
+
+// Appends saved nodes to Target: a node with a parent hangs under it (every node is made first, so
+// a child listed before its parent still finds it), any other at the top. The two keys become the
+// node's free text values.
+void AppendSavedNodes(QTreeWidget *Target, const QList<TSavedNode> &Nodes);

@@ -151,19 +151,13 @@ void TableDesignerDialog::exportClicked()
 {
     if (!exportAllowed())
         return;
-    TAnalysisContext &ctx = analysisContext();
-    const int n = FillTableExportContext(m_pickers->kind(), m_pickers->periods(), ctx);
     TExportState &state = exportState();
     const QString title = Edit3->text().isEmpty() ? QStringLiteral("自定义表") : Edit3->text();
     const QString subtitle = state.ExportTableSubtitle.isEmpty() ? title : state.ExportTableSubtitle;
-    TOutputWord &writer = ExportWriter(DesignerWriterFactory(this),
-                                       ctx.CurCorpName + ctx.PeriodLabels[0] + QStringLiteral("财务分析报告"), subtitle, state);
-    if (!writer.HasApplication())
-        return;
-    WriteCustomTable(writer, title, n, ChosenKinds(tickedKinds(), Edit2->text()), TableRowsOf(m_pickers->targetItems()), ctx);
-    const QString path =
-        FinishExport(writer, ctx.CurCorpName + ctx.PeriodLabels[0] + QStringLiteral("自定义指标") + DesignerExportTime(), state);
-    ShowSavedDesignerDocument(path, this);
+    const TExportResult done =
+        ExportCustomTable(DesignerWriterFactory(this), m_pickers->kind(), m_pickers->periods(), title, subtitle,
+                          ChosenKinds(tickedKinds(), Edit2->text()), TableRowsOf(m_pickers->targetItems()), DesignerExportTime(), state);
+    ShowSavedDesignerDocument(done.SavedPath, this);
 }
 
 void TableDesignerDialog::saveClicked()

@@ -161,10 +161,11 @@ QStringList AddComposerPeriods(const QString &Kind, const QStringList &Current, 
     if (list.size() > kComposerListLimit)
         return list;
     for (const QString &label : ComparisonCandidates(Kind, TickedYears.mid(0, kComposerYearLimit), TickedSubPeriods))
-        if (list.size() < kComposerListLimit && !list.contains(label))
+        if (!list.contains(label))
             list << label;
+    // The newest entries are kept when an add goes past the limit.
     SortPeriodsNewestFirst(Kind, list);
-    return list;
+    return list.mid(0, kComposerListLimit);
 }
 
 QStringList ComposerChartPeriods(const QStringList &NewestFirst)

@@ -42,7 +42,8 @@ int HeadingLabelNumber(const QString &Label);
 // number continuing from the nearest earlier sibling that has a label.
 QStringList ComposerHeadingLabels(const QList<TComposerNode> &Nodes);
 
-// The comparison list after an add: newest first, at most 21 entries, at most 12 years taken.
+// The comparison list after an add: newest first, the newest 21 entries at most, at most 12
+// ticked years taken; nothing is added to a list of more than 21.
 QStringList AddComposerPeriods(const QString &Kind, const QStringList &Current, const QStringList &TickedYears,
                                const QStringList &TickedSubPeriods);
 // The report's periods as the chart of a node reads them: the 12 newest, oldest first.

@@ -3,6 +3,7 @@
 #include "analysis/statement_snapshot.h"
 #include "indicators/custom_table.h"
 #include "indicators/designer_chart.h"
+#include "indicators/report_composer.h"
 #include "indicators/user_defined_store.h"
 
 namespace {
@@ -360,3 +361,89 @@ TEST_P(DesignersDbTest, UpgradeAddsTheDesignerTables)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DesignersDbTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// The report composer.
+
+namespace {
+
+TComposerNode composerNode(const char *Caption, const char *Key, const char *Params, int Level, int Parent)
+{
+    return {QString::fromUtf8(Caption), QString::fromUtf8(Key), QString::fromUtf8(Params), Level, Parent};
+}
+
+} // namespace
+
+TEST(ComposerRules, HeadingLabelsContinueFromTheNearestLabelledSibling)
+{
+    // A, A1, A2, B, chart B1 under B, C.
+    const QList<TComposerNode> tree{composerNode("A", "2500001&a", "2,1,1,1,11", 0, -1),
+                                    composerNode("A1", "2500002&b", "2,1,1,1,11", 1, 0),
+                                    composerNode("A2", "2500003&c", "2,1,1,1,11", 1, 0),
+                                    composerNode("B", "2500004&d", "2,1,1,1,11", 0, -1),
+                                    composerNode("B1", "000001&图", "000001", 1, 3),
+                                    composerNode("C", "2500005&e", "2,1,1,1,11", 0, -1)};
+    EXPECT_EQ(ComposerHeadingLabels(tree), (QStringList{"1.", "（1）", "（2）", "2.", "", "3."}));
+    // Back from a deeper level past a chart sibling: the number goes on from the labelled one.
+    const QList<TComposerNode> past{composerNode("A", "2500001&a", "", 0, -1), composerNode("T", "100001&表", "100001", 0, -1),
+                                    composerNode("B", "2500002&b", "", 0, -1), composerNode("B1", "2500003&c", "", 1, 2),
+                                    composerNode("C", "2500004&d", "", 0, -1)};
+    EXPECT_EQ(ComposerHeadingLabels(past), (QStringList{"1.", "", "2.", "（1）", "3."}));
+    EXPECT_EQ(HeadingNumber(2, 3), QStringLiteral("  3）"));
+    EXPECT_EQ(HeadingNumber(3, 1), QStringLiteral("〈1〉"));
+    EXPECT_EQ(HeadingNumber(6, 2), QStringLiteral("  2  "));
+}
+
+TEST(ComposerRules, PeriodListsAndTemplateTypes)
+{
+    EXPECT_EQ(AddComposerPeriods("月份", {}, {"2007年", "2008年"}, {"01月", "12月"}),
+              (QStringList{"2008年12月", "2008年01月", "2007年12月", "2007年01月"}));
+    EXPECT_EQ(AddComposerPeriods("中期", {}, {"2009年"}, {"上半年", "下半年"}), (QStringList{"2009年下半年", "2009年上半年"}));
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("%1月").arg(m, 2, 10, QLatin1Char('0'));
+    const QStringList fourteen = AddComposerPeriods("月份", {}, {"2011年", "2012年"}, months).mid(0, 14);
+    const QStringList chartPeriods = ComposerChartPeriods(fourteen);
+    ASSERT_EQ(chartPeriods.size(), 12);
+    EXPECT_EQ(chartPeriods.first(), QStringLiteral("2012年01月"));
+    EXPECT_EQ(chartPeriods.last(), QStringLiteral("2012年12月"));
+    const QStringList capped = AddComposerPeriods("月份", {}, {"2010年", "2011年"}, months);
+    ASSERT_EQ(capped.size(), 21);
+    EXPECT_EQ(capped.last(), QStringLiteral("2010年04月"));
+
+    EXPECT_EQ(TemplateNodeType("100001"), QStringLiteral("1"));
+    EXPECT_EQ(TemplateNodeType("000001"), QStringLiteral("0"));
+    EXPECT_EQ(TemplateNodeType("2,1,1,1,11"), QStringLiteral("2"));
+    EXPECT_EQ(TemplateNodeType("2,1,1,1"), QStringLiteral("3"));
+    EXPECT_EQ(TemplateNodeType("db_lir$401003&2,1,1,1"), QStringLiteral("2"));
+}
+
+TEST_P(DesignersDbTest, TemplatesAreSavedWholeAndReadBackAsTrees)
+{
+    const QList<TComposerNode> tree{composerNode("A", "2500001&a", "2,1,1,1,11", 0, -1),
+                                    composerNode("A1", "100001&表", "100001", 1, 0),
+                                    composerNode("A2", "000001&图", "000001", 1, 0),
+                                    composerNode("C", "3401003&常用指标", "2,1,1,1", 0, -1)};
+    EXPECT_EQ(SaveReportTemplate(QStringLiteral("模板'一"), tree, 7), QStringLiteral("400001"));
+    EXPECT_EQ(SaveReportTemplate(QStringLiteral("模板二"), tree.mid(1, 1), 7), QStringLiteral("400002"));
+    const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select SelfId, ParentID, type, itemtitle from db_itemdefine2 "
+                                                              "where itemid = '400001' order by SelfId"));
+    ASSERT_EQ(rows.rowCount(), 4);
+    QStringList shape;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        shape << QStringLiteral("%1/%2/%3").arg(rows.asString(r, 0), rows.asString(r, 1), rows.asString(r, 2));
+    EXPECT_EQ(shape, (QStringList{"1/0/2", "2/1/1", "3/1/0", "4/0/3"}));
+    EXPECT_EQ(rows.asString(0, 3), QStringLiteral("模板'一"));
+    const QList<TSavedNode> read = SavedEntryNodes(TSavedKind::Report, "400001");
+    ASSERT_EQ(read.size(), 4);
+    EXPECT_EQ(read[1].Parent, 0);
+    EXPECT_EQ(read[2].Parent, 0);
+    EXPECT_EQ(read[3].Parent, -1);
+    EXPECT_EQ(read[3].Key1, QStringLiteral("3401003&常用指标"));
+    EXPECT_EQ(read[3].Key2, QStringLiteral("2,1,1,1"));
+    // A row whose parent is missing goes to the top.
+    Tdm::ExecSQL(QStringLiteral("insert into db_itemdefine2 (itemid, itemtitle, itemname, itemcode, itemtable, type, SelfId, "
+                                "ParentID, userid) values ('400001', '模板''一', '孤儿', '000001', '000001&图', '0', 9, 8, '7')"));
+    EXPECT_EQ(SavedEntryNodes(TSavedKind::Report, "400001").last().Parent, -1);
+    EXPECT_EQ(ReportTemplates(7).size(), 2);
+    EXPECT_TRUE(ReportTemplates(9).isEmpty());
+}

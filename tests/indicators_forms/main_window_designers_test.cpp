@@ -4,7 +4,9 @@
 #include "indicators/forms/designer_pickers_ui.h"
 #include "indicators/forms/indicator_exports.h"
 #include "indicators/forms/indicator_forms_registry.h"
+#include "indicators/forms/report_composer_dialog.h"
 #include "indicators/forms/small_dialogs.h"
+#include "indicators/user_defined_store.h"
 #include "indicators/forms/table_designer_dialog.h"
 #include "ooxml_probe.h"
 #include "platform/message_box.h"
@@ -109,6 +111,59 @@ TEST_P(MainWindowDesignersTest, ANewUserDesignsAChartAndATableOfTheSampleCompany
     ASSERT_EQ(tables.size(), 1);
     EXPECT_EQ(tables[0].textAt(2, 1), QStringLiteral("营业收入"));
     EXPECT_EQ(tables[0].textAt(3, 3), QStringLiteral("13.19%"));
+}
+
+TEST_P(MainWindowDesignersTest, ANewUserComposesAReportOfTheSavedChartAndTable)
+{
+    LoadFixtureFolder(ReportFixtureFolder());
+    Office = MicrosoftOfficeSuite();
+    QStringList opened;
+    SetIndicatorDocumentOpener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    const auto cleanup = qScopeGuard([] { SetIndicatorDocumentOpener({}); });
+    const TDesignerItem revenue{QStringLiteral("营业收入"), QStringLiteral("401003&营业收入"), QStringLiteral("db_lir")};
+    SaveChartDefinition(QStringLiteral("收入图"), "1", "0", {revenue}, 7);
+    SaveTableDefinition(QStringLiteral("收入表"), "0,", {revenue}, 7);
+    MainWindow w;
+    w.show();
+    for (const char *name : {"mnuDefineChartTable", "mnuDefineReport"})
+        EXPECT_TRUE(entry(w, name)->isEnabled()) << name;
+    clickNode(w, QStringLiteral("华信机械有限公司"));
+    QString caption;
+    {
+        ModalDriver<ReportComposerDialog> composer([&](ReportComposerDialog &f) {
+            caption = f.windowTitle();
+            for (int source : {1, 0}) {
+                f.sources[source]->click();
+                ASSERT_EQ(f.tw_Source->topLevelItemCount(), 1);
+                Q_EMIT f.tw_Source->itemDoubleClicked(f.tw_Source->topLevelItem(0), 0);
+            }
+            for (int i = 0; i < f.cybox->count(); ++i)
+                f.cybox->item(i)->setCheckState(Qt::Checked);
+            control<QPushButton>(f, "ck_button")->click();
+            ModalDriver<NamePromptDialog> name([](NamePromptDialog &d) { control<QPushButton>(d, "BitBtn1")->click(); });
+            control<QPushButton>(f, "BitBtn3")->click();
+            control<QPushButton>(f, "BitBtn5")->click();
+        });
+        entry(w, "mnuDefineReport")->trigger();
+        EXPECT_TRUE(composer.ran());
+    }
+    EXPECT_EQ(caption, QStringLiteral("自定义分析报告"));
+    EXPECT_EQ(SavedEntryNodes(TSavedKind::Report, QStringLiteral("400001")).size(), 2);
+    ASSERT_EQ(opened.size(), 1);
+    const DocxProbe doc = ReadDocxFile(opened[0]);
+    EXPECT_EQ(doc.tables().size(), 1);
+    int pictures = 0;
+    for (const ProbeParagraph &p : doc.paragraphs())
+        pictures += p.hasDrawing() ? 1 : 0;
+    EXPECT_EQ(pictures, 1);
+    {
+        ModalDriver<ReportComposerDialog> composer([&](ReportComposerDialog &f) { caption = f.windowTitle(); });
+        entry(w, "mnuDefineChartTable")->trigger();
+    }
+    EXPECT_EQ(caption, QStringLiteral("自定义图表"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainWindowDesignersTest, ::testing::ValuesIn(testEngines()), EngineParamName());

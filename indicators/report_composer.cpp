@@ -64,24 +64,29 @@ QList<TSavedEntry> ReportTemplates(int UserId)
     return out;
 }
 
+QList<TSavedNode> ComposerLists(bool Tables, int UserId)
+{
+    const dataset::DataSet d = Tdm::OpenSQL(
+        Tables ? QStringLiteral("select title, itemid, tablecode from db_tabledefine where (userid = ? or userid = '0') "
+                                "order by itemid desc")
+               : QStringLiteral("select title, itemid, Chartcode from db_chartdefine where (userid = ? or userid = '0') "
+                                "order by itemid desc"),
+        {QString::number(UserId)});
+    QList<TSavedNode> out;
+    for (int r = 0; r < d.rowCount(); ++r)
+        out << TSavedNode{d.asString(r, 0), d.asString(r, 1) + u'&' + d.asString(r, 0), d.asString(r, 2)};
+    return out;
+}
+
 QList<TSavedNode> ComposerSourceNodes(TComposerSource Source, int UserId)
 {
     const QString user = QString::number(UserId);
     QList<TSavedNode> out;
     switch (Source) {
     case TComposerSource::Tables:
-    case TComposerSource::Charts: {
-        const bool tables = Source == TComposerSource::Tables;
-        const dataset::DataSet d = Tdm::OpenSQL(
-            tables ? QStringLiteral("select title, itemid, tablecode from db_tabledefine where (userid = ? or userid = '0') "
-                                    "order by itemid desc")
-                   : QStringLiteral("select title, itemid, Chartcode from db_chartdefine where (userid = ? or userid = '0') "
-                                    "order by itemid desc"),
-            {user});
-        for (int r = 0; r < d.rowCount(); ++r)
-            out << TSavedNode{d.asString(r, 0), d.asString(r, 1) + u'&' + d.asString(r, 0), d.asString(r, 2)};
+    case TComposerSource::Charts:
+        out = ComposerLists(Source == TComposerSource::Tables, UserId);
         break;
-    }
     case TComposerSource::Templates: {
         const dataset::DataSet d = Tdm::OpenSQL(QStringLiteral("select distinct itemid, itemtitle from db_itemdefine2 "
                                                                "where (userid = ? or userid = '0') order by itemtitle, itemid"),

@@ -30,6 +30,10 @@ QString SaveReportTemplate(const QString &Name, const QList<TComposerNode> &Node
 // The saved templates the user may see ("itemtitle" and itemid), newest first.
 QList<TSavedEntry> ReportTemplates(int UserId);
 
+// The saved tables (or charts) of the user and the shared ones, newest first: caption title, keys
+// itemid "&" title and the code.
+QList<TSavedNode> ComposerLists(bool Tables, int UserId);
+
 // The source lists of the composer: saved tables, charts, templates and factor-analysis texts.
 enum class TComposerSource { Tables = 0, Charts = 1, Templates = 2, Texts = 3 };
 QList<TSavedNode> ComposerSourceNodes(TComposerSource Source, int UserId);

@@ -7,6 +7,7 @@
 #include "indicator_output_dialog.h"
 #include "report_composer_dialog.h"
 #include "table_designer_dialog.h"
+#include "viewer_dialog.h"
 
 #include "analysis/analysis_context.h"
 #include "shell/forms/hand_overs.h"
@@ -60,6 +61,10 @@ void RegisterIndicatorForms()
     }));
     RegisterHandOver(QStringLiteral("Tfrm_zidingyitu"), OneAtATime([](THandOverCall &call) {
         ChartDesignerDialog form(mainWindowYears(call.Owner), call.Owner);
+        form.exec();
+    }));
+    RegisterHandOver(QStringLiteral("TFrm_look"), OneAtATime([](THandOverCall &call) {
+        ViewerDialog form(call.Variant, mainWindowYears(call.Owner), call.Owner);
         form.exec();
     }));
     RegisterHandOver(QStringLiteral("TFrm_"), OneAtATime([](THandOverCall &call) {

@@ -3,6 +3,7 @@
 #include "analysis/statement_snapshot.h"
 #include "indicators/custom_table.h"
 #include "indicators/designer_chart.h"
+#include "indicators/chart_table_viewer.h"
 #include "indicators/report_composer.h"
 #include "indicators/user_defined_store.h"
 
@@ -446,4 +447,32 @@ TEST_P(DesignersDbTest, TemplatesAreSavedWholeAndReadBackAsTrees)
     EXPECT_EQ(SavedEntryNodes(TSavedKind::Report, "400001").last().Parent, -1);
     EXPECT_EQ(ReportTemplates(7).size(), 2);
     EXPECT_TRUE(ReportTemplates(9).isEmpty());
+}
+
+TEST_P(DesignersDbTest, TheViewerListsWhatTheUserMaySee)
+{
+    SaveChartDefinition(QStringLiteral("图甲"), "1", "0", {kRevenue}, 7);
+    SaveChartDefinition(QStringLiteral("别人的图"), "1", "0", {kRevenue}, 9);
+    SaveTableDefinition(QStringLiteral("表甲"), "0,", {kRevenue}, 0);
+    const QList<TComposerNode> own{{QStringLiteral("只有表"), QStringLiteral("2500001&a"), QStringLiteral("2,1,0,1,10"), 0, -1},
+                                   {QStringLiteral("表和图"), QStringLiteral("2500002&b"), QStringLiteral("2,1,1,1,10"), 0, -1},
+                                   {QStringLiteral("图甲"), QStringLiteral("000001&图甲"), QStringLiteral("000001"), 0, -1}};
+    const QString ownId = SaveReportTemplate(QStringLiteral("自己的"), own, 7);
+    SaveReportTemplate(QStringLiteral("别人的"), {{QStringLiteral("他人文字"), QStringLiteral("2500003&c"), QStringLiteral("2,1,1,1,10"), 0, -1}}, 9);
+
+    const TViewerLists all = LoadViewerLists(7);
+    QStringList tables, charts;
+    for (const TViewerNode &n : all.Tables)
+        tables << n.Caption;
+    for (const TViewerNode &n : all.Charts)
+        charts << n.Caption;
+    EXPECT_EQ(tables, (QStringList{"表甲", "只有表", "表和图"}));
+    EXPECT_EQ(charts, (QStringList{"图甲", "表和图"}));
+    EXPECT_TRUE(IsFactorNode(all.Tables[1]));
+    // One template: its rows alone, its chart entry among the charts.
+    const TViewerLists one = LoadViewerLists(7, ownId);
+    EXPECT_EQ(one.Tables.size(), 2);
+    ASSERT_EQ(one.Charts.size(), 2);
+    EXPECT_EQ(one.Charts[1], (TViewerNode{QStringLiteral("图甲"), QStringLiteral("000001&图甲"), QStringLiteral("000001")}));
+    EXPECT_EQ(ViewerChartPeriods({"2012年", "2011年", "2010年"}), (QStringList{"2010年", "2011年", "2012年"}));
 }

@@ -5,6 +5,7 @@
 #include "indicators/forms/indicator_exports.h"
 #include "indicators/forms/indicator_forms_registry.h"
 #include "indicators/forms/report_composer_dialog.h"
+#include "indicators/forms/viewer_dialog.h"
 #include "indicators/forms/small_dialogs.h"
 #include "indicators/user_defined_store.h"
 #include "indicators/forms/table_designer_dialog.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -164,6 +166,36 @@ TEST_P(MainWindowDesignersTest, ANewUserComposesAReportOfTheSavedChartAndTable)
         entry(w, "mnuDefineChartTable")->trigger();
     }
     EXPECT_EQ(caption, QStringLiteral("自定义图表"));
+
+    // 图表展现 shows both for 2012年 and 2011年 and exports them.
+    for (const char *name : {"mnuChartView", "mnuTableView", "mnuChartTableView"})
+        EXPECT_TRUE(entry(w, name)->isEnabled()) << name;
+    {
+        ModalDriver<ViewerDialog> viewer([&](ViewerDialog &f) {
+            caption = f.windowTitle();
+            for (int i = 0; i < f.cybox->count(); ++i)
+                f.cybox->item(i)->setCheckState(f.cybox->item(i)->text() == QStringLiteral("2010年") ? Qt::Unchecked : Qt::Checked);
+            control<QPushButton>(f, "ck_button")->click();
+            ASSERT_EQ(f.T_Table->topLevelItemCount(), 1);
+            f.T_Table->setCurrentItem(f.T_Table->topLevelItem(0));
+            Q_EMIT f.T_Table->itemClicked(f.T_Table->topLevelItem(0), 0);
+            EXPECT_EQ(f.StringGrid1->item(0, 1)->text(), QStringLiteral("2012年"));
+            control<QPushButton>(f, "BitBtn1")->click();
+            // Read before the chart's export, which may take the same name within one second.
+            ASSERT_EQ(opened.size(), 2);
+            EXPECT_EQ(ReadDocxFile(opened[1]).tables().size(), 1);
+            ASSERT_EQ(f.T_Chart->topLevelItemCount(), 1);
+            f.T_Chart->setCurrentItem(f.T_Chart->topLevelItem(0));
+            Q_EMIT f.T_Chart->itemClicked(f.T_Chart->topLevelItem(0), 0);
+            EXPECT_EQ(f.drawn().Series.size(), 1);
+            control<QPushButton>(f, "BitBtn1")->click();
+        });
+        entry(w, "mnuChartTableView")->trigger();
+        EXPECT_TRUE(viewer.ran());
+    }
+    EXPECT_EQ(caption, QStringLiteral("图表展现"));
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(ReadDocxFile(opened[2]).tables().size(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainWindowDesignersTest, ::testing::ValuesIn(testEngines()), EngineParamName());

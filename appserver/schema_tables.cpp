@@ -321,6 +321,29 @@ QList<TableDef> systemTables()
                    {"ix_db_itemdefine2_itemtable", {"itemtable"}}},
                   3};
 
+    // User-defined charts (定义图): code and itemid six digits from "000001"; charttype "0" line,
+    // "1" bar, "2" composition; bottom "0" by period, "1" by item.
+    t << TableDef{"db_chartdefine",
+                  {textCol("Chartcode", 20), textCol("chartname"), textCol("title"), textCol("itemid", 20),
+                   textCol("charttype", 2), textCol("bottom", 2), textCol("userid")},
+                  {{"ix_db_chartdefine_code", {"Chartcode"}, true, 11}, {"ix_db_chartdefine_itemid", {"itemid"}, true, 11}},
+                  11};
+
+    // User-defined tables (定义表): codes and itemids from "100001"; Columntype the ticked column
+    // kinds, each followed by ",", then the base item of 占比 and ",".
+    t << TableDef{"db_tabledefine",
+                  {textCol("tablecode", 20), textCol("tablename"), textCol("title"), textCol("itemid", 20),
+                   textCol("Columntype"), textCol("userid")},
+                  {{"ix_db_tabledefine_code", {"tablecode"}, true, 11}, {"ix_db_tabledefine_itemid", {"itemid"}, true, 11}},
+                  11};
+
+    // The items of the user-defined charts (type "0") and tables (type "1"), in ID order.
+    t << TableDef{"db_itemdefine",
+                  {identityCol("ID"), textCol("itemid", 20), textCol("itemname"), textCol("itemcode"), textCol("itemtable"),
+                   textCol("type", 2), textCol("userid")},
+                  {{"ix_db_itemdefine_itemid", {"itemid", "type"}, false, 11}},
+                  11};
+
     return t;
 }
 

@@ -151,20 +151,18 @@ QString FactorReportSubtitle(const TFactorAnalysis &Analysis)
     return subtitle;
 }
 
-TFactorReport WriteFactorReport(const TFactorAnalysis &Analysis, const TFactorReportChoice &Choice, TOutputWord &Word,
-                                const QDateTime &Now, TAnalysisContext &Context)
+void WriteFactorParts(const TFactorAnalysis &Analysis, const TFactorReportChoice &Choice, TOutputWord &Word,
+                      TFactorReport &Report, const std::function<void()> &BeforeText, TAnalysisContext &Context)
 {
-    TFactorReport report;
-    const QString title = Context.CurCorpName + Context.PeriodLabels[0] + QStringLiteral("因素分析报告");
-    Word.BeginDocument(title, FactorReportSubtitle(Analysis));
-
     const QString objectName = Analysis.Table.isEmpty() ? Analysis.Object.Name : Analysis.Table.last().value(0);
     const QString unit = IsMoneySign(Analysis.Object.Units) ? Context.MoneyUnitLabel() : Analysis.Object.Units;
     const QString tableCaption = objectName + QStringLiteral("表(") + unit + u')';
 
     if (Choice.Text) {
-        report.Text = FactorPartView(Analysis, TFactorPart::Text, 0, Context);
-        Word.AddParagraph(report.Text.Text);
+        if (BeforeText)
+            BeforeText();
+        Report.Text = FactorPartView(Analysis, TFactorPart::Text, 0, Context);
+        Word.AddParagraph(Report.Text.Text);
     }
     if (Choice.Chart) {
         // A multiplicative object has one chart per factor.
@@ -173,20 +171,28 @@ TFactorReport WriteFactorReport(const TFactorAnalysis &Analysis, const TFactorRe
             const TFactorView chart = FactorPartView(Analysis, TFactorPart::Chart, page, Context);
             if (!chart.Shown)
                 continue;
-            report.Chart = chart;
+            Report.Chart = chart;
             Word.AddPicture(chart.Picture);
         }
     }
     if (Choice.Table) {
-        report.Table = FactorPartView(Analysis, TFactorPart::Table, 0, Context);
-        if (report.Table.Shown) {
+        Report.Table = FactorPartView(Analysis, TFactorPart::Table, 0, Context);
+        if (Report.Table.Shown) {
             // The ratio table's caption is its object row's name, which carries the unit.
-            const QString caption = Analysis.Mode == 3 ? report.Table.Grid.last().value(0) + QStringLiteral("表")
+            const QString caption = Analysis.Mode == 3 ? Report.Table.Grid.last().value(0) + QStringLiteral("表")
                                                        : tableCaption;
-            WriteFactorTableToWord(report.Table.Grid, Word, caption);
+            WriteFactorTableToWord(Report.Table.Grid, Word, caption);
         }
     }
+}
 
+TFactorReport WriteFactorReport(const TFactorAnalysis &Analysis, const TFactorReportChoice &Choice, TOutputWord &Word,
+                                const QDateTime &Now, TAnalysisContext &Context)
+{
+    TFactorReport report;
+    const QString title = Context.CurCorpName + Context.PeriodLabels[0] + QStringLiteral("因素分析报告");
+    Word.BeginDocument(title, FactorReportSubtitle(Analysis));
+    WriteFactorParts(Analysis, Choice, Word, report, {}, Context);
     Word.FinishDocument();
     report.SavedPath = Word.SaveDocument(title + Now.toString(QStringLiteral("yyyy年MM月dd日hh时mm分")));
     return report;

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TOutputWord;
 
 struct TFactorAnalysis {
@@ -64,6 +66,12 @@ struct TFactorReport {
 // The report's subtitle: the module name, else the object's name; a lead-in ending in "：", ":"
 // or "、" is dropped.
 QString FactorReportSubtitle(const TFactorAnalysis &Analysis);
+
+// Writes the chosen parts, text, charts and table, into Word's running document; BeforeText runs
+// just before the text (a composed report's chapter heading).
+void WriteFactorParts(const TFactorAnalysis &Analysis, const TFactorReportChoice &Choice, TOutputWord &Word,
+                      TFactorReport &Report, const std::function<void()> &BeforeText,
+                      TAnalysisContext &Context = analysisContext());
 
 // Writes the chosen parts into a new document of Word (which must have its office suite) and saves
 // it as company, analysis period label, "因素分析报告" and the time Now. An additive object of one

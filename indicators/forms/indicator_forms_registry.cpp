@@ -1,9 +1,13 @@
 #include "indicator_forms_registry.h"
 
 #include "analysis_grid_dialog.h"
+#include "chart_designer_dialog.h"
 #include "detail_items_dialog.h"
 #include "formula_editor_dialog.h"
 #include "indicator_output_dialog.h"
+#include "report_composer_dialog.h"
+#include "table_designer_dialog.h"
+#include "viewer_dialog.h"
 
 #include "analysis/analysis_context.h"
 #include "shell/forms/hand_overs.h"
@@ -53,6 +57,22 @@ void RegisterIndicatorForms()
     }));
     RegisterHandOver(QStringLiteral("TForm60"), OneAtATime([](THandOverCall &call) {
         StructureAnalysisDialog form(mainWindowYears(call.Owner), call.Owner);
+        form.exec();
+    }));
+    RegisterHandOver(QStringLiteral("Tfrm_zidingyitu"), OneAtATime([](THandOverCall &call) {
+        ChartDesignerDialog form(mainWindowYears(call.Owner), call.Owner);
+        form.exec();
+    }));
+    RegisterHandOver(QStringLiteral("TFrm_look"), OneAtATime([](THandOverCall &call) {
+        ViewerDialog form(call.Variant, mainWindowYears(call.Owner), call.Owner);
+        form.exec();
+    }));
+    RegisterHandOver(QStringLiteral("TFrm_"), OneAtATime([](THandOverCall &call) {
+        ReportComposerDialog form(call.Variant == u"定义报告", mainWindowYears(call.Owner), call.Owner);
+        form.exec();
+    }));
+    RegisterHandOver(QStringLiteral("TForm28"), OneAtATime([](THandOverCall &call) {
+        TableDesignerDialog form(mainWindowYears(call.Owner), call.Owner);
         form.exec();
     }));
 }

@@ -1,0 +1,235 @@
+#include "indicators/custom_table.h"
+
+#include "analysis/delphi_format.h"
+#include "analysis/indicator_formula.h"
+#include "analysis/item_values.h"
+#include "analysis/number_format.h"
+#include "dataset/dataset.h"
+#include "output/word_writer.h"
+
+#include <cmath>
+
+namespace {
+
+// The table's period count is at most the twelve newest.
+constexpr int kTablePeriods = 12;
+
+double customRowValue(const TRecordItem &Row, const QString &Year, const QString &Column, const QString &Company,
+                      TAnalysisContext &Context)
+{
+    const QString table = KeyTable(Row.Table);
+    if (IsIndicatorTable(table))
+        return double(EvaluateIndicatorFormula(Row.Code, Company, Year, table, Column, Context.PeriodKindWord, Context));
+    return GetItemValue(Row.Table, Year, Company, Row.Code, Column, Context);
+}
+
+dataset::DataSet customPacket(int Fields, const TDbItem &Cells)
+{
+    dataset::DataSet packet;
+    for (int f = 0; f < Fields; ++f)
+        packet.addField(QStringLiteral("a%1").arg(f), dataset::FieldType::String, 200);
+    for (const QStringList &row : Cells) {
+        QVariantList values;
+        for (int f = 0; f < Fields; ++f)
+            values << row.value(f);
+        packet.appendRow(values);
+    }
+    return packet;
+}
+
+} // namespace
+
+QStringList CustomColumnKinds()
+{
+    return {QStringLiteral("实际数"), QStringLiteral("差值"), QStringLiteral("增长率"), QStringLiteral("占比")};
+}
+
+TArrRecordItem TableRowsOf(const QList<TDesignerItem> &Items)
+{
+    TArrRecordItem rows;
+    for (const TDesignerItem &item : Items)
+        rows << TRecordItem{item.TableKey, KeyCode(item.ItemKey), KeyRest(item.ItemKey)};
+    return rows;
+}
+
+TArrAtrributeType ChosenKinds(const QList<int> &Ticked, const QString &BaseSpec)
+{
+    TArrAtrributeType kinds;
+    for (int k : Ticked) {
+        TAtrributeType kind;
+        kind.Kind = k;
+        kind.Caption = CustomColumnKinds().value(k);
+        if (k == 3)
+            kind.BaseSpec = BaseSpec;
+        kinds << kind;
+    }
+    return kinds;
+}
+
+TArrAtrributeType GetTableCol(int &PeriodCount, const TArrAtrributeType &Kinds, const QStringList &Years,
+                              const QStringList &Columns, const QString &Company)
+{
+    for (const TAtrributeType &k : Kinds)
+        if (k.Kind == 1 || k.Kind == 2) {
+            --PeriodCount;
+            break;
+        }
+    TArrAtrributeType out;
+    for (int c = 0; c < PeriodCount; ++c)
+        for (const TAtrributeType &k : Kinds) {
+            TAtrributeType col = k;
+            col.Year = Years.value(c);
+            col.Column = Columns.value(c);
+            const int prior = k.Kind == 3 ? c : c + 1;
+            col.PriorYear = Years.value(prior);
+            col.PriorColumn = Columns.value(prior);
+            if (k.Kind != 3)
+                col.BaseSpec.clear();
+            col.Company = Company;
+            out << col;
+        }
+    return out;
+}
+
+QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TAnalysisContext &Context)
+{
+    const NumberSettings numbers = Context.Numbers();
+    const bool indicator = IsIndicatorTable(KeyTable(Row.Table));
+    const bool percent = indicator && KeyFlag(Row.Table) == u"1";
+    const auto plain = [&](double v) {
+        return percent ? FormatPercent(v * 100, numbers) : FormatFloat(Context.FloatPattern, v);
+    };
+    const double a = customRowValue(Row, Column.Year, Column.Column, Column.Company, Context);
+    switch (Column.Kind) {
+    case 0:
+        return plain(a);
+    case 1:
+        return plain(a - customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context));
+    case 2: {
+        const double b = customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context);
+        if (b == 0)
+            return QStringLiteral("N/A");
+        return FormatPercent((a - b) / b * 100, numbers);
+    }
+    case 3: {
+        if (indicator)
+            return QStringLiteral("N/A");
+        const QString baseCode = KeyCode(Column.BaseSpec);
+        const int dollar = Column.BaseSpec.indexOf(u'$');
+        QString baseTable = dollar < 0 ? QString() : Column.BaseSpec.mid(dollar + 1);
+        baseTable.remove(u' ');
+        const double c = GetItemValue(baseTable, Column.Year, Column.Company, baseCode, Column.Column, Context);
+        if (c == 0)
+            return QStringLiteral("N/A");
+        return FormatPercent(a / c * 100, numbers);
+    }
+    default:
+        return QStringLiteral("N/A");
+    }
+}
+
+TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, TAnalysisContext &Context)
+{
+    TDbItem cells;
+    for (const TRecordItem &row : Rows) {
+        QStringList texts{row.Name};
+        for (const TAtrributeType &col : Columns)
+            texts << CustomTableCell(row, col, Context);
+        cells << texts;
+    }
+    return cells;
+}
+
+QString BaseSpecOf(const TDesignerItem &Item)
+{
+    return Item.ItemKey.trimmed() + u'$' + Item.TableKey.trimmed();
+}
+
+QString BaseNameOf(const TDesignerItem &Item)
+{
+    return KeyRest(Item.ItemKey).remove(u' ');
+}
+
+QString ColumnTypeText(const QList<int> &Ticked, const QString &BaseSpec)
+{
+    QString text;
+    for (int k : Ticked)
+        text += QString::number(k) + u',';
+    if (Ticked.contains(3))
+        text += BaseSpec + u',';
+    return text;
+}
+
+TColumnType ParseColumnType(const QString &Text)
+{
+    QStringList parts = Text.split(u',');
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    TColumnType out;
+    if (!parts.isEmpty() && parts.last().size() > 1)
+        out.BaseSpec = parts.takeLast();
+    for (const QString &p : parts) {
+        bool ok = false;
+        const int k = p.toInt(&ok);
+        if (ok && k >= 0 && k <= 3)
+            out.Kinds << k;
+    }
+    return out;
+}
+
+int FillTableExportContext(const QString &Kind, const QStringList &Labels, TAnalysisContext &Context)
+{
+    const int n = std::min(int(Labels.size()), kTablePeriods);
+    for (int i = 0; i < n; ++i) {
+        const TLabelPeriod p = KindLabelPeriod(Kind, Labels[i]);
+        Context.PeriodYears[i] = p.Year;
+        Context.PeriodLabels[i] = Labels[i];
+        Context.PeriodColumns[i] = p.Column;
+        Context.PeriodKindWord = p.KindWord;
+    }
+    Context.ComparePeriodCount = n;
+    Context.CompareCorpCode = Context.CurCorpCode;
+    Context.SetPeriodsPerYearFromWord();
+    return n;
+}
+
+void WriteCustomTable(TOutputWord &Writer, const QString &Title, int PeriodCount, const TArrAtrributeType &Kinds,
+                      const TArrRecordItem &Rows, TAnalysisContext &Context)
+{
+    const QStringList years(Context.PeriodYears.begin(), Context.PeriodYears.end());
+    const QStringList columns(Context.PeriodColumns.begin(), Context.PeriodColumns.end());
+    int n = PeriodCount;
+    const TArrAtrributeType cols = GetTableCol(n, Kinds, years, columns, Context.CurCorpCode);
+    const TDbItem cells = BuildCustomTableCells(Rows, cols, Context);
+    const int m = int(cols.size());
+    QStringList headers{QStringLiteral("项目")};
+    if (n < 2) {
+        for (const TAtrributeType &c : cols)
+            headers << c.Caption;
+        TDbItem records = cells;
+        records << QStringList(); // the writer leaves out the packet's last record
+        Writer.AddCustomTable(Title, headers, customPacket(m + 1, records));
+        return;
+    }
+    QStringList subHeaders;
+    for (int i = 0; i < n; ++i)
+        headers << Context.PeriodLabels[i];
+    for (const TAtrributeType &c : cols)
+        subHeaders << c.Caption;
+    TDbItem records = cells;
+    records << QStringList();
+    Writer.AddCustomGroupedTable(Title, headers, subHeaders, customPacket(m + 2, records), int(Rows.size()));
+}
+
+TExportResult ExportCustomTable(const TWriterFactory &MakeWriter, const QString &Kind, const QStringList &Labels,
+                                const QString &Title, const QString &Subtitle, const TArrAtrributeType &Kinds,
+                                const TArrRecordItem &Rows, const QString &Time, TExportState &State, TAnalysisContext &Context)
+{
+    const int n = FillTableExportContext(Kind, Labels, Context);
+    const QString head = Context.CurCorpName + Context.PeriodLabels[0];
+    TOutputWord &writer = ExportWriter(MakeWriter, head + QStringLiteral("财务分析报告"), Subtitle, State);
+    if (!writer.HasApplication())
+        return {};
+    WriteCustomTable(writer, Title, n, Kinds, Rows, Context);
+    return {true, FinishExport(writer, head + QStringLiteral("自定义指标") + Time, State)};
+}

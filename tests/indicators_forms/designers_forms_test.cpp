@@ -1,0 +1,257 @@
+#include "analysis_forms_fixture.h"
+
+#include "indicators/forms/chart_designer_dialog.h"
+#include "indicators/forms/designer_pickers_ui.h"
+#include "indicators/forms/read_delete_dialog.h"
+#include "indicators/forms/small_dialogs.h"
+#include "indicators/forms/table_designer_dialog.h"
+#include "indicators/user_defined_store.h"
+#include "shell/forms/dataset_tree.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+
+void pickItems(DesignerPickers *Pickers, const QString &Table, const QStringList &Items)
+{
+    const QList<QTreeWidgetItem *> tables = Pickers->tablelist->findItems(Table, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(tables.isEmpty()) << Table.toStdString();
+    Pickers->tablelist->setCurrentItem(tables[0]);
+    for (const QString &text : Items) {
+        const QList<QTreeWidgetItem *> found = Pickers->tw_Source->findItems(text, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+        Q_EMIT Pickers->tw_Source->itemDoubleClicked(found[0], 0);
+    }
+}
+
+void pickPeriods(DesignerPickers *Pickers, const QStringList &Years, const QString &Kind = QStringLiteral("年终"),
+                 const QStringList &Subs = {})
+{
+    Pickers->cj_cbbox->setCurrentText(Kind);
+    for (auto [list, entries] : {std::pair{Pickers->cybox, Years}, std::pair{Pickers->clbox, Subs}})
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(entries.contains(list->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+    Pickers->ck_button->click();
+}
+
+void tickKinds(TableDesignerDialog &Form, const QList<int> &Kinds)
+{
+    for (int i = 0; i < Form.CheckListBox1->count(); ++i)
+        Form.CheckListBox1->item(i)->setCheckState(Kinds.contains(i) ? Qt::Checked : Qt::Unchecked);
+}
+
+// Saves through the name prompt with Name typed in.
+void saveAs(QPushButton *Save, const QString &Name)
+{
+    ModalDriver<NamePromptDialog> prompt([&](NamePromptDialog &d) {
+        d.Edit1->setText(Name);
+        control<QPushButton>(d, "BitBtn1")->click();
+    });
+    Save->click();
+}
+
+} // namespace
+
+using DesignerFormsTest = AnalysisFormsTest;
+
+TEST_P(DesignerFormsTest, TheChartDesignerViewsSavesAndExportsABarChart)
+{
+    ChartDesignerDialog form(years());
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("自定义图"));
+    // Nothing to view: said, and the save is blocked.
+    control<QPushButton>(form, "BitBtn6")->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("分析年份不足！"));
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("指示窗"));
+    control<QPushButton>(form, "BitBtn7")->click();
+    EXPECT_EQ(m_messages.count(), 1);
+
+    pickItems(form.pickers(), QStringLiteral("利润表"), {QStringLiteral("营业收入"), QStringLiteral("营业成本")});
+    pickPeriods(form.pickers(), years());
+    EXPECT_EQ(form.pickers()->periods(), years()); // oldest first
+    form.RadioButton2->click();
+    control<QPushButton>(form, "BitBtn6")->click();
+    ASSERT_EQ(form.drawn().Series.size(), 2);
+    EXPECT_EQ(form.drawn().Series[0].Kind, TChartSeriesKind::Bar);
+    EXPECT_EQ(form.drawn().Series[0].Title, QStringLiteral("营业收入"));
+    EXPECT_EQ(form.drawn().Categories(), years());
+    EXPECT_EQ(form.drawn().Title, QStringList{QStringLiteral("多时期多指标比较图")});
+    EXPECT_FALSE(form.picture().isNull());
+
+    // By item: one series per period.
+    form.RadioButton5->click();
+    EXPECT_EQ(form.drawn().Series.size(), 3);
+    form.RadioButton3->click();
+
+    saveAs(control<QPushButton>(form, "BitBtn7"), QStringLiteral("收入与成本"));
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("信息已保存"));
+    const TChartDefinition saved = SavedChart(QStringLiteral("000001"));
+    EXPECT_EQ(saved.Title, QStringLiteral("收入与成本"));
+    EXPECT_EQ(saved.ChartType, QStringLiteral("1"));
+    EXPECT_EQ(saved.Bottom, QStringLiteral("0"));
+    EXPECT_EQ(SavedDefinitionItems(saved.ItemId, "0").size(), 2);
+
+    control<QPushButton>(form, "BitBtn1")->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    // Named for the newest listed period.
+    EXPECT_TRUE(QFileInfo(m_opened[0]).fileName().startsWith(QStringLiteral("华信机械有限公司2012年自定义图")));
+    const DocxProbe doc = ReadDocxFile(m_opened[0]);
+    EXPECT_EQ(drawings(doc), 1);
+    EXPECT_NE(doc.find(QStringLiteral("华信机械有限公司2012年财务分析报告")), nullptr);
+    EXPECT_NE(doc.find(QStringLiteral("------多时期多指标比较图")), nullptr);
+    // A second press writes a second document.
+    control<QPushButton>(form, "BitBtn1")->click();
+    EXPECT_EQ(m_opened.size(), 2);
+}
+
+TEST_P(DesignerFormsTest, TheChartDesignerFollowsTheOptionRulesAndShowsFetchErrors)
+{
+    ChartDesignerDialog form(years());
+    form.show();
+    pickPeriods(form.pickers(), {QStringLiteral("2012年")});
+    pickItems(form.pickers(), QStringLiteral("利润表"), {QStringLiteral("营业收入")});
+    // One item in one period: a bar, line and composition disabled.
+    EXPECT_TRUE(form.RadioButton2->isChecked());
+    EXPECT_FALSE(form.RadioButton1->isEnabled());
+    EXPECT_FALSE(form.RadioButton4->isEnabled());
+    control<QPushButton>(form, "BitBtn6")->click();
+    EXPECT_EQ(form.chart().Title, QStringLiteral("2012年营业收入图"));
+    EXPECT_FALSE(form.RadioButton3->isEnabled());
+
+    // An indicator whose formula cannot be read: the error is shown and nothing is drawn.
+    form.pickers()->clearClicked();
+    auto *bad = new QTreeWidgetItem(form.pickers()->Tw_Target, {QStringLiteral("坏指标")});
+    bad->setData(0, Qt::UserRole, QStringLiteral("100100@db_nosuch<basep>&坏指标"));
+    bad->setData(0, Qt::UserRole + 1, QStringLiteral("db_ZiDingY&0"));
+    m_messages.clear();
+    control<QPushButton>(form, "BitBtn6")->click();
+    EXPECT_EQ(m_messages.count(), 1);
+    EXPECT_TRUE(form.drawn().Series.isEmpty());
+    EXPECT_TRUE(form.chart().Title.isEmpty());
+}
+
+TEST_P(DesignerFormsTest, TheTableDesignerSavesAndExportsPlainAndGroupedTables)
+{
+    TableDesignerDialog form(years());
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("自定义表"));
+    pickItems(form.pickers(), QStringLiteral("利润表"), {QStringLiteral("营业收入"), QStringLiteral("营业成本")});
+    pickPeriods(form.pickers(), {QStringLiteral("2011年"), QStringLiteral("2012年")});
+    EXPECT_EQ(form.pickers()->periods(), (QStringList{"2012年", "2011年"})); // newest first
+    // No kind ticked: refused.
+    control<QPushButton>(form, "BitBtn1")->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("先选择要比较的指标！"));
+    tickKinds(form, {0, 2});
+    EXPECT_FALSE(form.Edit1->isVisible());
+    saveAs(control<QPushButton>(form, "BitBtn6"), QStringLiteral("收入'表"));
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("信息已保存"));
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("提示信息"));
+    const TTableDefinition saved = SavedTable(QStringLiteral("100001"));
+    EXPECT_EQ(saved.Title, QStringLiteral("收入'表"));
+    EXPECT_EQ(saved.ColumnType, QStringLiteral("0,2,"));
+
+    control<QPushButton>(form, "BitBtn1")->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_TRUE(QFileInfo(m_opened[0]).fileName().startsWith(QStringLiteral("华信机械有限公司2012年自定义指标")));
+    QList<ProbeTable> tables = ReadDocxFile(m_opened[0]).tables();
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tableTexts(tables[0]), (QList<QStringList>{{"项目", "实际数", "增长率"},
+                                                         {"营业收入", "23,000.00", "N/A"},
+                                                         {"营业成本", "16,300.00", "13.19%"}}));
+    EXPECT_EQ(analysisContext().ComparePeriodCount, 2);
+
+    // Three periods with 实际数 and 差值: grouped by the two newest.
+    pickPeriods(form.pickers(), {QStringLiteral("2010年")});
+    tickKinds(form, {0, 1});
+    control<QPushButton>(form, "BitBtn1")->click();
+    ASSERT_EQ(m_opened.size(), 2);
+    tables = ReadDocxFile(m_opened[1]).tables();
+    ASSERT_EQ(tables.size(), 1);
+    const ProbeTable &grouped = tables[0];
+    EXPECT_EQ(grouped.textAt(1, 1), QStringLiteral("项目"));
+    EXPECT_EQ(grouped.textAt(1, 2), QStringLiteral("2012年"));
+    EXPECT_EQ(grouped.textAt(1, 4), QStringLiteral("2011年"));
+    EXPECT_EQ(grouped.textAt(2, 3), QStringLiteral("差值"));
+    EXPECT_EQ(grouped.textAt(3, 1), QStringLiteral("营业收入"));
+    EXPECT_EQ(grouped.textAt(4, 3), QStringLiteral("1,900.00"));
+    EXPECT_EQ(grouped.textAt(4, 5), QStringLiteral("1,400.00"));
+
+    // 占比 needs a base item, taken from the source list's popup.
+    tickKinds(form, {0, 3});
+    EXPECT_TRUE(form.Edit1->isVisible());
+    control<QPushButton>(form, "BitBtn1")->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("先选择占比！"));
+    form.pickers()->tw_Source->setCurrentItem(form.pickers()->tw_Source->findItems(QStringLiteral("营业收入"), Qt::MatchExactly)[0]);
+    form.shareClicked();
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("营业收入"));
+    saveAs(control<QPushButton>(form, "BitBtn6"), QStringLiteral("占比表"));
+    EXPECT_EQ(SavedTable(QStringLiteral("100002")).ColumnType, QStringLiteral("0,3,401003&营业收入$db_lir,"));
+}
+
+TEST_P(DesignerFormsTest, SavedItemsAreReadIntoATreeAndDeletedByTheirOwnersOnly)
+{
+    const TDesignerItem revenue{QStringLiteral("营业收入"), QStringLiteral("401003&营业收入"), QStringLiteral("db_lir")};
+    CurUser().Id = 7;
+    SaveChartDefinition(QStringLiteral("A自己的图"), "1", "0", {revenue}, 7);
+    SaveChartDefinition(QStringLiteral("B系统图"), "1", "0", {revenue}, 0);
+    SaveTableDefinition(QStringLiteral("自己的表"), "0,", {revenue}, 7);
+
+    QTreeWidget target;
+    new QTreeWidgetItem(&target, {QStringLiteral("已有节点")});
+    {
+        ReadDeleteDialog dialog(ReadDeleteDialog::Mode::Read, &target);
+        QList<TSavedKind> read;
+        QObject::connect(&dialog, &ReadDeleteDialog::kindRead, [&](TSavedKind k) { read << k; });
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("读取模板"));
+        EXPECT_FALSE(dialog.BitBtn1->isVisible());
+        EXPECT_EQ(dialog.CheckListBox1->count(), 0); // no report templates
+        dialog.BitBtn3->click();
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("你没有保存的图表"));
+        dialog.RadioGroup1[1]->click();
+        ASSERT_EQ(dialog.CheckListBox1->count(), 2);
+        dialog.BitBtn3->click();
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("先选择要读取的图表!"));
+        for (int i = 0; i < 2; ++i)
+            dialog.CheckListBox1->item(i)->setCheckState(Qt::Checked);
+        dialog.BitBtn3->click();
+        EXPECT_EQ(read, QList<TSavedKind>{TSavedKind::Chart});
+    }
+    ASSERT_EQ(target.topLevelItemCount(), 3);
+    EXPECT_EQ(target.topLevelItem(1)->text(0), QStringLiteral("A自己的图"));
+    EXPECT_EQ(target.topLevelItem(2)->text(0), QStringLiteral("B系统图"));
+    EXPECT_EQ(dataset_tree::NodeText(target.topLevelItem(2), 0), QStringLiteral("000002&B系统图"));
+    EXPECT_EQ(dataset_tree::NodeText(target.topLevelItem(2), 1), QStringLiteral("000002"));
+
+    ReadDeleteDialog dialog(ReadDeleteDialog::Mode::Delete, &target);
+    int deleted = 0;
+    QObject::connect(&dialog, &ReadDeleteDialog::entriesDeleted, [&] { ++deleted; });
+    dialog.show();
+    dialog.setKind(TSavedKind::Chart);
+    // Own chart first, then the system chart: the first goes, the second is refused.
+    for (int i = 0; i < 2; ++i)
+        dialog.CheckListBox1->item(i)->setCheckState(Qt::Checked);
+    dialog.BitBtn1->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("系统图表，没有权限删除！"));
+    EXPECT_EQ(dialog.CheckListBox1->count(), 2); // not refreshed
+    EXPECT_EQ(deleted, 0);
+    EXPECT_TRUE(SavedChart(QStringLiteral("000001")).ItemId.isEmpty());
+    EXPECT_FALSE(SavedChart(QStringLiteral("000002")).ItemId.isEmpty());
+    // The table keeps its rows; cancelling the question deletes nothing.
+    dialog.setKind(TSavedKind::Table);
+    dialog.CheckListBox1->item(0)->setCheckState(Qt::Checked);
+    m_messages.queueAnswer(platform::MsgButton::Cancel);
+    dialog.BitBtn1->click();
+    EXPECT_FALSE(SavedTable(QStringLiteral("100001")).ItemId.isEmpty());
+    dialog.BitBtn1->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("所选记录已删除"));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(dialog.CheckListBox1->count(), 0);
+    EXPECT_TRUE(SavedDefinitionItems(QStringLiteral("100001"), "1").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DesignerFormsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -141,12 +141,11 @@ long double GetTokenValue(const QString &Table, const QString &Year, const QStri
     return row.asFloat(0, 0);
 }
 
-std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, const QString &CompanyCode,
-                                                       const QString &Year, const QString &TableName,
-                                                       const QString &Column, const QString &PeriodKind,
-                                                       TAnalysisContext &Context)
+TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QString &CompanyCode, const QString &Year,
+                                              const QString &Column, const QString &PeriodKind,
+                                              TAnalysisContext &Context)
 {
-    Q_UNUSED(TableName);
+    constexpr TFormulaResult refused{TFormulaOutcome::Refused, 0};
     QString periods = PeriodKind;
     if (PeriodKind == u"年")
         periods = QStringLiteral("1");
@@ -159,7 +158,7 @@ std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, c
 
     const QStringList tokens = SplitFormula(Formula, true);
     if (tokens.size() > MaxFormulaTokens)
-        return std::nullopt;
+        return refused;
 
     const QString lir = QStringLiteral("db_lir");
     bool sawA = false;
@@ -205,17 +204,29 @@ std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, c
     // A divisor written as 0 (but not 0.x) has no quotient.
     if (const qsizetype slash = text.indexOf(u'/');
         slash >= 0 && slash + 1 < text.size() && text.at(slash + 1) == u'0' && text.mid(slash + 1, 2) != u"0.")
-        return std::nullopt;
+        return {TFormulaOutcome::ZeroDivisor, 0};
 
     try {
         TExpressionEnvaluator evaluator(text);
         const QString result = evaluator.EvaluateToStr();
         if (result == u"N/A")
-            return std::nullopt;
-        return StrToFloatDelphi(result);
+            return refused;
+        return {TFormulaOutcome::Value, StrToFloatDelphi(result)};
     } catch (const std::exception &) {
-        return std::nullopt;
+        return refused;
     }
+}
+
+std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, const QString &CompanyCode,
+                                                       const QString &Year, const QString &TableName,
+                                                       const QString &Column, const QString &PeriodKind,
+                                                       TAnalysisContext &Context)
+{
+    Q_UNUSED(TableName);
+    const TFormulaResult r = EvaluateIndicatorFormulaResult(Formula, CompanyCode, Year, Column, PeriodKind, Context);
+    if (r.Outcome != TFormulaOutcome::Value)
+        return std::nullopt;
+    return r.Value;
 }
 
 long double EvaluateIndicatorFormula(const QString &Formula, const QString &CompanyCode, const QString &Year,

@@ -46,6 +46,18 @@ Str_DateAndField SelectorPeriod(const QString &Selector, const QString &Year, co
 long double GetTokenValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Token,
                           const QString &Column, const QString &Options = {});
 
+// How an evaluation of the full language ended: a value, a divisor written as 0 (the first "/"
+// followed by "0" but not "0."), or refused (too many tokens, or an arithmetic text the evaluator
+// refuses).
+enum class TFormulaOutcome { Value, ZeroDivisor, Refused };
+struct TFormulaResult {
+    TFormulaOutcome Outcome = TFormulaOutcome::Refused;
+    long double Value = 0;
+};
+TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QString &CompanyCode, const QString &Year,
+                                              const QString &Column, const QString &PeriodKind,
+                                              TAnalysisContext &Context = analysisContext());
+
 // The full language. std::nullopt when the formula has no value: too many tokens, an arithmetic
 // text the evaluator refuses, or a zero divisor; callers show that as "N/A". Errors while reading
 // token values (database, unknown names) reach the caller. PeriodKind is "年", "年中", "季" or

@@ -312,6 +312,16 @@ QList<TableDef> systemTables()
                    {"ix_db_itemdefine2_itemtable", {"itemtable"}}},
                   3};
 
+    // Industry levels of the comparison between companies: one row per indicator column of every
+    // single-period comparison (较差, 较低, 平均, 良好, 优秀 in Fd_month1..5); Fd_comcode the industry,
+    // empty when written by the comparison.
+    t << TableDef{"db_hangyezhibiao",
+                  {textCol("Fd_code"), textCol("Fd_date"), textCol("Fd_comcode"), textCol("Fd_name"),
+                   floatCol("Fd_month1"), floatCol("Fd_month2"), floatCol("Fd_month3"), floatCol("Fd_month4"),
+                   floatCol("Fd_month5")},
+                  {{"ix_db_hangyezhibiao_code_date", {"Fd_code", "Fd_date"}}},
+                  12};
+
     return t;
 }
 

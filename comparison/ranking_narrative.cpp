@@ -31,7 +31,7 @@ void WriteValueRanking(TsingerSQ Records, QString &Text)
     const TCorp &first = Records[0];
     const QString &ind = first.Indicator;
     const QString &unit = first.Unit;
-    const auto value = [&](int i) { return general(Records[i].Values.value(0)) + unit; };
+    const auto value = [&](int i) -> QString { return general(Records[i].Values.value(0)) + unit; };
     Text = QStringLiteral("     从") + ind + QStringLiteral("来看,") + first.Dates.value(0) + QStringLiteral("最高的是")
            + Records[L - 1].Name + QStringLiteral(",其") + ind + QStringLiteral("为") + value(L - 1)
            + QStringLiteral("；其次为") + Records[L - 2].Name + QStringLiteral("，其") + ind + QStringLiteral("为")
@@ -54,7 +54,7 @@ void WriteIndicatorRanking(TsingerSQ Records, QString &Text)
         return;
     orderRecords(Records, [](const TCorp &c) { return c.Average; });
     const QString &ind = Records[0].Indicator;
-    const auto average = [&](int i) { return general(Records[i].Average) + Records[i].Unit; };
+    const auto average = [&](int i) -> QString { return general(Records[i].Average) + Records[i].Unit; };
     Text += QStringLiteral("从") + labels.join(QStringLiteral("、")) + ind + QStringLiteral("的平均值来看，平均值最高的是")
             + Records[L - 1].Name + QStringLiteral("，其") + ind + QStringLiteral("的平均值为") + average(L - 1)
             + QStringLiteral("；其次为") + Records[L - 2].Name + QStringLiteral("，其") + ind

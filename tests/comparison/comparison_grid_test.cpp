@@ -170,3 +170,12 @@ TEST_P(ComparisonGridTest, OnePeriodShowsAndStoresTheIndustryLevels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ComparisonGridTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// A database of the version before the industry levels gets their table on upgrade.
+TEST_P(ComparisonGridTest, AnOlderDatabaseGetsTheLevelTable)
+{
+    m_db->rewindAndRestart(11);
+    TComparisonChoice c{Companies(), Periods({QStringLiteral("2012年年终")}), {CurrentRatio()}, true};
+    ComputeComparisonGrid(c);
+    EXPECT_EQ(StoredLevelRows(), 1);
+}

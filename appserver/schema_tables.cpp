@@ -322,6 +322,20 @@ QList<TableDef> systemTables()
                   {{"ix_db_hangyezhibiao_code_date", {"Fd_code", "Fd_date"}}},
                   12};
 
+    // The indicators of the comparison with listed companies and SASAC standard values (the rows
+    // of db_YunSuan, delivered by the upgrade to version 13).
+    t << TableDef{"db_YunSuan2",
+                  {textCol("fd_code"), textCol("fd_name"), textCol("fd_namec"), textCol("fd_gongShi"),
+                   textCol("fd_flag"), textCol("units")},
+                  {{"ix_db_yunsuan2_code", {"fd_code"}}},
+                  13};
+
+    // The SASAC indicators (Ftype 'GZW'): codes of db_YunSuan2, in the order they are shown.
+    t << TableDef{"VocationGzwItem",
+                  {identityCol("id"), textCol("code"), textCol("name"), textCol("Ftype", 10)},
+                  {{"ix_vocationgzwitem_ftype", {"Ftype"}}},
+                  13};
+
     return t;
 }
 

@@ -149,7 +149,7 @@ QString InstallBenchmarkSample(const QString &Folder)
             for (const QString &c : columns) {
                 const qsizetype at = seed.columns.indexOf(c);
                 const QVariant v = at < 0 ? QVariant() : row.value(at);
-                values << (c == u"fd_Hangye" && v.isNull() ? QVariant(QString()) : v);
+                values << (c == u"fd_Hangye" && v.isNull() ? QVariant(QStringLiteral("")) : v);
             }
             db.execute(QStringLiteral("delete from db_XiaoJiPara where fd_code = ? and fd_date = ? and coalesce(fd_Hangye, '') = ?"),
                        {values[0], values[1], values[2].toString()});

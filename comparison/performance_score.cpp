@@ -286,7 +286,7 @@ std::array<double, 5> ScoreStandards(const QString &Code, const QString &Year)
         {Code, Year});
     if (latest.isEmpty() || latest.isNull(0, 0))
         return {};
-    const TParamValues q = GetSubtotalParams(Code, latest.asString(0, 0), QString());
+    const TParamValues q = GetSubtotalParams(Code, latest.asString(0, 0), QStringLiteral(""));
     return {q[0], q[1], q[2], q[3], q[4]};
 }
 

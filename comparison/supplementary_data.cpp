@@ -97,7 +97,7 @@ void SaveSupplementaryValues(int Mode, const QString &Year, const QString &Compa
         throw std::invalid_argument("no current company");
     const QList<TSupplementaryItem> items = SupplementaryItems(Mode);
     const QList<TSupplementaryColumn> columns = SupplementaryColumns(Mode);
-    QStringList marks(storedPeriodFields().size() + 6, QStringLiteral("?"));
+    QStringList marks(storedPeriodFields().size() + 5, QStringLiteral("?"));
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
     for (qsizetype i = 0; i < items.size(); ++i) {

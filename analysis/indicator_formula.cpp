@@ -141,12 +141,9 @@ long double GetTokenValue(const QString &Table, const QString &Year, const QStri
     return row.asFloat(0, 0);
 }
 
-std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, const QString &CompanyCode,
-                                                       const QString &Year, const QString &TableName,
-                                                       const QString &Column, const QString &PeriodKind,
-                                                       TAnalysisContext &Context)
+std::optional<QString> ResolveFormulaText(const QString &Formula, const QString &Year, const QString &Column,
+                                          const QString &PeriodKind, const TFormulaReaders &Readers)
 {
-    Q_UNUSED(TableName);
     QString periods = PeriodKind;
     if (PeriodKind == u"年")
         periods = QStringLiteral("1");
@@ -161,7 +158,6 @@ std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, c
     if (tokens.size() > MaxFormulaTokens)
         return std::nullopt;
 
-    const QString lir = QStringLiteral("db_lir");
     bool sawA = false;
     QString text;
     for (const QString &token : tokens) {
@@ -174,11 +170,10 @@ std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, c
             piece = periods;
         } else if (token == u"A") {
             sawA = true;
-            piece = generalFloat(SumItemValues(lir, Year, CompanyCode, Column, {kPatternA1, kPatternB}, 2));
+            piece = generalFloat(Readers.Sum(Year, Column, {kPatternA1, kPatternB}));
         } else if (token == u"B") {
             // The second pattern is set only by an A before it; empty, it matches empty codes alone.
-            piece = generalFloat(
-                SumItemValues(lir, Year, CompanyCode, Column, {kPatternB, sawA ? kPatternB : QString()}, 2));
+            piece = generalFloat(Readers.Sum(Year, Column, {kPatternB, sawA ? kPatternB : QString()}));
         } else if (token.size() == 1) {
             piece = token;
         } else if (token.startsWith(u'0')) {
@@ -187,35 +182,70 @@ std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, c
             const TItemToken item = ParseItemToken(token);
             long double v = 0;
             if (token.contains(u'P')) {
-                v = AverageBalance(CompanyCode, Year, Column, token.left(6), Context);
+                v = Readers.Average(Year, Column, token.left(6));
             } else {
-                v = GetTokenValue(item.Table, Year, CompanyCode, token, Column);
+                v = Readers.Item(item.Table, Year, token, Column);
                 // An empty 450000 falls back to item 414593.
                 if (v == 0 && token.contains(QStringLiteral("450000"))) {
                     QString fallback = token;
                     fallback.replace(QStringLiteral("450000"), QStringLiteral("414593"));
-                    v = GetTokenValue(item.Table, Year, CompanyCode, fallback, Column);
+                    v = Readers.Item(item.Table, Year, fallback, Column);
                 }
             }
             piece = generalFloat(v);
         }
         text += piece == u"1E-10" ? QStringLiteral("0") : piece;
     }
+    return text;
+}
+
+TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QString &CompanyCode, const QString &Year,
+                                              const QString &Column, const QString &PeriodKind,
+                                              TAnalysisContext &Context)
+{
+    constexpr TFormulaResult refused{TFormulaOutcome::Refused, 0};
+    const QString lir = QStringLiteral("db_lir");
+    TFormulaReaders readers;
+    readers.Sum = [&](const QString &Y, const QString &C, const QStringList &Patterns) -> long double {
+        return SumItemValues(lir, Y, CompanyCode, C, Patterns, 2);
+    };
+    readers.Average = [&](const QString &Y, const QString &C, const QString &Code) -> long double {
+        return AverageBalance(CompanyCode, Y, C, Code, Context);
+    };
+    readers.Item = [&](const QString &Table, const QString &Y, const QString &Token, const QString &C) {
+        return GetTokenValue(Table, Y, CompanyCode, Token, C);
+    };
+    const std::optional<QString> resolved = ResolveFormulaText(Formula, Year, Column, PeriodKind, readers);
+    if (!resolved)
+        return refused;
+    const QString &text = *resolved;
 
     // A divisor written as 0 (but not 0.x) has no quotient.
     if (const qsizetype slash = text.indexOf(u'/');
         slash >= 0 && slash + 1 < text.size() && text.at(slash + 1) == u'0' && text.mid(slash + 1, 2) != u"0.")
-        return std::nullopt;
+        return {TFormulaOutcome::ZeroDivisor, 0};
 
     try {
         TExpressionEnvaluator evaluator(text);
         const QString result = evaluator.EvaluateToStr();
         if (result == u"N/A")
-            return std::nullopt;
-        return StrToFloatDelphi(result);
+            return refused;
+        return {TFormulaOutcome::Value, StrToFloatDelphi(result)};
     } catch (const std::exception &) {
-        return std::nullopt;
+        return refused;
     }
+}
+
+std::optional<long double> TryEvaluateIndicatorFormula(const QString &Formula, const QString &CompanyCode,
+                                                       const QString &Year, const QString &TableName,
+                                                       const QString &Column, const QString &PeriodKind,
+                                                       TAnalysisContext &Context)
+{
+    Q_UNUSED(TableName);
+    const TFormulaResult r = EvaluateIndicatorFormulaResult(Formula, CompanyCode, Year, Column, PeriodKind, Context);
+    if (r.Outcome != TFormulaOutcome::Value)
+        return std::nullopt;
+    return r.Value;
 }
 
 long double EvaluateIndicatorFormula(const QString &Formula, const QString &CompanyCode, const QString &Year,

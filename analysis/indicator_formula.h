@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Formulas that split into more tokens are refused (they give no value).
@@ -45,6 +46,35 @@ Str_DateAndField SelectorPeriod(const QString &Selector, const QString &Year, co
 // a column that is no period column. Options is not used.
 long double GetTokenValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Token,
                           const QString &Column, const QString &Options = {});
+
+// Where the operands of the full language come from, for one company: the sums behind "A" and "B"
+// (db_lir, the patterns given), the average balance of a token holding "P", and every other item
+// token. The analysis reads the database and the snapshot; the comparison with listed companies
+// reads its own store.
+struct TFormulaReaders {
+    std::function<long double(const QString &Year, const QString &Column, const QStringList &Patterns)> Sum;
+    std::function<long double(const QString &Year, const QString &Column, const QString &ItemCode)> Average;
+    std::function<long double(const QString &Table, const QString &Year, const QString &Token, const QString &Column)>
+        Item;
+};
+
+// The arithmetic text of a formula of the full language, every operand replaced by its value
+// (general float notation; a value written "1E-10" becomes "0"; an empty 450000 is read again as
+// 414593). std::nullopt when the formula splits into more than MaxFormulaTokens tokens.
+std::optional<QString> ResolveFormulaText(const QString &Formula, const QString &Year, const QString &Column,
+                                          const QString &PeriodKind, const TFormulaReaders &Readers);
+
+// How an evaluation of the full language ended: a value, a divisor written as 0 (the first "/"
+// followed by "0" but not "0."), or refused (too many tokens, or an arithmetic text the evaluator
+// refuses).
+enum class TFormulaOutcome { Value, ZeroDivisor, Refused };
+struct TFormulaResult {
+    TFormulaOutcome Outcome = TFormulaOutcome::Refused;
+    long double Value = 0;
+};
+TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QString &CompanyCode, const QString &Year,
+                                              const QString &Column, const QString &PeriodKind,
+                                              TAnalysisContext &Context = analysisContext());
 
 // The full language. std::nullopt when the formula has no value: too many tokens, an arithmetic
 // text the evaluator refuses, or a zero divisor; callers show that as "N/A". Errors while reading

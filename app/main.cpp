@@ -1,6 +1,8 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/seed_data.h"
+#include "comparison/benchmark_sample.h"
+#include "comparison/forms/comparison_forms_registry.h"
 #include "detail/forms/dupont_forms_registry.h"
 #include "exhibits/charts/chart_host.h"
 #include "factor/forms/factor_forms_registry.h"
@@ -48,6 +50,13 @@ int LoadSample(const QString &Folder)
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
+        if (IsBenchmarkSampleFolder(Folder)) {
+            StartServer();
+            const QString installed = InstallBenchmarkSample(Folder);
+            StopServer();
+            out << "已从 " << Folder << " 安装行业比较数据：" << installed << Qt::endl;
+            return 0;
+        }
         const QList<appserver::SeedTable> tables = appserver::readSeedFolder(Folder);
         if (tables.isEmpty()) {
             err << Folder << " 中没有 *.tsv 文件" << Qt::endl;
@@ -104,6 +113,7 @@ void RegisterProgramForms()
     RegisterDuPontForms();
     RegisterFactorForms();
     RegisterIndicatorForms();
+    RegisterComparisonForms();
 }
 
 // What a second start asks for: the program's window in front, the dialog it is showing (the

@@ -86,7 +86,11 @@ QList<TableDef> statementTables()
 
 QList<TableDef> schemaTables()
 {
-    return statementTables() + templateTables() + systemTables();
+    // The supplementary items of the performance evaluation (Xj1001..Xj1003), in the columns of a
+    // statement table; not part of the statement snapshot.
+    TableDef xiaoJi = statementTable(QStringLiteral("db_XiaoJiValue"));
+    xiaoJi.since = 13;
+    return statementTables() + templateTables() + systemTables() + QList<TableDef>{xiaoJi};
 }
 
 } // namespace appserver

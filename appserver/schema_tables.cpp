@@ -343,6 +343,29 @@ QList<TableDef> systemTables()
                    textCol("type", 2), textCol("userid")},
                   {{"ix_db_itemdefine_itemid", {"itemid", "type"}, false, 11}},
                   11};
+    // Industry levels of the comparison between companies: one row per indicator column of every
+    // single-period comparison (较差, 较低, 平均, 良好, 优秀 in Fd_month1..5); Fd_comcode the industry,
+    // empty when written by the comparison.
+    t << TableDef{"db_hangyezhibiao",
+                  {textCol("Fd_code"), textCol("Fd_date"), textCol("Fd_comcode"), textCol("Fd_name"),
+                   floatCol("Fd_month1"), floatCol("Fd_month2"), floatCol("Fd_month3"), floatCol("Fd_month4"),
+                   floatCol("Fd_month5")},
+                  {{"ix_db_hangyezhibiao_code_date", {"Fd_code", "Fd_date"}}},
+                  12};
+
+    // The indicators of the comparison with listed companies and SASAC standard values (the rows
+    // of db_YunSuan, delivered by the upgrade to version 13).
+    t << TableDef{"db_YunSuan2",
+                  {textCol("fd_code"), textCol("fd_name"), textCol("fd_namec"), textCol("fd_gongShi"),
+                   textCol("fd_flag"), textCol("units")},
+                  {{"ix_db_yunsuan2_code", {"fd_code"}}},
+                  13};
+
+    // The SASAC indicators (Ftype 'GZW'): codes of db_YunSuan2, in the order they are shown.
+    t << TableDef{"VocationGzwItem",
+                  {identityCol("id"), textCol("code"), textCol("name"), textCol("Ftype", 10)},
+                  {{"ix_vocationgzwitem_ftype", {"Ftype"}}},
+                  13};
 
     return t;
 }

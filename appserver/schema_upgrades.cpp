@@ -151,6 +151,36 @@ void addCommonIndicators(Database &db)
     }
 }
 
+// The SASAC indicators: the eight basic indicators of the performance evaluation, by their codes
+// among the common indicators; rates carry "(%)" so the comparison shows them in per cent.
+struct SasacIndicator {
+    const char *code;
+    const char *name;
+};
+
+// Version 13: db_YunSuan2 receives the rows of db_YunSuan (codes there already are left as they
+// are) and VocationGzwItem the SASAC indicators.
+void addBenchmarkIndicators(Database &db)
+{
+    db.execute(QStringLiteral("insert into db_YunSuan2 (fd_code, fd_name, fd_namec, fd_gongShi, fd_flag, units) "
+                              "select fd_code, fd_name, fd_namec, fd_gongShi, fd_flag, units from db_YunSuan y "
+                              "where not exists (select 1 from db_YunSuan2 x where x.fd_code = y.fd_code)"));
+    static const SasacIndicator indicators[] = {
+        {"600005", "净资产收益率(%)"}, {"600006", "总资产报酬率(%)"}, {"600015", "总资产周转率(次)"},
+        {"600016", "流动资产周转率(次)"}, {"600004", "资产负债率(%)"}, {"600017", "已获利息倍数(倍)"},
+        {"600018", "销售增长率(%)"}, {"600019", "资本积累率(%)"},
+    };
+    for (const SasacIndicator &i : indicators) {
+        const QString code = QString::fromLatin1(i.code);
+        if (db.query(QStringLiteral("select count(*) from VocationGzwItem where code = ? and Ftype = 'GZW'"), {code})
+                .asInteger(0, 0)
+            > 0)
+            continue;
+        db.execute(QStringLiteral("insert into VocationGzwItem (code, name, Ftype) values (?, ?, 'GZW')"),
+                   {code, QString::fromUtf8(i.name)});
+    }
+}
+
 } // namespace
 
 QList<UpgradeStep> upgradeSteps()
@@ -178,6 +208,7 @@ QList<UpgradeStep> upgradeSteps()
                                        "where userid = ? and rightid is not null)"),
                         {QStringLiteral("admin"), component, QStringLiteral("admin")});
          }},
+        {13, addBenchmarkIndicators},
         // The menu 指标输出 with the indicator report's entries and the view report's 指标图.
         {15,
          [](Database &Db) {

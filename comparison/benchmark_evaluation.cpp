@@ -1,0 +1,295 @@
+#include "comparison/benchmark_evaluation.h"
+
+#include "analysis/delphi_format.h"
+#include "analysis/expression_evaluator.h"
+#include "analysis/indicator_formula.h"
+#include "analysis/item_values.h"
+#include "platform/home_folder.h"
+#include "shell/data_module.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QStringList &listedStatementTables()
+{
+    static const QStringList tables{QStringLiteral("db_lir"), QStringLiteral("db_zich"), QStringLiteral("db_xianj")};
+    return tables;
+}
+
+// The store's spelling of a statement table; EUnknownName for any other name.
+QString listedTable(const QString &Table)
+{
+    for (const QString &t : listedStatementTables())
+        if (t.compare(Table, Qt::CaseInsensitive) == 0)
+            return t;
+    throw EUnknownName("not a table of the industry database: " + Table.toStdString());
+}
+
+// A value of a store row as a number; NULL, empty or no number 0.
+long double listedNumber(const dataset::DataSet &Rows, int Column)
+{
+    if (Rows.isEmpty() || Rows.isNull(0, Column))
+        return 0;
+    long double v = 0;
+    return TryStrToFloatDelphi(Rows.value(0, Column).toString().trimmed(), v) ? v : 0;
+}
+
+// The store's row of one item, company and year: the value of Column (first by rowid).
+long double listedRowValue(const TListedStore &Store, const QString &Table, const QString &Code,
+                           const QString &CompanyCode, const QString &Year, const QString &Column,
+                           const QString &ExtraCondition = {}, const QVariantList &ExtraParams = {})
+{
+    QVariantList params{Code, CompanyCode, Year};
+    params << ExtraParams;
+    const dataset::DataSet rows =
+        Store.query(QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ?%3 order by rowid")
+                        .arg(CheckedPeriodColumn(Column), listedTable(Table), ExtraCondition),
+                    params);
+    return listedNumber(rows, 0);
+}
+
+// The indicator table named, never pasted from elsewhere.
+QString indicatorTable(const QString &Table)
+{
+    return Table.compare(QStringLiteral("db_ZiDingY"), Qt::CaseInsensitive) == 0 ? QStringLiteral("db_ZiDingY")
+                                                                                : QStringLiteral("db_YunSuan2");
+}
+
+// Steps after the operands are resolved: a divisor written exactly "0" gives "0", the
+// evaluator's "N/A" gives "0", otherwise the number as Decimals asks.
+QString benchmarkResultText(const QString &Text, const QString &Decimals, const TAnalysisContext &Context)
+{
+    if (const qsizetype slash = Text.indexOf(u'/'); slash >= 0 && Text.mid(slash + 1) == u"0")
+        return QStringLiteral("0");
+    TExpressionEnvaluator evaluator(Text);
+    const QString value = evaluator.EvaluateToStr();
+    if (value == u"N/A")
+        return QStringLiteral("0");
+    const long double v = StrToFloatDelphi(value);
+    const QString pattern = Context.NumberFormat.isEmpty() ? QStringLiteral("%18.2f") : Context.NumberFormat;
+    const int decimals = StrToIntDelphi(Decimals);
+    if (Decimals == u"1")
+        return FormatDelphi(pattern, v * 100).trimmed();
+    if (decimals <= 2)
+        return FormatDelphi(pattern, v).trimmed();
+    return FormatDelphi(QStringLiteral("%18.") + QString::number(decimals) + u'f', v).trimmed();
+}
+
+void evaluateBenchmark(const QString &Formula, const QString &CompanyCode, const QString &Year,
+                       const QString &PeriodColumn, const QString &PeriodKind, const QString &Decimals,
+                       QString &Result, const TListedStore *Listed, TAnalysisContext &Context)
+{
+    // Average balances look back by the kind of the period valued, not by one an earlier
+    // analysis left.
+    const QString savedKind = Context.PeriodKindWord;
+    const auto restore = qScopeGuard([&] { Context.PeriodKindWord = savedKind; });
+    const QString ownKind = PeriodKindOfColumn(PeriodColumn);
+    Context.PeriodKindWord = ownKind;
+
+    TFormulaReaders readers;
+    if (Listed) {
+        readers.Sum = [&](const QString &Y, const QString &C, const QStringList &Patterns) {
+            return SumListedItemValues(*Listed, QStringLiteral("db_lir"), Y, CompanyCode, C, Patterns, 2);
+        };
+        readers.Average = [&](const QString &Y, const QString &C, const QString &Code) {
+            return ListedAverageBalance(*Listed, CompanyCode, Y, C, Code, ownKind);
+        };
+        readers.Item = [&](const QString &Table, const QString &Y, const QString &Token, const QString &C) {
+            return GetListedTokenValue(*Listed, Table, Y, CompanyCode, Token, C);
+        };
+    } else {
+        readers.Sum = [&](const QString &Y, const QString &C, const QStringList &Patterns) -> long double {
+            return SumItemValues(QStringLiteral("db_lir"), Y, CompanyCode, C, Patterns, 2);
+        };
+        readers.Average = [&](const QString &Y, const QString &C, const QString &Code) -> long double {
+            return AverageBalance(CompanyCode, Y, C, Code, Context);
+        };
+        readers.Item = [&](const QString &Table, const QString &Y, const QString &Token, const QString &C) {
+            return GetTokenValue(Table, Y, CompanyCode, Token, C);
+        };
+    }
+    const std::optional<QString> text = ResolveFormulaText(Formula, Year, PeriodColumn, PeriodKind, readers);
+    if (!text)
+        return; // more tokens than the list holds: no result
+    Result = benchmarkResultText(*text, Decimals, Context);
+}
+
+QString formulaOf(const dataset::DataSet &Rows)
+{
+    return Rows.isEmpty() || Rows.isNull(0, 0) ? QString() : Rows.value(0, 0).toString();
+}
+
+} // namespace
+
+EListedStoreMissing::EListedStoreMissing(const QString &Message)
+    : std::runtime_error(Message.toStdString()), m_message(Message)
+{
+}
+
+QString TListedStore::FilePath()
+{
+    return platform::homePath(QStringLiteral("db_vocation.sqlite"));
+}
+
+QString ListedStoreMissingMessage(const QString &Path)
+{
+    const QFileInfo info(Path);
+    return QStringLiteral("没有找到上市企业数据文件 %1（应放在 %2 中）。")
+        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+}
+
+TListedStore::TListedStore(const QString &Path)
+{
+    if (!QFileInfo(Path).isFile())
+        throw EListedStoreMissing(ListedStoreMissingMessage(Path));
+    static QAtomicInt serial;
+    m_connection = QStringLiteral("listed-store-%1").arg(serial.fetchAndAddRelaxed(1));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(Path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) {
+        const QString reason = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        throw std::runtime_error(QStringLiteral("上市企业数据文件打不开：%1").arg(reason).toStdString());
+    }
+}
+
+TListedStore::~TListedStore()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+dataset::DataSet TListedStore::query(const QString &Sql, const QVariantList &Params) const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(Sql))
+        throw std::runtime_error(QStringLiteral("上市企业数据查询失败：%1").arg(q.lastError().text()).toStdString());
+    for (const QVariant &p : Params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw std::runtime_error(QStringLiteral("上市企业数据查询失败：%1").arg(q.lastError().text()).toStdString());
+    // Every value as text: the store's columns carry no reliable types.
+    dataset::DataSet rows;
+    const QSqlRecord record = q.record();
+    for (int c = 0; c < record.count(); ++c)
+        rows.addField(record.fieldName(c), dataset::FieldType::String);
+    while (q.next()) {
+        QVariantList values;
+        for (int c = 0; c < record.count(); ++c) {
+            const QVariant v = q.value(c);
+            values << (v.isNull() ? QVariant() : QVariant(v.toString()));
+        }
+        rows.appendRow(values);
+    }
+    return rows;
+}
+
+QString PeriodKindOfColumn(const QString &Column)
+{
+    if (Column.startsWith(QStringLiteral("fd_month")))
+        return QStringLiteral("月");
+    if (Column.startsWith(QStringLiteral("fd_quarter")))
+        return QStringLiteral("季");
+    if (Column.startsWith(QStringLiteral("fd_demi")))
+        return QStringLiteral("年中");
+    return QStringLiteral("年");
+}
+
+long double SumListedItemValues(const TListedStore &Store, const QString &Table, const QString &Year,
+                                const QString &CompanyCode, const QString &Column, const QStringList &Patterns,
+                                int PatternCount)
+{
+    QStringList conditions;
+    QVariantList params;
+    for (int i = 0; i < std::max(1, PatternCount); ++i) {
+        conditions << QStringLiteral("fd_code like ?");
+        params << Patterns.value(i);
+    }
+    params << Year << CompanyCode;
+    const dataset::DataSet sum =
+        Store.query(QStringLiteral("select sum(%1) from %2 where (%3) and fd_date = ? and fd_comcode = ?")
+                        .arg(CheckedPeriodColumn(Column), listedTable(Table), conditions.join(QStringLiteral(" or "))),
+                    params);
+    return listedNumber(sum, 0);
+}
+
+long double ListedAverageBalance(const TListedStore &Store, const QString &CompanyCode, const QString &Year,
+                                 const QString &Column, const QString &ItemCode, const QString &PeriodKind)
+{
+    const QString zich = QStringLiteral("db_zich");
+    const QString total = QStringLiteral("100100");
+    const long double a = GetListedItemValue(Store, zich, Year, CompanyCode, ItemCode, Column);
+    const long double b = GetListedItemValue(Store, zich, Year, CompanyCode, total, Column);
+    const Str_DateAndField prior = PriorPeriod(PeriodKind, Year, Column);
+    long double c = 0;
+    long double d = 0;
+    if (!prior.Date.isEmpty()) {
+        c = GetListedItemValue(Store, zich, prior.Date, CompanyCode, ItemCode, prior.Field);
+        d = GetListedItemValue(Store, zich, prior.Date, CompanyCode, total, prior.Field);
+    }
+    if (b != 0 && d != 0)
+        return (a + c) / 2;
+    if (d == 0)
+        return a;
+    return c;
+}
+
+long double GetListedItemValue(const TListedStore &Store, const QString &Table, const QString &Year,
+                               const QString &CompanyCode, const QString &ItemCode, const QString &Column)
+{
+    if (ItemCode.contains(u'&'))
+        return 0;
+    return listedRowValue(Store, Table, ItemCode, CompanyCode, Year, Column);
+}
+
+long double GetListedTokenValue(const TListedStore &Store, const QString &Table, const QString &Year,
+                                const QString &CompanyCode, const QString &Token, const QString &Column,
+                                const QString &Options)
+{
+    Q_UNUSED(Table);
+    const TItemToken item = ParseItemToken(Token);
+    if (item.Table.isEmpty())
+        return 0;
+    const Str_DateAndField period = SelectorPeriod(item.Selector, Year, Column);
+    if (item.Table.compare(QStringLiteral("db_xianj"), Qt::CaseInsensitive) == 0 && Options.startsWith(u'A'))
+        return listedRowValue(Store, item.Table, item.Code, CompanyCode, period.Date, period.Field,
+                              QStringLiteral(" and fd_flag = ?"), {QStringLiteral("A")});
+    return listedRowValue(Store, item.Table, item.Code, CompanyCode, period.Date, period.Field);
+}
+
+void EvaluateComparisonIndicator(const QString &IndicatorCode, const QString &CompanyCode, const QString &Year,
+                                 const QString &Table, const QString &PeriodColumn, const QString &PeriodKind,
+                                 const QString &Decimals, TBenchmarkStore Store, QString &Result,
+                                 const TListedStore *Listed, TAnalysisContext &Context)
+{
+    const QString sql = QStringLiteral("select fd_GongShi from ") + indicatorTable(Table) + QStringLiteral(" where fd_code = ?");
+    const QString formula = formulaOf(Listed ? Listed->query(sql, {IndicatorCode}) : Tdm::OpenSQL(sql, {IndicatorCode}));
+    if (Store == TBenchmarkStore::Listed && !Listed)
+        throw std::logic_error("listed indicators need the industry database");
+    evaluateBenchmark(formula, CompanyCode, Year, PeriodColumn, PeriodKind, Decimals, Result,
+                      Store == TBenchmarkStore::Listed ? Listed : nullptr, Context);
+}
+
+void EvaluateSasacIndicator(const QString &IndicatorCode, const QString &CompanyCode, const QString &Year,
+                            const QString &Table, const QString &PeriodColumn, const QString &PeriodKind,
+                            const QString &Decimals, QString &Result, TAnalysisContext &Context)
+{
+    const QString formula = formulaOf(Tdm::OpenSQL(
+        QStringLiteral("select fd_GongShi from ") + indicatorTable(Table) + QStringLiteral(" where fd_code = ?"),
+        {IndicatorCode}));
+    evaluateBenchmark(formula, CompanyCode, Year, PeriodColumn, PeriodKind, Decimals, Result, nullptr, Context);
+}

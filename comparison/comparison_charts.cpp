@@ -1,0 +1,258 @@
+#include "comparison/comparison_charts.h"
+
+#include "indicators/indicator_values.h"
+
+TComparisonCharts::TComparisonCharts(const TComparisonChoice &Choice, TAnalysisContext &Context)
+    : m_choice(Choice), m_cellText([&Context](const TComparisonIndicator &I, const QString &Co,
+                                              const QList<TComparisonPeriod> &P, int K, TComparisonMode M) {
+          return ComparisonCellText(I, Co, P, K, M, Context);
+      })
+{
+}
+
+bool TComparisonCharts::ThreeWay() const
+{
+    return m_choice.Companies.size() > 1 && m_choice.Indicators.size() > 1 && m_choice.Periods.size() > 1;
+}
+
+QList<int> TComparisonCharts::chartPeriods() const
+{
+    QList<int> periods;
+    const bool growth = m_choice.Mode() == TComparisonMode::Growth;
+    for (int k = 0; k < m_choice.Periods.size(); ++k)
+        if (!growth || GrowthBaseIndex(m_choice.Periods, k) >= 0)
+            periods << k;
+    return periods;
+}
+
+double TComparisonCharts::value(int I, int J, int K, bool SeveralPeriodsChart) const
+{
+    TComparisonMode mode = m_choice.Mode();
+    // The charts of one period show statement items as shares whatever the mode.
+    if (mode != TComparisonMode::Plain && !SeveralPeriodsChart)
+        mode = TComparisonMode::Percent;
+    const QString text = m_cellText(m_choice.Indicators[I], m_choice.Companies[J].Code, m_choice.Periods, K, mode);
+    return CellNumber(text).value_or(0);
+}
+
+TComparisonChartData TComparisonCharts::start(const QString &Title) const
+{
+    TComparisonChartData d;
+    d.Title = Title;
+    d.Kind = Bars ? 1 : 0;
+    d.GradientBars = true;
+    return d;
+}
+
+TComparisonChartData TComparisonCharts::ChartSingleValue()
+{
+    Axis.Time.Enabled = Axis.Indicator.Enabled = Axis.Company.Enabled = false;
+    const TComparisonCompany &co = m_choice.Companies[0];
+    TComparisonChartData d = start(co.Name + m_choice.Periods[0].Label + m_choice.Indicators[0].Name + QStringLiteral("图"));
+    for (const TComparisonIndicator &i : std::as_const(m_choice.Indicators))
+        d.Categories << i.Name;
+    for (int j = 0; j < m_choice.Companies.size(); ++j) {
+        d.SeriesNames << m_choice.Companies[j].Name;
+        QList<double> row;
+        for (int i = 0; i < m_choice.Indicators.size(); ++i)
+            row << value(i, j, 0, false);
+        d.Data << row;
+    }
+    return d;
+}
+
+TComparisonChartData TComparisonCharts::ChartPeriods()
+{
+    Axis.Time.Enabled = Axis.Indicator.Enabled = Axis.Company.Enabled = false;
+    const TComparisonCompany &co = m_choice.Companies[0];
+    TComparisonChartData d = start(co.Name + m_choice.Indicators[0].Name + QStringLiteral("不同时期比较图"));
+    const QList<int> periods = chartPeriods();
+    for (int k : periods)
+        d.Categories << m_choice.Periods[k].Label;
+    for (int j = 0; j < m_choice.Companies.size(); ++j) {
+        d.SeriesNames << m_choice.Companies[j].Name;
+        QList<double> row;
+        for (int k : periods)
+            row << value(0, j, k, true);
+        d.Data << row;
+    }
+    return d;
+}
+
+TComparisonChartData TComparisonCharts::ChartIndicators()
+{
+    Axis.Time.Enabled = Axis.Indicator.Enabled = Axis.Company.Enabled = false;
+    const TComparisonCompany &co = m_choice.Companies[0];
+    TComparisonChartData d = start(m_choice.Periods[0].Label + co.Name + QStringLiteral("不同指标图"));
+    for (const TComparisonIndicator &i : std::as_const(m_choice.Indicators))
+        d.Categories << i.Name;
+    for (int j = 0; j < m_choice.Companies.size(); ++j) {
+        d.SeriesNames << m_choice.Companies[j].Name;
+        QList<double> row;
+        for (int i = 0; i < m_choice.Indicators.size(); ++i)
+            row << value(i, j, 0, false);
+        d.Data << row;
+    }
+    return d;
+}
+
+TComparisonChartData TComparisonCharts::ChartCompanies()
+{
+    Axis.Time.Enabled = Axis.Indicator.Enabled = false;
+    Axis.Company.Enabled = true;
+    TComparisonChartData d = start(m_choice.Periods[0].Label + QStringLiteral("不同企业") + m_choice.Indicators[0].Name
+                                   + QStringLiteral("对比图"));
+    for (const TComparisonCompany &c : std::as_const(m_choice.Companies))
+        d.Categories << c.Name;
+    for (int k = 0; k < m_choice.Periods.size(); ++k) {
+        d.SeriesNames << m_choice.Periods[k].Label;
+        QList<double> row;
+        for (int j = 0; j < m_choice.Companies.size(); ++j)
+            row << value(0, j, k, false);
+        d.Data << row;
+    }
+    return d;
+}
+
+TComparisonChartData TComparisonCharts::ChartPeriodsIndicators(int CompanyIndex)
+{
+    Axis.Company = TAxisButton{false, false};
+    Axis.Time.Enabled = Axis.Indicator.Enabled = true;
+    if (Axis.Time.Checked)
+        Axis.Indicator.Checked = false;
+    const bool byTime = Axis.Time.Checked;
+    TComparisonChartData d = start(m_choice.Companies[CompanyIndex].Name + QStringLiteral("不同时期多指标比较图"));
+    const QList<int> periods = chartPeriods();
+    const int I = int(m_choice.Indicators.size());
+    if (byTime) {
+        for (int k : periods)
+            d.Categories << m_choice.Periods[k].Label;
+        for (int i = 0; i < I; ++i) {
+            d.SeriesNames << m_choice.Indicators[i].Name;
+            QList<double> row;
+            for (int k : periods)
+                row << value(i, CompanyIndex, k, true);
+            d.Data << row;
+        }
+    } else {
+        for (int i = 0; i < I; ++i)
+            d.Categories << m_choice.Indicators[i].Name;
+        for (int k : periods) {
+            d.SeriesNames << m_choice.Periods[k].Label;
+            QList<double> row;
+            for (int i = 0; i < I; ++i)
+                row << value(i, CompanyIndex, k, true);
+            d.Data << row;
+        }
+    }
+    return d;
+}
+
+TComparisonChartData TComparisonCharts::ChartCompaniesIndicators(int PeriodIndex)
+{
+    Axis.Time = TAxisButton{false, false};
+    Axis.Company.Enabled = Axis.Indicator.Enabled = true;
+    if (Axis.Company.Checked)
+        Axis.Indicator.Checked = false;
+    const bool byCompany = Axis.Company.Checked;
+    TComparisonChartData d =
+        start(m_choice.Periods[PeriodIndex].Label + QStringLiteral("不同企业多指标对比图"));
+    const int C = int(m_choice.Companies.size());
+    const int I = int(m_choice.Indicators.size());
+    if (byCompany) {
+        for (int j = 0; j < C; ++j)
+            d.Categories << m_choice.Companies[j].Name;
+        for (int i = 0; i < I; ++i) {
+            d.SeriesNames << m_choice.Indicators[i].Name;
+            QList<double> row;
+            for (int j = 0; j < C; ++j)
+                row << value(i, j, PeriodIndex, false);
+            d.Data << row;
+        }
+    } else {
+        for (int i = 0; i < I; ++i)
+            d.Categories << m_choice.Indicators[i].Name;
+        for (int j = 0; j < C; ++j) {
+            d.SeriesNames << m_choice.Companies[j].Name;
+            QList<double> row;
+            for (int i = 0; i < I; ++i)
+                row << value(i, j, PeriodIndex, false);
+            d.Data << row;
+        }
+    }
+    return d;
+}
+
+TComparisonChartData TComparisonCharts::ChartCompaniesPeriods(int IndicatorIndex)
+{
+    Axis.Indicator.Enabled = false;
+    Axis.Time.Enabled = Axis.Company.Enabled = true;
+    if (Axis.Time.Checked)
+        Axis.Company.Checked = false;
+    const bool byTime = Axis.Time.Checked;
+    TComparisonChartData d = start(QStringLiteral("多企业不同时期") + m_choice.Indicators[IndicatorIndex].Name
+                                   + QStringLiteral("对比图"));
+    const QList<int> periods = chartPeriods();
+    const int C = int(m_choice.Companies.size());
+    if (byTime) {
+        for (int k : periods)
+            d.Categories << m_choice.Periods[k].Label;
+        for (int j = 0; j < C; ++j) {
+            d.SeriesNames << m_choice.Companies[j].Name;
+            QList<double> row;
+            for (int k : periods)
+                row << value(IndicatorIndex, j, k, true);
+            d.Data << row;
+        }
+    } else {
+        for (int j = 0; j < C; ++j)
+            d.Categories << m_choice.Companies[j].Name;
+        for (int k : periods) {
+            d.SeriesNames << m_choice.Periods[k].Label;
+            QList<double> row;
+            for (int j = 0; j < C; ++j)
+                row << value(IndicatorIndex, j, k, true);
+            d.Data << row;
+        }
+    }
+    return d;
+}
+
+QList<TComparisonChartData> TComparisonCharts::Rebuild()
+{
+    const int C = int(m_choice.Companies.size());
+    const int I = int(m_choice.Indicators.size());
+    const int P = int(m_choice.Periods.size());
+    if (C == 0 || I == 0 || P == 0)
+        return {};
+    if (C == 1 && I == 1 && P == 1)
+        return {ChartSingleValue()};
+    if (C == 1 && I == 1)
+        return {ChartPeriods()};
+    if (C == 1 && P == 1)
+        return {ChartIndicators()};
+    if (C == 1)
+        return {ChartPeriodsIndicators(0)};
+    if (I == 1 && P == 1)
+        return {ChartCompanies()};
+    if (I == 1)
+        return {ChartCompaniesPeriods(0)};
+    if (P == 1)
+        return {ChartCompaniesIndicators(0)};
+    QList<TComparisonChartData> charts;
+    switch (Split) {
+    case TChartSplit::ByTime:
+        for (int k = 0; k < P; ++k)
+            charts << ChartCompaniesIndicators(k);
+        break;
+    case TChartSplit::ByCompany:
+        for (int j = 0; j < C; ++j)
+            charts << ChartPeriodsIndicators(j);
+        break;
+    case TChartSplit::ByIndicator:
+        for (int i = 0; i < I; ++i)
+            charts << ChartCompaniesPeriods(i);
+        break;
+    }
+    return charts;
+}

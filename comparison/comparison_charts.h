@@ -1,0 +1,80 @@
+#pragma once
+
+// The charts of the comparison between companies, as data: which chart fits the numbers of
+// companies (C), indicators (I) and periods (P), its title, series, categories and values, and the
+// state of the horizontal-axis buttons (按时间, 按指标, 按企业) each chart leaves. With all three
+// counts at two or more the output split (按时间分, 按企业分, 按指标分) gives one chart per period,
+// company or indicator. The chart window draws them; the Word export pastes them.
+
+#include "comparison/comparison_grid.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The chart kinds the window draws: 0 line, 1 bar, 2 horizontal bar, 3 stacked bar, 4 stacked
+// horizontal bar, 5 pie.
+struct TComparisonChartData {
+    QString Title;
+    int Kind = 1;
+    QStringList SeriesNames;
+    QStringList Categories;
+    QList<QList<double>> Data; // [series][category]
+    bool GradientBars = true;
+};
+
+struct TAxisButton {
+    bool Enabled = true;
+    bool Checked = false;
+};
+
+// The horizontal-axis group as the charts set it.
+struct TAxisButtons {
+    TAxisButton Time;      // 按时间
+    TAxisButton Indicator; // 按指标
+    TAxisButton Company;   // 按企业
+};
+
+enum class TChartSplit { ByTime, ByCompany, ByIndicator }; // 按时间分, 按企业分, 按指标分
+
+class TComparisonCharts {
+public:
+    using TCellText = std::function<QString(const TComparisonIndicator &, const QString &ComCode,
+                                            const QList<TComparisonPeriod> &, int K, TComparisonMode)>;
+
+    explicit TComparisonCharts(const TComparisonChoice &Choice, TAnalysisContext &Context = analysisContext());
+
+    // The value source (ComparisonCellText unless a test gives another).
+    void SetCellText(TCellText CellText) { m_cellText = std::move(CellText); }
+
+    TAxisButtons Axis;
+    bool Bars = true; // 矩形图 (else 折线图)
+    TChartSplit Split = TChartSplit::ByCompany;
+
+    // The charts the window draws in turn, the last one staying: one, or with C, I and P all at two
+    // or more one per period, company or indicator of the split; none when a count is 0.
+    QList<TComparisonChartData> Rebuild();
+
+    TComparisonChartData ChartSingleValue();
+    TComparisonChartData ChartPeriods();
+    TComparisonChartData ChartIndicators();
+    TComparisonChartData ChartCompanies();
+    TComparisonChartData ChartPeriodsIndicators(int CompanyIndex);
+    TComparisonChartData ChartCompaniesIndicators(int PeriodIndex);
+    TComparisonChartData ChartCompaniesPeriods(int IndicatorIndex);
+
+    // The heading of the export's charts: "不同企业多时期多指标对比图" with all three counts above 1.
+    bool ThreeWay() const;
+
+private:
+    // The periods of the charts over several periods: in growth mode those with a base period.
+    QList<int> chartPeriods() const;
+    // Value of indicator i, company j, period k; "N/A" counts as 0.
+    double value(int I, int J, int K, bool SeveralPeriodsChart) const;
+    TComparisonChartData start(const QString &Title) const;
+
+    TComparisonChoice m_choice;
+    TCellText m_cellText;
+};

@@ -1,0 +1,229 @@
+#include "comparison/comparison_values.h"
+
+#include "analysis/delphi_format.h"
+#include "analysis/indicator_formula.h"
+#include "analysis/item_values.h"
+#include "indicators/indicator_values.h"
+#include "shell/data_module.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+// The two digits after "年" as a number ("03" → "3").
+QString subPeriodNumber(const QString &Label)
+{
+    const qsizetype year = Label.indexOf(u'年');
+    return QString::number(Label.mid(year + 1, 2).toInt());
+}
+
+QString statementTableOfKind(const QString &Kind)
+{
+    return StatementTableOfTag(Kind);
+}
+
+double snapshotValue(const QString &Kind, const QString &Year, const QString &ComCode, const QString &Code,
+                     const QString &Column, TAnalysisContext &Context)
+{
+    return GetItemValue(statementTableOfKind(Kind), Year, ComCode, Code, Column, Context);
+}
+
+} // namespace
+
+TComparisonPeriod ComparisonPeriodOf(const QString &Label)
+{
+    TComparisonPeriod p;
+    p.Label = Label;
+    p.Year = Label.trimmed().left(4);
+    if (Label.contains(u'月')) {
+        p.Column = QStringLiteral("fd_month") + subPeriodNumber(Label);
+        p.Kind = QStringLiteral("月");
+    } else if (Label.contains(QStringLiteral("季度"))) {
+        p.Column = QStringLiteral("fd_quarter") + subPeriodNumber(Label);
+        p.Kind = QStringLiteral("季");
+    } else if (Label.contains(QStringLiteral("半年"))) {
+        p.Column = Label.endsWith(QStringLiteral("上半年")) ? QStringLiteral("fd_demi1") : QStringLiteral("fd_demi2");
+        p.Kind = QStringLiteral("年中");
+    } else {
+        p.Column = QStringLiteral("fd_year");
+        p.Kind = QStringLiteral("年");
+    }
+    return p;
+}
+
+QString SubPeriodOf(const QString &Label)
+{
+    const qsizetype year = Label.indexOf(u'年');
+    return year < 0 ? QString() : Label.mid(year + 1);
+}
+
+int GrowthBaseIndex(const QList<TComparisonPeriod> &Periods, int K)
+{
+    const QString sub = SubPeriodOf(Periods[K].Label);
+    const int year = Periods[K].Year.toInt();
+    int best = -1;
+    for (int j = 0; j < Periods.size(); ++j) {
+        const int y = Periods[j].Year.toInt();
+        if (j == K || y >= year || SubPeriodOf(Periods[j].Label) != sub)
+            continue;
+        if (best < 0 || y > Periods[best].Year.toInt())
+            best = j;
+    }
+    return best;
+}
+
+bool IsFormulaKind(const QString &Kind)
+{
+    return Kind == u"yunsuan" || Kind == u"ZiDingY";
+}
+
+int FormulaIndicatorCount(const QList<TComparisonIndicator> &Indicators)
+{
+    int n = 0;
+    for (const TComparisonIndicator &i : Indicators)
+        n += IsFormulaKind(i.Kind) ? 1 : 0;
+    return n;
+}
+
+QString ComparisonNumberText(long double Value, const TAnalysisContext &Context)
+{
+    const QString pattern = Context.NumberFormat.isEmpty() ? QStringLiteral("%18.2f") : Context.NumberFormat;
+    return FormatDelphi(pattern, Value).trimmed();
+}
+
+QString FenJie(const QString &Code, const QString &ComCode, const QString &Year, const QString &Table,
+               const QString &Column, const QString &PeriodKind, const QString &UnitFlag, TAnalysisContext &Context)
+{
+    // The table is one of the two indicator tables, never pasted from elsewhere.
+    const QString table = Table.compare(QStringLiteral("db_ZiDingY"), Qt::CaseInsensitive) == 0 ? QStringLiteral("db_ZiDingY")
+                                                                                                 : QStringLiteral("db_YunSuan");
+    const dataset::DataSet row = Tdm::OpenSQL(QStringLiteral("select fd_GongShi from ") + table + QStringLiteral(" where fd_code = ?"),
+                                              {Code});
+    const QString formula = row.rowCount() > 0 ? row.asString(0, 0) : QString();
+    // Average balances look back by the period kind of the period valued, not by the last one set.
+    const QString savedKind = Context.PeriodKindWord;
+    const auto restore = qScopeGuard([&] { Context.PeriodKindWord = savedKind; });
+    Context.PeriodKindWord = PeriodKind;
+    const TFormulaResult r = EvaluateIndicatorFormulaResult(formula, ComCode, Year, Column, PeriodKind, Context);
+    if (r.Outcome == TFormulaOutcome::ZeroDivisor)
+        return QStringLiteral("0");
+    if (r.Outcome == TFormulaOutcome::Refused)
+        return QStringLiteral("N/A");
+    return ComparisonNumberText(UnitFlag == u"1" ? r.Value * 100 : r.Value, Context);
+}
+
+QString per(const QString &Code, const QString &ComCode, const QString &Year, const QString &Kind,
+            const QString &Column, const QString &PeriodKind, TAnalysisContext &Context)
+{
+    if (!IsFormulaKind(Kind))
+        return {};
+    const QString table = IndicatorTableOfTag(Kind);
+    return FenJie(Code, ComCode, Year, table, Column, PeriodKind, IndicatorFlag(table, Code), Context);
+}
+
+QString pertrip(const QString &Code, const QString &ComCode, const QString &Year, const QString &Kind,
+                const QString &Column, TAnalysisContext &Context)
+{
+    if (statementTableOfKind(Kind).isEmpty())
+        return {};
+    return ComparisonNumberText(snapshotValue(Kind, Year, ComCode, Code, Column, Context), Context);
+}
+
+QString pertri(const QString &Code, const QString &ComCode, const QString &Year, const QString &Kind,
+               const QString &Column, TAnalysisContext &Context)
+{
+    if (statementTableOfKind(Kind).isEmpty())
+        return {};
+    QStringList bases;
+    if (Kind == u"lir") {
+        bases = {QStringLiteral("401003")};
+    } else if (Kind == u"zich") {
+        bases = {QStringLiteral("100100")};
+    } else {
+        const QString head = Code.left(3);
+        if (head == u"611" || head == u"621" || head == u"631")
+            bases = {QStringLiteral("611100"), QStringLiteral("621100"), QStringLiteral("631100")};
+        else if (head == u"610" || head == u"620" || head == u"630")
+            bases = {QStringLiteral("610100"), QStringLiteral("620100"), QStringLiteral("630100")};
+        else
+            bases = {QStringLiteral("612100"), QStringLiteral("622100"), QStringLiteral("632100")};
+    }
+    long double base = 0;
+    for (const QString &b : bases)
+        base += snapshotValue(Kind, Year, ComCode, b, Column, Context);
+    if (base == 0)
+        return QStringLiteral("N/A");
+    const long double item = snapshotValue(Kind, Year, ComCode, Code, Column, Context);
+    return ComparisonNumberText(item / base * 100, Context);
+}
+
+QString change(const QString &Code, const QString &ComCode, const QString &CurrentYear, const QString &PriorYear,
+               const QString &Kind, const QString &Column, TAnalysisContext &Context)
+{
+    if (statementTableOfKind(Kind).isEmpty())
+        return {};
+    const long double prior = snapshotValue(Kind, PriorYear, ComCode, Code, Column, Context);
+    const long double current = snapshotValue(Kind, CurrentYear, ComCode, Code, Column, Context);
+    if (prior == 0)
+        return QStringLiteral("N/A");
+    return ComparisonNumberText((current - prior) / prior * 100, Context);
+}
+
+TComparisonMode ComparisonModeOf(const QList<TComparisonIndicator> &Indicators, bool PercentChosen)
+{
+    if (FormulaIndicatorCount(Indicators) > 0)
+        return TComparisonMode::Plain;
+    return PercentChosen ? TComparisonMode::Percent : TComparisonMode::Growth;
+}
+
+QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString &ComCode,
+                           const QList<TComparisonPeriod> &Periods, int K, TComparisonMode Mode,
+                           TAnalysisContext &Context)
+{
+    const TComparisonPeriod &p = Periods[K];
+    switch (Mode) {
+    case TComparisonMode::Plain:
+        if (IsFormulaKind(Indicator.Kind))
+            return per(Indicator.Code, ComCode, p.Year, Indicator.Kind, p.Column, p.Kind, Context);
+        return pertrip(Indicator.Code, ComCode, p.Year, Indicator.Kind, p.Column, Context);
+    case TComparisonMode::Percent:
+        return pertri(Indicator.Code, ComCode, p.Year, Indicator.Kind, p.Column, Context);
+    case TComparisonMode::Growth: {
+        if (statementTableOfKind(Indicator.Kind).isEmpty())
+            return {};
+        const int base = GrowthBaseIndex(Periods, K);
+        if (base < 0)
+            return QStringLiteral("N/A");
+        return change(Indicator.Code, ComCode, p.Year, Periods[base].Year, Indicator.Kind, p.Column, Context);
+    }
+    }
+    return {};
+}
+
+QStringList CommonStatementYears(const QStringList &Codes)
+{
+    if (Codes.isEmpty())
+        return {};
+    QString sql = QStringLiteral("select distinct fd_date from db_lir where fd_comcode = ? "
+                                 "and fd_date in (select fd_date from db_zich where fd_comcode = ?)");
+    QVariantList params{Codes[0], Codes[0]};
+    for (qsizetype i = 1; i < Codes.size(); ++i) {
+        sql += QStringLiteral(" and fd_date in (select fd_date from db_lir where fd_comcode = ?)"
+                              " and fd_date in (select fd_date from db_zich where fd_comcode = ?)");
+        params << Codes[i] << Codes[i];
+    }
+    const dataset::DataSet d = Tdm::OpenSQL(sql + QStringLiteral(" order by fd_date desc"), params);
+    QStringList years;
+    for (int r = 0; r < d.rowCount(); ++r)
+        years << d.asString(r, 0).trimmed();
+    return years;
+}
+
+QStringList ComparisonPeriodLabels(const QStringList &TickedYears, const QStringList &TickedCaptions)
+{
+    QStringList labels;
+    for (const QString &year : TickedYears)
+        for (const QString &caption : TickedCaptions)
+            labels << year + caption;
+    return labels;
+}

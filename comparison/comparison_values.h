@@ -1,0 +1,94 @@
+#pragma once
+
+// The value rules of the comparison between companies: every cell of its grid and its charts is
+// one indicator of one company in one period, given as display text (a number written with
+// NumberFormat, or "N/A").
+//
+// Kinds of a chosen indicator: "yunsuan" (db_YunSuan) and "ZiDingY" (db_ZiDingY) are formulas;
+// "lir", "zich" and "xianj" are items of db_lir, db_zich and db_xianj, read from the snapshot.
+
+#include "analysis/analysis_context.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One period of a comparison, from a label such as "2012年年终", "2012年上半年", "2012年03季度",
+// "2012年11月".
+struct TComparisonPeriod {
+    QString Label;
+    QString Year;   // the label's first four characters
+    QString Column; // fd_year, fd_demi1/2, fd_quarterN, fd_monthN
+    QString Kind;   // "年", "年中", "季" or "月"
+};
+
+// The period rule: a label holding "月" is a month, else "季度" a quarter, else "半年" a half (上半年
+// the first), else the year. The number is the two digits after "年", without a leading zero.
+TComparisonPeriod ComparisonPeriodOf(const QString &Label);
+
+// A period's label without its year ("年终", "01月" ...).
+QString SubPeriodOf(const QString &Label);
+
+// Growth compares a period with the same sub-period of the nearest earlier year of the list: its
+// index, or -1 when the list holds none.
+int GrowthBaseIndex(const QList<TComparisonPeriod> &Periods, int K);
+
+// One chosen indicator: its name, code and kind word.
+struct TComparisonIndicator {
+    QString Name;
+    QString Code;
+    QString Kind;
+};
+
+bool IsFormulaKind(const QString &Kind);
+int FormulaIndicatorCount(const QList<TComparisonIndicator> &Indicators);
+
+// A number as the cells show it: NumberFormat (else "%18.2f"), trimmed.
+QString ComparisonNumberText(long double Value, const TAnalysisContext &Context = analysisContext());
+
+// The formula of Code in Table ("db_yunSuan" or "db_ZiDingY") for one company and period, written
+// as a cell: "0" when the formula divides by a 0 written as such, "N/A" when the evaluator refuses
+// it (or there is no such indicator); otherwise the value, × 100 when UnitFlag is "1". The period
+// kind gives M and the previous period of average balances.
+QString FenJie(const QString &Code, const QString &ComCode, const QString &Year, const QString &Table,
+               const QString &Column, const QString &PeriodKind, const QString &UnitFlag,
+               TAnalysisContext &Context = analysisContext());
+
+// A formula indicator with its own unit flag (fd_flag); empty for the statement kinds.
+QString per(const QString &Code, const QString &ComCode, const QString &Year, const QString &Kind,
+            const QString &Column, const QString &PeriodKind, TAnalysisContext &Context = analysisContext());
+
+// A statement item's plain value from the snapshot; empty for the formula kinds.
+QString pertrip(const QString &Code, const QString &ComCode, const QString &Year, const QString &Kind,
+                const QString &Column, TAnalysisContext &Context = analysisContext());
+
+// A statement item in per cent of its base (operating revenue 401003, total assets 100100, or the
+// cash in- or outflows its code belongs to); "N/A" for a base of 0; empty for the formula kinds.
+QString pertri(const QString &Code, const QString &ComCode, const QString &Year, const QString &Kind,
+               const QString &Column, TAnalysisContext &Context = analysisContext());
+
+// The growth of a statement item from PriorYear to CurrentYear in per cent of the prior value;
+// "N/A" for a prior value of 0; empty for the formula kinds.
+QString change(const QString &Code, const QString &ComCode, const QString &CurrentYear, const QString &PriorYear,
+               const QString &Kind, const QString &Column, TAnalysisContext &Context = analysisContext());
+
+// How a comparison values its cells.
+enum class TComparisonMode {
+    Plain,   // a formula indicator is chosen: formulas by per, items by pertrip
+    Percent, // 百分比: items by pertri
+    Growth,  // 增长率: items by change against GrowthBaseIndex ("N/A" without one)
+};
+TComparisonMode ComparisonModeOf(const QList<TComparisonIndicator> &Indicators, bool PercentChosen);
+
+// The cell of indicator Indicator for a company in period K of Periods, by Mode.
+QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString &ComCode,
+                           const QList<TComparisonPeriod> &Periods, int K, TComparisonMode Mode,
+                           TAnalysisContext &Context = analysisContext());
+
+// The years (four digits) in which every company of Codes has both income-statement and
+// balance-sheet rows, newest first; none without companies.
+QStringList CommonStatementYears(const QStringList &Codes);
+
+// The period list of ticked years (entries such as "2012年", in list order) and ticked period
+// boxes (their captions in box order, 年终 first): for each year, the year with each caption.
+QStringList ComparisonPeriodLabels(const QStringList &TickedYears, const QStringList &TickedCaptions);

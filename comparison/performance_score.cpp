@@ -1,0 +1,401 @@
+#include "comparison/performance_score.h"
+
+#include "analysis/delphi_format.h"
+#include "analysis/item_values.h"
+#include "shell/data_module.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int kSubtotalRows[] = {4, 9, 15, 20};
+constexpr int kTotalRow = 21;
+
+struct ScoreValueReader {
+    const TEvaluationRequest &request;
+    QString current;
+    QString prior;
+    QString threeBack;
+
+    static QString tableOf(const QString &Code)
+    {
+        const QChar c = Code.isEmpty() ? QChar() : Code.at(0);
+        if (c == u'1' || c == u'2' || c == u'3')
+            return QStringLiteral("db_zich");
+        if (c == u'4' || c == u'5')
+            return QStringLiteral("db_lir");
+        if (c == u'6')
+            return QStringLiteral("db_xianj");
+        if (c == u'x' || c == u'X')
+            return QStringLiteral("db_XiaoJiValue");
+        throw std::invalid_argument("no table for item " + Code.toStdString());
+    }
+
+    double yearEnd(const QString &Code, const QString &Year) const
+    {
+        const dataset::DataSet row = Tdm::OpenSQL(QStringLiteral("select fd_year from ") + tableOf(Code)
+                                                      + QStringLiteral(" where fd_code = ? and fd_comcode = ? and fd_date = ? order by id"),
+                                                  {Code, request.CompanyCode, Year});
+        if (row.isEmpty() || row.isNull(0, 0))
+            return 0;
+        long double v = 0;
+        return TryStrToFloatDelphi(row.value(0, 0).toString().trimmed(), v) ? double(v) : 0;
+    }
+
+    // EvaluationItemValue: mode 0 current, 1 current − prior, 2 prior, 3 mean, 4 cost sum, 5 three back.
+    double operator()(const QString &Code, int Mode) const
+    {
+        switch (Mode) {
+        case 0:
+            return yearEnd(Code, current);
+        case 1:
+            return yearEnd(Code, current) - yearEnd(Code, prior);
+        case 2:
+            return yearEnd(Code, prior);
+        case 3:
+            return (yearEnd(Code, current) + yearEnd(Code, prior)) / 2;
+        case 4:
+            return SumItemValues(tableOf(Code), current, request.CompanyCode, QStringLiteral("fd_year"),
+                                 {QStringLiteral("4015__"), QStringLiteral("4145__")}, 2);
+        case 5:
+            return yearEnd(Code, threeBack);
+        default:
+            return 0;
+        }
+    }
+};
+
+double scoreRatio(double Dividend, double Divisor, int S)
+{
+    if (Divisor == 0)
+        throw EScoreZeroDivisor(ScoreTableRows()[ScoreRowOfIndicator(S) - 1].Indicator);
+    return Dividend / Divisor;
+}
+
+QString generalText(double V)
+{
+    return FloatToStrGeneral(V);
+}
+
+} // namespace
+
+const QList<TScoreRow> &ScoreTableRows()
+{
+    static const QList<TScoreRow> rows{
+        {QStringLiteral("一、财务效益状况"), QStringLiteral("资本增值率"), 16, QStringLiteral("2101")},
+        {{}, QStringLiteral("营业利润率"), 14, QStringLiteral("2102")},
+        {{}, QStringLiteral("成本费用利润率"), 12, QStringLiteral("2103")},
+        {{}, QStringLiteral("小计"), 42, {}},
+        {QStringLiteral("二、资产运营状况"), QStringLiteral("存货周转率"), 4, QStringLiteral("2201")},
+        {{}, QStringLiteral("应收账款周转率"), 4, QStringLiteral("2202")},
+        {{}, QStringLiteral("不良资产比率"), 6, QStringLiteral("2203")},
+        {{}, QStringLiteral("资产损失率"), 4, QStringLiteral("2204")},
+        {{}, QStringLiteral("小计"), 18, {}},
+        {QStringLiteral("三、偿债能力状况"), QStringLiteral("流动比率"), 6, QStringLiteral("2301")},
+        {{}, QStringLiteral("速动比率"), 4, QStringLiteral("2302")},
+        {{}, QStringLiteral("现金流动负债比率"), 4, QStringLiteral("2303")},
+        {{}, QStringLiteral("长期资产适合率"), 5, QStringLiteral("2304")},
+        {{}, QStringLiteral("计提亏损比率"), 3, QStringLiteral("2305")},
+        {{}, QStringLiteral("小计"), 22, {}},
+        {QStringLiteral("四、发展能力状况"), QStringLiteral("总资产增长率"), 7, QStringLiteral("2401")},
+        {{}, QStringLiteral("固定资产成新率"), 5, QStringLiteral("2402")},
+        {{}, QStringLiteral("三个期间利润平均增长率"), 3, QStringLiteral("2403")},
+        {{}, QStringLiteral("三个期间资本平均增长率"), 3, QStringLiteral("2404")},
+        {{}, QStringLiteral("小计"), 18, {}},
+        {{}, QStringLiteral("合计"), 100, {}},
+    };
+    return rows;
+}
+
+int ScoreRowOfIndicator(int S)
+{
+    static const int rows[16] = {1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 17, 18, 19};
+    return rows[S];
+}
+
+int ScoreCategoryOf(int S)
+{
+    return S < 3 ? 0 : S < 7 ? 1 : S < 12 ? 2 : 3;
+}
+
+int ScoreCategoryWeight(int Category)
+{
+    static const int weights[4] = {42, 18, 22, 18};
+    return weights[Category];
+}
+
+bool ScoreLowerIsBetter(int S)
+{
+    return S == 5 || S == 6 || S == 11;
+}
+
+const QList<TBasicIndicator> &BasicIndicators()
+{
+    static const QList<TBasicIndicator> list{
+        {QStringLiteral("一、财务效益状况"), QStringLiteral("净资产收益率"), 30},
+        {QStringLiteral("一、财务效益状况"), QStringLiteral("总资产报酬率"), 12},
+        {QStringLiteral("二、资产运营状况"), QStringLiteral("总资产周转率"), 9},
+        {QStringLiteral("二、资产运营状况"), QStringLiteral("流动资产周转率"), 9},
+        {QStringLiteral("三、偿债能力状况"), QStringLiteral("资产负债率"), 12},
+        {QStringLiteral("三、偿债能力状况"), QStringLiteral("已获利息倍数"), 10},
+        {QStringLiteral("四、发展能力状况"), QStringLiteral("销售增长率"), 9},
+        {QStringLiteral("四、发展能力状况"), QStringLiteral("资本积累率"), 9},
+    };
+    return list;
+}
+
+QStringList ScoreHeaders(bool Detailed)
+{
+    QStringList h{QStringLiteral("项目"), QStringLiteral("基本指标"), QStringLiteral("分数"), QStringLiteral("指标实际值")};
+    if (Detailed)
+        h << QStringLiteral("值所处区段") << QStringLiteral("指标应处区段") << QStringLiteral("本档标准值")
+          << QStringLiteral("上档标准值") << QStringLiteral("基本修正系数") << QStringLiteral("调整修正系数")
+          << QStringLiteral("调整后修正系数") << QStringLiteral("单项修正指标权数") << QStringLiteral("综合修正系数")
+          << QStringLiteral("类别修正系数") << QStringLiteral("基本指标得分") << QStringLiteral("修正后分数");
+    else
+        h << QStringLiteral("综合修正系数") << QStringLiteral("类别修正系数") << QStringLiteral("基本指标得分")
+          << QStringLiteral("修正后分数");
+    return h;
+}
+
+TEvaluationState &evaluationState()
+{
+    static TEvaluationState state;
+    return state;
+}
+
+double RoundToDecimals(double Value, const QString &Decimals)
+{
+    const QString text = FormatDelphi(QStringLiteral("%18.") + Decimals.trimmed() + u'f', Value).trimmed();
+    return double(StrToFloatDelphi(text));
+}
+
+int ShouldBandOf(double TotalBasic)
+{
+    if (TotalBasic <= 20)
+        return 1;
+    if (TotalBasic <= 40)
+        return 2;
+    if (TotalBasic <= 60)
+        return 3;
+    if (TotalBasic <= 80)
+        return 4;
+    return 5;
+}
+
+TModifyingScore ScoreIndicator(int S, double Actual, const std::array<double, 5> &Q, int ShouldBand,
+                               const QString &Decimals)
+{
+    const auto R = [&](double v) { return RoundToDecimals(v, Decimals); };
+    TModifyingScore m;
+    m.ShouldBand = ShouldBand;
+    const double x = Actual;
+    const auto place = [&](int band, double thisStandard, double upperStandard, bool inBand, bool beyondTop) {
+        m.Band = band;
+        m.ThisStandard = thisStandard;
+        m.UpperStandard = upperStandard;
+        m.InBand = inBand;
+        m.BeyondTop = beyondTop;
+        m.BasicCoefficient = R(0.1 * (band - ShouldBand) + 1);
+        m.AdjustCoefficient = inBand ? R(0.1 * (x - thisStandard) / (upperStandard - thisStandard)) : 0;
+        m.AdjustedCoefficient = R(m.BasicCoefficient + m.AdjustCoefficient);
+    };
+    if (!ScoreLowerIsBetter(S)) {
+        if (x <= Q[0]) {
+            place(0, 0, Q[0], false, false);
+        } else if (x > Q[4]) {
+            place(5, Q[4], 0, false, true);
+        } else {
+            for (int i = 0; i < 4; ++i)
+                if (Q[i] < x && x <= Q[i + 1]) {
+                    place(i + 1, Q[i], Q[i + 1], true, false);
+                    break;
+                }
+        }
+    } else {
+        if (x >= Q[0]) {
+            place(0, 0, Q[0], false, false);
+        } else if (x < Q[4]) {
+            place(5, Q[4], 0, false, true);
+        } else {
+            for (int i = 4; i >= 1; --i)
+                if (Q[i] <= x && x < Q[i - 1]) {
+                    place(i, Q[i - 1], Q[i], true, false);
+                    break;
+                }
+        }
+    }
+    m.WeightShare = R(double(ScoreTableRows()[ScoreRowOfIndicator(S) - 1].Weight) / ScoreCategoryWeight(ScoreCategoryOf(S)));
+    m.Combined = R(m.AdjustedCoefficient * m.WeightShare);
+    return m;
+}
+
+EScoreZeroDivisor::EScoreZeroDivisor(const QString &Indicator)
+    : std::runtime_error(Indicator.toStdString()), m_indicator(Indicator)
+{
+}
+
+QString EScoreZeroDivisor::message() const
+{
+    return QStringLiteral("%1的除数为零，无法评价，请检查所选时间的报表数据。").arg(m_indicator);
+}
+
+std::array<double, 16> ComputeModifyingActuals(const TEvaluationRequest &Request)
+{
+    const ScoreValueReader V{Request, Request.Times.value(0).left(4), Request.Times.value(1).left(4),
+                             Request.Times.value(3).left(4)};
+    const QString x1 = QStringLiteral("Xj1001"), x2 = QStringLiteral("Xj1002"), x3 = QStringLiteral("Xj1003");
+    const auto q = [](const char *c) { return QString::fromLatin1(c); };
+    std::array<std::function<double()>, 16> ratios{
+        [&] { return scoreRatio(V(q("320100"), 0), V(q("320100"), 2), 0); },
+        [&] { return scoreRatio(V(q("410100"), 0), V(q("401003"), 0), 1); },
+        [&] { return scoreRatio(V(q("430100"), 0), V(q("4"), 4), 2); },
+        [&] { return scoreRatio(V(q("401504"), 0), V(q("115001"), 3), 3); },
+        [&] { return scoreRatio(V(q("401003"), 0), V(q("113001"), 3), 4); },
+        [&] { return scoreRatio(V(x1, 0), V(q("100100"), 0), 5); },
+        [&] { return scoreRatio(V(x2, 0), V(q("100100"), 0), 6); },
+        [&] { return scoreRatio(V(q("110100"), 0), V(q("210100"), 0), 7); },
+        [&] { return scoreRatio(V(q("110100"), 0) - V(q("115001"), 0), V(q("210100"), 0), 8); },
+        // Operating cash flow against current liabilities of the current year.
+        [&] { return scoreRatio(V(q("610100"), 0), V(q("210100"), 0), 9); },
+        [&] {
+            return scoreRatio(V(q("320100"), 0) + V(q("220100"), 0), V(q("131903"), 0) + V(q("121100"), 0), 10);
+        },
+        [&] { return scoreRatio(V(x3, 0), V(q("320100"), 0), 11); },
+        [&] { return scoreRatio(V(q("100100"), 1), V(q("100100"), 2), 12); },
+        [&] { return scoreRatio(V(q("131903"), 3), V(q("131904"), 3), 13); },
+        [&] {
+            return Request.Times.size() < 4 ? 0.0 : std::cbrt(scoreRatio(V(q("430100"), 0), V(q("430100"), 5), 14)) - 1;
+        },
+        [&] {
+            return Request.Times.size() < 4 ? 0.0 : std::cbrt(scoreRatio(V(q("320100"), 0), V(q("320100"), 5), 15)) - 1;
+        },
+    };
+    std::array<double, 16> out{};
+    for (int s = 0; s < 16; ++s)
+        out[s] = RoundToDecimals(ratios[s](), Request.Decimals);
+    return out;
+}
+
+std::array<double, 5> ScoreStandards(const QString &Code, const QString &Year)
+{
+    const dataset::DataSet latest = Tdm::OpenSQL(
+        QStringLiteral("select max(fd_date) from db_XiaoJiPara where fd_code = ? and fd_date <= ? and coalesce(fd_Hangye, '') = ''"),
+        {Code, Year});
+    if (latest.isEmpty() || latest.isNull(0, 0))
+        return {};
+    const TParamValues q = GetSubtotalParams(Code, latest.asString(0, 0), QStringLiteral(""));
+    return {q[0], q[1], q[2], q[3], q[4]};
+}
+
+void RunEvaluation(const TEvaluationRequest &Request, TEvaluationState &State)
+{
+    TEvaluationState next = State;
+    next.Actuals = ComputeModifyingActuals(Request);
+    next.TotalBasic = 0;
+    for (const auto &basic : next.BasicScores)
+        next.TotalBasic += basic[6];
+    const int should = ShouldBandOf(next.TotalBasic);
+    const QString year = Request.Times.value(0).left(4);
+    const auto R = [&](double v) { return RoundToDecimals(v, Request.Decimals); };
+    for (int s = 0; s < 16; ++s)
+        next.Modifying[s] = ScoreIndicator(s, next.Actuals[s],
+                                           ScoreStandards(ScoreTableRows()[ScoreRowOfIndicator(s) - 1].Code, year), should,
+                                           Request.Decimals);
+    next.TotalCorrected = 0;
+    for (int c = 0; c < 4; ++c) {
+        double coefficient = 0;
+        for (int s = 0; s < 16; ++s)
+            if (ScoreCategoryOf(s) == c)
+                coefficient += next.Modifying[s].Combined;
+        TCategoryScore &cat = next.Categories[c];
+        cat.Coefficient = R(coefficient);
+        cat.BasicScore = R(next.BasicScores[2 * c][6] + next.BasicScores[2 * c + 1][6]);
+        cat.Corrected = R(cat.Coefficient * cat.BasicScore);
+        next.TotalCorrected += cat.Corrected;
+    }
+    State = next;
+}
+
+QList<QStringList> ScoreGrid(const TEvaluationState &State, bool Detailed, bool WithResults)
+{
+    const int columns = Detailed ? 16 : 8;
+    QList<QStringList> grid(22, QStringList(columns));
+    grid[0] = ScoreHeaders(Detailed);
+    const QList<TScoreRow> &rows = ScoreTableRows();
+    for (int r = 1; r <= 21; ++r) {
+        grid[r][0] = rows[r - 1].Category;
+        grid[r][1] = rows[r - 1].Indicator;
+        grid[r][2] = QString::number(rows[r - 1].Weight);
+    }
+    if (!WithResults)
+        return grid;
+    for (int s = 0; s < 16; ++s) {
+        const int r = ScoreRowOfIndicator(s);
+        const TModifyingScore &m = State.Modifying[s];
+        grid[r][3] = generalText(State.Actuals[s]);
+        if (!Detailed) {
+            grid[r][4] = generalText(m.Combined);
+            continue;
+        }
+        const double nine[9] = {m.Band, m.ShouldBand, m.ThisStandard, m.UpperStandard, m.BasicCoefficient,
+                                m.AdjustCoefficient, m.AdjustedCoefficient, m.WeightShare, m.Combined};
+        for (int i = 0; i < 9; ++i)
+            grid[r][4 + i] = generalText(nine[i]);
+        if (!m.InBand) {
+            if (m.BeyondTop) {
+                grid[r][7].clear();
+                grid[r][9].clear();
+            } else {
+                grid[r][4].clear();
+                grid[r][6].clear();
+                grid[r][9].clear();
+            }
+        }
+    }
+    const int first = Detailed ? 13 : 5;
+    for (int c = 0; c < 4; ++c) {
+        const int r = kSubtotalRows[c];
+        grid[r][first] = generalText(State.Categories[c].Coefficient);
+        grid[r][first + 1] = generalText(State.Categories[c].BasicScore);
+        grid[r][first + 2] = generalText(State.Categories[c].Corrected);
+    }
+    grid[kTotalRow][first + 1] = generalText(State.TotalBasic);
+    grid[kTotalRow][first + 2] = generalText(State.TotalCorrected);
+    return grid;
+}
+
+QStringList AddEvaluationTimes(const QStringList &Chosen, const QStringList &Years, const QStringList &SubPeriods,
+                               bool YearEnd)
+{
+    QStringList out = Chosen;
+    QStringList candidates;
+    for (const QString &y : Years) {
+        if (YearEnd) {
+            candidates << y;
+            continue;
+        }
+        for (const QString &sub : SubPeriods)
+            candidates << y + sub;
+    }
+    for (const QString &c : candidates)
+        if (out.size() < 21 && !out.contains(c))
+            out << c;
+    // Latest first: the year, then the sub-period's number (上半年 1, 下半年 2).
+    const auto key = [](const QString &t) {
+        const int year = t.left(4).toInt();
+        const QString sub = t.mid(5);
+        int n = 0;
+        if (sub.startsWith(QStringLiteral("上半年")))
+            n = 1;
+        else if (sub.startsWith(QStringLiteral("下半年")))
+            n = 2;
+        else
+            n = sub.left(2).toInt();
+        return year * 100 + n;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const QString &a, const QString &b) { return key(a) > key(b); });
+    return out;
+}

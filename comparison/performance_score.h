@@ -1,0 +1,122 @@
+#pragma once
+
+// The enterprise performance-evaluation score table (企业效绩基本评价计分表): sixteen modifying
+// indicators computed from the company's year-end statements, placed in the bands of their
+// standard values (db_XiaoJiPara), turned into modification coefficients and applied, category by
+// category, to the basic-indicator scores.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <stdexcept>
+
+// One grid row of the score table (rows 1..21): category, indicator (小计/合计 on the sums),
+// weight and standard-value code (empty on the sums).
+struct TScoreRow {
+    QString Category;
+    QString Indicator;
+    int Weight = 0;
+    QString Code;
+};
+const QList<TScoreRow> &ScoreTableRows();
+// The grid row of modifying indicator s (0..15).
+int ScoreRowOfIndicator(int S);
+// The category (0..3) of modifying indicator s; its weight 42, 18, 22, 18.
+int ScoreCategoryOf(int S);
+int ScoreCategoryWeight(int Category);
+// 不良资产比率, 资产损失率 and 计提亏损比率: lower is better.
+bool ScoreLowerIsBetter(int S);
+
+// The eight basic indicators with their categories and weights (their scores stay 0: nothing
+// in the system computes them).
+struct TBasicIndicator {
+    QString Category;
+    QString Name;
+    int Weight = 0;
+};
+const QList<TBasicIndicator> &BasicIndicators();
+
+QStringList ScoreHeaders(bool Detailed);
+
+struct TModifyingScore {
+    double Band = 0;          // 值所处区段
+    double ShouldBand = 0;    // 指标应处区段
+    double ThisStandard = 0;  // 本档标准值
+    double UpperStandard = 0; // 上档标准值
+    double BasicCoefficient = 0;
+    double AdjustCoefficient = 0;
+    double AdjustedCoefficient = 0;
+    double WeightShare = 0;
+    double Combined = 0;      // 综合修正系数
+    bool InBand = false;
+    bool BeyondTop = false;
+};
+
+struct TCategoryScore {
+    double Coefficient = 0;
+    double BasicScore = 0;
+    double Corrected = 0;
+};
+
+// The evaluation's state; it outlives the window, so a later one starts from these results.
+struct TEvaluationState {
+    std::array<std::array<double, 7>, 8> BasicScores{};
+    std::array<TModifyingScore, 16> Modifying{};
+    std::array<double, 16> Actuals{};
+    std::array<TCategoryScore, 4> Categories{};
+    double TotalBasic = 0;
+    double TotalCorrected = 0;
+};
+TEvaluationState &evaluationState();
+
+// A number formatted with "%18." + Decimals + "f" and read back.
+double RoundToDecimals(double Value, const QString &Decimals);
+
+// The band every indicator should be in, from the total basic score: 1 up to 20, … 5 above 80.
+int ShouldBandOf(double TotalBasic);
+
+// Places Actual in the bands of Q (q0..q4) for indicator s and fills its record; see the score
+// rules: a higher-is-better value at or below q0 and a lower-is-better value at or above q0 are
+// band 0; beyond q4 band 5.
+TModifyingScore ScoreIndicator(int S, double Actual, const std::array<double, 5> &Q, int ShouldBand,
+                               const QString &Decimals);
+
+// A ratio whose divisor is 0: the analysis stops; Indicator is the indicator's name.
+class EScoreZeroDivisor : public std::runtime_error {
+public:
+    explicit EScoreZeroDivisor(const QString &Indicator);
+    QString indicator() const { return m_indicator; }
+    QString message() const;
+
+private:
+    QString m_indicator;
+};
+
+// The times of an evaluation: entries such as "2012年" or "2012年03月", latest first.
+struct TEvaluationRequest {
+    QString CompanyCode;
+    QStringList Times;
+    QString Decimals = QStringLiteral("2");
+};
+
+// The sixteen actual values, each rounded. Year-end values of the current (Times[0]), prior
+// (Times[1]) and three-periods-back (Times[3]) years. EScoreZeroDivisor for a zero divisor.
+std::array<double, 16> ComputeModifyingActuals(const TEvaluationRequest &Request);
+
+// Standard values q0..q4 of a code for the evaluation year, else the latest earlier year; zeros
+// when there is none.
+std::array<double, 5> ScoreStandards(const QString &Code, const QString &Year);
+
+// The whole evaluation into State: actuals, bands, coefficients, category and total scores. On
+// EScoreZeroDivisor State is unchanged.
+void RunEvaluation(const TEvaluationRequest &Request, TEvaluationState &State = evaluationState());
+
+// The grid: 22 rows; 8 columns for the simple view, 16 for the detailed one.
+QList<QStringList> ScoreGrid(const TEvaluationState &State, bool Detailed, bool WithResults);
+
+// Adds the years (each with each checked sub-period unless YearEnd) to Chosen, at most 21 entries,
+// each once, then sorts latest first.
+QStringList AddEvaluationTimes(const QStringList &Chosen, const QStringList &Years, const QStringList &SubPeriods,
+                               bool YearEnd);

@@ -1,0 +1,297 @@
+// The benchmarks: indicator evaluation on the own and the listed store, the listed-company and
+// SASAC grids, the supplementary figures and the performance-evaluation score.
+
+#include "comparison_fixture.h"
+#include "test_home.h"
+
+#include "comparison/benchmark_evaluation.h"
+#include "comparison/benchmark_sample.h"
+#include "comparison/listed_comparison.h"
+#include "comparison/performance_score.h"
+#include "comparison/sasac_comparison.h"
+#include "comparison/supplementary_data.h"
+#include "analysis/delphi_format.h"
+#include "comparison/supplementary_data.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+QString BenchmarkFixtureFolder()
+{
+    return TestFixturesDir() + QStringLiteral("/benchmarks");
+}
+
+class BenchmarksTest : public ComparisonDbTest {
+protected:
+    void SetUp() override
+    {
+        ComparisonDbTest::SetUp();
+        InstallBenchmarkSample(BenchmarkFixtureFolder());
+    }
+    // Rows written into the industry database beside the sample's.
+    static void WriteStore(const QString &Sql, const QVariantList &Values)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-writer"));
+            db.setDatabaseName(TListedStore::FilePath());
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare(Sql);
+            for (const QVariant &v : Values)
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-writer"));
+    }
+    static void Formula(const QString &Code, const QString &Text)
+    {
+        WriteStore(QStringLiteral("insert into db_YunSuan2 (fd_code, fd_GongShi) values (?, ?)"), {Code, Text});
+        Tdm::ExecSQL(QStringLiteral("insert into db_YunSuan2 (fd_code, fd_name, fd_gongShi) values (?, ?, ?)"),
+                     {Code, Code, Text});
+    }
+    static QString Listed(const QString &Code, const TListedStore &Store, const QString &Company = QStringLiteral("600901"))
+    {
+        QString r;
+        EvaluateComparisonIndicator(Code, Company, QStringLiteral("2012"), QStringLiteral("db_YunSuan2"),
+                                    QStringLiteral("fd_year"), QStringLiteral("年"), QStringLiteral("6"),
+                                    TBenchmarkStore::Listed, r, &Store);
+        return r;
+    }
+    static QString Own(const QString &Code)
+    {
+        QString r;
+        EvaluateSasacIndicator(Code, FixtureCode, QStringLiteral("2012"), QStringLiteral("db_YunSuan2"),
+                               QStringLiteral("fd_year"), QStringLiteral("年"), QStringLiteral("6"), r);
+        return r;
+    }
+};
+
+TEST_P(BenchmarksTest, FormulasOnBothStores)
+{
+    Formula(QStringLiteral("T1"), QStringLiteral("A-B"));
+    Formula(QStringLiteral("T2"), QStringLiteral("B"));
+    Formula(QStringLiteral("T3"), QStringLiteral("450000@db_lir<basep>"));
+    Formula(QStringLiteral("T4"), QStringLiteral("5/0"));
+    Formula(QStringLiteral("T5"), QStringLiteral("4/0.5"));
+    Formula(QStringLiteral("T6"), QStringLiteral("05"));
+    const TListedStore store;
+    // A sums 40_5__ and 41_5__, B 41_5__ alone; in 元 on the listed store, 万元 on the own one.
+    EXPECT_EQ(Listed(QStringLiteral("T1"), store), QStringLiteral("709000000.000000"));
+    EXPECT_EQ(Listed(QStringLiteral("T2"), store), QStringLiteral("108000000.000000"));
+    EXPECT_EQ(Own(QStringLiteral("T1")), QStringLiteral("16680.000000"));
+    // No 450000 in the sample: 414593 (财务费用) stands in.
+    EXPECT_EQ(Own(QStringLiteral("T3")), QStringLiteral("280.000000"));
+    EXPECT_EQ(Listed(QStringLiteral("T3"), store), QStringLiteral("13000000.000000"));
+    // A divisor written exactly "0" gives "0"; 0.5 goes to the evaluator.
+    EXPECT_EQ(Own(QStringLiteral("T4")), QStringLiteral("0"));
+    EXPECT_EQ(Listed(QStringLiteral("T5"), store), QStringLiteral("8.000000"));
+    EXPECT_EQ(Own(QStringLiteral("T6")), QStringLiteral("5.000000"));
+}
+
+TEST_P(BenchmarksTest, ListedReadersStepBackAndAverage)
+{
+    WriteStore(QStringLiteral("insert into db_lir (fd_comcode, fd_date, fd_code, fd_month1, fd_month11) values (?, ?, ?, ?, ?)"),
+               {QStringLiteral("600901"), QStringLiteral("2011"), QStringLiteral("401901"), 123.0, 456.0});
+    const TListedStore store;
+    const auto token = [&](const QString &Token, const QString &Column) {
+        return double(GetListedTokenValue(store, {}, QStringLiteral("2012"), QStringLiteral("600901"), Token, Column));
+    };
+    EXPECT_EQ(token(QStringLiteral("401901@db_lir<14>"), QStringLiteral("fd_month3")), 123);
+    EXPECT_EQ(token(QStringLiteral("401901@db_lir<4>"), QStringLiteral("fd_month3")), 456);
+    EXPECT_EQ(token(QStringLiteral("401003@db_lir<1>"), QStringLiteral("fd_year")), 820e6);
+    EXPECT_EQ(token(QStringLiteral("401901@db_lir<2011,fd_month1>"), QStringLiteral("fd_year")), 123);
+    // 北辰装备 has no balance sheet for 2011: its average is the 2012 value.
+    EXPECT_EQ(double(ListedAverageBalance(store, QStringLiteral("600903"), QStringLiteral("2012"), QStringLiteral("fd_year"),
+                                          QStringLiteral("320100"), QStringLiteral("年"))),
+              850e6 * 1.8);
+    EXPECT_EQ(double(ListedAverageBalance(store, QStringLiteral("600901"), QStringLiteral("2012"), QStringLiteral("fd_year"),
+                                          QStringLiteral("320100"), QStringLiteral("年"))),
+              795e6);
+}
+
+TEST_P(BenchmarksTest, ListedGridOfTheSample)
+{
+    const TListedStore store;
+    TListedComparisonRequest r;
+    r.Own = {{FixtureName, FixtureCode}};
+    r.Periods = BuildPeriodList({QStringLiteral("2012"), QStringLiteral("2011")}, {}, TPeriodType::YearEnd);
+    r.Listed = {{QStringLiteral("华远重机"), QStringLiteral("600901")}, {QStringLiteral("东联机械"), QStringLiteral("600902")}};
+    r.ListedYear = QStringLiteral("2012");
+    r.Indicators = {{QStringLiteral("营业收入"), QStringLiteral("401003"), QStringLiteral("db_lir")},
+                    {QStringLiteral("流动比率"), QStringLiteral("600002"), QStringLiteral("db_YunSuan2")},
+                    {QStringLiteral("资产负债率%"), QStringLiteral("600004"), QStringLiteral("db_YunSuan2")}};
+    const QList<QStringList> g = ListedComparisonGrid(r, &store);
+    ASSERT_EQ(g.size(), 5);
+    ASSERT_EQ(g[0].size(), 2 * 1 + 2 + 1);
+    EXPECT_EQ(g[1], (QStringList{{}, QStringLiteral("2011年年终"), QStringLiteral("2012年年终"), QStringLiteral("2012年年终"),
+                                 QStringLiteral("2012年年终")}));
+    EXPECT_EQ(g[0][3], QStringLiteral("华远重机"));
+    // 元 → 万元 for listed statement items.
+    EXPECT_EQ(g[2][2], QStringLiteral("23000"));
+    EXPECT_EQ(g[2][3], QStringLiteral("96000.00"));
+    EXPECT_EQ(g[2][4], QStringLiteral("52800.00"));
+    EXPECT_EQ(g[3][3], QStringLiteral("1.611111"));
+    // "%" after the first character: × 100, two decimals.
+    EXPECT_EQ(g[4][3], QStringLiteral("48.48"));
+    EXPECT_EQ(PercentCaptionText(QStringLiteral("%率"), QStringLiteral("0.5")), QStringLiteral("0.5"));
+}
+
+TEST(ListedComparisonText, EntriesAndPeriods)
+{
+    const QString entry = CompanyListEntry(QStringLiteral("华远"), QStringLiteral("600901"));
+    EXPECT_EQ(entry, QStringLiteral("华远      ") + QStringLiteral("   600901"));
+    const TListedCompany blank = ParseCompanyListEntry(CompanyListEntry(QStringLiteral("East Wind Co"), QStringLiteral("100009")));
+    EXPECT_EQ(blank.Name, QStringLiteral("East Wind Co"));
+    EXPECT_EQ(blank.Code, QStringLiteral("100009"));
+    const QList<TPeriodEntry> list = BuildPeriodList({QStringLiteral("2012"), QStringLiteral("2010")}, {1, 2}, TPeriodType::Half);
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[0].year4(), QStringLiteral("2010"));
+    EXPECT_EQ(PeriodEntryLabel(list[3]), QStringLiteral("2012年下半年").left(5) + PeriodEntryLabel(list[3]).mid(5));
+    EXPECT_EQ(PeriodEntryLabel({QStringLiteral("2012"), QStringLiteral("fd_month3")}), QStringLiteral("2012年3月"));
+    EXPECT_EQ(PeriodEntryLabel({QStringLiteral("2012"), QStringLiteral("fd_quarter2")}), QStringLiteral("2012年2季度"));
+}
+
+TEST(SasacIndustryList, ThreeLevelsAndTheMendedRows)
+{
+    EXPECT_EQ(SasacIndustries().size(), 153);
+    const QList<TSasacIndustryNode> tree = SasacIndustryTree();
+    ASSERT_EQ(tree.size(), 11);
+    EXPECT_EQ(tree[1].Industry.Caption, QStringLiteral("一、工业"));
+    const TSasacIndustryNode &machinery = tree[1].Children[10];
+    EXPECT_EQ(machinery.Industry.Id, 42);
+    EXPECT_EQ(machinery.Children.size(), 6);
+    EXPECT_TRUE(machinery.Children[0].Children.isEmpty()); // the fourth level is not shown
+    EXPECT_EQ(tree[9].Industry.Id, 146);
+    EXPECT_EQ(tree[9].Children.size(), 3);
+    EXPECT_EQ(tree[9].Children[0].Industry.Name, QStringLiteral("出版业"));
+}
+
+TEST_P(BenchmarksTest, SasacBlocksForTwoCompanies)
+{
+    const dataset::DataSet standards = dataset::DataSet::loadFromFile(SasacStandardsPath());
+    EXPECT_EQ(SasacDataYears(dataset::DataSet::loadFromFile(SasacDatesPath())), QStringList{QStringLiteral("2012")});
+    EXPECT_EQ(SasacCompanyYears({FixtureCode, QStringLiteral("100002")}).value(0), QStringLiteral("2012年"));
+    TSasacRequest r;
+    r.Companies = {{FixtureName, FixtureCode}, {QStringLiteral("宏达精密制造有限公司"), QStringLiteral("100002")}};
+    r.Periods = BuildPeriodList({QStringLiteral("2012年")}, {}, TPeriodType::YearEnd);
+    r.SizeCode = QStringLiteral("1");
+    r.IndustryId = QStringLiteral("42");
+    r.DataYear = QStringLiteral("2012");
+    const QList<QStringList> g = SasacComparisonGrid(r, &standards);
+    ASSERT_EQ(g.size(), 1 + 2 * 8);
+    EXPECT_EQ(g[0], (QStringList{QStringLiteral("公司名称"), QStringLiteral("项目名称"), QStringLiteral("2012年年终"),
+                                 QStringLiteral("优秀值"), QStringLiteral("良好值"), QStringLiteral("中等值"),
+                                 QStringLiteral("较低值"), QStringLiteral("较差值")}));
+    EXPECT_EQ(g[1][0], FixtureName);
+    EXPECT_EQ(g[2][0], QString());
+    EXPECT_EQ(g[9][0], QStringLiteral("宏达精密制造有限公司"));
+    EXPECT_EQ(g[1][1], QStringLiteral("净资产收益率(%)"));
+    EXPECT_EQ(g[1].mid(3), (QStringList{QStringLiteral("15.6"), QStringLiteral("10.2"), QStringLiteral("5.8"),
+                                        QStringLiteral("1.2"), QStringLiteral("-4.5")}));
+    // 资产负债率 in per cent with two decimals.
+    EXPECT_TRUE(g[5][2].endsWith(QStringLiteral(".") + g[5][2].section(u'.', 1)) && g[5][2].section(u'.', 1).size() == 2);
+    r.IndustryId.clear();
+    EXPECT_EQ(SasacComparisonGrid(r, &standards)[1][3], QString());
+    EXPECT_EQ(SasacComparisonGrid(r, nullptr)[1][3], QStringLiteral("0"));
+}
+
+TEST_P(BenchmarksTest, SupplementaryFiguresRoundTrip)
+{
+    StatementsDbTest::InsertRow(QStringLiteral("db_zich"), QStringLiteral("100002"), QStringLiteral("2012"),
+                                QStringLiteral("390001"), QStringLiteral("x"), QStringLiteral("A"), {QStringLiteral("fd_year")}, {7.0});
+    TSupplementaryRows rows(4, QStringList(7));
+    rows[0][6] = QStringLiteral("12345");
+    rows[1][6] = QStringLiteral("15.60");
+    rows[1][0] = QStringLiteral("abc");
+    SaveSupplementaryValues(0, QStringLiteral("2012"), FixtureCode, rows);
+    SaveSupplementaryValues(0, QStringLiteral("2012"), FixtureCode, rows); // replaces, adds nothing
+    const TSupplementaryRows back = LoadSupplementaryValues(0, QStringLiteral("2012"), FixtureCode);
+    EXPECT_EQ(back[0][6], QStringLiteral("12345"));
+    EXPECT_EQ(back[1][6], QStringLiteral("15.6"));
+    EXPECT_EQ(back[1][0], QStringLiteral("0"));
+    EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_code = '390001' and fd_comcode = ?"),
+                           {FixtureCode})
+                  .asInteger(0, 0),
+              1);
+    EXPECT_EQ(LoadSupplementaryValues(0, QStringLiteral("2012"), QStringLiteral("100002"))[0][6], QStringLiteral("70000"));
+    EXPECT_EQ(LoadSupplementaryValues(1, QStringLiteral("2011"), FixtureCode)[0].size(), 19);
+    EXPECT_THROW(SaveSupplementaryValues(0, QStringLiteral("2012"), QString(), rows), std::invalid_argument);
+}
+
+TEST(PerformanceScoreBands, EndsCoefficientsAndDecimals)
+{
+    const std::array<double, 5> up{1, 2, 3, 4, 5};
+    struct Case {
+        double x;
+        double band;
+        double basic;
+        double adjust;
+        bool beyond;
+    };
+    for (const Case &c : {Case{2.5, 2, 1.1, 0.05, false}, Case{1, 0, 0.9, 0, false}, Case{0.5, 0, 0.9, 0, false},
+                          Case{6, 5, 1.4, 0, true}, Case{5, 4, 1.3, 0.1, false}}) {
+        const TModifyingScore m = ScoreIndicator(0, c.x, up, 1, QStringLiteral("2"));
+        EXPECT_EQ(m.Band, c.band) << c.x;
+        EXPECT_DOUBLE_EQ(m.BasicCoefficient, c.basic) << c.x;
+        EXPECT_DOUBLE_EQ(m.AdjustCoefficient, c.adjust) << c.x;
+        EXPECT_EQ(m.BeyondTop, c.beyond) << c.x;
+    }
+    // 资本增值率 weighs 16 of 42.
+    EXPECT_DOUBLE_EQ(ScoreIndicator(0, 2.5, up, 1, QStringLiteral("2")).WeightShare, 0.38);
+    EXPECT_DOUBLE_EQ(ScoreIndicator(0, 2.5, up, 1, QStringLiteral("2")).Combined, 0.44);
+    // Lower is better (不良资产比率): q0 the poorest.
+    const std::array<double, 5> down{5, 4, 3, 2, 1};
+    EXPECT_EQ(ScoreIndicator(5, 3.5, down, 1, QStringLiteral("2")).Band, 2);
+    EXPECT_EQ(ScoreIndicator(5, 5, down, 1, QStringLiteral("2")).Band, 0);
+    EXPECT_EQ(ScoreIndicator(5, 0.5, down, 1, QStringLiteral("2")).Band, 5);
+    // 保留位数 "0": whole numbers.
+    const TModifyingScore whole = ScoreIndicator(0, 2.5, up, 1, QStringLiteral("0"));
+    EXPECT_EQ(whole.BasicCoefficient, 1);
+    EXPECT_EQ(whole.WeightShare, 0);
+    EXPECT_EQ(ShouldBandOf(0), 1);
+    EXPECT_EQ(ShouldBandOf(61), 4);
+    EXPECT_EQ(AddEvaluationTimes({}, {QStringLiteral("2011年"), QStringLiteral("2012年")}, {QStringLiteral("上半年"), QStringLiteral("下半年")}, false),
+              (QStringList{QStringLiteral("2012年下半年"), QStringLiteral("2012年上半年"), QStringLiteral("2011年下半年"),
+                           QStringLiteral("2011年上半年")}));
+}
+
+TEST_P(BenchmarksTest, ScoreOfTheSampleCompany)
+{
+    // The sample has no 应收账款净额: the ratio stops the analysis, naming it, state unchanged.
+    TEvaluationState state;
+    TEvaluationRequest request{FixtureCode, {QStringLiteral("2012年"), QStringLiteral("2011年")}, QStringLiteral("2")};
+    try {
+        RunEvaluation(request, state);
+        FAIL() << "no zero divisor";
+    } catch (const EScoreZeroDivisor &e) {
+        EXPECT_EQ(e.indicator(), QStringLiteral("应收账款周转率"));
+    }
+    EXPECT_EQ(state.Actuals[0], 0);
+    for (const char *year : {"2009", "2010", "2011", "2012"})
+        StatementsDbTest::InsertRow(QStringLiteral("db_zich"), FixtureCode, QString::fromLatin1(year), QStringLiteral("113001"),
+                                    QStringLiteral("应收账款净额"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {2970.0});
+    RunEvaluation(request, state);
+    // 现金流动负债比率 from the cash flow; the three-period rates 0 with two times.
+    EXPECT_NE(state.Actuals[9], 0.11);
+    EXPECT_EQ(state.Actuals[14], 0);
+    EXPECT_EQ(state.Actuals[15], 0);
+    // 流动比率 2012 placed in the 2012 bands.
+    EXPECT_EQ(ScoreStandards(QStringLiteral("2301"), QStringLiteral("2013"))[4], 2.2);
+    EXPECT_EQ(ScoreStandards(QStringLiteral("2301"), QStringLiteral("2011"))[4], 0);
+    const QList<QStringList> simple = ScoreGrid(state, false, true);
+    ASSERT_EQ(simple.size(), 22);
+    EXPECT_EQ(simple[0].size(), 8);
+    EXPECT_EQ(simple[10][4], FloatToStrGeneral(state.Modifying[7].Combined));
+    const QList<QStringList> detail = ScoreGrid(state, true, true);
+    EXPECT_EQ(detail[0].size(), 16);
+    EXPECT_EQ(detail[4][13], FloatToStrGeneral(state.Categories[0].Coefficient));
+    // Four times: the rates over three periods are cube roots.
+    request.Times = {QStringLiteral("2012年"), QStringLiteral("2011年"), QStringLiteral("2010年"), QStringLiteral("2009年")};
+    EXPECT_THROW(RunEvaluation(request, state), EScoreZeroDivisor); // no statements three periods back
+    request.Times = {QStringLiteral("2012年"), QStringLiteral("2011年"), QStringLiteral("2011年"), QStringLiteral("2010年")};
+    RunEvaluation(request, state);
+    EXPECT_DOUBLE_EQ(state.Actuals[14], RoundToDecimals(std::cbrt(3660.0 / 2390.0) - 1, QStringLiteral("2")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BenchmarksTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,0 +1,181 @@
+#include "comparison_fixture.h"
+
+#include "comparison/comparison_grid.h"
+#include "comparison/ranking_narrative.h"
+
+#include <cmath>
+
+TEST(IndustryLevels, SpreadOfTheColumn)
+{
+    struct Case {
+        QList<double> numbers;
+        std::array<double, 5> levels;
+    } cases[] = {
+        {{5, 10, 20}, {5, 7.5, 35.0 / 3, 20, 20}},
+        {{-4, 2, 8}, {-4, -4, 2, 8, 8}},
+        {{3}, {3, 3, 3, 3, 3}},
+        {{4.5, 4.5}, {4.5, 4.5, 4.5, 4.5, 4.5}},
+    };
+    for (const Case &c : cases) {
+        const std::array<double, 5> got = IndustryLevels(c.numbers);
+        for (int l = 0; l < 5; ++l)
+            EXPECT_NEAR(got[l], c.levels[l], 1e-12) << l;
+    }
+}
+
+TEST(RankingNarrative, FirstPeriodSentenceToTheCharacter)
+{
+    const QStringList dates{QStringLiteral("2008年年终")};
+    const QString ind = QStringLiteral("流动比率");
+    TsingerSQ records{{QStringLiteral("甲"), dates, ind, {10}, 0, {}},
+                      {QStringLiteral("乙"), dates, ind, {30}, 0, {}},
+                      {QStringLiteral("丙"), dates, ind, {20}, 0, {}}};
+    QString text;
+    WriteRankingNarrative({records}, text);
+    EXPECT_EQ(text, QStringLiteral("     从流动比率来看,2008年年终最高的是乙,其流动比率为30；其次为丙，其流动比率为20；然后为甲，"
+                                   "其流动比率为10；其中最低的是甲，其流动比率为10。!"));
+    EXPECT_EQ(RankingParagraphs(text, false).size(), 1);
+
+    // Two companies say nothing.
+    records.removeLast();
+    QString none;
+    WriteRankingNarrative({records}, none);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST(RankingNarrative, SeveralPeriodsAddTheAverageSentence)
+{
+    const QStringList dates{QStringLiteral("2012年年终"), QStringLiteral("2011年年终")};
+    const QString ind = QStringLiteral("营业收入");
+    const QString unit = QStringLiteral("万元");
+    TsingerSQ records{{QStringLiteral("甲"), dates, ind, {1, 9}, 5, unit},
+                      {QStringLiteral("乙"), dates, ind, {3, 1}, 2, unit},
+                      {QStringLiteral("丙"), dates, ind, {2, 2}, 2.5, unit}};
+    QString text;
+    WriteRankingNarrative({records, records}, text);
+    const QString average = QStringLiteral("从2012年年终、2011年年终营业收入的平均值来看，平均值最高的是甲，其营业收入的平均值为5万元；"
+                                           "其次为丙，其营业收入的平均值为2.5万元；然后为乙，其营业收入的平均值为2万元；"
+                                           "其中最低的是乙，其营业收入的平均值为2万元。#");
+    EXPECT_TRUE(text.contains(QStringLiteral("最高的是乙,其营业收入为3万元")));
+    EXPECT_TRUE(text.contains(average));
+    const QStringList paragraphs = RankingParagraphs(text, true);
+    ASSERT_EQ(paragraphs.size(), 2);
+    EXPECT_TRUE(paragraphs[0].endsWith(average.chopped(1)));
+    EXPECT_FALSE(paragraphs[0].contains(u'!'));
+}
+
+class ComparisonGridTest : public ComparisonDbTest {
+protected:
+    static int StoredLevelRows()
+    {
+        return int(Tdm::OpenSQL(QStringLiteral("select count(*) from db_hangyezhibiao")).asInteger(0, 0));
+    }
+};
+
+TEST_P(ComparisonGridTest, SeveralPeriodsGiveABlockPerIndicator)
+{
+    TComparisonChoice c{Companies(), Periods({QStringLiteral("2012年年终"), QStringLiteral("2011年年终")}),
+                        {CurrentRatio(), Revenue()}, true};
+    const TComparisonGrid g = ComputeComparisonGrid(c);
+    ASSERT_EQ(g.RowCount(), 7);
+    ASSERT_EQ(g.ColumnCount(), 5);
+    EXPECT_EQ(g.Cells[0], QStringList({QStringLiteral("指标"), QStringLiteral("企业名称"), QStringLiteral("2012年年终"),
+                                       QStringLiteral("2011年年终"), QStringLiteral("平均值")}));
+    EXPECT_EQ(g.Cells[2], QStringList({QString(), QStringLiteral("宏达精密制造有限公司"), QStringLiteral("2.31"),
+                                       QStringLiteral("2.23"), QStringLiteral("2.270")}));
+    EXPECT_EQ(g.Cell(4, 0), QStringLiteral("营业收入"));
+    EXPECT_EQ(g.Cell(6, 2), QStringLiteral("37094.40"));
+    // The sample company has no revenue row for 2011: 0, not missing.
+    EXPECT_EQ(g.Cell(4, 3), QStringLiteral("0.00"));
+    EXPECT_EQ(analysisContext().ComparePeriodCount, 2);
+    EXPECT_EQ(analysisContext().PeriodKindWord, QStringLiteral("年"));
+    // A formula indicator is chosen: the ranking text covers both indicators with both sentences.
+    EXPECT_EQ(g.RankingText.count(u'!'), 2);
+    EXPECT_EQ(g.RankingText.count(u'#'), 2);
+    EXPECT_TRUE(g.RankingText.startsWith(QStringLiteral("     从流动比率来看,2012年年终最高的是宏达精密制造有限公司,其流动比率为2.31")))
+        << g.RankingText.toStdString();
+    EXPECT_EQ(StoredLevelRows(), 0);
+
+    // Ascending by the first period in the second block: rows 4 to 6 only.
+    TComparisonGrid sorted = g;
+    const TSortTarget t = SortTargetOf(1, 5, 2, 3);
+    EXPECT_EQ(t.BlockRow, 4);
+    ASSERT_TRUE(SortComparisonGrid(sorted, t, 3, false));
+    EXPECT_EQ(sorted.Cells.mid(0, 4), g.Cells.mid(0, 4));
+    EXPECT_EQ(sorted.Cell(4, 0), QStringLiteral("营业收入"));
+    EXPECT_EQ(sorted.Cell(4, 1), QStringLiteral("宏达精密制造有限公司"));
+    EXPECT_EQ(sorted.Cell(6, 1), QStringLiteral("东方重工股份有限公司"));
+}
+
+TEST_P(ComparisonGridTest, GrowthModeLeavesPeriodsWithoutAnEarlierYearOut)
+{
+    TComparisonChoice c{Companies(), Periods({QStringLiteral("2012年年终"), QStringLiteral("2011年年终")}), {Revenue()},
+                        false};
+    const TComparisonGrid g = ComputeComparisonGrid(c);
+    EXPECT_EQ(g.Cells[2], QStringList({QString(), QStringLiteral("宏达精密制造有限公司"), QStringLiteral("30.41"),
+                                       QStringLiteral("N/A"), QStringLiteral("30.410")}));
+    EXPECT_TRUE(g.RankingText.isEmpty());
+}
+
+TEST_P(ComparisonGridTest, OnePeriodShowsAndStoresTheIndustryLevels)
+{
+    TComparisonChoice c{Companies(), Periods({QStringLiteral("2012年年终")}), {CurrentRatio(), Revenue()}, true};
+    const TComparisonGrid g = ComputeComparisonGrid(c);
+    ASSERT_EQ(g.RowCount(), 9);
+    ASSERT_EQ(g.ColumnCount(), 3);
+    EXPECT_EQ(g.Cell(4, 0), QStringLiteral("较差"));
+    EXPECT_EQ(g.Cell(8, 0), QStringLiteral("优秀"));
+    // 1.61, 2.31, 1.09: mean 1.67; below 1.35 and 1.09; above 2.31.
+    QStringList column;
+    for (int r = 4; r <= 8; ++r)
+        column << g.Cell(r, 1);
+    EXPECT_EQ(column, QStringList({QStringLiteral("1.090"), QStringLiteral("1.350"), QStringLiteral("1.670"),
+                                   QStringLiteral("2.310"), QStringLiteral("2.310")}));
+    const dataset::DataSet rows = Tdm::OpenSQL(
+        QStringLiteral("select Fd_code, Fd_date, Fd_comcode, Fd_name, Fd_month3 from db_hangyezhibiao order by Fd_code"));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.asString(0, 0), QStringLiteral("401003"));
+    EXPECT_EQ(rows.asString(1, 0), QStringLiteral("600002"));
+    EXPECT_EQ(rows.asString(1, 1), QStringLiteral("2012"));
+    EXPECT_EQ(rows.asString(1, 2), QString());
+    EXPECT_EQ(rows.asString(1, 3), QStringLiteral("流动比率"));
+    EXPECT_NEAR(rows.asFloat(1, 4), (1.61 + 2.31 + 1.09) / 3, 1e-9);
+    // Every single-period computation appends.
+    ComputeComparisonGrid(c);
+    EXPECT_EQ(StoredLevelRows(), 4);
+
+    // Descending: the company rows and 较差 .. 良好 move, 优秀 stays last; "N/A" sorts last.
+    TComparisonGrid sorted = g;
+    sorted.Cells[1][1] = QStringLiteral("N/A");
+    ASSERT_TRUE(SortComparisonGrid(sorted, SortTargetOf(0, 1, 0, 3), 3, true));
+    QStringList names;
+    for (int r = 1; r < sorted.RowCount(); ++r)
+        names << sorted.Cell(r, 0);
+    EXPECT_EQ(names, QStringList({QStringLiteral("宏达精密制造有限公司"), QStringLiteral("良好"), QStringLiteral("平均"),
+                                  QStringLiteral("较低"), QStringLiteral("较差"), QStringLiteral("东方重工股份有限公司"),
+                                  QStringLiteral("华信机械有限公司"), QStringLiteral("优秀")}));
+    ASSERT_TRUE(SortComparisonGrid(sorted, SortTargetOf(0, 1, 0, 3), 3, false));
+    EXPECT_EQ(sorted.Cell(7, 0), QStringLiteral("华信机械有限公司"));
+    EXPECT_EQ(sorted.Cell(8, 0), QStringLiteral("优秀"));
+
+    // The filter: "> 1.5" drops the companies at or below it and the "N/A" row.
+    const std::optional<QStringList> dropped = FilteredOutNames(sorted, SortTargetOf(0, 1, 1, 3), 3, QStringLiteral(">"), 1.5);
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(dropped->contains(QStringLiteral("东方重工股份有限公司")));
+    EXPECT_TRUE(dropped->contains(QStringLiteral("华信机械有限公司")));
+    EXPECT_FALSE(dropped->contains(QStringLiteral("宏达精密制造有限公司")));
+    // A name column is no number: refused.
+    TSortTarget names0{0, 0};
+    EXPECT_FALSE(FilteredOutNames(sorted, names0, 3, QStringLiteral(">"), 1.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ComparisonGridTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// A database of the version before the industry levels gets their table on upgrade.
+TEST_P(ComparisonGridTest, AnOlderDatabaseGetsTheLevelTable)
+{
+    m_db->rewindAndRestart(11);
+    TComparisonChoice c{Companies(), Periods({QStringLiteral("2012年年终")}), {CurrentRatio()}, true};
+    ComputeComparisonGrid(c);
+    EXPECT_EQ(StoredLevelRows(), 1);
+}

@@ -1,0 +1,124 @@
+#include "comparison_fixture.h"
+
+#include "comparison/comparison_values.h"
+
+class ComparisonValuesTest : public ComparisonDbTest {};
+
+// The formula cases of the comparison cells: N and M, a divisor written 0, a divisor 0.5, the
+// percentage flag, a formula the evaluator refuses and a code that is not there.
+TEST_P(ComparisonValuesTest, FormulaCellsFollowTheirRules)
+{
+    struct Case {
+        const char *formula;
+        const char *flag;
+        const char *kind;
+        const char *expected;
+    } cases[] = {
+        {"N*02", "0", "年", "720.00"},
+        {"M", "0", "季", "4.00"},
+        {"M", "0", "年中", "2.00"},
+        {"(05-03)/00*0100", "0", "年", "0"},
+        {"05/00.5", "0", "年", "10.00"},
+        {"00.1234", "1", "年", "12.34"},
+        {"(05", "0", "年", "N/A"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString code = Indicator(QStringLiteral("9%1").arg(++n, 5, 10, QLatin1Char('0')), QString::fromLatin1(c.formula),
+                                       QString::fromLatin1(c.flag));
+        EXPECT_EQ(per(code, QStringLiteral("100001"), QStringLiteral("2012"), QStringLiteral("yunsuan"),
+                      QStringLiteral("fd_year"), QString::fromUtf8(c.kind)),
+                  QString::fromLatin1(c.expected))
+            << c.formula << " " << c.kind;
+    }
+    EXPECT_EQ(per(QStringLiteral("999999"), QStringLiteral("100001"), QStringLiteral("2012"), QStringLiteral("yunsuan"),
+                  QStringLiteral("fd_year"), QStringLiteral("年")),
+              QStringLiteral("N/A"));
+    // Statement kinds give nothing through per, formulas nothing through the item rules.
+    EXPECT_EQ(per(QStringLiteral("401003"), QStringLiteral("100001"), QStringLiteral("2012"), QStringLiteral("lir"),
+                  QStringLiteral("fd_year"), QStringLiteral("年")),
+              QString());
+    EXPECT_EQ(pertri(QStringLiteral("600002"), QStringLiteral("100001"), QStringLiteral("2012"), QStringLiteral("yunsuan"),
+                     QStringLiteral("fd_year")),
+              QString());
+}
+
+TEST_P(ComparisonValuesTest, CurrentRatioOfEachCompanyFromItsBalanceSheet)
+{
+    const QStringList expected{QStringLiteral("1.61"), QStringLiteral("2.31"), QStringLiteral("1.09")};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(per(QStringLiteral("600002"), Codes()[i], QStringLiteral("2012"), QStringLiteral("yunsuan"),
+                      QStringLiteral("fd_year"), QStringLiteral("年")),
+                  expected[i]);
+}
+
+TEST_P(ComparisonValuesTest, SharesAndGrowthOfStatementItems)
+{
+    const QString co = QStringLiteral("100002");
+    EXPECT_EQ(pertrip(QStringLiteral("401003"), co, QStringLiteral("2012"), QStringLiteral("lir"), QStringLiteral("fd_year")),
+              QStringLiteral("14610.75"));
+    // Revenue is its own base; current assets in per cent of total assets.
+    EXPECT_EQ(pertri(QStringLiteral("401003"), co, QStringLiteral("2012"), QStringLiteral("lir"), QStringLiteral("fd_year")),
+              QStringLiteral("100.00"));
+    // A 612 item in per cent of the outflows 612100 + 622100 + 632100: 21100 / 29250.
+    EXPECT_EQ(pertri(QStringLiteral("612100"), QStringLiteral("100001"), QStringLiteral("2012"), QStringLiteral("xianj"),
+                     QStringLiteral("fd_year")),
+              QStringLiteral("72.14"));
+    // A company without a balance sheet has no base.
+    EXPECT_EQ(pertri(QStringLiteral("110100"), QStringLiteral("999999"), QStringLiteral("2012"), QStringLiteral("zich"),
+                     QStringLiteral("fd_year")),
+              QStringLiteral("N/A"));
+    EXPECT_EQ(change(QStringLiteral("401003"), co, QStringLiteral("2012"), QStringLiteral("2011"), QStringLiteral("lir"),
+                     QStringLiteral("fd_year")),
+              QStringLiteral("30.41"));
+    EXPECT_EQ(change(QStringLiteral("401003"), co, QStringLiteral("2012"), QStringLiteral("1910"), QStringLiteral("lir"),
+                     QStringLiteral("fd_year")),
+              QStringLiteral("N/A"));
+}
+
+// Growth compares a period with the same sub-period of the nearest earlier listed year.
+TEST_P(ComparisonValuesTest, GrowthTakesTheSamePeriodOfTheNearestEarlierYear)
+{
+    const QList<TComparisonPeriod> p =
+        Periods({QStringLiteral("2012年年终"), QStringLiteral("2012年01月"), QStringLiteral("2011年年终"),
+                 QStringLiteral("2010年年终")});
+    EXPECT_EQ(GrowthBaseIndex(p, 0), 2);
+    EXPECT_EQ(GrowthBaseIndex(p, 1), -1);
+    EXPECT_EQ(GrowthBaseIndex(p, 2), 3);
+    EXPECT_EQ(GrowthBaseIndex(p, 3), -1);
+    const TComparisonIndicator revenue = Revenue();
+    EXPECT_EQ(ComparisonCellText(revenue, QStringLiteral("100002"), p, 0, TComparisonMode::Growth), QStringLiteral("30.41"));
+    EXPECT_EQ(ComparisonCellText(revenue, QStringLiteral("100002"), p, 1, TComparisonMode::Growth), QStringLiteral("N/A"));
+}
+
+TEST(ComparisonPeriods, LabelsGiveTheirColumnAndKind)
+{
+    struct Case {
+        const char *label, *column, *kind;
+    } cases[] = {{"2008年年终", "fd_year", "年"},        {"2008年上半年", "fd_demi1", "年中"},
+                 {"2008年下半年", "fd_demi2", "年中"},   {"2008年03月", "fd_month3", "月"},
+                 {"2008年12月", "fd_month12", "月"},     {"2008年02季度", "fd_quarter2", "季"}};
+    for (const Case &c : cases) {
+        const TComparisonPeriod p = ComparisonPeriodOf(QString::fromUtf8(c.label));
+        EXPECT_EQ(p.Year, QStringLiteral("2008"));
+        EXPECT_EQ(p.Column, QString::fromLatin1(c.column)) << c.label;
+        EXPECT_EQ(p.Kind, QString::fromUtf8(c.kind)) << c.label;
+    }
+    EXPECT_EQ(ComparisonPeriodLabels({QStringLiteral("2009年"), QStringLiteral("2008年")},
+                                     {QStringLiteral("年终"), QStringLiteral("03月"), QStringLiteral("02月")}),
+              QStringList({QStringLiteral("2009年年终"), QStringLiteral("2009年03月"), QStringLiteral("2009年02月"),
+                           QStringLiteral("2008年年终"), QStringLiteral("2008年03月"), QStringLiteral("2008年02月")}));
+}
+
+TEST_P(ComparisonValuesTest, YearsAreThoseEveryCompanyHasBothStatementsForNewestFirst)
+{
+    EXPECT_EQ(CommonStatementYears(Codes()),
+              QStringList({QStringLiteral("2012"), QStringLiteral("2011"), QStringLiteral("2010")}));
+    // A company lacking the balance sheet of 2011 takes that year out.
+    Tdm::ExecSQL(QStringLiteral("delete from db_zich where fd_comcode = ? and fd_date = ?"),
+                 {QStringLiteral("100003"), QStringLiteral("2011")});
+    EXPECT_EQ(CommonStatementYears(Codes()), QStringList({QStringLiteral("2012"), QStringLiteral("2010")}));
+    EXPECT_TRUE(CommonStatementYears({}).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ComparisonValuesTest, ::testing::ValuesIn(testEngines()), EngineParamName());

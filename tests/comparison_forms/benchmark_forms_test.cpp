@@ -1,0 +1,186 @@
+// The benchmark windows as a new user meets them after loading the sample: 上市企业比较 and
+// 国资委行业标准值比较 from the main window, 数据输入 and 效绩评价 on their own.
+
+#include "../shell_forms/navigation_fixture.h"
+#include "ooxml_probe.h"
+#include "widget_driver.h"
+
+#include "comparison/benchmark_sample.h"
+#include "comparison/forms/comparison_forms_registry.h"
+#include "comparison/forms/listed_comparison_dialog.h"
+#include "comparison/forms/performance_score_dialog.h"
+#include "comparison/forms/sasac_comparison_dialog.h"
+#include "comparison/forms/supplementary_entry_dialog.h"
+#include "comparison/supplementary_data.h"
+#include "indicators/forms/indicator_exports.h"
+#include "platform/message_box.h"
+#include "sample_company.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace {
+
+void tickFirst(QListWidget *List, const QString &Start)
+{
+    for (int i = 0; i < List->count(); ++i)
+        if (List->item(i)->text().startsWith(Start)) {
+            List->item(i)->setCheckState(Qt::Checked);
+            return;
+        }
+    ADD_FAILURE() << Start.toStdString();
+}
+
+QString gridCell(const QTableWidget *Grid, int Row, int Column)
+{
+    const QTableWidgetItem *item = Grid->item(Row, Column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+class BenchmarkFormsTest : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        RegisterComparisonForms();
+        LoadFixtureFolder(ReportFixtureFolder());
+        LoadFixtureFolder(TestFixturesDir() + QStringLiteral("/peer_companies"));
+        InstallBenchmarkSample(TestFixturesDir() + QStringLiteral("/benchmarks"));
+        SetIndicatorDocumentOpener([this](const QString &Path) {
+            m_opened << Path;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetIndicatorDocumentOpener({});
+        NavigationTest::TearDown();
+    }
+    platform::MessageRecorder m_messages;
+    QStringList m_opened;
+};
+
+TEST_P(BenchmarkFormsTest, ListedAndSasacComparisonsFromTheMainWindow)
+{
+    MainWindow w;
+    w.show();
+    clickNode(w, FixtureName);
+    QAction *listed = entry(w, "mnuListedCompare");
+    ASSERT_TRUE(listed->isEnabled());
+    int columns = 0;
+    QString revenue;
+    {
+        ModalDriver<ListedComparisonDialog> drive([&](ListedComparisonDialog &f) {
+            tickFirst(f.lbCorp, FixtureName);
+            tickFirst(f.lbVocationCorp, QStringLiteral("华远重机"));
+            tickFirst(f.lbVocationCorp, QStringLiteral("东联机械"));
+            // Checked listed companies gather at the top, the latest first.
+            EXPECT_TRUE(f.lbVocationCorp->item(0)->text().startsWith(QStringLiteral("东联机械")));
+            tickFirst(f.CheckListYear, QStringLiteral("2012"));
+            f.cbTableR->setCurrentIndex(0);
+            const QList<QTreeWidgetItem *> found = f.TreeView3->findItems(QStringLiteral("营业收入"), Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty());
+            Q_EMIT f.TreeView3->itemDoubleClicked(found[0], 0);
+            Q_EMIT f.TreeView3->itemDoubleClicked(found[0], 0);
+            EXPECT_EQ(f.TreeView2->topLevelItemCount(), 1);
+            // The search: code prefix, then the industry picker's choice.
+            f.edtVocationCode->setText(QStringLiteral("6009"));
+            f.searchClicked();
+            EXPECT_EQ(f.vocationList->DBGrid1->rowCount(), 3);
+            f.clearSearchClicked();
+            control<QPushButton>(f, "BtnView")->click();
+            columns = f.StringGrid1->columnCount();
+            revenue = gridCell(f.StringGrid1, 2, 2);
+            control<QPushButton>(f, "BtnWord")->click();
+            f.reject();
+        });
+        listed->trigger();
+        EXPECT_TRUE(drive.ran());
+    }
+    EXPECT_EQ(columns, 1 * 1 + 2 + 1);
+    EXPECT_EQ(revenue, QStringLiteral("52800.00"));
+    ASSERT_EQ(m_opened.size(), 1);
+    const DocxProbe doc = ReadDocxFile(m_opened[0]);
+    ASSERT_EQ(doc.tables().size(), 1);
+
+    QAction *sasac = entry(w, "mnuSasacCompare");
+    ASSERT_TRUE(sasac->isEnabled());
+    QString best;
+    int rows = 0;
+    {
+        ModalDriver<SasacComparisonDialog> drive([&](SasacComparisonDialog &f) {
+            QTreeWidgetItem *company = f.Fcorplist->findItems(FixtureName, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+            ASSERT_NE(company, nullptr);
+            f.Fcorplist->setCurrentItem(company);
+            company->setCheckState(0, Qt::Checked);
+            tickFirst(f.CheckListYear, QStringLiteral("2012"));
+            QTreeWidgetItem *machinery = f.Fhangyelist->findItems(QStringLiteral("（十一)机械工业"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+            ASSERT_NE(machinery, nullptr);
+            f.Fhangyelist->setCurrentItem(machinery);
+            machinery->setCheckState(0, Qt::Checked);
+            EXPECT_EQ(f.sasacIndustryId(), QStringLiteral("42"));
+            EXPECT_EQ(f.cbDate->currentText(), QStringLiteral("2012"));
+            control<QPushButton>(f, "BtnView")->click();
+            rows = f.StringGrid1->rowCount();
+            best = gridCell(f.StringGrid1, 1, 3);
+            f.reject();
+        });
+        sasac->trigger();
+        EXPECT_TRUE(drive.ran());
+    }
+    EXPECT_EQ(rows, 9);
+    EXPECT_EQ(best, QStringLiteral("15.6"));
+}
+
+TEST_P(BenchmarkFormsTest, SupplementaryEntryAndScoreWindows)
+{
+    {
+        SupplementaryEntryDialog f(0, FixtureCode);
+        f.SpinEdit1->setValue(2012);
+        EXPECT_EQ(f.StringGrid1->columnCount(), 8);
+        f.StringGrid1->item(1, 7)->setText(QStringLiteral("12345"));
+        f.saveClicked();
+        ASSERT_EQ(m_messages.count(), 1);
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("导入成功！"));
+        f.SpinEdit1->setValue(2011);
+        f.SpinEdit1->setValue(2012);
+        EXPECT_EQ(f.StringGrid1->item(1, 7)->text(), QStringLiteral("12345"));
+        SupplementaryEntryDialog sasac(1, FixtureCode);
+        EXPECT_EQ(sasac.StringGrid1->columnCount(), 20);
+    }
+    for (const char *year : {"2011", "2012"})
+        Tdm::ExecSQL(QStringLiteral("insert into db_zich (fd_comcode, fd_date, fd_code, fd_flag, fd_year) values (?, ?, '113001', '1', 2970)"),
+                     {FixtureCode, QString::fromLatin1(year)});
+    PerformanceScoreDialog f(FixtureCode);
+    QString saved;
+    f.setWorkbookOutput({[&](QWidget *, const QString &Name) { return saved = TestSamplesDir() + u'/' + Name; },
+                         [](const QString &) { return true; }});
+    EXPECT_EQ(f.StringGrid1->rowCount(), 22);
+    EXPECT_EQ(f.StringGrid1->columnCount(), 8);
+    control<QPushButton>(f, "BitBtn2")->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("请选择时间！"));
+    tickFirst(f.CheckListYear, QStringLiteral("2012"));
+    tickFirst(f.CheckListYear, QStringLiteral("2011"));
+    f.addTimesClicked();
+    EXPECT_EQ(f.ListChosen->count(), 2);
+    control<QPushButton>(f, "BitBtn2")->click();
+    EXPECT_EQ(f.StringGrid1->columnCount(), 16);
+    EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("简易"));
+    EXPECT_FALSE(gridCell(f.StringGrid1, 10, 3).isEmpty());
+    control<QPushButton>(f, "BitBtn2")->click();
+    EXPECT_EQ(f.StringGrid1->columnCount(), 8);
+    control<QPushButton>(f, "BitBtn3")->click();
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_TRUE(QFileInfo(saved).isFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BenchmarkFormsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -1,0 +1,269 @@
+#include "../comparison/comparison_fixture.h"
+#include "../shell_forms/navigation_fixture.h"
+#include "ooxml_probe.h"
+#include "widget_driver.h"
+
+#include "comparison/forms/comparison_chart_window.h"
+#include "comparison/forms/comparison_dialog.h"
+#include "comparison/forms/comparison_forms_registry.h"
+#include "indicators/forms/indicator_exports.h"
+#include "platform/home_folder.h"
+#include "platform/message_box.h"
+#include "shell/company_tree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace {
+
+void tickAll(QListWidget *List, const QStringList &Texts)
+{
+    for (int i = 0; i < List->count(); ++i)
+        if (Texts.contains(List->item(i)->text()))
+            List->item(i)->setCheckState(Qt::Checked);
+}
+
+void pick(QTreeWidget *Tree, const QString &Text)
+{
+    const QList<QTreeWidgetItem *> found = Tree->findItems(Text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << Text.toStdString();
+    Q_EMIT Tree->itemDoubleClicked(found[0], 0);
+}
+
+QStringList companyNames()
+{
+    return {QStringLiteral("华信机械有限公司"), QStringLiteral("宏达精密制造有限公司"), QStringLiteral("东方重工股份有限公司")};
+}
+
+// Chooses the three companies, 流动比率 and 营业收入, and the years given.
+void choose(ComparisonDialog &f, const QStringList &Years)
+{
+    tickAll(f.ListBox1, companyNames());
+    pick(f.tw_yunsuan, QStringLiteral("流动比率"));
+    pick(f.Tw_lir, QStringLiteral("营业收入"));
+    tickAll(f.cybox, Years);
+}
+
+QString cell(const QTableWidget *Grid, int Row, int Column)
+{
+    const QTableWidgetItem *item = Grid->item(Row, Column);
+    return item ? item->text() : QString();
+}
+
+int pictures(const DocxProbe &Doc)
+{
+    int n = 0;
+    for (const ProbeParagraph &p : Doc.paragraphs())
+        n += p.hasDrawing() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class ComparisonDialogTest : public ComparisonDbTest {
+protected:
+    void SetUp() override
+    {
+        ComparisonDbTest::SetUp();
+        // The company cache the form lists: the three fixture companies.
+        dataset::DataSet corps;
+        corps.addField(QStringLiteral("corpcode"), dataset::FieldType::String, 20);
+        corps.addField(QStringLiteral("CorpName"), dataset::FieldType::String, 100);
+        for (const TComparisonCompany &c : Companies())
+            corps.appendRow({c.Code, c.Name});
+        corps.saveToFile(CorpsCachePath());
+        analysisContext().CurCorpName = QStringLiteral("华信机械有限公司");
+        Office = MicrosoftOfficeSuite();
+        SetIndicatorDocumentOpener([this](const QString &Path) {
+            m_opened << Path;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetIndicatorDocumentOpener({});
+        Office = TOffice{};
+        ComparisonDbTest::TearDown();
+    }
+    platform::MessageRecorder m_messages;
+    QStringList m_opened;
+};
+
+TEST_P(ComparisonDialogTest, CompareSortFilterAndReplaceTheChart)
+{
+    ComparisonDialog f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("企业间比较"));
+    EXPECT_EQ(f.ListBox1->count(), 3);
+    choose(f, {});
+    EXPECT_EQ(f.cybox->count(), 3);
+    EXPECT_EQ(f.cybox->item(0)->text(), QStringLiteral("2012年"));
+    tickAll(f.cybox, {QStringLiteral("2012年"), QStringLiteral("2011年")});
+    ASSERT_EQ(f.StringGrid1->rowCount(), 7);
+    ASSERT_EQ(f.StringGrid1->columnCount(), 5);
+    EXPECT_EQ(cell(f.StringGrid1, 2, 2), QStringLiteral("2.31"));
+    // One chart window, replaced by the next refresh.
+    EXPECT_EQ(f.pnl1->findChildren<ComparisonChartWindow *>().size(), 1);
+    control<QPushButton>(f, "btn3")->click();
+    EXPECT_EQ(f.pnl1->findChildren<ComparisonChartWindow *>().size(), 1);
+    ASSERT_NE(f.chartWindow(), nullptr);
+    // 按企业分: one chart per company, the last stays.
+    EXPECT_EQ(f.chartWindow()->title(), QStringLiteral("东方重工股份有限公司不同时期多指标比较图"));
+    EXPECT_FALSE(f.chartWindow()->picture().isNull());
+    // 按时间分: one chart per period, the last stays.
+    f.chartWindow()->radiobutton6->click();
+    EXPECT_EQ(f.chartWindow()->title(), QStringLiteral("2011年年终不同企业多指标对比图"));
+
+    // Ascending by 2012 in the first block, then by the cell of row 5: the revenue block only.
+    f.cellSelected(1, 2);
+    f.radiobutton1->click();
+    EXPECT_EQ(cell(f.StringGrid1, 1, 1), QStringLiteral("东方重工股份有限公司"));
+    EXPECT_EQ(cell(f.StringGrid1, 1, 0), QStringLiteral("流动比率"));
+    f.cellSelected(5, 2);
+    EXPECT_EQ(f.label1->text(), QStringLiteral("营业收入"));
+    EXPECT_EQ(cell(f.StringGrid1, 4, 1), QStringLiteral("宏达精密制造有限公司"));
+    EXPECT_EQ(cell(f.StringGrid1, 4, 0), QStringLiteral("营业收入"));
+    EXPECT_EQ(cell(f.StringGrid1, 1, 1), QStringLiteral("东方重工股份有限公司"));
+
+    // Filter the current ratio above 1.5: 东方重工 (1.09) is unticked, the grid shrinks.
+    f.cellSelected(1, 2);
+    f.combobox1->setCurrentIndex(0);
+    f.edit1->setText(QStringLiteral("1.5"));
+    control<QPushButton>(f, "btnButton10")->click();
+    EXPECT_EQ(f.tickedCompanies().size(), 2);
+    EXPECT_EQ(f.StringGrid1->rowCount(), 5);
+    // A condition without a number is refused.
+    f.edit1->clear();
+    control<QPushButton>(f, "btnButton10")->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("请选择要比较的指标,并输入过滤的条件！"));
+}
+
+TEST_P(ComparisonDialogTest, SchemesSaveLoadAndDelete)
+{
+    ComparisonDialog f;
+    f.show();
+    choose(f, {QStringLiteral("2012年")});
+    EXPECT_EQ(f.StringGrid1->rowCount(), 9); // three companies and five levels
+    f.edit3->setText(QStringLiteral("偿债 能力"));
+    f.SpeedButton1->click();
+    QList<QRadioButton *> entries = f.RadioGroup2->findChildren<QRadioButton *>();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("偿债 能力"));
+    // Saving it again is refused.
+    f.edit3->setText(QStringLiteral("偿债 能力"));
+    f.SpeedButton1->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("方案名已经存在！"));
+
+    control<QPushButton>(f, "btnButton2")->click();
+    EXPECT_EQ(f.Tw_source->topLevelItemCount(), 0);
+    entries[0]->click();
+    EXPECT_EQ(f.chosenIndicators().size(), 2);
+    EXPECT_EQ(f.chosenIndicators()[1].Kind, QStringLiteral("lir"));
+    EXPECT_EQ(f.StringGrid1->columnCount(), 3);
+
+    // A second form reads the scheme back from the settings file, then deletes it.
+    ComparisonDialog g;
+    g.show();
+    entries = g.RadioGroup2->findChildren<QRadioButton *>();
+    ASSERT_EQ(entries.size(), 1);
+    entries[0]->setChecked(true);
+    g.SpeedButton2->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("确定要删除选中的模板吗？"));
+    EXPECT_TRUE(g.RadioGroup2->findChildren<QRadioButton *>().isEmpty());
+    EXPECT_TRUE(LoadSchemes(platform::setupFilePath()).isEmpty());
+}
+
+TEST_P(ComparisonDialogTest, MoreThanSixteenPeriodsAreRefused)
+{
+    ComparisonDialog f;
+    f.show();
+    choose(f, {QStringLiteral("2012年"), QStringLiteral("2011年")});
+    // Two years × (年终 + 7 months) = 16; the eighth month would make 18.
+    for (int n = 4; n <= 10; ++n)
+        f.periodBoxes[n - 1]->click();
+    EXPECT_EQ(f.periodLabels().size(), 16);
+    f.periodBoxes[10]->click();
+    EXPECT_FALSE(f.periodBoxes[10]->isChecked());
+    EXPECT_EQ(f.periodLabels().size(), 16);
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("提示窗"));
+}
+
+TEST_P(ComparisonDialogTest, ExportWritesTablesRankingAndCharts)
+{
+    ComparisonDialog f;
+    f.show();
+    choose(f, {QStringLiteral("2012年"), QStringLiteral("2011年")});
+    control<QPushButton>(f, "btn2")->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_TRUE(m_opened[0].contains(QStringLiteral("华信机械有限公司2012年年终财务分析报告（企业间比较-指标图表）")));
+    const DocxProbe doc = ReadDocxFile(m_opened[0]);
+    ASSERT_EQ(doc.tables().size(), 1);
+    EXPECT_EQ(doc.tables()[0].rows.size(), 7);
+    EXPECT_NE(doc.find(QStringLiteral("不同企业间多时期多指标比较表")), nullptr);
+    // Body paragraphs drop "年终".
+    EXPECT_NE(doc.find(QStringLiteral("从流动比率来看,2012年最高的是宏达精密制造有限公司")), nullptr);
+    EXPECT_NE(doc.find(QStringLiteral("不同企业多时期多指标对比图")), nullptr);
+    // 按企业分: one picture per company.
+    EXPECT_EQ(pictures(doc), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ComparisonDialogTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// The main window's entry, as a new user meets it after loading the sample.
+class ComparisonMainWindowTest : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        RegisterComparisonForms();
+    }
+    platform::MessageRecorder m_messages;
+};
+
+TEST_P(ComparisonMainWindowTest, ANewUserComparesTheSampleCompaniesAndExportsToWord)
+{
+    LoadFixtureFolder(ReportFixtureFolder());
+    LoadFixtureFolder(PeerFixtureFolder());
+    Office = MicrosoftOfficeSuite();
+    QStringList opened;
+    SetIndicatorDocumentOpener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    const auto cleanup = qScopeGuard([] { SetIndicatorDocumentOpener({}); });
+    MainWindow w;
+    w.show();
+    QAction *compare = entry(w, "mnuCompanyCompare");
+    ASSERT_TRUE(compare->isEnabled());
+    EXPECT_EQ(compare->text(), QStringLiteral("企业间比较"));
+    clickNode(w, QStringLiteral("华信机械有限公司"));
+    int rows = 0;
+    {
+        ModalDriver<ComparisonDialog> drive([&](ComparisonDialog &f) {
+            choose(f, {QStringLiteral("2012年"), QStringLiteral("2011年")});
+            rows = f.StringGrid1->rowCount();
+            f.edit3->setText(QStringLiteral("偿债与收入"));
+            f.SpeedButton1->click();
+            control<QPushButton>(f, "btn2")->click();
+            control<QPushButton>(f, "Button5")->click();
+        });
+        compare->trigger();
+        EXPECT_TRUE(drive.ran());
+    }
+    EXPECT_EQ(rows, 7);
+    EXPECT_EQ(LoadSchemes(platform::setupFilePath()).size(), 1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(ReadDocxFile(opened[0]).tables().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ComparisonMainWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -102,7 +102,7 @@ void toutppt::NewPresentation(const QString &Title, const QString &Subtitle)
     title.firstParagraphAlign = Align::Center;
 }
 
-void toutppt::AddText(const QString &Title, const QString &Body)
+void toutppt::AddText(const QString &Title, const QString &BodyText)
 {
     if (!Title.isEmpty()) {
         if (!m_headingOpen) {
@@ -127,6 +127,11 @@ void toutppt::AddText(const QString &Title, const QString &Body)
         m_lineEstimate = 0;
         m_headingOpen = true;
     } else {
+        // The line ends of one paragraph text break lines within its slide paragraph.
+        QString Body = BodyText;
+        Body.replace(QLatin1String("\r\n"), QString(office::SlideLineBreak));
+        Body.replace(QLatin1Char('\r'), office::SlideLineBreak);
+        Body.replace(QLatin1Char('\n'), office::SlideLineBreak);
         const int length = int(Body.size());
         const int estimate = int(std::ceil(double(length) / 56.0 * 2.0));
         const int lines = int(std::ceil(double(length) / 56.0));

@@ -4,6 +4,7 @@
 #include "narrative/profitability.h"
 #include "narrative/ratio_phrases.h"
 #include "report/item_frame.h"
+#include "report/items_cost.h"
 #include "report/items_solvency.h"
 
 #include <QStringList>
@@ -11,11 +12,6 @@
 using namespace ratio_items;
 
 namespace {
-
-double TotalCosts(int K, const TAnalysisContext &Context)
-{
-    return PatternSum(IncomeTable(Context), K, {QStringLiteral("4015__"), QStringLiteral("4145__")}, 2, Context);
-}
 
 double PeriodExpenses(int K, const TAnalysisContext &Context)
 {

@@ -16,7 +16,7 @@
 
 namespace {
 
-double Cash(TAnalysisContext &Context, int K, const char *Code)
+double CashFlowItemValue(TAnalysisContext &Context, int K, const char *Code)
 {
     return PeriodValue(CashFlowTable(Context), K, QString::fromLatin1(Code), Context);
 }
@@ -36,7 +36,7 @@ struct TOutflowRows {
 
 TOutflowRows ReadOutflowRows(TAnalysisContext &Context, int K)
 {
-    const auto v = [&](const char *Code) { return Cash(Context, K, Code); };
+    const auto v = [&](const char *Code) { return CashFlowItemValue(Context, K, Code); };
     TOutflowRows r;
     r.Rows[0] = v("612100") + v("622100") + v("632100");
     r.Rows[1] = v("612501") + v("612502");
@@ -138,7 +138,7 @@ void ResetCashFlowState()
 
 void GetCashInflowSourcesText(TAnalysisContext &Context)
 {
-    const auto v = [&](const char *Code) { return Cash(Context, 0, Code); };
+    const auto v = [&](const char *Code) { return CashFlowItemValue(Context, 0, Code); };
     const double sales = v("611001"), disposals = v("621001") + v("621004"), absorbed = v("631001");
     const double borrowings = v("631003"), investmentIncome = v("621002");
     const double operating = v("610100"), investing = v("620100"), financing = v("630100");
@@ -155,8 +155,8 @@ void GetCashInflowSourcesText(TAnalysisContext &Context)
 
 void GetActivityFundingBalanceText(TAnalysisContext &Context)
 {
-    const double investing = Cash(Context, 0, "620100"), operating = Cash(Context, 0, "610100");
-    const double financing = Cash(Context, 0, "630100"), net = Cash(Context, 0, "600100");
+    const double investing = CashFlowItemValue(Context, 0, "620100"), operating = CashFlowItemValue(Context, 0, "610100");
+    const double financing = CashFlowItemValue(Context, 0, "630100"), net = CashFlowItemValue(Context, 0, "600100");
     if (investing == 0 || operating == 0 || financing == 0) {
         cashFlowState().CashFlowZeroFlag = QStringLiteral("0");
         return;
@@ -171,10 +171,10 @@ void GetActivityFundingBalanceText(TAnalysisContext &Context)
 
 void GetNetCashFlowChangesText(TAnalysisContext &Context)
 {
-    const auto pair = [&](const char *Code) { return TParam{Cash(Context, 0, Code), Cash(Context, 1, Code)}; };
+    const auto pair = [&](const char *Code) { return TParam{CashFlowItemValue(Context, 0, Code), CashFlowItemValue(Context, 1, Code)}; };
     const TParam investing = pair("620100"), operating = pair("610100"), financing = pair("630100");
     const TParam net = pair("600100");
-    const bool withProfitGap = Cash(Context, 0, "720100") != 0;
+    const bool withProfitGap = CashFlowItemValue(Context, 0, "720100") != 0;
     QString text;
     WriteNetCashFlowChanges(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), Subjects(Context), net, investing,
                             operating, financing, ThresholdParam(QStringLiteral("2057"), Context),
@@ -187,7 +187,7 @@ void GetCashInflowStructureText(QString &Text, TAnalysisContext &Context)
 {
     TParam in;
     for (int k = 0; k <= 1; ++k)
-        in << Cash(Context, k, "611100") + Cash(Context, k, "621100") + Cash(Context, k, "631100");
+        in << CashFlowItemValue(Context, k, "611100") + CashFlowItemValue(Context, k, "621100") + CashFlowItemValue(Context, k, "631100");
     WriteCashTotalChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), Subjects(Context), QStringLiteral("现金流入"),
                          in, ThresholdParam(QStringLiteral("2000"), Context), Text);
 }
@@ -196,8 +196,8 @@ void GetCashOutflowStructureText(QString &Text, TAnalysisContext &Context)
 {
     TParam out;
     for (int k = 0; k <= Context.ComparePeriodCount; ++k)
-        out << std::fabs(Cash(Context, k, "612100")) + std::fabs(Cash(Context, k, "622100"))
-                   + std::fabs(Cash(Context, k, "632100"));
+        out << std::fabs(CashFlowItemValue(Context, k, "612100")) + std::fabs(CashFlowItemValue(Context, k, "622100"))
+                   + std::fabs(CashFlowItemValue(Context, k, "632100"));
     WriteCashTotalChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), Subjects(Context), QStringLiteral("现金流出"),
                          out, ThresholdParam(QStringLiteral("2000"), Context), Text);
 }
@@ -215,7 +215,7 @@ void GetWagePaymentsChangeText(QString &Text, TAnalysisContext &Context)
 {
     TParam wages;
     for (int k = 0; k <= Context.ComparePeriodCount; ++k)
-        wages << std::fabs(Cash(Context, k, "612503"));
+        wages << std::fabs(CashFlowItemValue(Context, k, "612503"));
     if (wages.value(1) == 0)
         return;
     WriteWagePaymentsChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), wages,
@@ -225,7 +225,7 @@ void GetWagePaymentsChangeText(QString &Text, TAnalysisContext &Context)
 
 void GetSalesCashReceiptsChangeText(QString &Text, TAnalysisContext &Context)
 {
-    const TParam receipts{std::fabs(Cash(Context, 0, "611100")), std::fabs(Cash(Context, 1, "611100"))};
+    const TParam receipts{std::fabs(CashFlowItemValue(Context, 0, "611100")), std::fabs(CashFlowItemValue(Context, 1, "611100"))};
     if (receipts[1] == 0)
         return;
     WriteSalesCashReceiptsChange(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), receipts,

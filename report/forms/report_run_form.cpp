@@ -6,6 +6,7 @@
 #include "analysis/analysis_context.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "report/budget_detail_chapters.h"
 #include "report/budget_report.h"
 #include "report/conclusion_report.h"
 #include "report/detail_chapters.h"
@@ -132,6 +133,7 @@ void RegisterReportForms()
     RegisterHandOver(QStringLiteral("TForm1.BitBtn2Click"), RunReportFromWindow);
     RegisterConclusionReport();
     RegisterBudgetReport();
+    RegisterBudgetDetailChapters();
     RegisterDetailChapters();
     RegisterViewReport();
     SetReportModeListener([](bool diagnosis, bool fourAbilities) {

@@ -7,6 +7,7 @@
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "budget/budget_values.h"
+#include "budget/detail_budget_report.h"
 #include "exhibits/chart_request.h"
 #include "output/report_writer.h"
 #include "shell/current_user.h"
@@ -110,6 +111,12 @@ protected:
         ctx.FillPeriods(Kind, Analysis, Compare);
         CacheGroupStatements({ctx.CurCorpCode}, ctx.CumulativeMode);
         CacheBudgetSnapshots({ctx.CurCorpCode}, ctx.CumulativeMode);
+    }
+    // The same for a budget-detail run, whose snapshot holds the detail budget tables.
+    static void DetailPeriods(const QString &Kind, const QString &Analysis, const QStringList &Compare)
+    {
+        Periods(Kind, Analysis, Compare);
+        CacheBudgetDetailSnapshots({analysisContext().CurCorpCode}, analysisContext().CumulativeMode);
     }
     static void Name(const char *Table, const QString &Company, const char *Code, const QString &Name)
     {

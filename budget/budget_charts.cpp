@@ -62,6 +62,12 @@ double RoundedToCents(double Value)
     return QString::fromLatin1(text).toDouble();
 }
 
+double RoundedWithNumberFormat(double Value, const TAnalysisContext &Context)
+{
+    const QByteArray format = Context.NumberFormat.isEmpty() ? QByteArrayLiteral("%.2f") : Context.NumberFormat.toLatin1();
+    return QString::asprintf(format.constData(), Value).trimmed().toDouble();
+}
+
 TChartRequest CompositionChartRequest(const TParam &Data, const QString &Title, const QStringList &Labels)
 {
     TChartRequest r;

@@ -17,6 +17,8 @@
 double ChartFigure(long double Value, const TAnalysisContext &Context);
 // Formatted with "%.2f" and read back.
 double RoundedToCents(double Value);
+// Formatted with the context's NumberFormat ("%.2f" without one) and read back.
+double RoundedWithNumberFormat(double Value, const TAnalysisContext &Context);
 
 // The four shared set-ups: a pie of the given labels; bars "期末数", "期初数", "预算数"; bars
 // "本期实际", "本期预算", "上年同期" (and "本期累计", "上年同期累计", "年预算" when the series

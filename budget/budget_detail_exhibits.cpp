@@ -91,9 +91,7 @@ const QStringList ItemBudgetSubHeaders{"本期预算", "差额", "差异率%", "
 
 double roundedWithNumberFormat(long double Value, const TAnalysisContext &Context)
 {
-    const double v = ToDisplayUnit(double(Value), Context.Numbers());
-    const QByteArray format = Context.NumberFormat.isEmpty() ? QByteArrayLiteral("%.2f") : Context.NumberFormat.toLatin1();
-    return QString::asprintf(format.constData(), v).trimmed().toDouble();
+    return RoundedWithNumberFormat(ToDisplayUnit(double(Value), Context.Numbers()), Context);
 }
 
 } // namespace

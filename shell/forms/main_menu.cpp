@@ -142,7 +142,7 @@ QList<MainWindow::MenuEntry> MainWindow::mainMenuEntries()
     add(2, "mulanalyse", "相乘分析", true, cmdOpenForm, "Tfrm_yinsu", Snap, nullptr, "相乘分析", 2);
     add(2, "chuanalyse", "相除分析", true, cmdOpenForm, "Tfrm_yinsu", Snap, nullptr, "相除分析", 3);
     add(2, "addmul", "加乘关系", false, cmdOpenForm, "Tfrm_addmul", 0, nullptr, "加乘关系");
-    add(1, "yuduandiyi", "预算文字", false, cmdOpenForm, "Tfrm_zdyys");
+    add(1, "yuduandiyi", "预算文字", false, cmdOpenForm, "Tfrm_zdyys", Snap);
     add(1, "mnuDefineChartTable", "定义图表", true, cmdOpenForm, "TFrm_", Snap, "定义图表");
     add(1, "mnuDefineReport", "定义报告", true, cmdOpenForm, "TFrm_", Snap, "定义报告", "自定义分析报告");
 

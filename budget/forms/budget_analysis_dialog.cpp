@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -108,7 +109,10 @@ BudgetAnalysisDialog::BudgetAnalysisDialog(const QStringList &Years, QWidget *pa
 
     cj_cbbox = named<QComboBox>("cj_cbbox");
     cj_cbbox->addItems({QStringLiteral("年终"), QStringLiteral("中期"), QStringLiteral("季度"), QStringLiteral("月份")});
-    auto *GroupBox3 = budgetGroup("GroupBox3", QStringLiteral("时间区间"), cj_cbbox, this);
+    GroupBox3 = budgetGroup("GroupBox3", QStringLiteral("时间区间"), cj_cbbox, this);
+    // The pointer over the period-kind box puts the keyboard on its list.
+    GroupBox3->setMouseTracking(true);
+    GroupBox3->installEventFilter(this);
     cybox = named<QListWidget>("cybox");
     auto *GroupBox4 = budgetGroup("GroupBox4", QStringLiteral("年份"), cybox, this);
     clbox = named<QListWidget>("clbox");
@@ -223,6 +227,13 @@ void BudgetAnalysisDialog::AddTableNodes(QTreeWidgetItem *ParentNode, const QStr
         node->setData(0, TableRole, t.fd_Table);
         node->setData(0, ListRole, t.fd_TableID);
     }
+}
+
+bool BudgetAnalysisDialog::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == GroupBox3 && Event->type() == QEvent::MouseMove)
+        cj_cbbox->setFocus();
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void BudgetAnalysisDialog::showEvent(QShowEvent *event)

@@ -52,6 +52,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void FormCreate(const QStringList &Years);
@@ -71,6 +72,7 @@ private:
     QTreeWidget *tablelist = nullptr;
     QTreeWidget *tw_Source = nullptr;
     QLineEdit *Edit2 = nullptr;
+    QGroupBox *GroupBox3 = nullptr;
     QComboBox *cj_cbbox = nullptr;
     QListWidget *cybox = nullptr;
     QGroupBox *GroupBox5 = nullptr;

@@ -1,6 +1,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/seed_data.h"
+#include "budget/forms/budget_forms_registry.h"
 #include "detail/forms/dupont_forms_registry.h"
 #include "exhibits/charts/chart_host.h"
 #include "factor/forms/factor_forms_registry.h"
@@ -104,6 +105,7 @@ void RegisterProgramForms()
     RegisterDuPontForms();
     RegisterFactorForms();
     RegisterIndicatorForms();
+    RegisterBudgetForms();
 }
 
 // What a second start asks for: the program's window in front, the dialog it is showing (the

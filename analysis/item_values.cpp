@@ -49,11 +49,11 @@ QString orderByValue(const QString &column, bool descending)
                       : QStringLiteral("case when %1 is null then 0 else 1 end, %1").arg(column);
 }
 
-// The main budget tables, cumulative ones included, read the budget snapshot.
+// The period budgets of the main statements read the budget snapshot. The cumulative budgets are
+// tables of their own (running totals, not period figures) and are read by table.
 bool isBudgetSnapshotTable(const QString &table)
 {
-    static const QStringList budget{QStringLiteral("db_zichy"), QStringLiteral("db_liry"), QStringLiteral("db_xianjy"),
-                                    QStringLiteral("db_liryc"), QStringLiteral("db_xianjyc")};
+    static const QStringList budget{QStringLiteral("db_zichy"), QStringLiteral("db_liry"), QStringLiteral("db_xianjy")};
     return budget.contains(table, Qt::CaseInsensitive);
 }
 

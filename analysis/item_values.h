@@ -65,13 +65,13 @@ bool IsPeriodColumn(const QString &Column);
 bool PeriodColumnPosition(TPeriodPosition &Pos, const QString &Column);
 
 // Value of an item for a table, year, company and period column, from the snapshots, by table:
-// - the main budget tables (db_zichy, db_liry, db_xianjy and the cumulative budget tables) from
-//   DBYSAll, matched by code alone;
+// - the main budget tables (db_zichy, db_liry, db_xianjy) from DBYSAll, matched by code alone;
 // - db_zich, db_lir, db_xianj, an empty name or a name that is no statement table, and, in
 //   cumulative mode, db_lirc and db_xianjc, from DBAll, matched by code alone;
 // - the revenue and cost detail tables (db_shouru*, db_chengben*): 0, without a file;
-// - every other statement table (the detail tables db_lirf, Db_GuanLiFY ..., db_lirc outside
-//   cumulative mode) from its own rows in DBMXAll; 0 for a table DBMXAll does not hold.
+// - every other statement table (the detail tables db_lirf, Db_GuanLiFY ..., the cumulative
+//   budgets db_liryc and db_xianjyc, db_lirc and db_xianjc outside cumulative mode) from its own
+//   rows in DBMXAll; 0 for a table DBMXAll does not hold.
 // An item code holding "&" is an indicator formula (EvaluateIndicatorFormula with the context's
 // PeriodKindWord).
 double GetItemValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,

@@ -269,10 +269,14 @@ int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative)
     return data.rowCount();
 }
 
-int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative)
+int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const QStringList &ExtraTables)
 {
     dataset::DataSet all;
-    for (const QString &table : SnapshotTables(TSnapshotKind::ByTable, Cumulative)) {
+    QStringList tables = SnapshotTables(TSnapshotKind::ByTable, Cumulative);
+    for (const QString &extra : ExtraTables)
+        if (!tables.contains(extra, Qt::CaseInsensitive))
+            tables << extra;
+    for (const QString &table : tables) {
         const dataset::DataSet rows = QueryStatementSnapshot({table}, CompanyCodes);
         if (all.fieldCount() == 0) {
             all.addField(SnapshotTableField, dataset::FieldType::String);

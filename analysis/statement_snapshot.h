@@ -48,10 +48,11 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
 // error or an unwritable file propagates; the earlier file then stays.
 int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative);
 
-// Writes DBMXAll: the rows of the by-table snapshot's tables for the companies, each table's rows
-// merged as a set and marked with the table's name in SnapshotTableField. Returns the number of
-// rows.
-int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative);
+// Writes DBMXAll: the rows of the by-table snapshot's tables, and of ExtraTables (statement tables
+// a report reads besides, such as the cumulative and budget tables of the budget reports), for the
+// companies, each table's rows merged as a set and marked with the table's name in
+// SnapshotTableField. Returns the number of rows.
+int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const QStringList &ExtraTables = {});
 
 // Writes DBYSAll likewise; in cumulative mode nothing is written (the earlier DBYSAll stays) and
 // std::nullopt is returned.

@@ -3,6 +3,7 @@
 #include "appserver/seed_data.h"
 #include "comparison/benchmark_sample.h"
 #include "comparison/forms/comparison_forms_registry.h"
+#include "budget/forms/budget_forms_registry.h"
 #include "detail/forms/dupont_forms_registry.h"
 #include "exhibits/charts/chart_host.h"
 #include "factor/forms/factor_forms_registry.h"
@@ -114,6 +115,7 @@ void RegisterProgramForms()
     RegisterFactorForms();
     RegisterIndicatorForms();
     RegisterComparisonForms();
+    RegisterBudgetForms();
 }
 
 // What a second start asks for: the program's window in front, the dialog it is showing (the

@@ -366,6 +366,14 @@ QList<TableDef> systemTables()
                   {identityCol("id"), textCol("code"), textCol("name"), textCol("Ftype", 10)},
                   {{"ix_vocationgzwitem_ftype", {"Ftype"}}},
                   13};
+    // Saved user-defined budget analyses: the subject (Fd_tablecode list table "&" value table "$"
+    // item code for an item, the indicator code, empty for an object), its code, the money-unit
+    // index (0 元 .. 3 亿元) and the output flags "1" or "0".
+    t << TableDef{"db_yszdydefine",
+                  {identityCol("id"), textCol("fd_name"), textCol("Fd_tablecode"), textCol("contentcode", 20),
+                   textCol("units", 2), textCol("istable", 1), textCol("ischart", 1), textCol("iscontent", 1)},
+                  {{"ix_db_yszdydefine_code", {"contentcode"}}},
+                  8};
 
     return t;
 }

@@ -8,7 +8,7 @@
 #include "factor/factor_analysis.h"
 #include "factor/factor_periods.h"
 #include "shell/data_module.h"
-#include "test_home.h"
+#include "bench_database.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,23 +21,11 @@ namespace {
 constexpr int kFactors = 10;
 const QString kCompany = QStringLiteral("B01");
 
-// A database of its own for the benchmark; the server that ran before is running again afterwards.
+// The benchmark's database with the company, its thresholds and the object of ten items.
 class FactorBenchDatabase {
 public:
     FactorBenchDatabase()
     {
-        if (AppServer::isRunning())
-            m_previous = AppServer::database().settings();
-        ConnectionSettings s;
-        s.engine = Engine::SQLite;
-        s.database = m_home.filePath(QStringLiteral("factor.sqlite"));
-        OpenOptions options;
-        options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
-        AppServer::start(s, options);
-
-        Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID, Virtual, "
-                                    "ParentCorpID) values (?, '基准公司', 0, 1, 1, 1, 0)"),
-                     {kCompany});
         const QString id = Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode = ?"), {kCompany}).asString(0, 0);
         Tdm::ExecSQL(QStringLiteral("insert into corpParameters (CorpID, ParamCode, ValueOne, ValueTwo, ValueThree, "
                                     "ValueFour) values (?, '2003', '0.05', '0.2', '-0.05', '-0.2')"),
@@ -71,20 +59,11 @@ public:
         Code = InsertAnalysisObject(object);
         DisplayFormula = object.DisplayFormula;
     }
-    ~FactorBenchDatabase()
-    {
-        if (m_previous)
-            AppServer::start(*m_previous);
-        else
-            AppServer::shutdown();
-    }
-
     QString Code;
     QString DisplayFormula;
 
 private:
-    ScopedTestHome m_home;
-    std::optional<ConnectionSettings> m_previous;
+    BenchDatabase m_db{QStringLiteral("factor.sqlite"), kCompany, QStringLiteral("基准公司")};
 };
 
 void runPreview(benchmark::State &state, TFactorPart Part)

@@ -3,6 +3,7 @@
 #include "analysis/delphi_format.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/schema_def.h"
 #include "shell/data_module.h"
 
 #include <stdexcept>
@@ -25,6 +26,25 @@ TAnalysisObject objectAt(const dataset::DataSet &Rows, int Row)
     o.ModuleName = Rows.asString(Row, 7);
     o.UserId = Rows.asString(Row, 8);
     return o;
+}
+
+// The item-list table of a node as the schema spells it; empty when it is none of them.
+QString knownListTable(const QString &Name)
+{
+    for (const appserver::TableDef &t : appserver::templateTables())
+        if (t.name.compare(Name, Qt::CaseInsensitive) == 0)
+            return t.name;
+    return QString();
+}
+
+// The item trees of the detail tables, read per company.
+bool isCompanyItemTree(const QString &ListTable)
+{
+    static const QStringList trees{QStringLiteral("Db_YingYeFY_list"), QStringLiteral("Db_GuanLiFY_list"),
+                                   QStringLiteral("db_lirf_list"),     QStringLiteral("Db_CaiWuFY_list"),
+                                   QStringLiteral("db_common_list"),   QStringLiteral("db_shouru_list"),
+                                   QStringLiteral("db_chengben_list")};
+    return trees.contains(ListTable, Qt::CaseInsensitive);
 }
 
 bool codeTaken(const QString &Code)
@@ -184,4 +204,22 @@ void SaveFactorOutputChoice(const QString &Code, int UnitIndex, bool Table, bool
     Tdm::ExecSQL(QStringLiteral("insert into db_contentdefine (contentcode, units, istable, ischart, iscontent, userid) "
                                 "values (?, ?, ?, ?, ?, ?)"),
                  {Code, QString::number(UnitIndex), flag(Table), flag(Chart), flag(Text), QString::number(UserId)});
+}
+
+QList<TTableItem> DataTableItems(const QString &TableCaption, const QString &ListTable, const QString &Company)
+{
+    const QString list = knownListTable(ListTable);
+    dataset::DataSet rows;
+    if (TableCaption == u"特殊项目表")
+        rows = Tdm::OpenSQL(QStringLiteral("select fd_code, fd_name from variantlist where fd_comcode = ? order by id"),
+                            {Company});
+    else if (isCompanyItemTree(list))
+        rows = Tdm::OpenSQL(
+            QStringLiteral("select fd_code, fd_name from %1 where fd_comcode = ? order by id").arg(list), {Company});
+    else if (!list.isEmpty())
+        rows = Tdm::OpenSQL(QStringLiteral("select itemid, itemname from %1 order by id").arg(list));
+    QList<TTableItem> items;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        items << TTableItem{rows.asString(r, 0), rows.asString(r, 1)};
+    return items;
 }

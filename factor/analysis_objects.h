@@ -54,6 +54,15 @@ QString AnalysisObjectType(int Mode, int SubjectType, const QString &DisplayForm
 // that they are not taken for the formula's operators.
 QString EscapeFormulaText(const QString &Text);
 
+// The items a data table offers as operands, as rows of code and name: the special items and the
+// detail-table item trees of the company, the item list of a main statement (itemid, itemname);
+// no rows for a list table the schema does not know.
+struct TTableItem {
+    QString Code;
+    QString Name;
+};
+QList<TTableItem> DataTableItems(const QString &TableCaption, const QString &ListTable, const QString &Company);
+
 // The names of the other objects whose coded formulas use the object.
 QStringList ObjectsUsing(const QString &Code);
 

@@ -188,38 +188,46 @@ long double GetOperandValue(const QString &Table, const QString &Year, const QSt
     return cellValue(Tdm::OpenSQL(select + QStringLiteral(" order by id"), {operand.Code, Company, period.Date}));
 }
 
-long double EvaluateObjectFormula(const QString &CodeOrFormula, const QString &Company, const QString &Year,
-                                  const QString &PeriodField, QString &ValuedFormula, TAnalysisContext &Context)
+QString ObjectFormulaText(const QString &CodeOrFormula)
 {
-    QString formula = CodeOrFormula;
-    if (CodeOrFormula.size() == 6) {
-        const dataset::DataSet rows =
-            Tdm::OpenSQL(QStringLiteral("select fd_gongShi from db_ZiDingYiZT where fd_code = ?"), {CodeOrFormula});
-        formula = rows.isEmpty() ? QString() : rows.asString(0, 0);
-    }
+    if (CodeOrFormula.size() != 6)
+        return CodeOrFormula;
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select fd_gongShi from db_ZiDingYiZT where fd_code = ?"), {CodeOrFormula});
+    return rows.isEmpty() ? QString() : rows.asString(0, 0);
+}
 
-    QString valued = QStringLiteral("0");
-    for (const QString &token : SplitFormula(formula, true)) {
+QString ValueFormulaOperands(const QString &Formula, const std::function<long double(const QString &)> &OperandValue)
+{
+    QString valued;
+    for (const QString &token : SplitFormula(Formula, true)) {
         QString piece;
         if (token.size() == 1 || token == u"abs") {
             piece = token;
         } else if (token.startsWith(u'0')) {
             piece = token.mid(1);
         } else {
-            const QString source = parseOperand(token).Source;
-            long double value = GetOperandValue(source, Year, Company, token, PeriodField, Context);
+            long double value = OperandValue(token);
             // An empty interest expense (450000) is read from the financial expenses (414593).
             if (value == 0 && token.contains(QStringLiteral("450000"))) {
                 QString fallback = token;
                 fallback.replace(QStringLiteral("450000"), QStringLiteral("414593"));
-                value = GetOperandValue(source, Year, Company, fallback, PeriodField, Context);
+                value = OperandValue(fallback);
             }
             piece = FloatToStrGeneral(value);
         }
         valued += piece == u"1E-10" ? QStringLiteral("0") : piece;
     }
-    ValuedFormula = valued;
-    return EvaluateExpression(valued);
+    return valued;
+}
+
+long double EvaluateObjectFormula(const QString &CodeOrFormula, const QString &Company, const QString &Year,
+                                  const QString &PeriodField, QString &ValuedFormula, TAnalysisContext &Context)
+{
+    ValuedFormula = u'0' + ValueFormulaOperands(ObjectFormulaText(CodeOrFormula), [&](const QString &Token) {
+                        return GetOperandValue(parseOperand(Token).Source, Year, Company, Token, PeriodField, Context);
+                    });
+    return EvaluateExpression(ValuedFormula);
 }
 
 void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, const QString &DisplayFormula,

@@ -23,6 +23,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The factor table, and the display tables built from it (their row 0 the column titles).
 using Tbiao = TDbItem;
 
@@ -41,6 +43,15 @@ long double FactorCell(const Tbiao &Table, int Row, int Column);
 long double EvaluateObjectFormula(const QString &CodeOrFormula, const QString &Company, const QString &Year,
                                   const QString &PeriodField, QString &ValuedFormula,
                                   TAnalysisContext &Context = analysisContext());
+
+// The coded formula of an object code (six characters; empty for an unknown object), else the
+// text itself.
+QString ObjectFormulaText(const QString &CodeOrFormula);
+
+// The tokens of a coded formula joined again with every operand replaced by OperandValue(token) in
+// general float form, literals without their leading "0"; an operand on the interest expense
+// (450000) that values 0 is valued again on the financial expenses (414593).
+QString ValueFormulaOperands(const QString &Formula, const std::function<long double(const QString &)> &OperandValue);
 
 // Value of one operand "code@source<period>": another object (db_ZiDingYiZT) or an indicator
 // (db_ZiDingY, db_YunSuan) for the period being evaluated; a statement or detail table for the

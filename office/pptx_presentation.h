@@ -22,6 +22,9 @@ namespace office {
 enum class SlideLayout { Title = 1, TitleAndContent = 2 };
 
 // The text of a placeholder: one paragraph per entry, one font for the whole box.
+// Inside a slide paragraph's text: a line break within the paragraph.
+inline constexpr QChar SlideLineBreak = QChar(0x0B);
+
 struct SlideText {
     QStringList paragraphs;
     QString eastAsianFont;  // empty: the master's

@@ -107,10 +107,18 @@ void WriteTextParagraph(QXmlStreamWriter &xml, const QString &text, const std::o
         xml.writeEmptyElement(QStringLiteral("a:pPr"));
         xml.writeAttribute(QStringLiteral("algn"), AlignValue(*align));
     }
-    if (!text.isEmpty()) {
+    const QStringList lines = text.split(SlideLineBreak);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            xml.writeStartElement(QStringLiteral("a:br"));
+            WriteCharacterProperties(xml, QStringLiteral("a:rPr"), format);
+            xml.writeEndElement();
+        }
+        if (lines.at(i).isEmpty())
+            continue;
         xml.writeStartElement(QStringLiteral("a:r"));
         WriteCharacterProperties(xml, QStringLiteral("a:rPr"), format);
-        xml.writeTextElement(QStringLiteral("a:t"), XmlSafe(text));
+        xml.writeTextElement(QStringLiteral("a:t"), XmlSafe(lines.at(i)));
         xml.writeEndElement();
     }
     WriteCharacterProperties(xml, QStringLiteral("a:endParaRPr"), format);

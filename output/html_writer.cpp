@@ -179,8 +179,13 @@ void TOut2Html::AddHeading2(const QString &Text)
 
 void TOut2Html::AddParagraph(const QString &Text)
 {
+    // A line end inside a paragraph text is a line break within the paragraph, as in Word.
+    QString body = HtmlEscape(Text);
+    body.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    body.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    body.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     m_bodyLines << QStringLiteral("<tr><td colspan = 2>&nbsp;&nbsp;&nbsp;&nbsp;%1<br><br></td></tr>")
-                       .arg(FontTag(m_textStyle, HtmlEscape(Text)));
+                       .arg(FontTag(m_textStyle, body));
     if (DiagnosisMode()) {
         m_bodyLines << QStringLiteral(R"(<td colspan = 2 align = right><input type="button" value="原因解释"  onclick=display(%1)></td>)")
                            .arg(Quoted(QStringLiteral("Wenti") + QString::number(m_problemIndex)));

@@ -137,7 +137,7 @@ void toutppt::NewPresentation(const QString &Title, const QString &Subtitle)
     title.firstParagraphAlign = Align::Center;
 }
 
-void toutppt::AddText(const QString &Title, const QString &Body)
+void toutppt::AddText(const QString &Title, const QString &BodyText)
 {
     if (!Title.isEmpty()) {
         if (!m_headingOpen) {
@@ -163,6 +163,11 @@ void toutppt::AddText(const QString &Title, const QString &Body)
         m_headingOpen = true;
         m_lastHeading = Title;
     } else {
+        // The line ends of one paragraph text break lines within its slide paragraph.
+        QString Body = BodyText;
+        Body.replace(QLatin1String("\r\n"), QString(office::SlideLineBreak));
+        Body.replace(QLatin1Char('\r'), office::SlideLineBreak);
+        Body.replace(QLatin1Char('\n'), office::SlideLineBreak);
         // Text that does not fit its slide goes on over continuation slides, under the heading
         // it belongs to, at the same size.
         QString rest = Body;

@@ -341,10 +341,26 @@ void TOutputWord::AddBudgetTable(const QString &Title, const QStringList &Header
 }
 
 // Fixed columns spanning both header rows, then one group headed by Headers[Fixed] over all
-// SubHeaders. A record beyond RowCount has no row: the table stops there with the error.
+// SubHeaders. A record beyond RowCount has no row: the table stops there with the error. Fields
+// beyond the headed columns (the cost budget table of a year passes eight fields under three
+// sub-headers) are not shown.
 void TOutputWord::AddFixedColumnsTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                                       const dataset::DataSet &Data, int RowCount, int Fixed)
+                                       const dataset::DataSet &Input, int RowCount, int Fixed)
 {
+    const int columns = Fixed + int(SubHeaders.size());
+    dataset::DataSet Data;
+    if (Input.fieldCount() <= columns) {
+        Data = Input;
+    } else {
+        for (int c = 0; c < columns; ++c)
+            Data.addField(Input.field(c).name, Input.field(c).type, Input.field(c).size);
+        for (int r = 0; r < Input.rowCount(); ++r) {
+            QVariantList row;
+            for (int c = 0; c < columns; ++c)
+                row << Input.value(r, c);
+            Data.appendRow(row);
+        }
+    }
     if (m_pptMode) {
         SendLayoutToPpt(Title, FixedAndGroupsHeader(Headers, SubHeaders, Fixed), Data);
         return;

@@ -4,6 +4,7 @@
 #include "output/report_output.h"
 #include "output/report_viewer.h"
 #include "output/word_writer.h"
+#include "budget/budget_values.h"
 #include "report/chapter_frame.h"
 #include "report/items_cash_flow.h"
 #include "report/items_profit.h"
@@ -374,7 +375,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
             walked = true;
         } else if (IsWholeReport(kind)) {
             if (kind == TReportKind::MainBudget)
-                CacheGroupBudgets(snapshotCompanies, ctx.CumulativeMode);
+                CacheBudgetSnapshots(snapshotCompanies, ctx.CumulativeMode);
             writer->BeginDocument(run.DocumentTitle, kindText);
             RunWholeReport(run);
         } else {

@@ -2,12 +2,14 @@
 
 #include "factor/analysis_objects.h"
 #include "factor/factor_periods.h"
-#include "output/word_writer.h"
+#include "output/forms/word_settings.h"
 #include "platform/message_box.h"
 #include "shell/current_user.h"
+#include "shell/forms/analysis_form_parts.h"
 #include "shell/forms/check_list.h"
 #include "shell/forms/guarded_call.h"
 #include "shell/forms/office_settings.h"
+#include "shell/forms/text_grid.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -35,7 +37,6 @@ using platform::MsgIcon;
 namespace {
 
 const QString kNoticeCaption = QStringLiteral("提示窗");
-const QStringList kUnitLabels{QStringLiteral("元"), QStringLiteral("千元"), QStringLiteral("万元"), QStringLiteral("亿元")};
 
 int &pageIndex()
 {
@@ -43,28 +44,11 @@ int &pageIndex()
     return index;
 }
 
-QPushButton *analysisButton(const char *Name, const QString &Caption, QWidget *Parent)
-{
-    auto *b = new QPushButton(Caption, Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QListWidget *checkList(const char *Name, QWidget *Parent)
 {
     auto *list = new QListWidget(Parent);
     list->setObjectName(QString::fromLatin1(Name));
     return list;
-}
-
-QWidget *outputTab(QWidget *Content, QCheckBox *Output)
-{
-    auto *tab = new QWidget;
-    auto *layout = new QVBoxLayout(tab);
-    layout->addWidget(Content, 1);
-    layout->addWidget(Output);
-    return tab;
 }
 
 } // namespace
@@ -101,24 +85,15 @@ FactorAnalysisDialog::FactorAnalysisDialog(int Mode, const QStringList &Years, Q
     clbox = checkList("clbox", GroupBox3);
     clbox->setEnabled(false);
     (new QVBoxLayout(GroupBox3))->addWidget(clbox);
-    auto *ck_button = analysisButton("ck_button", QStringLiteral("添加 >>"), this);
-    auto *BitBtn1 = analysisButton("BitBtn1", QStringLiteral("<< 删除"), this);
+    auto *ck_button = AnalysisFormButton("ck_button", QStringLiteral("添加 >>"), this);
+    auto *BitBtn1 = AnalysisFormButton("BitBtn1", QStringLiteral("<< 删除"), this);
     auto *GroupBox4 = new QGroupBox(QStringLiteral("比较时间"), this);
     lsbox = checkList("lsbox", GroupBox4);
     lsbox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     (new QVBoxLayout(GroupBox4))->addWidget(lsbox);
 
-    auto *RadioGroup1 = new QGroupBox(QStringLiteral("单位"), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     m_units = new QButtonGroup(this);
-    auto *unitLayout = new QHBoxLayout(RadioGroup1);
-    for (int i = 0; i < kUnitLabels.size(); ++i) {
-        auto *radio = new QRadioButton(kUnitLabels.at(i), RadioGroup1);
-        radio->setObjectName(QStringLiteral("RadioGroup1_%1").arg(i));
-        m_units->addButton(radio, i);
-        unitLayout->addWidget(radio);
-    }
-    m_units->button(0)->setChecked(true);
+    QGroupBox *RadioGroup1 = MoneyUnitGroup(this, m_units);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -139,26 +114,19 @@ FactorAnalysisDialog::FactorAnalysisDialog(int Mode, const QStringList &Years, Q
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox3 = new QCheckBox(QStringLiteral("输出"));
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    for (QCheckBox *c : {CheckBox1, CheckBox2, CheckBox3})
-        c->setChecked(true);
-    const auto tab = [this](QWidget *Content, QCheckBox *Output, const char *Name, const QString &Caption) {
-        QWidget *page = outputTab(Content, Output);
-        page->setObjectName(QString::fromLatin1(Name));
-        PageControl1->addTab(page, Caption);
-    };
-    tab(Memo1, CheckBox1, "TabSheet1", QStringLiteral("分析文字"));
-    tab(Panel1, CheckBox2, "TabSheet2", QStringLiteral("分析图"));
-    tab(StringGrid1, CheckBox3, "TabSheet3", QStringLiteral("分析表"));
+    AddOutputTab(PageControl1, Memo1, CheckBox1, "TabSheet1", QStringLiteral("分析文字"));
+    AddOutputTab(PageControl1, Panel1, CheckBox2, "TabSheet2", QStringLiteral("分析图"));
+    AddOutputTab(PageControl1, StringGrid1, CheckBox3, "TabSheet3", QStringLiteral("分析表"));
     PageControl1->setCurrentIndex(1);
 
-    auto *BitBtn2 = analysisButton("BitBtn2", QStringLiteral("预览"), this);
-    BitBtn3 = analysisButton("BitBtn3", QStringLiteral("上一个"), this);
-    BitBtn4 = analysisButton("BitBtn4", QStringLiteral("下一个"), this);
+    auto *BitBtn2 = AnalysisFormButton("BitBtn2", QStringLiteral("预览"), this);
+    BitBtn3 = AnalysisFormButton("BitBtn3", QStringLiteral("上一个"), this);
+    BitBtn4 = AnalysisFormButton("BitBtn4", QStringLiteral("下一个"), this);
     BitBtn3->setEnabled(false);
     BitBtn4->setEnabled(false);
-    auto *BitBtn5 = analysisButton("BitBtn5", QStringLiteral("输出word"), this);
-    auto *BitBtn7 = analysisButton("BitBtn7", QStringLiteral("保存"), this);
-    auto *BitBtn6 = analysisButton("BitBtn6", QStringLiteral("返回"), this);
+    auto *BitBtn5 = AnalysisFormButton("BitBtn5", QStringLiteral("输出word"), this);
+    auto *BitBtn7 = AnalysisFormButton("BitBtn7", QStringLiteral("保存"), this);
+    auto *BitBtn6 = AnalysisFormButton("BitBtn6", QStringLiteral("返回"), this);
 
     auto *periods = new QGridLayout;
     periods->addWidget(GroupBox1, 0, 0, 1, 2);
@@ -260,7 +228,7 @@ TFactorPart FactorAnalysisDialog::currentPart() const
 bool FactorAnalysisDialog::analyse()
 {
     TAnalysisContext &ctx = analysisContext();
-    ctx.SetMoneyUnit(kUnitLabels.at(unitIndex()));
+    ctx.SetMoneyUnit(MoneyUnitLabels().at(unitIndex()));
     QTreeWidgetItem *node = tw_Source->currentItem();
     if (!node) {
         platform::showMessage(QStringLiteral("请选择分析对象"), kNoticeCaption, MsgIcon::Error, MsgButton::Ok,
@@ -320,25 +288,9 @@ void FactorAnalysisDialog::showView(const TFactorView &View, TFactorPart Part)
     case TFactorPart::Chart:
         Panel1->setPixmap(QPixmap::fromImage(View.Picture));
         break;
-    case TFactorPart::Table: {
-        const Tbiao &grid = View.Grid;
-        StringGrid1->clear();
-        StringGrid1->setRowCount(int(grid.size()));
-        StringGrid1->setColumnCount(grid.isEmpty() ? 0 : int(grid.first().size()));
-        for (int r = 0; r < grid.size(); ++r) {
-            for (int c = 0; c < grid.at(r).size(); ++c) {
-                const QString text = grid.at(r).at(c);
-                auto *item = new QTableWidgetItem(text);
-                item->setTextAlignment(r == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
-                StringGrid1->setItem(r, c, item);
-                // A column grows to its longest text, up to 300 pixels.
-                const int width = std::min(6 * int(text.size()) + 10, 300);
-                if (StringGrid1->columnWidth(c) < width)
-                    StringGrid1->setColumnWidth(c, width);
-            }
-        }
+    case TFactorPart::Table:
+        ShowTextGrid(StringGrid1, View.Grid);
         break;
-    }
     }
 }
 
@@ -371,13 +323,7 @@ void FactorAnalysisDialog::writeWordReport()
     RunGuarded(this, [&] {
         if (!analyse())
             return;
-        TWordWriterSettings settings;
-        settings.Soft = Office.Soft;
-        settings.Word = Office.Word;
-        settings.ShowMessage = [this](const QString &Text, const QString &Caption) {
-            platform::showMessage(Text, Caption, MsgIcon::Question, MsgButton::Ok, MsgButton::Ok, this);
-        };
-        TOutputWord word(settings);
+        TOutputWord word(FormWordSettings(this));
         // Without an office suite the writer has said so and writes nothing.
         if (!word.HasApplication())
             return;

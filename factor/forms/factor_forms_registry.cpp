@@ -3,25 +3,8 @@
 #include "factor/forms/factor_analysis_dialog.h"
 #include "factor/forms/object_definition_dialog.h"
 #include "factor/forms/price_quantity_dialog.h"
+#include "shell/forms/check_list.h"
 #include "shell/forms/hand_overs.h"
-
-#include <QListWidget>
-#include <QTreeWidget>
-
-namespace {
-
-// The items of the main window's year list.
-QStringList windowYears(const QWidget *Owner)
-{
-    QStringList years;
-    const auto *list = Owner ? Owner->findChild<QListWidget *>(QStringLiteral("cybox")) : nullptr;
-    if (list)
-        for (int i = 0; i < list->count(); ++i)
-            years << list->item(i)->text();
-    return years;
-}
-
-} // namespace
 
 void RegisterFactorForms()
 {
@@ -32,7 +15,7 @@ void RegisterFactorForms()
                          form.exec();
                      }));
     RegisterHandOver(QStringLiteral("Tfrm_yinsu"), OneAtATime([](THandOverCall &call) {
-                         FactorAnalysisDialog form(call.Mode, windowYears(call.Owner), call.Owner);
+                         FactorAnalysisDialog form(call.Mode, MainWindowYears(call.Owner), call.Owner);
                          if (!call.Caption.isEmpty())
                              form.setWindowTitle(call.Caption);
                          form.exec();

@@ -42,25 +42,6 @@ void definitionMessage(QWidget *parent, const QString &text, MsgIcon icon)
     platform::showMessage(text, kCaption, icon, MsgButton::Ok, MsgButton::Ok, parent);
 }
 
-// The item-list table of a node as the schema spells it; empty when it is none of them.
-QString knownListTable(const QString &Name)
-{
-    for (const appserver::TableDef &t : appserver::templateTables())
-        if (t.name.compare(Name, Qt::CaseInsensitive) == 0)
-            return t.name;
-    return QString();
-}
-
-// The item trees of the detail tables, read per company.
-bool isCompanyItemTree(const QString &ListTable)
-{
-    static const QStringList trees{QStringLiteral("Db_YingYeFY_list"), QStringLiteral("Db_GuanLiFY_list"),
-                                   QStringLiteral("db_lirf_list"),     QStringLiteral("Db_CaiWuFY_list"),
-                                   QStringLiteral("db_common_list"),   QStringLiteral("db_shouru_list"),
-                                   QStringLiteral("db_chengben_list")};
-    return trees.contains(ListTable, Qt::CaseInsensitive);
-}
-
 // Product lists, whose operands carry the property code 000000.
 bool isProductList(const QString &ListTable)
 {
@@ -254,21 +235,13 @@ void ObjectDefinitionDialog::tableChosen(QTreeWidgetItem *Node)
                                            "where (userid = ? or userid = '0') order by fd_code"),
                             {user});
         break;
-    case TableNode: {
-        const QString company = analysisContext().CurCorpCode;
-        const QString list = knownListTable(Node->data(0, ListRole).toString());
-        if (Node->data(0, TableNameRole).toString() == kSpecialItemsCaption)
-            rows = Tdm::OpenSQL(QStringLiteral("select fd_code, fd_name from variantlist where fd_comcode = ? "
-                                               "order by id"),
-                                {company});
-        else if (isCompanyItemTree(list))
-            rows = Tdm::OpenSQL(QStringLiteral("select fd_code, fd_name from %1 where fd_comcode = ? order by id")
-                                    .arg(list),
-                                {company});
-        else if (!list.isEmpty())
-            rows = Tdm::OpenSQL(QStringLiteral("select itemid, itemname from %1 order by id").arg(list));
-        break;
-    }
+    case TableNode:
+        for (const TTableItem &t : DataTableItems(Node->data(0, TableNameRole).toString(),
+                                                  Node->data(0, ListRole).toString(), analysisContext().CurCorpCode)) {
+            auto *item = new QTreeWidgetItem(tw_Source, {t.Name});
+            item->setData(0, CodeRole, t.Code);
+        }
+        return;
     default:
         return;
     }

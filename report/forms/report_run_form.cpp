@@ -7,6 +7,8 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "report/advisory_chapters.h"
+#include "report/budget_detail_chapters.h"
+#include "report/budget_report.h"
 #include "report/conclusion_report.h"
 #include "report/detail_chapters.h"
 #include "report/expense_chapters.h"
@@ -167,6 +169,8 @@ void RegisterReportForms()
 {
     RegisterHandOver(QStringLiteral("TForm1.BitBtn2Click"), RunReportFromWindow);
     RegisterConclusionReport();
+    RegisterBudgetReport();
+    RegisterBudgetDetailChapters();
     RegisterDetailChapters();
     RegisterExpenseChapters(HostExpenseCharts());
     RegisterViewReport();

@@ -32,3 +32,11 @@ inline QStringList TickedTexts(const QListWidget *List)
             entries << List->item(i)->text();
     return entries;
 }
+
+// The years of the main window's year list (its check list "cybox"), which the analysis forms
+// offer; none without a main window.
+inline QStringList MainWindowYears(const QWidget *MainWindow)
+{
+    const auto *list = MainWindow ? MainWindow->findChild<QListWidget *>(QStringLiteral("cybox")) : nullptr;
+    return list ? ListTexts(list) : QStringList();
+}

@@ -126,11 +126,14 @@ TEST_P(SnapshotTest, BudgetTablesReadTheBudgetSnapshot)
     CacheGroupStatements({QStringLiteral("001")}, false);
     // Before any budget snapshot exists, a budget table is a file error.
     EXPECT_THROW(value("db_liry", "2010", "001", "401003"), dataset::FileError);
-    EXPECT_THROW(value("db_liryc", "2010", "001", "401003"), dataset::FileError);
+    EXPECT_EQ(value("db_liryc", "2010", "001", "401003"), 0);
 
     CacheGroupBudgets({QStringLiteral("001")}, false);
     EXPECT_EQ(value("db_liry", "2010", "001", "401003"), 100);
-    EXPECT_EQ(value("DB_LIRYC", "2010", "001", "401003"), 100);
+    // The cumulative budget is a table of its own, read by table once the run has cached it.
+    EXPECT_EQ(value("DB_LIRYC", "2010", "001", "401003"), 0);
+    CacheTableStatements({QStringLiteral("001")}, false, {QStringLiteral("db_liryc")});
+    EXPECT_EQ(value("DB_LIRYC", "2010", "001", "401003"), 555);
     EXPECT_EQ(value("db_zichy", "2010", "001", "100100"), 300);
     EXPECT_EQ(value("db_lir", "2010", "001", "401003"), 80);
 }

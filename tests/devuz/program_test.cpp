@@ -54,7 +54,7 @@ TEST(DevUzSettings, DefaultsAndTheHandedOverCompany)
     corps.addField(QStringLiteral("id"), dataset::FieldType::Integer);
     corps.addField(QStringLiteral("corpcode"), dataset::FieldType::String);
     corps.addField(QStringLiteral("CorpName"), dataset::FieldType::String);
-    corps.appendRow({7, QStringLiteral("R001"), QStringLiteral("甲公司")});
+    corps.appendRow({7, QStringLiteral("100001"), QStringLiteral("甲公司")});
     corps.appendRow({12, QStringLiteral("100001"), QStringLiteral("华信机械有限公司")});
     // Found whatever the case of the file's name.
     corps.saveToFile(home.filePath(QStringLiteral("CORPS.cds")));

@@ -347,8 +347,8 @@ TEST_P(StatementImportTest, RecordFileIsCreatedWhenMissingAndTheMatchTableComesW
 
     m_db->rewindAndRestart(9);
     db().execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName) values (?, ?, ?, ?)"),
-                 {QStringLiteral("R001"), QStringLiteral("营业收入"), QString(), QStringLiteral("db_lir")});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where Id = 'R001'")), 1);
+                 {QStringLiteral("100001"), QStringLiteral("营业收入"), QString(), QStringLiteral("db_lir")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where Id = '100001'")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -28,7 +28,7 @@ protected:
         corps.addField(QStringLiteral("id"), dataset::FieldType::Integer);
         corps.addField(QStringLiteral("corpcode"), dataset::FieldType::String);
         corps.addField(QStringLiteral("corpname"), dataset::FieldType::String);
-        corps.appendRow({5, QStringLiteral("R001"), QStringLiteral("甲公司")});
+        corps.appendRow({5, QStringLiteral("100001"), QStringLiteral("甲公司")});
         corps.appendRow({kCorpId, QStringLiteral("100001"), QStringLiteral("华信机械有限公司")});
         corps.saveToFile(platform::homePath(QStringLiteral("Corps.cds")));
     }

@@ -2,6 +2,8 @@
 #include "navigation_fixture.h"
 
 #include "platform/home_folder.h"
+#include "platform/ini_file.h"
+#include "shell/forms/app_globals.h"
 #include "platform/message_box.h"
 #include "shell/company_tree.h"
 
@@ -293,3 +295,46 @@ TEST_P(NavigationTest, NavigatorSectionsFillTheListAndDockAroundIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NavigationTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// setup.scf [edition] all = 1: every entry an edition hides is shown, with a right the administrator
+// holds; an entry with nothing behind it stays greyed. Without the switch the entries stay hidden.
+TEST_P(NavigationTest, EditionSwitchShowsTheHiddenEntriesWithTheirRights)
+{
+    const auto held = [](const char *component) {
+        return Tdm::OpenSQL(QStringLiteral("select count(*) from UserRight u, \"right\" r where u.rightid = r.id "
+                                           "and u.userid = 'admin' and r.ComponentName = ?"),
+                            {QString::fromLatin1(component)})
+            .asInteger(0, 0);
+    };
+    platform::MessageRecorder messages;
+    login("1", 0, 1, 1, 0);
+    {
+        MainWindow w;
+        w.show();
+        EXPECT_FALSE(entry(w, "mnuMergeData")->isVisible());
+    }
+    EXPECT_EQ(held("mnuMergeData"), 0);
+
+    platform::IniFile(SetupFilePath).writeString(QStringLiteral("edition"), QStringLiteral("all"), QStringLiteral("1"));
+    InitProgramGlobals();
+    QList<THandOverCall> &merges = record(QStringLiteral("TFrm_sum_data"));
+    {
+        MainWindow w;
+        w.show();
+        for (const char *name : {"mnuNewChildCompany", "mnuMergeData", "mnuPerformanceEvaluation", "N137", "mnuAddIndustry"})
+            EXPECT_TRUE(entry(w, name)->isVisible()) << name;
+        EXPECT_EQ(held("mnuMergeData"), 1);
+        EXPECT_FALSE(entry(w, "mnuAddIndustry")->isEnabled());
+        QAction *merge = entry(w, "mnuMergeData");
+        ASSERT_TRUE(merge->isEnabled());
+        merge->trigger();
+        EXPECT_EQ(merges.size(), 1);
+    }
+    {
+        MainWindow again;   // a second start adds no second right
+        again.show();
+    }
+    EXPECT_EQ(held("mnuMergeData"), 1);
+    platform::IniFile(SetupFilePath).writeString(QStringLiteral("edition"), QStringLiteral("all"), QString());
+    InitProgramGlobals();
+}

@@ -1,0 +1,289 @@
+#include "budget/budget_charts.h"
+
+#include "analysis/number_format.h"
+#include "budget/budget_values.h"
+
+#include <cstdio>
+
+namespace {
+
+TChartRequest barRequest(const TParam &Data, const QString &Title, const QStringList &Labels)
+{
+    TChartRequest r;
+    r.Title = Title;
+    r.Data = {Data};
+    r.Kind = 1;
+    r.SeriesNames = {QStringLiteral("aaa")};
+    r.Labels = Labels;
+    r.CylinderBars = true;
+    r.ShowPointers = true;
+    return r;
+}
+
+
+QString chartTitle(const char *Name, const TAnalysisContext &Context)
+{
+    return Context.PeriodLabels[0] + QString::fromUtf8(Name);
+}
+
+QImage balanceChart(const QString &Title, const QString &Code, TAnalysisContext &Context)
+{
+    TYs ys = AnalysisPeriodYs(Code, false, Context);
+    const TParam values{ChartFigure(ys.GetActual(), Context), ChartFigure(ys.GetPriorYearValue(), Context),
+                        ChartFigure(ys.GetBudgetValue(), Context)};
+    return ShowBalanceBudgetChart(values, Title);
+}
+
+QImage profitChart(const char *Name, const QStringList &Codes, const QList<int> &Signs, TAnalysisContext &Context)
+{
+    return ShowProfitBudgetChart(ProfitBudgetFigures(Codes, Signs, Context), chartTitle(Name, Context));
+}
+
+QImage oneItemProfitChart(const char *Name, const char *Code, TAnalysisContext &Context)
+{
+    return profitChart(Name, {QLatin1String(Code)}, {1}, Context);
+}
+
+const QStringList CurrentLiabilityPatterns{"211___", "212___", "213___", "214___"};
+const QStringList LiabilityPatterns{"211___", "212___", "213___", "214___", "221___",
+                                    "222___", "223___", "228___", "231___"};
+
+} // namespace
+
+double ChartFigure(long double Value, const TAnalysisContext &Context)
+{
+    return RoundedToCents(ToDisplayUnit(double(Value), Context.Numbers()));
+}
+
+double RoundedToCents(double Value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", Value);
+    return QString::fromLatin1(text).toDouble();
+}
+
+double RoundedWithNumberFormat(double Value, const TAnalysisContext &Context)
+{
+    const QByteArray format = Context.NumberFormat.isEmpty() ? QByteArrayLiteral("%.2f") : Context.NumberFormat.toLatin1();
+    return QString::asprintf(format.constData(), Value).trimmed().toDouble();
+}
+
+TChartRequest CompositionChartRequest(const TParam &Data, const QString &Title, const QStringList &Labels)
+{
+    TChartRequest r;
+    r.Title = Title;
+    r.Data = {Data};
+    r.Kind = 5;
+    r.SeriesNames = {QStringLiteral("aaa")};
+    r.Labels = Labels;
+    return r;
+}
+
+TChartRequest BalanceBudgetChartRequest(const TParam &Data, const QString &Title)
+{
+    return barRequest(Data, Title, {QStringLiteral("期末数"), QStringLiteral("期初数"), QStringLiteral("预算数")});
+}
+
+TChartRequest ProfitBudgetChartRequest(const TParam &Data, const QString &Title)
+{
+    QStringList labels{QStringLiteral("本期实际"), QStringLiteral("本期预算"), QStringLiteral("上年同期")};
+    if (Data.size() == 6)
+        labels << QStringLiteral("本期累计") << QStringLiteral("上年同期累计") << QStringLiteral("年预算");
+    return barRequest(Data, Title, labels);
+}
+
+TChartRequest CumulativeBudgetChartRequest(const TParam &Data, const QString &Title)
+{
+    return barRequest(Data, Title,
+                      {QStringLiteral("本期累计"), QStringLiteral("上年同期累计"), QStringLiteral("年预算"),
+                       QStringLiteral("累计预算")});
+}
+
+QImage ShowCompositionChart(const TParam &Data, const QString &Title, const QStringList &Labels)
+{
+    return DrawRequestedChart(CompositionChartRequest(Data, Title, Labels));
+}
+
+QImage ShowBalanceBudgetChart(const TParam &Data, const QString &Title)
+{
+    return DrawRequestedChart(BalanceBudgetChartRequest(Data, Title));
+}
+
+QImage ShowProfitBudgetChart(const TParam &Data, const QString &Title)
+{
+    return DrawRequestedChart(ProfitBudgetChartRequest(Data, Title));
+}
+
+QImage ShowCumulativeBudgetChart(const TParam &Data, const QString &Title)
+{
+    return DrawRequestedChart(CumulativeBudgetChartRequest(Data, Title));
+}
+
+TChartRequest GroupCompositionRequest(const QString &ChartName, const QStringList &Patterns, const QString &TotalCode,
+                                      TAnalysisContext &Context)
+{
+    const TGetChildItem items = RankGroupAgainstYearStart(Patterns, Context);
+    int named = 0;
+    for (const QString &name : items.Names)
+        named += name.isEmpty() ? 0 : 1;
+    const int j = std::min(named, 5);
+    const std::vector<double> current(items.FirstValues.begin(), items.FirstValues.end());
+    TParam values;
+    QStringList labels;
+    double sum = 0;
+    for (const int slot : PickLargest(current, j, false)) {
+        const double v = ChartFigure(items.FirstValues[size_t(slot)], Context);
+        labels << items.Names[size_t(slot)];
+        values << v;
+        sum += v;
+    }
+    if (j == 5) {
+        TYs ys = AnalysisPeriodYs(TotalCode, false, Context);
+        const double rest = ToDisplayUnit(double(ys.GetActual()), Context.Numbers()) - sum;
+        if (rest != 0) {
+            labels << QStringLiteral("其它");
+            values << RoundedToCents(rest);
+        } else {
+            labels << QString();
+            values << 0;
+        }
+    }
+    return CompositionChartRequest(values, Context.PeriodLabels[0] + ChartName, labels);
+}
+
+TParam ProfitBudgetFigures(const QStringList &Codes, const QList<int> &Signs, TAnalysisContext &Context)
+{
+    long double c = 0, b = 0, l = 0, k = 0, kl = 0, ab = 0;
+    TYs ys = AnalysisPeriodYs(Codes.value(0), false, Context);
+    for (int i = 0; i < Codes.size(); ++i) {
+        ys.SetCode(Codes[i]);
+        const int sign = Signs.value(i, 1);
+        c += sign * ys.GetActual();
+        b += sign * ys.GetBudgetValue();
+        l += sign * ys.GetLastYearActual();
+        k += sign * ys.GetCumulative();
+        kl += sign * ys.GetLastYearCumulative();
+        ab += sign * ys.GetAnnualBudget();
+    }
+    TParam out;
+    for (long double v : {c, b, l, k, kl, ab})
+        out << ChartFigure(v, Context);
+    return out;
+}
+
+QImage OwnersEquityChart(TAnalysisContext &Context)
+{
+    TYs ys = AnalysisPeriodYs(QStringLiteral("320100"), false, Context);
+    TChartRequest r = barRequest({ChartFigure(ys.GetPriorYearValue(), Context), ChartFigure(ys.GetActual(), Context)},
+                                 chartTitle("所有者权益增减变化图", Context),
+                                 {QStringLiteral("年初数"), QStringLiteral("期末数")});
+    return DrawRequestedChart(r);
+}
+
+QImage CurrentAssetsCompositionChart(TAnalysisContext &Context)
+{
+    return DrawRequestedChart(
+        GroupCompositionRequest(QStringLiteral("流动资产构成图"), {QStringLiteral("11_0__")}, QStringLiteral("110100"), Context));
+}
+
+QImage AssetsCompositionChart(TAnalysisContext &Context)
+{
+    TYs ys = AnalysisPeriodYs(QStringLiteral("110100"), false, Context);
+    TParam values;
+    for (const char *code : {"110100", "131903", "100100-110100-131903"}) {
+        ys.SetCode(QLatin1String(code));
+        values << ChartFigure(ys.GetActual(), Context);
+    }
+    return ShowCompositionChart(values, chartTitle("资产构成图", Context),
+                                {QStringLiteral("流动资产"), QStringLiteral("固定资产"), QStringLiteral("其它")});
+}
+
+QImage CurrentLiabilitiesCompositionChart(TAnalysisContext &Context)
+{
+    return DrawRequestedChart(
+        GroupCompositionRequest(QStringLiteral("流动负债构成图"), CurrentLiabilityPatterns, QStringLiteral("210100"), Context));
+}
+
+QImage DebtStructureChart(TAnalysisContext &Context)
+{
+    return DrawRequestedChart(
+        GroupCompositionRequest(QStringLiteral("债务结构图"), LiabilityPatterns, QStringLiteral("200100"), Context));
+}
+
+QImage InventoryChart(TAnalysisContext &Context)
+{
+    return balanceChart(chartTitle("存货对比图", Context), QStringLiteral("115001"), Context);
+}
+
+QImage OtherReceivablesChart(TAnalysisContext &Context)
+{
+    return balanceChart(chartTitle("其他应收款对比图", Context), QStringLiteral("113002"), Context);
+}
+
+QImage BalanceItemChart(const QString &TitleSuffix, const QString &Code, TAnalysisContext &Context)
+{
+    return balanceChart(Context.PeriodLabels[0] + TitleSuffix, Code, Context);
+}
+
+QImage OtherBusinessProfitChart(TAnalysisContext &Context)
+{
+    return oneItemProfitChart("其他业务利润对比图", "412001", Context);
+}
+
+QImage NetProfitChart(TAnalysisContext &Context)
+{
+    return oneItemProfitChart("净利润对比图", "440100", Context);
+}
+
+QImage RealisedProfitChart(TAnalysisContext &Context)
+{
+    return oneItemProfitChart("实现利润对比图", "430100", Context);
+}
+
+QImage OperatingProfitChart(TAnalysisContext &Context)
+{
+    return oneItemProfitChart("营业利润对比图", "420100", Context);
+}
+
+QImage GrossProfitChart(TAnalysisContext &Context)
+{
+    return profitChart("毛利对比图", {QStringLiteral("401003"), QStringLiteral("401504")}, {1, -1}, Context);
+}
+
+QImage SalesRevenueChart(TAnalysisContext &Context)
+{
+    return oneItemProfitChart("销售收入对比图", "401003", Context);
+}
+
+QImage TotalCostChart(TAnalysisContext &Context)
+{
+    return profitChart("成本费用总额对比图",
+                       {QStringLiteral("401504"), QStringLiteral("401505"), QStringLiteral("414506"),
+                        QStringLiteral("414502"), QStringLiteral("414593")},
+                       {1, 1, 1, 1, 1}, Context);
+}
+
+QImage OperatingCostChart(TAnalysisContext &Context)
+{
+    return oneItemProfitChart("营业成本对比图", "401504", Context);
+}
+
+QImage BusinessTaxChart(TAnalysisContext &Context)
+{
+    return oneItemProfitChart("营业税金及附加对比图", "401505", Context);
+}
+
+QImage SellingExpensesChart(TAnalysisContext &Context)
+{
+    return oneItemProfitChart("销售费用对比图", "414506", Context);
+}
+
+QImage AdministrativeExpensesChart(TAnalysisContext &Context)
+{
+    return oneItemProfitChart("管理费用对比图", "414502", Context);
+}
+
+QImage FinancialExpensesChart(TAnalysisContext &Context)
+{
+    return oneItemProfitChart("财务费用对比图", "414593", Context);
+}

@@ -1,0 +1,216 @@
+#include "budget/budget_objects.h"
+
+#include "analysis/delphi_format.h"
+#include "appserver/schema_def.h"
+#include "shell/data_module.h"
+
+#include <algorithm>
+
+namespace {
+
+BudgetValueKind valueKind(int Kind)
+{
+    return BudgetValueKind(std::clamp(Kind, 0, 7));
+}
+
+// The table an operand names: the text between "@" and "<".
+QString operandTable(const QString &Token)
+{
+    const qsizetype at = Token.indexOf(u'@');
+    if (at < 0)
+        return {};
+    const qsizetype lt = Token.indexOf(u'<', at + 1);
+    return Token.mid(at + 1, lt < 0 ? -1 : lt - at - 1);
+}
+
+QString firstCell(const QString &Sql, const QString &Code)
+{
+    const dataset::DataSet rows = Tdm::OpenSQL(Sql, {Code});
+    return rows.isEmpty() ? QString() : rows.asString(0, 0);
+}
+
+bool isStatementTable(const QString &Table)
+{
+    return appserver::statementTableNames().contains(Table, Qt::CaseInsensitive);
+}
+
+QString boolFlag(bool On)
+{
+    return On ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+void ShiftPeriodForValueKind(QString &Year, QString &PeriodField, int Kind)
+{
+    if (Kind == 2 || Kind == 3 || Kind == 7)
+        Year = YearBefore(Year);
+    if (Kind == 6 || Kind == 7)
+        PeriodField = QStringLiteral("fd_year");
+}
+
+void TableForValueKind(const QString &Table, int Kind, QString &Result)
+{
+    Result = TableForValueKind(Table, valueKind(Kind));
+}
+
+long double EvaluateBudgetObject(const QString &CodeOrFormula, const QString &Company, const QString &Year,
+                                 const QString &PeriodField, QString &ValuedFormula, int Kind,
+                                 TAnalysisContext &Context)
+{
+    QString year = Year;
+    QString field = PeriodField;
+    ShiftPeriodForValueKind(year, field, Kind);
+
+    ValuedFormula = ValueFormulaOperands(ObjectFormulaText(CodeOrFormula), [&](const QString &Token) -> long double {
+        const QString named = operandTable(Token);
+        QString table = named;
+        QString operand = Token;
+        if (!named.isEmpty()) {
+            TableForValueKind(named, Kind, table);
+            operand.replace(named, table);
+        }
+        // The balance sheet has no cumulative budget table (db_zichyc): that figure is 0 rather
+        // than an error that would leave the whole subject without figures.
+        if (table != named && !isStatementTable(table))
+            return 0;
+        return GetOperandValue(table, year, Company, operand, field, Context);
+    });
+    return EvaluateExpression(ValuedFormula);
+}
+
+QList<TTableInfo> ActualDataTables()
+{
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select fd_TableName, fd_Table, fd_TableID from db_tableName "
+                                    "where Edition = '1' and type = '0'"));
+    QList<TTableInfo> tables;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        tables << TTableInfo{rows.asString(r, 0), rows.asString(r, 1), rows.asString(r, 2)};
+    return tables;
+}
+
+QString BudgetSubjectGroupCaption(TBudgetSubjectKind Kind)
+{
+    switch (Kind) {
+    case TBudgetSubjectKind::Item:
+        return QStringLiteral("实际数表");
+    case TBudgetSubjectKind::CommonIndicator:
+        return QStringLiteral("常用指标");
+    case TBudgetSubjectKind::UserIndicator:
+        return QStringLiteral("自定义指标");
+    case TBudgetSubjectKind::Object:
+        return QStringLiteral("已定义分析对象");
+    }
+    return {};
+}
+
+QString BudgetSubjectToken(const TBudgetSubject &Subject)
+{
+    switch (Subject.Kind) {
+    case TBudgetSubjectKind::Item:
+        return Subject.Code + u'@' + Subject.Table.fd_Table + QStringLiteral("<basep>");
+    case TBudgetSubjectKind::CommonIndicator:
+        return Subject.Code + QStringLiteral("@db_YunSuan<basep>");
+    case TBudgetSubjectKind::UserIndicator:
+        return Subject.Code + QStringLiteral("@db_ZiDingY<basep>");
+    case TBudgetSubjectKind::Object:
+        return Subject.Code;
+    }
+    return {};
+}
+
+QString BudgetSubjectUnitSign(const TBudgetSubject &Subject)
+{
+    switch (Subject.Kind) {
+    case TBudgetSubjectKind::Item:
+        return QStringLiteral("￥");
+    case TBudgetSubjectKind::CommonIndicator:
+        return firstCell(QStringLiteral("select units from db_YunSuan where fd_Code = ?"), Subject.Code);
+    case TBudgetSubjectKind::UserIndicator:
+        return firstCell(QStringLiteral("select units from db_ZiDingY where fd_Code = ?"), Subject.Code);
+    case TBudgetSubjectKind::Object:
+        return firstCell(QStringLiteral("select units from db_ZiDingYiZT where fd_code = ?"), Subject.Code);
+    }
+    return {};
+}
+
+TBudgetObjectAnalysis EvaluateBudgetSubject(const TBudgetSubject &Subject, TAnalysisContext &Context)
+{
+    TBudgetObjectAnalysis a;
+    a.Subject = Subject;
+    a.UnitSign = BudgetSubjectUnitSign(Subject);
+    a.PeriodCount = std::clamp(Context.ComparePeriodCount, 0, TAnalysisContext::PeriodSlots);
+    Context.ComparePeriodCount = 8;
+
+    const QString company = Context.CurCorpCode;
+    const QString year = Context.PeriodYears[0];
+    const QString token = BudgetSubjectToken(Subject);
+    QString valued;
+
+    if (Subject.Kind == TBudgetSubjectKind::Object) {
+        QStringList formulas;
+        for (int k = 0; k < 8; ++k) {
+            EvaluateBudgetObject(token, company, year, Context.PeriodColumns[0], valued, k, Context);
+            // The factor table reads a valued formula behind a "0" of its own, so that a negative
+            // first value keeps its sign.
+            formulas << u'0' + valued;
+        }
+        BuildFactorTable(Subject.Name, a.UnitSign, Subject.DisplayFormula, formulas, a.Source);
+        for (int k = 0; k < 8; ++k)
+            a.Figures[size_t(k)] = double(FactorCell(a.Source, int(a.Source.size()) - 1, FactorValueColumn(k)));
+        return a;
+    }
+
+    for (int k = 0; k < 8; ++k)
+        a.Figures[size_t(k)] =
+            double(EvaluateBudgetObject(token, company, year, Context.PeriodColumns[0], valued, k, Context));
+    if (Subject.Kind != TBudgetSubjectKind::Item)
+        return a;
+
+    for (int m = 1; m <= 12; ++m)
+        for (int k = 0; k < 8; ++k)
+            a.Monthly[size_t(m - 1)][size_t(k)] = double(EvaluateBudgetObject(
+                token, company, year, QStringLiteral("fd_month%1").arg(m), valued, k, Context));
+
+    for (int i = 0; i < a.PeriodCount; ++i) {
+        QStringList row{Context.PeriodLabels[i], QStringLiteral("￥")};
+        for (int k = 0; k < 8; ++k)
+            row << FloatToStrGeneral(EvaluateBudgetObject(token, company, Context.PeriodYears[i],
+                                                          Context.PeriodColumns[i], valued, k, Context));
+        a.Source << row;
+    }
+    return a;
+}
+
+TBudgetAnalysisChoice BudgetAnalysisChoice(const TBudgetSubject &Subject, const QString &TypedName, int Units,
+                                           bool Table, bool Chart, bool Content)
+{
+    TBudgetAnalysisChoice c;
+    c.Name = TypedName.trimmed().isEmpty() ? BudgetSubjectGroupCaption(Subject.Kind) : TypedName.trimmed();
+    switch (Subject.Kind) {
+    case TBudgetSubjectKind::Item:
+        c.TableCode = Subject.Table.fd_TableID + u'&' + Subject.Table.fd_Table + u'$' + Subject.Code;
+        break;
+    case TBudgetSubjectKind::CommonIndicator:
+    case TBudgetSubjectKind::UserIndicator:
+        c.TableCode = Subject.Code;
+        break;
+    case TBudgetSubjectKind::Object:
+        break;
+    }
+    c.ContentCode = Subject.Code;
+    c.Units = Units;
+    c.Table = Table;
+    c.Chart = Chart;
+    c.Content = Content;
+    return c;
+}
+
+void SaveBudgetAnalysis(const TBudgetAnalysisChoice &Choice)
+{
+    Tdm::ExecSQL(QStringLiteral("insert into db_yszdydefine (fd_name, Fd_tablecode, contentcode, units, istable, "
+                                "ischart, iscontent) values (?, ?, ?, ?, ?, ?, ?)"),
+                 {Choice.Name, Choice.TableCode, Choice.ContentCode, QString::number(Choice.Units),
+                  boolFlag(Choice.Table), boolFlag(Choice.Chart), boolFlag(Choice.Content)});
+}

@@ -1,0 +1,215 @@
+#include "budget/budget_tables.h"
+
+#include "analysis/number_format.h"
+#include "budget/budget_values.h"
+#include "dataset/dataset.h"
+#include "output/report_writer.h"
+
+#include <cmath>
+
+namespace {
+
+struct TBudgetCells {
+    NumberSettings Numbers;
+    QString A(long double x) const { return FormatAmount(double(x), Numbers).trimmed(); }
+    QString P(long double x) const { return FormatPercent(double(x), Numbers).trimmed(); }
+    // Part / Base as a percentage, "N/A" without a base.
+    QString Rate(long double Part, long double Base) const
+    {
+        return Base == 0 ? QStringLiteral("N/A") : P(Part / Base * 100);
+    }
+};
+
+dataset::DataSet budgetTableData(int Fields)
+{
+    dataset::DataSet data;
+    for (int f = 0; f < Fields; ++f)
+        data.addField(QString(QChar(u'a' + f)), dataset::FieldType::String, 200);
+    return data;
+}
+
+void appendCells(dataset::DataSet &Data, const QStringList &Cells)
+{
+    QVariantList row;
+    for (const QString &c : Cells)
+        row << c;
+    Data.appendRow(row);
+}
+
+
+// A ranked group against the opening balance; with no item no table at all.
+void writeRankedTable(TReportWriter &Writer, const QString &Title, const QStringList &Patterns,
+                      const QStringList &SubHeaders, bool AbsoluteBase, TAnalysisContext &Context)
+{
+    const TGetChildItem items = RankGroupAgainstYearStart(Patterns, Context);
+    if (items.Count == 0)
+        return;
+    const TBudgetCells cells{Context.Numbers()};
+    dataset::DataSet data = budgetTableData(5);
+    for (int i = 0; i < items.Count; ++i) {
+        const double opening = items.SecondValues[size_t(i)];
+        const double base = AbsoluteBase ? std::fabs(opening) : opening;
+        const QString rate = opening == 0 || opening == EmptySlot
+                                 ? QStringLiteral("N/A")
+                                 : cells.P(items.Differences[size_t(i)] / base * 100);
+        appendCells(data, {items.Names[size_t(i)], cells.A(items.FirstValues[size_t(i)]), cells.A(opening),
+                           cells.A(items.Differences[size_t(i)]), rate});
+    }
+    Writer.AddChangeTable(Title, {QStringLiteral("项目名"), QStringLiteral("期末数"), QStringLiteral("与年初比")},
+                          SubHeaders, data, items.Count);
+}
+
+struct TNamedCode {
+    const char *Name;
+    const char *Code;
+};
+
+const TNamedCode ProfitRows[] = {
+    {"实现利润", "430100"}, {"营业利润", "420100"}, {"其他业务利润", "412001"}, {"销售收入", "401003"}};
+
+const TNamedCode CostItems[] = {
+    {"营业成本", "401504"}, {"营业税金及附加", "401505"}, {"销售费用", "414506"}, {"管理费用", "414502"}, {"财务费用", "414593"}};
+
+void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString &Group, const QStringList &SubHeaders,
+                      bool AgainstBudget, TAnalysisContext &Context)
+{
+    const TBudgetCells cells{Context.Numbers()};
+    dataset::DataSet data = budgetTableData(5);
+    TYs ys = AnalysisPeriodYs(QLatin1String(ProfitRows[0].Code), false, Context);
+    for (const TNamedCode &row : ProfitRows) {
+        ys.SetCode(QLatin1String(row.Code));
+        const long double c = ys.GetActual();
+        const long double base = AgainstBudget ? ys.GetBudget() : ys.GetLastYearActual();
+        appendCells(data, {QString::fromUtf8(row.Name), cells.A(c), cells.A(base), cells.A(c - base),
+                           cells.Rate(c - base, base)});
+    }
+    Writer.AddChangeTable(Title, {QStringLiteral("项目名"), QStringLiteral("本期实际"), Group}, SubHeaders, data, 4);
+}
+
+// The figures of one cost row.
+struct TCostFigures {
+    long double C = 0, B = 0, L = 0, AB = 0, K = 0;
+    TCostFigures &operator+=(const TCostFigures &o)
+    {
+        C += o.C;
+        B += o.B;
+        L += o.L;
+        AB += o.AB;
+        K += o.K;
+        return *this;
+    }
+};
+
+// The total row first, then the five items.
+QList<std::pair<QString, TCostFigures>> costRows(TAnalysisContext &Context)
+{
+    QList<std::pair<QString, TCostFigures>> rows{{QStringLiteral("成本费用总额"), {}}};
+    TYs ys = AnalysisPeriodYs(QLatin1String(CostItems[0].Code), false, Context);
+    for (const TNamedCode &item : CostItems) {
+        ys.SetCode(QLatin1String(item.Code));
+        TCostFigures f;
+        f.C = ys.GetActual();
+        f.B = ys.GetBudget();
+        f.L = ys.GetLastYearActual();
+        f.AB = ys.GetAnnualBudget();
+        f.K = ys.GetCumulative();
+        rows.first().second += f;
+        rows << std::pair{QString::fromUtf8(item.Name), f};
+    }
+    return rows;
+}
+
+} // namespace
+
+bool IsMonthColumn(const QString &Column)
+{
+    for (int m = 1; m <= 12; ++m)
+        if (Column.compare(QStringLiteral("fd_month%1").arg(m), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void WriteCurrentAssetsChangeTable(TReportWriter &Writer, TAnalysisContext &Context)
+{
+    writeRankedTable(Writer, QStringLiteral("流动资产增减变化情况表"), {QStringLiteral("11_0__")},
+                     {QStringLiteral("年初数"), QStringLiteral("增减额"), QStringLiteral("增减%")}, false, Context);
+}
+
+void WriteCurrentLiabilitiesChangeTable(TReportWriter &Writer, TAnalysisContext &Context)
+{
+    writeRankedTable(Writer, QStringLiteral("流动负债增减变化情况表"),
+                     {QStringLiteral("211___"), QStringLiteral("212___"), QStringLiteral("213___"), QStringLiteral("214___")},
+                     {QStringLiteral("年初数"), QStringLiteral("增减额"), QStringLiteral("增减%")}, true, Context);
+}
+
+void WriteLiabilitiesChangeTable(TReportWriter &Writer, TAnalysisContext &Context)
+{
+    writeRankedTable(Writer, QStringLiteral("负债增减变化情况表"),
+                     {QStringLiteral("211___"), QStringLiteral("212___"), QStringLiteral("213___"), QStringLiteral("214___"),
+                      QStringLiteral("221___"), QStringLiteral("222___"), QStringLiteral("223___"), QStringLiteral("228___"),
+                      QStringLiteral("231___")},
+                     {QStringLiteral("年初数"), QStringLiteral("差额"), QStringLiteral("差异率%")}, true, Context);
+}
+
+void WriteAssetsChangeTable(TReportWriter &Writer, TAnalysisContext &Context)
+{
+    static const TNamedCode rows[] = {
+        {"流动资产", "110100"}, {"固定资产", "131903"}, {"其它", "100100-110100-130100"}, {"总资产", "100100"}};
+    const TBudgetCells cells{Context.Numbers()};
+    dataset::DataSet data = budgetTableData(5);
+    TYs ys = AnalysisPeriodYs(QLatin1String(rows[0].Code), false, Context);
+    for (const TNamedCode &row : rows) {
+        ys.SetCode(QLatin1String(row.Code));
+        const long double c = ys.GetActual();
+        const long double s = ys.GetPriorYearValue();
+        appendCells(data, {QString::fromUtf8(row.Name), cells.A(c), cells.A(s), cells.A(c - s), cells.Rate(c - s, s)});
+    }
+    Writer.AddChangeTable(QStringLiteral("资产增减变化情况表"),
+                          {QStringLiteral("项目名"), QStringLiteral("期末数"), QStringLiteral("与年初比")},
+                          {QStringLiteral("年初数"), QStringLiteral("增减额"), QStringLiteral("增减％")}, data, 4);
+}
+
+void WriteProfitBudgetTable(TReportWriter &Writer, TAnalysisContext &Context)
+{
+    writeProfitTable(Writer, QStringLiteral("实现利润预算执行情况表（一）"), QStringLiteral("与同期预算比"),
+                     {QStringLiteral("同期预算"), QStringLiteral("差额"), QStringLiteral("差异率%")}, true, Context);
+}
+
+void WriteProfitYearOnYearTable(TReportWriter &Writer, TAnalysisContext &Context)
+{
+    writeProfitTable(Writer, QStringLiteral("实现利润同比变化情况表（二）"), QStringLiteral("与上年同期比"),
+                     {QStringLiteral("上年同期"), QStringLiteral("差额"), QStringLiteral("差异率%")}, false, Context);
+}
+
+void WriteCostBudgetTable(TReportWriter &Writer, TAnalysisContext &Context)
+{
+    const TBudgetCells cells{Context.Numbers()};
+    const QString unit = Context.MoneyUnitLabel();
+    dataset::DataSet data = budgetTableData(8);
+    const auto rows = costRows(Context);
+    for (const auto &[name, f] : rows)
+        appendCells(data, {name, unit, cells.A(f.C), cells.A(f.B), cells.A(f.C - f.B), cells.Rate(f.C - f.B, f.B),
+                           cells.A(f.AB), cells.Rate(f.K, f.AB)});
+    QStringList sub{QStringLiteral("本期预算"), QStringLiteral("差额"), QStringLiteral("差异率%")};
+    if (IsMonthColumn(Context.PeriodColumns[0]))
+        sub << QStringLiteral("本年预算") << QStringLiteral("累计完成%");
+    Writer.AddBudgetTable(QStringLiteral("成本费用预算执行情况表"),
+                          {QStringLiteral("项目名"), QStringLiteral("计量单位"), QStringLiteral("本期实际"),
+                           QStringLiteral("预算执行情况")},
+                          sub, data, int(rows.size()));
+}
+
+void WriteCostYearOnYearTable(TReportWriter &Writer, TAnalysisContext &Context)
+{
+    const TBudgetCells cells{Context.Numbers()};
+    const QString unit = Context.MoneyUnitLabel();
+    dataset::DataSet data = budgetTableData(6);
+    const auto rows = costRows(Context);
+    for (const auto &[name, f] : rows)
+        appendCells(data, {name, unit, cells.A(f.C), cells.A(f.L), cells.A(f.C - f.L), cells.Rate(f.C - f.L, f.L)});
+    Writer.AddBudgetTable(QStringLiteral("成本费用与上年同期对比表"),
+                          {QStringLiteral("项目名"), QStringLiteral("计量单位"), QStringLiteral("本期实际"),
+                           QStringLiteral("与上年同期比")},
+                          {QStringLiteral("上年同期"), QStringLiteral("增减额"), QStringLiteral("增减%")}, data,
+                          int(rows.size()));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The budget-execution tables of the main statements: the balance-sheet groups against the
+// opening balance, realised profit and costs against the budget and against last year. Every cell
+// is formatted text; the table goes to the run's writer (page or Word/PowerPoint alike).
+
+#include "analysis/analysis_context.h"
+
+class TReportWriter;
+
+void WriteCurrentAssetsChangeTable(TReportWriter &Writer, TAnalysisContext &Context = analysisContext());
+void WriteAssetsChangeTable(TReportWriter &Writer, TAnalysisContext &Context = analysisContext());
+void WriteCurrentLiabilitiesChangeTable(TReportWriter &Writer, TAnalysisContext &Context = analysisContext());
+void WriteLiabilitiesChangeTable(TReportWriter &Writer, TAnalysisContext &Context = analysisContext());
+void WriteProfitBudgetTable(TReportWriter &Writer, TAnalysisContext &Context = analysisContext());
+void WriteProfitYearOnYearTable(TReportWriter &Writer, TAnalysisContext &Context = analysisContext());
+void WriteCostBudgetTable(TReportWriter &Writer, TAnalysisContext &Context = analysisContext());
+void WriteCostYearOnYearTable(TReportWriter &Writer, TAnalysisContext &Context = analysisContext());
+
+// True for the month columns fd_month1..fd_month12 (any case).
+bool IsMonthColumn(const QString &Column);

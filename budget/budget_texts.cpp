@@ -1,0 +1,271 @@
+#include "budget/budget_texts.h"
+
+#include "analysis/delphi_format.h"
+#include "analysis/number_format.h"
+#include "budget/budget_values.h"
+#include "platform/codepage.h"
+
+#include <cmath>
+
+namespace {
+
+struct TBudgetWords {
+    NumberSettings Numbers;
+    QString Unit;
+    QString A(long double x) const { return FormatAmount(double(x), Numbers).trimmed() + Unit; }
+    QString P(long double x) const { return FormatPercent(double(x), Numbers).trimmed(); }
+};
+
+TBudgetWords budgetWords(const TAnalysisContext &Context)
+{
+    return {Context.Numbers(), Context.MoneyUnitLabel()};
+}
+
+// A ratio whose base is zero counts as 0.
+long double ratio(long double Part, long double Base)
+{
+    return Base == 0 ? 0 : Part / Base;
+}
+
+
+QString prefixOf(const TAnalysisContext &Context)
+{
+    return Context.PeriodLabels[0] + Context.CurCorpName;
+}
+
+// C against the period budget B ("当期预算"), nothing when B is 0.
+QString periodBudgetPhrase(long double C, long double B, const TBudgetWords &W)
+{
+    if (B == 0)
+        return {};
+    const long double r = (C - B) / std::fabs(B) * 100;
+    if (C > B)
+        return QStringLiteral("，较当期预算增加") + W.A(C - B) + QStringLiteral(",增加") + W.P(r);
+    if (C < B)
+        return QStringLiteral("，较当期预算减少") + W.A(B - C) + QStringLiteral(",减少") + W.P(std::fabs(r));
+    return QStringLiteral("，和当期预算相等");
+}
+
+// C against last year's L.
+QString lastYearPhrase(long double C, long double L, const TBudgetWords &W)
+{
+    const long double r = ratio(C - L, std::fabs(L)) * 100;
+    if (C > L) {
+        QString s = QStringLiteral("，同比增加") + W.A(C - L);
+        if (r > 0)
+            s += QStringLiteral(",增加") + W.P(r);
+        return s;
+    }
+    if (C < L) {
+        QString s = QStringLiteral("，同比减少") + W.A(L - C);
+        if (r < 0)
+            s += QStringLiteral(",减少") + W.P(std::fabs(r));
+        return s;
+    }
+    return QStringLiteral("，和上年同期相等");
+}
+
+QString marginPoints(long double d)
+{
+    return FormatFloat(QStringLiteral("#,##0.00"), d);
+}
+
+} // namespace
+
+bool LabelTakesCumulativeSentence(const QString &PeriodLabel)
+{
+    for (const char *part : {"01月", "上半年", "下半年", "季度"})
+        if (PeriodLabel.contains(QString::fromUtf8(part)))
+            return false;
+    return platform::toCp936(PeriodLabel).size() > 6;
+}
+
+QString DescribeTotalAssets(TAnalysisContext &Context)
+{
+    const TBudgetWords w = budgetWords(Context);
+    TYs ys = AnalysisPeriodYs(QStringLiteral("100100"), false, Context);
+    const auto sentence = [&](const QString &Name, const QString &Code) {
+        ys.SetCode(Code);
+        const long double c = ys.GetActual();
+        const long double s = ys.GetPriorYearValue();
+        QString text = Name + w.A(c);
+        if (s == c) {
+            text += QStringLiteral("，与年初持平。");
+        } else {
+            text += s > c ? QStringLiteral("，比年初减少") + w.A(s - c) : QStringLiteral("，比年初增加") + w.A(c - s);
+            if (s != 0)
+                text += (s > c ? QStringLiteral("，减少") : QStringLiteral("，增加")) + w.P(std::fabs((c - s) / s) * 100);
+            text += u'。';
+        }
+        return text;
+    };
+    return sentence(QStringLiteral("资产总额"), QStringLiteral("100100")) + QStringLiteral("其中")
+         + sentence(QStringLiteral("流动资产"), QStringLiteral("110100"))
+         + sentence(QStringLiteral("固定资产"), QStringLiteral("131903"));
+}
+
+QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisContext &Context)
+{
+    const TBudgetWords w = budgetWords(Context);
+    TYs ys = AnalysisPeriodYs(Code, false, Context);
+    const long double c = ys.GetActual();
+    const long double s = ys.GetPriorYearValue();
+    const long double r = ratio(c - s, std::fabs(s)) * 100;
+    QString phrase;
+    if (c > s) {
+        phrase = QStringLiteral("，比年初增加") + w.A(c - s);
+        if (r != 0)
+            phrase += QStringLiteral("，增加") + w.P(r);
+    } else if (c < s) {
+        phrase = QStringLiteral("，比年初减少") + w.A(s - c);
+        if (r != 0)
+            phrase += QStringLiteral("，减少") + w.P(std::fabs(r));
+    } else {
+        phrase = QStringLiteral("，和年初数相等");
+    }
+    return prefixOf(Context) + Name + u'为' + w.A(c) + phrase + u'。';
+}
+
+QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code, TAnalysisContext &Context)
+{
+    const TBudgetWords w = budgetWords(Context);
+    TYs ys = AnalysisPeriodYs(Code, false, Context);
+    const long double c = ys.GetActual();
+    const long double b = ys.GetBudgetValue();
+    const long double s = ys.GetPriorYearValue();
+    const long double ra = ratio(c - b, std::fabs(b)) * 100;
+    const long double rs = ratio(c - s, std::fabs(s)) * 100;
+    QString budget;
+    if (c > b) {
+        budget = QStringLiteral("，比预算增加") + w.A(c - b);
+        if (ra != 0)
+            budget += QStringLiteral("，增加") + w.P(ra);
+    } else if (c < b) {
+        budget = QStringLiteral("，比预算减少") + w.A(b - c);
+        if (ra != 0)
+            budget += QStringLiteral("，减少") + w.P(std::fabs(ra));
+    } else {
+        budget = QStringLiteral("，和预算数相等");
+    }
+    QString opening;
+    if (c > s) {
+        opening = QStringLiteral("比年初增加") + w.A(c - s);
+        if (rs != 0)
+            opening += QStringLiteral("，增加") + w.P(rs);
+    } else if (c < s) {
+        opening = QStringLiteral("比年初减少") + w.A(s - c);
+        if (rs != 0)
+            opening += QStringLiteral("，减少") + w.P(std::fabs(rs));
+    } else {
+        opening = QStringLiteral("和年初数相等");
+    }
+    return prefixOf(Context) + Name + u'为' + w.A(c) + budget + u'，' + opening + u'。';
+}
+
+QString DescribeFixedAssets(TAnalysisContext &Context)
+{
+    const TBudgetWords w = budgetWords(Context);
+    TYs ys = AnalysisPeriodYs(QStringLiteral("100100"), false, Context);
+    ys.SetCode(QStringLiteral("131904"));
+    const long double gross = ys.GetActual();
+    ys.SetCode(QStringLiteral("131502"));
+    const long double depreciation = ys.GetActual();
+    QString net = DescribeVsYearStart(QStringLiteral("固定资产净值"), QStringLiteral("131903"), Context);
+    const QString prefix = prefixOf(Context);
+    if (net.startsWith(prefix))
+        net.remove(0, prefix.size());
+    return prefix + QStringLiteral("固定资产原值") + w.A(gross) + u'。' + QStringLiteral("累计折旧") + w.A(depreciation)
+         + u'。' + net;
+}
+
+QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnalysisContext &Context)
+{
+    const TBudgetWords w = budgetWords(Context);
+    TYs ys = AnalysisPeriodYs(Code, false, Context);
+    const long double c = ys.GetActual();
+    const long double s = ys.GetPriorYearValue();
+    QString text = Name + w.A(std::fabs(c))
+                 + (c >= s ? QStringLiteral(" ，比年初增加") : QStringLiteral("，比年初减少")) + w.A(std::fabs(c - s))
+                 + u'。';
+    const QStringList patterns = Code == u"110100" ? QStringList{QStringLiteral("11_0__")}
+                                                   : QStringList{QStringLiteral("211___"), QStringLiteral("212___")};
+    const TGetChildItem items = RankGroupAgainstYearStart(patterns, Context);
+    QString rises, falls;
+    for (int i = 0; i < TGetChildItem::Slots; ++i) {
+        const QString &name = items.Names[size_t(i)];
+        const double d = items.Differences[size_t(i)];
+        if (name.isEmpty() || d == 0)
+            continue;
+        const QString share = u'占' + Name + w.P(ratio(items.FirstValues[size_t(i)], std::fabs(c)) * 100) + u'；';
+        if (d > 0)
+            rises += name + QStringLiteral("，比年初增加") + w.A(d) + u'，' + share;
+        else
+            falls += name + QStringLiteral("，比年初减少") + w.A(std::fabs(d)) + u'，' + share;
+    }
+    if (!rises.isEmpty())
+        text += QStringLiteral("其中主要增加项有：") + rises.chopped(1) + u'。';
+    if (!falls.isEmpty())
+        text += QStringLiteral("主要减少项有：") + falls.chopped(1) + u'。';
+    return text;
+}
+
+QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysisContext &Context)
+{
+    const TBudgetWords w = budgetWords(Context);
+    TYs ys = AnalysisPeriodYs(Code, false, Context);
+    const long double c = ys.GetActual();
+    const long double b = ys.GetBudget();
+    const long double ab = ys.GetAnnualBudget();
+    const long double l = ys.GetLastYearActual();
+
+    QString completion;
+    const long double k = ratio(c, ab) * 100;
+    if (k > 0 && Context.PeriodColumns[0] != u"fd_year")
+        completion = QStringLiteral(",完成年度预算的") + w.P(k);
+    QString text = prefixOf(Context) + Name + u'为' + w.A(c) + completion + periodBudgetPhrase(c, b, w)
+                 + lastYearPhrase(c, l, w) + u'。';
+
+    if (LabelTakesCumulativeSentence(Context.PeriodLabels[0]))
+        text += u'\r' + DescribeCumulativeBudget(Name, Code, Context) + u'。';
+
+    if (Name == u"毛利") {
+        ys.SetCode(QStringLiteral("401003"));
+        const long double rc = ys.GetActual();
+        const long double rb = ys.GetBudget();
+        const long double rl = ys.GetLastYearActual();
+        if (rc != 0) {
+            const long double m = c / rc * 100;
+            QString margin = QStringLiteral("    毛利率为") + w.P(m);
+            if (rb != 0) {
+                const long double d = m - b / rb * 100;
+                margin += d > 0   ? QStringLiteral("，比预算高 ") + marginPoints(d) + QStringLiteral(" 个百分点")
+                        : d == 0 ? QStringLiteral("，和预算相等")
+                                 : QStringLiteral("，比预算低 ") + marginPoints(std::fabs(d)) + QStringLiteral(" 个百分点");
+            }
+            if (rl != 0) {
+                const long double d = m - l / rl * 100;
+                margin += d > 0   ? QStringLiteral("，同比增加") + marginPoints(d) + QStringLiteral("个百分点")
+                        : d == 0 ? QStringLiteral("，同比相等")
+                                 : QStringLiteral("，同比减少") + marginPoints(std::fabs(d)) + QStringLiteral("个百分点");
+            }
+            text += u'\r' + margin + u'。';
+        }
+    }
+    return text;
+}
+
+QString DescribeCumulativeBudget(const QString &Name, const QString &Code, TAnalysisContext &Context)
+{
+    const TBudgetWords w = budgetWords(Context);
+    TYs ys = AnalysisPeriodYs(Code, true, Context);
+    const long double c = ys.GetActual();
+    const long double b = ys.GetBudget();
+    const long double l = ys.GetLastYearActual();
+    const long double ab = ys.GetAnnualBudget();
+    QString completion;
+    const long double k = ratio(c, ab) * 100;
+    if (k > 0)
+        completion = QStringLiteral(",完成年度预算的") + w.P(k);
+    return QStringLiteral("    至本期累计完成") + Name + w.A(c) + completion + periodBudgetPhrase(c, b, w)
+         + lastYearPhrase(c, l, w);
+}

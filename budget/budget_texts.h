@@ -1,0 +1,34 @@
+#pragma once
+
+// The budget-execution sentences of the main statements: a balance-sheet item against its opening
+// balance (年初) and budget, an income-statement item against its budgets and the same period of
+// last year, with the running-total sentence in monthly reports and the gross-margin sentence of
+// 毛利. Figures are read with TYs for the context's analysis period and company; amounts carry the
+// money unit. Sentences of one item are joined by a carriage return, which the writers show as a
+// line break inside the paragraph.
+
+#include "analysis/analysis_context.h"
+
+#include <QString>
+
+// 资产总额, 流动资产 and 固定资产 against the opening balance.
+QString DescribeTotalAssets(TAnalysisContext &Context = analysisContext());
+// One balance-sheet item against its opening balance.
+QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisContext &Context = analysisContext());
+// One balance-sheet item against its budget and its opening balance.
+QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code,
+                                     TAnalysisContext &Context = analysisContext());
+// Gross value, accumulated depreciation and net value of fixed assets.
+QString DescribeFixedAssets(TAnalysisContext &Context = analysisContext());
+// A group (110100 current assets, 210100 current liabilities) with the items that rose and fell.
+QString DescribeMainChangedItems(const QString &Name, const QString &Code,
+                                 TAnalysisContext &Context = analysisContext());
+// An income item or coded arithmetic of items against its budgets and last year.
+QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysisContext &Context = analysisContext());
+// The running-total sentence of an income item, without the closing "。".
+QString DescribeCumulativeBudget(const QString &Name, const QString &Code,
+                                 TAnalysisContext &Context = analysisContext());
+
+// True when a period label gets the running-total sentence: none of "01月", "上半年", "下半年",
+// "季度" in it and longer than six bytes in code page 936.
+bool LabelTakesCumulativeSentence(const QString &PeriodLabel);

@@ -1,0 +1,401 @@
+#include "budget/budget_values.h"
+
+#include "analysis/delphi_format.h"
+#include "analysis/indicator_formula.h"
+#include "analysis/item_values.h"
+#include "analysis/statement_snapshot.h"
+#include "shell/data_module.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// The tables of a statement family, by kind of figure.
+struct TBudgetTables {
+    QString Actual, Cumulative, Budget, CumulativeBudget;
+};
+
+// The families TYsMX knows, by base table in lower case.
+const TBudgetTables *familyTables(const QString &BaseTable)
+{
+    static const QList<std::pair<QString, TBudgetTables>> families{
+        {QStringLiteral("db_zich"), {"db_zich", "db_zich", "db_zichy", "db_zichy"}},
+        {QStringLiteral("db_lir"), {"db_lir", "db_lirc", "db_liry", "db_liryc"}},
+        {QStringLiteral("db_xianj"), {"db_xianj", "db_xianjc", "db_xianjy", ""}},
+        {QStringLiteral("db_lirf"), {"db_lirf", "db_lirfc", "db_lirfy", "db_lirfyc"}},
+        {QStringLiteral("db_caiwufy"), {"db_caiwufy", "db_caiwufyc", "db_caiwufyy", "db_caiwufyyc"}},
+        {QStringLiteral("db_guanlify"), {"db_guanlify", "db_guanlifyc", "db_guanlifyy", "db_guanlifyyc"}},
+        {QStringLiteral("db_yingyefy"), {"db_yingyefy", "db_yingyefyc", "db_yingyefyy", "db_yingyefyyc"}},
+        {QStringLiteral("db_common"), {"db_common", "db_commonc", "db_commony", "db_commonyc"}},
+        {QStringLiteral("db_chengben"), {"db_chengben", "db_chengbenc", "db_chengbeny", "db_chengbenyc"}},
+        {QStringLiteral("db_shouru"), {"db_shouru", "db_shouruc", "db_shouruy", "db_shouruyc"}},
+    };
+    const QString key = BaseTable.toLower();
+    for (const auto &f : families)
+        if (f.first == key)
+            return &f.second;
+    return nullptr;
+}
+
+// Every item token of a code reads the one table: as many table slots as the code has tokens, ten
+// at least.
+QStringList sameTableForEveryToken(const QString &Table, const QString &Code)
+{
+    const int tokens = int(SplitFormula(Code, false).size());
+    return QStringList(std::max(10, tokens), Table);
+}
+
+double cellValue(const dataset::DataSet &Data)
+{
+    if (Data.rowCount() == 0 || Data.isNull(0, 0))
+        return 0;
+    long double v = 0;
+    return TryStrToFloatDelphi(Data.asString(0, 0), v) ? double(v) : 0.0;
+}
+
+} // namespace
+
+QString TableForValueKind(const QString &Table, BudgetValueKind Kind)
+{
+    static const QStringList base{"Db_CaiWuFY", "Db_chengben", "Db_common", "Db_lirf", "Db_lir",
+                                  "Db_GuanLiFY", "Db_shouru", "Db_YingYeFY", "db_zich", "db_xianj"};
+    if (!base.contains(Table, Qt::CaseInsensitive))
+        return Table;
+    switch (Kind) {
+    case BudgetValueKind::Actual:
+    case BudgetValueKind::LastYear:
+    case BudgetValueKind::LastYearAnnual:
+        return Table;
+    case BudgetValueKind::Cumulative:
+    case BudgetValueKind::LastYearCumulative:
+        return Table == u"db_zich" ? Table : Table + u'c';
+    case BudgetValueKind::Budget:
+    case BudgetValueKind::AnnualBudget:
+        return Table + u'y';
+    case BudgetValueKind::CumulativeBudget:
+        return Table == u"db_xianj" ? Table : Table + QStringLiteral("yc");
+    }
+    return Table;
+}
+
+QString YearBefore(const QString &Year)
+{
+    return QString::number(StrToIntDelphi(Year) - 1);
+}
+
+// TYs
+
+TYs::TYs(const QString &Year, const QString &Company, const QString &Code, const QString &PeriodColumn,
+         bool Cumulative, TAnalysisContext &Context)
+    : m_year(Year), m_company(Company), m_code(Code), m_column(PeriodColumn), m_cumulative(Cumulative),
+      m_context(Context)
+{
+    switch (StrToIntDelphi(Code.left(1))) {
+    case 1:
+    case 2:
+    case 3:
+        m_statementKind = 1;
+        break;
+    case 4:
+        m_statementKind = 2;
+        break;
+    case 6:
+        m_statementKind = 3;
+        break;
+    default:
+        m_statementKind = 0;
+    }
+}
+
+long double TYs::Read(const QString &Table, const QString &Year, const QString &Column)
+{
+    if (m_statementKind == 0 || Table.isEmpty())
+        return 0;
+    return FormulaValue(m_code, m_company, Year, Column, sameTableForEveryToken(Table, m_code), m_context);
+}
+
+long double TYs::GetActual()
+{
+    static const char *const actual[] = {"", "db_zich", "db_lir", "db_xianj"};
+    static const char *const cumulative[] = {"", "db_zich", "db_lirc", "db_xianjc"};
+    return Read(QLatin1String((m_cumulative ? cumulative : actual)[m_statementKind]), m_year, m_column);
+}
+
+long double TYs::GetLastYearActual()
+{
+    static const char *const actual[] = {"", "db_zich", "db_lir", "db_xianj"};
+    static const char *const cumulative[] = {"", "db_zich", "db_lirc", "db_xianjc"};
+    if (m_statementKind == 0)
+        return 0;
+    return Read(QLatin1String((m_cumulative ? cumulative : actual)[m_statementKind]), YearBefore(m_year), m_column);
+}
+
+long double TYs::GetBudget()
+{
+    static const char *const budget[] = {"", "db_zichy", "db_liry", "db_xianjy"};
+    static const char *const cumulative[] = {"", "db_zichy", "db_liryc", "db_xianjyc"};
+    return Read(QLatin1String((m_cumulative ? cumulative : budget)[m_statementKind]), m_year, m_column);
+}
+
+long double TYs::GetAnnualBudget()
+{
+    static const char *const budget[] = {"", "", "db_liry", "db_xianjy"};
+    return Read(QLatin1String(budget[m_statementKind]), m_year, QStringLiteral("fd_year"));
+}
+
+long double TYs::GetPriorYearValue()
+{
+    static const char *const actual[] = {"", "db_zich", "db_lir", "db_xianj"};
+    if (m_statementKind == 0)
+        return 0;
+    return Read(QLatin1String(actual[m_statementKind]), YearBefore(m_year), QStringLiteral("fd_year"));
+}
+
+long double TYs::GetCumulative()
+{
+    static const char *const cumulative[] = {"", "", "db_lirc", "db_xianjc"};
+    const QString table = QLatin1String(cumulative[m_statementKind]);
+    return table.isEmpty() ? 0 : ReadValue(table, m_year, m_company, m_code, m_column);
+}
+
+long double TYs::GetLastYearCumulative()
+{
+    static const char *const cumulative[] = {"", "", "db_lirc", "db_xianjc"};
+    const QString table = QLatin1String(cumulative[m_statementKind]);
+    return table.isEmpty() ? 0 : ReadValue(table, YearBefore(m_year), m_company, m_code, m_column);
+}
+
+long double TYs::Value(BudgetValueKind Kind)
+{
+    switch (Kind) {
+    case BudgetValueKind::Actual:
+        return GetActual();
+    case BudgetValueKind::Cumulative:
+        return GetCumulative();
+    case BudgetValueKind::LastYear:
+        return GetLastYearActual();
+    case BudgetValueKind::LastYearCumulative:
+        return GetLastYearCumulative();
+    case BudgetValueKind::Budget:
+        return GetBudget();
+    case BudgetValueKind::CumulativeBudget: {
+        const bool was = m_cumulative;
+        m_cumulative = true;
+        const long double v = GetBudget();
+        m_cumulative = was;
+        return v;
+    }
+    case BudgetValueKind::AnnualBudget:
+        return GetAnnualBudget();
+    case BudgetValueKind::LastYearAnnual:
+        return GetPriorYearValue();
+    }
+    return 0;
+}
+
+long double TYs::ReadValue(const QString &Table, const QString &Year, const QString &Company, const QString &Code,
+                           const QString &Field)
+{
+    const QString table = CheckedStatementTable(Table);
+    const QString column = CheckedPeriodColumn(Field);
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? order by id")
+                         .arg(column, table),
+                     {Code, Company, Year});
+    return cellValue(rows);
+}
+
+TYs AnalysisPeriodYs(const QString &Code, bool Cumulative, TAnalysisContext &Context)
+{
+    return TYs(Context.PeriodYears[0], Context.CurCorpCode, Code, Context.PeriodColumns[0], Cumulative, Context);
+}
+
+// TYsMX
+
+TYsMX::TYsMX(const QString &Year, const QString &Company, const QString &Code, const QString &PeriodColumn,
+             const QString &BaseTable, bool Cumulative, TAnalysisContext &Context)
+    : m_year(Year), m_company(Company), m_code(Code), m_column(PeriodColumn), m_cumulative(Cumulative),
+      m_context(Context)
+{
+    if (const TBudgetTables *t = familyTables(BaseTable)) {
+        ActualTable = t->Actual;
+        CumulativeTable = t->Cumulative;
+        BudgetTable = t->Budget;
+        CumulativeBudgetTable = t->CumulativeBudget;
+    }
+}
+
+long double TYsMX::Read(const QString &Table, const QString &Year, const QString &Column)
+{
+    if (Table.isEmpty())
+        return 0;
+    return FormulaValue(m_code, m_company, Year, Column, sameTableForEveryToken(Table, m_code), m_context);
+}
+
+long double TYsMX::GetActual()
+{
+    return Read(m_cumulative ? CumulativeTable : ActualTable, m_year, m_column);
+}
+
+long double TYsMX::GetLastYearActual()
+{
+    return Read(m_cumulative ? CumulativeTable : ActualTable, YearBefore(m_year), m_column);
+}
+
+long double TYsMX::GetBudget()
+{
+    return Read(m_cumulative ? CumulativeBudgetTable : BudgetTable, m_year, m_column);
+}
+
+long double TYsMX::GetAnnualBudget()
+{
+    return Read(BudgetTable, m_year, QStringLiteral("fd_year"));
+}
+
+long double TYsMX::GetCumulative()
+{
+    if (CumulativeTable.isEmpty())
+        return 0;
+    return GetItemValue(CumulativeTable, m_year, m_company, m_code, m_column, m_context);
+}
+
+long double TYsMX::Value(BudgetValueKind Kind)
+{
+    switch (Kind) {
+    case BudgetValueKind::Actual:
+        return Read(ActualTable, m_year, m_column);
+    case BudgetValueKind::Cumulative:
+        return Read(CumulativeTable, m_year, m_column);
+    case BudgetValueKind::LastYear:
+        return Read(ActualTable, YearBefore(m_year), m_column);
+    case BudgetValueKind::LastYearCumulative:
+        return Read(CumulativeTable, YearBefore(m_year), m_column);
+    case BudgetValueKind::Budget:
+        return Read(BudgetTable, m_year, m_column);
+    case BudgetValueKind::CumulativeBudget:
+        return Read(CumulativeBudgetTable, m_year, m_column);
+    case BudgetValueKind::AnnualBudget:
+        return GetAnnualBudget();
+    case BudgetValueKind::LastYearAnnual:
+        return 0; // TYsMX has no reader of it
+    }
+    return 0;
+}
+
+// Ranking
+
+TGetChildItem::TGetChildItem()
+{
+    SecondValues.fill(EmptySlot);
+    FirstValues.fill(EmptySlot);
+    Differences.fill(EmptySlot);
+    Codes.fill(QStringLiteral("0"));
+}
+
+namespace {
+
+struct TRankRow {
+    QString Code, Name;
+    double Value = 0;
+};
+
+QList<TRankRow> rankRows(const QString &Table, const QString &Company, const QString &Year, const QString &Field,
+                         const QStringList &Patterns)
+{
+    const QString table = CheckedStatementTable(Table);
+    const QString column = CheckedPeriodColumn(Field);
+    QStringList likes;
+    QVariantList params;
+    for (const QString &p : Patterns) {
+        likes << QStringLiteral("fd_code like ?");
+        params << QVariant(p.isNull() ? QStringLiteral("") : p);
+    }
+    params << Year << Company;
+    const dataset::DataSet rows = Tdm::OpenSQL(
+        QStringLiteral("select fd_code, fd_name, %1 from %2 where (%3) and fd_date = ? and fd_comcode = ? order by id")
+            .arg(column, table, likes.join(QStringLiteral(" or "))),
+        params);
+    QList<TRankRow> out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        long double v = 0;
+        const double value =
+            rows.isNull(r, 2) ? 0.0 : (TryStrToFloatDelphi(rows.asString(r, 2), v) ? double(v) : 0.0);
+        out << TRankRow{rows.asString(r, 0), rows.asString(r, 1), value};
+    }
+    return out;
+}
+
+} // namespace
+
+TGetChildItem GetChangedItems(const QString &Table, const QString &Company, const std::array<QString, 2> &Years,
+                              const std::array<QString, 2> &Fields, const QStringList &Patterns, bool Descending)
+{
+    if (Patterns.isEmpty())
+        throw std::invalid_argument("a ranking needs at least one item-code pattern");
+    // Joined here rather than in scratch tables of the shared database, which every desktop writes.
+    const QList<TRankRow> first = rankRows(Table, Company, Years[0], Fields[0], Patterns);
+    const QList<TRankRow> second = rankRows(Table, Company, Years[1], Fields[1], Patterns);
+    struct Joined {
+        TRankRow First;
+        double Second;
+    };
+    std::vector<Joined> joined;
+    for (const TRankRow &a : first)
+        for (const TRankRow &b : second)
+            if (a.Code == b.Code)
+                joined.push_back({a, b.Value});
+    std::stable_sort(joined.begin(), joined.end(), [Descending](const Joined &x, const Joined &y) {
+        return Descending ? x.Second > y.Second : x.Second < y.Second;
+    });
+
+    TGetChildItem out;
+    out.Count = std::min(int(joined.size()), 30);
+    const int filled = std::min(int(joined.size()), TGetChildItem::Slots);
+    for (int i = 0; i < filled; ++i) {
+        const Joined &j = joined[size_t(i)];
+        out.Names[size_t(i)] = CleanListItemName(j.First.Name);
+        out.Codes[size_t(i)] = j.First.Code;
+        out.FirstValues[size_t(i)] = j.First.Value;
+        out.SecondValues[size_t(i)] = j.Second;
+        out.Differences[size_t(i)] = j.First.Value - j.Second;
+    }
+    return out;
+}
+
+TGetChildItem RankGroupAgainstYearStart(const QStringList &Patterns, const TAnalysisContext &Context)
+{
+    return GetChangedItems(QStringLiteral("db_zich"), Context.CurCorpCode,
+                           {Context.PeriodYears[0], YearBefore(Context.PeriodYears[0])},
+                           {Context.PeriodColumns[0], QStringLiteral("fd_year")}, Patterns, true);
+}
+
+std::vector<int> PickLargest(const std::vector<double> &Values, int N, bool ByAbsolute)
+{
+    std::vector<double> work = Values;
+    if (ByAbsolute)
+        for (double &v : work)
+            v = std::fabs(v);
+    const int picks = std::max(0, std::min(N, int(work.size())));
+    std::vector<int> out;
+    out.reserve(size_t(picks));
+    for (int p = 0; p < picks; ++p) {
+        int best = 0;
+        for (int i = 1; i < int(work.size()); ++i)
+            if (work[size_t(i)] > work[size_t(best)])
+                best = i;
+        work[size_t(best)] = EmptySlot;
+        out.push_back(best);
+    }
+    return out;
+}
+
+void CacheBudgetSnapshots(const QStringList &CompanyCodes, bool Cumulative)
+{
+    if (!CacheGroupBudgets(CompanyCodes, Cumulative))
+        return;
+    CacheTableStatements(CompanyCodes, Cumulative,
+                         {QStringLiteral("db_lirc"), QStringLiteral("db_xianjc"), QStringLiteral("db_liryc"),
+                          QStringLiteral("db_xianjyc")});
+}

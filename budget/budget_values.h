@@ -1,0 +1,144 @@
+#pragma once
+
+// The eight budget figures of one item (BudgetValueKind) and the two readers of them: TYs for the
+// items of the three main statements, TYsMX for an item of any statement or detail table named by
+// its base table. Beside them the ranking of a balance-sheet group by its change against the
+// opening balance (GetChangedItems) and the pick of the largest values (PickLargest).
+//
+// Figures are read through FormulaValue / GetItemValue, that is from the snapshots of the run:
+// DBAll for the actual main statements, DBYSAll for the period budgets, DBMXAll (by table) for the
+// cumulative and cumulative-budget tables and the detail tables. A missing row reads 0.
+
+#include "analysis/analysis_context.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+enum class BudgetValueKind {
+    Actual = 0,             // Y, P, actual table
+    Cumulative = 1,         // Y, P, cumulative table
+    LastYear = 2,           // Y - 1, P, actual table
+    LastYearCumulative = 3, // Y - 1, P, cumulative table
+    Budget = 4,             // Y, P, budget table
+    CumulativeBudget = 5,   // Y, P, cumulative budget table
+    AnnualBudget = 6,       // Y, fd_year, budget table
+    LastYearAnnual = 7      // Y - 1, fd_year, actual table (a balance-sheet item's opening balance)
+};
+
+// The value-kind rule of a table named in a coded formula token: for the ten base tables
+// (Db_CaiWuFY, Db_chengben, Db_common, Db_lirf, Db_lir, Db_GuanLiFY, Db_shouru, Db_YingYeFY,
+// db_zich, db_xianj, any case) kinds 0, 2, 7 keep the name, 1 and 3 append "c" (not to a name
+// written exactly "db_zich"), 4 and 6 append "y", 5 appends "yc" (not to a name written exactly
+// "db_xianj"). Any other table is kept for every kind.
+QString TableForValueKind(const QString &Table, BudgetValueKind Kind);
+
+// The year text one year back; EConvertError for a year that is no integer.
+QString YearBefore(const QString &Year);
+
+class TYs {
+public:
+    // StatementKind from the first character of Code: 1, 2, 3 balance sheet (1); 4 income (2);
+    // 6 cash flow (3); any other digit none (0). EConvertError when it is no digit.
+    TYs(const QString &Year, const QString &Company, const QString &Code, const QString &PeriodColumn,
+        bool Cumulative, TAnalysisContext &Context = analysisContext());
+
+    // Another code of the same statement; StatementKind stays.
+    void SetCode(const QString &Code) { m_code = Code; }
+
+    long double GetActual();
+    long double GetLastYearActual();
+    long double GetBudget();
+    long double GetBudgetValue() { return GetBudget(); }
+    long double GetAnnualBudget();
+    long double GetPriorYearValue();
+    // The cumulative figure of one item code (no formula): db_lirc / db_xianjc of Y; 0 for a
+    // balance-sheet item.
+    long double GetCumulative();
+    long double GetLastYearCumulative();
+    // Figure by kind.
+    long double Value(BudgetValueKind Kind);
+
+    // Field of the first row of Table for the code, company and year, read from the database; 0
+    // without a row or value.
+    static long double ReadValue(const QString &Table, const QString &Year, const QString &Company,
+                                 const QString &Code, const QString &Field);
+
+    int StatementKind() const { return m_statementKind; }
+    const QString &Code() const { return m_code; }
+
+private:
+    long double Read(const QString &Table, const QString &Year, const QString &Column);
+
+    QString m_year, m_company, m_code, m_column;
+    bool m_cumulative;
+    int m_statementKind = 0;
+    TAnalysisContext &m_context;
+};
+
+// A TYs of the context's analysis period (PeriodYears[0], PeriodColumns[0]) and company.
+TYs AnalysisPeriodYs(const QString &Code, bool Cumulative, TAnalysisContext &Context);
+
+class TYsMX {
+public:
+    TYsMX(const QString &Year, const QString &Company, const QString &Code, const QString &PeriodColumn,
+          const QString &BaseTable, bool Cumulative, TAnalysisContext &Context = analysisContext());
+
+    void SetCode(const QString &Code) { m_code = Code; }
+
+    long double GetActual();
+    long double GetLastYearActual();
+    long double GetBudget();
+    long double GetAnnualBudget();
+    long double GetCumulative();
+    long double Value(BudgetValueKind Kind);
+
+    QString ActualTable, CumulativeTable, BudgetTable, CumulativeBudgetTable;
+
+private:
+    long double Read(const QString &Table, const QString &Year, const QString &Column);
+
+    QString m_year, m_company, m_code, m_column;
+    bool m_cumulative;
+    TAnalysisContext &m_context;
+};
+
+// The marker of an empty slot of a ranking.
+inline constexpr double EmptySlot = -1E100;
+
+// The items of a group by their change between two periods; slot i holds one item.
+struct TGetChildItem {
+    static constexpr int Slots = 31;
+    std::array<QString, Slots> Names;
+    std::array<double, Slots> SecondValues;
+    std::array<double, Slots> FirstValues;
+    std::array<double, Slots> Differences;
+    std::array<QString, Slots> Codes;
+    int Count = 0;
+
+    TGetChildItem();
+};
+
+// The rows of Table for Company and Years[0] whose code matches a pattern, joined by code to those
+// of Years[1]: names (cleaned), first value (Fields[0] of Years[0]), second value (Fields[1] of
+// Years[1]) and their difference, ordered by the second value (largest first when Descending).
+// At most 31 slots are filled; Count is the number of items, at most 30. std::invalid_argument
+// without a pattern.
+TGetChildItem GetChangedItems(const QString &Table, const QString &Company, const std::array<QString, 2> &Years,
+                              const std::array<QString, 2> &Fields, const QStringList &Patterns, bool Descending);
+
+// The ranking every budget exhibit and sentence uses: db_zich of the context's company, the
+// analysis period against the year-end of the year before, largest opening balance first.
+TGetChildItem RankGroupAgainstYearStart(const QStringList &Patterns, const TAnalysisContext &Context);
+
+// Indices of the N largest Values (by absolute value when ByAbsolute), largest first, the lower
+// index first on a tie; at most as many as there are values.
+std::vector<int> PickLargest(const std::vector<double> &Values, int N, bool ByAbsolute);
+
+// The snapshots a budget report reads, for the companies: DBYSAll (period budgets) and DBMXAll
+// with, beside the detail tables, the running totals and cumulative budgets of the income
+// statement and the cash flow, each read from its own rows. Not in cumulative mode (the budget
+// reports refuse it): nothing is written then.
+void CacheBudgetSnapshots(const QStringList &CompanyCodes, bool Cumulative);

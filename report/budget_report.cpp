@@ -1,0 +1,136 @@
+#include "report/budget_report.h"
+
+#include "budget/budget_charts.h"
+#include "budget/budget_tables.h"
+#include "budget/budget_texts.h"
+#include "output/report_output.h"
+#include "report/chapter_frame.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using TBudgetText = std::function<QString(TAnalysisContext &)>;
+using TBudgetChart = std::function<QImage(TAnalysisContext &)>;
+using TBudgetTable = void (*)(TReportWriter &, TAnalysisContext &);
+
+struct TBudgetSection {
+    QString Heading; // empty: the section has none
+    TBudgetText Text;
+    TBudgetChart Chart; // empty: no chart
+    std::vector<TBudgetTable> Tables;
+    bool ChapterLevel = false; // the heading stands at the chapter's level
+};
+
+struct TBudgetChapter {
+    QString Title;
+    std::vector<TBudgetSection> Sections;
+};
+
+TBudgetText profit(const char *Name, const char *Code)
+{
+    return [=](TAnalysisContext &c) { return DescribeProfitBudget(QString::fromUtf8(Name), QLatin1String(Code), c); };
+}
+
+TBudgetText vsYearStart(const char *Name, const char *Code)
+{
+    return [=](TAnalysisContext &c) { return DescribeVsYearStart(QString::fromUtf8(Name), QLatin1String(Code), c); };
+}
+
+TBudgetText vsBudget(const char *Name, const char *Code)
+{
+    return [=](TAnalysisContext &c) {
+        return DescribeVsBudgetAndYearStart(QString::fromUtf8(Name), QLatin1String(Code), c);
+    };
+}
+
+TBudgetChart balanceItem(const char *Title, const char *Code)
+{
+    return [=](TAnalysisContext &c) { return BalanceItemChart(QString::fromUtf8(Title), QLatin1String(Code), c); };
+}
+
+const std::vector<TBudgetChapter> &budgetChapters()
+{
+    static const std::vector<TBudgetChapter> chapters{
+        {QStringLiteral("实现利润"),
+         {{QStringLiteral("    1.实现利润预算完成情况分析"), profit("实现利润", "430100"), RealisedProfitChart,
+           {WriteProfitBudgetTable, WriteProfitYearOnYearTable}},
+          {QStringLiteral("    2.营业利润预算完成情况分析"), profit("营业利润", "420100"), OperatingProfitChart, {}},
+          {QStringLiteral("    3.毛利及毛利率预算完成分析"), profit("毛利", "401003-401504"), GrossProfitChart, {}},
+          {QStringLiteral("    4.净利润预算完成情况分析"), profit("净利润", "440100"), NetProfitChart, {}},
+          {QStringLiteral("    5.其他业务利润预算情况分析"), profit("其他业务利润", "412001"), OtherBusinessProfitChart, {}}}},
+        {QStringLiteral("收入分析"), {{QString(), profit("销售收入", "401003"), SalesRevenueChart, {}}}},
+        {QStringLiteral("成本费用预算执行情况分析"),
+         {{QStringLiteral("    1.成本费用总额"), profit("成本费用总额", "401504+401505+414506+414502+414593"),
+           TotalCostChart, {}},
+          {QStringLiteral("    2.营业成本"), profit("营业成本", "401504"), OperatingCostChart, {}},
+          {QStringLiteral("    3.营业税金及附加预算执行情况"), profit("营业税金及附加", "401505"), BusinessTaxChart, {}},
+          {QStringLiteral("    4.销售费用"), profit("销售费用", "414506"), SellingExpensesChart, {}},
+          {QStringLiteral("    5.管理费用"), profit("管理费用", "414502"), AdministrativeExpensesChart, {}},
+          {QStringLiteral("    6.财务费用"), profit("财务费用", "414593"), FinancialExpensesChart,
+           {WriteCostBudgetTable, WriteCostYearOnYearTable}}}},
+        {QStringLiteral("资产分析"),
+         {{QStringLiteral("    1.总资产构成情况"), [](TAnalysisContext &c) { return DescribeTotalAssets(c); },
+           AssetsCompositionChart, {WriteAssetsChangeTable}},
+          {QStringLiteral("     2.流动资产变化情况"),
+           [](TAnalysisContext &c) {
+               return DescribeMainChangedItems(QStringLiteral("流动资产"), QStringLiteral("110100"), c);
+           },
+           CurrentAssetsCompositionChart, {WriteCurrentAssetsChangeTable}},
+          {QStringLiteral("     3.货币资金分析"), vsBudget("货币资金", "111001"), balanceItem("货币资金对比图", "111001"), {}},
+          {QStringLiteral("     4.应收账款分析"), vsBudget("应收账款", "113001"), balanceItem("应收账款对比图", "113001"), {}},
+          {QStringLiteral("     5.其他应收款分析"), vsBudget("其他应收款", "113002"), OtherReceivablesChart, {}},
+          {QStringLiteral("     6.存货分析"), vsBudget("存货", "115001"), InventoryChart, {}},
+          {QStringLiteral("     7.固定资产分析"), [](TAnalysisContext &c) { return DescribeFixedAssets(c); },
+           balanceItem("固定资产对比图", "131903"), {}}}},
+        {QStringLiteral("负债分析"),
+         {{QStringLiteral("    1.负债变化情况"), vsYearStart("负债总额", "200100"), DebtStructureChart,
+           {WriteLiabilitiesChangeTable}},
+          {QStringLiteral("    2.流动负债结构分析"),
+           [](TAnalysisContext &c) {
+               return DescribeMainChangedItems(QStringLiteral("流动负债"), QStringLiteral("210100"), c);
+           },
+           CurrentLiabilitiesCompositionChart, {WriteCurrentLiabilitiesChangeTable}, true},
+          {QStringLiteral("    3.应付账款分析"), vsYearStart("应付账款", "212001"), {}, {}}}},
+        {QStringLiteral("所有者权益分析"), {{QString(), vsYearStart("所有者权益", "320100"), OwnersEquityChart, {}}}},
+    };
+    return chapters;
+}
+
+} // namespace
+
+void WriteBudgetReport(TReportRun &Run)
+{
+    TReportWriter &writer = Run.Writer;
+    TAnalysisContext &ctx = Run.Context;
+    const bool page = writer.IsHtml();
+    // The page's pictures are tu1.bmp .. tu22.bmp whatever an earlier report of the run numbered.
+    if (page)
+        Run.Output.ChartFileNo = 0;
+    const auto chapterHeading = [&](const QString &Text) {
+        page ? writer.AddHeading1(Text) : writer.AddHeading2(Text);
+    };
+    const auto sectionHeading = [&](const QString &Text) {
+        page ? writer.AddHeading2(Text) : writer.AddHeading3(Text);
+    };
+    int &chapterNo = Run.State.ChapterNo;
+    for (const TBudgetChapter &chapter : budgetChapters()) {
+        chapterHeading(NumberToChineseNumeral(chapterNo) + u'、' + chapter.Title);
+        for (const TBudgetSection &section : chapter.Sections) {
+            if (!section.Heading.isEmpty())
+                section.ChapterLevel ? chapterHeading(section.Heading) : sectionHeading(section.Heading);
+            writer.AddParagraph(section.Text(ctx));
+            if (section.Chart)
+                writer.AddChart(section.Chart(ctx));
+            for (const TBudgetTable table : section.Tables)
+                table(writer, ctx);
+        }
+        ++chapterNo;
+    }
+}
+
+void RegisterBudgetReport()
+{
+    reportParts().WholeReports[TReportKind::MainBudget] = [](TReportRun &Run) { WriteBudgetReport(Run); };
+}

@@ -1,0 +1,140 @@
+// The budget tables and charts of the main statements.
+#include "budget_fixture.h"
+
+#include "budget/budget_charts.h"
+#include "budget/budget_tables.h"
+
+namespace {
+
+class BudgetExhibitsTest : public BudgetDbTest {};
+
+void ExpectFigures(const TParam &Actual, const std::vector<double> &Expected)
+{
+    ASSERT_EQ(Actual.size(), qsizetype(Expected.size()));
+    for (size_t i = 0; i < Expected.size(); ++i)
+        EXPECT_NEAR(double(Actual[qsizetype(i)]), Expected[i], 1e-6) << i;
+}
+
+TEST_P(BudgetExhibitsTest, CostBudgetTableHeadersByPeriodKindAndTotalsFromSummedBases)
+{
+    struct Case {
+        const char *Kind, *Analysis, *Compare;
+        int SubHeaders;
+    };
+    for (const Case &c : {Case{"月份", "2012年05月", "2012年04月", 5}, Case{"季度", "2012年02季度", "2012年01季度", 3},
+                          Case{"年终", "2012年", "2011年", 3}}) {
+        Periods(QString::fromUtf8(c.Kind), QString::fromUtf8(c.Analysis), {QString::fromUtf8(c.Compare)});
+        BudgetTableWriter w;
+        WriteCostBudgetTable(w);
+        ASSERT_EQ(w.Tables.size(), 1u);
+        const auto &t = w.Tables[0];
+        EXPECT_EQ(t.Kind, "budget");
+        EXPECT_EQ(t.SubHeaders.size(), c.SubHeaders) << c.Analysis;
+        EXPECT_EQ(t.Data.fieldCount(), 8);
+        EXPECT_EQ(t.RowCount, 6);
+    }
+    // The year 2012 (no running totals of a year): budgets 16500 + 360 + 700 + 1450 + 0 (财务费用 has none) = 19010 against
+    // actuals 16300 + 380 + 720 + 1400 + 280 = 19080.
+    BudgetTableWriter w;
+    WriteCostBudgetTable(w);
+    EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"成本费用总额", "万元", "19,080.00", "19,010.00", "70.00", "0.37%",
+                                                "19,010.00", "0.00%"}));
+    EXPECT_EQ(w.Tables[0].Row(5), (QStringList{"财务费用", "万元", "280.00", "0.00", "280.00", "N/A", "0.00", "N/A"}));
+    WriteCostYearOnYearTable(w);
+    // Last year 14400 + 330 + 650 + 1300 + 260 = 16940.
+    EXPECT_EQ(w.Tables[1].Row(0), (QStringList{"成本费用总额", "万元", "19,080.00", "16,940.00", "2,140.00", "12.63%"}));
+    EXPECT_EQ(w.Tables[1].SubHeaders, (QStringList{"上年同期", "增减额", "增减%"}));
+}
+
+TEST_P(BudgetExhibitsTest, NegativeOpeningBalancesAndGroupsWithoutItems)
+{
+    Company(QStringLiteral("T01"), QStringLiteral("甲公司"));
+    SetStatementCells("db_zich", QStringLiteral("T01"), "2012", {{"211001", -80}, {"100100", 10}});
+    SetStatementCells("db_zich", QStringLiteral("T01"), "2011", {{"211001", -50}, {"100100", 10}});
+    Periods("年终", "2012年", {"2011年"});
+    BudgetTableWriter w;
+    WriteCurrentAssetsChangeTable(w);
+    EXPECT_TRUE(w.Tables.empty()); // no ranked item, no table
+    WriteCurrentLiabilitiesChangeTable(w);
+    ASSERT_EQ(w.Tables.size(), 1u);
+    EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"211001", "-80.00", "-50.00", "-30.00", "-60.00%"}));
+    // The same figures among the current assets divide by the signed opening balance.
+    SetStatementCells("db_zich", QStringLiteral("T01"), "2012", {{"111001", -80}});
+    SetStatementCells("db_zich", QStringLiteral("T01"), "2011", {{"111001", -50}});
+    WriteCurrentAssetsChangeTable(w);
+    ASSERT_EQ(w.Tables.size(), 2u);
+    EXPECT_EQ(w.Tables[1].Title, "流动资产增减变化情况表");
+    EXPECT_EQ(w.Tables[1].Row(0).last(), "60.00%");
+    WriteLiabilitiesChangeTable(w);
+    EXPECT_EQ(w.Tables[2].SubHeaders, (QStringList{"年初数", "差额", "差异率%"}));
+}
+
+TEST_P(BudgetExhibitsTest, ProfitAndAssetTablesOfTheSample)
+{
+    Periods("年终", "2012年", {"2011年"});
+    BudgetTableWriter w;
+    WriteProfitBudgetTable(w);
+    WriteAssetsChangeTable(w);
+    ASSERT_EQ(w.Tables.size(), 2u);
+    EXPECT_EQ(w.Tables[0].Headers, (QStringList{"项目名", "本期实际", "与同期预算比"}));
+    EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"实现利润", "3,660.00", "3,500.00", "160.00", "4.57%"}));
+    EXPECT_EQ(w.Tables[0].Row(2), (QStringList{"其他业务利润", "0.00", "0.00", "0.00", "N/A"}));
+    EXPECT_EQ(w.Tables[1].SubHeaders.last(), "增减％");
+    EXPECT_EQ(w.Tables[1].Row(3), (QStringList{"总资产", "16,200.00", "14,915.00", "1,285.00", "8.62%"}));
+}
+
+TEST_P(BudgetExhibitsTest, CompositionPiesTakeFiveLargestAndTheRest)
+{
+    Company(QStringLiteral("T08"), QStringLiteral("乙公司"));
+    const double now[] = {50, 300, 100, 400, 20, 200, 10, 600};
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray code = QStringLiteral("1110%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+        SetStatementCells("db_zich", QStringLiteral("T08"), "2012", {{code.constData(), now[i]}});
+        SetStatementCells("db_zich", QStringLiteral("T08"), "2011", {{code.constData(), 100.0 - i}});
+    }
+    SetStatementCells("db_zich", QStringLiteral("T08"), "2012", {{"110100", 1700}});
+    Periods("年终", "2012年", {"2011年"});
+    TChartRequest pie = GroupCompositionRequest(QStringLiteral("流动资产构成图"), {QStringLiteral("11_0__")},
+                                                QStringLiteral("110100"));
+    EXPECT_EQ(pie.Kind, 5);
+    EXPECT_EQ(pie.Title, "2012年流动资产构成图");
+    EXPECT_EQ(pie.Labels, (QStringList{"111007", "111003", "111001", "111005", "111002", "其它"}));
+    ExpectFigures(pie.Data[0], {600, 400, 300, 200, 100, 100});
+
+    // Three items: three slices, no rest.
+    Company(QStringLiteral("T03"), QStringLiteral("丙公司"));
+    for (const char *code : {"111001", "113001", "115001"}) {
+        SetStatementCells("db_zich", QStringLiteral("T03"), "2012", {{code, 10}});
+        SetStatementCells("db_zich", QStringLiteral("T03"), "2011", {{code, 10}});
+    }
+    Periods("年终", "2012年", {"2011年"});
+    pie = GroupCompositionRequest(QStringLiteral("流动资产构成图"), {QStringLiteral("11_0__")}, QStringLiteral("110100"));
+    EXPECT_EQ(pie.Labels.size(), 3);
+    EXPECT_EQ(pie.Data[0].size(), 3);
+}
+
+TEST_P(BudgetExhibitsTest, ProfitChartsCarrySixFiguresInTheDisplayUnit)
+{
+    Periods("月份", "2012年05月", {"2012年04月"});
+    GrossProfitChart();
+    ASSERT_EQ(Charts.size(), 1);
+    const TChartRequest &gross = Charts[0];
+    EXPECT_EQ(gross.Title, "2012年05月毛利对比图");
+    EXPECT_EQ(gross.Labels, (QStringList{"本期实际", "本期预算", "上年同期", "本期累计", "上年同期累计", "年预算"}));
+    EXPECT_EQ(gross.SeriesNames, QStringList{"aaa"});
+    EXPECT_TRUE(gross.CylinderBars && gross.ShowPointers);
+    // 本期累计: revenue's running total less operating cost's, 7550.51 − 5351.01.
+    EXPECT_NEAR(double(gross.Data[0][3]), 2199.50, 1e-9);
+    EXPECT_NEAR(double(gross.Data[0][5]), 22000 - 16500, 1e-9);
+
+    analysisContext().SetMoneyUnit(QStringLiteral("元"));
+    InventoryChart();
+    EXPECT_EQ(Charts[1].Labels, (QStringList{"期末数", "期初数", "预算数"}));
+    ExpectFigures(Charts[1].Data[0], {32816700, 31400000, 33948300});
+    EXPECT_EQ(ShowProfitBudgetChart({1, 2, 3}, QStringLiteral("t")).isNull(), false);
+    EXPECT_EQ(Charts[2].Labels.size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BudgetExhibitsTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

@@ -1,0 +1,105 @@
+// The budget sentences of the main statements, with the examples their rules are written around.
+#include "budget_fixture.h"
+
+#include "budget/budget_texts.h"
+
+namespace {
+
+class BudgetTextsTest : public BudgetDbTest {
+protected:
+    // A small company with the figures of one case, 2012 against the year-end of 2011.
+    void Small(std::initializer_list<std::pair<const char *, double>> Now,
+               std::initializer_list<std::pair<const char *, double>> YearStart,
+               std::initializer_list<std::pair<const char *, double>> Budget = {})
+    {
+        Company(QStringLiteral("T01"), QStringLiteral("甲公司"));
+        SetStatementCells("db_zich", QStringLiteral("T01"), "2012", Now);
+        SetStatementCells("db_zich", QStringLiteral("T01"), "2011", YearStart);
+        if (Budget.size() > 0)
+            SetStatementCells("db_zichy", QStringLiteral("T01"), "2012", Budget);
+        Periods("年终", "2012年", {"2011年"});
+    }
+};
+
+TEST_P(BudgetTextsTest, TotalAssetsAgainstTheOpeningBalance)
+{
+    Small({{"100100", 1200}, {"110100", 500}, {"131903", 600}}, {{"100100", 1000}, {"110100", 500}, {"131903", 0}});
+    EXPECT_EQ(DescribeTotalAssets(),
+              "资产总额1,200.00万元，比年初增加200.00万元，增加20.00%。其中流动资产500.00万元，与年初持平。"
+              "固定资产600.00万元，比年初增加600.00万元。");
+}
+
+TEST_P(BudgetTextsTest, BalanceItemsAgainstBudgetAndOpeningBalance)
+{
+    Small({{"111001", 150}, {"212001", 80}, {"320100", 90}, {"131904", 300}, {"131502", 100}, {"131903", 200}},
+          {{"111001", 100}, {"212001", 100}, {"320100", 90}, {"131903", 250}}, {{"111001", 0}});
+    EXPECT_EQ(DescribeVsBudgetAndYearStart(QStringLiteral("货币资金"), QStringLiteral("111001")),
+              "2012年甲公司货币资金为150.00万元，比预算增加150.00万元，比年初增加50.00万元，增加50.00%。");
+    EXPECT_EQ(DescribeVsYearStart(QStringLiteral("应付账款"), QStringLiteral("212001")),
+              "2012年甲公司应付账款为80.00万元，比年初减少20.00万元，减少20.00%。");
+    EXPECT_EQ(DescribeVsYearStart(QStringLiteral("所有者权益"), QStringLiteral("320100")),
+              "2012年甲公司所有者权益为90.00万元，和年初数相等。");
+    EXPECT_EQ(DescribeFixedAssets(),
+              "2012年甲公司固定资产原值300.00万元。累计折旧100.00万元。固定资产净值为200.00万元，比年初减少50.00万元，"
+              "减少20.00%。");
+}
+
+TEST_P(BudgetTextsTest, GroupThatFellListsOnlyItsFallingItems)
+{
+    Small({{"210100", 400}, {"211001", 200}, {"212001", 200}}, {{"210100", 500}, {"211001", 300}, {"212001", 200}});
+    Name("db_zich", QStringLiteral("T01"), "211001", QStringLiteral("短期借款"));
+    Name("db_zich", QStringLiteral("T01"), "212001", QStringLiteral("应付账款"));
+    EXPECT_EQ(DescribeMainChangedItems(QStringLiteral("流动负债"), QStringLiteral("210100")),
+              "流动负债400.00万元，比年初减少100.00万元。主要减少项有：短期借款，比年初减少100.00万元，占流动负债50.00%。");
+    SetStatementCells("db_zich", QStringLiteral("T01"), "2012", {{"210100", 600}, {"212001", 400}});
+    Periods("年终", "2012年", {"2011年"});
+    EXPECT_EQ(DescribeMainChangedItems(QStringLiteral("流动负债"), QStringLiteral("210100")),
+              "流动负债600.00万元 ，比年初增加100.00万元。其中主要增加项有：应付账款，比年初增加200.00万元，"
+              "占流动负债66.67%。主要减少项有：短期借款，比年初减少100.00万元，占流动负债33.33%。");
+}
+
+TEST_P(BudgetTextsTest, ProfitSentencesOfAYearMonthAndGrossMargin)
+{
+    Periods("年终", "2012年", {"2011年"});
+    const QString prefix = QStringLiteral("2012年华信机械有限公司");
+    // A year report: no completion of the annual budget, no running-total sentence.
+    EXPECT_EQ(DescribeProfitBudget(QStringLiteral("营业成本"), QStringLiteral("401504")),
+              prefix + "营业成本为16,300.00万元，较当期预算减少200.00万元,减少1.21%，同比增加1,900.00万元,增加13.19%。");
+    // 财务费用 has no budget; the margin of 毛利 against budget (revenue of 2011 is not stored).
+    EXPECT_EQ(DescribeProfitBudget(QStringLiteral("财务费用"), QStringLiteral("414593")),
+              prefix + "财务费用为280.00万元，同比增加20.00万元,增加7.69%。");
+    EXPECT_EQ(DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504")),
+              prefix + "毛利为6,700.00万元，较当期预算增加1,200.00万元,增加21.82%，同比增加21,100.00万元,增加146.53%。"
+                       "\r    毛利率为29.13%，比预算高 4.13 个百分点。");
+
+    Periods("月份", "2012年05月", {"2012年04月"});
+    EXPECT_EQ(DescribeProfitBudget(QStringLiteral("营业成本"), QStringLiteral("401504")),
+              "2012年05月华信机械有限公司营业成本为1,234.85万元,完成年度预算的7.48%，较当期预算减少15.15万元,"
+              "减少1.21%，同比增加1,234.85万元。\r    至本期累计完成营业成本5,351.01万元,完成年度预算的32.43%，"
+              "较当期预算减少65.66万元,减少1.21%，同比增加5,351.01万元。");
+    // Equal to a non-zero budget.
+    SetStatementCells("db_liry", SampleCode, "2012", {{"401504", 1234.85}}, "fd_month5");
+    Periods("月份", "2012年05月", {"2012年04月"});
+    EXPECT_TRUE(DescribeProfitBudget(QStringLiteral("营业成本"), QStringLiteral("401504")).contains("，和当期预算相等，"));
+}
+
+TEST_P(BudgetTextsTest, GrossProfitWithoutRevenueHasNoMarginSentence)
+{
+    Company(QStringLiteral("T01"), QStringLiteral("甲公司"));
+    SetStatementCells("db_lir", QStringLiteral("T01"), "2012", {{"401504", 100}});
+    Periods("年终", "2012年", {"2011年"});
+    EXPECT_EQ(DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504")),
+              "2012年甲公司毛利为-100.00万元，同比减少100.00万元。");
+}
+
+TEST(BudgetCumulativeSentence, OnlyMonthLabelsAfterJanuary)
+{
+    EXPECT_TRUE(LabelTakesCumulativeSentence(QStringLiteral("2012年05月")));
+    EXPECT_TRUE(LabelTakesCumulativeSentence(QStringLiteral("2012年1-5月")));
+    for (const char *label : {"2012年01月", "2012年03季度", "2012年", "2012年上半年", "2012年下半年"})
+        EXPECT_FALSE(LabelTakesCumulativeSentence(QString::fromUtf8(label))) << label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BudgetTextsTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

@@ -1,0 +1,290 @@
+// The budget report of the main statements (主表预算) on the sample company's 2012 budgets: the
+// order and levels of its headings in the page and document twins, its 22 pictures, and the run
+// from the report panel's choices to the page, .docx (opened by LibreOffice) and .pptx.
+#include "report_fixture.h"
+
+#include "ooxml_probe.h"
+#include "exhibits/chart_request.h"
+#include "exhibits/charts/chart_host.h"
+#include "output/html_writer.h"
+#include "output/report_output.h"
+#include "platform/home_folder.h"
+#include "report/budget_report.h"
+#include "analysis/statement_snapshot.h"
+#include "budget/budget_values.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+// Headings and paragraphs as "H1:", "H2:", "H3:", "P:" lines; charts as "C".
+class LevelWriter final : public TReportWriter {
+public:
+    explicit LevelWriter(bool Page) : m_page(Page) {}
+    bool IsHtml() const override { return m_page; }
+    void BeginDocument(const QString &, const QString &) override {}
+    void AddHeading1(const QString &Text) override { Calls << "H1:" + Text; }
+    void AddHeading2(const QString &Text) override { Calls << "H2:" + Text; }
+    void AddHeading3(const QString &Text) override { Calls << "H3:" + Text; }
+    void AddLeadText(const QString &) override {}
+    void AddParagraph(const QString &Text) override { Calls << "P:" + Text; }
+    void AddChart(const QImage &) override { Calls << "C"; }
+    void AddTable(const QString &, const QStringList &, const dataset::DataSet &, const QString &) override {}
+    void AddGroupedTable(const QString &, const QStringList &, const QStringList &, const dataset::DataSet &,
+                         const QString &) override
+    {
+    }
+    void AddGroupedKeyTable(const QString &, const QStringList &, const QStringList &, const dataset::DataSet &,
+                            const QString &) override
+    {
+    }
+    void AddChangeTable(const QString &T, const QStringList &, const QStringList &, const dataset::DataSet &,
+                        int) override
+    {
+        Calls << "T:" + T;
+    }
+    void AddBudgetTable(const QString &T, const QStringList &, const QStringList &, const dataset::DataSet &,
+                        int) override
+    {
+        Calls << "T:" + T;
+    }
+    void AddWideGroupedTable(const QString &, const QStringList &, const QStringList &, int,
+                             const dataset::DataSet &) override
+    {
+    }
+    void AddTextTable(const QString &, const QStringList &, const QList<QStringList> &) override {}
+    QStringList Calls;
+
+private:
+    bool m_page;
+};
+
+class NoProgress final : public ReportProgress {
+public:
+    void ShowProgress(const QString &, int, int, int) override {}
+    void SetProgressPosition(int) override {}
+    void SetProgressHint(const QString &) override {}
+    void HideProgress() override {}
+};
+
+QStringList Headings(const QStringList &Calls)
+{
+    QStringList out;
+    for (const QString &c : Calls)
+        if (c.startsWith(u'H'))
+            out << c;
+    return out;
+}
+
+} // namespace
+
+class BudgetReportTest : public ReportDbTest {
+protected:
+    void SetUp() override
+    {
+        ReportDbTest::SetUp();
+        RegisterBudgetReport();
+        // The charts drawn as the program draws them.
+        ConnectTableCharts();
+    }
+    void TearDown() override
+    {
+        SetChartDrawer({});
+        ReportDbTest::TearDown();
+    }
+    ReportRequest BudgetRequest(TReportTarget Target, const QString &Kind, const QString &Analysis,
+                                const QString &Compare) const
+    {
+        ReportRequest r = YearEndRequest(Target);
+        r.Kind = TReportKind::MainBudget;
+        r.PeriodKind = Kind;
+        r.YearListText = Analysis;
+        r.AnalysisEntry = Analysis;
+        r.CompareEntries = {Compare};
+        return r;
+    }
+    ReportOutcome Run(const ReportRequest &Request)
+    {
+        RecordingProgress progress;
+        return RunReport(Request, progress, nullptr);
+    }
+    // The report written straight into a recording writer of the page or the document.
+    QStringList Written(bool Page)
+    {
+        TAnalysisContext &ctx = analysisContext();
+        ctx.FillPeriods(QStringLiteral("年终"), QStringLiteral("2012年"), {QStringLiteral("2011年")});
+        CacheGroupStatements({FixtureCode}, false);
+        CacheBudgetSnapshots({FixtureCode}, false);
+        LevelWriter writer(Page);
+        NoProgress progress;
+        reportRunState().ChapterNo = 1;
+        TReportRun run{writer, ctx, reportRunState(), reportOutput(), progress};
+        WriteBudgetReport(run);
+        return writer.Calls;
+    }
+};
+
+TEST_P(BudgetReportTest, PageAndDocumentTwinsDifferOnlyInHeadingLevels)
+{
+    const QStringList page = Written(true);
+    const QStringList document = Written(false);
+    EXPECT_EQ(page.count("C"), 22);
+    EXPECT_EQ(Headings(page),
+              QStringList({"H1:一、实现利润", "H2:    1.实现利润预算完成情况分析", "H2:    2.营业利润预算完成情况分析",
+                           "H2:    3.毛利及毛利率预算完成分析", "H2:    4.净利润预算完成情况分析",
+                           "H2:    5.其他业务利润预算情况分析", "H1:二、收入分析", "H1:三、成本费用预算执行情况分析",
+                           "H2:    1.成本费用总额", "H2:    2.营业成本", "H2:    3.营业税金及附加预算执行情况",
+                           "H2:    4.销售费用", "H2:    5.管理费用", "H2:    6.财务费用", "H1:四、资产分析",
+                           "H2:    1.总资产构成情况", "H2:     2.流动资产变化情况", "H2:     3.货币资金分析",
+                           "H2:     4.应收账款分析", "H2:     5.其他应收款分析", "H2:     6.存货分析",
+                           "H2:     7.固定资产分析", "H1:五、负债分析", "H2:    1.负债变化情况",
+                           "H1:    2.流动负债结构分析", "H2:    3.应付账款分析", "H1:六、所有者权益分析"}));
+    QStringList lower = Headings(page);
+    for (QString &h : lower)
+        h[1] = QChar(h[1].unicode() + 1);
+    EXPECT_EQ(Headings(document), lower);
+    // Apart from the headings the twins write the same.
+    QStringList pageRest = page, documentRest = document;
+    pageRest.removeIf([](const QString &c) { return c.startsWith(u'H'); });
+    documentRest.removeIf([](const QString &c) { return c.startsWith(u'H'); });
+    EXPECT_EQ(pageRest, documentRest);
+
+    // The first section: sentence, chart, then the two profit tables; the liabilities chapter ends
+    // with the payables sentence and no chart.
+    const qsizetype first = page.indexOf("H2:    1.实现利润预算完成情况分析");
+    EXPECT_TRUE(page.value(first + 1).startsWith("P:2012年华信机械有限公司实现利润为3,660.00万元"));
+    EXPECT_EQ(page.mid(first + 2, 3),
+              QStringList({"C", "T:实现利润预算执行情况表（一）", "T:实现利润同比变化情况表（二）"}));
+    const qsizetype payables = page.indexOf("H2:    3.应付账款分析");
+    EXPECT_TRUE(page.value(payables + 1).startsWith("P:2012年华信机械有限公司应付账款为2,100.00万元"));
+    EXPECT_EQ(page.value(payables + 2), "H1:六、所有者权益分析");
+    EXPECT_FALSE(page.join('|').contains("至本期累计完成")); // a year report has no running totals
+}
+
+TEST_P(BudgetReportTest, YearReportOnThePageSavesItsTwentyTwoPictures)
+{
+    reportOutput().ChartFileNo = 40; // whatever came before, the report's pictures start at 1
+    const ReportOutcome outcome = Run(BudgetRequest(TReportTarget::Html, "年终", "2012年", "2011年"));
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    const QDir html = QFileInfo(outcome.PagePath).dir();
+    for (int k = 1; k <= 22; ++k)
+        EXPECT_TRUE(html.exists(QStringLiteral("tu%1.bmp").arg(k))) << k;
+    EXPECT_FALSE(html.exists("tu23.bmp"));
+    const QStringList lines = ReportPageTexts();
+    EXPECT_TRUE(lines.contains("一、实现利润"));
+    EXPECT_TRUE(lines.contains("六、所有者权益分析"));
+    EXPECT_TRUE(lines.contains("成本费用预算执行情况表"));
+    // With the display unit 元 every amount carries it.
+    ReportRequest yuan = BudgetRequest(TReportTarget::Html, "年终", "2012年", "2011年");
+    yuan.MoneyUnit = QStringLiteral("元");
+    ASSERT_EQ(Run(yuan).Status, ReportStatus::Finished);
+    EXPECT_TRUE(ReportPageTexts().contains("2012年华信机械有限公司应付账款为21,000,000.00元，比年初增加1,500,000.00元，增加7.69%。"));
+}
+
+TEST_P(BudgetReportTest, MonthReportTellsTheRunningTotalsOnALineOfTheirOwn)
+{
+    const ReportOutcome outcome = Run(BudgetRequest(TReportTarget::Html, "月份", "2012年05月", "2012年04月"));
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished);
+    const QStringList lines = ReportPageTexts();
+    const QString cost = lines.value(lines.indexOf("2.营业成本") + 1);
+    EXPECT_TRUE(cost.startsWith("2012年05月华信机械有限公司营业成本为1,234.85万元,完成年度预算的7.48%")) << cost.toStdString();
+    // The running-total sentence of the month: actual 5,351.01 against the running budget 5,416.67.
+    EXPECT_TRUE(cost.contains("。    至本期累计完成营业成本5,351.01万元,完成年度预算的32.43%，较当期预算减少65.66万元"))
+        << cost.toStdString();
+    // On the page the two sentences are two lines of one paragraph.
+    bool lineBreak = false;
+    for (const QString &row : reportOutput().HtmlWriter->BodyLines())
+        lineBreak = lineBreak || (row.contains(QStringLiteral("营业成本为1,234.85万元"))
+                                  && row.contains(QStringLiteral("。<br>    至本期累计完成营业成本")));
+    EXPECT_TRUE(lineBreak);
+    EXPECT_TRUE(QFileInfo(outcome.PagePath).dir().exists("tu22.bmp"));
+}
+
+TEST_P(BudgetReportTest, DocumentAndSlidesWriteHeadingsOneLevelLower)
+{
+    const ReportOutcome word = Run(BudgetRequest(TReportTarget::Word, "月份", "2012年05月", "2012年04月"));
+    ASSERT_EQ(word.SavedFiles.size(), 1);
+    const DocxProbe doc = ReadDocxFile(word.SavedFiles[0]);
+    QHash<QString, QString> styles;
+    int pictures = 0;
+    int tables = 0;
+    QString costParagraph;
+    for (const ProbeBlock &b : doc.body) {
+        if (b.isTable) {
+            ++tables;
+            continue;
+        }
+        styles.insert(b.paragraph.text().trimmed(), b.paragraph.style);
+        pictures += b.paragraph.hasDrawing() ? 1 : 0;
+        if (b.paragraph.text().contains("营业成本为1,234.85万元"))
+            costParagraph = b.paragraph.text();
+    }
+    EXPECT_EQ(styles.value("一、实现利润"), "Heading2");
+    EXPECT_EQ(styles.value("1.实现利润预算完成情况分析"), "Heading3");
+    EXPECT_EQ(styles.value("2.流动负债结构分析"), "Heading2");
+    EXPECT_EQ(styles.value("六、所有者权益分析"), "Heading2");
+    EXPECT_EQ(pictures, 22);
+    EXPECT_GE(tables, 8);
+    // The running-total sentence on a line of its own within the paragraph.
+    EXPECT_TRUE(costParagraph.contains("。\n    至本期累计完成营业成本")) << costParagraph.toStdString();
+
+    const ReportOutcome slides = Run(BudgetRequest(TReportTarget::Ppt, "年终", "2012年", "2011年"));
+    ASSERT_EQ(slides.SavedFiles.size(), 1);
+    const PptxProbe deck = ReadPptxFile(slides.SavedFiles[0]);
+    QStringList titles;
+    int slidePictures = 0;
+    for (const ProbeSlide &s : deck.slides) {
+        titles << s.title.join(' ');
+        slidePictures += s.pictures;
+    }
+    const QString all = titles.join('|');
+    EXPECT_TRUE(all.contains("一、实现利润")) << all.toStdString();
+    EXPECT_TRUE(all.contains("2.流动负债结构分析"));
+    EXPECT_EQ(slidePictures, 22);
+}
+
+TEST_P(BudgetReportTest, WordReportOfTheSampleOpensInLibreOffice)
+{
+    if (GetParam() != appserver::Engine::SQLite)
+        GTEST_SKIP() << "one engine converts the sample";
+    const ReportOutcome word = Run(BudgetRequest(TReportTarget::Word, "年终", "2012年", "2011年"));
+    ASSERT_EQ(word.SavedFiles.size(), 1);
+    // Left for a person to read.
+    const QString samples = TestSamplesDir() + QStringLiteral("/budget");
+    QDir(samples).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(samples));
+    const QString docx = samples + QStringLiteral("/budget-report.docx");
+    ASSERT_TRUE(QFile::copy(word.SavedFiles[0], docx));
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (soffice.isEmpty() || pdftotext.isEmpty())
+        GTEST_SKIP() << "needs soffice and pdftotext";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.setStandardInputFile(QProcess::nullDevice());
+    office.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath("profile")).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                           QStringLiteral("pdf"), QStringLiteral("--outdir"), work.path(), docx});
+    ASSERT_TRUE(office.waitForFinished(120000)) << office.readAll().toStdString();
+    const QString pdf = work.filePath("budget-report.pdf");
+    ASSERT_TRUE(QFile::exists(pdf)) << office.readAll().toStdString();
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    QString read = QString::fromUtf8(text.readAllStandardOutput());
+    read.remove(u'\n');
+    read.remove(u' ');
+    for (const char *expected : {"一、实现利润", "成本费用预算执行情况表", "流动负债结构分析", "六、所有者权益分析"})
+        EXPECT_TRUE(read.contains(QString::fromUtf8(expected))) << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BudgetReportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -40,7 +40,7 @@ using TArrAtrributeType = QList<TAtrributeType>;
 QStringList CustomColumnKinds();
 
 TArrRecordItem TableRowsOf(const QList<TDesignerItem> &Items);
-// The kind entries of the ticked kind indexes, with the base specification on a 占比 entry.
+// The kind entries of the ticked kind indexes, with the base reference on a 占比 entry.
 TArrAtrributeType ChosenKinds(const QList<int> &Ticked, const QString &BaseSpec);
 
 // The columns over the newest PeriodCount periods, period by period and within a period in kind
@@ -54,15 +54,15 @@ QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TA
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns,
                               TAnalysisContext &Context = analysisContext());
 
-// The base specification of an item: ItemKey + "$" + TableKey, each trimmed; and the base item's
+// The base reference of an item: ItemKey + "$" + TableKey, each trimmed; and the base item's
 // name shown beside 占比 (the ItemKey after "&", blanks removed).
 QString BaseSpecOf(const TDesignerItem &Item);
 QString BaseNameOf(const TDesignerItem &Item);
 
-// Columntype as saved: each ticked index followed by ",", then the base specification and "," when
+// Columntype as saved: each ticked index followed by ",", then the base reference and "," when
 // 占比 is ticked.
 QString ColumnTypeText(const QList<int> &Ticked, const QString &BaseSpec);
-// Read back: the kind indexes, and the base specification when the last part is one.
+// Read back: the kind indexes, and the base reference when the last part is one.
 struct TColumnType {
     QList<int> Kinds;
     QString BaseSpec;

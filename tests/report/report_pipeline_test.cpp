@@ -39,25 +39,6 @@ const QString Summary2012 = QStringLiteral(
 const QString LogInfo = QStringLiteral("生成报告:华信机械有限公司");
 const QString SavedName2012 = QStringLiteral("华信机械有限公司2012年财务分析报告(管理水平分析)2013年01月02日03时04分.docx");
 
-// The texts of the page's body rows, tags and the "(返回)" links removed.
-QStringList PageTexts()
-{
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QStringList out;
-    const TOut2Html *page = reportOutput().HtmlWriter.get();
-    if (!page)
-        return out;
-    for (QString line : page->BodyLines()) {
-        line.remove(tag);
-        line.remove(QStringLiteral("&nbsp;"));
-        line.remove(QStringLiteral("(返回)"));
-        line = line.trimmed();
-        if (!line.isEmpty())
-            out << line;
-    }
-    return out;
-}
-
 // The page's headings in order, chapters and sections.
 QStringList PageHeadings()
 {
@@ -133,7 +114,7 @@ TEST_P(ReportPipelineTest, ManagementReportOnThePage)
     EXPECT_TRUE(QFileInfo::exists(outcome.PagePath));
 
     // The preface, then every entry of the built-in template with its paragraph, tables and pictures.
-    const QStringList texts = PageTexts();
+    const QStringList texts = ReportPageTexts();
     EXPECT_EQ(texts.mid(0, 2), QStringList({"前言", Summary2012}));
     EXPECT_EQ(PageHeadings(), QStringList({"前言"}) + ManagementHeadings);
     for (const QString &heading : ManagementHeadings.filter(QRegularExpression("^\\(")))

@@ -29,3 +29,19 @@ QStringList AlwaysEnabledMenuItems()
     return {QStringLiteral("N14"), QStringLiteral("N81"), QStringLiteral("N823"), QStringLiteral("N822"),
             QStringLiteral("close1"), QStringLiteral("N15")};
 }
+
+void EnsureAdministratorMenuRights(const QList<MenuRight> &Rights)
+{
+    for (const MenuRight &r : Rights) {
+        if (Tdm::OpenSQL(QStringLiteral("select count(*) from \"right\" where ComponentName = ?"), {r.component})
+                .asInteger(0, 0)
+            == 0)
+            Tdm::ExecSQL(QStringLiteral("insert into \"right\" (id, RightName, ComponentName) "
+                                        "select coalesce(max(id), 0) + 1, ?, ? from \"right\""),
+                         {r.name, r.component});
+        Tdm::ExecSQL(QStringLiteral("insert into UserRight (userid, rightid) select ?, id from \"right\" r "
+                                    "where r.ComponentName = ? and not exists (select 1 from UserRight u "
+                                    "where u.userid = ? and u.rightid = r.id)"),
+                     {QStringLiteral("admin"), r.component, QStringLiteral("admin")});
+    }
+}

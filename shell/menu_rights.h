@@ -16,3 +16,11 @@ QSet<QString> GrantedMenuItems(const QString &UserCode);
 QStringList AlwaysEnabledMenuItems();
 // The top-level item whose direct sub-items are all enabled too.
 inline const char *const AlwaysEnabledMenuWithItems = "N81";
+
+// A menu entry's component name and the name of its right.
+struct MenuRight {
+    QString component;
+    QString name;
+};
+// Adds the rights the list names that the right list lacks, and grants each to the administrator.
+void EnsureAdministratorMenuRights(const QList<MenuRight> &Rights);

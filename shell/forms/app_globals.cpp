@@ -6,6 +6,7 @@
 QString SetupFilePath;
 bool ZP3ImportEdition = false;
 bool BankBatchEdition = false;
+bool AllEditionsShown = false;
 
 QString ProductTitle()
 {
@@ -20,4 +21,7 @@ void InitProgramGlobals()
         platform::IniFile(SetupFilePath).readString(QStringLiteral("edition"), QStringLiteral("import")).trimmed();
     ZP3ImportEdition = import.compare(QLatin1String("zp3"), Qt::CaseInsensitive) == 0;
     BankBatchEdition = import.compare(QLatin1String("bank"), Qt::CaseInsensitive) == 0;
+    // [edition] all = 1 shows every menu entry an edition hides, so each built form can be tried.
+    AllEditionsShown =
+        platform::IniFile(SetupFilePath).readString(QStringLiteral("edition"), QStringLiteral("all")).trimmed() == QLatin1String("1");
 }

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -35,7 +36,9 @@ void cmdDataView(MainWindow *w, QAction *a) { w->dataViewClick(a); }
 void setUp(QAction *action, const MainWindow::MenuEntry &e)
 {
     action->setObjectName(QString::fromLatin1(e.name));
-    action->setVisible(e.visible);
+    action->setVisible(e.visible || AllEditionsShown);
+    if (!e.visible && AllEditionsShown)
+        action->setProperty(EditionShownProperty, true);
     if (e.flags & DisabledAtDesign)
         action->setEnabled(false);
     if (e.handOver)
@@ -288,6 +291,7 @@ void MainWindow::buildMainMenu()
         }
         setUp(action, entry);
         if (const Command command = entry.command) {
+            m_commandActions.insert(action);
             connect(action, &QAction::triggered, this, [this, action, command] {
                 RunGuarded(this, [&] { command(this, action); });
             });
@@ -356,6 +360,8 @@ void MainWindow::applyHandOverState()
 
 void MainWindow::ApplyMenuRights()
 {
+    if (AllEditionsShown)
+        grantEditionEntries();
     const QSet<QString> granted = GrantedMenuItems(CurUser().Bianma);
     const QList<QAction *> top = MainMenu2->actions();
     // The last top-level item (转换) keeps its state.
@@ -380,4 +386,27 @@ void MainWindow::ApplyMenuRights()
             sub->setEnabled(true);
     }
     applyHandOverState();
+    // An entry shown only by [edition] all = 1 that nothing stands behind stays greyed.
+    for (QAction *a : MainMenu2->findChildren<QAction *>()) {
+        if (a->property(EditionShownProperty).toBool() && !a->menu() && !m_commandActions.contains(a))
+            a->setEnabled(false);
+    }
+}
+
+void MainWindow::grantEditionEntries()
+{
+    static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)|&"));
+    QList<MenuRight> rights;
+    for (QAction *item : MainMenu2->actions()) {
+        const QString top = QString(item->text()).remove(accelerator);
+        if (item->property(EditionShownProperty).toBool())
+            rights << MenuRight{item->objectName(), top};
+        if (QMenu *menu = item->menu()) {
+            for (QAction *sub : menu->actions()) {
+                if (sub->property(EditionShownProperty).toBool())
+                    rights << MenuRight{sub->objectName(), top + QLatin1Char('-') + QString(sub->text()).remove(accelerator)};
+            }
+        }
+    }
+    EnsureAdministratorMenuRights(rights);
 }

@@ -29,6 +29,8 @@ struct MainWindow::MenuEntry {
 
 // Properties a menu action carries for its command.
 inline constexpr char HandOverProperty[] = "handOver";
+// Set on an entry an edition hides and setup.scf [edition] all = 1 shows.
+inline constexpr char EditionShownProperty[] = "editionShown";
 inline constexpr char VariantProperty[] = "variant";
 inline constexpr char FormCaptionProperty[] = "formCaption";
 inline constexpr char ModeProperty[] = "mode";

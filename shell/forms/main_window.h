@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSet>
 
 class QAbstractButton;
 class QAction;
@@ -166,6 +167,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QSet<QAction *> m_commandActions;   // menu entries with a command of their own
     static QList<MenuEntry> mainMenuEntries();
     static QList<MenuEntry> treePopupEntries();
 
@@ -185,6 +187,7 @@ private:
     void buildMoneyUnitGroup();
     // Disables every entry and button whose hand-over is not registered.
     void applyHandOverState();
+    void grantEditionEntries();
 
     void FormCreate();
     void FormShow();

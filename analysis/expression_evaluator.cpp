@@ -13,6 +13,10 @@ const char *const MsgParens = "表达式错误：左括号和右括号不匹配�
 const char *const MsgNoOperand = "表达式错误：表达式中没有操作数！";
 const char *const MsgMismatch = "表达式错误：操作数和运算符不匹配！";
 const char *const MsgDivisionByZero = "表达式错误：除数不能为零！";
+const char *const MsgOutOfRange = "表达式错误：数值超出范围！";
+// Below 1E-4951 not even the extended type holds a number: a longer exponent is no value (and
+// written out as digits it would ask for gigabytes).
+constexpr int MaxNegativeExponent = 4951;
 
 constexpr QChar EndMark = QLatin1Char('#');
 
@@ -105,6 +109,8 @@ long double TExpressionEnvaluator::Evaluate()
         const int closePos = int(Text.indexOf(QLatin1Char(')'))) + 1;
         const int ePos = int(Text.indexOf(QLatin1Char('E'))) + 1;
         const int n = StrToIntDelphi(delphiCopy(Text, minusPos + 1, closePos - minusPos - 1));
+        if (n > MaxNegativeExponent)
+            throw EInvalidExpression(MsgOutOfRange);
         const QString scale = QStringLiteral("0.") + QString(n < 2 ? 0 : n - 1, QLatin1Char('0'));
         QString mantissa = delphiCopy(Text, 2, ePos - 2);
         mantissa.remove(QLatin1Char('.'));

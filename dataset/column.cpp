@@ -88,7 +88,8 @@ void storeCell(Column &c, FieldType type, int row, Cell &&cell)
         const qint32 n = qint32(cell.s.size());
         if (n <= t.size) {
             // Fits where the old text was.
-            std::memcpy(c.chars.data() + t.start, cell.s.utf16(), size_t(n) * sizeof(char16_t));
+            if (n > 0) // an empty buffer has no address to copy to
+                std::memcpy(c.chars.data() + t.start, cell.s.utf16(), size_t(n) * sizeof(char16_t));
             c.unusedChars += t.size - n;
             t.size = n;
         } else {

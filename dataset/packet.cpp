@@ -3,9 +3,9 @@
 #include "dataset/dataset.h"
 
 #include "dataset/column.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
@@ -217,7 +217,10 @@ DataSet DataSet::readPacket(const char *data, qsizetype size)
     }
     const quint32 rows = header.get<quint32>();
     const qsizetype bitmapBytes = (qsizetype(fc) + 7) / 8;
-    if (rows > quint32(std::numeric_limits<int>::max())
+    // Every row takes its bitmap's bytes, so the count is checked against what the packet holds
+    // before any loop; rows of no field hold nothing and are no data (a planted count of two
+    // thousand million would be read one by one).
+    if (rows > quint32(std::numeric_limits<int>::max()) || (bitmapBytes == 0 && rows > 0)
         || (bitmapBytes > 0 && qsizetype(rows) > header.left() / bitmapBytes))
         corrupt("row count " + std::to_string(rows));
 
@@ -284,23 +287,19 @@ DataSet DataSet::readPacket(const char *data, qsizetype size)
 
 void DataSet::saveToFile(const QString &path) const
 {
-    QSaveFile file(path);
-    auto fail = [&path](const QString &why) {
-        return FileError("cannot write " + path.toStdString() + ": " + why.toStdString());
+    // A failed write (a full disk) keeps the old file and throws.
+    platform::WholeFile file(path);
+    auto fail = [&path, &file] {
+        return FileError("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
     };
-    if (!file.open(QIODevice::WriteOnly))
-        throw fail(file.errorString());
-    try {
-        writePacket([&](const char *data, qsizetype size) {
-            if (file.write(data, size) != size)
-                throw fail(file.errorString());
-        });
-    } catch (...) {
-        file.cancelWriting();
-        throw;
-    }
+    if (!file.open())
+        throw fail();
+    writePacket([&](const char *data, qsizetype size) {
+        if (!file.write(data, size))
+            throw fail();
+    });
     if (!file.commit())
-        throw fail(file.errorString());
+        throw fail();
 }
 
 DataSet DataSet::loadFromFile(const QString &path)

@@ -2,12 +2,12 @@
 #include "output/html_writer.h"
 
 #include "output/html_escape.h"
+#include "platform/whole_file.h"
 #include "platform/home_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -407,13 +407,11 @@ void TOut2Html::ShowInBrowser(ReportViewer &Browser)
 
     EnsureHtmlFolder(m_fileName);
     qCDebug(lcHtmlWriter) << "打开" << m_fileName;
-    QSaveFile file(m_fileName);
     const QByteArray bytes = output::EncodePageCp936(page);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw HtmlWriteError(QStringLiteral("无法保存文件：") + m_fileName, m_fileName);
+    QString error;
+    if (!platform::SaveWholeFile(m_fileName, bytes, &error))
+        throw HtmlWriteError(platform::SaveFailedText(m_fileName), m_fileName);
     qCDebug(lcHtmlWriter) << "写入" << m_fileName;
-    if (!file.commit())
-        throw HtmlWriteError(QStringLiteral("无法保存文件：") + m_fileName, m_fileName);
     qCDebug(lcHtmlWriter) << "关闭" << m_fileName;
 
     Browser.showFile(m_fileName);

@@ -1,12 +1,13 @@
 #include "output/report_browser.h"
 
+#include "platform/whole_file.h"
+
 #include "output/report_files.h"
 #include "shell/data_module.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool StoreSavePath(int UserId, const QString &Path)
 {
@@ -167,22 +168,18 @@ bool CopyReportFile(const QString &Folder, const QString &Name, const QString &T
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(Target);
-    if (!out.open(QIODevice::WriteOnly))
+    platform::WholeFile out(Target);
+    if (!out.open())
         return false;
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
+        if (n < 0)
+            return false; // the copy is dropped, the target stays as it was
         if (n == 0)
             break;
-        if (out.write(buffer, n) != n) {
-            out.cancelWriting();
+        if (!out.write(buffer, n))
             return false;
-        }
     }
     return out.commit();
 }

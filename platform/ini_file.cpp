@@ -1,7 +1,8 @@
 #include "platform/ini_file.h"
 
+#include "platform/whole_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace platform {
 namespace {
@@ -75,9 +76,9 @@ bool save(const QString &path, const Document &doc)
     QByteArray data = text.toUtf8();
     if (doc.bom)
         data.prepend(utf8Bom);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        qWarning("Cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    QString error;
+    if (!SaveWholeFile(path, data, &error)) {
+        qWarning("Cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(error));
         return false;
     }
     return true;
@@ -88,10 +89,27 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A value on one line: the file holds one line per value.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// A section or key name as the file can hold it: writes store names this way, so every look-up
+// asks for them this way too (" A " finds what writeString(" A ") wrote).
+QString storedName(const QString &name)
+{
+    return oneLine(name).trimmed();
+}
+
 qsizetype findSection(const Document &doc, const QString &section, qsizetype from = 0)
 {
+    const QString name = storedName(section);
     for (qsizetype i = from; i < doc.lines.size(); ++i) {
-        if (doc.lines[i].kind == Line::Section && sameName(doc.lines[i].name, section))
+        if (doc.lines[i].kind == Line::Section && sameName(doc.lines[i].name, name))
             return i;
     }
     return -1;
@@ -112,19 +130,12 @@ qsizetype findKey(const Document &doc, const QString &section, const QString &ke
     if (header < 0)
         return -1;
     const qsizetype end = sectionEnd(doc, header);
+    const QString name = storedName(key);
     for (qsizetype i = header + 1; i < end; ++i) {
-        if (doc.lines[i].kind == Line::Entry && sameName(doc.lines[i].name, key))
+        if (doc.lines[i].kind == Line::Entry && sameName(doc.lines[i].name, name))
             return i;
     }
     return -1;
-}
-
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
 }
 
 bool parseInteger(const QString &text, int *result)
@@ -180,8 +191,8 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    const QString sectionName = oneLine(section).trimmed();
-    const QString keyName = oneLine(key).trimmed();
+    const QString sectionName = storedName(section);
+    const QString keyName = storedName(key);
     const QString text = oneLine(value);
     Document doc = load(m_path);
 

@@ -9,10 +9,10 @@ const QString kSection = QStringLiteral("Server Link");
 const QString kKey = QStringLiteral("LinkString");
 } // namespace
 
-void WriteIniFile(const QString &iniPath, const QString &connectionString)
+bool WriteIniFile(const QString &iniPath, const QString &connectionString)
 {
     const QString encoded = QString::fromLatin1(platform::toCp936(connectionString).toBase64()).trimmed();
-    platform::IniFile(iniPath).writeString(kSection, kKey, encoded);
+    return platform::IniFile(iniPath).writeString(kSection, kKey, encoded);
 }
 
 QString ReadLinkString(const QString &iniPath)

@@ -6,7 +6,8 @@
 
 // The copy of the connection string kept in Morvex.ini [Server Link] LinkString: base64 of
 // its code page 936 bytes, on one line.
-void WriteIniFile(const QString &iniPath, const QString &connectionString);
+// False, with the file as it was, when it cannot be written.
+bool WriteIniFile(const QString &iniPath, const QString &connectionString);
 QString ReadLinkString(const QString &iniPath);
 
 // The database the program opens: the one named in Morvex.ini, else the embedded SQLite

@@ -4,6 +4,7 @@
 
 #include "appserver/connection_string.h"
 #include "appserver/interfaces.h"
+#include "platform/whole_file.h"
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
 #include "shell/connection_config.h"
@@ -171,7 +172,9 @@ void ConnectionDialog::BtnOKClick()
         if (m_login) {
             ConnectServer(text);
             m_login->SetUserList(appserver::CoUserManage::Create()->GetUserList());
-            ::WriteIniFile(platform::morvexIniPath(), text);
+            if (!::WriteIniFile(platform::morvexIniPath(), text))
+                platform::showMessage(platform::SaveFailedText(platform::morvexIniPath()), QStringLiteral("系统提示"),
+                                  platform::MsgIcon::Error, platform::MsgButton::Ok, platform::MsgButton::Ok, this);
         }
         m_connectionString = text;
     } catch (const std::exception &e) {

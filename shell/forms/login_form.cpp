@@ -8,6 +8,7 @@
 
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
+#include "platform/whole_file.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
@@ -300,5 +301,7 @@ QString LoginDialog::PromptDataSource(QWidget *parent)
 
 void LoginDialog::WriteIniFile(const QString &fileName, const QString &connectionString)
 {
-    ::WriteIniFile(fileName, connectionString);
+    if (!::WriteIniFile(fileName, connectionString))
+        platform::showMessage(platform::SaveFailedText(fileName), QStringLiteral("系统提示"),
+                              platform::MsgIcon::Error, platform::MsgButton::Ok, platform::MsgButton::Ok, nullptr);
 }

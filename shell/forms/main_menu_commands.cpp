@@ -11,6 +11,7 @@
 #include "outside_programs.h"
 
 #include "appserver/interfaces.h"
+#include "platform/whole_file.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
@@ -255,7 +256,9 @@ void MainWindow::connectionClick()
     const QString connection = ConnectionDialog::PromptConnectionString(this);
     if (connection.isEmpty())
         return;
-    WriteIniFile(platform::morvexIniPath(), connection);
+    if (!WriteIniFile(platform::morvexIniPath(), connection))
+        platform::showMessage(platform::SaveFailedText(platform::morvexIniPath()), QStringLiteral("系统提示"),
+                              platform::MsgIcon::Error, platform::MsgButton::Ok, platform::MsgButton::Ok, this);
     appserver::CoRdms::Create()->SetConnectionString(connection);
 }
 

@@ -1,12 +1,12 @@
 #include "start_page.h"
 
 #include "app_globals.h"
+#include "platform/whole_file.h"
 #include "platform/home_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString StartPageHtml()
 {
@@ -49,11 +49,8 @@ QString EnsureStartPage()
     if (QFileInfo::exists(path))
         return path;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(StartPageHtml().toUtf8());
-        if (!file.commit())
-            qWarning("Cannot write %s", qUtf8Printable(path));
-    }
+    QString error;
+    if (!platform::SaveWholeFile(path, StartPageHtml().toUtf8(), &error))
+        qWarning("Cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(error));
     return path;
 }

@@ -1,6 +1,8 @@
 #include "analysis/delphi_format.h"
 #include "analysis/expression_evaluator.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -109,6 +111,21 @@ TEST(ExpressionEvaluator, ExponentFormReadsBackAsItsValue)
 {
     TExpressionEnvaluator evaluator(QStringLiteral("1.5E-5"));
     EXPECT_EQ(evaluator.Evaluate(), 0.000015L);
+}
+
+// A constant of a user's formula with an absurd exponent is no number: refused at once, without
+// writing its digits out.
+TEST(ExpressionEvaluator, ExponentsNoNumberCanHoldAreRefusedAtOnce)
+{
+    for (const char *expression : {"1E-1999999999", "1E-99999999", "1E-4952"}) {
+        QElapsedTimer clock;
+        clock.start();
+        TExpressionEnvaluator evaluator(QString::fromUtf8(expression));
+        EXPECT_EQ(evaluator.EvaluateToStr(), QStringLiteral("N/A")) << expression;
+        EXPECT_LT(clock.elapsed(), 100) << expression;
+    }
+    TExpressionEnvaluator smallest(QStringLiteral("1E-4950"));
+    EXPECT_GT(smallest.Evaluate(), 0.0L);
 }
 
 TEST(ExpressionEvaluator, ConversionAndArithmeticErrorsPassThroughEvaluateToStr)

@@ -2,6 +2,7 @@
 #include "dataset/values.h"
 
 #include "test_home.h"
+#include "write_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,8 @@ TEST(DataSetPacket, InconsistentContentIsRejectedEvenWithAValidChecksum)
     const Case cases[] = {
         {"unknown type", QByteArray::fromHex("01000000 07 00000000 01000000 78 00000000")},
         {"empty name", QByteArray::fromHex("01000000 02 00000000 00000000 00000000")},
+        // Rows of no field hold no bytes: a planted count would otherwise be read one by one.
+        {"rows without fields", QByteArray::fromHex("00000000 FFFFFF7F")},
         {"negative size", QByteArray::fromHex("01000000 01 FFFFFFFF 01000000 78 00000000")},
         {"same name twice", QByteArray::fromHex("02000000") + intField
                                 + QByteArray::fromHex("02 00000000 01000000 4E 00000000")},
@@ -194,6 +197,25 @@ TEST(DataSetFile, SaveReplacesTheFileAndLoadReadsItBack)
     second.saveToFile(path);
     const DataSet back = DataSet::loadFromFile(path);
     EXPECT_TRUE(back == second);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("Corps.cds")});
+}
+
+// A full disk: the save throws and the old file is left whole, not cut off.
+TEST(DataSetFile, AFailedSaveKeepsTheOldFile)
+{
+    ScopedTestHome home;
+    const QString path = home.filePath(QStringLiteral("Corps.cds"));
+    DataSet small({{QStringLiteral("CorpID"), FieldType::Integer}});
+    small.appendRow({42});
+    small.saveToFile(path);
+    DataSet large({{QStringLiteral("CorpName"), FieldType::String}});
+    for (int i = 0; i < 2000; ++i)
+        large.appendRow({QStringLiteral("公司%1").arg(i)});
+    {
+        WriteLimit fullDisk(4096);
+        EXPECT_THROW(large.saveToFile(path), FileError);
+    }
+    EXPECT_TRUE(DataSet::loadFromFile(path) == small);
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("Corps.cds")});
 }
 

@@ -1,4 +1,5 @@
 #include "word_test_support.h"
+#include "write_limit.h"
 #include "output/html_writer.h"
 
 #include "output/report_output.h"
@@ -477,6 +478,26 @@ TEST_F(HtmlWriterTest, ShowInBrowserWritesThePageInCodePage936AndShowsIt)
     EXPECT_EQ(bytes, platform::toCp936(expected));
     EXPECT_TRUE(bytes.contains(platform::toCp936(QStringLiteral("华兴公司财务分析报告"))));
     EXPECT_FALSE(bytes.contains(QStringLiteral("华兴").toUtf8()));
+}
+
+// A full disk: the page of the earlier report stays whole, and the run is told.
+TEST_F(HtmlWriterTest, APageCutOffByAFullDiskKeepsTheOldPage)
+{
+    QDir(home.path()).mkpath(QStringLiteral("html"));
+    QFile old(writer.FileName());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("<html>earlier report</html>");
+    old.close();
+    for (int i = 0; i < 200; ++i)
+        writer.AddParagraph(QStringLiteral("第%1段：营业收入增长较快。").arg(i));
+    FakeViewer viewer;
+    {
+        WriteLimit fullDisk(2048);
+        EXPECT_THROW(writer.ShowInBrowser(viewer), HtmlWriteError);
+    }
+    EXPECT_TRUE(viewer.shown.isEmpty());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("<html>earlier report</html>"));
 }
 
 TEST_F(HtmlWriterTest, PageThatCannotBeWrittenIsNotShown)

@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "test_home.h"
+#include "write_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,26 @@ TEST_F(IniFileTest, NamesMatchCaseInsensitivelyAndKeepTheirSpelling)
 
     ASSERT_TRUE(ini.writeString(QStringLiteral("server link"), QStringLiteral("LINKSTRING"), QStringLiteral("xyz")));
     EXPECT_EQ(readRaw(), QByteArray("[Server Link]\nLinkString=xyz\nEmpty=\n"));
+
+    // Names are looked up as they are stored: blanks around them do not count, on read as on write.
+    ASSERT_TRUE(ini.writeString(QStringLiteral(" office "), QStringLiteral(" soft "), QStringLiteral("wps")));
+    EXPECT_EQ(ini.readString(QStringLiteral(" office "), QStringLiteral(" soft ")), QStringLiteral("wps"));
+    EXPECT_TRUE(ini.valueExists(QStringLiteral("office "), QStringLiteral(" SOFT")));
+}
+
+// A full disk: the write fails and says so, and the file keeps everything it held (losing
+// Morvex.ini would lose the database link).
+TEST_F(IniFileTest, AFailedWriteKeepsTheOldFile)
+{
+    const QByteArray old = "[Server Link]\nLinkString=abc\n";
+    writeRaw(old);
+    IniFile ini(path());
+    {
+        WriteLimit fullDisk(16);
+        EXPECT_FALSE(ini.writeString(QStringLiteral("Server Link"), QStringLiteral("LinkString"), QString(200, u'x')));
+    }
+    EXPECT_EQ(readRaw(), old);
+    EXPECT_TRUE(ini.writeString(QStringLiteral("Server Link"), QStringLiteral("LinkString"), QStringLiteral("def")));
 }
 
 TEST_F(IniFileTest, OneWriteLeavesEveryOtherLineAlone)

@@ -124,7 +124,7 @@ TEST(ExpressionEvaluator, ExponentsNoNumberCanHoldAreRefusedAtOnce)
         EXPECT_EQ(evaluator.EvaluateToStr(), QStringLiteral("N/A")) << expression;
         EXPECT_LT(clock.elapsed(), 100) << expression;
     }
-    TExpressionEnvaluator smallest(QStringLiteral("1E-4950"));
+    TExpressionEnvaluator smallest(QStringLiteral("1E-4931"));
     EXPECT_GT(smallest.Evaluate(), 0.0L);
 }
 

@@ -2,6 +2,7 @@
 // and read back, so cells, shown formats, styles, widths and merges are the ones Calc sees.
 // Skipped where soffice is missing (scripts/setup installs libreoffice-calc-nogui).
 
+#include "libreoffice.h"
 #include "statement_workbook.h"
 
 #include "test_home.h"
@@ -158,27 +159,11 @@ TEST(XlsxInCalc, CellsFormatsStylesWidthsAndMergesSurviveTheRoundTrip)
     const QString xlsx = home.filePath(QStringLiteral("sample.xlsx"));
     book.save(xlsx);
 
-    // A profile of its own, so parallel runs and a person's open office never meet; a fixed
-    // locale, so numbers and dates are shown the same everywhere.
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
-                            QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                            QStringLiteral("fods"), QStringLiteral("--outdir"), work.path(), xlsx});
-    const bool finished = process.waitForFinished(240000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    const std::string log = process.readAll().toStdString();
-    ASSERT_TRUE(finished) << "soffice did not finish in 240 s\n" << log;
+    const OfficeConversion office = ConvertInLibreOffice(soffice, {xlsx}, QStringLiteral("fods"), work.path());
+    const std::string log = office.Log.toStdString();
+    ASSERT_TRUE(office.Finished) << log;
     QFile fods(work.filePath(QStringLiteral("sample.fods")));
     ASSERT_TRUE(fods.open(QIODevice::ReadOnly)) << log; // soffice reports success even when it converted nothing
     const OdsDocument doc = ReadFods(fods.readAll());

@@ -3,6 +3,7 @@
 // Chinese text. The conversion is skipped where soffice or pdftotext is missing (scripts/setup
 // installs libreoffice-writer-nogui, libreoffice-impress-nogui and poppler-utils).
 
+#include "libreoffice.h"
 #include "word_sample.h"
 
 #include "ooxml_probe.h"
@@ -98,23 +99,9 @@ TEST(WordSampleInLibreOffice, DocumentAndPresentationConvertToPdfWithTheirText)
     ASSERT_TRUE(QFile::copy(paths.document, docx));
     ASSERT_TRUE(QFile::copy(paths.presentation, pptx));
 
-    // A profile of its own, so parallel runs and a person's open office never meet.
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
-                            QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                            QStringLiteral("pdf"), QStringLiteral("--outdir"), work.path(), docx, pptx});
-    const bool finished = process.waitForFinished(240000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    const std::string log = process.readAll().toStdString();
-    ASSERT_TRUE(finished) << "soffice did not finish in 240 s\n" << log;
+    const OfficeConversion office = ConvertInLibreOffice(soffice, {docx, pptx}, QStringLiteral("pdf"), work.path());
+    const std::string log = office.Log.toStdString();
+    ASSERT_TRUE(office.Finished) << log;
 
     const struct {
         const char *pdf;

@@ -3,6 +3,7 @@
 // fixed ones of 四大能力), the page's pictures and tables again in the document and the
 // presentation. The SQLite runs of the report kinds are left under samples/<kind>/ for a person
 // to read, and LibreOffice must open all three files of each.
+#include "libreoffice.h"
 #include "report_fixture.h"
 
 #include "../output/sample_report.h"
@@ -138,14 +139,7 @@ QStringList OpenInLibreOffice(const QStringList &Files, QString *Log)
         if (f.endsWith(QStringLiteral(".html")))
             for (const QString &bmp : QDir(QFileInfo(f).path()).entryList({QStringLiteral("*.bmp")}))
                 QFile::copy(QFileInfo(f).dir().filePath(bmp), work.filePath(bmp));
-    QByteArray out;
-    RunTool(soffice,
-            QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath("profile")).toString(),
-                        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                        QStringLiteral("pdf"), QStringLiteral("--outdir"), work.path()}
-                + copies,
-            240000, &out);
-    *Log = QString::fromUtf8(out);
+    *Log = ConvertInLibreOffice(soffice, copies, QStringLiteral("pdf"), work.path()).Log;
     for (const QString &copy : copies) {
         QByteArray text;
         const QString pdf = QFileInfo(copy).path() + u'/' + QFileInfo(copy).completeBaseName() + QStringLiteral(".pdf");

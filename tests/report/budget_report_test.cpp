@@ -1,6 +1,7 @@
 // The budget report of the main statements (主表预算) on the sample company's 2012 budgets: the
 // order and levels of its headings in the page and document twins, its 22 pictures, and the run
 // from the report panel's choices to the page, .docx (opened by LibreOffice) and .pptx.
+#include "libreoffice.h"
 #include "report_fixture.h"
 
 #include "ooxml_probe.h"
@@ -268,15 +269,10 @@ TEST_P(BudgetReportTest, WordReportOfTheSampleOpensInLibreOffice)
         GTEST_SKIP() << "needs soffice and pdftotext";
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    QProcess office;
-    office.setProcessChannelMode(QProcess::MergedChannels);
-    office.setStandardInputFile(QProcess::nullDevice());
-    office.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath("profile")).toString(),
-                           QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                           QStringLiteral("pdf"), QStringLiteral("--outdir"), work.path(), docx});
-    ASSERT_TRUE(office.waitForFinished(120000)) << office.readAll().toStdString();
+    const OfficeConversion office = ConvertInLibreOffice(soffice, {docx}, QStringLiteral("pdf"), work.path());
+    ASSERT_TRUE(office.Finished) << office.Log.toStdString();
     const QString pdf = work.filePath("budget-report.pdf");
-    ASSERT_TRUE(QFile::exists(pdf)) << office.readAll().toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << office.Log.toStdString();
     QProcess text;
     text.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));

@@ -282,17 +282,23 @@ struct RestoreJournal {
     QStringList made;       // folders the moves made, outermost first
 
     static QString fileIn(const QString &folder) { return folder + QStringLiteral("/journal"); }
+    static QString movesIn(const QString &folder) { return folder + QStringLiteral("/moves"); }
 
-    bool save() const
+    // The moves, written once before the first of them; the journal stays small.
+    bool saveMoves() const
     {
         QJsonArray list;
         for (const Move &m : moves)
             list.append(QJsonObject{{QStringLiteral("from"), m.from}, {QStringLiteral("to"), m.to},
                                     {QStringLiteral("step"), int(m.step)}});
+        return SaveSynced(movesIn(folder), QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
+
+    bool save() const
+    {
         const QJsonObject o{{QStringLiteral("state"), state},
                             {QStringLiteral("databaseWork"), databaseWork},
                             {QStringLiteral("database"), database},
-                            {QStringLiteral("moves"), list},
                             {QStringLiteral("next"), next},
                             {QStringLiteral("made"), QJsonArray::fromStringList(made)}};
         return SaveSynced(fileIn(folder), QJsonDocument(o).toJson(QJsonDocument::Compact));
@@ -300,10 +306,11 @@ struct RestoreJournal {
 
     static std::optional<RestoreJournal> load(const QString &folder)
     {
-        QFile file(fileIn(folder));
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+        const auto read = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+        };
+        const QJsonDocument doc = read(fileIn(folder));
         if (!doc.isObject())
             return std::nullopt;
         const QJsonObject o = doc.object();
@@ -313,13 +320,13 @@ struct RestoreJournal {
         j.databaseWork = o.value(QStringLiteral("databaseWork")).toString();
         j.database = o.value(QStringLiteral("database")).toString();
         j.next = o.value(QStringLiteral("next")).toInt();
-        for (const QJsonValue &v : o.value(QStringLiteral("moves")).toArray()) {
+        for (const QJsonValue &v : o.value(QStringLiteral("made")).toArray())
+            j.made << v.toString();
+        for (const QJsonValue &v : read(movesIn(folder)).array()) {
             const QJsonObject m = v.toObject();
             j.moves.append(Move{m.value(QStringLiteral("from")).toString(), m.value(QStringLiteral("to")).toString(),
                                 WorkStep(m.value(QStringLiteral("step")).toInt())});
         }
-        for (const QJsonValue &v : o.value(QStringLiteral("made")).toArray())
-            j.made << v.toString();
         return j;
     }
 
@@ -443,12 +450,22 @@ InterruptedWork::Restore RecoverRestore(const QString &workFolder)
 {
     using R = InterruptedWork::Restore;
     std::optional<RestoreJournal> journal = RestoreJournal::load(workFolder);
+    // Files put aside are never dropped without a journal that tells where they belong.
+    const auto holdsOldFiles = [&] {
+        return QDirIterator(workFolder + QStringLiteral("/old"), QDir::Files | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories)
+            .hasNext();
+    };
     if (!journal) {
         // Killed before its journal was written: nothing had been changed yet.
+        if (holdsOldFiles())
+            return R::Stuck;
         QDir(workFolder).removeRecursively();
         return R::Undone;
     }
     RestoreJournal &j = *journal;
+    if (j.state != u"prepare" && !QFileInfo::exists(RestoreJournal::movesIn(workFolder)))
+        return R::Stuck;
     if (j.state == u"done") {
         j.removeFolders();
         return R::Completed;
@@ -715,6 +732,12 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
                 journal.moves << Move{path, journal.databaseWork + QStringLiteral("/old/") + QFileInfo(path).fileName(),
                                       WorkStep::DatabaseAside};
         journal.moves << Move{databaseCopy, database, WorkStep::DatabaseIn};
+    }
+    if (!journal.saveMoves()) {
+        if (stopped)
+            appserver::AppServer::start(*stopped, ExistingDatabaseOnly());
+        result.problem = QStringLiteral("cannot write the journal");
+        return result;
     }
     journal.state = QStringLiteral("swap");
 

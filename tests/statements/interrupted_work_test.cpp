@@ -296,3 +296,18 @@ TEST_F(InterruptedBackupTest, FailedBackupRemovesItsUnfinishedArchive)
         EXPECT_EQ(UserFiles(m_out.path()), m_olderArchive);
     }
 }
+
+// Files put aside are never dropped on a guess: without the journal that says where they belong,
+// the work folder stays and the user is told where they are.
+TEST(InterruptedRestoreJournal, LostJournalKeepsTheFilesPutAside)
+{
+    ScopedTestHome home;
+    const QString work = home.filePath(QStringLiteral(".morvex-restore-lost"));
+    WriteFile(work, QStringLiteral("old/Morvex.ini"), "[LUser]\nname=admin\n");
+    WriteFile(work, QStringLiteral("new/Morvex.ini"), "from the archive");
+
+    const InterruptedWork found = RecoverInterruptedWork(home.path());
+    EXPECT_EQ(found.restore, InterruptedWork::Restore::Stuck);
+    EXPECT_EQ(found.message, backup_text::RestoreStuck.arg(work));
+    EXPECT_EQ(UserFiles(work).value(QStringLiteral("old/Morvex.ini")), QByteArray("[LUser]\nname=admin\n"));
+}

@@ -242,13 +242,21 @@ QString NewWorkId()
     return QUuid::createUuid().toString(QUuid::Id128);
 }
 
+// The folder's one spelling, whatever link it was reached through.
+QByteArray FolderKey(const QString &root)
+{
+    const QFileInfo info(root);
+    const QString canonical = info.canonicalFilePath();
+    return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toUtf8();
+}
+
 // One backup, restore or start-up repair of a data folder at a time, across Morvex and DevUz. A
 // holder that was killed leaves the lock free.
 class DataFolderLock {
 public:
     explicit DataFolderLock(const QString &root)
         : m_lock(QStringLiteral("MorvexData-")
-                 + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(root).absoluteFilePath().toUtf8(),
+                 + QString::fromLatin1(QCryptographicHash::hash(FolderKey(root),
                                                                 QCryptographicHash::Sha1)
                                            .toHex()
                                            .left(16)))

@@ -72,8 +72,10 @@ struct BackupResult {
 // Writes every file of folder and its subfolders into the archive (AES-256 with the password,
 // deflate level 9, paths relative to folder) and, when the running server is embedded, a checked
 // copy of its database taken from the open connection. Left out: the archive itself, the database
-// file and its journal files, the work folders of restores. StatementError when the password is
-// empty, a file cannot be read, the database cannot be copied or the archive cannot be written.
+// file and its journal files, the work folders and records of backups and restores. The archive
+// is written in a work folder beside its place and renamed there when whole; an older archive of
+// the name stays until then. StatementError when the password is empty, a file cannot be read, the
+// database cannot be copied or the archive cannot be written (the work folder removed).
 BackupResult BackupDataFolder(const QString &folder, const QString &archive, const QString &password);
 
 struct RestoreResult {

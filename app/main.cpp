@@ -163,6 +163,10 @@ int main(int argc, char *argv[])
     platform::InstanceChannel channel(kInstanceName);
     channel.listen(RaiseProgramWindow);
 
+    // A restore or backup killed last time is finished or undone before anything of the home
+    // folder is read or the database opened.
+    RecoverInterruptedWorkAtStart(loadSampleAt < 0);
+
     InitProgramGlobals();
     ConnectTableCharts();
     QApplication::setApplicationName(QStringLiteral("Morvex"));

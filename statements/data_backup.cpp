@@ -7,22 +7,35 @@
 #include "appserver/errors.h"
 #include "office/zip_errors.h"
 #include "platform/home_folder.h"
+#include "platform/instance_lock.h"
+#include "platform/whole_file.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QSet>
-#include <QTemporaryDir>
+#include <QUuid>
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace statements {
 
@@ -182,47 +195,311 @@ bool ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &password
     return true;
 }
 
-// Renames that can be undone, with the folders they made.
-class Moves {
-public:
-    // Moves a file; false when something stands at the target or the rename fails.
-    bool move(const QString &from, const QString &to)
-    {
-        // rename() would replace a file silently; nothing may stand there.
-        const QFileInfo there(to);
-        if (there.exists() || there.isSymLink())
-            return false;
-        QStringList missing;
-        for (QString dir = QFileInfo(to).absolutePath(); !QFileInfo::exists(dir); dir = QFileInfo(dir).absolutePath())
-            missing.prepend(dir);
-        for (const QString &dir : std::as_const(missing)) {
-            if (!QDir().mkdir(dir))
-                return false;
-            m_made << dir;
-        }
-        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-            return false;
-        m_done << qMakePair(from, to);
-        return true;
+WorkStepHook &StepHook()
+{
+    static WorkStepHook hook;
+    return hook;
+}
+
+bool StepAllowed(WorkStep step, int index)
+{
+    const WorkStepHook &hook = StepHook();
+    return !hook || hook(step, index);
+}
+
+bool Present(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool Rename(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A rename is only as lasting as the folder entry that records it.
+void SyncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
-    // Puts every file back where it was; false when one could not be.
+}
+
+// Written whole and on disk before the step it announces.
+bool SaveSynced(const QString &path, const QByteArray &bytes)
+{
+    if (!platform::SaveWholeFile(path, bytes))
+        return false;
+    SyncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+QString NewWorkId()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// The folder's one spelling, whatever link it was reached through.
+QByteArray FolderKey(const QString &root)
+{
+    const QFileInfo info(root);
+    const QString canonical = info.canonicalFilePath();
+    return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toUtf8();
+}
+
+// One backup, restore or start-up repair of a data folder at a time, across Morvex and DevUz. A
+// holder that was killed leaves the lock free.
+class DataFolderLock {
+public:
+    explicit DataFolderLock(const QString &root)
+        : m_lock(QStringLiteral("MorvexData-")
+                 + QString::fromLatin1(QCryptographicHash::hash(FolderKey(root),
+                                                                QCryptographicHash::Sha1)
+                                           .toHex()
+                                           .left(16)))
+    {
+        m_lock.tryAcquire();
+    }
+    bool held() const { return m_lock.isAcquired(); }
+
+private:
+    platform::InstanceLock m_lock;
+};
+
+// The journal of a restore, kept in its work folder: which moves the swap makes, in order, and how
+// far it got. Each move is a rename onto a free name, so a move is done exactly when its source is
+// gone and its target there; undone in reverse order, that test tells every move's state.
+struct RestoreJournal {
+    struct Move {
+        QString from;
+        QString to;
+        WorkStep step = WorkStep::FileAside;
+    };
+    // prepare: extracting, nothing changed; swap: moving, next is the move under way; placed:
+    // everything moved, the server not yet started on it; done: the work folders go; undo: moving
+    // back after a failure.
+    QString state;
+    QString folder;         // the work folder in the data folder, holding this journal
+    QString databaseWork;   // the work folder beside the database; empty when none is restored
+    QString database;       // the database file
+    QList<Move> moves;
+    int next = 0;
+    QStringList made;       // folders the moves made, outermost first
+
+    static QString fileIn(const QString &folder) { return folder + QStringLiteral("/journal"); }
+    static QString movesIn(const QString &folder) { return folder + QStringLiteral("/moves"); }
+
+    // The moves, written once before the first of them; the journal stays small.
+    bool saveMoves() const
+    {
+        QJsonArray list;
+        for (const Move &m : moves)
+            list.append(QJsonObject{{QStringLiteral("from"), m.from}, {QStringLiteral("to"), m.to},
+                                    {QStringLiteral("step"), int(m.step)}});
+        return SaveSynced(movesIn(folder), QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
+
+    bool save() const
+    {
+        const QJsonObject o{{QStringLiteral("state"), state},
+                            {QStringLiteral("databaseWork"), databaseWork},
+                            {QStringLiteral("database"), database},
+                            {QStringLiteral("next"), next},
+                            {QStringLiteral("made"), QJsonArray::fromStringList(made)}};
+        return SaveSynced(fileIn(folder), QJsonDocument(o).toJson(QJsonDocument::Compact));
+    }
+
+    static std::optional<RestoreJournal> load(const QString &folder)
+    {
+        const auto read = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+        };
+        const QJsonDocument doc = read(fileIn(folder));
+        if (!doc.isObject())
+            return std::nullopt;
+        const QJsonObject o = doc.object();
+        RestoreJournal j;
+        j.folder = folder;
+        j.state = o.value(QStringLiteral("state")).toString();
+        j.databaseWork = o.value(QStringLiteral("databaseWork")).toString();
+        j.database = o.value(QStringLiteral("database")).toString();
+        j.next = o.value(QStringLiteral("next")).toInt();
+        for (const QJsonValue &v : o.value(QStringLiteral("made")).toArray())
+            j.made << v.toString();
+        for (const QJsonValue &v : read(movesIn(folder)).array()) {
+            const QJsonObject m = v.toObject();
+            j.moves.append(Move{m.value(QStringLiteral("from")).toString(), m.value(QStringLiteral("to")).toString(),
+                                WorkStep(m.value(QStringLiteral("step")).toInt())});
+        }
+        return j;
+    }
+
+    // Moves back, newest first, every move that was made; false when one could not be.
     bool undo()
     {
+        state = QStringLiteral("undo");
+        save();
         bool ok = true;
-        while (!m_done.isEmpty()) {
-            const auto [from, to] = m_done.takeLast();
-            if (std::rename(QFile::encodeName(to).constData(), QFile::encodeName(from).constData()) != 0)
+        int undone = 0;
+        for (qsizetype i = moves.size() - 1; i >= 0; --i) {
+            const Move &m = moves.at(i);
+            if (Present(m.from) || !Present(m.to))
+                continue; // never made, or made back already
+            StepAllowed(WorkStep::Undo, undone++);
+            if (!QDir().mkpath(QFileInfo(m.from).absolutePath()) || !Rename(m.to, m.from))
                 ok = false;
         }
-        while (!m_made.isEmpty())
-            QDir().rmdir(m_made.takeLast());
+        for (qsizetype i = made.size() - 1; i >= 0; --i)
+            QDir().rmdir(made.at(i));
         return ok;
     }
 
-private:
-    QList<QPair<QString, QString>> m_done;
-    QStringList m_made;
+    // Whether the last move, and with it every one before, was made.
+    bool allMoved() const
+    {
+        return moves.isEmpty() || (!Present(moves.last().from) && Present(moves.last().to));
+    }
+
+    // Everything the restore brings is where it belongs and the database can serve.
+    bool placedAndChecked() const
+    {
+        for (const Move &m : moves)
+            if ((m.step == WorkStep::FileIn || m.step == WorkStep::DatabaseIn) && (Present(m.from) || !Present(m.to)))
+                return false;
+        const bool databaseIn =
+            std::any_of(moves.cbegin(), moves.cend(), [](const Move &m) { return m.step == WorkStep::DatabaseIn; });
+        if (databaseIn) {
+            try {
+                appserver::CheckEmbeddedDatabase(database);
+            } catch (const appserver::ServerError &) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The work folders go, the journal's first: renamed out of the way in one step, so that a
+    // start after a kill here never takes the half-removed folders for a swap to undo.
+    void removeFolders() const
+    {
+        const QString gone = folder + QStringLiteral(".gone");
+        const bool renamed = Rename(folder, gone);
+        if (!databaseWork.isEmpty() && QFileInfo(databaseWork).fileName().startsWith(kWorkPrefix))
+            QDir(databaseWork).removeRecursively();
+        QDir(renamed ? gone : folder).removeRecursively();
+    }
 };
+
+// The moves of a swap, each announced in the journal before it is made.
+class JournaledMoves {
+public:
+    explicit JournaledMoves(RestoreJournal &journal) : m_journal(journal) {}
+
+    // Makes move i; false when something stands at the target, the journal cannot be written or
+    // the rename fails.
+    bool make(qsizetype i, int indexInStep)
+    {
+        const RestoreJournal::Move &m = m_journal.moves.at(i);
+        // rename() would replace a file silently; nothing may stand there.
+        if (Present(m.to))
+            return false;
+        QStringList missing;
+        for (QString dir = QFileInfo(m.to).absolutePath(); !QFileInfo::exists(dir); dir = QFileInfo(dir).absolutePath())
+            missing.prepend(dir);
+        m_journal.made << missing;
+        m_journal.next = int(i);
+        if (!m_journal.save() || !StepAllowed(m.step, indexInStep))
+            return false;
+        for (const QString &dir : std::as_const(missing))
+            if (!QDir().mkdir(dir))
+                return false;
+        return Rename(m.from, m.to);
+    }
+
+private:
+    RestoreJournal &m_journal;
+};
+
+// The pending record of a backup: the folder beside the archive where it is being written.
+QString PendingRecord(const QString &root, const QString &id)
+{
+    return root + u'/' + kCopyPrefix + id + QStringLiteral(".pending");
+}
+
+// Removes what killed backups left: the folder each pending record names, and the record.
+int ClearAbandonedBackups(const QString &root)
+{
+    int cleared = 0;
+    const QStringList records = QDir(root).entryList({kCopyPrefix + QStringLiteral("*.pending")},
+                                                     QDir::Files | QDir::Hidden);
+    for (const QString &name : records) {
+        QFile record(root + u'/' + name);
+        QString folder;
+        if (record.open(QIODevice::ReadOnly))
+            folder = QString::fromUtf8(record.readAll());
+        record.close();
+        // Only a folder of the backup's own making is removed, whatever the record says.
+        const QFileInfo info(folder);
+        if (!folder.isEmpty() && info.isAbsolute() && info.fileName().startsWith(kCopyPrefix) && info.isDir()
+            && !info.isSymLink()) {
+            QDir(folder).removeRecursively();
+            ++cleared;
+        }
+        record.remove();
+    }
+    return cleared;
+}
+
+InterruptedWork::Restore RecoverRestore(const QString &workFolder)
+{
+    using R = InterruptedWork::Restore;
+    std::optional<RestoreJournal> journal = RestoreJournal::load(workFolder);
+    // Files put aside are never dropped without a journal that tells where they belong.
+    const auto holdsOldFiles = [&] {
+        return QDirIterator(workFolder + QStringLiteral("/old"), QDir::Files | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories)
+            .hasNext();
+    };
+    if (!journal) {
+        // Killed before its journal was written: nothing had been changed yet.
+        if (holdsOldFiles())
+            return R::Stuck;
+        QDir(workFolder).removeRecursively();
+        return R::Undone;
+    }
+    RestoreJournal &j = *journal;
+    if (j.state != u"prepare" && !QFileInfo::exists(RestoreJournal::movesIn(workFolder)))
+        return R::Stuck;
+    if (j.state == u"done") {
+        j.removeFolders();
+        return R::Completed;
+    }
+    if (j.state == u"placed" || (j.state == u"swap" && j.allMoved())) {
+        if (j.placedAndChecked()) {
+            j.state = QStringLiteral("done");
+            j.save();
+            j.removeFolders();
+            return R::Completed;
+        }
+    }
+    if (j.state != u"prepare" && !j.undo())
+        return R::Stuck;
+    j.removeFolders();
+    return R::Undone;
+}
+
+} // namespace
+
+void SetWorkStepHook(WorkStepHook hook)
+{
+    StepHook() = std::move(hook);
+}
+
+namespace {
 
 appserver::OpenOptions ExistingDatabaseOnly()
 {
@@ -282,6 +559,9 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
     const QString root = QDir(folder).absolutePath();
     if (!QFileInfo(root).isDir())
         throw StatementError(failed, QStringLiteral("data folder does not exist: ") + root);
+    const DataFolderLock lock(root);
+    if (!lock.held())
+        throw StatementError(failed, QStringLiteral("another program is backing up or restoring ") + root);
 
     const QString database = EmbeddedDatabaseFile();
     QSet<QString> skip = PathForms(archive);
@@ -289,26 +569,44 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
         skip.unite(PathForms(path));
     const QStringList files = FilesToBackUp(root, skip);
 
-    // The database copy waits beside the archive until the archive is written.
-    std::unique_ptr<QTemporaryDir> copyFolder;
+    // The archive is written in a folder of its own beside its place (with the database copy and
+    // libzip's temporary file), recorded in the data folder before it is made, and renamed into
+    // place when whole. The folder goes on every failure, or at the next start after a kill.
+    const QString id = NewWorkId();
+    const QString work = QFileInfo(archive).absolutePath() + u'/' + kCopyPrefix + id;
+    const QString record = PendingRecord(root, id);
+    if (!SaveSynced(record, work.toUtf8()))
+        throw StatementError(failed, QStringLiteral("cannot write ") + record);
+    struct Cleanup {
+        QString work, record;
+        ~Cleanup()
+        {
+            QDir(work).removeRecursively();
+            QFile::remove(record);
+        }
+    } cleanup{work, record};
+    if (!QDir().mkdir(work))
+        throw StatementError(failed, QStringLiteral("cannot create ") + work);
+
     QString copy;
     if (!database.isEmpty()) {
-        copyFolder = std::make_unique<QTemporaryDir>(QFileInfo(archive).absolutePath() + u'/' + kCopyPrefix
-                                                     + QStringLiteral("XXXXXX"));
-        if (!copyFolder->isValid())
-            throw StatementError(failed, copyFolder->errorString());
-        copy = copyFolder->filePath(QStringLiteral("database"));
+        copy = work + QStringLiteral("/database");
         try {
             appserver::CopyEmbeddedDatabase(appserver::AppServer::database(), copy);
         } catch (const appserver::ServerError &e) {
             throw StatementError(failed, e.message());
         }
+        if (!StepAllowed(WorkStep::BackupCopied, 0))
+            throw StatementError(failed, QStringLiteral("stopped after the database copy"));
     }
 
+    const QString written = work + QStringLiteral("/archive");
     int code = 0;
-    ZipHandle zip(zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    ZipHandle zip(zip_open(QFile::encodeName(written).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!zip)
         throw StatementError(failed, ZipErrorText(code));
+    zip_register_cancel_callback_with_state(
+        zip.get(), [](zip_t *, void *) { return StepAllowed(WorkStep::BackupWriting, 0) ? 0 : 1; }, nullptr, nullptr);
 
     const QByteArray secret = password.toUtf8();
     for (const QString &relative : files)
@@ -318,6 +616,9 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
     if (zip_close(zip.get()) != 0)
         throw StatementError(failed, ArchiveErrorText(zip.get()));
     zip.release(); // closed: nothing left to discard
+    if (!Rename(written, archive))
+        throw StatementError(failed, QString::fromLocal8Bit(std::strerror(errno)));
+    SyncFolder(QFileInfo(archive).absolutePath());
     return BackupResult{int(files.size()) + (copy.isEmpty() ? 0 : 1), !copy.isEmpty()};
 }
 
@@ -332,6 +633,9 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     if (count < 0)
         throw StatementError(unreadable, ArchiveErrorText(zip.get()));
+    const DataFolderLock lock(root);
+    if (!lock.held())
+        throw StatementError(backup_text::RestoreFailed, QStringLiteral("another program is backing up or restoring ") + root);
 
     // Files that stay as they are whatever the archive holds: the archive read and the database.
     const QString database = EmbeddedDatabaseFile();
@@ -339,13 +643,32 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
     for (const QString &path : DatabaseFiles(database))
         kept.unite(PathForms(path));
 
-    QTemporaryDir work(root + u'/' + kWorkPrefix + QStringLiteral("XXXXXX"));
-    const QString incoming = work.path() + QStringLiteral("/new");
-    const QString aside = work.path() + QStringLiteral("/old");
-    if (!work.isValid() || !QDir().mkpath(incoming) || !QDir().mkpath(aside))
+    // The work folders: one in the data folder with the journal, the extracted files and the
+    // files put aside; one beside the database (where it is renamed into place) for the database.
+    RestoreJournal journal;
+    journal.state = QStringLiteral("prepare");
+    journal.folder = root + u'/' + kWorkPrefix + NewWorkId();
+    if (!database.isEmpty()) {
+        journal.database = database;
+        journal.databaseWork = QFileInfo(database).absolutePath() + u'/' + QFileInfo(journal.folder).fileName()
+                               + QStringLiteral("-database");
+    }
+    const QString incoming = journal.folder + QStringLiteral("/new");
+    const QString aside = journal.folder + QStringLiteral("/old");
+    if (!QDir().mkdir(journal.folder))
         throw StatementError(backup_text::RestoreFailed, QStringLiteral("cannot create a work folder in ") + root);
-    // The database copy is extracted beside the database, where it is renamed into place.
-    std::unique_ptr<QTemporaryDir> databaseWork;
+    struct Cleanup {
+        const RestoreJournal &journal;
+        bool keep = false;
+        ~Cleanup()
+        {
+            if (!keep)
+                journal.removeFolders();
+        }
+    } cleanup{journal};
+    if (!journal.save() || !QDir().mkdir(incoming) || !QDir().mkdir(aside)
+        || (!journal.databaseWork.isEmpty() && !QDir().mkdir(journal.databaseWork)))
+        throw StatementError(backup_text::RestoreFailed, QStringLiteral("cannot create a work folder in ") + root);
     QString databaseCopy;
 
     RestoreResult result;
@@ -357,20 +680,17 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
         if (name.endsWith(u'/'))
             continue; // a folder entry holds no file
         ++result.entries;
+        if (!StepAllowed(WorkStep::Extract, result.entries - 1))
+            continue;
         if (name == DatabaseEntry) {
-            QString target;
-            if (database.isEmpty()) {
-                // A database server keeps its data: the copy is only checked to come out whole.
-                target = work.filePath(QStringLiteral("unused-database"));
-            } else {
-                databaseWork = std::make_unique<QTemporaryDir>(QFileInfo(database).absolutePath() + u'/' + kWorkPrefix
-                                                               + QStringLiteral("XXXXXX"));
-                if (!databaseWork->isValid())
-                    continue;
-                target = databaseCopy = databaseWork->filePath(QStringLiteral("database"));
-            }
-            if (ExtractEntry(zip.get(), zip_uint64_t(i), secret, target))
+            // A database server keeps its data: the copy is only checked to come out whole.
+            const QString target = database.isEmpty() ? journal.folder + QStringLiteral("/unused-database")
+                                                      : journal.databaseWork + QStringLiteral("/database");
+            if (ExtractEntry(zip.get(), zip_uint64_t(i), secret, target)) {
                 ++result.extracted;
+                if (!database.isEmpty())
+                    databaseCopy = target;
+            }
             continue;
         }
         const QString relative = RestoredPath(name);
@@ -396,70 +716,141 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
         }
     }
 
-    // The swap: the folder's files aside, the extracted ones in, then the database; any failure
-    // puts everything back.
-    Moves moves;
-    const auto giveUp = [&] {
-        if (!moves.undo()) {
-            work.setAutoRemove(false);
-            if (databaseWork)
-                databaseWork->setAutoRemove(false);
-            throw StatementError(backup_text::RestoreFailed + QStringLiteral("：原有文件保存在") + work.path());
-        }
-    };
+    // The swap: the folder's files aside, the extracted ones in, then the database; each move
+    // in the journal before it is made. Any failure puts everything back.
     QStringList current = QDir(root).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    current.removeIf([&](const QString &name) { return Matches(kept, root + u'/' + name); });
+    current.removeIf([&](const QString &name) { return IsWorkName(name) || Matches(kept, root + u'/' + name); });
     for (const QString &relative : std::as_const(restoredFiles)) {
         const QFileInfo there(root + u'/' + relative);
         if (relative.contains(u'/') && (there.isFile() || there.isSymLink()))
             current << relative;
     }
-    for (const QString &relative : std::as_const(current)) {
-        if (!moves.move(root + u'/' + relative, aside + u'/' + relative)) {
-            giveUp();
-            throw StatementError(backup_text::DeleteFailed, relative);
-        }
-    }
-    for (const QString &relative : std::as_const(restoredFiles)) {
-        if (!moves.move(incoming + u'/' + relative, root + u'/' + relative)) {
-            giveUp();
-            result.problem = QStringLiteral("cannot put in place: ") + relative;
-            return result;
-        }
-    }
+    using Move = RestoreJournal::Move;
+    for (const QString &relative : std::as_const(current))
+        journal.moves << Move{root + u'/' + relative, aside + u'/' + relative, WorkStep::FileAside};
+    for (const QString &relative : std::as_const(restoredFiles))
+        journal.moves << Move{incoming + u'/' + relative, root + u'/' + relative, WorkStep::FileIn};
+    std::optional<appserver::ConnectionSettings> stopped;
     if (!databaseCopy.isEmpty()) {
-        const appserver::ConnectionSettings settings = appserver::AppServer::database().settings();
+        // Closed first: closing removes the journal files the move would take.
+        stopped = appserver::AppServer::database().settings();
         appserver::AppServer::shutdown();
-        bool placed = true;
-        for (const QString &path : DatabaseFiles(database)) {
-            const QFileInfo file(path);
-            if ((file.exists() || file.isSymLink())
-                && !moves.move(path, databaseWork->filePath(QStringLiteral("old/")) + file.fileName())) {
-                placed = false;
-                break;
-            }
-        }
-        placed = placed && moves.move(databaseCopy, database);
-        QString startProblem;
-        if (placed) {
-            try {
-                appserver::AppServer::start(settings, ExistingDatabaseOnly());
-            } catch (const appserver::ServerError &e) {
-                startProblem = e.message();
-            }
-        }
-        if (!placed || !startProblem.isEmpty()) {
+        for (const QString &path : DatabaseFiles(database))
+            if (Present(path))
+                journal.moves << Move{path, journal.databaseWork + QStringLiteral("/old/") + QFileInfo(path).fileName(),
+                                      WorkStep::DatabaseAside};
+        journal.moves << Move{databaseCopy, database, WorkStep::DatabaseIn};
+    }
+    if (!journal.saveMoves()) {
+        if (stopped)
+            appserver::AppServer::start(*stopped, ExistingDatabaseOnly());
+        result.problem = QStringLiteral("cannot write the journal");
+        return result;
+    }
+    journal.state = QStringLiteral("swap");
+
+    const auto giveUp = [&] {
+        if (stopped && appserver::AppServer::isRunning())
             appserver::AppServer::shutdown();
-            giveUp();
+        const bool back = journal.undo();
+        if (stopped) {
             // The database as it was, open again.
-            appserver::AppServer::start(settings, ExistingDatabaseOnly());
-            result.problem = placed ? startProblem : QStringLiteral("cannot put the database in place");
+            appserver::AppServer::start(*stopped, ExistingDatabaseOnly());
+        }
+        if (!back) {
+            cleanup.keep = true;
+            throw StatementError(backup_text::RestoreFailed + QStringLiteral("：原有文件保存在") + journal.folder);
+        }
+    };
+    QMap<WorkStep, int> madeOfStep;
+    for (qsizetype i = 0; i < journal.moves.size(); ++i) {
+        const Move &m = journal.moves.at(i);
+        const bool databaseMove = m.step == WorkStep::DatabaseAside || m.step == WorkStep::DatabaseIn;
+        if (!JournaledMoves(journal).make(i, madeOfStep[m.step]++)) {
+            giveUp();
+            if (m.step == WorkStep::FileAside)
+                throw StatementError(backup_text::DeleteFailed, QDir(root).relativeFilePath(m.from));
+            result.problem = databaseMove ? QStringLiteral("cannot put the database in place")
+                                          : QStringLiteral("cannot put in place: ") + QDir(root).relativeFilePath(m.to);
             return result;
         }
-        result.databaseRestored = true;
     }
+
+    journal.state = QStringLiteral("placed");
+    QString startProblem;
+    if (!journal.save() || !StepAllowed(WorkStep::Placed, 0))
+        startProblem = QStringLiteral("stopped before the restart");
+    else if (stopped) {
+        try {
+            appserver::AppServer::start(*stopped, ExistingDatabaseOnly());
+        } catch (const appserver::ServerError &e) {
+            startProblem = e.message();
+        }
+    }
+    if (!startProblem.isEmpty()) {
+        giveUp();
+        result.problem = startProblem;
+        return result;
+    }
+    journal.state = QStringLiteral("done");
+    journal.save();
+    StepAllowed(WorkStep::Restarted, 0);
+    result.databaseRestored = !databaseCopy.isEmpty();
     result.restored = true;
     return result;
+}
+
+InterruptedWork RecoverInterruptedWork(const QString &folder)
+{
+    using R = InterruptedWork::Restore;
+    InterruptedWork out;
+    const QString root = QDir(folder).absolutePath();
+    if (folder.isEmpty() || !QFileInfo(root).isDir())
+        return out;
+    // A backup or restore at work in the other program is not interrupted.
+    const DataFolderLock lock(root);
+    if (!lock.held())
+        return out;
+    out.backupsCleared = ClearAbandonedBackups(root);
+
+    QString stuckFolder;
+    const QStringList folders =
+        QDir(root).entryList({kWorkPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : folders) {
+        const QString path = root + u'/' + name;
+        if (name.endsWith(QStringLiteral("-database")))
+            continue; // a database work folder, reached through its journal
+        R found;
+        if (name.endsWith(QStringLiteral(".gone"))) {
+            // Killed while its folders were removed: the restore had ended.
+            const std::optional<RestoreJournal> journal = RestoreJournal::load(path);
+            if (journal)
+                journal->removeFolders();
+            else
+                QDir(path).removeRecursively();
+            found = !journal ? R::None : journal->state == u"done" ? R::Completed : R::Undone;
+        } else {
+            found = RecoverRestore(path);
+        }
+        if (found == R::Stuck)
+            stuckFolder = path;
+        if (out.restore != R::Stuck && found != R::None)
+            out.restore = found;
+    }
+    switch (out.restore) {
+    case R::None:
+        break;
+    case R::Completed:
+        out.message = backup_text::RestoreCompleted;
+        break;
+    case R::Undone:
+        out.message = backup_text::RestoreUndone;
+        break;
+    case R::Stuck:
+        out.message = backup_text::RestoreStuck.arg(stuckFolder);
+        break;
+    }
+    return out;
 }
 
 } // namespace statements

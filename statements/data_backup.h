@@ -8,9 +8,15 @@
 // and checked there (every entry whole, the database copy intact and not newer than the program),
 // and only then are the folder's files and the database swapped for the extracted ones, the
 // server restarted on the restored database. Any failure puts everything back as it was.
+//
+// Both write down what they are doing in the data folder before each step (a restore its journal
+// in its work folder, a backup the place of its unfinished archive), so that the next start of
+// either program can finish or undo what a killed one left: RecoverInterruptedWork.
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace statements {
 
@@ -30,6 +36,10 @@ inline const QString PasswordsDiffer = QStringLiteral("两次输入的密码不�
 inline const QString ServerData =
     QStringLiteral("报表数据保存在数据库服务器上，不在本备份中，请用服务器的备份工具（pg_dump）备份。");
 inline const QString Filter = QStringLiteral("数据备份文件 (*.qvk)");
+inline const QString RestoreCompleted = QStringLiteral("上次的数据还原在中途被中断，现已完成还原。");
+inline const QString RestoreUndone = QStringLiteral("上次的数据还原在中途被中断，已恢复为还原前的数据。");
+inline const QString RestoreStuck =
+    QStringLiteral("上次的数据还原在中途被中断，无法自动恢复。原有文件保存在%1，请不要删除。");
 } // namespace backup_text
 
 // The folder that is backed up and restored: the home folder.
@@ -62,8 +72,10 @@ struct BackupResult {
 // Writes every file of folder and its subfolders into the archive (AES-256 with the password,
 // deflate level 9, paths relative to folder) and, when the running server is embedded, a checked
 // copy of its database taken from the open connection. Left out: the archive itself, the database
-// file and its journal files, the work folders of restores. StatementError when the password is
-// empty, a file cannot be read, the database cannot be copied or the archive cannot be written.
+// file and its journal files, the work folders and records of backups and restores. The archive
+// is written in a work folder beside its place and renamed there when whole; an older archive of
+// the name stays until then. StatementError when the password is empty, a file cannot be read, the
+// database cannot be copied or the archive cannot be written (the work folder removed).
 BackupResult BackupDataFolder(const QString &folder, const QString &archive, const QString &password);
 
 struct RestoreResult {
@@ -83,5 +95,39 @@ struct RestoreResult {
 // as they were and restored is false. StatementError when the archive cannot be opened, or with
 // DeleteFailed when the old files cannot be moved aside (nothing changed either way).
 RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, const QString &password);
+
+// What the start found of a backup or restore that ended without finishing.
+struct InterruptedWork {
+    enum class Restore { None, Completed, Undone, Stuck };
+    Restore restore = Restore::None;
+    int backupsCleared = 0;   // unfinished archives of killed backups removed
+    QString message;          // for the user (Chinese); empty when there was no restore to mend
+};
+
+// Finishes or undoes a restore that was killed, from its journal in the folder's work folder: when
+// every new file and the database were in place and the database checks out, the old files are
+// dropped (Completed); otherwise every file goes back where it was (Undone). Stuck when a file
+// cannot be moved back: the work folder stays for the next start, the message names it. Removes
+// what killed backups left beside their archive. Run at the start of each program, before anything
+// reads the folder's files or opens the database; a backup or restore running in another program
+// is left alone.
+InterruptedWork RecoverInterruptedWork(const QString &folder);
+
+// The steps of a backup and restore, for the tests that stop one there. A hook is called before
+// each step with its number among steps of its kind; returning false makes the step fail.
+enum class WorkStep {
+    Extract,        // an archive entry extracted into the work folder
+    FileAside,      // a file of the folder moved into the work folder
+    FileIn,         // a restored file moved into the folder
+    DatabaseAside,  // the database file or one of its journal files moved aside
+    DatabaseIn,     // the restored database moved into place
+    Placed,         // everything in place; false: the server does not start on it
+    Restarted,      // the server runs on the restored database; the work folders go next
+    Undo,           // a move undone after a failure
+    BackupCopied,   // the database copied beside the archive
+    BackupWriting,  // the archive being written (called repeatedly)
+};
+using WorkStepHook = std::function<bool(WorkStep step, int index)>;
+void SetWorkStepHook(WorkStepHook hook);
 
 } // namespace statements

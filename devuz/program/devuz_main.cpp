@@ -10,6 +10,7 @@
 #include "platform/instance_lock.h"
 #include "shell/connection_config.h"
 #include "shell/forms/error_handler.h"
+#include "statements/forms/data_backup_form.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -59,6 +60,9 @@ int main(int argc, char *argv[])
 
     // Boxes shown before the window must not end the program; closing the window does.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A restore or backup of Morvex killed last time is finished or undone before Morvex.ini and
+    // Corps.cds are read or the database opened.
+    RecoverInterruptedWorkAtStart();
     try {
         StartDevUzServer();
     } catch (const std::exception &e) {

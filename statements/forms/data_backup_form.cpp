@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextStream>
 
 using namespace statements;
 
@@ -195,4 +196,17 @@ void BackupRestoreDialog::Restore(const QString &archive, const QString &passwor
 void BackupRestoreDialog::closeClicked()
 {
     close();
+}
+
+QString RecoverInterruptedWorkAtStart(bool box)
+{
+    const InterruptedWork found = RecoverInterruptedWork(DataFolder());
+    if (found.message.isEmpty())
+        return {};
+    if (!box)
+        QTextStream(stderr) << found.message << Qt::endl;
+    else
+        say(nullptr, found.message,
+            found.restore == InterruptedWork::Restore::Stuck ? platform::MsgIcon::Error : platform::MsgIcon::Information);
+    return found.message;
 }

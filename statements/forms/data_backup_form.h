@@ -57,3 +57,9 @@ private:
 
 // Registers "Tfrm_beif" (备份还原): the dialog, owned by the main window, one at a time.
 void RegisterBackupForms();
+
+// At the start of Morvex and DevUz, before the home folder's files are read or the database
+// opened: finishes or undoes a restore or backup that was killed, and tells the user which
+// restore was finished or undone (a box; on standard error when box is false). The text said,
+// empty when there was nothing to tell.
+QString RecoverInterruptedWorkAtStart(bool box = true);

@@ -4,6 +4,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
+#include "folder_files.h"
 #include "test_database.h"
 
 #include <QDir>
@@ -29,15 +30,6 @@ namespace {
 const QString kPassword = QStringLiteral("Backup-密码-7");
 
 using Tree = QMap<QString, QByteArray>;
-
-void WriteFile(const QString &root, const QString &relative, const QByteArray &bytes)
-{
-    const QString path = root + u'/' + relative;
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 void WriteTree(const QString &root, const Tree &tree)
 {

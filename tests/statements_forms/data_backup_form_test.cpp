@@ -365,3 +365,24 @@ TEST_P(BackupFormDatabaseTest, FigureComesBackAndThePasswordIsKeptNowhere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BackupFormDatabaseTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// What the programs do first: a restore killed before it changed anything is cleared away and the
+// user told that the data are as before; a clean home folder shows nothing.
+TEST(BackupFormStart, KilledRestoreIsMendedAndSaidAtTheStart)
+{
+    ScopedTestHome home;
+    WriteFile(home.filePath(QStringLiteral("Morvex.ini")), "[LUser]\nname=admin\n");
+    WriteFile(home.filePath(QStringLiteral(".morvex-restore-5e1f/new/Morvex.ini")), "from the archive");
+    platform::MessageRecorder boxes;
+    EXPECT_EQ(RecoverInterruptedWorkAtStart(), statements::backup_text::RestoreUndone);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, statements::backup_text::RestoreUndone);
+    EXPECT_EQ(boxes.last().icon, MsgIcon::Information);
+    EXPECT_EQ(ReadFile(home.filePath(QStringLiteral("Morvex.ini"))), QByteArray("[LUser]\nname=admin\n"));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Morvex.ini")});
+
+    boxes.clear();
+    EXPECT_EQ(RecoverInterruptedWorkAtStart(), QString());
+    EXPECT_TRUE(boxes.isEmpty());
+}

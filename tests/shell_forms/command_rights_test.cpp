@@ -15,32 +15,6 @@
 
 namespace {
 
-// The entry of the menu above Entry, none at the top.
-QAction *menuAbove(const QAction *entry)
-{
-    QObject *holder = entry->menu() ? entry->menu()->parent() : entry->parent();
-    auto *menu = qobject_cast<QMenu *>(holder);
-    return menu ? menu->menuAction() : nullptr;
-}
-
-// Opens the menu that holds Entry and clicks the entry. A person cannot reach an entry below a
-// disabled or hidden menu; a disabled entry ignores the click.
-void clickMenuEntry(QAction *entry)
-{
-    for (QAction *up = menuAbove(entry); up; up = menuAbove(up)) {
-        if (!up->isEnabled() || !up->isVisible())
-            return;
-    }
-    auto *menu = qobject_cast<QMenu *>(entry->parent());
-    ASSERT_NE(menu, nullptr) << entry->objectName().toStdString();
-    menu->popup(QPoint(10, 10));
-    QApplication::processEvents();
-    const QRect place = menu->actionGeometry(entry);
-    if (entry->isVisible() && place.isValid())
-        clickAt(menu, place.center());
-    menu->hide();
-}
-
 void clickButton(QAbstractButton *button)
 {
     if (button->isVisible())

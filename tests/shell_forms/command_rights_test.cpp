@@ -4,7 +4,9 @@
 
 #include "navigation_fixture.h"
 
+#include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "shell/forms/app_globals.h"
 
 #include <QListWidget>
 #include <QMenu>
@@ -170,6 +172,30 @@ TEST_P(CommandRightsTest, ReportKindsFollowTheirEntries)
             }
         }
     }
+}
+
+// In the batch editions 写入数据 opens the batch importer, not the entry form of 数据写入, and still
+// goes with the right of 数据写入, whether or not the entry form is there.
+TEST_P(CommandRightsTest, TheBatchImporterBehindTheWriteButtonFollowsTheWriteRight)
+{
+    const QStringList editions{QStringLiteral("zp3"), QStringLiteral("Bank")};
+    const QStringList importers{QStringLiteral("TBatImportFrm"), QStringLiteral("TTarvelBatForm")};
+    for (qsizetype i = 0; i < editions.size(); ++i) {
+        for (const bool held : {true, false}) {
+            SCOPED_TRACE(editions[i].toStdString() + (held ? " held" : " withdrawn"));
+            platform::IniFile(SetupFilePath).writeString(QStringLiteral("edition"), QStringLiteral("import"), editions[i]);
+            InitProgramGlobals();
+            prepare(held ? QString() : QStringLiteral("mnuWriteData"));
+            RegisterHandOver(QStringLiteral("TForm_wirteto"), {});
+            QList<THandOverCall> &imports = record(importers[i]);
+            MainWindow w;
+            w.show();
+            clickButton(w.findChild<QToolButton *>(QStringLiteral("SpeedButton161")));
+            EXPECT_EQ(imports.size(), held ? 1 : 0);
+        }
+    }
+    platform::IniFile(SetupFilePath).writeString(QStringLiteral("edition"), QStringLiteral("import"), QString());
+    InitProgramGlobals();
 }
 
 // 明细分析 and its entries are open to every user: the topic buttons stay usable without any

@@ -7,6 +7,7 @@
 #include "hand_overs.h"
 
 #include "shell/current_user.h"
+#include "platform/message_box.h"
 #include "shell/menu_rights.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -295,7 +299,7 @@ void MainWindow::buildMainMenu()
         if (const Command command = entry.command) {
             m_commandActions.insert(action);
             connect(action, &QAction::triggered, this, [this, action, command] {
-                RunGuarded(this, [&] { command(this, action); });
+                runCommand(action, [&] { command(this, action); });
             });
         }
     }
@@ -305,12 +309,24 @@ void MainWindow::buildTreePopup()
 {
     PopupMenu4 = new QMenu(TreeView1);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+    // The main-menu command each entry is; 导出公司列表 and 数据计算 have no entry of their own
+    // there and go with 公司管理 and with 数据写入 (they write the company's statement rows).
+    static const std::map<QString, QString> commands{
+        {QStringLiteral("N17"), QStringLiteral("N95")},
+        {QStringLiteral("mnuPopupNewChild"), QStringLiteral("mnuNewChildCompany")},
+        {QStringLiteral("N70"), QStringLiteral("N97")},
+        {QStringLiteral("N21"), QStringLiteral("N99")},
+        {QStringLiteral("mnuPopupChangeIndustry"), QStringLiteral("mnuChangeIndustry")},
+        {QStringLiteral("N98"), QStringLiteral("mnuCompany")},
+        {QStringLiteral("N76"), QStringLiteral("mnuWriteData")},
+    };
     for (const MenuEntry &entry : treePopupEntries()) {
         QAction *action = PopupMenu4->addAction(QString::fromUtf8(entry.caption));
         setUp(action, entry);
+        action->setProperty(CommandProperty, commands.at(action->objectName()));
         const Command command = entry.command;
         connect(action, &QAction::triggered, this, [this, action, command] {
-            RunGuarded(this, [&] { command(this, action); });
+            runCommand(action, [&] { command(this, action); });
         });
     }
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -328,18 +344,38 @@ void MainWindow::wireToolButtons()
     SpeedButton9->setProperty(HandOverProperty, QStringLiteral("TForm1.data"));
     FlatButton1->setProperty(HandOverProperty, QStringLiteral("SearchCompany"));
 
-    connect(SpeedButton160, &QToolButton::clicked, this, [this] { RunGuarded(this, [this] { importDataClick(); }); });
+    // The commands the buttons run, whose rights they follow.
+    SpeedButton160->setProperty(CommandProperty, QStringLiteral("mnuImportData"));
+    SpeedButton5->setProperty(CommandProperty, QStringLiteral("N95"));
+    SpeedButton161->setProperty(CommandProperty, QStringLiteral("mnuWriteData"));
+    SpeedButton9->setProperty(CommandProperty, QStringLiteral("N66"));
+    // A report-kind button goes with its entry of 顾问报告, 问题诊断 or 预算分析; 结论报告 has no
+    // entry of its own and goes with the menu 顾问报告.
+    SpeedButton1->setProperty(CommandProperty, QStringLiteral("mnuAdvisoryReport"));
+    SpeedButton14->setProperty(CommandProperty, QStringLiteral("N129"));
+    const QList<MenuEntry> entries = mainMenuEntries();
+    for (const MenuEntry &e : entries) {
+        if (e.command == cmdReport) {
+            if (QToolButton *b = reportKindButton(QString::fromLatin1(e.variant)))
+                b->setProperty(CommandProperty, QString::fromLatin1(e.name));
+        } else if (e.command == cmdModule) {
+            if (QToolButton *b = moduleButton(e.mode))
+                b->setProperty(CommandProperty, QString::fromLatin1(e.name));
+        }
+    }
+
+    connect(SpeedButton160, &QToolButton::clicked, this, [this] { runCommand(SpeedButton160, [this] { importDataClick(); }); });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] {
         // The tool button runs the menu command 新建公司.
         if (QAction *n17 = PopupMenu4->findChild<QAction *>(QStringLiteral("N17")))
-            RunGuarded(this, [this, n17] { openForm(n17); });
+            runCommand(SpeedButton5, [this, n17] { openForm(n17); });
     });
     connect(SpeedButton161, &QToolButton::clicked, this,
-            [this] { RunGuarded(this, [this] { writeDataClick(SpeedButton161); }); });
-    connect(SpeedButton9, &QToolButton::clicked, this, [this] { RunGuarded(this, [this] { viewDataClicked(); }); });
+            [this] { runCommand(SpeedButton161, [this] { writeDataClick(SpeedButton161); }); });
+    connect(SpeedButton9, &QToolButton::clicked, this, [this] { runCommand(SpeedButton9, [this] { viewDataClicked(); }); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { advancedSearchClicked(); }); });
     for (QToolButton *b : m_reportKindButtons)
-        connect(b, &QToolButton::clicked, this, [this, b] { RunGuarded(this, [this, b] { reportKindClicked(b); }); });
+        connect(b, &QToolButton::clicked, this, [this, b] { runCommand(b, [this, b] { reportKindClicked(b); }); });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { RunGuarded(this, [this] { treeSelectionChanged(); }); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { RunGuarded(this, [this] { treeNodeClicked(); }); });
 }
@@ -350,14 +386,69 @@ void MainWindow::applyHandOverState()
         const QString name = o->property(HandOverProperty).toString();
         return name.isEmpty() || HasHandOver(name);
     };
+    // A path of a command is enabled exactly when it is wired and the command's right is held.
+    const auto usable = [this, wired](const QObject *o) {
+        const QString command = o->property(CommandProperty).toString();
+        return command.isEmpty() ? std::optional<bool>() : std::optional<bool>(wired(o) && commandRightHeld(command));
+    };
     for (QAction *a : findChildren<QAction *>()) {
-        if (!wired(a))
+        if (const std::optional<bool> on = usable(a))
+            a->setEnabled(*on);
+        else if (!wired(a))
             a->setEnabled(false);
     }
     for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
-        if (!wired(b))
+        if (const std::optional<bool> on = usable(b))
+            b->setEnabled(*on);
+        else if (!wired(b))
             b->setEnabled(false);
     }
+}
+
+QAction *MainWindow::commandEntry(const QString &component) const
+{
+    return MainMenu2->findChild<QAction *>(component);
+}
+
+bool MainWindow::rightHeld(const QAction *entry) const
+{
+    // The entry's own right and those of the menus above it: a disabled menu cannot be opened.
+    while (entry) {
+        const QVariant held = entry->property(RightHeldProperty);
+        if (held.isValid() && !held.toBool())
+            return false;
+        QObject *holder = entry->menu() ? entry->menu()->parent() : entry->parent();
+        auto *menu = qobject_cast<QMenu *>(holder);
+        entry = menu ? menu->menuAction() : nullptr;
+    }
+    return true;
+}
+
+bool MainWindow::commandRightHeld(const QString &component) const
+{
+    const QAction *entry = commandEntry(component);
+    return entry && rightHeld(entry);
+}
+
+QString MainWindow::commandOf(const QObject *path) const
+{
+    const QString named = path->property(CommandProperty).toString();
+    if (!named.isEmpty())
+        return named;
+    const auto *action = qobject_cast<const QAction *>(path);
+    return action && commandEntry(action->objectName()) == action ? action->objectName() : QString();
+}
+
+bool MainWindow::commandAllowed(const QString &component)
+{
+    if (commandRightHeld(component))
+        return true;
+    static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)|&|\\s"));
+    const QAction *entry = commandEntry(component);
+    const QString name = entry ? QString(entry->text()).remove(accelerator) : component;
+    platform::showMessage(QStringLiteral("您没有%1权限。").arg(name), QStringLiteral("系统提示"), platform::MsgIcon::Error,
+                          platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+    return false;
 }
 
 void MainWindow::ApplyMenuRights()
@@ -365,27 +456,31 @@ void MainWindow::ApplyMenuRights()
     if (AllEditionsShown)
         grantEditionEntries();
     const QSet<QString> granted = GrantedMenuItems(CurUser().Bianma);
+    const auto hold = [](QAction *entry, bool held) {
+        entry->setProperty(RightHeldProperty, held);
+        entry->setEnabled(held);
+    };
     const QList<QAction *> top = MainMenu2->actions();
     // The last top-level item (转换) keeps its state.
     for (qsizetype i = 0; i + 1 < top.size(); ++i) {
         QAction *item = top[i];
         if (!item->isVisible())
             continue;
-        item->setEnabled(granted.contains(item->objectName()));
+        hold(item, granted.contains(item->objectName()));
         if (QMenu *menu = item->menu()) {
             for (QAction *sub : menu->actions()) {
                 if (!sub->isSeparator() && sub->isVisible())
-                    sub->setEnabled(granted.contains(sub->objectName()));
+                    hold(sub, granted.contains(sub->objectName()));
             }
         }
     }
     for (const QString &name : AlwaysEnabledMenuItems()) {
         if (QAction *a = MainMenu2->findChild<QAction *>(name))
-            a->setEnabled(true);
+            hold(a, true);
     }
     if (QAction *detail = MainMenu2->findChild<QAction *>(QLatin1String(AlwaysEnabledMenuWithItems))) {
         for (QAction *sub : detail->menu()->actions())
-            sub->setEnabled(true);
+            hold(sub, true);
     }
     applyHandOverState();
     // An entry shown only by [edition] all = 1 that nothing stands behind stays greyed.

@@ -35,3 +35,20 @@ inline constexpr char VariantProperty[] = "variant";
 inline constexpr char FormCaptionProperty[] = "formCaption";
 inline constexpr char ModeProperty[] = "mode";
 inline constexpr char FlagsProperty[] = "entryFlags";
+// On a path that is not a main-menu entry: the component name of the command it runs.
+inline constexpr char CommandProperty[] = "command";
+// On a main-menu entry of the first two levels: whether the user's rights hold it (absent
+// until the rights are applied, which counts as held).
+inline constexpr char RightHeldProperty[] = "rightHeld";
+
+#include "guarded_call.h"
+
+template <class Handler>
+void MainWindow::runCommand(const QObject *path, Handler &&handler)
+{
+    RunGuarded(this, [&] {
+        const QString command = commandOf(path);
+        if (command.isEmpty() || commandAllowed(command))
+            std::forward<Handler>(handler)();
+    });
+}

@@ -67,6 +67,15 @@ public:
     // Runs a hand-over with the common fields filled in; false when it is not registered.
     bool handOver(const QString &name, THandOverCall &call);
 
+    // Rights belong to commands: a command is its main-menu entry (by component name), and every
+    // other path to it (tool button, tree pop-up entry, report-kind or module button) follows
+    // that entry's right. Whether the user holds the right of the command: the entry's and those
+    // of the menus above it, as the rights left them at the first showing.
+    bool commandRightHeld(const QString &component) const;
+    // For the paths that cannot be disabled with the entry (another part's buttons): true when
+    // the right is held, else "您没有…权限。" and false.
+    bool commandAllowed(const QString &component);
+
     // Menu and button commands; Sender is the entry or button used.
     void openForm(QAction *sender);
     void importDataClick();
@@ -172,6 +181,8 @@ protected:
 
 private:
     QSet<QAction *> m_commandActions;   // menu entries with a command of their own
+    // The command that chose the report the panel shows now (empty: none chosen).
+    QString m_reportCommand;
     static QList<MenuEntry> mainMenuEntries();
     static QList<MenuEntry> treePopupEntries();
 
@@ -189,8 +200,17 @@ private:
     void buildReportPanel();
     void buildModuleButtons();
     void buildMoneyUnitGroup();
-    // Disables every entry and button whose hand-over is not registered.
+    // Disables every entry and button whose hand-over is not registered; a path of a command is
+    // enabled only while its command's right is held too.
     void applyHandOverState();
+    QAction *commandEntry(const QString &component) const;
+    bool rightHeld(const QAction *entry) const;
+    // The command a path runs: its own entry for a main-menu entry, else the one it names.
+    QString commandOf(const QObject *path) const;
+    // Runs a path's handler the way the application runs it, when its command's right is held.
+    template <class Handler>
+    void runCommand(const QObject *path, Handler &&handler);
+    bool reportChoiceAllowed();
     void showIndicatorOutputPanel();
     void grantEditionEntries();
 

@@ -188,8 +188,10 @@ void MainWindow::navigatorSectionClicked(QWidget *section)
 void MainWindow::runMenuCommand(const char *name)
 {
     QAction *action = MainMenu2->findChild<QAction *>(QLatin1String(name));
+    if (!action || !commandAllowed(action->objectName()))
+        return;
     for (const MenuEntry &entry : mainMenuEntries()) {
-        if (qstrcmp(entry.name, name) == 0 && entry.command && action)
+        if (qstrcmp(entry.name, name) == 0 && entry.command)
             entry.command(this, action);
     }
 }
@@ -201,7 +203,10 @@ void MainWindow::LstDetailDblClick()
     if (m_navigatorTag < 2 || row < 0 || row >= items.size())
         return;
     if (m_navigatorTag == 2) {
-        // A statement: to the statement view when the report buttons show, then that statement.
+        // A statement: to the statement view when the report buttons show, then that statement;
+        // the view is the command 数据查看.
+        if (!commandAllowed(QStringLiteral("N66")))
+            return;
         if (!statementViewShowing())
             ToggleDataView();
         ComboBox1->setCurrentText(QString::fromUtf8(items[row].caption));

@@ -1,6 +1,6 @@
 // The report-kind buttons, the module buttons, 返回 and the report entries of the main menu: they
 // record the choice in the report run state and show the report panel; the run itself reads it.
-#include "main_window.h"
+#include "main_menu_entries.h"
 
 #include "hand_overs.h"
 #include "start_page.h"
@@ -84,6 +84,7 @@ void MainWindow::reportKindClicked(QToolButton *sender)
     m_indicatorReportState = false;
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     setReportModes(sender->objectName() == u"btnWenTiZhenDuan", sender->objectName() == u"btnCaiWuZhiBiao");
+    m_reportCommand = sender->isChecked() ? commandOf(sender) : QString();
     if (sender->isChecked())
         showReportPanels();
     else
@@ -136,6 +137,8 @@ void MainWindow::moduleButtonClicked(QToolButton *)
     for (QToolButton *b : m_reportKindButtons)
         b->setChecked(false);
     setReportModes(false, false);
+    const QToolButton *active = moduleButton(run.ActiveModule);
+    m_reportCommand = run.ActiveModule != 0 && active ? commandOf(active) : QString();
     if (run.ActiveModule == 0) {
         backToReportsClicked();
     } else {
@@ -199,6 +202,7 @@ void MainWindow::reportPeriodMenuClicked(QAction *sender)
         return;
     }
     reportKindStateClick();
+    m_reportCommand = commandOf(sender);
     FillReportPeriodLists();
 }
 
@@ -220,6 +224,7 @@ void MainWindow::detailTopicClick(QAction *sender)
     ResetReportTopic();
     reportRunState().ReportTopicCode = sender->property("variant").toString();
     reportKindStateClick();
+    m_reportCommand = commandOf(sender);
 }
 
 void MainWindow::budgetReportMenuClicked()
@@ -228,6 +233,7 @@ void MainWindow::budgetReportMenuClicked()
     m_indicatorReportState = false;
     ResetReportTopic();
     SpeedButton14->setChecked(true);
+    m_reportCommand = commandOf(SpeedButton14);
     showReportPanels();
     reportRunState().ReportTopicCode = QStringLiteral("19");
 }
@@ -240,6 +246,7 @@ void MainWindow::budgetDetailMenuClicked(QAction *sender)
     setBudgetReportKind(sender->property("variant").toString());
     ck_button->setEnabled(false);
     BitBtn1->setEnabled(false);
+    m_reportCommand = commandOf(sender);
     showReportPanels();
     reportRunState().ReportTopicCode = QStringLiteral("19");
 }
@@ -271,6 +278,7 @@ void MainWindow::showIndicatorOutputPanel()
 void MainWindow::viewReportClick()
 {
     showIndicatorOutputPanel();
+    m_reportCommand = QStringLiteral("N55");
     m_indicatorReportState = false;
     m_viewReportState = true;
 }
@@ -279,6 +287,7 @@ void MainWindow::indicatorReportClick(QAction *sender)
 {
     showIndicatorOutputPanel();
     reportRunState().IndicatorReportMode = sender->property("variant").toInt();
+    m_reportCommand = commandOf(sender);
     m_viewReportState = false;
     m_indicatorReportState = true;
 }

@@ -152,8 +152,16 @@ void MainWindow::showPeriodSettingsClicked()
     lsbox->clear();
 }
 
+bool MainWindow::reportChoiceAllowed()
+{
+    // The report the panel shows is run only while the right of the command that chose it holds.
+    return m_reportCommand.isEmpty() || commandAllowed(m_reportCommand);
+}
+
 void MainWindow::previewClicked()
 {
+    if (!reportChoiceAllowed())
+        return;
     THandOverCall call;
     call.Entry = QStringLiteral("BitBtn6");   // the on-screen target
     handOver(QStringLiteral("TForm1.BitBtn2Click"), call);
@@ -161,6 +169,8 @@ void MainWindow::previewClicked()
 
 void MainWindow::exportWordClicked()
 {
+    if (!reportChoiceAllowed())
+        return;
     THandOverCall call;
     call.Entry = QStringLiteral("BitBtn2");   // Word
     handOver(QStringLiteral("TForm1.BitBtn2Click"), call);
@@ -168,6 +178,8 @@ void MainWindow::exportWordClicked()
 
 void MainWindow::exportPptClicked()
 {
+    if (!reportChoiceAllowed())
+        return;
     THandOverCall call;
     call.Entry = QStringLiteral("BitBtn5");   // PowerPoint
     handOver(QStringLiteral("TForm1.BitBtn2Click"), call);

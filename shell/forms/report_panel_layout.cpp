@@ -1,5 +1,5 @@
 // The report panel's controls, the module buttons of the topic column and the money-unit group.
-#include "main_window.h"
+#include "main_menu_entries.h"
 
 #include "guarded_call.h"
 
@@ -168,9 +168,11 @@ void MainWindow::buildModuleButtons()
         m_moduleButtons << b;
         // Radio-group click style: the pressed button is down, the others up, before the handler.
         connect(b, &QToolButton::clicked, this, [this, b] {
-            for (QToolButton *other : m_moduleButtons)
-                other->setChecked(other == b);
-            RunGuarded(this, [this, b] { moduleButtonClicked(b); });
+            runCommand(b, [this, b] {
+                for (QToolButton *other : m_moduleButtons)
+                    other->setChecked(other == b);
+                moduleButtonClicked(b);
+            });
         });
     }
 }

@@ -518,6 +518,9 @@ bool StatementGridView::userMayChange(std::optional<int> creator) const
 
 void StatementGridView::Sjk_dbgridDblClick()
 {
+    // The modification dialog is the command 数据修改; the grid shows to users without it too.
+    if (!m_form->commandAllowed(QStringLiteral("N64")))
+        return;
     const std::optional<TNodeInfo> info = CompanyNodeInfo(m_form->selectedCompanyNode());
     const std::optional<int> creator = selectedCreator();
     if (!userMayChange(creator)) {
@@ -558,6 +561,8 @@ void StatementGridView::deleteRowClicked()
     // The header row carries no name: nothing to delete.
     if (name.isEmpty())
         return;
+    if (!m_form->commandAllowed(QStringLiteral("mnuDeleteData")))
+        return;
     const std::optional<int> creator = selectedCreator();
     if (!userMayChange(creator)) {
         platform::showMessage(deletionRefusedText(), QStringLiteral("数据删除"), platform::MsgIcon::Error,
@@ -585,6 +590,8 @@ void StatementGridView::deleteRowClicked()
 void StatementGridView::exportToExcelClicked()
 {
     if (RowCount() <= 1)
+        return;
+    if (!m_form->commandAllowed(QStringLiteral("mnuExportData")))
         return;
     QList<QStringList> cells;
     for (int r = 0; r < RowCount(); ++r) {

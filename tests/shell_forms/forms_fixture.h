@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -59,6 +61,29 @@ inline void clickAt(QWidget *w, QPoint pos)
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
+}
+
+// Opens the menu that holds Entry and clicks the entry, as a person does. Nothing happens when a
+// menu above it is disabled or hidden (it cannot be opened), nor for a disabled or hidden entry.
+inline void clickMenuEntry(QAction *entry)
+{
+    const auto menuAbove = [](const QAction *a) -> QAction * {
+        QObject *holder = a->menu() ? a->menu()->parent() : a->parent();
+        auto *menu = qobject_cast<QMenu *>(holder);
+        return menu ? menu->menuAction() : nullptr;
+    };
+    for (QAction *up = menuAbove(entry); up; up = menuAbove(up)) {
+        if (!up->isEnabled() || !up->isVisible())
+            return;
+    }
+    auto *menu = qobject_cast<QMenu *>(entry->parent());
+    ASSERT_NE(menu, nullptr) << entry->objectName().toStdString();
+    menu->popup(QPoint(10, 10));
+    QApplication::processEvents();
+    const QRect place = menu->actionGeometry(entry);
+    if (entry->isVisible() && place.isValid())
+        clickAt(menu, place.center());
+    menu->hide();
 }
 
 // Sets a field without its change handler, for states the auto-fill would not leave.

@@ -141,6 +141,7 @@ TEST_F(MainWindowTest, FirstShowingSelectsTheFirstCompanyOnlyWhenTheTreeHasOne)
         {{0}, false},
         {{0, 0, 0}, false},   // the second node is not on level 1
     };
+    CurUser().Bianma = QStringLiteral("admin");   // 结论报告 needs the right of 顾问报告
     for (const Case &c : cases) {
         SCOPED_TRACE(c.levels.size());
         analysisContext() = TAnalysisContext{};

@@ -7,6 +7,7 @@
 #include "statements/data_deletion.h"
 #include "statements/forms/modification_form.h"
 
+#include <QAction>
 #include <QPushButton>
 
 namespace {
@@ -241,6 +242,74 @@ TEST_P(StatementGridTest, DoubleClickOnAnotherUsersCompanyIsRefused)
             EXPECT_TRUE(driver.ran());
             EXPECT_TRUE(m_messages.isEmpty());
             EXPECT_EQ(shown, QStringLiteral("1.5"));
+        }
+    }
+}
+
+// The grid shows to every user who may view the statements; what it does beyond showing belongs
+// to the commands 数据修改, 数据删除 and 数据输出 and is refused without their rights.
+TEST_P(StatementGridTest, EditingDeletingAndExportingNeedTheirCommandsRights)
+{
+    struct Case {
+        const char *command;
+        const char *path;   // a cell double-clicked, or an entry of the grid's menu or a button
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"N64", "cell", "您没有数据修改权限。"},
+        {"mnuData", "cell", "您没有数据修改权限。"},
+        {"mnuDeleteData", "N78", "您没有数据删除权限。"},
+        {"mnuExportData", "Execl1", "您没有数据输出权限。"},
+        {"mnuExportData", "btn3", "您没有数据输出权限。"},
+    };
+    Tdm::ExecSQL(QStringLiteral("delete from db_lir"));
+    insertRow(QStringLiteral("db_lir"), kCorp, QStringLiteral("2010"), QStringLiteral("401003"), QStringLiteral("营业收入"),
+              QStringLiteral("1"), kYearEnd, {1.5});
+    for (const Case &c : cases) {
+        for (const bool held : {true, false}) {
+            SCOPED_TRACE(std::string(c.command) + " / " + c.path + (held ? " held" : " withdrawn"));
+            Tdm::ExecSQL(QStringLiteral("delete from UserRight where userid = ?"), {CurUser().Bianma});
+            Tdm::ExecSQL(QStringLiteral("insert into UserRight (userid, rightid) select ?, id from \"right\" "
+                                        "where ComponentName <> ?"),
+                         {CurUser().Bianma, QString::fromLatin1(held ? "-" : c.command)});
+            m_suggestedNames.clear();
+            MainWindow w;
+            w.show();
+            clickNode(w, QStringLiteral("华东甲"));
+            // Without 数据管理 the view is still reached through 转换.
+            entry(w, "N79")->trigger();
+            ASSERT_TRUE(w.statementViewShowing());
+            choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("利润表"));
+            tickYears(w, {QStringLiteral("2010")});
+            tick(w, "CheckBox19");
+            const int row = rowOf(w, QStringLiteral("营业收入"));
+            ASSERT_GT(row, 0);
+            control<QTableWidget>(w, "Sjk_dbgrid")->setCurrentCell(row - 1, 0);
+
+            m_messages.clear();
+            m_messages.queueAnswer(platform::MsgButton::Cancel);   // the deletion's question, if asked
+            ModalDriver<DataModificationDialog> driver([](DataModificationDialog &) {});
+            const QString path = QLatin1String(c.path);
+            if (path == u"cell")
+                doubleClickCell(w, row, 1);
+            else if (path == u"btn3")
+                control<QPushButton>(w, "btn3")->click();
+            else
+                clickMenuEntry(control<QAction>(w, c.path));
+            QApplication::processEvents();
+
+            const bool refused = !m_messages.isEmpty() && m_messages.last().text == QString::fromUtf8(c.refusal);
+            EXPECT_EQ(refused, !held);
+            if (refused) {
+                EXPECT_EQ(m_messages.count(), 1);
+                EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Error);
+            }
+            // What the path does when it may: the dialog, the question, the workbook.
+            const bool worked = path == u"cell"  ? driver.ran()
+                                : path == u"N78" ? !m_messages.isEmpty() && m_messages.last().icon == platform::MsgIcon::Question
+                                                 : !m_suggestedNames.isEmpty();
+            EXPECT_EQ(worked, held);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_comcode = ?"), {kCorp}), 1);
         }
     }
 }

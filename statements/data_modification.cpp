@@ -483,12 +483,18 @@ void RecodeRow(const QString &table, const QString &companyCode, const QString &
     const QString t = checkedStatementTable(table);
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
+    db.lockTables({t});
     db.execute(QStringLiteral("update ") + t
                    + QStringLiteral(" set fd_code=? where fd_comcode=? and trim(fd_code)=? and fd_date=?"),
                {QStringLiteral(""), boundText(companyCode), boundText(code.trimmed()), boundText(year.trimmed())});
-    db.execute(QStringLiteral("update ") + t + QStringLiteral(" set fd_code=? where fd_comcode=? and fd_name=? and fd_date=?"),
-               {boundText(code.trimmed()), boundText(companyCode), boundText(name.trimmed()),
-                boundText(year.trimmed())});
+    // Of several item rows of that name only the first takes the code: an item has one row a year.
+    db.execute(QStringLiteral("update ") + t
+                   + QStringLiteral(" set fd_code=? where fd_comcode=? and fd_name=? and fd_date=? and "
+                                    "(coalesce(fd_flag,'')='A' or id=(select min(id) from ")
+                   + t
+                   + QStringLiteral(" where fd_comcode=? and fd_name=? and fd_date=? and coalesce(fd_flag,'')<>'A'))"),
+               {boundText(code.trimmed()), boundText(companyCode), boundText(name.trimmed()), boundText(year.trimmed()),
+                boundText(companyCode), boundText(name.trimmed()), boundText(year.trimmed())});
     tx.commit();
 }
 

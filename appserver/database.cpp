@@ -461,9 +461,16 @@ void Database::upgradeSchema(int from)
     const QList<TableDef> tables = schemaTables();
     const QList<UpgradeStep> steps = upgradeSteps();
     for (int v = from + 1, last = currentSchemaVersion(); v <= last; ++v) {
+        for (const UpgradeStep &step : steps)
+            if (step.version == v && step.beforeSchema)
+                step.apply(*this);
         for (const TableDef &t : tables) {
             if (t.since == v) {
-                for (const QString &stmt : m_driver->createTable(t))
+                // As the table was at its version: later columns and indexes come with their own.
+                TableDef made = t;
+                made.columns.removeIf([v](const ColumnDef &c) { return c.since > v; });
+                made.indexes.removeIf([v](const IndexDef &i) { return i.since > v; });
+                for (const QString &stmt : m_driver->createTable(made))
                     execute(stmt);
                 continue;
             }
@@ -477,7 +484,7 @@ void Database::upgradeSchema(int from)
                     execute(m_driver->createIndex(t, i));
         }
         for (const UpgradeStep &step : steps)
-            if (step.version == v)
+            if (step.version == v && !step.beforeSchema)
                 step.apply(*this);
         execute(QStringLiteral("insert into morvex_schema (version, applied) values (?, ?)"),
                 {v, QDateTime::currentDateTime().toString(Qt::ISODate)});

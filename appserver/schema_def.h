@@ -33,9 +33,10 @@ struct ColumnDef {
 
 struct IndexDef {
     QString name;
-    QStringList columns;
+    QStringList columns;     // a column name, or an expression (written as given when it has "(")
     bool unique = false;
     int since = 1;
+    QString where;           // a partial index: the rows it covers; empty = all
 };
 
 struct TableDef {
@@ -67,6 +68,15 @@ struct StatementFamily {
 const QList<StatementFamily> &statementFamilies();
 // Every statement value table name, as the system spells it.
 QStringList statementTableNames();
+
+// The key of a statement row: company, year, item code and, in the revenue and cost detail
+// families, the property, as the unique index and an ON CONFLICT target list them. Only the rows
+// statementRowKeyRows() names are bound by it: rows without item code (found by name) and
+// auxiliary "A" rows may repeat.
+QStringList statementRowKey(const QString &table);
+QString statementRowKeyRows();
+// " on conflict (<key>) where <rows>" for an insert-or-update of a statement row of table.
+QString statementRowConflict(const QString &table);
 
 // The statement value tables of every family and suffix (same columns, same order).
 QList<TableDef> statementTables();

@@ -34,10 +34,38 @@ TableDef statementTable(const QString &name)
     // Every reader addresses rows by company, year and code.
     t.indexes << IndexDef{QStringLiteral("key"),
                           {QStringLiteral("fd_comcode"), QStringLiteral("fd_date"), QStringLiteral("fd_code")}};
+    // Two programs entering the same company and year must not leave an item with two rows.
+    t.indexes << IndexDef{QStringLiteral("rowkey"), statementRowKey(name), true, 16, statementRowKeyRows()};
     return t;
 }
 
+bool hasPropertyColumn(const QString &table)
+{
+    const QString t = table.toLower();
+    return t.startsWith(QLatin1String("db_shouru")) || t.startsWith(QLatin1String("db_chengben"));
+}
+
 } // namespace
+
+QStringList statementRowKey(const QString &table)
+{
+    QStringList key{QStringLiteral("fd_comcode"), QStringLiteral("fd_date"), QStringLiteral("fd_code")};
+    // A row written without property is the same row as one written with an empty one.
+    if (hasPropertyColumn(table))
+        key << QStringLiteral("coalesce(propertycode, '')");
+    return key;
+}
+
+QString statementRowKeyRows()
+{
+    return QStringLiteral("fd_code <> '' and coalesce(fd_flag, '') <> 'A'");
+}
+
+QString statementRowConflict(const QString &table)
+{
+    return QStringLiteral(" on conflict (") + statementRowKey(table).join(QStringLiteral(", ")) + QStringLiteral(") where ")
+           + statementRowKeyRows();
+}
 
 const QList<StatementFamily> &statementFamilies()
 {

@@ -2,6 +2,7 @@
 
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
+#include "appserver/sql_driver.h"
 
 #include <algorithm>
 
@@ -181,6 +182,46 @@ void addBenchmarkIndicators(Database &db)
     }
 }
 
+// Version 16, before the unique row key is made: an item with more than one row of a company and
+// year keeps its newest row (the highest id), and a period that row holds nothing for takes the
+// newest figure another of its rows holds. Not their sum: duplicates come from the same statement
+// entered twice, and adding them would double it.
+void mergeDuplicateStatementRows(Database &db)
+{
+    QStringList periods;
+    for (int m = 1; m <= 12; ++m)
+        periods << QStringLiteral("fd_month%1").arg(m);
+    for (int q = 1; q <= 4; ++q)
+        periods << QStringLiteral("fd_quarter%1").arg(q);
+    periods << QStringLiteral("fd_demi1") << QStringLiteral("fd_demi2") << QStringLiteral("fd_year")
+            << QStringLiteral("fd_name");
+    for (const TableDef &t : schemaTables()) {
+        const bool keyed = std::any_of(t.indexes.cbegin(), t.indexes.cend(),
+                                       [](const IndexDef &i) { return i.name == u"rowkey"; });
+        if (!keyed || !db.tableExists(t.name))
+            continue;
+        const QString table = SqlDriver::quoteIdentifier(t.name);
+        const QStringList key = statementRowKey(t.name);
+        const QString rows = statementRowKeyRows();
+        QStringList same;
+        for (const QString &k : key)
+            same << (k.contains(u'(') ? QString(QStringLiteral("coalesce(o.propertycode, '') = coalesce(") + table
+                                                + QStringLiteral(".propertycode, '')"))
+                                      : QString(QStringLiteral("o.") + k + QStringLiteral(" = ") + table + u'.' + k));
+        const QString newest = QStringLiteral("select max(id) from ") + table + QStringLiteral(" where ") + rows
+                               + QStringLiteral(" group by ") + key.join(QStringLiteral(", "));
+        QStringList fills;
+        for (const QString &c : std::as_const(periods))
+            fills << c + QStringLiteral(" = coalesce(") + c + QStringLiteral(", (select o.") + c + QStringLiteral(" from ")
+                         + table + QStringLiteral(" o where ") + same.join(QStringLiteral(" and ")) + QStringLiteral(" and ")
+                         + rows + QStringLiteral(" and o.") + c + QStringLiteral(" is not null order by o.id desc limit 1))");
+        db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + fills.join(QStringLiteral(", "))
+                   + QStringLiteral(" where id in (") + newest + QStringLiteral(" having count(*) > 1)"));
+        db.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + rows
+                   + QStringLiteral(" and id not in (") + newest + u')');
+    }
+}
+
 } // namespace
 
 QList<UpgradeStep> upgradeSteps()
@@ -218,6 +259,7 @@ QList<UpgradeStep> upgradeSteps()
              addAdministratorRight(Db, QStringLiteral("指标输出-上市企业分析"), QStringLiteral("N_ShangShiFX"));
              addAdministratorRight(Db, QStringLiteral("指标输出-国资委分析"), QStringLiteral("N_GuoZiWeiFX"));
          }},
+        {16, mergeDuplicateStatementRows, true},
     };
 }
 

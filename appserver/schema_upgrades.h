@@ -15,6 +15,9 @@ class Database;
 struct UpgradeStep {
     int version = 0;
     std::function<void(Database &)> apply;
+    // On an upgrade, runs before its version's tables, columns and indexes are made: a step that
+    // mends the rows a new unique index would refuse.
+    bool beforeSchema = false;
 };
 
 // Every step, in version order.

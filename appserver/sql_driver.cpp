@@ -148,18 +148,23 @@ QStringList SqlDriver::createTable(const TableDef &table) const
     return out;
 }
 
+QString SqlDriver::indexName(const TableDef &table, const IndexDef &index)
+{
+    // Index names are global to the database: prefix them with their table.
+    return index.name.startsWith(QLatin1String("ix_"), Qt::CaseInsensitive) ? index.name
+                                                                           : QStringLiteral("ix_") + table.name + u'_' + index.name;
+}
+
 QString SqlDriver::createIndex(const TableDef &table, const IndexDef &index) const
 {
     QStringList cols;
     for (const QString &c : index.columns)
-        cols << quoteIdentifier(c);
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        cols << (c.contains(u'(') ? c : quoteIdentifier(c));
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
-             // index names are global to the database: prefix them with their table
-             quoteIdentifier(index.name.startsWith(QLatin1String("ix_"), Qt::CaseInsensitive)
-                                 ? index.name
-                                 : QStringLiteral("ix_") + table.name + u'_' + index.name),
-             quoteIdentifier(table.name), cols.join(QStringLiteral(", ")));
+             quoteIdentifier(indexName(table, index)),
+             quoteIdentifier(table.name), cols.join(QStringLiteral(", ")),
+             index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
 }
 
 QString SqlDriver::addColumn(const TableDef &table, const ColumnDef &col) const

@@ -38,6 +38,8 @@ public:
     // Identifiers are created lower case and quoted, so that unquoted names in any case find
     // them on both engines, and reserved words (user, right) stay usable as table names.
     static QString quoteIdentifier(const QString &name);
+    // The name the database knows the index by.
+    static QString indexName(const TableDef &table, const IndexDef &index);
 
     QString columnDefinition(const ColumnDef &col) const;
 

@@ -5,6 +5,7 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/schema_def.h"
 #include "dataset/dataset.h"
 #include "platform/home_folder.h"
 #include "statements/periods.h"
@@ -142,6 +143,24 @@ bool storedRow(appserver::Database &Db, const TImportTarget &Target, const QStri
     return true;
 }
 
+// Gives Code to the first row named Name of the company's year (among the rows Condition admits;
+// AsItemRow makes it an item row), unless a row of the item is there already: an item has one row
+// per year.
+void giveCode(appserver::Database &Db, const TImportTarget &Target, const QString &Code, const QString &Name,
+              const QString &Condition, bool AsItemRow = false)
+{
+    const QString table = Target.Table;
+    Db.execute(QStringLiteral("update ") + table + QStringLiteral(" set fd_code = ?")
+                   + (AsItemRow ? QStringLiteral(", fd_flag = '1'") : QString())
+                   + QStringLiteral(" where id = (select min(id) from ") + table
+                   + QStringLiteral(" where fd_date = ? and fd_name = ? and fd_comcode = ?")
+                   + (Condition.isEmpty() ? QString() : QStringLiteral(" and ") + Condition)
+                   + QStringLiteral(") and not exists (select 1 from ") + table
+                   + QStringLiteral(" x where x.fd_comcode = ? and x.fd_date = ? and x.fd_code = ? and ")
+                   + appserver::statementRowKeyRows().replace(QStringLiteral("fd_"), QStringLiteral("x.fd_")) + u')',
+               {Code, Target.Year, Name, Target.CorpCode, Target.CorpCode, Target.Year, Code});
+}
+
 // An item paired with a row: the row takes the item's code, or, when it stands for another item
 // already, a copy of it is stored under the item's name. No row for a pair of an empty name: an
 // empty row stands for the item.
@@ -159,9 +178,7 @@ void applyPair(appserver::Database &Db, const TImportTarget &Target, const QStri
     if (!storedRow(Db, Target, Row, storedCode, values))
         return;
     if (storedCode.isEmpty()) {
-        Db.execute(QStringLiteral("update ") + Target.Table
-                       + QStringLiteral(" set fd_code = ? where fd_name = ? and fd_date = ? and fd_comcode = ?"),
-                   {Code, Row, Target.Year, Target.CorpCode});
+        giveCode(Db, Target, Code, Row, QString());
         return;
     }
     Db.execute(QStringLiteral("insert into ") + Target.Table
@@ -407,6 +424,8 @@ TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSame
                               + QStringLiteral("本期表与已有表项目是否一致？"));
 
     appserver::Transaction tx(db);
+    // Another program writing the same rows waits until this import is in.
+    db.lockTables({target.Table});
     // Whether an earlier import of the year moved the selling-expense row into 销售费用.
     const dataset::DataSet earlier = db.query(
         QStringLiteral("select TableType from CorpTable where CorpID = ? and idate = ?"), {Job.CorpId.toLongLong(), Job.Year});
@@ -474,10 +493,7 @@ TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSame
 
     const TMatchPass pass = MatchItems(items, names, StatementTypes()[Job.Type], Progress);
     for (const auto &coded : pass.CodesByName)
-        db.execute(QStringLiteral("update ") + target.Table
-                       + QStringLiteral(" set fd_code = ?, fd_flag = '1' where fd_date = ? and fd_name = ? and fd_comcode = ? and ")
-                       + NotSupplementaryCondition(),
-                   {coded.second, Job.Year, coded.first, Job.CorpCode});
+        giveCode(db, target, coded.second, coded.first, NotSupplementaryCondition(), true);
     result.UnmatchedItems = pass.UnmatchedItems;
     result.UnmatchedRowNames = pass.UnmatchedRowNames;
 
@@ -502,6 +518,7 @@ void ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, 
 {
     appserver::Database &db = importDb();
     appserver::Transaction tx(db);
+    db.lockTables({Target.Table});
     const QList<QPair<QString, QString>> items = templateItems(db, Target.Template);
     for (const auto &pair : Pairs) {
         const QString row = pair.second.trimmed();

@@ -4,6 +4,7 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/schema_def.h"
 #include "platform/codepage.h"
 #include "shell/company_record.h"
 #include "shell/current_user.h"
@@ -496,6 +497,8 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     const ImportTables tables = TablesOf(*kind);
     const QString mainTable = QString::fromLatin1(tables.main);
     const QString secondTable = tables.second ? QString::fromLatin1(tables.second) : QString();
+    // Another program writing the same rows waits until this workbook is in.
+    db.lockTables(secondTable.isEmpty() ? QStringList{mainTable} : QStringList{mainTable, secondTable});
     const QString rowKey = QStringLiteral(" where fd_date = ? and fd_comcode = ? and fd_name = ? and fd_code = ?");
     for (const ImportPair &pair : std::as_const(pairs)) {
         if (pair.cleaned.isEmpty())
@@ -517,9 +520,16 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
                            params + key)
                 > 0)
                 return;
+            // An item's row under another name (renamed since) takes the figure: one row per item.
+            QStringList taken;
+            for (const QString &column : valueColumns)
+                taken << column + QStringLiteral(" = excluded.") + column;
             db.execute(QStringLiteral("insert into ") + table + QStringLiteral(" (fd_flag, fd_code, fd_date, fd_comcode, fd_name, ")
                            + valueColumns.join(QStringLiteral(", ")) + QStringLiteral(") values ('1', ?, ?, ?, ?")
-                           + QStringLiteral(", ?").repeated(valueColumns.size()) + u')',
+                           + QStringLiteral(", ?").repeated(valueColumns.size()) + u')'
+                           + (pair.code.isEmpty() ? QString()
+                                                  : appserver::statementRowConflict(table) + QStringLiteral(" do update set ")
+                                                        + taken.join(QStringLiteral(", "))),
                        QVariantList{boundText(pair.code), year, companyCode, pair.cleaned} + params);
         };
         write(mainTable, columns);

@@ -109,6 +109,9 @@ void DeriveFromCumulative(const QString &companyCode, const QStringList &years)
     try {
         std::unique_ptr<appserver::IAnalyseData> server = appserver::CoAnalyseData::Create();
         appserver::Transaction tx(appserver::AppServer::database());
+        // A second derivation of the same years waits, so it does not add the rows again.
+        appserver::AppServer::database().lockTables(
+            {QStringLiteral("db_lir"), QStringLiteral("db_xianj"), QStringLiteral("db_zich")});
         deriveTable(*server, QStringLiteral("db_lirc"), QStringLiteral("db_lir"), company, yearParams);
         deriveTable(*server, QStringLiteral("db_xianjc"), QStringLiteral("db_xianj"), company, yearParams);
         // Rounded to the fen, so a difference of two stored values carries no binary residue.

@@ -7,6 +7,7 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/schema_def.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "shell/data_module.h"
@@ -61,30 +62,43 @@ QString variantUnits(const QString &table, const ModificationKey &key)
     return u.rowCount() > 0 ? u.asString(0, 0) : QStringLiteral("￥");
 }
 
-using Figures = std::array<std::optional<Amount>, 19>;
+using Figures = PeriodFigures;
 
-// The stored figures of the key's row; found false (and nothing) when there is none.
-Figures storedFigures(const QString &table, const ModificationKey &key, bool &found)
+// The stored figures of the key's row; found false (and nothing) when there is none. name, when
+// given, receives the row's stored name.
+Figures storedFigures(const QString &table, const ModificationKey &key, bool &found, QString *name = nullptr)
 {
     const RowCondition w = rowCondition(key);
     const dataset::DataSet rows =
-        Tdm::OpenSQL(QStringLiteral("select ") + periodColumns().join(u',') + QStringLiteral(" from ") + table + w.sql
-                         + QStringLiteral(" order by id"),
+        Tdm::OpenSQL(QStringLiteral("select ") + periodColumns().join(u',') + QStringLiteral(",fd_name from ") + table
+                         + w.sql + QStringLiteral(" order by id"),
                      w.params);
     Figures out;
     found = rows.rowCount() > 0;
-    if (found)
+    if (found) {
         for (int c = 0; c < 19; ++c)
             out[c] = amountOf(rows, 0, c);
+        if (name)
+            *name = rows.asString(0, 19).trimmed();
+    }
     return out;
 }
 
-// Every field read in the unit; an empty one is no figure.
-Figures typedFigures(const std::array<QString, 19> &texts, MoneyUnit unit)
+// The fields whose text is not the loaded one.
+std::array<bool, 19> changedFields(const ModificationRow &loaded, const std::array<QString, 19> &texts)
+{
+    std::array<bool, 19> out{};
+    for (int c = 0; c < 19; ++c)
+        out[c] = texts[c].trimmed() != loaded.texts[c].trimmed();
+    return out;
+}
+
+// Every changed field read in the unit; an empty one is no figure.
+Figures typedFigures(const std::array<QString, 19> &texts, MoneyUnit unit, const std::array<bool, 19> &changed)
 {
     Figures out;
     for (int c = 0; c < 19; ++c) {
-        if (texts[c].trimmed().isEmpty())
+        if (!changed[c] || texts[c].trimmed().isEmpty())
             continue;
         const ParsedAmount p = parseAmount(texts[c], unit);
         if (!p.ok())
@@ -222,7 +236,9 @@ ModificationRow LoadModificationRow(const ModificationKey &key, const QString &c
     const QString table = checkedStatementTable(key.table);
     const MoneyUnit unit = unitOfScale(valueScaleOf(key, curCorpCode), moneyUnitLabel);
     ModificationRow out;
-    const Figures stored = storedFigures(table, key, out.found);
+    out.name = key.name.trimmed();
+    const Figures stored = storedFigures(table, key, out.found, &out.name);
+    out.figures = stored;
     for (int c = 0; c < 19; ++c) {
         // A period the row holds nothing for (a company that keeps months only, say) shows nothing.
         if (out.found && !stored[c])
@@ -232,14 +248,30 @@ ModificationRow LoadModificationRow(const ModificationKey &key, const QString &c
     return out;
 }
 
+namespace {
+
+// The row's figures with the changed fields typed over them.
+Figures withChanges(const Figures &stored, const Figures &typed, const std::array<bool, 19> &changed)
+{
+    Figures out = stored;
+    for (int c = 0; c < 19; ++c)
+        if (changed[c])
+            out[c] = typed[c];
+    return out;
+}
+
+} // namespace
+
 ModificationPreview PreviewModification(const ModificationKey &key, const QString &curCorpCode,
-                                        const std::array<QString, 19> &texts, const QString &moneyUnitLabel)
+                                        const ModificationRow &loaded, const std::array<QString, 19> &texts,
+                                        const QString &moneyUnitLabel)
 {
     const QString table = checkedStatementTable(key.table);
     const MoneyUnit unit = unitOfScale(valueScaleOf(key, curCorpCode), moneyUnitLabel);
-    const Figures typed = typedFigures(texts, unit);
+    const std::array<bool, 19> changed = changedFields(loaded, texts);
     bool found = false;
     const Figures stored = storedFigures(table, key, found);
+    const Figures typed = withChanges(stored, typedFigures(texts, unit, changed), changed);
     ModificationPreview preview;
     for (int c = 0; c < 19; ++c)
         if (typed[c] != stored[c])
@@ -269,50 +301,70 @@ QString modificationQuestion(const ModificationKey &key, const ModificationPrevi
 }
 
 ModificationResult SaveModification(const ModificationKey &key, const QString &curCorpCode,
-                                    const std::array<QString, 19> &texts, const QString &moneyUnitLabel)
+                                    const ModificationRow &loaded, const std::array<QString, 19> &texts,
+                                    const QString &moneyUnitLabel)
 {
     const QString table = checkedStatementTable(key.table);
     const MoneyUnit unit = unitOfScale(valueScaleOf(key, curCorpCode), moneyUnitLabel);
 
-    // Every field is read before anything is written.
-    const Figures typed = typedFigures(texts, unit);
-    QVariantList values;
-    for (int c = 0; c < 19; ++c)
-        values << (typed[c] ? QVariant(typed[c]->toWanYuan()) : QVariant(QMetaType::fromType<double>()));
+    // Every changed field is read before anything is written.
+    const std::array<bool, 19> changed = changedFields(loaded, texts);
+    const Figures typedFields = typedFigures(texts, unit, changed);
     const StatementTotals totals = statementTotalsOf(table, key);
-    bool found = false;
-    const Figures stored = storedFigures(table, key, found);
-
     const QString name = key.name.trimmed();
     const RowCondition w = rowCondition(key);
-    QStringList assignments;
-    for (const QString &c : periodColumns())
-        assignments << c + QStringLiteral("=?");
 
     appserver::Database &db = appserver::AppServer::database();
     ModificationResult result;
     appserver::Transaction tx(db);
-    if (!key.itemCode.isEmpty()) {
+    // One writer of the table at a time: what is checked below stays so until the commit.
+    db.lockTables({table});
+    bool found = false;
+    const Figures stored = storedFigures(table, key, found);
+    for (int c = 0; c < 19; ++c)
+        if (changed[c] && stored[c] != loaded.figures[c])
+            throw StaleCellError(loaded.name.isEmpty() ? name : loaded.name, key.year, periodBoxCaption(c + 1));
+    const Figures typed = withChanges(stored, typedFields, changed);
+
+    QStringList columns;
+    QVariantList values;
+    for (int c = 0; c < 19; ++c)
+        if (changed[c]) {
+            columns << periodColumns().at(c);
+            values << (typed[c] ? QVariant(typed[c]->toWanYuan()) : QVariant(QMetaType::fromType<double>()));
+        }
+    if (!key.itemCode.isEmpty() && name != loaded.name) {
         // The name belongs to the item, so it changes in every year of the company.
         db.execute(QStringLiteral("update ") + table + QStringLiteral(" set fd_name=? where fd_comcode=? and fd_code=?"),
                    {boundText(name), boundText(key.companyCode), key.itemCode});
         result.renamed = true;
     }
-    if (db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + assignments.join(u',') + w.sql,
-                   values + w.params)
-        == 0) {
+    if (!found && !columns.isEmpty()) {
+        // The row was removed, or never existed for the year: a typed figure is not lost.
         QVariantList params{boundText(key.itemCode), boundText(key.year.trimmed()), boundText(key.companyCode),
                             boundText(name), QStringLiteral("1")};
-        QString columns = QStringLiteral("fd_code,fd_date,fd_comcode,fd_name,fd_flag");
+        QString insertColumns = QStringLiteral("fd_code,fd_date,fd_comcode,fd_name,fd_flag");
         if (isPropertyDetailTable(table)) {
-            columns += QStringLiteral(",PropertyCode");
+            insertColumns += QStringLiteral(",PropertyCode");
             params << boundText(key.propertyCode);
         }
-        db.execute(QStringLiteral("insert into ") + table + u'(' + columns + u',' + periodColumns().join(u',')
-                       + QStringLiteral(") values (") + QStringLiteral("?,").repeated(int(params.size()) + 18)
-                       + QStringLiteral("?)"),
+        QStringList sets;
+        for (const QString &c : std::as_const(columns))
+            sets << c + QStringLiteral("=excluded.") + c;
+        db.execute(QStringLiteral("insert into ") + table + u'(' + insertColumns + u',' + columns.join(u',')
+                       + QStringLiteral(") values (") + QStringLiteral("?,").repeated(int(params.size() + columns.size()) - 1)
+                       + QStringLiteral("?)")
+                       + (key.itemCode.isEmpty() ? QString()
+                                                 : appserver::statementRowConflict(table)
+                                                       + QStringLiteral(" do update set ") + sets.join(u',')),
                    params + values);
         result.inserted = true;
+    } else if (!columns.isEmpty()) {
+        QStringList assignments;
+        for (const QString &c : std::as_const(columns))
+            assignments << c + QStringLiteral("=?");
+        db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + assignments.join(u',') + w.sql,
+                   values + w.params);
     }
     // The totals read the item's new row, inside the transaction.
     const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
@@ -431,12 +483,18 @@ void RecodeRow(const QString &table, const QString &companyCode, const QString &
     const QString t = checkedStatementTable(table);
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
+    db.lockTables({t});
     db.execute(QStringLiteral("update ") + t
                    + QStringLiteral(" set fd_code=? where fd_comcode=? and trim(fd_code)=? and fd_date=?"),
                {QStringLiteral(""), boundText(companyCode), boundText(code.trimmed()), boundText(year.trimmed())});
-    db.execute(QStringLiteral("update ") + t + QStringLiteral(" set fd_code=? where fd_comcode=? and fd_name=? and fd_date=?"),
-               {boundText(code.trimmed()), boundText(companyCode), boundText(name.trimmed()),
-                boundText(year.trimmed())});
+    // Of several item rows of that name only the first takes the code: an item has one row a year.
+    db.execute(QStringLiteral("update ") + t
+                   + QStringLiteral(" set fd_code=? where fd_comcode=? and fd_name=? and fd_date=? and "
+                                    "(coalesce(fd_flag,'')='A' or id=(select min(id) from ")
+                   + t
+                   + QStringLiteral(" where fd_comcode=? and fd_name=? and fd_date=? and coalesce(fd_flag,'')<>'A'))"),
+               {boundText(code.trimmed()), boundText(companyCode), boundText(name.trimmed()), boundText(year.trimmed()),
+                boundText(companyCode), boundText(name.trimmed()), boundText(year.trimmed())});
     tx.commit();
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace statements {
 
@@ -43,11 +44,17 @@ ValueScale valueScaleOf(const ModificationKey &key, const QString &curCorpCode);
 // ("元", "千元", "万元", "亿元"), StatementError for any other label when the scale is Money.
 MoneyUnit unitOfScale(ValueScale scale, const QString &moneyUnitLabel);
 
+// fd_month1 … fd_year of a row; nullopt for NULL (or no row).
+using PeriodFigures = std::array<std::optional<Amount>, 19>;
+
+// What the dialog loaded: the save writes what differs from it, over the figures it held.
 struct ModificationRow {
     bool found = false;               // the row exists
     // fd_month1 … fd_year as shown: empty for a column that holds nothing (NULL), "0" for every
     // column when there is no row.
     std::array<QString, 19> texts;
+    PeriodFigures figures;            // as stored, exactly
+    QString name;                     // the item name as loaded (trimmed)
 };
 
 // What the grid's double click hands to the dialog: the row's values in the shown unit. An ordinary
@@ -63,9 +70,10 @@ struct ModificationPreview {
     QStringList totals;   // the names of the totals written anew, in template order
     bool figuresChange() const { return !changes.isEmpty(); }
 };
-// Reads every field as SaveModification does (StatementError for one that does not read).
+// Reads every changed field as SaveModification does (StatementError for one that does not read).
 ModificationPreview PreviewModification(const ModificationKey &key, const QString &curCorpCode,
-                                        const std::array<QString, 19> &texts, const QString &moneyUnitLabel);
+                                        const ModificationRow &loaded, const std::array<QString, 19> &texts,
+                                        const QString &moneyUnitLabel);
 // "货币资金（2012年）的数据将修改为：…是否保存修改？"
 QString modificationQuestion(const ModificationKey &key, const ModificationPreview &preview);
 
@@ -75,15 +83,20 @@ struct ModificationResult {
     QStringList totals;     // the codes of the totals written anew
 };
 
-// Saves the dialog: every field is read first in the unit of the row's scale (an empty field
-// stores nothing: NULL); a field that does not read, or is finer than a fen, throws StatementError
-// and nothing is written. Then, in one transaction: for a row with item code the new name for the
-// item in every year, and the nineteen values for the row. When no row matches (it was removed, or
-// never existed for the year) one is inserted with fd_flag "1", so no typed figure is lost. In the
-// statements the entry form types (their value tables), the totals the item is a member of follow
-// its new figures in each period that changed, as they follow a typed figure there.
+// Saves the dialog. Only what the user changed is written: the fields whose text differs from the
+// loaded one, and the name when it differs. Every changed field is read first in the unit of the
+// row's scale (an empty field stores nothing: NULL); a field that does not read, or is finer than a
+// fen, throws StatementError and nothing is written. Then, in one transaction that holds the table
+// against other writers: when a changed field's stored figure is no longer the loaded one (another
+// user or program saved it meanwhile), StaleCellError and nothing is written. Otherwise for a row
+// with item code the new name for the item in every year, and the changed periods of the row. When
+// no row matches (it was removed, or never existed for the year) one is inserted with fd_flag "1",
+// so no typed figure is lost. In the statements the entry form types (their value tables), the
+// totals the item is a member of follow its new figures in each period that changed, as they
+// follow a typed figure there.
 ModificationResult SaveModification(const ModificationKey &key, const QString &curCorpCode,
-                                     const std::array<QString, 19> &texts, const QString &moneyUnitLabel);
+                                     const ModificationRow &loaded, const std::array<QString, 19> &texts,
+                                     const QString &moneyUnitLabel);
 
 // What the main window does to show the table again after a save.
 struct RefreshAction {

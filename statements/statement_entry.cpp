@@ -1,9 +1,60 @@
 #include "statement_entry.h"
 
+#include "statement_rows.h"
+
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/schema_def.h"
 
 namespace statements {
+
+namespace {
+
+using EntryFigures = QHash<QString, QHash<QString, std::optional<Amount>>>;
+
+// The stored figures of the company's year by item code, auxiliary rows and rows without code aside.
+EntryFigures storedEntryFigures(appserver::Database &db, const QString &table, const QString &companyCode,
+                                const QString &year)
+{
+    const dataset::DataSet rows =
+        db.query(QStringLiteral("select fd_code, ") + periodColumns().join(u',') + QStringLiteral(" from ") + table
+                     + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')<>'A' and fd_code<>''"
+                                      " order by id"),
+                 {boundText(companyCode), boundText(year)});
+    EntryFigures out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QHash<QString, std::optional<Amount>> &row = out[rows.asString(r, 0).trimmed()];
+        for (int c = 0; c < periodColumns().size(); ++c)
+            row.insert(periodColumns().at(c).toLower(), amountOf(rows, r, c + 1));
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<Amount> EntryBaseline::figure(const QString &code, const QString &column) const
+{
+    const auto row = figures.constFind(code.trimmed());
+    return row == figures.cend() ? std::nullopt : row->value(column.toLower());
+}
+
+bool EntryBaseline::covers(const QString &t, const QString &company, const QString &y) const
+{
+    return table.compare(t, Qt::CaseInsensitive) == 0 && companyCode == company && year == y.trimmed();
+}
+
+EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &companyCode, const QString &year)
+{
+    const EntryStatement *statement = findEntryStatement(statementCaption);
+    if (!statement)
+        throw StatementError(QStringLiteral("条件不足，请重新选择！"), QStringLiteral("unknown statement ") + statementCaption);
+    EntryBaseline b;
+    b.table = checkedStatementTable(statement->table);
+    b.companyCode = companyCode;
+    b.year = year.trimmed();
+    b.figures = storedEntryFigures(appserver::AppServer::database(), b.table, companyCode, b.year);
+    return b;
+}
 
 EntryTemplate LoadEntryTemplate(const QString &statementCaption, StatementFormat format)
 {
@@ -75,7 +126,7 @@ QString entryNoPeriodText()
     return QStringLiteral("请确认时间是否选择！");
 }
 
-EntryResult WriteStatementEntry(const EntryRequest &request)
+EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database &db)
 {
     if (request.periods.isEmpty())
         throw StatementError(entryNoPeriodText());
@@ -116,36 +167,69 @@ EntryResult WriteStatementEntry(const EntryRequest &request)
         values << v;
     }
 
-    QStringList assignments;
-    for (const QString &c : std::as_const(columns))
-        assignments << c + QStringLiteral("=?");
-    const QString update = QStringLiteral("update ") + table + QStringLiteral(" set ") + assignments.join(u',')
-                           + QStringLiteral(" where fd_comcode=? and fd_date=? and fd_code=?"
-                                            " and coalesce(fd_flag,'')<>'A'");
-    const QString insert = QStringLiteral("insert into ") + table
-                           + QStringLiteral(" (fd_name,fd_date,fd_comcode,fd_code,fd_flag,") + columns.join(u',')
-                           + QStringLiteral(") values (?,?,?,?,?") + QStringLiteral(",?").repeated(columns.size())
-                           + u')';
-
-    appserver::Database &db = appserver::AppServer::database();
     EntryResult result;
     appserver::Transaction tx(db);
+    // One writer of the table at a time: the check below and the writes see the same rows.
+    db.lockTables({table});
+    const EntryFigures stored = storedEntryFigures(db, table, request.companyCode, year);
+    if (request.baseline && request.baseline->covers(table, request.companyCode, year)) {
+        for (const EntryRow &row : request.rows)
+            for (int k = 0; k < columns.size(); ++k)
+                if (row.isChanged(k)) {
+                    const auto now = stored.value(row.code.trimmed()).value(columns.at(k));
+                    if (now != request.baseline->figure(row.code, columns.at(k)))
+                        throw StaleCellError(row.name, year, request.periods.at(k).label);
+                }
+    }
+
+    const QString conflict = appserver::statementRowConflict(table);
     for (int r = 0; r < request.rows.size(); ++r) {
         const EntryRow &row = request.rows.at(r);
         const QString code = row.code.trimmed();
-        QVariantList params = values.at(r);
-        params << request.companyCode << year << boundText(code);
-        if (db.execute(update, params) > 0) {
-            ++result.updated;
-            continue;
+        QStringList written;
+        QVariantList writtenValues;
+        for (int k = 0; k < columns.size(); ++k)
+            if (row.isChanged(k)) {
+                written << columns.at(k);
+                writtenValues << values.at(r).at(k);
+            }
+        const bool existed = stored.contains(code);
+        if (code.isEmpty()) {
+            // An item without code has no key: its row is found as before.
+            QStringList sets;
+            for (const QString &c : std::as_const(written))
+                sets << c + QStringLiteral("=?");
+            if (!sets.isEmpty()
+                && db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(u',')
+                                  + QStringLiteral(" where fd_comcode=? and fd_date=? and fd_code=?"
+                                                   " and coalesce(fd_flag,'')<>'A'"),
+                              writtenValues + QVariantList{request.companyCode, year, boundText(code)})
+                       > 0) {
+                ++result.updated;
+                continue;
+            }
         }
-        QVariantList ins{boundText(row.name.trimmed()), year, request.companyCode, boundText(code), QStringLiteral("1")};
-        ins += values.at(r);
-        db.execute(insert, ins);
-        ++result.inserted;
+        QString sql = QStringLiteral("insert into ") + table + QStringLiteral(" (fd_name,fd_date,fd_comcode,fd_code,fd_flag")
+                      + (written.isEmpty() ? QString() : u',' + written.join(u','))
+                      + QStringLiteral(") values (?,?,?,?,'1'") + QStringLiteral(",?").repeated(written.size()) + u')';
+        if (!code.isEmpty()) {
+            QStringList sets;
+            for (const QString &c : std::as_const(written))
+                sets << c + QStringLiteral("=excluded.") + c;
+            sql += conflict + (sets.isEmpty() ? QStringLiteral(" do nothing")
+                                              : QStringLiteral(" do update set ") + sets.join(u','));
+        }
+        db.execute(sql, QVariantList{boundText(row.name.trimmed()), year, request.companyCode, boundText(code)}
+                            + writtenValues);
+        ++(existed ? result.updated : result.inserted);
     }
     tx.commit();
     return result;
+}
+
+EntryResult WriteStatementEntry(const EntryRequest &request)
+{
+    return WriteStatementEntry(request, appserver::AppServer::database());
 }
 
 } // namespace statements

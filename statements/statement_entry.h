@@ -8,11 +8,17 @@
 #include "statement_tables.h"
 #include "total_rules.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+
+namespace appserver {
+class Database;
+}
 
 namespace statements {
 
@@ -52,11 +58,28 @@ private:
 };
 
 // One template item with the texts of its value cells, one per chosen period in column order.
+// changed says which cells the user changed (typed, cleared, or a total that followed); an empty
+// list means every cell.
 struct EntryRow {
     QString code;
     QString name;
     QStringList texts;
+    QList<bool> changed;
+    bool isChanged(int period) const { return changed.isEmpty() || changed.value(period); }
 };
+
+// The stored figures of a statement's company and year when the user began typing over them:
+// item code -> period column (lower case) -> figure. Auxiliary rows aside.
+struct EntryBaseline {
+    QString table;
+    QString companyCode;
+    QString year;
+    QHash<QString, QHash<QString, std::optional<Amount>>> figures;
+    // No row, or NULL: nullopt.
+    std::optional<Amount> figure(const QString &code, const QString &column) const;
+    bool covers(const QString &table, const QString &companyCode, const QString &year) const;
+};
+EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &companyCode, const QString &year);
 
 struct EntryRequest {
     QString companyCode;
@@ -65,6 +88,9 @@ struct EntryRequest {
     QList<PeriodChoice> periods;  // entryPeriodChoices() of the form's choice
     MoneyUnit unit = MoneyUnit::Yuan;
     QList<EntryRow> rows;         // every template item, in template order
+    // What the typed cells were typed over; without one (or for another company or year) no cell
+    // is checked.
+    std::optional<EntryBaseline> baseline;
 };
 
 struct EntryResult {
@@ -88,14 +114,19 @@ private:
 QString entryDoneText();
 QString entryNoPeriodText(); // "请确认时间是否选择！"
 
-// Writes every item of the request into the value table, in template order, in one transaction:
-// in each chosen period column the typed figure converted from the unit to 万元, an empty cell as 0.
-// An item that has a row (other than an auxiliary "A" row) for the company and year has that row
-// updated; an item without one gets a new row (fd_flag "1", the other period columns NULL).
+// Writes the request into the value table in one transaction: each changed cell gets its typed
+// figure converted from the unit to 万元 (an empty cell as 0); cells not changed keep what is
+// stored. Every item ends with its row (other than an auxiliary "A" row) for the company and year:
+// an item without one gets a new row, in template order (fd_flag "1", the periods it was not given
+// NULL). Each row is one insert-or-update on the row key, so two programs entering the same
+// company and year at once leave one row per item.
 // Every cell is read before anything is written: a cell that does not read, or is finer than a
-// fen, throws EntryCellError and nothing is written. No period chosen: StatementError
-// entryNoPeriodText(). A database failure rolls the whole write back and reaches the caller
-// (appserver::ServerError). Returns only when every item was written.
+// fen, throws EntryCellError and nothing is written. With a baseline, a changed cell whose stored
+// figure is no longer the baseline's throws StaleCellError and nothing is written. No period
+// chosen: StatementError entryNoPeriodText(). A database failure rolls the whole write back and
+// reaches the caller (appserver::ServerError). Returns only when every item was written.
 EntryResult WriteStatementEntry(const EntryRequest &request);
+// The same through another connection (a second program).
+EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database &db);
 
 } // namespace statements

@@ -11,6 +11,12 @@ StatementError::StatementError(const QString &message, const QString &detail)
 {
 }
 
+StaleCellError::StaleCellError(const QString &item, const QString &year, const QString &period)
+    : StatementError(item.trimmed() + QStringLiteral("（") + year.trimmed() + QStringLiteral("年") + period
+                     + QStringLiteral("）的数据已被他人修改，已重新读取。本次没有保存任何数据，请核对后再保存。"))
+{
+}
+
 std::optional<StatementFormat> statementFormatFromCaption(const QString &caption)
 {
     if (caption == u"新表格式")

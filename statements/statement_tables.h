@@ -28,6 +28,14 @@ private:
     QString m_detail;
 };
 
+// A save that found a figure it changes no longer the one it was typed over: another program or
+// user saved the cell in between. Nothing was written.
+class StaleCellError : public StatementError {
+public:
+    // item: the item's name; period: the period's caption ("1月", "年终").
+    StaleCellError(const QString &item, const QString &year, const QString &period);
+};
+
 enum class StatementFormat { New = 1, Old = 2 };
 // "新表格式", "旧表格式"; nullopt for any other text (also for no choice).
 std::optional<StatementFormat> statementFormatFromCaption(const QString &caption);

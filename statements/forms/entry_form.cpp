@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -181,6 +182,8 @@ void StatementEntryDialog::buildControls()
     connect(cj_cbbox, &QComboBox::activated, this, &StatementEntryDialog::cj_cbboxChange);
     for (int n = 1; n <= 18; ++n)
         connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &StatementEntryDialog::periodBoxClicked);
+    connect(StringGrid1, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem *item) { cellChanged(item->row(), item->column()); });
     connect(Button1, &QPushButton::clicked, this, &StatementEntryDialog::writeClicked);
     connect(Button2, &QPushButton::clicked, this, &StatementEntryDialog::closeClicked);
 }
@@ -268,9 +271,30 @@ void StatementEntryDialog::DaTa()
     ensureCells();
 }
 
+void StatementEntryDialog::cellChanged(int row, int column)
+{
+    if (m_makingCells)
+        return;
+    m_changedCells.insert({row, column});
+    if (m_baseline && m_baseline->covers(m_template.valueTable, m_company.Code, SpinEdit1->text()))
+        return;
+    try {
+        m_baseline = loadBaseline();
+    } catch (const std::exception &) {
+        m_baseline.reset(); // a save without one checks nothing; the save itself says what failed
+    }
+}
+
+EntryBaseline StatementEntryDialog::loadBaseline() const
+{
+    return LoadEntryBaseline(TableNameBox->currentText(), m_company.Code, SpinEdit1->text());
+}
+
 void StatementEntryDialog::LoadItemTemplate()
 {
     StringGrid1->setRowCount(0);
+    m_changedCells.clear();
+    m_baseline.reset();
     const auto format = statementFormatFromCaption(ComboBox1->currentText()).value_or(StatementFormat::New);
     m_template = EntryTemplate{};
     m_template = LoadEntryTemplate(TableNameBox->currentText(), format);
@@ -289,6 +313,7 @@ void StatementEntryDialog::LoadItemTemplate()
 // Every value cell carries an item: right-aligned, and a heading's cells cannot be chosen.
 void StatementEntryDialog::ensureCells()
 {
+    const QScopedValueRollback making(m_makingCells, true);
     for (int r = 0; r < StringGrid1->rowCount(); ++r)
         for (int c = 0; c < StringGrid1->columnCount(); ++c) {
             if (StringGrid1->item(r, c))
@@ -461,18 +486,27 @@ void StatementEntryDialog::writeClicked()
         request.statementCaption = TableNameBox->currentText();
         request.periods = chosenPeriods();
         request.unit = m_unit;
+        // Only the cells typed into (or cleared, or totalled) are written.
         for (int r = 1; r < RowCount(); ++r) {
-            EntryRow row{EntryRowCode(r), Cells(0, r), {}};
-            for (int k = 1; k <= request.periods.size(); ++k)
+            EntryRow row{EntryRowCode(r), Cells(0, r), {}, {}};
+            for (int k = 1; k <= request.periods.size(); ++k) {
                 row.texts << Cells(k, r);
+                row.changed << (m_changedCells.contains({r - 1, k - 1}) || !Cells(k, r).trimmed().isEmpty());
+            }
             request.rows << row;
         }
+        request.baseline = m_baseline;
         try {
             WriteStatementEntry(request);
         } catch (const EntryCellError &e) {
             StringGrid1->setCurrentCell(e.row(), e.period());
             throw;
+        } catch (const StaleCellError &) {
+            // Read again: saving once more writes over what the other user saved.
+            m_baseline = loadBaseline();
+            throw;
         }
+        m_baseline = loadBaseline();
         platform::showMessage(entryDoneText(), QStringLiteral("批示窗"), platform::MsgIcon::Information,
                               platform::MsgButton::Ok, platform::MsgButton::Ok, this);
     });

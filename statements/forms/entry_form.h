@@ -6,6 +6,10 @@
 #include "statements/statement_entry.h"
 
 #include <QDialog>
+#include <QSet>
+
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -69,12 +73,19 @@ private:
     statements::MoneyUnit typedUnit() const;
     QList<statements::PeriodChoice> chosenPeriods() const;
     void reportUnreadable(statements::ParseStatus status);
+    // A cell's text changed: remember it, and what is stored for the year it was typed over.
+    void cellChanged(int row, int column);
+    // The stored figures of the chosen statement, company and year, as they are now.
+    statements::EntryBaseline loadBaseline() const;
 
     TStatementCompany m_company;
     statements::EntryTemplate m_template;
     statements::MoneyUnit m_unit = statements::MoneyUnit::Yuan; // set by get_values
     bool m_shown = false;
     bool m_writingTotals = false;
+    bool m_makingCells = false;                     // the grid's own cells are being made
+    QSet<std::pair<int, int>> m_changedCells;       // (row, column) of the grid, since the template loaded
+    std::optional<statements::EntryBaseline> m_baseline; // what the changed cells were typed over
 
     QLabel *Label7 = nullptr;
     QComboBox *TableNameBox = nullptr;

@@ -71,13 +71,19 @@ bool DataModificationDialog::LoadRow(const QString &itemCode, const QString &pro
     const ModificationRow row = LoadModificationRow(key(), m_context.CurCorpCode, m_context.MoneyUnitLabel());
     if (!row.found && isPropertyDetailTable(m_context.CurTableName))
         return false;
-    for (int c = 0; c < 19; ++c) {
+    for (int c = 0; c < 19; ++c)
         m_periodEdits[c]->setText(row.texts[c]);
-        m_loadedTexts[c] = row.texts[c];
-    }
+    m_loaded = row;
     m_loadedFirstField = row.texts[0];
     m_rowLoaded = true;
     return true;
+}
+
+void DataModificationDialog::reload()
+{
+    Edit1->setText(m_loaded.name);
+    m_rowLoaded = false;
+    LoadRow(ItemCode, PropertyCode, m_loaded.name, edt1->text());
 }
 
 void DataModificationDialog::showEvent(QShowEvent *event)
@@ -85,10 +91,11 @@ void DataModificationDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     m_closing = false;
     if (!m_rowLoaded) {
-        // Filled by the opener field by field.
+        // Filled by the opener field by field: the stored figures are what those fields show.
+        m_loaded = LoadModificationRow(key(), m_context.CurCorpCode, m_context.MoneyUnitLabel());
         m_loadedFirstField = periodEdit(1)->text();
         for (int c = 0; c < 19; ++c)
-            m_loadedTexts[c] = m_periodEdits[c]->text();
+            m_loaded.texts[c] = m_periodEdits[c]->text();
         m_rowLoaded = true;
     }
 }
@@ -140,20 +147,27 @@ void DataModificationDialog::saveClicked()
         std::array<QString, 19> texts;
         for (int c = 0; c < 19; ++c) {
             // A figure taken away is 0; a period that held nothing and got nothing stays without.
-            if (m_periodEdits[c]->text().isEmpty() && !m_loadedTexts[c].isEmpty())
+            if (m_periodEdits[c]->text().isEmpty() && !m_loaded.texts[c].isEmpty())
                 m_periodEdits[c]->setText(QStringLiteral("0"));
             texts[c] = m_periodEdits[c]->text();
         }
         const ModificationKey k = key();
         const ModificationPreview preview =
-            PreviewModification(k, m_context.CurCorpCode, texts, m_context.MoneyUnitLabel());
+            PreviewModification(k, m_context.CurCorpCode, m_loaded, texts, m_context.MoneyUnitLabel());
         if (preview.figuresChange()
             && platform::showMessage(modificationQuestion(k, preview), QStringLiteral("数据修改"),
                                      platform::MsgIcon::Question, platform::MsgButton::Yes | platform::MsgButton::No,
                                      platform::MsgButton::Yes, this)
                    != platform::MsgButton::Yes)
             return;
-        SaveModification(k, m_context.CurCorpCode, texts, m_context.MoneyUnitLabel());
+        try {
+            SaveModification(k, m_context.CurCorpCode, m_loaded, texts, m_context.MoneyUnitLabel());
+        } catch (const StaleCellError &) {
+            // The fields and the table show the stored row again before the message says why.
+            reload();
+            Q_EMIT refreshTable(refreshAfterModification(m_context.CurTableName));
+            throw;
+        }
         Q_EMIT refreshTable(refreshAfterModification(m_context.CurTableName));
         accept();
     });

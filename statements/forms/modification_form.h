@@ -58,11 +58,13 @@ protected:
 private:
     void buildControls();
     statements::ModificationKey key() const;
+    // Shows the stored row again (after another user saved it).
+    void reload();
 
     TStatementCompany m_company;
     TAnalysisContext &m_context;
     QString m_loadedFirstField; // 1月 as loaded, put back when the access code is taken away
-    std::array<QString, 19> m_loadedTexts; // the fields as loaded
+    statements::ModificationRow m_loaded; // the row as loaded: a save writes what differs from it
     bool m_rowLoaded = false;
     bool m_closing = false;
 

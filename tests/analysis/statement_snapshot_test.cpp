@@ -1,6 +1,7 @@
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
 #include "statement_rows.h"
+#include "appserver/errors.h"
 #include "test_database.h"
 
 #include <QFile>
@@ -56,9 +57,10 @@ TEST_P(SnapshotTest, ActualSnapshotHoldsEveryYearOfTheThreeStatements)
     insertStatementRow({"db_lirf", "001", "2010", "801001", "利润分配", {{"fd_year", 9}}});
     insertStatementRow({"db_zich", "001", "2010", QVariant(), "无代码", {{"fd_year", 1}}});
     insertStatementRow({"db_zich", "001", "2010", "", "空代码", {{"fd_year", 2}}});
-    // The same row twice, and an auxiliary row of an item that also has a system row.
+    // The same row twice is refused, and an auxiliary row of an item that also has a system row.
     insertStatementRow({"db_xianj", "001", "2011", "611001", "现金流入", {{"fd_year", 8}}});
-    insertStatementRow({"db_xianj", "001", "2011", "611001", "现金流入", {{"fd_year", 8}}});
+    EXPECT_THROW(insertStatementRow({"db_xianj", "001", "2011", "611001", "现金流入", {{"fd_year", 8}}}),
+                 appserver::ServerError);
     insertStatementRow({"db_lir", "001", "2011", "401003", "营业收入", {{"fd_year", 99}}, "A"});
     insertStatementRow({"db_lir", "001", "2011", "401003", "营业收入", {{"fd_year", 60}}, "1"});
 
@@ -155,7 +157,8 @@ TEST_P(SnapshotTest, DetailTablesReadTheirOwnRowsByTable)
     insertStatementRow({"db_lirf", "002", "2012", "414506", "销售费用", {{"fd_year", 5}}});
     insertStatementRow({"Db_YingYeFY", "001", "2012", "414506", "销售费用", {{"fd_year", 650}}});
     insertStatementRow({"Db_YingYeFY", "001", "2012", "41450601", "工资", {{"fd_year", 300}}});
-    insertStatementRow({"Db_YingYeFY", "001", "2012", "41450601", "工资", {{"fd_year", 300}}});
+    EXPECT_THROW(insertStatementRow({"Db_YingYeFY", "001", "2012", "41450601", "工资", {{"fd_year", 300}}}),
+                 appserver::ServerError);
     insertStatementRow({"db_lirfc", "001", "2012", "414506", "销售费用", {{"fd_month5", 230}}});
 
     EXPECT_EQ(CacheGroupStatements({QStringLiteral("001")}, false), 1);

@@ -351,4 +351,18 @@ TEST_P(StatementImportTest, RecordFileIsCreatedWhenMissingAndTheMatchTableComesW
     EXPECT_EQ(count(QStringLiteral("select count(*) from Match where Id = '100001'")), 1);
 }
 
+// A sheet that names an item twice: the first of its rows stands for the item, the other stays a
+// row of its own, so the item keeps one row in the year.
+TEST_P(StatementImportTest, AnItemNamedTwiceInTheSheetTakesOneRow)
+{
+    TImportJob job = incomeJob(QStringLiteral("2009"));
+    job.Grid.append({QStringLiteral("管理费用"), QStringLiteral("1"), QStringLiteral("2")});
+    ASSERT_NO_THROW(run(job));
+    const dataset::DataSet coded = db().query(QStringLiteral("select fd_year from db_lir where fd_code = '414502' "
+                                                             "and coalesce(fd_flag, '') <> 'A'"));
+    ASSERT_EQ(coded.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(coded.asFloat(0, 0), 90);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_name = '管理费用'")), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

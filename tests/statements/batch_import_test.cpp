@@ -258,6 +258,25 @@ TEST_P(BatchImportTest, ReimportUpdatesRowsAndInsertsAnAddedLine)
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
 }
 
+// An item renamed since the first import (数据修改) keeps its one row: the line's figure goes there.
+TEST_P(BatchImportTest, ReimportOfARenamedItemWritesItsRow)
+{
+    const WorkbookFolder folder = SameNames({"zp3_1_zichan.xls"});
+    run(ImportLayout::ZP3, folder.path());
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    ASSERT_FALSE(code.isEmpty());
+    db().execute(QStringLiteral("update db_zich set fd_name = '现金', fd_year = 1 where fd_comcode = ? and fd_code = '111001'"),
+                 {code});
+
+    m_log.clear();
+    run(ImportLayout::ZP3, folder.path());
+    EXPECT_TRUE(m_log.contains(QStringLiteral("导入成功！")));
+    EXPECT_NEAR(Imported("db_zich", code, "现金", "111001", "fd_year").value_or(0), 123.4567, 1e-9);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from db_zich where fd_comcode = ? and fd_code = '111001'"), {code})
+                  .asInteger(0, 0),
+              1);
+}
+
 // A workbook that fails leaves nothing of itself; the ones before it stay whole.
 TEST_P(BatchImportTest, FailingThirdWorkbookLeavesNothingAndTheFirstTwoStay)
 {

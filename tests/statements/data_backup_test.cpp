@@ -5,6 +5,7 @@
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
 #include "folder_files.h"
+#include "appserver/sql_driver.h"
 #include "test_database.h"
 
 #include <QDir>
@@ -548,7 +549,8 @@ TEST_P(DataBackupDatabaseTest, RestoredOlderDatabaseIsUpgradedAtTheRestart)
         }
         for (const appserver::IndexDef &i : t.indexes)
             if (i.since > olderVersion)
-                toOlder << QStringLiteral("drop index if exists \"%1\"").arg(i.name);
+                toOlder << QStringLiteral("drop index if exists ")
+                               + appserver::SqlDriver::quoteIdentifier(appserver::SqlDriver::indexName(t, i));
         for (const appserver::ColumnDef &c : t.columns)
             if (c.since > olderVersion)
                 toOlder << QStringLiteral("alter table \"%1\" drop column \"%2\"").arg(t.name, c.name);

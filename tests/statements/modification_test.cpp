@@ -25,6 +25,13 @@ ModificationKey Key(const QString &Table, const QString &Code, const QString &Na
     return ModificationKey{Table, kCompany, Code, Property, Name, Year};
 }
 
+// The dialog's round: the row loaded, the fields typed, saved.
+ModificationResult SaveLoaded(const ModificationKey &key, const QString &curCorpCode, const std::array<QString, 19> &texts,
+                              const QString &unit)
+{
+    return SaveModification(key, curCorpCode, LoadModificationRow(key, curCorpCode, unit), texts, unit);
+}
+
 } // namespace
 
 class ModificationTest : public StatementsDbTest {};
@@ -35,7 +42,7 @@ TEST_P(ModificationTest, SavesTheRowInTheShownUnitAndRenamesTheItemInEveryYear)
         InsertRow(QStringLiteral("db_lir"), kCompany, QString::fromLatin1(year), QStringLiteral("401003"),
                   QStringLiteral("营业收入"), QStringLiteral("1"), {QStringLiteral("fd_month1"), QStringLiteral("fd_year")},
                   {7.0, 70.0});
-    const ModificationResult r = SaveModification(Key(QStringLiteral("db_lir"), QStringLiteral("401003"),
+    const ModificationResult r = SaveLoaded(Key(QStringLiteral("db_lir"), QStringLiteral("401003"),
                                                       QStringLiteral(" 一、营业收入 "), QStringLiteral("2010")),
                                                   kCompany, Fields({{1, "123"}, {13, "0.01"}, {19, "-4.5"}}),
                                                   QStringLiteral("千元"));
@@ -53,7 +60,7 @@ TEST_P(ModificationTest, AFieldThatDoesNotReadChangesNothing)
 {
     InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2010"), QStringLiteral("401003"),
               QStringLiteral("营业收入"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {70.0});
-    EXPECT_THROW(SaveModification(Key(QStringLiteral("db_lir"), QStringLiteral("401003"), QStringLiteral("新名称"),
+    EXPECT_THROW(SaveLoaded(Key(QStringLiteral("db_lir"), QStringLiteral("401003"), QStringLiteral("新名称"),
                                       QStringLiteral("2010")),
                                   kCompany, Fields({{1, "5"}, {2, "-"}}), QStringLiteral("万元")),
                  StatementError);
@@ -63,7 +70,7 @@ TEST_P(ModificationTest, AFieldThatDoesNotReadChangesNothing)
 
 TEST_P(ModificationTest, AMissingRowIsWrittenAndARowWithoutCodeIsFoundByName)
 {
-    const ModificationResult added = SaveModification(
+    const ModificationResult added = SaveLoaded(
         Key(QStringLiteral("db_zich"), QStringLiteral("111001"), QStringLiteral("货币资金"), QStringLiteral("2011")),
         kCompany, Fields({{19, "250"}}), QStringLiteral("元"));
     EXPECT_TRUE(added.inserted);
@@ -72,7 +79,7 @@ TEST_P(ModificationTest, AMissingRowIsWrittenAndARowWithoutCodeIsFoundByName)
 
     InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2011"), QString(), QStringLiteral("导入项目"),
               QStringLiteral("A"), {QStringLiteral("fd_year")}, {1.0});
-    const ModificationResult byName = SaveModification(
+    const ModificationResult byName = SaveLoaded(
         Key(QStringLiteral("db_zich"), QString(), QStringLiteral("导入项目"), QStringLiteral("2011")), kCompany,
         Fields({{19, "2"}}), QStringLiteral("万元"));
     EXPECT_FALSE(byName.renamed);
@@ -98,7 +105,7 @@ TEST_P(ModificationTest, DetailPropertiesAndVariantUnits)
             QStringLiteral("000001"));
     EXPECT_EQ(valueScaleOf(quantity, kCompany), ValueScale::NonMonetary);
     EXPECT_EQ(LoadModificationRow(quantity, kCompany, QStringLiteral("万元")).texts[18], QStringLiteral("5000"));
-    SaveModification(quantity, kCompany, Fields({{19, "300"}}), QStringLiteral("万元"));
+    SaveLoaded(quantity, kCompany, Fields({{19, "300"}}), QStringLiteral("万元"));
     const dataset::DataSet rows = Tdm::OpenSQL(
         QStringLiteral("select PropertyCode, fd_year from db_shouru order by PropertyCode"));
     EXPECT_EQ(rows.asFloat(0, 1), 0.5);  // the amount row is untouched
@@ -117,7 +124,7 @@ TEST_P(ModificationTest, DetailPropertiesAndVariantUnits)
               QStringLiteral("1"));
     const ModificationKey staff =
         Key(QStringLiteral("variant"), QStringLiteral("V01"), QStringLiteral("职工人数"), QStringLiteral("2010"));
-    SaveModification(staff, kCompany, Fields({{19, "356"}}), QStringLiteral("元"));
+    SaveLoaded(staff, kCompany, Fields({{19, "356"}}), QStringLiteral("元"));
     EXPECT_EQ(Value("variant", kCompany, "2010", "V01", "fd_year"), 356.0);
     EXPECT_EQ(LoadModificationRow(staff, kCompany, QStringLiteral("元")).texts[18], QStringLiteral("356"));
 }

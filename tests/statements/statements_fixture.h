@@ -102,5 +102,13 @@ protected:
             ASSERT_TRUE(q.exec(s)) << q.lastError().text().toStdString();
     }
 
+    // A connection of another program to the same database.
+    std::unique_ptr<appserver::Database> OtherProgram() const
+    {
+        appserver::OpenOptions existing;
+        existing.createIfMissing = false;
+        return appserver::Database::open(m_db->settings(), existing);
+    }
+
     std::unique_ptr<TestDatabase> m_db;
 };

@@ -239,4 +239,32 @@ TEST_P(EntryFormTest, OldFormatBudgetCumulativeHasNoTotals)
     EXPECT_EQ(cell("440100", 1), QStringLiteral("8"));
 }
 
+// Typed over a year another user saves meanwhile: the cells this form changed are checked, the save
+// stops with a word and writes nothing; saved again, it writes only the cells typed here.
+TEST_P(EntryFormTest, ACellSavedByAnotherUserMeanwhileStopsTheWrite)
+{
+    InsertRow(QStringLiteral("db_zich"), kCompanyCode, QStringLiteral("2009"), QStringLiteral("111001"),
+              QStringLiteral("货币资金"), QStringLiteral("1"), {QStringLiteral("fd_month1"), QStringLiteral("fd_month3")},
+              {1.0, 3.0});
+    chooseBalanceSheetMonths();
+    typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("12"));
+    std::unique_ptr<appserver::Database> other = OtherProgram();
+    other->execute(QStringLiteral("update db_zich set fd_month1=?, fd_month3=? where fd_code='111001'"), {4.0, 6.0});
+
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("货币资金（2009年1月）的数据已被他人修改，已重新读取。本次没有保存任何数据，请核对后再保存。"));
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("批示窗"));
+    EXPECT_EQ(Written(), 1) << "nothing was written";
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month1"), 4.0);
+
+    control<QPushButton>("Button1")->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+    EXPECT_EQ(Written(), m_form->RowCount() - 1);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month1"), 1.2);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month3"), 6.0)
+        << "a cell not typed into keeps the other user's figure";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EntryFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -202,4 +202,32 @@ TEST_P(ModificationFormTest, ReplacedFigureIsTotalledAndTheValidationSeesTheImba
               QStringLiteral("全年：资产总额、负债所有者权益不相等，请查看资产负债表输入数据！"));
 }
 
+// Another user saved January while the dialog was open: the save stops with a word, shows the row
+// as it is now and writes nothing; a save after that goes through.
+TEST_P(ModificationFormTest, AFigureSavedByAnotherUserMeanwhileStopsTheSave)
+{
+    std::unique_ptr<appserver::Database> other = OtherProgram();
+    other->execute(QStringLiteral("update db_zich set fd_month1=? where fd_comcode=? and fd_date=? and fd_code=?"),
+                   {2.5, kCompanyCode, QStringLiteral("2009"), QStringLiteral("111001")});
+    edit("Edit2")->setText(QStringLiteral("123"));
+    edit("Edit4")->setText(QStringLiteral("7"));
+    clickOk();
+    ASSERT_EQ(m_messages.count(), 2) << "asked, then told";
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("货币资金（2009年1月）的数据已被他人修改，已重新读取。本次没有保存任何数据，请核对后再保存。"));
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("数据修改"));
+    EXPECT_TRUE(m_form->isVisible()) << "the dialog stays for another try";
+    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("25"));
+    EXPECT_EQ(edit("Edit4")->text(), QString());
+    EXPECT_EQ(m_refreshes.size(), 1) << "the table shows the stored row again";
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month1"), 2.5);
+    EXPECT_TRUE(Values("db_zich", kCompanyCode, "2009", "111001", "fd_month3").first().isNull());
+
+    edit("Edit4")->setText(QStringLiteral("7"));
+    clickOk();
+    EXPECT_EQ(m_form->result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month1"), 2.5);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month3"), 0.7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ModificationFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -213,7 +213,7 @@ void TestDatabase::rewindAndRestart(int Version)
         }
         for (const IndexDef &i : t.indexes)
             if (i.since > Version)
-                db.execute(QStringLiteral("DROP INDEX IF EXISTS ") + SqlDriver::quoteIdentifier(i.name));
+                db.execute(QStringLiteral("DROP INDEX IF EXISTS ") + SqlDriver::quoteIdentifier(SqlDriver::indexName(t, i)));
         for (const ColumnDef &c : t.columns)
             if (c.since > Version)
                 db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")

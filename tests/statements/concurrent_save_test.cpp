@@ -1,0 +1,187 @@
+// Two programs on one database: saves that overlap keep each other's figures, a figure saved by
+// the other meanwhile stops the save, and two first entries of one year leave one row per item.
+
+#include "statements/data_modification.h"
+#include "statements/statement_entry.h"
+
+#include "statements_fixture.h"
+
+#include <QThread>
+
+#include <latch>
+#include <thread>
+
+using namespace statements;
+
+namespace {
+
+ModificationKey CashKey()
+{
+    return ModificationKey{QStringLiteral("db_zich"), kCompany, QStringLiteral("111001"), QString(),
+                           QStringLiteral("货币资金"), QStringLiteral("2012")};
+}
+
+// The dialog's fields as loaded, with the given boxes (1 … 19) typed over.
+std::array<QString, 19> Typed(const ModificationRow &loaded, std::initializer_list<std::pair<int, const char *>> set)
+{
+    std::array<QString, 19> f = loaded.texts;
+    for (const auto &[box, text] : set)
+        f[box - 1] = QString::fromUtf8(text);
+    return f;
+}
+
+} // namespace
+
+class ConcurrentSaveTest : public StatementsDbTest {
+protected:
+    void SetUp() override
+    {
+        StatementsDbTest::SetUp();
+        InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral("111001"),
+                  QStringLiteral("货币资金"), QStringLiteral("1"),
+                  {QStringLiteral("fd_month1"), QStringLiteral("fd_month2"), QStringLiteral("fd_month3")}, {1.0, 2.0, 3.0});
+    }
+    double Cash(const char *column) const
+    {
+        return Value(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral("111001"),
+                     QString::fromLatin1(column));
+    }
+};
+
+TEST_P(ConcurrentSaveTest, EditsOfDifferentPeriodsOfOneRowAreBothKept)
+{
+    const QString unit = QStringLiteral("万元");
+    const ModificationRow mine = LoadModificationRow(CashKey(), kCompany, unit);
+    const ModificationRow theirs = LoadModificationRow(CashKey(), kCompany, unit);
+
+    // Another program saves February while this dialog is open.
+    std::unique_ptr<appserver::Database> other = OtherProgram();
+    other->execute(QStringLiteral("update db_zich set fd_month2=? where fd_comcode=? and fd_date=? and fd_code=?"),
+                   {20.0, kCompany, QStringLiteral("2012"), QStringLiteral("111001")});
+    SaveModification(CashKey(), kCompany, mine, Typed(mine, {{1, "10"}}), unit);
+    EXPECT_DOUBLE_EQ(Cash("fd_month1"), 10);
+    EXPECT_DOUBLE_EQ(Cash("fd_month2"), 20) << "the other program's figure is not undone";
+
+    // A second dialog loaded before both saves changes March: all three figures stay.
+    SaveModification(CashKey(), kCompany, theirs, Typed(theirs, {{3, "30"}}), unit);
+    EXPECT_DOUBLE_EQ(Cash("fd_month1"), 10);
+    EXPECT_DOUBLE_EQ(Cash("fd_month2"), 20);
+    EXPECT_DOUBLE_EQ(Cash("fd_month3"), 30);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_code='111001'")), 1);
+}
+
+TEST_P(ConcurrentSaveTest, AFigureSavedMeanwhileStopsTheSaveAndNothingIsWritten)
+{
+    const QString unit = QStringLiteral("万元");
+    const ModificationRow mine = LoadModificationRow(CashKey(), kCompany, unit);
+    std::unique_ptr<appserver::Database> other = OtherProgram();
+    other->execute(QStringLiteral("update db_zich set fd_month1=? where fd_comcode=? and fd_date=? and fd_code=?"),
+                   {7.0, kCompany, QStringLiteral("2012"), QStringLiteral("111001")});
+
+    ModificationKey renamed = CashKey();
+    renamed.name = QStringLiteral("现金");
+    try {
+        SaveModification(renamed, kCompany, mine, Typed(mine, {{1, "10"}, {3, "30"}}), unit);
+        FAIL() << "the save went through";
+    } catch (const StaleCellError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("货币资金（2012年1月）的数据已被他人修改，已重新读取。本次没有保存任何数据，请核对后再保存。"));
+    }
+    EXPECT_DOUBLE_EQ(Cash("fd_month1"), 7);
+    EXPECT_DOUBLE_EQ(Cash("fd_month3"), 3) << "no other changed cell was written";
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_name='现金'")), 0);
+
+    // A row removed meanwhile is a changed figure too; one that was not there and still is not is not.
+    const ModificationKey missing{QStringLiteral("db_zich"), kCompany, QStringLiteral("113001"), QString(),
+                                  QStringLiteral("应收账款"), QStringLiteral("2012")};
+    const ModificationRow none = LoadModificationRow(missing, kCompany, unit);
+    EXPECT_FALSE(none.found);
+    EXPECT_TRUE(SaveModification(missing, kCompany, none, Typed(none, {{19, "5"}}), unit).inserted);
+    other->execute(QStringLiteral("delete from db_zich where fd_code='111001'"));
+    const ModificationRow reloaded = LoadModificationRow(CashKey(), kCompany, unit);
+    EXPECT_FALSE(reloaded.found);
+    EXPECT_THROW(SaveModification(CashKey(), kCompany, mine, Typed(mine, {{3, "30"}}), unit), StaleCellError);
+}
+
+TEST_P(ConcurrentSaveTest, EntryChecksTheCellsItChangesAgainstWhatTheyWereTypedOver)
+{
+    EntryRequest r;
+    r.companyCode = kCompany;
+    r.year = QStringLiteral("2012");
+    r.statementCaption = QStringLiteral("资产负债表");
+    r.periods = entryPeriodChoices(PeriodKind::Month, {1, 2});
+    r.unit = MoneyUnit::WanYuan;
+    r.rows << EntryRow{QStringLiteral("111001"), QStringLiteral("货币资金"), {QStringLiteral("10"), QString()}, {true, false}}
+           << EntryRow{QStringLiteral("113001"), QStringLiteral("应收账款"), {QStringLiteral("4"), QStringLiteral("5")}, {true, true}};
+    r.baseline = LoadEntryBaseline(r.statementCaption, kCompany, r.year);
+
+    std::unique_ptr<appserver::Database> other = OtherProgram();
+    other->execute(QStringLiteral("update db_zich set fd_month2=?, fd_month1=? where fd_code='111001'"), {20.0, 8.0});
+    try {
+        WriteStatementEntry(r);
+        FAIL() << "the save went through";
+    } catch (const StaleCellError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("货币资金（2012年1月）"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_code='113001'")), 0) << "nothing was written";
+
+    // Read again, the same save writes only its cells: February of 货币资金 keeps the other's figure.
+    r.baseline = LoadEntryBaseline(r.statementCaption, kCompany, r.year);
+    const EntryResult done = WriteStatementEntry(r);
+    EXPECT_EQ(done.updated, 1);
+    EXPECT_EQ(done.inserted, 1);
+    EXPECT_DOUBLE_EQ(Cash("fd_month1"), 10);
+    EXPECT_DOUBLE_EQ(Cash("fd_month2"), 20);
+    EXPECT_DOUBLE_EQ(Cash("fd_month3"), 3);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral("113001"),
+                           QStringLiteral("fd_month2")),
+                     5);
+}
+
+// Two programs enter the same company's first year at once, each through its own connection.
+TEST_P(ConcurrentSaveTest, TwoFirstEntriesAtOnceLeaveOneRowPerItem)
+{
+    const EntryTemplate t = LoadEntryTemplate(QStringLiteral("利润表"), StatementFormat::New);
+    ASSERT_GT(t.items.size(), 20);
+    const auto request = [&](const char *figure) {
+        EntryRequest r;
+        r.companyCode = QStringLiteral("777");
+        r.year = QStringLiteral("2013");
+        r.statementCaption = QStringLiteral("利润表");
+        r.periods = entryPeriodChoices(PeriodKind::Month, {1});
+        r.unit = MoneyUnit::WanYuan;
+        for (const TemplateItem &i : t.items)
+            r.rows << EntryRow{i.code, i.name, {isSectionHeading(i.code) ? QString() : QString::fromLatin1(figure)}, {}};
+        return r;
+    };
+    const QList<EntryRequest> requests{request("1"), request("2")};
+    const appserver::ConnectionSettings settings = m_db->settings();
+    std::latch start(2);
+    QStringList failures(2);
+    std::vector<std::thread> programs;
+    for (int p = 0; p < 2; ++p)
+        programs.emplace_back([&, p] {
+            try {
+                appserver::OpenOptions existing;
+                existing.createIfMissing = false;
+                std::unique_ptr<appserver::Database> db = appserver::Database::open(settings, existing);
+                start.arrive_and_wait();
+                WriteStatementEntry(requests[p], *db);
+            } catch (const std::exception &e) {
+                failures[p] = QString::fromStdString(e.what());
+            }
+        });
+    for (std::thread &program : programs)
+        program.join();
+    EXPECT_EQ(failures, QStringList(2)) << failures.join(u'\n').toStdString();
+
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lir where fd_comcode='777'")), int(t.items.size()));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from (select fd_code from db_lir where fd_comcode='777' "
+                                   "group by fd_code having count(*) > 1) d")),
+              0);
+    // One of the two entries, whole.
+    EXPECT_EQ(Count(QStringLiteral("select count(distinct fd_month1) from db_lir where fd_comcode='777' "
+                                   "and length(fd_code) > 2")),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConcurrentSaveTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -50,7 +50,8 @@ QString ObjectFormulaText(const QString &CodeOrFormula);
 
 // The tokens of a coded formula joined again with every operand replaced by OperandValue(token) in
 // general float form, literals without their leading "0"; an operand on the interest expense
-// (450000) that values 0 is valued again on the financial expenses (414593).
+// (450000) that values 0 is valued again on the financial expenses (414593). Empty (no value) for a
+// formula of more than MaxFormulaTokens tokens.
 QString ValueFormulaOperands(const QString &Formula, const std::function<long double(const QString &)> &OperandValue);
 
 // Value of one operand "code@source<period>": another object (db_ZiDingYiZT) or an indicator
@@ -60,7 +61,8 @@ QString ValueFormulaOperands(const QString &Formula, const std::function<long do
 long double GetOperandValue(const QString &Table, const QString &Year, const QString &Company, const QString &Token,
                             const QString &PeriodField, TAnalysisContext &Context = analysisContext());
 
-// Value of an arithmetic text rounded to four decimals; 0 when it has none.
+// Value of an arithmetic text rounded to four decimals; 0 when it has none (also for a number
+// written with an exponent beyond MaxDecimalExponent).
 long double EvaluateExpression(const QString &Expression);
 
 // Builds the factor table from the display formula and one valued formula per period (period 0

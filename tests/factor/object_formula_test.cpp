@@ -8,6 +8,8 @@
 #include "appserver/schema_def.h"
 #include "factor/analysis_objects.h"
 
+#include <QElapsedTimer>
+
 using appserver::Engine;
 
 namespace {
@@ -109,6 +111,48 @@ TEST(FactorTable, ExpressionsRoundToFourDecimalsAndFailAsZero)
     EXPECT_EQ(EvaluateExpression(QStringLiteral("01/0")), 0);
     EXPECT_EQ(EvaluateExpression(QStringLiteral("0+*2")), 0);
     EXPECT_EQ(EvaluateExpression(QString()), 0);
+}
+
+// Analysis objects write exponent forms out as digits: an exponent beyond every number, or one
+// too long to read, gives no value at once instead of gigabytes of zeros or a wrong value.
+TEST(FactorTable, ExponentsBeyondEveryNumberGiveNoValueAtOnce)
+{
+    const struct {
+        const char *expression;
+        long double value;
+    } cases[] = {
+        {"01E-999999999", 0},
+        {"0100+1E999999999", 0},
+        {"02E99999999999", 0}, // too long for an int: was read as 2
+        {"0100+1.5E-4931", 100}, // the smallest exponent still held
+        {"0100+1.5E-4932", 0},
+        {"0100+2.5E3", 2600},
+        {"0100+1.5E-2", 100.015L},
+    };
+    for (const auto &c : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(EvaluateExpression(QString::fromLatin1(c.expression)), c.value) << c.expression;
+        EXPECT_LT(clock.elapsed(), 100) << c.expression;
+    }
+}
+
+// Like the indicators' formulas, an object's formula of more than MaxFormulaTokens tokens has no
+// value, and none of its operands is read.
+TEST(FactorTable, FormulasOfTooManyTokensAreNotValued)
+{
+    int reads = 0;
+    const auto operand = [&reads](const QString &) -> long double {
+        ++reads;
+        return 2;
+    };
+    QString formula = QStringLiteral("100100@db_zich<basep>");
+    for (int i = 0; i < 49; ++i)
+        formula += QStringLiteral("+100100@db_zich<basep>");
+    EXPECT_EQ(ValueFormulaOperands(formula, operand), QStringList(50, QStringLiteral("2")).join(u'+'));
+    EXPECT_EQ(reads, 50);
+    EXPECT_EQ(ValueFormulaOperands(formula + QStringLiteral("+1"), operand), QString());
+    EXPECT_EQ(reads, 50);
 }
 
 TEST(FactorTable, SortKeepsTheObjectLastAndSplitTellsRaisersFromLowerers)

@@ -21,9 +21,9 @@ public:
 // number written with a longer exponent is refused before it is written out as digits (which
 // would ask for gigabytes).
 inline constexpr int MaxDecimalExponent = 4931;
-// Longer texts are refused: a formula has at most 100 tokens, each valued to a few dozen
-// characters, so only a planted or damaged text is longer.
-inline constexpr int MaxExpressionLength = 10000;
+// Longer texts are refused: thousands of operands, each valued to a few dozen characters, stay
+// far below it, so only a planted or damaged text is longer.
+inline constexpr int MaxExpressionLength = 65536;
 // EInvalidExpression for a number beyond MaxDecimalExponent.
 [[noreturn]] void ThrowValueOutOfRange();
 

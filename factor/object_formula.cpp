@@ -206,11 +206,8 @@ QString ObjectFormulaText(const QString &CodeOrFormula)
 
 QString ValueFormulaOperands(const QString &Formula, const std::function<long double(const QString &)> &OperandValue)
 {
-    const QStringList tokens = SplitFormula(Formula, true);
-    if (tokens.size() > MaxFormulaTokens)
-        return {};
     QString valued;
-    for (const QString &token : tokens) {
+    for (const QString &token : SplitFormula(Formula, true)) {
         QString piece;
         if (token.size() == 1 || token == u"abs") {
             piece = token;

@@ -50,8 +50,7 @@ QString ObjectFormulaText(const QString &CodeOrFormula);
 
 // The tokens of a coded formula joined again with every operand replaced by OperandValue(token) in
 // general float form, literals without their leading "0"; an operand on the interest expense
-// (450000) that values 0 is valued again on the financial expenses (414593). Empty (no value) for a
-// formula of more than MaxFormulaTokens tokens.
+// (450000) that values 0 is valued again on the financial expenses (414593).
 QString ValueFormulaOperands(const QString &Formula, const std::function<long double(const QString &)> &OperandValue);
 
 // Value of one operand "code@source<period>": another object (db_ZiDingYiZT) or an indicator

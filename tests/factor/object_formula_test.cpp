@@ -137,24 +137,6 @@ TEST(FactorTable, ExponentsBeyondEveryNumberGiveNoValueAtOnce)
     }
 }
 
-// Like the indicators' formulas, an object's formula of more than MaxFormulaTokens tokens has no
-// value, and none of its operands is read.
-TEST(FactorTable, FormulasOfTooManyTokensAreNotValued)
-{
-    int reads = 0;
-    const auto operand = [&reads](const QString &) -> long double {
-        ++reads;
-        return 2;
-    };
-    QString formula = QStringLiteral("100100@db_zich<basep>");
-    for (int i = 0; i < 49; ++i)
-        formula += QStringLiteral("+100100@db_zich<basep>");
-    EXPECT_EQ(ValueFormulaOperands(formula, operand), QStringList(50, QStringLiteral("2")).join(u'+'));
-    EXPECT_EQ(reads, 50);
-    EXPECT_EQ(ValueFormulaOperands(formula + QStringLiteral("+1"), operand), QString());
-    EXPECT_EQ(reads, 50);
-}
-
 TEST(FactorTable, SortKeepsTheObjectLastAndSplitTellsRaisersFromLowerers)
 {
     // Object 100 in the comparison period; effects above raise it, below lower it.

@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const std::exception &) {
         // A layout the slide table cannot hold is refused, as the export refuses it.
     }
-    // The picture is as tall as the table: only layouts of a page or two are drawn.
-    if (lines.size() <= 60 && size <= 4096) {
+    // The picture is as tall as its cells' wrapped lines, 26 pixels each, and is filled and drawn
+    // whole: only layouts of about a slide are drawn, or each input would be megabytes of pixels.
+    if (lines.size() <= 20 && size <= 512) {
         try {
             toutppt picture(QStringLiteral("wps"));
             picture.NewPresentation(QStringLiteral("T"), QStringLiteral("S"));

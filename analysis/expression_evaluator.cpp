@@ -2,6 +2,7 @@
 
 #include "analysis/delphi_format.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -14,9 +15,7 @@ const char *const MsgNoOperand = "表达式错误：表达式中没有操作数�
 const char *const MsgMismatch = "表达式错误：操作数和运算符不匹配！";
 const char *const MsgDivisionByZero = "表达式错误：除数不能为零！";
 const char *const MsgOutOfRange = "表达式错误：数值超出范围！";
-// Below 1E-4951 not even the extended type holds a number: a longer exponent is no value (and
-// written out as digits it would ask for gigabytes).
-constexpr int MaxNegativeExponent = 4951;
+const char *const MsgTooLong = "表达式错误：表达式太长！";
 
 constexpr QChar EndMark = QLatin1Char('#');
 
@@ -61,12 +60,26 @@ long double power(long double base, long double exponent)
     return std::exp(exponent * std::log(base));
 }
 
+// Whether the text is decimal digits only (blanks around them aside).
+bool decimalDigitsOnly(const QString &text)
+{
+    const QString t = text.trimmed();
+    return !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+}
+
 } // namespace
+
+void ThrowValueOutOfRange()
+{
+    throw EInvalidExpression(MsgOutOfRange);
+}
 
 TExpressionEnvaluator::TExpressionEnvaluator(const QString &Expression)
     : Text(Expression + EndMark)
+    , TooLong(Expression.size() > MaxExpressionLength)
 {
-    Normalize();
+    if (!TooLong)
+        Normalize();
 }
 
 void TExpressionEnvaluator::Normalize()
@@ -102,15 +115,19 @@ void TExpressionEnvaluator::Normalize()
 
 long double TExpressionEnvaluator::Evaluate()
 {
+    if (TooLong)
+        throw EInvalidExpression(MsgTooLong);
     // A value the float formatter wrote in exponent form, "1.5E-5", reads "01.5E(0-5)#" by now.
     // Only that shape (a small positive number) is understood; anything else fails to convert.
     if (Text.contains(QLatin1Char('E'))) {
         const int minusPos = int(Text.indexOf(QLatin1Char('-'))) + 1;
         const int closePos = int(Text.indexOf(QLatin1Char(')'))) + 1;
         const int ePos = int(Text.indexOf(QLatin1Char('E'))) + 1;
-        const int n = StrToIntDelphi(delphiCopy(Text, minusPos + 1, closePos - minusPos - 1));
-        if (n > MaxNegativeExponent)
-            throw EInvalidExpression(MsgOutOfRange);
+        const QString exponent = delphiCopy(Text, minusPos + 1, closePos - minusPos - 1);
+        // Digits too many for an int are out of range too, not a text that is no number.
+        if (decimalDigitsOnly(exponent) && (exponent.trimmed().size() > 9 || exponent.toInt() > MaxDecimalExponent))
+            ThrowValueOutOfRange();
+        const int n = StrToIntDelphi(exponent);
         const QString scale = QStringLiteral("0.") + QString(n < 2 ? 0 : n - 1, QLatin1Char('0'));
         QString mantissa = delphiCopy(Text, 2, ePos - 2);
         mantissa.remove(QLatin1Char('.'));

@@ -17,11 +17,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Past 1E±4931 the extended type holds no normal number (the text reader refuses the rest): a
+// number written with a longer exponent is refused before it is written out as digits (which
+// would ask for gigabytes).
+inline constexpr int MaxDecimalExponent = 4931;
+// Longer texts are refused: thousands of operands, each valued to a few dozen characters, stay
+// far below it, so only a planted or damaged text is longer.
+inline constexpr int MaxExpressionLength = 65536;
+// EInvalidExpression for a number beyond MaxDecimalExponent.
+[[noreturn]] void ThrowValueOutOfRange();
+
 class TExpressionEnvaluator {
 public:
     explicit TExpressionEnvaluator(const QString &Expression);
 
-    // The value. Throws EInvalidExpression for malformed text or a division by zero; number texts
+    // The value. Throws EInvalidExpression for malformed text, a text longer than
+    // MaxExpressionLength, a number beyond MaxDecimalExponent or a division by zero; number texts
     // that are no numbers throw EConvertError, and overflow or a negative base with a fractional
     // power throws EMathError.
     long double Evaluate();
@@ -56,4 +67,5 @@ private:
     std::vector<TOperator> Operators;
     std::vector<TOperand> Operands;
     QString Text;
+    bool TooLong = false;
 };

@@ -105,7 +105,7 @@ Str_DateAndField SelectorPeriod(const QString &Selector, const QString &Year, co
 
     const int n = StrToIntDelphi(Selector);
     if (Column.contains(QStringLiteral("fd_year")))
-        return {QString::number(StrToIntDelphi(Year) - n), Column};
+        return {QString::number(qint64(StrToIntDelphi(Year)) - n), Column}; // n may be any int
     if (Column.contains(QStringLiteral("fd_month")))
         return stepBack(StrToIntDelphi(Year),
                         StrToIntDelphi(Column.mid(Column.indexOf(QStringLiteral("fd_month")) + 8)), n, 12,

@@ -59,7 +59,8 @@ QString expandExponents(const QString &Text)
 {
     QString out;
     qsizetype i = 0;
-    while (i < Text.size()) {
+    // Past the evaluator's length the text is refused anyway: it is not written out further.
+    while (i < Text.size() && out.size() <= MaxExpressionLength) {
         if (!isDigit(Text.at(i))) {
             out += Text.at(i++);
             continue;
@@ -78,7 +79,13 @@ QString expandExponents(const QString &Text)
             while (e < Text.size() && isDigit(Text.at(e)))
                 ++e;
             if (e > k) {
-                const int exponent = Text.mid(k, e - k).toInt() * (negative ? -1 : 1);
+                // Beyond the extended type's range the number is refused, not written out as
+                // gigabytes of zeros (nor, past an int, read as no exponent at all).
+                bool ok = false;
+                const int magnitude = Text.mid(k, e - k).toInt(&ok);
+                if (!ok || magnitude > MaxDecimalExponent)
+                    ThrowValueOutOfRange();
+                const int exponent = negative ? -magnitude : magnitude;
                 QString digits = mantissa;
                 const qsizetype dot = digits.indexOf(u'.');
                 qsizetype point = dot < 0 ? digits.size() : dot;

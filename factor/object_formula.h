@@ -60,7 +60,8 @@ QString ValueFormulaOperands(const QString &Formula, const std::function<long do
 long double GetOperandValue(const QString &Table, const QString &Year, const QString &Company, const QString &Token,
                             const QString &PeriodField, TAnalysisContext &Context = analysisContext());
 
-// Value of an arithmetic text rounded to four decimals; 0 when it has none.
+// Value of an arithmetic text rounded to four decimals; 0 when it has none (also for a number
+// written with an exponent beyond MaxDecimalExponent).
 long double EvaluateExpression(const QString &Expression);
 
 // Builds the factor table from the display formula and one valued formula per period (period 0

@@ -113,19 +113,30 @@ TEST(ExpressionEvaluator, ExponentFormReadsBackAsItsValue)
     EXPECT_EQ(evaluator.Evaluate(), 0.000015L);
 }
 
-// A constant of a user's formula with an absurd exponent is no number: refused at once, without
-// writing its digits out.
-TEST(ExpressionEvaluator, ExponentsNoNumberCanHoldAreRefusedAtOnce)
+// A constant of a user's formula with an absurd exponent is no number, and a text no formula can
+// value to is no expression: both are refused at once, without writing digits out.
+TEST(ExpressionEvaluator, ExponentsNoNumberCanHoldAndOverlongTextsAreRefusedAtOnce)
 {
-    for (const char *expression : {"1E-1999999999", "1E-99999999", "1E-4952"}) {
+    QString overlong = QStringLiteral("1");
+    while (overlong.size() <= MaxExpressionLength)
+        overlong += QStringLiteral("+1");
+    const QString cases[] = {
+        QStringLiteral("1E-1999999999"), QStringLiteral("1E-99999999"), QStringLiteral("1E-4932"),
+        QStringLiteral("1E-99999999999"), // past an int: out of range, not a conversion error
+        overlong,
+        QStringLiteral("-") + QString(MaxExpressionLength, u'1'),
+    };
+    for (const QString &expression : cases) {
         QElapsedTimer clock;
         clock.start();
-        TExpressionEnvaluator evaluator(QString::fromUtf8(expression));
-        EXPECT_EQ(evaluator.EvaluateToStr(), QStringLiteral("N/A")) << expression;
-        EXPECT_LT(clock.elapsed(), 100) << expression;
+        TExpressionEnvaluator evaluator(expression);
+        EXPECT_EQ(evaluator.EvaluateToStr(), QStringLiteral("N/A")) << expression.left(40).toStdString();
+        EXPECT_LT(clock.elapsed(), 100) << expression.left(40).toStdString();
     }
     TExpressionEnvaluator smallest(QStringLiteral("1E-4931"));
     EXPECT_GT(smallest.Evaluate(), 0.0L);
+    overlong.chop(2);
+    EXPECT_EQ(TExpressionEnvaluator(overlong).Evaluate(), (MaxExpressionLength + 1) / 2);
 }
 
 TEST(ExpressionEvaluator, ConversionAndArithmeticErrorsPassThroughEvaluateToStr)

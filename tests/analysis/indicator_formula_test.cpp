@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Selectors, SelectorPeriodTest,
                                            SelectorCase{"1", "2010", "fd_demi1", "2009", "fd_demi2"},
                                            SelectorCase{"1", "2010", "fd_demi2", "2010", "fd_demi1"},
                                            SelectorCase{"3", "2010", "fd_year", "2007", "fd_year"},
-                                           SelectorCase{"2008,fd_quarter3", "2010", "fd_year", "2008", "fd_quarter3"}));
+                                           SelectorCase{"2008,fd_quarter3", "2010", "fd_year", "2008", "fd_quarter3"},
+                                           // Any int a formula holds steps back without overflow.
+                                           SelectorCase{"-2147483648", "2009", "fd_year", "2147485657", "fd_year"}));
 
 TEST(SelectorPeriodErrors, NoNumberIsAConversionError)
 {

@@ -35,7 +35,7 @@ TEST(SqlScript, HandsEachStatementItsOwnValues)
     const auto st = splitSqlScript("update t set a=? where b='?'; insert into u values(?, ?)", {1, "x", "y"});
     ASSERT_EQ(st.size(), 2);
     EXPECT_EQ(st[0].params, QVariantList{QVariant(1)});
-    EXPECT_EQ(st[1].params, QVariantList({"x", "y"}));
+    EXPECT_EQ(st[1].params, (QVariantList{QStringLiteral("x"), QStringLiteral("y")}));
     EXPECT_THROW(splitSqlScript("select ?", {}), ServerError);
     EXPECT_THROW(splitSqlScript("select 1", {1}), ServerError);
 }

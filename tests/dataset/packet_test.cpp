@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 
@@ -169,12 +170,19 @@ TEST(DataSetPacket, InconsistentContentIsRejectedEvenWithAValidChecksum)
         {"huge field count", QByteArray::fromHex("FFFFFFFF 00000000")},
         {"rows beyond the data", QByteArray::fromHex("01000000") + intField + QByteArray::fromHex("05000000 01")},
         {"value past the end", QByteArray::fromHex("01000000") + intField + QByteArray::fromHex("01000000 00 0102")},
+        {"name longer than the packet", QByteArray::fromHex("01000000 01 00000000 FFFFFFFF 73 00000000")},
+        {"text longer than the packet", QByteArray::fromHex("01000000 01 00000000 01000000 73 01000000 00 FFFFFFFF")},
         {"boolean byte 2", QByteArray::fromHex("01000000") + boolField + QByteArray::fromHex("01000000 00 02")},
         {"unused null bit", QByteArray::fromHex("01000000") + boolField + QByteArray::fromHex("01000000 03")},
         {"bytes after last row", QByteArray::fromHex("01000000") + boolField + QByteArray::fromHex("01000000 01 00")},
     };
-    for (const Case &c : cases)
+    // Each is refused from its counts and lengths before any loop over them.
+    for (const Case &c : cases) {
+        QElapsedTimer clock;
+        clock.start();
         EXPECT_THROW(DataSet::fromBytes(packet(c.body)), FormatError) << c.what;
+        EXPECT_LT(clock.elapsed(), 100) << c.what;
+    }
 
     // The same packets made consistent are read.
     const DataSet ok = DataSet::fromBytes(packet(QByteArray::fromHex("01000000") + boolField

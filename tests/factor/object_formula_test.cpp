@@ -8,6 +8,8 @@
 #include "appserver/schema_def.h"
 #include "factor/analysis_objects.h"
 
+#include <QElapsedTimer>
+
 using appserver::Engine;
 
 namespace {
@@ -109,6 +111,30 @@ TEST(FactorTable, ExpressionsRoundToFourDecimalsAndFailAsZero)
     EXPECT_EQ(EvaluateExpression(QStringLiteral("01/0")), 0);
     EXPECT_EQ(EvaluateExpression(QStringLiteral("0+*2")), 0);
     EXPECT_EQ(EvaluateExpression(QString()), 0);
+}
+
+// Analysis objects write exponent forms out as digits: an exponent beyond every number, or one
+// too long to read, gives no value at once instead of gigabytes of zeros or a wrong value.
+TEST(FactorTable, ExponentsBeyondEveryNumberGiveNoValueAtOnce)
+{
+    const struct {
+        const char *expression;
+        long double value;
+    } cases[] = {
+        {"01E-999999999", 0},
+        {"0100+1E999999999", 0},
+        {"02E99999999999", 0}, // too long for an int: was read as 2
+        {"0100+1.5E-4931", 100}, // the smallest exponent still held
+        {"0100+1.5E-4932", 0},
+        {"0100+2.5E3", 2600},
+        {"0100+1.5E-2", 100.015L},
+    };
+    for (const auto &c : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(EvaluateExpression(QString::fromLatin1(c.expression)), c.value) << c.expression;
+        EXPECT_LT(clock.elapsed(), 100) << c.expression;
+    }
 }
 
 TEST(FactorTable, SortKeepsTheObjectLastAndSplitTellsRaisersFromLowerers)

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -442,8 +445,20 @@ bool TryStrToFloatDelphi(const QString &text, long double &value)
 
     long double parsed = 0;
     const auto res = std::from_chars(raw.constData() + numberStart, raw.constData() + end, parsed);
-    if (res.ec != std::errc() || res.ptr != raw.constData() + end)
+    if (res.ec == std::errc::result_out_of_range && res.ptr == raw.constData() + end) {
+        // from_chars calls a number below the normal range out of range, though the extended
+        // type holds it as a subnormal; read that one in the C locale. Overflow stays refused.
+        static const locale_t cNumbers = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+        const QByteArray number = raw.mid(numberStart, end - numberStart);
+        char *stop = nullptr;
+        errno = 0;
+        const long double tiny = strtold_l(number.constData(), &stop, cNumbers);
+        if (stop != number.constData() + number.size() || std::fpclassify(tiny) != FP_SUBNORMAL)
+            return false;
+        parsed = tiny;
+    } else if (res.ec != std::errc() || res.ptr != raw.constData() + end) {
         return false;
+    }
     value = negative ? -parsed : parsed;
     return true;
 }

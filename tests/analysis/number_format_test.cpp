@@ -154,10 +154,12 @@ TEST(StrToFloatDelphi, AcceptsPlainDecimalTextOnly)
         const char *text;
         long double value;
     } good[] = {{"12", 12.0L},  {"-3.5", -3.5L}, {" +0.25 ", 0.25L}, {".5", 0.5L},
-                {"5.", 5.0L},   {"1.5E-5", 1.5e-5L}, {"2e3", 2000.0L}, {"0.000015", 0.000015L}};
+                {"5.", 5.0L},   {"1.5E-5", 1.5e-5L}, {"2e3", 2000.0L}, {"0.000015", 0.000015L},
+                // Below the normal range the extended type still holds the number.
+                {"1E-4950", 1E-4950L}, {"-1E-4950", -1E-4950L}};
     for (const auto &c : good)
         EXPECT_EQ(StrToFloatDelphi(u(c.text)), c.value) << c.text;
-    for (const char *bad : {"", " ", "1.2.3", ".", "1E", "abc", "1,5", "inf", "nan", "0x10", "--1", "1 2"}) {
+    for (const char *bad : {"", " ", "1.2.3", ".", "1E", "abc", "1,5", "inf", "nan", "0x10", "--1", "1 2", "1E5000"}) {
         long double ignored = 0;
         EXPECT_FALSE(TryStrToFloatDelphi(u(bad), ignored)) << bad;
         EXPECT_THROW(StrToFloatDelphi(u(bad)), EConvertError) << bad;

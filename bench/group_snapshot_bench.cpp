@@ -1,6 +1,7 @@
 // The statement snapshot of many companies at once (the comparison and group analyses read
 // it): N companies, one year, 63 items in each of the three statements, 189 rows a company.
-// Time and the memory the query's data set holds, for 1,000 and 10,000 companies.
+// Time, the memory the query's data set holds and the fresh pages it touches, for 1,250 to
+// 10,000 companies (236,250 to 1.89 million rows).
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <memory>
 
@@ -58,6 +60,13 @@ struct ManyCompanies {
     ~ManyCompanies() { AppServer::shutdown(); }
 };
 
+// Blocks in use, from the heap and mapped on their own.
+size_t heldBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 // One database open at a time: the server holds one.
 ManyCompanies &fixture(int Count)
 {
@@ -75,17 +84,29 @@ void BM_GroupSnapshot(benchmark::State &state)
     const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
     int rows = 0;
     size_t held = 0;
+    long faults = 0;
     for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
+        // Each snapshot starts on memory given back, as the first one of a session does.
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        struct rusage before_usage;
+        getrusage(RUSAGE_SELF, &before_usage);
+        const size_t before = heldBytes();
         const dataset::DataSet data = QueryStatementSnapshot(tables, f.companies);
-        held = mallinfo2().uordblks - before;
+        held = heldBytes() - before;
         rows = data.rowCount();
+        struct rusage after_usage;
+        getrusage(RUSAGE_SELF, &after_usage);
+        faults = after_usage.ru_minflt - before_usage.ru_minflt;
     }
     if (rows != f.companies.size() * 3 * kItemsPerTable)
         state.SkipWithError("rows lost");
     state.counters["rows"] = rows;
     state.counters["bytes_per_row"] = double(held) / rows;
+    // Fresh pages touched: each costs far more on a virtual machine than the work done on it.
+    state.counters["page_faults"] = double(faults);
 }
-BENCHMARK(BM_GroupSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GroupSnapshot)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -135,7 +135,9 @@ struct ReportDesk : Desk {
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             if ((*it)->text(0) == QStringLiteral("华信机械有限公司"))
                 tree->setCurrentItem(*it);
-        window->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+        // The window presses 结论报告 down at its first showing; a click would release it.
+        if (auto *conclusion = window->findChild<QToolButton *>(QStringLiteral("SpeedButton1")); !conclusion->isChecked())
+            conclusion->click();
     }
 };
 
@@ -145,8 +147,16 @@ void BM_ConclusionReportOwnWork(benchmark::State &state)
     const ReportRequest request = ReportRequestFromWindow(*desk.window, QStringLiteral("BitBtn8"));
     SilentProgress progress;
     NoViewer viewer;
-    for (auto _ : state)
-        RunReport(request, progress, &viewer);
+    for (auto _ : state) {
+        const ReportOutcome outcome = RunReport(request, progress, &viewer);
+        if (outcome.Status != ReportStatus::Finished) {
+            // Kept: the harness holds on to the text it is given.
+            static std::string why;
+            why = "the report stopped: " + (outcome.Message ? outcome.Message->Text : QString()).toStdString();
+            state.SkipWithError(why.c_str());
+            return;
+        }
+    }
 }
 BENCHMARK(BM_ConclusionReportOwnWork)->Unit(benchmark::kMillisecond)->Iterations(50);
 

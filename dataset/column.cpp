@@ -1,12 +1,17 @@
 #include "dataset/column.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 namespace dataset::detail {
 
 namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 void appendText(Column &c, QStringView s)
 {
@@ -56,6 +61,27 @@ void checkTextSize(qsizetype n)
 }
 
 } // namespace
+
+void *allocateColumnBlock(std::size_t bytes)
+{
+    if (bytes < kHugePage)
+        return ::operator new(bytes);
+    // Whole huge pages, aligned to them: the kernel backs only aligned 2 MB ranges by huge pages.
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void *p = std::aligned_alloc(kHugePage, rounded);
+    if (!p)
+        throw std::bad_alloc();
+    ::madvise(p, rounded, MADV_HUGEPAGE); // advice only: without it the block still works
+    return p;
+}
+
+void freeColumnBlock(void *p, std::size_t bytes) noexcept
+{
+    if (bytes < kHugePage)
+        ::operator delete(p);
+    else
+        std::free(p);
+}
 
 void pushText(Column &c, QStringView text)
 {

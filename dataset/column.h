@@ -7,12 +7,39 @@
 
 #include <QStringView>
 
+#include <cstddef>
+#include <new>
+#include <vector>
+
 namespace dataset {
 
 namespace detail {
+// Large blocks (a column of a million-row snapshot) are asked for in huge pages: touching fresh
+// memory page by page cost more than filling it, and grew faster than the rows once the
+// columns outgrew what the processor's address cache covers.
+void *allocateColumnBlock(std::size_t bytes);
+void freeColumnBlock(void *p, std::size_t bytes) noexcept;
+
+template <class T>
+struct ColumnAllocator {
+    using value_type = T;
+    ColumnAllocator() = default;
+    template <class U>
+    ColumnAllocator(const ColumnAllocator<U> &) noexcept {}
+    T *allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T *>(allocateColumnBlock(n * sizeof(T)));
+    }
+    void deallocate(T *p, std::size_t n) noexcept { freeColumnBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ColumnAllocator<U> &) const noexcept { return true; }
+};
+
 // Leaves new elements uninitialised on resize: text is decoded over them right away.
 template <class T>
-struct UninitAllocator : std::allocator<T> {
+struct UninitAllocator : ColumnAllocator<T> {
     template <class U>
     struct rebind {
         using other = UninitAllocator<U>;
@@ -31,6 +58,9 @@ struct UninitAllocator : std::allocator<T> {
         ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
     }
 };
+
+template <class T>
+using ColumnVector = std::vector<T, ColumnAllocator<T>>;
 } // namespace detail
 
 // Only the members of the field's kind are used. Strings live one after another in one buffer
@@ -41,13 +71,13 @@ struct DataSet::Column {
         qint64 start = 0;
         qint32 size = 0;
     };
-    std::vector<Text> text;        // String: where each cell's text lies in `chars`
+    detail::ColumnVector<Text> text; // String: where each cell's text lies in `chars`
     std::vector<char16_t, detail::UninitAllocator<char16_t>> chars; // String
     qint64 unusedChars = 0;        // String: chars no cell points at any more
-    std::vector<QByteArray> bytes; // Blob
-    std::vector<qint64> ints;      // Integer, Boolean (0/1), DateTime (wall-clock ms)
-    std::vector<double> reals;     // Float
-    std::vector<bool> nulls;
+    detail::ColumnVector<QByteArray> bytes; // Blob
+    detail::ColumnVector<qint64> ints;      // Integer, Boolean (0/1), DateTime (wall-clock ms)
+    detail::ColumnVector<double> reals;     // Float
+    detail::ColumnVector<bool> nulls;
 };
 
 namespace detail {

@@ -478,7 +478,7 @@ void DataSet::sortBy(const QStringList &fields, bool descending)
     });
     for (int col = 0; col < fieldCount(); ++col) {
         Column &c = m_columns[col];
-        std::vector<bool> nulls(m_rowCount);
+        detail::ColumnVector<bool> nulls(m_rowCount);
         for (int i = 0; i < m_rowCount; ++i)
             nulls[i] = c.nulls[order[i]];
         c.nulls.swap(nulls);

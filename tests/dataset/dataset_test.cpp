@@ -321,6 +321,60 @@ TEST(DataSetRows, TextCellsSurviveManyRewritesAndRemovals)
     }
 }
 
+TEST(DataSetRows, ColumnsGrownPastAHugePageKeepEveryCell)
+{
+    // 400,000 rows: every column's storage grows from small blocks into ones of several huge
+    // pages, which are allocated and given back another way; copies, sorting and selecting rows
+    // move the cells between both kinds.
+    constexpr int kRows = 400000;
+    DataSet ds({{QStringLiteral("code"), FieldType::String},
+                {QStringLiteral("n"), FieldType::Integer},
+                {QStringLiteral("v"), FieldType::Float}});
+    auto textOf = [](int r) { return QStringLiteral("公司%1").arg(r); };
+    {
+        DataSet::RowAppender out(ds);
+        for (int r = 0; r < kRows; ++r) {
+            if (r % 7 == 0)
+                out.addNull();
+            else
+                out.addText(textOf(r));
+            out.addInteger(r);
+            if (r % 5 == 0)
+                out.addNull();
+            else
+                out.addReal(r / 4.0);
+            out.endRow();
+        }
+    }
+    auto expectRow = [&](const DataSet &d, int row, int r) {
+        ASSERT_EQ(d.asInteger(row, 1), r);
+        ASSERT_EQ(d.isNull(row, 0), r % 7 == 0) << r;
+        if (r % 7 != 0)
+            ASSERT_EQ(d.textView(row, 0), textOf(r)) << r;
+        ASSERT_EQ(d.isNull(row, 2), r % 5 == 0) << r;
+        if (r % 5 != 0)
+            ASSERT_EQ(d.asFloat(row, 2), r / 4.0) << r;
+    };
+    ASSERT_EQ(ds.rowCount(), kRows);
+    for (int r = 0; r < kRows; r += 997)
+        expectRow(ds, r, r);
+    expectRow(ds, kRows - 1, kRows - 1);
+
+    DataSet sorted = ds;
+    sorted.sortBy({QStringLiteral("n")}, true);
+    for (int row = 0; row < kRows; row += 991)
+        expectRow(sorted, row, kRows - 1 - row);
+    expectRow(ds, kRows - 1, kRows - 1); // the original is untouched
+
+    QList<int> odd;
+    for (int r = 1; r < kRows; r += 2)
+        odd << r;
+    const DataSet picked = ds.selectRows(odd);
+    ASSERT_EQ(picked.rowCount(), kRows / 2);
+    for (int row = 0; row < picked.rowCount(); row += 499)
+        expectRow(picked, row, 2 * row + 1);
+}
+
 TEST(DataSetCursor, WalksTheRowsRecordAtATime)
 {
     DataSet ds({{QStringLiteral("code"), FieldType::String}});

@@ -142,8 +142,9 @@ TEST_P(DuPontFormTest, ExportWritesTheDiagramAndTheGridNamedWithTheFormsYear)
     for (const ProbeParagraph &p : doc.paragraphs())
         picture = picture || p.hasDrawing();
     EXPECT_TRUE(picture);
-    ASSERT_EQ(doc.tables().size(), 1);
-    const ProbeTable &grid = doc.tables()[0];
+    const QList<ProbeTable> tables = doc.tables();
+    ASSERT_EQ(tables.size(), 1);
+    const ProbeTable &grid = tables[0];
     EXPECT_EQ(grid.textAt(1, 1), "项    目");
     EXPECT_EQ(grid.textAt(1, 2), "年终");
     EXPECT_EQ(grid.textAt(NetProfitRow + 1, 1), "净利润");

@@ -180,7 +180,7 @@ TEST_P(BenchmarkFormsTest, SupplementaryEntryAndScoreWindows)
     EXPECT_EQ(f.StringGrid1->columnCount(), 8);
     control<QPushButton>(f, "BitBtn3")->click();
     ASSERT_FALSE(saved.isEmpty());
-    EXPECT_TRUE(QFileInfo(saved).isFile());
+    EXPECT_TRUE(QFileInfo(saved).isFile()) << saved.toStdString() << " " << m_messages.last().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BenchmarkFormsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 ScopedTestHome::ScopedTestHome()
@@ -50,5 +51,8 @@ QString TestFixturesDir()
 
 QString TestSamplesDir()
 {
-    return buildFolder() + QStringLiteral("/samples");
+    // Made here: a test that writes straight into it may be the first to run in a new build.
+    const QString samples = buildFolder() + QStringLiteral("/samples");
+    QDir().mkpath(samples);
+    return samples;
 }

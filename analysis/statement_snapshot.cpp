@@ -239,25 +239,30 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
                                   ? QStringLiteral("1 = 0")
                                   : QStringLiteral("fd_comcode in (") + driver.textListRows() + u')';
     const QString codes = appserver::SqlDriver::textListParameter(CompanyCodes);
-    QStringList selects;
-    QVariantList params;
+    QList<appserver::Database::QueryPart> parts;
+    QStringList counts;
+    QVariantList countParams;
     for (const QString &table : Tables) {
-        selects << QStringLiteral("select ") + snapshotColumnList() + QStringLiteral(" from ") +
-                       canonicalStatementTable(table) + QStringLiteral(" where ") + companies +
-                       QStringLiteral(" and fd_code is not null");
+        const QString from = QStringLiteral(" from ") + canonicalStatementTable(table) + QStringLiteral(" where ") +
+                             companies + QStringLiteral(" and fd_code is not null");
+        appserver::Database::QueryPart part{QStringLiteral("select ") + snapshotColumnList() + from, {}, 0};
         if (!CompanyCodes.isEmpty())
-            params << codes;
+            part.params << codes;
+        parts << part;
+        counts << QStringLiteral("(select count(*)") + from + u')';
+        countParams << part.params;
     }
     appserver::Database &db = appserver::AppServer::database();
-    const QString rows = selects.join(QStringLiteral(" union all "));
-    // A large group is counted first (an index look-up per company): the data set then takes its
-    // rows without growing and copying on the way.
-    int expected = 0;
-    if (CompanyCodes.size() > 50)
-        expected = int(db.query(QStringLiteral("select count(*) from (") + rows + QStringLiteral(") counted"), params)
-                           .asInteger(0, 0));
+    // A large group is counted first, so that the data set takes its rows without growing and
+    // copying on the way. Each table is counted on its own: the key index then answers alone,
+    // where a count over the union reads every row.
+    if (CompanyCodes.size() > 50) {
+        const dataset::DataSet counted = db.query(QStringLiteral("select ") + counts.join(QStringLiteral(", ")), countParams);
+        for (int i = 0; i < parts.size() && i < counted.fieldCount(); ++i)
+            parts[i].expectedRows = int(counted.asInteger(0, i));
+    }
     // Merged here rather than by the server's set union, which sorts every row of the group.
-    return withoutRepeatedRows(db.query(rows, params, expected));
+    return withoutRepeatedRows(db.queryUnionAll(parts));
 }
 
 int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative)

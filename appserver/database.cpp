@@ -11,6 +11,7 @@
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlField>
@@ -19,6 +20,9 @@
 #include <QSqlResult>
 
 #include <algorithm>
+#include <limits>
+#include <thread>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -79,6 +83,107 @@ int rowsPerInsert(int columnCount)
 {
     return std::clamp(1000 / std::max(1, columnCount), 1, 100);
 }
+
+// A data set with the result's columns and no rows.
+dataset::DataSet emptyResultOf(const QSqlRecord &rec)
+{
+    dataset::DataSet data;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        // A join may return two columns of one name; the second becomes name_1, as data
+        // packets name them.
+        QString name = f.name();
+        for (int n = 1; data.hasField(name); ++n)
+            name = f.name() + u'_' + QString::number(n);
+        data.addField(name, fieldTypeOf(f.metaType()), f.length() > 0 ? f.length() : 0);
+    }
+    return data;
+}
+
+// Reads the rows of a statement standing on its first one (or done); returns the last step's
+// result. Values are taken as the driver takes them, so both ways give the same data set.
+int readRowsFrom(sqlite3_stmt *stmt, int rc, dataset::DataSet::RowAppender &out, int columns)
+{
+    while (rc == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_NULL: out.addNull(); break;
+            case SQLITE_INTEGER: out.addInteger(sqlite3_column_int64(stmt, i)); break;
+            case SQLITE_FLOAT: out.addReal(sqlite3_column_double(stmt, i)); break;
+            case SQLITE_BLOB: {
+                const void *blob = sqlite3_column_blob(stmt, i);
+                out.addValue(QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+            default: {
+                // As stored: asking SQLite for UTF-16 would convert into a buffer of its own first.
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                out.addUtf8(text, sqlite3_column_bytes(stmt, i));
+                break;
+            }
+            }
+        }
+        out.endRow();
+        rc = sqlite3_step(stmt);
+    }
+    return rc;
+}
+
+// A connection or statement of the engine's own interface, closed when it goes.
+struct ReaderHandle {
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    ReaderHandle() = default;
+    ReaderHandle(const ReaderHandle &) = delete;
+    ReaderHandle &operator=(const ReaderHandle &) = delete;
+    ~ReaderHandle()
+    {
+        sqlite3_finalize(stmt);
+        sqlite3_close_v2(db);
+    }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+};
+
+// A value the own interface binds as the driver would; false for kinds it does not take.
+bool bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    const int type = v.metaType().id();
+    if (!v.isValid() || v.isNull() || (type == QMetaType::QString && v.toString().isNull()))
+        return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+    switch (type) {
+    case QMetaType::QString: {
+        const QString text = v.toString();
+        return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double: return sqlite3_bind_double(stmt, index, v.toDouble()) == SQLITE_OK;
+    default: return false;
+    }
+}
+
+bool bindableBySqlite(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+        return true;
+    default:
+        return v.isNull();
+    }
+}
+
+// Below this many rows another connection costs more than it saves.
+constexpr qint64 kParallelRows = 50000;
 
 } // namespace
 
@@ -164,18 +269,8 @@ dataset::DataSet Database::query(const QString &sql, const QVariantList &params,
     q.setForwardOnly(true);
     execPrepared(q, sql, params);
 
-    const QSqlRecord rec = q.record();
-    dataset::DataSet data;
-    const int n = rec.count();
-    for (int i = 0; i < n; ++i) {
-        const QSqlField f = rec.field(i);
-        // A join may return two columns of one name; the second becomes name_1, as data
-        // packets name them.
-        QString name = f.name();
-        for (int n = 1; data.hasField(name); ++n)
-            name = f.name() + u'_' + QString::number(n);
-        data.addField(name, fieldTypeOf(f.metaType()), f.length() > 0 ? f.length() : 0);
-    }
+    dataset::DataSet data = emptyResultOf(q.record());
+    const int n = data.fieldCount();
     data.reserve(ExpectedRows);
     dataset::DataSet::RowAppender out(data);
     if (sqlite3_stmt *stmt = sqliteStatement(q)) {
@@ -204,43 +299,146 @@ sqlite3_stmt *Database::sqliteStatement(const QSqlQuery &q)
 }
 
 // Large results (a group's statement snapshot is a quarter of a million rows) are read from the
-// statement itself rather than through a QVariant per cell; values are taken as the driver takes
-// them, so both ways give the same data set.
+// statement itself rather than through a QVariant per cell.
 void Database::readSqliteRows(QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet::RowAppender &out, int columns)
 {
     // The driver has stepped onto the first row and keeps the statement there: next() hands out
     // that row without stepping again.
     if (!q.next())
         return;
-    int rc = SQLITE_ROW;
-    while (rc == SQLITE_ROW) {
-        for (int i = 0; i < columns; ++i) {
-            switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_NULL: out.addNull(); break;
-            case SQLITE_INTEGER: out.addInteger(sqlite3_column_int64(stmt, i)); break;
-            case SQLITE_FLOAT: out.addReal(sqlite3_column_double(stmt, i)); break;
-            case SQLITE_BLOB: {
-                const void *blob = sqlite3_column_blob(stmt, i);
-                out.addValue(QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(stmt, i)));
-                break;
-            }
-            default: {
-                const void *text = sqlite3_column_text16(stmt, i);
-                out.addText(QStringView(static_cast<const char16_t *>(text),
-                                        qsizetype(sqlite3_column_bytes16(stmt, i)) / qsizetype(sizeof(char16_t))));
-                break;
-            }
-            }
-        }
-        out.endRow();
-        rc = sqlite3_step(stmt);
-    }
+    const int rc = readRowsFrom(stmt, SQLITE_ROW, out, columns);
     if (rc != SQLITE_DONE) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
         q.finish();
         failQuery(message);
     }
     q.finish();
+}
+
+dataset::DataSet Database::queryUnionAll(const QList<QueryPart> &parts)
+{
+    if (parts.isEmpty())
+        throw std::invalid_argument("a union of no selects");
+    if (canReadInParallel(parts))
+        if (std::optional<dataset::DataSet> rows = queryInParallel(parts))
+            return std::move(*rows);
+    QStringList selects;
+    QVariantList params;
+    qint64 expected = 0;
+    for (const QueryPart &p : parts) {
+        selects << p.sql;
+        params << p.params;
+        expected += std::max(0, p.expectedRows);
+    }
+    return query(selects.join(QStringLiteral(" union all ")), params,
+                 int(std::min<qint64>(expected, std::numeric_limits<int>::max())));
+}
+
+bool Database::canReadInParallel(const QList<QueryPart> &parts) const
+{
+    if (m_settings.engine != Engine::SQLite || m_txDepth > 0 || parts.size() < 2 ||
+        std::thread::hardware_concurrency() < 2)
+        return false;
+    qint64 expected = 0;
+    for (const QueryPart &p : parts) {
+        expected += std::max(0, p.expectedRows);
+        for (const QVariant &v : p.params)
+            if (!bindableBySqlite(v))
+                return false;
+    }
+    // Other connections see the same data only in a file of its own.
+    return expected >= kParallelRows && QFileInfo(connection().databaseName()).isFile();
+}
+
+// Empty when the readers cannot all start on the same state; the caller then reads one by one.
+std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart> &parts)
+{
+    const QByteArray path = QFile::encodeName(connection().databaseName());
+    // Writers wait while the readers begin, so that they all read the same committed state. A
+    // writer that holds on is not waited for long: reading one by one needs no such wait.
+    ReaderHandle barrier;
+    if (sqlite3_open_v2(path.constData(), &barrier.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_busy_timeout(barrier.db, 200) != SQLITE_OK ||
+        sqlite3_exec(barrier.db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::nullopt;
+
+    // The first select runs on the own connection: its columns name the fields, as in a union.
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    execPrepared(q, parts[0].sql, parts[0].params);
+    sqlite3_stmt *first = sqliteStatement(q);
+    if (!first)
+        return std::nullopt;
+    const dataset::DataSet empty = emptyResultOf(q.record());
+    const int columns = empty.fieldCount();
+
+    struct Reader {
+        ReaderHandle h;
+        int rc = SQLITE_DONE;
+        dataset::DataSet rows;
+        std::exception_ptr failure;
+    };
+    std::vector<Reader> readers(size_t(parts.size() - 1));
+    for (size_t i = 0; i < readers.size(); ++i) {
+        Reader &r = readers[i];
+        const QueryPart &part = parts[qsizetype(i) + 1];
+        if (sqlite3_open_v2(path.constData(), &r.h.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_busy_timeout(r.h.db, 10000) != SQLITE_OK)
+            failQuery(r.h.error());
+        if (sqlite3_prepare16_v3(r.h.db, part.sql.utf16(), int(part.sql.size() * sizeof(char16_t)), 0, &r.h.stmt,
+                                 nullptr) != SQLITE_OK)
+            failQuery(r.h.error());
+        if (sqlite3_column_count(r.h.stmt) != columns)
+            failQuery(QStringLiteral("SELECTs to the left and right of UNION ALL do not have the same number of result columns"));
+        for (qsizetype v = 0; v < part.params.size(); ++v)
+            if (!bindSqlite(r.h.stmt, int(v) + 1, part.params[v]))
+                failQuery(r.h.error());
+        // The first step begins the reader's view of the file.
+        r.rc = sqlite3_step(r.h.stmt);
+        if (r.rc != SQLITE_ROW && r.rc != SQLITE_DONE)
+            failQuery(r.h.error());
+        r.rows = empty;
+        r.rows.reserve(part.expectedRows);
+    }
+    sqlite3_exec(barrier.db, "rollback", nullptr, nullptr, nullptr);
+
+    std::vector<std::thread> threads;
+    threads.reserve(readers.size());
+    for (Reader &r : readers)
+        threads.emplace_back([&r, columns] {
+            try {
+                dataset::DataSet::RowAppender out(r.rows);
+                r.rc = readRowsFrom(r.h.stmt, r.rc, out, columns);
+            } catch (...) {
+                r.failure = std::current_exception();
+            }
+        });
+    dataset::DataSet data = empty;
+    qint64 expected = 0;
+    for (const QueryPart &p : parts)
+        expected += std::max(0, p.expectedRows);
+    std::exception_ptr failure;
+    try {
+        data.reserve(int(std::min<qint64>(expected, std::numeric_limits<int>::max())));
+        dataset::DataSet::RowAppender out(data);
+        readSqliteRows(q, first, out, columns);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (std::thread &t : threads)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    for (Reader &r : readers) {
+        if (r.failure)
+            std::rethrow_exception(r.failure);
+        if (r.rc != SQLITE_DONE)
+            failQuery(r.h.error());
+        data.appendRows(std::move(r.rows));
+    }
+    return data;
 }
 
 void Database::failQuery(const QString &message)

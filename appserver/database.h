@@ -43,6 +43,15 @@ public:
     // A query's rows with its columns; values bound to the "?" placeholders in order. A caller
     // that knows about how many rows come (ExpectedRows) saves the data set's growing.
     dataset::DataSet query(const QString &sql, const QVariantList &params = {}, int ExpectedRows = 0);
+    // The rows of several selects of the same columns one after another, as "union all" gives
+    // them. A large result on the embedded engine, outside a transaction, is read by one
+    // connection per select at once, every one reading the same committed state.
+    struct QueryPart {
+        QString sql;
+        QVariantList params;
+        int expectedRows = 0;
+    };
+    dataset::DataSet queryUnionAll(const QList<QueryPart> &parts);
     // Runs one statement or several separated by ";"; several run in one transaction.
     // Returns the number of rows the last statement touched.
     int execute(const QString &sql, const QVariantList &params = {});
@@ -81,6 +90,8 @@ private:
     // The embedded engine's statement behind a select, or null for other engines.
     sqlite3_stmt *sqliteStatement(const class QSqlQuery &q);
     void readSqliteRows(class QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet::RowAppender &out, int columns);
+    bool canReadInParallel(const QList<QueryPart> &parts) const;
+    std::optional<dataset::DataSet> queryInParallel(const QList<QueryPart> &parts);
 
     ConnectionSettings m_settings;
     std::unique_ptr<SqlDriver> m_driver;

@@ -107,6 +107,7 @@ void BM_GroupSnapshot(benchmark::State &state)
     // Fresh pages touched: each costs far more on a virtual machine than the work done on it.
     state.counters["page_faults"] = double(faults);
 }
-BENCHMARK(BM_GroupSnapshot)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall time, the readers run at once; CPU of every thread.
+BENCHMARK(BM_GroupSnapshot)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "dataset/column.h"
 
+#include <QStringDecoder>
+
 #include <sys/mman.h>
 
 #include <cmath>
@@ -90,6 +92,36 @@ void pushText(Column &c, QStringView text)
     c.nulls.push_back(false);
 }
 
+void pushUtf8(Column &c, const char *text, qsizetype bytes)
+{
+    // UTF-8 never takes fewer bytes than UTF-16 takes code units.
+    char16_t *out = beginText(c, bytes);
+    qsizetype ascii = 0;
+    while (ascii < bytes && static_cast<unsigned char>(text[ascii]) < 0x80) {
+        out[ascii] = char16_t(text[ascii]);
+        ++ascii;
+    }
+    char16_t *end = out + ascii;
+    if (ascii < bytes) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        end = reinterpret_cast<char16_t *>(
+            decoder.appendToBuffer(reinterpret_cast<QChar *>(end), QByteArrayView(text + ascii, bytes - ascii)));
+    }
+    finishText(c, end);
+    c.nulls.push_back(false);
+}
+
+void pushNull(Column &c, FieldType type)
+{
+    c.nulls.push_back(true);
+    switch (type) {
+    case FieldType::String: c.text.push_back({qint64(c.chars.size()), 0}); break;
+    case FieldType::Blob: c.bytes.emplace_back(); break;
+    case FieldType::Float: c.reals.push_back(0); break;
+    default: c.ints.push_back(0); break;
+    }
+}
+
 void pushCell(Column &c, FieldType type, Cell &&cell)
 {
     if (type == FieldType::String)
@@ -132,6 +164,31 @@ void storeCell(Column &c, FieldType type, int row, Cell &&cell)
     default: c.ints[row] = cell.i; break;
     }
     c.nulls[row] = cell.null;
+}
+
+void appendColumn(Column &to, FieldType type, Column &&from)
+{
+    to.nulls.insert(to.nulls.end(), from.nulls.begin(), from.nulls.end());
+    switch (type) {
+    case FieldType::String: {
+        const qint64 shift = qint64(to.chars.size());
+        to.chars.resize(to.chars.size() + from.chars.size());
+        if (!from.chars.empty())
+            std::memcpy(to.chars.data() + shift, from.chars.data(), from.chars.size() * sizeof(char16_t));
+        to.text.reserve(to.text.size() + from.text.size());
+        for (const Column::Text &t : from.text)
+            to.text.push_back({t.start + shift, t.size});
+        to.unusedChars += from.unusedChars;
+        break;
+    }
+    case FieldType::Blob:
+        to.bytes.insert(to.bytes.end(), std::make_move_iterator(from.bytes.begin()),
+                        std::make_move_iterator(from.bytes.end()));
+        break;
+    default:
+        withRowStorage(type, [](auto &a, const auto &b) { a.insert(a.end(), b.begin(), b.end()); }, to, from);
+    }
+    from = Column{};
 }
 
 Cell cellAt(const Column &c, FieldType type, int row)

@@ -106,7 +106,12 @@ void withRowStorage(FieldType type, F &&f, Cols &...c)
 
 void pushCell(Column &c, FieldType type, Cell &&cell);
 void pushText(Column &c, QStringView text); // a non-null cell of a String column
+// A non-null cell of a String column from UTF-8; bad sequences read as U+FFFD.
+void pushUtf8(Column &c, const char *text, qsizetype bytes);
+void pushNull(Column &c, FieldType type);
 void storeCell(Column &c, FieldType type, int row, Cell &&cell);
+// from's cells after to's; from is left empty.
+void appendColumn(Column &to, FieldType type, Column &&from);
 Cell cellAt(const Column &c, FieldType type, int row);
 void eraseRow(Column &c, FieldType type, int row);
 // Appends an empty text slot of up to maxChars and returns where to write it; finishText sets

@@ -135,7 +135,7 @@ FieldType DataSet::RowAppender::nextType() const
 
 void DataSet::RowAppender::addNull()
 {
-    detail::pushCell(m_data.m_columns[m_col], nextType(), Cell{});
+    detail::pushNull(m_data.m_columns[m_col], nextType());
     pushed();
 }
 
@@ -144,6 +144,14 @@ void DataSet::RowAppender::addText(QStringView text)
     if (nextType() != FieldType::String)
         return addValue(text.toString());
     detail::pushText(m_data.m_columns[m_col], text);
+    pushed();
+}
+
+void DataSet::RowAppender::addUtf8(const char *text, qsizetype bytes)
+{
+    if (nextType() != FieldType::String)
+        return addValue(QString::fromUtf8(text, bytes));
+    detail::pushUtf8(m_data.m_columns[m_col], text, bytes);
     pushed();
 }
 
@@ -198,6 +206,22 @@ void DataSet::removeRow(int row)
     if (row < m_recNo)
         --m_recNo;
     m_recNo = std::min(m_recNo, m_rowCount);
+}
+
+void DataSet::appendRows(DataSet &&other)
+{
+    if (other.fieldCount() != fieldCount())
+        throw std::invalid_argument(std::to_string(other.fieldCount()) + " fields appended to " +
+                                    std::to_string(fieldCount()));
+    for (int col = 0; col < fieldCount(); ++col)
+        if (other.m_fields[col].type != m_fields[col].type)
+            throw std::invalid_argument("field " + std::to_string(col) + " differs in type");
+    if (qint64(m_rowCount) + other.m_rowCount > std::numeric_limits<int>::max())
+        throw std::length_error("too many rows");
+    for (int col = 0; col < fieldCount(); ++col)
+        detail::appendColumn(m_columns[col], m_fields[col].type, std::move(other.m_columns[col]));
+    m_rowCount += other.m_rowCount;
+    other.clearRows();
 }
 
 void DataSet::clearRows()

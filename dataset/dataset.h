@@ -79,6 +79,9 @@ public:
     int appendRow(const QVariantList &values);
     void removeRow(int row);
     void clearRows();
+    // Moves other's rows after these; the fields must be of the same types (std::invalid_argument
+    // otherwise, and nothing moves). other is left without rows.
+    void appendRows(DataSet &&other);
 
     // Fills rows cell by cell in field order; readers of whole result sets use it. A value that
     // already has its field's kind is stored without a QVariant; any other value is converted as
@@ -92,6 +95,7 @@ public:
 
         void addNull();
         void addText(QStringView text);
+        void addUtf8(const char *text, qsizetype bytes);
         void addReal(double value);
         void addInteger(qint64 value);
         void addValue(const QVariant &value);

@@ -5,8 +5,11 @@
 #include "appserver/password_store.h"
 #include "appserver/schema_def.h"
 #include "appserver/seed_data.h"
+#include "appserver/sql_driver.h"
 #include "sample_company.h"
 #include "test_database.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,57 @@ TEST_P(DatabaseTest, AFailureAfterTheFirstRowFailsTheQuery)
                             : "select 1 / x from (values (1), (0)) as t(x)";
     EXPECT_THROW(data->OpenSQL(sql), ServerError);
     EXPECT_EQ(data->OpenSQL("select 1 as one").asInteger(0, "one"), 1); // the connection is still usable
+}
+
+// A large union is read by one connection per select on the embedded engine. It must give what
+// the one query gives, and read one by one inside a transaction or while a writer holds on.
+TEST_P(DatabaseTest, UnionOfLargeSelectsGivesTheRowsOfOneQuery)
+{
+    auto data = CoAnalyseData::Create();
+    const QVariant names[] = {QVariant(), QString(""), QStringLiteral("营业收入"), QStringLiteral("cash 现金")};
+    for (const char *table : {"db_lir", "db_xianj"})
+        for (int i = 0; i < 120; ++i)
+            data->ExecSQL(QStringLiteral("insert into %1 (fd_code, fd_name, fd_date, fd_comcode, fd_year) "
+                                         "values (?, ?, '2024', ?, ?)").arg(QLatin1String(table)),
+                          {QString::number(i), names[i % 4], i % 3 ? "001" : "002",
+                           i % 5 == 0 ? QVariant() : QVariant(i * 1.25)});
+    if (GetParam() == Engine::SQLite) // text that is not UTF-8 reads the same either way
+        data->ExecSQL("update db_lir set fd_name = cast(x'41ff42' as text) where fd_code = '7'");
+    const QString codes = SqlDriver::textListParameter({"001", "002", "003"});
+    const auto part = [&](const char *table) {
+        return Database::QueryPart{QStringLiteral("select fd_code, fd_name, fd_year, fd_comcode from %1 "
+                                                  "where fd_comcode in (%2)")
+                                       .arg(QLatin1String(table), db().driver().textListRows()),
+                                   {codes},
+                                   50000};
+    };
+    const QList<Database::QueryPart> parts{part("db_lir"), part("db_xianj"), part("db_lir")};
+    const dataset::DataSet once =
+        db().query(parts[0].sql + " union all " + parts[1].sql + " union all " + parts[2].sql, {codes, codes, codes});
+    ASSERT_EQ(once.rowCount(), 360);
+    EXPECT_TRUE(db().queryUnionAll(parts) == once);
+    {
+        Transaction tx(db()); // its own rows are seen, though not committed
+        data->ExecSQL("insert into db_lir (fd_code, fd_date, fd_comcode) values ('new', '2024', '003')");
+        EXPECT_EQ(db().queryUnionAll(parts).rowCount(), 362);
+    }
+    if (GetParam() == Engine::SQLite) {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "writer");
+            other.setDatabaseName(db().connection().databaseName());
+            ASSERT_TRUE(other.open());
+            QSqlQuery w(other);
+            ASSERT_TRUE(w.exec("begin immediate"));
+            ASSERT_TRUE(w.exec("insert into db_xianj (fd_code, fd_date, fd_comcode) values ('w', '2024', '001')"));
+            EXPECT_TRUE(db().queryUnionAll(parts) == once); // not the writer's row
+            w.exec("rollback");
+        }
+        QSqlDatabase::removeDatabase("writer");
+    }
+    EXPECT_THROW(db().queryUnionAll({parts[0], {"select fd_code, nosuch, fd_year, fd_comcode from db_lir", {}, 50000}}),
+                 ServerError);
+    EXPECT_THROW(db().queryUnionAll({parts[0], {"select fd_code from db_lir", {}, 50000}}), ServerError);
+    EXPECT_TRUE(db().queryUnionAll(parts) == once); // the connection is still usable
 }
 
 TEST_P(DatabaseTest, PasswordsAreCheckedAndChangedInHashedForm)

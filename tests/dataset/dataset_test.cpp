@@ -178,6 +178,66 @@ TEST(DataSetRows, AppenderStoresWhatAppendRowStores)
     }
 }
 
+// Texts read from the embedded engine arrive as UTF-8.
+TEST(DataSetRows, Utf8TextReadsAsFromUtf8)
+{
+    // A byte-order mark is a character like any other here, as the engine's own UTF-16 gives it.
+    const QByteArray inputs[] = {"", "fd_code", "项目1", "A项目b", "x\xef\xbb\xbf" "bom", "bad \xff\xfe end", "cut \xe9\xa1"};
+    DataSet ds({{QStringLiteral("s"), FieldType::String}, {QStringLiteral("i"), FieldType::Integer}});
+    DataSet::RowAppender out(ds);
+    for (const QByteArray &in : inputs) {
+        out.addUtf8(in.constData(), in.size());
+        out.addNull();
+        out.endRow();
+    }
+    // Into a field of another kind, the text converts as any other value does.
+    out.addUtf8("x", 1);
+    out.addUtf8("12", 2);
+    EXPECT_EQ(ds.asInteger(out.endRow(), 1), 12);
+    out.addUtf8("\xef\xbb\xbf" "bom", 6);
+    out.addNull();
+    EXPECT_EQ(ds.asString(out.endRow(), 0), QStringLiteral("\ufeffbom"));
+    out.addUtf8("x", 1);
+    EXPECT_THROW(out.addUtf8("abc", 3), ConversionError);
+    for (int r = 0; r < int(std::size(inputs)); ++r) {
+        EXPECT_EQ(ds.asString(r, 0), QString::fromUtf8(inputs[r])) << r;
+        EXPECT_FALSE(ds.isNull(r, 0));
+    }
+}
+
+TEST(DataSetRows, AppendedRowsFollowWithTheirCells)
+{
+    const QList<FieldDef> fields = {{QStringLiteral("s"), FieldType::String},
+                                    {QStringLiteral("f"), FieldType::Float},
+                                    {QStringLiteral("b"), FieldType::Blob}};
+    DataSet head(fields), tail(fields), whole(fields);
+    for (int i = 0; i < 5; ++i) {
+        const QVariantList row{i % 2 ? QVariant() : QVariant(QStringLiteral("行%1").arg(i)), i * 1.5,
+                               QByteArray(i, 'x')};
+        (i < 2 ? head : tail).appendRow(row);
+        whole.appendRow(row);
+    }
+    head.appendRows(std::move(tail));
+    EXPECT_TRUE(head == whole);
+    EXPECT_EQ(tail.rowCount(), 0);
+    // Appending to an empty set, and after a text was rewritten in place.
+    DataSet empty(fields);
+    empty.appendRows(DataSet(whole));
+    EXPECT_TRUE(empty == whole);
+    whole.setValue(0, 0, QStringLiteral("长的新文字"));
+    whole.appendRows(DataSet(head));
+    EXPECT_EQ(whole.asString(0, 0), QStringLiteral("长的新文字"));
+    EXPECT_EQ(whole.asString(5, 0), QStringLiteral("行0"));
+    EXPECT_EQ(whole.asString(9, 0), QStringLiteral("行4"));
+
+    DataSet other({{QStringLiteral("s"), FieldType::String}, {QStringLiteral("f"), FieldType::Integer},
+                   {QStringLiteral("b"), FieldType::Blob}});
+    other.appendRow({QStringLiteral("x"), 1, QByteArray("y")});
+    EXPECT_THROW(head.appendRows(std::move(other)), std::invalid_argument);
+    EXPECT_EQ(other.rowCount(), 1);
+    EXPECT_EQ(head.rowCount(), 5);
+}
+
 TEST(DataSetRows, AppenderTakesBackAnUnfinishedRow)
 {
     DataSet ds({{QStringLiteral("name"), FieldType::String}, {QStringLiteral("n"), FieldType::Integer}});

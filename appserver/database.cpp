@@ -102,9 +102,16 @@ dataset::DataSet emptyResultOf(const QSqlRecord &rec)
 
 // Reads the rows of a statement standing on its first one (or done); returns the last step's
 // result. Values are taken as the driver takes them, so both ways give the same data set.
-int readRowsFrom(sqlite3_stmt *stmt, int rc, dataset::DataSet::RowAppender &out, int columns)
+int readRowsFrom(sqlite3_stmt *stmt, int rc, dataset::DataSet::RowAppender &out, int columns,
+                 dataset::DataSet *data = nullptr, int expectedRows = 0)
 {
+    // Once the first rows show how long the texts are, room for all of them: growing the text
+    // buffers of a large result would copy them again and again.
+    constexpr int kSampleRows = 1024;
+    int read = 0;
     while (rc == SQLITE_ROW) {
+        if (++read == kSampleRows && data && expectedRows > 2 * kSampleRows)
+            data->reserveAsSoFar(expectedRows);
         for (int i = 0; i < columns; ++i) {
             switch (sqlite3_column_type(stmt, i)) {
             case SQLITE_NULL: out.addNull(); break;
@@ -274,7 +281,7 @@ dataset::DataSet Database::query(const QString &sql, const QVariantList &params,
     data.reserve(ExpectedRows);
     dataset::DataSet::RowAppender out(data);
     if (sqlite3_stmt *stmt = sqliteStatement(q)) {
-        readSqliteRows(q, stmt, out, n);
+        readSqliteRows(q, stmt, out, n, &data, ExpectedRows);
         return data;
     }
     while (q.next()) {
@@ -300,13 +307,14 @@ sqlite3_stmt *Database::sqliteStatement(const QSqlQuery &q)
 
 // Large results (a group's statement snapshot is a quarter of a million rows) are read from the
 // statement itself rather than through a QVariant per cell.
-void Database::readSqliteRows(QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet::RowAppender &out, int columns)
+void Database::readSqliteRows(QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet::RowAppender &out, int columns,
+                              dataset::DataSet *data, int expectedRows)
 {
     // The driver has stepped onto the first row and keeps the statement there: next() hands out
     // that row without stepping again.
     if (!q.next())
         return;
-    const int rc = readRowsFrom(stmt, SQLITE_ROW, out, columns);
+    const int rc = readRowsFrom(stmt, SQLITE_ROW, out, columns, data, expectedRows);
     if (rc != SQLITE_DONE) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
         q.finish();
@@ -376,6 +384,7 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
     struct Reader {
         ReaderHandle h;
         int rc = SQLITE_DONE;
+        int expected = 0;
         dataset::DataSet rows;
         std::exception_ptr failure;
     };
@@ -400,6 +409,7 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
         if (r.rc != SQLITE_ROW && r.rc != SQLITE_DONE)
             failQuery(r.h.error());
         r.rows = empty;
+        r.expected = part.expectedRows;
         r.rows.reserve(part.expectedRows);
     }
     sqlite3_exec(barrier.db, "rollback", nullptr, nullptr, nullptr);
@@ -410,7 +420,7 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
         threads.emplace_back([&r, columns] {
             try {
                 dataset::DataSet::RowAppender out(r.rows);
-                r.rc = readRowsFrom(r.h.stmt, r.rc, out, columns);
+                r.rc = readRowsFrom(r.h.stmt, r.rc, out, columns, &r.rows, r.expected);
             } catch (...) {
                 r.failure = std::current_exception();
             }
@@ -423,7 +433,7 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
     try {
         data.reserve(int(std::min<qint64>(expected, std::numeric_limits<int>::max())));
         dataset::DataSet::RowAppender out(data);
-        readSqliteRows(q, first, out, columns);
+        readSqliteRows(q, first, out, columns, &data, int(std::min<qint64>(expected, std::numeric_limits<int>::max())));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -431,13 +441,15 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
         t.join();
     if (failure)
         std::rethrow_exception(failure);
+    std::vector<dataset::DataSet> rest;
     for (Reader &r : readers) {
         if (r.failure)
             std::rethrow_exception(r.failure);
         if (r.rc != SQLITE_DONE)
             failQuery(r.h.error());
-        data.appendRows(std::move(r.rows));
+        rest.push_back(std::move(r.rows));
     }
+    data.appendRows(std::move(rest), int(std::min(4u, std::thread::hardware_concurrency())));
     return data;
 }
 

@@ -89,7 +89,8 @@ private:
     [[noreturn]] void failQuery(const QString &message); // a failed statement spoils an open transaction
     // The embedded engine's statement behind a select, or null for other engines.
     sqlite3_stmt *sqliteStatement(const class QSqlQuery &q);
-    void readSqliteRows(class QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet::RowAppender &out, int columns);
+    void readSqliteRows(class QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet::RowAppender &out, int columns,
+                        dataset::DataSet *data = nullptr, int expectedRows = 0);
     bool canReadInParallel(const QList<QueryPart> &parts) const;
     std::optional<dataset::DataSet> queryInParallel(const QList<QueryPart> &parts);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <numeric>
 
 namespace dataset {
@@ -208,20 +209,77 @@ void DataSet::removeRow(int row)
     m_recNo = std::min(m_recNo, m_rowCount);
 }
 
+void DataSet::reserveAsSoFar(int rows)
+{
+    reserve(rows);
+    if (m_rowCount == 0 || rows <= m_rowCount)
+        return;
+    for (int col = 0; col < fieldCount(); ++col)
+        if (m_fields[col].type == FieldType::String) {
+            auto &chars = m_columns[col].chars;
+            chars.reserve(size_t(qint64(chars.size()) * rows / m_rowCount * 5 / 4));
+        }
+}
+
 void DataSet::appendRows(DataSet &&other)
 {
-    if (other.fieldCount() != fieldCount())
-        throw std::invalid_argument(std::to_string(other.fieldCount()) + " fields appended to " +
-                                    std::to_string(fieldCount()));
-    for (int col = 0; col < fieldCount(); ++col)
-        if (other.m_fields[col].type != m_fields[col].type)
-            throw std::invalid_argument("field " + std::to_string(col) + " differs in type");
-    if (qint64(m_rowCount) + other.m_rowCount > std::numeric_limits<int>::max())
+    std::vector<DataSet> others;
+    others.push_back(std::move(other));
+    try {
+        appendRows(std::move(others));
+    } catch (...) {
+        other = std::move(others.front());
+        throw;
+    }
+    other = std::move(others.front());
+}
+
+void DataSet::appendRows(std::vector<DataSet> &&others, int threads)
+{
+    qint64 rows = m_rowCount;
+    for (const DataSet &other : others) {
+        if (other.fieldCount() != fieldCount())
+            throw std::invalid_argument(std::to_string(other.fieldCount()) + " fields appended to " +
+                                        std::to_string(fieldCount()));
+        for (int col = 0; col < fieldCount(); ++col)
+            if (other.m_fields[col].type != m_fields[col].type)
+                throw std::invalid_argument("field " + std::to_string(col) + " differs in type");
+        rows += other.m_rowCount;
+    }
+    if (rows > std::numeric_limits<int>::max())
         throw std::length_error("too many rows");
-    for (int col = 0; col < fieldCount(); ++col)
-        detail::appendColumn(m_columns[col], m_fields[col].type, std::move(other.m_columns[col]));
-    m_rowCount += other.m_rowCount;
-    other.clearRows();
+    // Columns apart: each is copied whole by one thread, the others' in order.
+    const auto copyColumns = [this, &others, threads](int first) {
+        for (int col = first; col < fieldCount(); col += threads)
+            for (DataSet &other : others)
+                detail::appendColumn(m_columns[col], m_fields[col].type, std::move(other.m_columns[col]));
+    };
+    threads = std::clamp(threads, 1, std::max(1, fieldCount()));
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back([&copyColumns, &failures, t] {
+            try {
+                copyColumns(t);
+            } catch (...) {
+                failures[size_t(t)] = std::current_exception();
+            }
+        });
+    try {
+        copyColumns(0);
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    for (std::thread &h : helpers)
+        h.join();
+    for (DataSet &other : others)
+        other.clearRows();
+    for (const std::exception_ptr &failure : failures)
+        if (failure) {
+            clearRows();
+            std::rethrow_exception(failure);
+        }
+    m_rowCount = int(rows);
 }
 
 void DataSet::clearRows()

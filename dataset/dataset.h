@@ -79,8 +79,12 @@ public:
     int appendRow(const QVariantList &values);
     void removeRow(int row);
     void clearRows();
-    // Moves other's rows after these; the fields must be of the same types (std::invalid_argument
-    // otherwise, and nothing moves). other is left without rows.
+    // Room for this many rows in all, texts as long on average as those so far.
+    void reserveAsSoFar(int rows);
+    // Moves the rows of each of others after these, in order; the fields must be of the same types
+    // (std::invalid_argument otherwise, and nothing moves). Up to `threads` threads copy columns at
+    // once. The others are left without rows; so is this data set when memory runs out on the way.
+    void appendRows(std::vector<DataSet> &&others, int threads = 1);
     void appendRows(DataSet &&other);
 
     // Fills rows cell by cell in field order; readers of whole result sets use it. A value that

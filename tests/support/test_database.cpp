@@ -169,15 +169,22 @@ TestDatabase::TestDatabase(Engine engine)
     m_pgName = QStringLiteral("morvex_t_%1_%2")
                    .arg(QCoreApplication::applicationPid())
                    .arg(counter.fetchAndAddRelaxed(1));
-    adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pgName));
     m_settings = ConnectionSettings::parse(qEnvironmentVariable("MORVEX_TEST_PG"));
     m_settings.database = m_pgName;
+}
+
+void TestDatabase::ensureCreated() const
+{
+    if (m_pgName.isEmpty() || m_created)
+        return;
+    adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pgName));
+    m_created = true;
 }
 
 TestDatabase::~TestDatabase()
 {
     AppServer::shutdown();
-    if (!m_pgName.isEmpty()) {
+    if (m_created) {
         try {
             adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
         } catch (...) {
@@ -195,10 +202,13 @@ void TestDatabase::start()
             if (!made.isEmpty() && !QFileInfo::exists(m_settings.database))
                 QFile::copy(made, m_settings.database);
         } else if (const QString made = postgresTemplate(); !made.isEmpty()) {
-            adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            if (m_created)
+                adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            m_created = true;
             adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgName, made));
         }
     }
+    ensureCreated();
     AppServer::start(m_settings, testOpenOptions());
 }
 

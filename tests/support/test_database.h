@@ -31,7 +31,11 @@ public:
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
 
-    const appserver::ConnectionSettings &settings() const { return m_settings; }
+    const appserver::ConnectionSettings &settings() const
+    {
+        ensureCreated();
+        return m_settings;
+    }
     static QString adminPassword() { return QStringLiteral("Test-Admin-密码1"); }
     void start();
     // Takes the running database back to an older schema version, as an older program left it:
@@ -41,9 +45,14 @@ public:
     void rewindAndRestart(int Version);
 
 private:
+    // An empty server database, for a test that opens it on its own; start() copies the template
+    // instead, which saves making one only to drop it.
+    void ensureCreated() const;
+
     ScopedTestHome m_home;
     appserver::ConnectionSettings m_settings;
     QString m_pgName;
+    mutable bool m_created = false;
     bool m_started = false;
 };
 

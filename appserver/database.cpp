@@ -7,6 +7,7 @@
 #include "seed_data.h"
 #include "sql_driver.h"
 #include "sql_script.h"
+#include "sqlite_handle.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -136,57 +137,48 @@ int readRowsFrom(sqlite3_stmt *stmt, int rc, dataset::DataSet::RowAppender &out,
     return rc;
 }
 
-// A connection or statement of the engine's own interface, closed when it goes.
-struct ReaderHandle {
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *stmt = nullptr;
-    ReaderHandle() = default;
-    ReaderHandle(const ReaderHandle &) = delete;
-    ReaderHandle &operator=(const ReaderHandle &) = delete;
-    ~ReaderHandle()
-    {
-        sqlite3_finalize(stmt);
-        sqlite3_close_v2(db);
-    }
-    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
-};
+// How the own interface binds a value, as the driver would; Unbound for kinds it does not take.
+enum class SqliteBinding { Null, Text, Integer, Real, Unbound };
 
-// A value the own interface binds as the driver would; false for kinds it does not take.
-bool bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &v)
+SqliteBinding sqliteBindingOf(const QVariant &v)
 {
     const int type = v.metaType().id();
     if (!v.isValid() || v.isNull() || (type == QMetaType::QString && v.toString().isNull()))
-        return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+        return SqliteBinding::Null;
     switch (type) {
-    case QMetaType::QString: {
+    case QMetaType::QString: return SqliteBinding::Text;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool: return SqliteBinding::Integer;
+    case QMetaType::Double: return SqliteBinding::Real;
+    default: return SqliteBinding::Unbound;
+    }
+}
+
+bool bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    switch (sqliteBindingOf(v)) {
+    case SqliteBinding::Null: return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+    case SqliteBinding::Text: {
         const QString text = v.toString();
         return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT) ==
                SQLITE_OK;
     }
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Bool:
-        return sqlite3_bind_int64(stmt, index, v.toLongLong()) == SQLITE_OK;
-    case QMetaType::Double: return sqlite3_bind_double(stmt, index, v.toDouble()) == SQLITE_OK;
-    default: return false;
+    case SqliteBinding::Integer: return sqlite3_bind_int64(stmt, index, v.toLongLong()) == SQLITE_OK;
+    case SqliteBinding::Real: return sqlite3_bind_double(stmt, index, v.toDouble()) == SQLITE_OK;
+    case SqliteBinding::Unbound: break;
     }
+    return false;
 }
 
-bool bindableBySqlite(const QVariant &v)
+// The rows the parts expect in all, as a data set can hold them.
+int expectedRowsOf(const QList<Database::QueryPart> &parts)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::UnknownType:
-    case QMetaType::QString:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Bool:
-    case QMetaType::Double:
-        return true;
-    default:
-        return v.isNull();
-    }
+    qint64 expected = 0;
+    for (const Database::QueryPart &p : parts)
+        expected += std::max(0, p.expectedRows);
+    return int(std::min<qint64>(expected, std::numeric_limits<int>::max()));
 }
 
 // Below this many rows another connection costs more than it saves.
@@ -316,7 +308,7 @@ void Database::readSqliteRows(QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet
         return;
     const int rc = readRowsFrom(stmt, SQLITE_ROW, out, columns, data, expectedRows);
     if (rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+        const QString message = SqliteMessage(sqlite3_db_handle(stmt));
         q.finish();
         failQuery(message);
     }
@@ -332,14 +324,11 @@ dataset::DataSet Database::queryUnionAll(const QList<QueryPart> &parts)
             return std::move(*rows);
     QStringList selects;
     QVariantList params;
-    qint64 expected = 0;
     for (const QueryPart &p : parts) {
         selects << p.sql;
         params << p.params;
-        expected += std::max(0, p.expectedRows);
     }
-    return query(selects.join(QStringLiteral(" union all ")), params,
-                 int(std::min<qint64>(expected, std::numeric_limits<int>::max())));
+    return query(selects.join(QStringLiteral(" union all ")), params, expectedRowsOf(parts));
 }
 
 bool Database::canReadInParallel(const QList<QueryPart> &parts) const
@@ -347,28 +336,29 @@ bool Database::canReadInParallel(const QList<QueryPart> &parts) const
     if (m_settings.engine != Engine::SQLite || m_txDepth > 0 || parts.size() < 2 ||
         std::thread::hardware_concurrency() < 2)
         return false;
-    qint64 expected = 0;
-    for (const QueryPart &p : parts) {
-        expected += std::max(0, p.expectedRows);
+    for (const QueryPart &p : parts)
         for (const QVariant &v : p.params)
-            if (!bindableBySqlite(v))
+            if (sqliteBindingOf(v) == SqliteBinding::Unbound)
                 return false;
-    }
     // Other connections see the same data only in a file of its own.
-    return expected >= kParallelRows && QFileInfo(connection().databaseName()).isFile();
+    return expectedRowsOf(parts) >= kParallelRows && QFileInfo(connection().databaseName()).isFile();
 }
 
 // Empty when the readers cannot all start on the same state; the caller then reads one by one.
 std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart> &parts)
 {
-    const QByteArray path = QFile::encodeName(connection().databaseName());
+    const QString file = connection().databaseName();
+    const QByteArray path = QFile::encodeName(file);
     // Writers wait while the readers begin, so that they all read the same committed state. A
     // writer that holds on is not waited for long: reading one by one needs no such wait.
-    ReaderHandle barrier;
-    if (sqlite3_open_v2(path.constData(), &barrier.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK ||
-        sqlite3_busy_timeout(barrier.db, 200) != SQLITE_OK ||
-        sqlite3_exec(barrier.db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+    SqliteHandle barrier;
+    try {
+        barrier = OpenSqlite(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, file);
+    } catch (const ServerError &) {
+        return std::nullopt;
+    }
+    if (sqlite3_busy_timeout(barrier.get(), 200) != SQLITE_OK ||
+        sqlite3_exec(barrier.get(), "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
         return std::nullopt;
 
     // The first select runs on the own connection: its columns name the fields, as in a union.
@@ -382,7 +372,8 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
     const int columns = empty.fieldCount();
 
     struct Reader {
-        ReaderHandle h;
+        SqliteHandle db;
+        SqliteStatement stmt; // finalised before its connection closes
         int rc = SQLITE_DONE;
         int expected = 0;
         dataset::DataSet rows;
@@ -392,27 +383,29 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
     for (size_t i = 0; i < readers.size(); ++i) {
         Reader &r = readers[i];
         const QueryPart &part = parts[qsizetype(i) + 1];
-        if (sqlite3_open_v2(path.constData(), &r.h.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-                SQLITE_OK ||
-            sqlite3_busy_timeout(r.h.db, 10000) != SQLITE_OK)
-            failQuery(r.h.error());
-        if (sqlite3_prepare16_v3(r.h.db, part.sql.utf16(), int(part.sql.size() * sizeof(char16_t)), 0, &r.h.stmt,
-                                 nullptr) != SQLITE_OK)
-            failQuery(r.h.error());
-        if (sqlite3_column_count(r.h.stmt) != columns)
+        r.db = OpenSqlite(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, file);
+        sqlite3_stmt *stmt = nullptr;
+        const int prepared = sqlite3_busy_timeout(r.db.get(), 10000) == SQLITE_OK
+                                 ? sqlite3_prepare16_v3(r.db.get(), part.sql.utf16(),
+                                                        int(part.sql.size() * sizeof(char16_t)), 0, &stmt, nullptr)
+                                 : SQLITE_ERROR;
+        r.stmt.reset(stmt);
+        if (prepared != SQLITE_OK)
+            failQuery(SqliteMessage(r.db.get()));
+        if (sqlite3_column_count(stmt) != columns)
             failQuery(QStringLiteral("SELECTs to the left and right of UNION ALL do not have the same number of result columns"));
         for (qsizetype v = 0; v < part.params.size(); ++v)
-            if (!bindSqlite(r.h.stmt, int(v) + 1, part.params[v]))
-                failQuery(r.h.error());
+            if (!bindSqlite(stmt, int(v) + 1, part.params[v]))
+                failQuery(SqliteMessage(r.db.get()));
         // The first step begins the reader's view of the file.
-        r.rc = sqlite3_step(r.h.stmt);
+        r.rc = sqlite3_step(stmt);
         if (r.rc != SQLITE_ROW && r.rc != SQLITE_DONE)
-            failQuery(r.h.error());
+            failQuery(SqliteMessage(r.db.get()));
         r.rows = empty;
         r.expected = part.expectedRows;
         r.rows.reserve(part.expectedRows);
     }
-    sqlite3_exec(barrier.db, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_exec(barrier.get(), "rollback", nullptr, nullptr, nullptr);
 
     std::vector<std::thread> threads;
     threads.reserve(readers.size());
@@ -420,20 +413,18 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
         threads.emplace_back([&r, columns] {
             try {
                 dataset::DataSet::RowAppender out(r.rows);
-                r.rc = readRowsFrom(r.h.stmt, r.rc, out, columns, &r.rows, r.expected);
+                r.rc = readRowsFrom(r.stmt.get(), r.rc, out, columns, &r.rows, r.expected);
             } catch (...) {
                 r.failure = std::current_exception();
             }
         });
     dataset::DataSet data = empty;
-    qint64 expected = 0;
-    for (const QueryPart &p : parts)
-        expected += std::max(0, p.expectedRows);
+    const int expected = expectedRowsOf(parts);
     std::exception_ptr failure;
     try {
-        data.reserve(int(std::min<qint64>(expected, std::numeric_limits<int>::max())));
+        data.reserve(expected);
         dataset::DataSet::RowAppender out(data);
-        readSqliteRows(q, first, out, columns, &data, int(std::min<qint64>(expected, std::numeric_limits<int>::max())));
+        readSqliteRows(q, first, out, columns, &data, expected);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -446,7 +437,7 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
         if (r.failure)
             std::rethrow_exception(r.failure);
         if (r.rc != SQLITE_DONE)
-            failQuery(r.h.error());
+            failQuery(SqliteMessage(r.db.get()));
         rest.push_back(std::move(r.rows));
     }
     data.appendRows(std::move(rest), int(std::min(4u, std::thread::hardware_concurrency())));

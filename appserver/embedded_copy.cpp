@@ -3,37 +3,19 @@
 #include "database.h"
 #include "errors.h"
 #include "schema_def.h"
+#include "sqlite_handle.h"
 
 #include <QFile>
 #include <QSqlDriver>
 #include <QUrl>
 
-#include <sqlite3.h>
-
-#include <memory>
-
 namespace appserver {
 
 namespace {
 
-struct SqliteClose {
-    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
-};
-using SqliteHandle = std::unique_ptr<sqlite3, SqliteClose>;
-
-QString SqliteMessage(sqlite3 *db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
 SqliteHandle OpenFile(const QString &file, int flags)
 {
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, flags, nullptr);
-    SqliteHandle handle(raw);
-    if (rc != SQLITE_OK)
-        throw ServerError(QStringLiteral("无法打开数据库文件：") + (raw ? SqliteMessage(raw) : file));
-    return handle;
+    return OpenSqlite(QFile::encodeName(file), flags, file);
 }
 
 // The rows of a statement's first column as text.
@@ -94,11 +76,7 @@ int CheckEmbeddedDatabase(const QString &file)
     // Read-only and immutable: a copy in write-ahead mode is read without -wal/-shm files made
     // beside it, and nothing is written.
     const QByteArray uri = "file:" + QUrl::toPercentEncoding(file, "/") + "?immutable=1";
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    SqliteHandle db(raw);
-    if (rc != SQLITE_OK)
-        throw ServerError(QStringLiteral("无法打开数据库文件：") + (raw ? SqliteMessage(raw) : file));
+    const SqliteHandle db = OpenSqlite(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file);
     CheckIntact(db.get());
     if (FirstColumn(db.get(), "select name from sqlite_master where type='table' and name='morvex_schema'").isEmpty())
         throw ServerError(QStringLiteral("不是本系统的数据库。"));

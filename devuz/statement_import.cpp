@@ -106,6 +106,30 @@ bool hasImportedRows(appserver::Database &Db, const TImportTarget &Target, bool 
     return Db.query(sql, params).asInteger(0, 0) > 0;
 }
 
+// What decides a first or a repeated import and the question about the items.
+struct TYearState {
+    bool repeated = false;      // the year has rows
+    bool earlierYears = false;  // some year has rows
+    QList<QPair<QString, QString>> pairs;
+
+    // Asked on a first import of a company that has other years and remembered pairs.
+    bool asks() const { return !repeated && earlierYears && !pairs.isEmpty(); }
+    // Whether the import decided on Seen would do another thing now.
+    bool differsFrom(const TYearState &Seen) const
+    {
+        return repeated != Seen.repeated || asks() != Seen.asks() || (asks() && pairs != Seen.pairs);
+    }
+};
+
+TYearState yearState(appserver::Database &Db, const TImportTarget &Target)
+{
+    TYearState state;
+    state.repeated = hasImportedRows(Db, Target, true);
+    state.earlierYears = state.repeated || hasImportedRows(Db, Target, false);
+    state.pairs = rememberedPairs(Db, Target);
+    return state;
+}
+
 // Sets the ticked period columns of the rows named Name to Values (one per ticked period).
 void updateValues(appserver::Database &Db, const TImportTarget &Target, const QStringList &Columns,
                   const QList<double> &Values, const QString &Name)
@@ -167,6 +191,14 @@ void giveCode(appserver::Database &Db, const TImportTarget &Target, const QStrin
 void applyPair(appserver::Database &Db, const TImportTarget &Target, const QString &Item, const QString &Code,
                const QString &Row)
 {
+    // An item has one row per year, whoever wrote it.
+    if (!Code.isEmpty()
+        && Db.query(QStringLiteral("select count(*) from ") + Target.Table
+                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code = ?"),
+                    {Target.CorpCode, Target.Year, Code})
+                   .asInteger(0, 0)
+               > 0)
+        return;
     if (Row.isEmpty()) {
         Db.execute(QStringLiteral("insert into ") + Target.Table
                        + QStringLiteral(" (fd_code, fd_date, fd_name, fd_comcode, fd_flag) values (?, ?, ?, ?, 'A')"),
@@ -378,6 +410,12 @@ QStringList ReadUnmatchedItems()
 
 TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSameItems, const TImportProgress &Progress)
 {
+    return RunImport(importDb(), Job, AskSameItems, Progress);
+}
+
+TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
+                        const TImportProgress &Progress)
+{
     // Refusals come before anything is written.
     if (!knownType(Job.Type) || Job.Format < 0 || Job.Format > 1 || Job.CorpCode.isEmpty() || Job.Year.isEmpty())
         throw ImportRefused(QStringLiteral("公司、年分或表名不能为空！！"), ImportRefused::Box::Warning);
@@ -413,19 +451,25 @@ TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSame
     if (!interestValues.isEmpty())
         interestValues[0] = interest;
 
-    appserver::Database &db = importDb();
-    const bool repeated = hasImportedRows(db, target, true);
-    const bool earlierYears = hasImportedRows(db, target, false);
-    QList<QPair<QString, QString>> pairs = rememberedPairs(db, target);
     // The question comes before the transaction, so no table waits on the user.
+    const TYearState seen = yearState(db, target);
     bool replay = false;
-    if (!repeated && earlierYears && !pairs.isEmpty() && AskSameItems)
+    if (seen.asks() && AskSameItems)
         replay = AskSameItems(QStringLiteral("没有") + Job.CorpName + Job.Year + QStringLiteral("年的数据，\r")
                               + QStringLiteral("本期表与已有表项目是否一致？"));
 
     appserver::Transaction tx(db);
-    // Another program writing the same rows waits until this import is in.
+    // Another program writing the same rows waits until this import is in; what was decided above
+    // holds only if nobody wrote the year in between.
     db.lockTables({target.Table});
+    const TYearState now = yearState(db, target);
+    if (now.differsFrom(seen))
+        throw ImportRefused(QStringLiteral("在本次导入期间，另一程序更改了") + Job.CorpName + Job.Year + QStringLiteral("年的")
+                                + StatementTypes()[Job.Type] + QStringLiteral("，本次导入没有写入任何数据。请查看后重新导入。"),
+                            ImportRefused::Box::Warning);
+    const bool repeated = now.repeated;
+    const bool earlierYears = now.earlierYears;
+    const QList<QPair<QString, QString>> &pairs = now.pairs;
     // Whether an earlier import of the year moved the selling-expense row into 销售费用.
     const dataset::DataSet earlier = db.query(
         QStringLiteral("select TableType from CorpTable where CorpID = ? and idate = ?"), {Job.CorpId.toLongLong(), Job.Year});
@@ -516,7 +560,11 @@ TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSame
 
 void ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs)
 {
-    appserver::Database &db = importDb();
+    ApplyManualMatches(importDb(), Target, Pairs);
+}
+
+void ApplyManualMatches(appserver::Database &db, const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs)
+{
     appserver::Transaction tx(db);
     db.lockTables({Target.Table});
     const QList<QPair<QString, QString>> items = templateItems(db, Target.Template);
@@ -537,6 +585,7 @@ void UndoImport(const TImportTarget &Target)
 {
     appserver::Database &db = importDb();
     appserver::Transaction tx(db);
+    db.lockTables({Target.Table});
     db.execute(QStringLiteral("delete from ") + Target.Table + QStringLiteral(" where fd_comcode = ? and fd_date = ? and ")
                    + NotSupplementaryCondition(),
                {Target.CorpCode, Target.Year});

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,6 +22,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
+#include <QThread>
 #include <QUuid>
 
 #include <zip.h>
@@ -250,24 +252,14 @@ QByteArray FolderKey(const QString &root)
     return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toUtf8();
 }
 
-// One backup, restore or start-up repair of a data folder at a time, across Morvex and DevUz. A
-// holder that was killed leaves the lock free.
-class DataFolderLock {
-public:
-    explicit DataFolderLock(const QString &root)
-        : m_lock(QStringLiteral("MorvexData-")
-                 + QString::fromLatin1(QCryptographicHash::hash(FolderKey(root),
-                                                                QCryptographicHash::Sha1)
-                                           .toHex()
-                                           .left(16)))
-    {
-        m_lock.tryAcquire();
-    }
-    bool held() const { return m_lock.isAcquired(); }
-
-private:
-    platform::InstanceLock m_lock;
-};
+QString DataFolderLockName(const QString &root, DataFolderLock::Kind kind)
+{
+    return QStringLiteral("MorvexData-")
+           + QString::fromLatin1(QCryptographicHash::hash(FolderKey(QDir(root).absolutePath()), QCryptographicHash::Sha1)
+                                     .toHex()
+                                     .left(16))
+           + (kind == DataFolderLock::Kind::Use ? QStringLiteral("-devuz") : QString());
+}
 
 // The journal of a restore, kept in its work folder: which moves the swap makes, in order, and how
 // far it got. Each move is a rename onto a free name, so a move is done exactly when its source is
@@ -636,6 +628,9 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
     const DataFolderLock lock(root);
     if (!lock.held())
         throw StatementError(backup_text::RestoreFailed, QStringLiteral("another program is backing up or restoring ") + root);
+    // DevUz would go on writing into the database and files the swap moves aside.
+    if (DataFolderLock::isHeld(root, DataFolderLock::Kind::Use))
+        throw StatementError(backup_text::CloseDevUz, QStringLiteral("DevUz has the data folder open: ") + root);
 
     // Files that stay as they are whatever the archive holds: the archive read and the database.
     const QString database = EmbeddedDatabaseFile();
@@ -798,6 +793,43 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
     result.databaseRestored = !databaseCopy.isEmpty();
     result.restored = true;
     return result;
+}
+
+DataFolderLock::DataFolderLock(const QString &folder, Kind kind)
+    : m_lock(std::make_unique<platform::InstanceLock>(DataFolderLockName(folder, kind)))
+{
+    m_lock->tryAcquire();
+}
+
+DataFolderLock::~DataFolderLock() = default;
+
+bool DataFolderLock::held() const
+{
+    return m_lock->isAcquired();
+}
+
+bool DataFolderLock::isHeld(const QString &folder, Kind kind)
+{
+    return platform::InstanceLock::isHeld(DataFolderLockName(folder, kind));
+}
+
+std::unique_ptr<DataFolderLock> TakeDataFolderUse(const QString &folder, std::chrono::milliseconds wait)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        {
+            // Under the work lock, so that no restore starts between its check and this use.
+            const DataFolderLock work(folder);
+            if (work.held()) {
+                auto use = std::make_unique<DataFolderLock>(folder, DataFolderLock::Kind::Use);
+                return use->held() ? std::move(use) : nullptr;
+            }
+        }
+        if (waited.elapsed() >= wait.count())
+            return nullptr;
+        QThread::msleep(100);
+    }
 }
 
 InterruptedWork RecoverInterruptedWork(const QString &folder)

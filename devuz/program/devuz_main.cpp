@@ -10,6 +10,8 @@
 #include "platform/instance_lock.h"
 #include "shell/connection_config.h"
 #include "shell/forms/error_handler.h"
+#include "platform/message_box.h"
+#include "statements/data_backup.h"
 #include "statements/forms/data_backup_form.h"
 
 #include <QApplication>
@@ -63,6 +65,13 @@ int main(int argc, char *argv[])
     // A restore or backup of Morvex killed last time is finished or undone before Morvex.ini and
     // Corps.cds are read or the database opened.
     RecoverInterruptedWorkAtStart();
+    // Held while the database is open: no restore swaps it away under the import.
+    const std::unique_ptr<statements::DataFolderLock> use =
+        statements::TakeDataFolderUse(statements::DataFolder(), std::chrono::seconds(3));
+    if (!use) {
+        platform::showMessage(statements::backup_text::DataFolderBusy, QString(), platform::MsgIcon::Warning);
+        return 1;
+    }
     try {
         StartDevUzServer();
     } catch (const std::exception &e) {

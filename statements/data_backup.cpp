@@ -8,6 +8,7 @@
 #include "office/zip_errors.h"
 #include "platform/home_folder.h"
 #include "platform/instance_lock.h"
+#include "platform/system_errors.h"
 #include "platform/whole_file.h"
 
 #include <QCryptographicHash>
@@ -608,6 +609,9 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
     if (zip_close(zip.get()) != 0)
         throw StatementError(failed, ArchiveErrorText(zip.get()));
     zip.release(); // closed: nothing left to discard
+    // It holds the whole folder and database, wherever it is kept.
+    if (::chmod(QFile::encodeName(written).constData(), S_IRUSR | S_IWUSR) != 0)
+        throw StatementError(failed, platform::FileErrorReason(errno));
     if (!Rename(written, archive))
         throw StatementError(failed, QString::fromLocal8Bit(std::strerror(errno)));
     SyncFolder(QFileInfo(archive).absolutePath());

@@ -7,6 +7,7 @@
 #include "devuz/automation.h"
 #include "devuz/forms/data_input_form.h"
 #include "platform/chinese_language.h"
+#include "platform/home_folder.h"
 #include "platform/instance_lock.h"
 #include "shell/connection_config.h"
 #include "shell/forms/error_handler.h"
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // A restore or backup of Morvex killed last time is finished or undone before Morvex.ini and
     // Corps.cds are read or the database opened.
+    platform::KeepHomeFolderPrivate();
     RecoverInterruptedWorkAtStart();
     // Held while the database is open: no restore swaps it away under the import.
     const std::unique_ptr<statements::DataFolderLock> use =

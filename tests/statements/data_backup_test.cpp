@@ -24,6 +24,8 @@
 #include <optional>
 #include <utility>
 
+#include <sys/stat.h>
+
 using namespace statements;
 
 namespace {
@@ -191,9 +193,13 @@ protected:
 
 TEST_F(DataBackupTest, BackupStoresEveryFileEncryptedWithItsPath)
 {
+    const mode_t umaskBefore = ::umask(022);
     const BackupResult result = BackupDataFolder(m_data, m_archive, kPassword);
+    ::umask(umaskBefore);
     EXPECT_EQ(result.filesStored, 7);
     EXPECT_FALSE(result.databaseStored);
+    // The whole folder, for its owner only wherever it is kept.
+    EXPECT_EQ(QFileInfo(m_archive).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     QStringList names;
     for (const EntryInfo &e : Entries(m_archive)) {

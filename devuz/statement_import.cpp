@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -251,13 +252,15 @@ void moveSellingExpense(appserver::Database &Db, const TImportTarget &Target, in
                params);
 }
 
-// The values of a grid row for the ticked periods: grid position k for the k-th period.
+// The values of a grid row for the ticked periods: grid position k for the k-th period. Figures
+// per share and ratios are stored as the sheet gives them.
 QList<double> rowValues(const QStringList &Row, int Count, int Unit)
 {
+    const int unit = IsUnscaledItemName(Row.value(0)) ? 2 : Unit;
     QList<double> values;
     values.reserve(Count);
     for (int k = 1; k <= Count; ++k)
-        values << toTenThousands(SheetAmount(Row.value(k)), Unit);
+        values << toTenThousands(SheetAmount(Row.value(k)), unit);
     return values;
 }
 
@@ -319,6 +322,18 @@ QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type)
     return names;
 }
 
+bool IsUnscaledItemName(const QString &Name)
+{
+    const QString name = Name.trimmed();
+    if (name.contains(u"每股") || name.contains(u'%') || name.contains(u'％'))
+        return true;
+    // A ratio: the name ends in 率 or 比例, a unit in brackets after it aside ("流动比率（倍）").
+    static const QRegularExpression unit(QStringLiteral("[（(][^（()）]*[）)]$"));
+    QString bare = name;
+    bare.remove(unit);
+    return bare.endsWith(u'率') || bare.endsWith(u"比例");
+}
+
 QString SellingExpenseRowName()
 {
     return QChar(0xE5E5) + QStringLiteral("营业费用");
@@ -348,8 +363,17 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
     pass.UnmatchedRowNames << QString() << RowNames;
     QHash<QString, qsizetype> given;
     const qsizetype rows = RowNames.size();
-    for (const auto &item : TemplateItems) {
-        const QString &name = item.second;
+    // How far through items × rows, said only when the percentage changes: a progress bar that
+    // repaints for every row costs more than the pass.
+    const qsizetype steps = TemplateItems.size() * rows;
+    int said = -1;
+    const auto reached = [&](qsizetype Step) {
+        const int percent = steps > 0 ? int(Step * 100 / steps) : 100;
+        if (Progress && percent != said)
+            Progress(said = percent);
+    };
+    for (qsizetype i = 0; i < TemplateItems.size(); ++i) {
+        const QString &name = TemplateItems[i].second;
         if (rows == 0) {
             pass.UnmatchedItems << name;
             continue;
@@ -371,14 +395,11 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
                 matched = true;
                 break;
             }
-            if (Progress)
-                Progress(int(std::lround(double(r + 1) / double(rows) * 100)));
+            reached(i * rows + r + 1);
         }
-        if (!matched) {
+        if (!matched)
             pass.UnmatchedItems << name;
-            if (Progress)
-                Progress(0);
-        }
+        reached((i + 1) * rows);
     }
     return pass;
 }
@@ -502,8 +523,9 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
         }
         if (sellingExpenseStep(target))
             moveSellingExpense(db, target, 1);
-        tx.commit();
+        // Written before the commit: a file that cannot be written leaves the import undone.
         WriteUnmatchedItems({});
+        tx.commit();
         return result;
     }
 
@@ -553,8 +575,8 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     // With the matching window the step follows its "导入".
     if (result.kind != TImportResult::Kind::Matching && sellingExpenseStep(target))
         moveSellingExpense(db, target, 1);
-    tx.commit();
     WriteUnmatchedItems(pass.UnmatchedItems);
+    tx.commit();
     return result;
 }
 

@@ -31,6 +31,9 @@ bool IsCashFlowType(int Type);
 double UnitFactor(int Unit);
 // A sheet amount: trimmed, thousands separators dropped; empty or no number gives 0.
 double SheetAmount(const QString &Text);
+// A row whose figures the unit does not scale: per share (每股收益, 元 a share) or a ratio
+// (…率, …比例, a name with %).
+bool IsUnscaledItemName(const QString &Name);
 
 // The imported names of the grid's rows: column A trimmed, and for the cash-flow types the
 // subtotals named by their order, the second and later 经营活动产生的现金流量净额 as the
@@ -94,7 +97,8 @@ struct TImportResult {
 // Asked on a first import of a company that has rows of the table for other years and
 // remembered pairs: are the sheet's items those of before? Yes replays the pairs; No forgets them.
 using TSameItemsQuestion = std::function<bool(const QString &Question)>;
-// After each row the matching pass tried in vain: the percentage through the rows.
+// How far the matching pass is through the template's items and the sheet's rows, in percent:
+// called when the percentage changes.
 using TImportProgress = std::function<void(int Percent)>;
 
 // Runs the import on the running application server's database (or on Db). Throws ImportRefused

@@ -353,8 +353,8 @@ void PaintPie3D(QPainter &Painter, const TChartSeries &Pie, const QRectF &Area, 
     QList<TSlice> slices;
     double angle = start;
     for (const TChartPoint &p : Pie.Points) {
-        if (!std::isfinite(p.Value) || p.Value == 0)
-            continue;
+        if (!std::isfinite(p.Value))
+            continue; // a slice of 0 has no face but keeps its mark
         const double sweep = std::fabs(p.Value) / total * 360;
         slices << TSlice{angle, angle + sweep, p.Color, Pie.MarksVisible ? p.Mark : QString()};
         angle += sweep;
@@ -385,6 +385,8 @@ void PaintPie3D(QPainter &Painter, const TChartSeries &Pie, const QRectF &Area, 
     for (const TSlice &s : slices)
         PaintRim(Painter, shape, s);
     for (const TSlice &s : slices) {
+        if (s.To <= s.From)
+            continue;
         QPolygonF face;
         face << shape.Centre;
         face << QPolygonF(shape.Arc(s.From, s.To));

@@ -43,7 +43,7 @@ QBrush BarBrush(const TChartSeries &S, bool Horizontal)
 
 namespace {
 
-// A wall plot's front plane, its depth and the screen places of the value ticks (y, or x for
+// The plot's front plane, its depth and the screen places of the value ticks (y, or x for
 // horizontal bars).
 struct TWalls3D {
     QRectF Plot;
@@ -155,6 +155,7 @@ void PaintCylinder(QPainter &Painter, const TBar3D &Bar, const QPointF &Depth)
     Painter.drawPolygon(QPolygonF(nearEnd));
 }
 
+// A box: its front, its top and the side the depth turns to the viewer.
 void PaintBox(QPainter &Painter, const TBar3D &Bar, const QPointF &Depth)
 {
     const QRectF &f = Bar.Front;
@@ -280,6 +281,8 @@ void SpreadMarks(QList<TMarkPlace> &Marks, double LineHeight, const QRectF &Boun
     }
 }
 
+// Where the back plane lies from the front plane on screen: up and to the right at 45 degrees in
+// an orthogonal view, else as the elevation and the rotation turn the depth.
 QPointF DepthOffset(const TChart3DView &View, const QSizeF &Plot)
 {
     const double depth = std::max(0, View.DepthPercent) / 100.0 * std::min(Plot.width(), Plot.height());
@@ -289,6 +292,8 @@ QPointF DepthOffset(const TChart3DView &View, const QSizeF &Plot)
     return {depth * std::sin(turn), -depth * std::cos(turn) * std::sin(qDegreesToRadians(Tilt(View)))};
 }
 
+// The left wall and the floor grey, the back wall white; the value grid on the back wall runs on
+// across the left wall (the floor for horizontal bars) to the front plane's axis.
 void PaintWalls3D(QPainter &Painter, const TWalls3D &Walls)
 {
     const QRectF &p = Walls.Plot;
@@ -340,6 +345,9 @@ void PaintBars3D(QPainter &Painter, QList<TBar3D> Bars, const QPointF &Depth, co
             PaintBarMark(Painter, bar, Depth, MarkFont);
 }
 
+// The slices as a disc tilted by the view's elevation with a rim below, as large as Area leaves
+// room for beside the marks; the first slice begins at twelve o'clock turned clockwise by the
+// view's and the series' rotation.
 void PaintPie3D(QPainter &Painter, const TChartSeries &Pie, const QRectF &Area, const TChart3DView &View,
                 const QFont &MarkFont)
 {

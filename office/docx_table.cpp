@@ -3,6 +3,8 @@
 #include "office/docx_text_internal.h"
 #include "office/ooxml_common.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,13 @@ QString TableCell::text() const
     for (const Paragraph &p : paragraphs)
         lines << p.text();
     return lines.join(QLatin1Char('\n'));
+}
+
+bool TableCell::holdsFigure() const
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+(]?[0-9][0-9,]*(\\.[0-9]+)?[)%]?$"));
+    const QString t = text().trimmed();
+    return !t.isEmpty() && figure.match(t).hasMatch();
 }
 
 Table::Table(int rows, int columns, const RunFormat &font, const ParagraphFormat &paragraph)
@@ -232,11 +241,15 @@ void Table::fitToContents(double maxWidth)
     };
 
     QList<double> widths(m_columns, CellMargins + baseSize);
+    QList<double> least = widths; // what a column cannot give up: its figures
     for (int r = 1; r <= m_rows; ++r)
         for (int c = 1; c <= m_columns; ++c) {
             const TableCell &x = cell(r, c);
-            if (!isCovered(r, c) && x.columnSpan == 1)
+            if (!isCovered(r, c) && x.columnSpan == 1) {
                 widths[c - 1] = std::max(widths[c - 1], needed(x));
+                if (x.holdsFigure())
+                    least[c - 1] = std::max(least[c - 1], needed(x));
+            }
         }
     for (int r = 1; r <= m_rows; ++r)
         for (int c = 1; c <= m_columns; ++c) {
@@ -251,12 +264,16 @@ void Table::fitToContents(double maxWidth)
                 for (int k = 0; k < x.columnSpan; ++k)
                     widths[c - 1 + k] += (need - have) / x.columnSpan;
         }
-    double total = 0;
-    for (double w : widths)
-        total += w;
-    if (maxWidth > 0 && total > maxWidth)
-        for (double &w : widths)
-            w *= maxWidth / total;
+    double total = 0, spare = 0;
+    for (int c = 0; c < m_columns; ++c) {
+        total += widths[c];
+        spare += widths[c] - least[c];
+    }
+    if (maxWidth > 0 && total > maxWidth && spare > 0) {
+        const double share = std::min(1.0, (total - maxWidth) / spare);
+        for (int c = 0; c < m_columns; ++c)
+            widths[c] -= (widths[c] - least[c]) * share;
+    }
     m_widths = widths;
 }
 

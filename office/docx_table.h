@@ -73,9 +73,9 @@ public:
     void setColumnWidths(const QList<double> &widths);
     // Widths from the contents: each column as wide as its widest unmerged cell, merged cells
     // widening the columns they span when they need more. A table wider than maxWidth gives up
-    // the room its text cells can wrap in, each column in proportion to what it can give; a
-    // column of figures keeps the width of its widest figure, even when the table then stays
-    // wider than maxWidth.
+    // the room its text cells can wrap in, each column in proportion to what it can give, down to
+    // lines of four characters; a column of figures keeps the width of its widest figure. What
+    // cannot give way leaves the table wider than maxWidth (centred, it reaches into the margins).
     void fitToContents(double maxWidth);
 
     bool centered = false;  // rows centred between the margins

@@ -120,6 +120,8 @@ TEST(DocxTable, FiguresAreNeverBrokenAcrossLines)
     t.fitToContents(doc.page().textWidth());
     for (int c = 2; c <= 9; ++c)
         EXPECT_GT(t.columnWidths()[c - 1], figure) << c;
+    // The names give way too, but not down to a character a line.
+    EXPECT_GE(t.columnWidths()[0], 4 * 10.5);
     EXPECT_TRUE(t.cell(2, 2).holdsFigure());
     EXPECT_TRUE(t.cell(3, 2).holdsFigure());
     EXPECT_FALSE(t.cell(1, 2).holdsFigure());

@@ -73,6 +73,15 @@ struct ChangeCase {
     QStringList Expected; // "名称 change", deducted ones "-名称 change"
 };
 
+// A company of our own in the new format, typed in by hand: 58,800 → 62,750 万元.
+std::vector<Row> ownCompanyAssets()
+{
+    return {{"100100", "资产总计", 58800, 62750},  {"110100", "流动资产合计", 23800, 26550},
+            {"111001", "货币资金", 6000, 8500},    {"113001", "应收账款", 7800, 9000},   {"115001", "存货", 10000, 9050},
+            {"120100", "非流动资产合计", 35000, 36200}, {"121001", "长期股权投资", 3000, 3200},
+            {"131903", "固定资产", 28000, 27250},  {"133001", "在建工程", 2000, 3750},   {"141001", "无形资产", 2000, 2000}};
+}
+
 QString described(const TItemChange &I)
 {
     return (I.Deducted ? QStringLiteral("-") : QString()) + I.Name + u' ' + QString::number(I.Change, 'f', 2);
@@ -100,10 +109,7 @@ TEST(BalanceTotalChanges, LeafItemsOfEitherFormatAddUpToTheTotal)
         {"new format: long-term equity investments and every other changed item",
          StatementFormat::New,
          "100100",
-         {{"100100", "资产总计", 58800, 62750},  {"110100", "流动资产合计", 23800, 26550},
-          {"111001", "货币资金", 6000, 8500},    {"113001", "应收账款", 7800, 9000},   {"115001", "存货", 10000, 9050},
-          {"120100", "非流动资产合计", 35000, 36200}, {"121001", "长期股权投资", 3000, 3200},
-          {"131903", "固定资产", 28000, 27250},  {"133001", "在建工程", 2000, 3750},   {"141001", "无形资产", 2000, 2000}},
+         ownCompanyAssets(),
          {"固定资产 -750.00", "存货 -950.00", "应收账款 1200.00", "货币资金 2500.00", "长期股权投资 200.00",
           "在建工程 1750.00", "无形资产 0.00"}},
         {"a subtotal carried without its items, one carried with some of them",
@@ -145,19 +151,15 @@ TEST(BalanceTotalChanges, LeafItemsOfEitherFormatAddUpToTheTotal)
     }
 }
 
-// A company of our own in the new format, typed in by hand: 58,800 → 62,750 万元.
+// The company of our own, through the report's item.
 class NewFormatDriversTest : public ItemsDbTest {};
 
 TEST_P(NewFormatDriversTest, TheAssetParagraphAddsUpToTheChangeOfTotalAssets)
 {
-    Rows("db_zich", "2011",
-         {{"100100:资产总计", 58800}, {"110100:流动资产合计", 23800}, {"111001:货币资金", 6000}, {"113001:应收账款", 7800},
-          {"115001:存货", 10000}, {"120100:非流动资产合计", 35000}, {"121001:长期股权投资", 3000}, {"131903:固定资产", 28000},
-          {"133001:在建工程", 2000}, {"141001:无形资产", 2000}});
-    Rows("db_zich", "2012",
-         {{"100100:资产总计", 62750}, {"110100:流动资产合计", 26550}, {"111001:货币资金", 8500}, {"113001:应收账款", 9000},
-          {"115001:存货", 9050}, {"120100:非流动资产合计", 36200}, {"121001:长期股权投资", 3200}, {"131903:固定资产", 27250},
-          {"133001:在建工程", 3750}, {"141001:无形资产", 2000}});
+    for (const Row &r : ownCompanyAssets())
+        for (const auto &[year, value] : {std::pair{"2011", r.Prior}, std::pair{"2012", r.Current}})
+            Tdm::ExecSQL("insert into db_zich (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) values (?, ?, ?, ?, '1', ?)",
+                         {Co, QString::fromLatin1(year), QString::fromLatin1(r.Code), QString::fromUtf8(r.Name), value});
     UseCompany();
     QString text;
     GetTotalAssetsDriversText(text);

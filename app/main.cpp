@@ -16,6 +16,7 @@
 #include "output/forms/thresholds_exhibits_registry.h"
 #include "platform/chinese_language.h"
 #include "platform/instance_channel.h"
+#include "platform/home_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/memory.h"
 #include "report/forms/report_run_form.h"
@@ -163,6 +164,7 @@ int main(int argc, char *argv[])
     platform::InstanceChannel channel(kInstanceName);
     channel.listen(RaiseProgramWindow);
 
+    platform::KeepHomeFolderPrivate();
     // A restore or backup killed last time is finished or undone before anything of the home
     // folder is read or the database opened.
     RecoverInterruptedWorkAtStart(loadSampleAt < 0);

@@ -38,7 +38,7 @@ QString errorText(const QSqlError &e)
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
-    return text;
+    return DatabaseErrorText(e.nativeErrorCode(), text);
 }
 
 dataset::FieldType fieldTypeOf(const QMetaType &type)
@@ -221,10 +221,12 @@ void Database::connect()
     QSqlDatabase db = QSqlDatabase::addDatabase(m_settings.driverName(), m_connectionName);
     if (!db.isValid())
         throw ServerError(QStringLiteral("找不到数据库驱动 %1。").arg(m_settings.driverName()));
+    bool newFile = false;
     if (m_settings.engine == Engine::SQLite) {
         const QFileInfo fi(m_settings.database);
         QDir().mkpath(fi.absolutePath());
         db.setDatabaseName(fi.absoluteFilePath());
+        newFile = !fi.exists();
     } else {
         db.setDatabaseName(m_settings.database);
         if (!m_settings.host.isEmpty())
@@ -239,6 +241,9 @@ void Database::connect()
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!db.open())
         throw ServerError(QStringLiteral("无法连接数据库：%1").arg(errorText(db.lastError())));
+    // The owner's only, before its journal files exist: the engine gives them the file's mode.
+    if (newFile)
+        QFile::setPermissions(db.databaseName(), QFile::ReadOwner | QFile::WriteOwner);
     QSqlQuery q(db);
     for (const QString &stmt : m_driver->sessionSetup())
         if (!q.exec(stmt))
@@ -254,7 +259,7 @@ void Database::execPrepared(QSqlQuery &q, const QString &sql, const QVariantList
         ok = q.prepare(sql);
         if (ok) {
             for (const QVariant &v : params)
-                q.addBindValue(v);
+                q.addBindValue(checkedValue(v));
             ok = q.exec();
         }
     }
@@ -444,6 +449,15 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
     return data;
 }
 
+const QVariant &Database::checkedValue(const QVariant &value)
+{
+    // The server's driver cuts the statement at a NUL character and answers with a syntax error.
+    if (m_settings.engine == Engine::PostgreSQL && value.typeId() == QMetaType::QString
+        && value.toString().contains(QChar(0)))
+        failQuery(QStringLiteral("要保存的文本中含有空字符（\\0），数据库服务器不能保存，本次没有写入数据。"));
+    return value;
+}
+
 void Database::failQuery(const QString &message)
 {
     if (m_txDepth > 0)
@@ -517,7 +531,7 @@ int Database::insertRows(const QString &table, const dataset::DataSet &data, int
         }
         for (int r = start; r < start + count; ++r)
             for (int f : std::as_const(fieldIdx))
-                q.addBindValue(data.value(r, f));
+                q.addBindValue(checkedValue(data.value(r, f)));
         if (!q.exec()) {
             m_rollbackOnly = true;
             throw ServerError(errorText(q.lastError()));

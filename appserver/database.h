@@ -87,6 +87,8 @@ private:
     void createAdministrator(const OpenOptions &options);
     void execPrepared(class QSqlQuery &q, const QString &sql, const QVariantList &params);
     [[noreturn]] void failQuery(const QString &message); // a failed statement spoils an open transaction
+    // The value as bound; a text the engine cannot take fails the statement with the reason.
+    const QVariant &checkedValue(const QVariant &value);
     // The embedded engine's statement behind a select, or null for other engines.
     sqlite3_stmt *sqliteStatement(const class QSqlQuery &q);
     void readSqliteRows(class QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet::RowAppender &out, int columns,

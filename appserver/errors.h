@@ -18,4 +18,9 @@ private:
     QString m_message;
 };
 
+// The engine's failure in words for the user: the reason in Chinese, then the engine's own text in
+// brackets. NativeCode: SQLite's (extended) result code as a number, PostgreSQL's five-character
+// SQLSTATE; empty when there is none.
+QString DatabaseErrorText(const QString &NativeCode, const QString &EngineText);
+
 } // namespace appserver

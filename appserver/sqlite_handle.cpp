@@ -6,7 +6,7 @@ namespace appserver {
 
 QString SqliteMessage(sqlite3 *db)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return DatabaseErrorText(QString::number(sqlite3_extended_errcode(db)), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 SqliteHandle OpenSqlite(const QByteArray &name, int flags, const QString &file)

@@ -3,7 +3,10 @@
 #include "dataset/dataset.h"
 
 #include "dataset/column.h"
+#include "platform/system_errors.h"
 #include "platform/whole_file.h"
+
+#include <cerrno>
 
 #include <QFile>
 #include <QStringDecoder>
@@ -290,7 +293,7 @@ void DataSet::saveToFile(const QString &path) const
     // A failed write (a full disk) keeps the old file and throws.
     platform::WholeFile file(path);
     auto fail = [&path, &file] {
-        return FileError("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+        return FileError(platform::SaveFailedText(path, file.errorString()).toStdString());
     };
     if (!file.open())
         throw fail();
@@ -305,11 +308,14 @@ void DataSet::saveToFile(const QString &path) const
 DataSet DataSet::loadFromFile(const QString &path)
 {
     QFile file(path);
-    auto fail = [&path](const QString &why) {
-        return FileError("cannot read " + path.toStdString() + ": " + why.toStdString());
+    auto fail = [&path](int errorNumber) {
+        return FileError(QString(QStringLiteral("无法读取文件：") + path + QStringLiteral("（")
+                                 + platform::FileErrorReason(errorNumber) + QStringLiteral("）"))
+                             .toStdString());
     };
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw fail(file.errorString());
+        throw fail(errno);
     try {
         // Mapped rather than copied; the files are replaced by rename, never rewritten in place.
         const qint64 size = file.size();
@@ -320,12 +326,15 @@ DataSet DataSet::loadFromFile(const QString &path)
                 return ds;
             }
         }
+        errno = 0;
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw fail(file.errorString());
+            throw fail(errno);
         return fromBytes(bytes);
     } catch (const FormatError &e) {
-        throw FormatError(path.toStdString() + ": " + e.what());
+        throw FormatError(QString(QStringLiteral("文件已损坏或不是本程序的数据文件：") + path + QStringLiteral("（")
+                                  + QString::fromUtf8(e.what()) + QStringLiteral("）"))
+                              .toStdString());
     }
 }
 

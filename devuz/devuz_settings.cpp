@@ -29,9 +29,13 @@ TDevUzSettings ReadDevUzSettings(const QString &SetupPath)
     return s;
 }
 
-bool WriteFormatSetting(const QString &SetupPath, const QString &Format)
+bool WriteFormatSetting(const QString &SetupPath, const QString &Format, QString *Error)
 {
-    return platform::IniFile(SetupPath).writeString(kOffice, QStringLiteral("type"), Format);
+    platform::IniFile ini(SetupPath);
+    const bool written = ini.writeString(kOffice, QStringLiteral("type"), Format);
+    if (!written && Error)
+        *Error = ini.errorString();
+    return written;
 }
 
 QString CorpsCacheFile(const QString &Folder)

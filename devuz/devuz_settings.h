@@ -22,8 +22,9 @@ struct TDevUzSettings {
 // defaults all the same.
 TDevUzSettings ReadDevUzSettings(const QString &SetupPath);
 
-// [office] type, written each time the user picks a format.
-bool WriteFormatSetting(const QString &SetupPath, const QString &Format);
+// [office] type, written each time the user picks a format; false with the reason in Error when
+// the file cannot be written.
+bool WriteFormatSetting(const QString &SetupPath, const QString &Format, QString *Error = nullptr);
 
 struct THandedCompany {
     QString Id;

@@ -104,24 +104,41 @@ void TScratchTable::clear()
 
 void TScratchTable::fill(const QList<QStringList> &Rows)
 {
+    appserver::Transaction tx(db());
+    clear();
+    append(Rows);
+    removeEmptyRows();
+    tx.commit();
+}
+
+void TScratchTable::append(const QList<QStringList> &Rows)
+{
+    // A few rows to a statement: a large sheet is not a round trip per row, and the driver's look-up
+    // of each bound value by its number grows with the square of their count.
+    constexpr int kRowsPerInsert = 4;
     appserver::Database &d = db();
     appserver::Transaction tx(d);
-    clear();
-    const QStringList &names = ScratchColumnNames();
-    const QString insert = QStringLiteral("insert into ") + m_name + QStringLiteral(" (") + names.join(u',')
-                           + QStringLiteral(") values (") + placeholders(kScratchColumns) + u')';
-    for (const QStringList &row : Rows) {
+    const QString head = QStringLiteral("insert into ") + m_name + QStringLiteral(" (") + ScratchColumnNames().join(u',')
+                         + QStringLiteral(") values ");
+    const QString oneRow = u'(' + placeholders(kScratchColumns) + u')';
+    for (qsizetype first = 0; first < Rows.size(); first += kRowsPerInsert) {
+        const qsizetype count = std::min<qsizetype>(kRowsPerInsert, Rows.size() - first);
         QVariantList values;
-        values.reserve(kScratchColumns);
-        for (int c = 0; c < kScratchColumns; ++c)
-            values << scratchText(row.value(c));
-        d.execute(insert, values);
+        values.reserve(count * kScratchColumns);
+        for (qsizetype r = first; r < first + count; ++r)
+            for (int c = 0; c < kScratchColumns; ++c)
+                values << scratchText(Rows[r].value(c));
+        d.execute(head + QStringList(count, oneRow).join(u','), values);
     }
+    tx.commit();
+}
+
+void TScratchTable::removeEmptyRows()
+{
     QStringList empty;
     for (int c = 0; c < kMenuColumns; ++c)
-        empty << names[c] + QStringLiteral("=''");
-    d.execute(QStringLiteral("delete from ") + m_name + QStringLiteral(" where ") + empty.join(QStringLiteral(" and ")));
-    tx.commit();
+        empty << ScratchColumnNames()[c] + QStringLiteral("=''");
+    db().execute(QStringLiteral("delete from ") + m_name + QStringLiteral(" where ") + empty.join(QStringLiteral(" and ")));
 }
 
 dataset::DataSet TScratchTable::rows(const QString &Columns) const

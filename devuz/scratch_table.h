@@ -53,6 +53,10 @@ public:
     // Empties the table and stores the rows (kScratchColumns texts each, shorter rows filled with
     // empty texts), then removes the rows whose columns A to P are all empty. One transaction.
     void fill(const QList<QStringList> &Rows);
+    // The same in steps: rows added after the others (one transaction each), then the empty ones
+    // removed.
+    void append(const QList<QStringList> &Rows);
+    void removeEmptyRows();
 
     // The rows in id order; Columns empty: every column A to AD.
     dataset::DataSet rows(const QString &Columns = {}) const;

@@ -43,21 +43,30 @@ QString GuessTableType(const QString &Text, const QString &Current)
 
 TSheetRows CopySheetRows(const office::WorkbookSheet &Sheet)
 {
+    TSheetCopier copier(Sheet);
     TSheetRows out;
-    TSubtotalNamer namer;
-    const int rows = Sheet.rowCount();
-    const int columns = std::min(Sheet.columnCount(), kScratchColumns);
-    out.Rows.reserve(rows);
-    for (int r = 1; r <= rows; ++r) {
+    out.Rows = copier.next(Sheet.rowCount());
+    out.TableType = copier.tableType();
+    return out;
+}
+
+QList<QStringList> TSheetCopier::next(int Rows)
+{
+    const int last = std::min(rowCount(), m_next + Rows - 1);
+    const int columns = std::min(m_sheet.columnCount(), kScratchColumns);
+    QList<QStringList> out;
+    out.reserve(std::max(0, last - m_next + 1));
+    for (int r = m_next; r <= last; ++r) {
         QStringList row;
         row.reserve(kScratchColumns);
-        const QString named = namer.name(Sheet.cell(r, 1).plainText().trimmed());
-        out.TableType = GuessTableType(named, out.TableType);
+        const QString named = m_namer.name(m_sheet.cell(r, 1).plainText().trimmed());
+        m_tableType = GuessTableType(named, m_tableType);
         row << RemoveQuoteCharacters(named);
         for (int c = 2; c <= kScratchColumns; ++c)
-            row << (c <= columns ? Sheet.cell(r, c).plainText().trimmed() : QString());
-        out.Rows << row;
+            row << (c <= columns ? m_sheet.cell(r, c).plainText().trimmed() : QString());
+        out << row;
     }
+    m_next = last + 1;
     return out;
 }
 

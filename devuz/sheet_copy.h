@@ -46,4 +46,27 @@ struct TSheetRows {
 
 TSheetRows CopySheetRows(const office::WorkbookSheet &Sheet);
 
+// The copy's buffer: rows are taken from the sheet this many at a time.
+constexpr int kSheetCopyRows = 300;
+
+// The same copy a buffer at a time, so that a window can say how far it got and stop it.
+class TSheetCopier {
+public:
+    explicit TSheetCopier(const office::WorkbookSheet &Sheet) : m_sheet(Sheet) {}
+
+    int rowCount() const { return m_sheet.rowCount(); }
+    int position() const { return m_next - 1; }   // rows taken so far
+    bool done() const { return m_next > rowCount(); }
+    // The next Rows rows (fewer at the end), shaped as CopySheetRows shapes them.
+    QList<QStringList> next(int Rows = kSheetCopyRows);
+    // The guess so far (see TSheetRows).
+    const QString &tableType() const { return m_tableType; }
+
+private:
+    const office::WorkbookSheet &m_sheet;
+    TSubtotalNamer m_namer;
+    QString m_tableType;
+    int m_next = 1;
+};
+
 } // namespace devuz

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -106,6 +107,30 @@ bool hasImportedRows(appserver::Database &Db, const TImportTarget &Target, bool 
     return Db.query(sql, params).asInteger(0, 0) > 0;
 }
 
+// What decides a first or a repeated import and the question about the items.
+struct TYearState {
+    bool repeated = false;      // the year has rows
+    bool earlierYears = false;  // some year has rows
+    QList<QPair<QString, QString>> pairs;
+
+    // Asked on a first import of a company that has other years and remembered pairs.
+    bool asks() const { return !repeated && earlierYears && !pairs.isEmpty(); }
+    // Whether the import decided on Seen would do another thing now.
+    bool differsFrom(const TYearState &Seen) const
+    {
+        return repeated != Seen.repeated || asks() != Seen.asks() || (asks() && pairs != Seen.pairs);
+    }
+};
+
+TYearState yearState(appserver::Database &Db, const TImportTarget &Target)
+{
+    TYearState state;
+    state.repeated = hasImportedRows(Db, Target, true);
+    state.earlierYears = state.repeated || hasImportedRows(Db, Target, false);
+    state.pairs = rememberedPairs(Db, Target);
+    return state;
+}
+
 // Sets the ticked period columns of the rows named Name to Values (one per ticked period).
 void updateValues(appserver::Database &Db, const TImportTarget &Target, const QStringList &Columns,
                   const QList<double> &Values, const QString &Name)
@@ -167,6 +192,14 @@ void giveCode(appserver::Database &Db, const TImportTarget &Target, const QStrin
 void applyPair(appserver::Database &Db, const TImportTarget &Target, const QString &Item, const QString &Code,
                const QString &Row)
 {
+    // An item has one row per year, whoever wrote it.
+    if (!Code.isEmpty()
+        && Db.query(QStringLiteral("select count(*) from ") + Target.Table
+                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code = ?"),
+                    {Target.CorpCode, Target.Year, Code})
+                   .asInteger(0, 0)
+               > 0)
+        return;
     if (Row.isEmpty()) {
         Db.execute(QStringLiteral("insert into ") + Target.Table
                        + QStringLiteral(" (fd_code, fd_date, fd_name, fd_comcode, fd_flag) values (?, ?, ?, ?, 'A')"),
@@ -219,13 +252,15 @@ void moveSellingExpense(appserver::Database &Db, const TImportTarget &Target, in
                params);
 }
 
-// The values of a grid row for the ticked periods: grid position k for the k-th period.
+// The values of a grid row for the ticked periods: grid position k for the k-th period. Figures
+// per share and ratios are stored as the sheet gives them.
 QList<double> rowValues(const QStringList &Row, int Count, int Unit)
 {
+    const int unit = IsUnscaledItemName(Row.value(0)) ? 2 : Unit;
     QList<double> values;
     values.reserve(Count);
     for (int k = 1; k <= Count; ++k)
-        values << toTenThousands(SheetAmount(Row.value(k)), Unit);
+        values << toTenThousands(SheetAmount(Row.value(k)), unit);
     return values;
 }
 
@@ -287,6 +322,18 @@ QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type)
     return names;
 }
 
+bool IsUnscaledItemName(const QString &Name)
+{
+    const QString name = Name.trimmed();
+    if (name.contains(u"每股") || name.contains(u'%') || name.contains(u'％'))
+        return true;
+    // A ratio: the name ends in 率 or 比例, a unit in brackets after it aside ("流动比率（倍）").
+    static const QRegularExpression unit(QStringLiteral("[（(][^（()）]*[）)]$"));
+    QString bare = name;
+    bare.remove(unit);
+    return bare.endsWith(u'率') || bare.endsWith(u"比例");
+}
+
 QString SellingExpenseRowName()
 {
     return QChar(0xE5E5) + QStringLiteral("营业费用");
@@ -316,8 +363,17 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
     pass.UnmatchedRowNames << QString() << RowNames;
     QHash<QString, qsizetype> given;
     const qsizetype rows = RowNames.size();
-    for (const auto &item : TemplateItems) {
-        const QString &name = item.second;
+    // How far through items × rows, said only when the percentage changes: a progress bar that
+    // repaints for every row costs more than the pass.
+    const qsizetype steps = TemplateItems.size() * rows;
+    int said = -1;
+    const auto reached = [&](qsizetype Step) {
+        const int percent = steps > 0 ? int(Step * 100 / steps) : 100;
+        if (Progress && percent != said)
+            Progress(said = percent);
+    };
+    for (qsizetype i = 0; i < TemplateItems.size(); ++i) {
+        const QString &name = TemplateItems[i].second;
         if (rows == 0) {
             pass.UnmatchedItems << name;
             continue;
@@ -339,14 +395,11 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
                 matched = true;
                 break;
             }
-            if (Progress)
-                Progress(int(std::lround(double(r + 1) / double(rows) * 100)));
+            reached(i * rows + r + 1);
         }
-        if (!matched) {
+        if (!matched)
             pass.UnmatchedItems << name;
-            if (Progress)
-                Progress(0);
-        }
+        reached((i + 1) * rows);
     }
     return pass;
 }
@@ -377,6 +430,12 @@ QStringList ReadUnmatchedItems()
 }
 
 TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSameItems, const TImportProgress &Progress)
+{
+    return RunImport(importDb(), Job, AskSameItems, Progress);
+}
+
+TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
+                        const TImportProgress &Progress)
 {
     // Refusals come before anything is written.
     if (!knownType(Job.Type) || Job.Format < 0 || Job.Format > 1 || Job.CorpCode.isEmpty() || Job.Year.isEmpty())
@@ -413,19 +472,25 @@ TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSame
     if (!interestValues.isEmpty())
         interestValues[0] = interest;
 
-    appserver::Database &db = importDb();
-    const bool repeated = hasImportedRows(db, target, true);
-    const bool earlierYears = hasImportedRows(db, target, false);
-    QList<QPair<QString, QString>> pairs = rememberedPairs(db, target);
     // The question comes before the transaction, so no table waits on the user.
+    const TYearState seen = yearState(db, target);
     bool replay = false;
-    if (!repeated && earlierYears && !pairs.isEmpty() && AskSameItems)
+    if (seen.asks() && AskSameItems)
         replay = AskSameItems(QStringLiteral("没有") + Job.CorpName + Job.Year + QStringLiteral("年的数据，\r")
                               + QStringLiteral("本期表与已有表项目是否一致？"));
 
     appserver::Transaction tx(db);
-    // Another program writing the same rows waits until this import is in.
+    // Another program writing the same rows waits until this import is in; what was decided above
+    // holds only if nobody wrote the year in between.
     db.lockTables({target.Table});
+    const TYearState now = yearState(db, target);
+    if (now.differsFrom(seen))
+        throw ImportRefused(QStringLiteral("在本次导入期间，另一程序更改了") + Job.CorpName + Job.Year + QStringLiteral("年的")
+                                + StatementTypes()[Job.Type] + QStringLiteral("，本次导入没有写入任何数据。请查看后重新导入。"),
+                            ImportRefused::Box::Warning);
+    const bool repeated = now.repeated;
+    const bool earlierYears = now.earlierYears;
+    const QList<QPair<QString, QString>> &pairs = now.pairs;
     // Whether an earlier import of the year moved the selling-expense row into 销售费用.
     const dataset::DataSet earlier = db.query(
         QStringLiteral("select TableType from CorpTable where CorpID = ? and idate = ?"), {Job.CorpId.toLongLong(), Job.Year});
@@ -458,8 +523,9 @@ TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSame
         }
         if (sellingExpenseStep(target))
             moveSellingExpense(db, target, 1);
-        tx.commit();
+        // Written before the commit: a file that cannot be written leaves the import undone.
         WriteUnmatchedItems({});
+        tx.commit();
         return result;
     }
 
@@ -509,14 +575,18 @@ TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSame
     // With the matching window the step follows its "导入".
     if (result.kind != TImportResult::Kind::Matching && sellingExpenseStep(target))
         moveSellingExpense(db, target, 1);
-    tx.commit();
     WriteUnmatchedItems(pass.UnmatchedItems);
+    tx.commit();
     return result;
 }
 
 void ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs)
 {
-    appserver::Database &db = importDb();
+    ApplyManualMatches(importDb(), Target, Pairs);
+}
+
+void ApplyManualMatches(appserver::Database &db, const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs)
+{
     appserver::Transaction tx(db);
     db.lockTables({Target.Table});
     const QList<QPair<QString, QString>> items = templateItems(db, Target.Template);
@@ -537,6 +607,7 @@ void UndoImport(const TImportTarget &Target)
 {
     appserver::Database &db = importDb();
     appserver::Transaction tx(db);
+    db.lockTables({Target.Table});
     db.execute(QStringLiteral("delete from ") + Target.Table + QStringLiteral(" where fd_comcode = ? and fd_date = ? and ")
                    + NotSupplementaryCondition(),
                {Target.CorpCode, Target.Year});

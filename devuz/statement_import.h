@@ -15,6 +15,10 @@
 #include <functional>
 #include <stdexcept>
 
+namespace appserver {
+class Database;
+}
+
 namespace devuz {
 
 // By position in StatementTypes().
@@ -27,6 +31,9 @@ bool IsCashFlowType(int Type);
 double UnitFactor(int Unit);
 // A sheet amount: trimmed, thousands separators dropped; empty or no number gives 0.
 double SheetAmount(const QString &Text);
+// A row whose figures the unit does not scale: per share (每股收益, 元 a share) or a ratio
+// (…率, …比例, a name with %).
+bool IsUnscaledItemName(const QString &Name);
 
 // The imported names of the grid's rows: column A trimmed, and for the cash-flow types the
 // subtotals named by their order, the second and later 经营活动产生的现金流量净额 as the
@@ -90,12 +97,18 @@ struct TImportResult {
 // Asked on a first import of a company that has rows of the table for other years and
 // remembered pairs: are the sheet's items those of before? Yes replays the pairs; No forgets them.
 using TSameItemsQuestion = std::function<bool(const QString &Question)>;
-// After each row the matching pass tried in vain: the percentage through the rows.
+// How far the matching pass is through the template's items and the sheet's rows, in percent:
+// called when the percentage changes.
 using TImportProgress = std::function<void(int Percent)>;
 
-// Runs the import on the running application server's database. Throws ImportRefused before
-// writing anything, and any database error after rolling back.
+// Runs the import on the running application server's database (or on Db). Throws ImportRefused
+// before writing anything, and any database error after rolling back. First or repeated import and
+// the question are decided before the statement table is locked (no table waits on the user) and
+// seen again under the lock: when another program wrote or removed the company's year meanwhile,
+// or its remembered pairs changed under the answer, ImportRefused says so and nothing is written.
 TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
+                        const TImportProgress &Progress = {});
+TImportResult RunImport(appserver::Database &Db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
                         const TImportProgress &Progress = {});
 
 // The matching pass over the grid names: for each template item that is no heading, the first
@@ -120,8 +133,10 @@ QStringList ReadUnmatchedItems();
 // The matching window's "导入": every listed item with the row name paired with it (empty: the
 // sheet has none). Replaces the company's remembered pair of each item, codes the paired rows
 // (a copy under the item's name when the row stands for another item already, an empty row when
-// there is no pair), then the selling-expense step. One transaction.
+// there is no pair), then the selling-expense step. An item that has a row of the year already (another
+// program wrote it meanwhile) gets no second one. One transaction, the statement table locked.
 void ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs);
+void ApplyManualMatches(appserver::Database &Db, const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs);
 
 // The matching window's "撤消": the year of the company in that table goes, except the
 // supplementary rows. One transaction.

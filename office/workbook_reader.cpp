@@ -64,6 +64,7 @@ QString WorkbookRefusalText(WorkbookRefusal reason)
     case WorkbookRefusal::Damaged: return QStringLiteral("文件已损坏");
     case WorkbookRefusal::TooLarge: return QStringLiteral("文件太大");
     case WorkbookRefusal::Unknown: return QStringLiteral("不是Excel表格文件");
+    case WorkbookRefusal::Cancelled: return QStringLiteral("已取消读取");
     }
     return {};
 }

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace office {
@@ -67,7 +68,8 @@ enum class WorkbookRefusal {
     NoWorkbook,  // a container without an Excel workbook in it (a newer WPS .et, a Word file)
     Damaged,     // cut short or broken inside
     TooLarge,    // beyond the size limits
-    Unknown      // not a spreadsheet file at all
+    Unknown,     // not a spreadsheet file at all
+    Cancelled    // stopped on request (WorkbookLimits::cancel)
 };
 
 // The reason as the importers show it, for example "文件有密码保护".
@@ -92,6 +94,8 @@ struct WorkbookLimits {
     qint64 maxPartBytes = 256ll << 20;   // one unpacked part of an .xlsx
     qint64 maxCells = 4'000'000;         // cells holding a value, over all sheets
     int maxSheets = 256;
+    // Set (from another thread) to stop a read under way: it ends with WorkbookRefusal::Cancelled.
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 // Reads every sheet of the file at path. WorkbookError when it is refused.

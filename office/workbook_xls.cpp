@@ -518,7 +518,13 @@ QByteArray RunFreeXL(const QString &path, const WorkbookLimits &limits)
     QByteArray out;
     bool tooMuch = false;
     char buffer[65536];
+    bool cancelled = false;
     for (;;) {
+        if (limits.cancel && limits.cancel->load(std::memory_order_relaxed)) {
+            cancelled = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -535,6 +541,8 @@ QByteArray RunFreeXL(const QString &path, const WorkbookLimits &limits)
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    if (cancelled)
+        throw WorkbookError(WorkbookRefusal::Cancelled);
     if (tooMuch)
         throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("FreeXL output"));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

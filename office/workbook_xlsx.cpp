@@ -288,6 +288,7 @@ struct SheetContext {
     const QList<bool> &dateStyles;
     bool date1904 = false;
     qint64 &cellBudget;
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 // One <c> element into a cell; the reader stands on it and ends on its end element.
@@ -391,6 +392,8 @@ void ReadSheet(XlsxPackage &package, const QString &part, const SheetContext &co
         } else if (!inData) {
             continue;
         } else if (xml.name() == u"row") {
+            if (context.cancel && context.cancel->load(std::memory_order_relaxed))
+                throw WorkbookError(WorkbookRefusal::Cancelled);
             const auto r = xml.attributes().value(QLatin1String("r"));
             if (r.isEmpty()) {
                 ++row;
@@ -494,7 +497,7 @@ Workbook ReadXlsxWorkbook(const QByteArray &bytes, const WorkbookLimits &limits)
     const QStringList shared = sharedPart.isEmpty() ? QStringList() : ReadSharedStrings(package, sharedPart);
     const QList<bool> dateStyles = stylesPart.isEmpty() ? QList<bool>() : ReadDateStyles(package, stylesPart);
     qint64 cellBudget = limits.maxCells;
-    const SheetContext context{shared, dateStyles, date1904, cellBudget};
+    const SheetContext context{shared, dateStyles, date1904, cellBudget, limits.cancel};
 
     Workbook book;
     for (const SheetEntry &entry : entries) {

@@ -382,7 +382,7 @@ void XlsxWorkbook::save(const QString &path) const
     if (path.isEmpty() || info.fileName().isEmpty())
         throw XlsxError(failed, QStringLiteral("no file name"));
     if (!info.absoluteDir().exists())
-        throw XlsxError(failed, QStringLiteral("the folder does not exist"));
+        throw XlsxError(failed, QStringLiteral("文件夹不存在"));
     if (info.isDir())
         throw XlsxError(failed, QStringLiteral("a folder of that name exists"));
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// libzip's error texts for messages: the Office packages and the data-folder backups share them.
+// libzip's errors for messages, the reason in Chinese first and libzip's words after it: the Office
+// packages and the data-folder backups share them.
 
 #include <QString>
 

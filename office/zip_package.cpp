@@ -1,5 +1,6 @@
 #include "office/zip_package.h"
 #include "office/zip_errors.h"
+#include "platform/system_errors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,18 +11,46 @@
 
 namespace office {
 
+namespace {
+
+// The reason in words for the user, libzip's own after it.
+QString ZipErrorWords(zip_error_t *error)
+{
+    QString reason;
+    if (zip_error_system_type(error) == ZIP_ET_SYS) {
+        reason = platform::FileErrorReason(zip_error_code_system(error));
+    } else {
+        switch (zip_error_code_zip(error)) {
+        case ZIP_ER_NOZIP: reason = QStringLiteral("不是压缩文件"); break;
+        case ZIP_ER_INCONS:
+        case ZIP_ER_CRC:
+        case ZIP_ER_EOF: reason = QStringLiteral("文件已损坏"); break;
+        case ZIP_ER_WRONGPASSWD:
+        case ZIP_ER_NOPASSWD: reason = QStringLiteral("密码不对"); break;
+        case ZIP_ER_MEMORY: reason = QStringLiteral("内存不足"); break;
+        case ZIP_ER_NOENT: reason = QStringLiteral("文件不存在"); break;
+        case ZIP_ER_EXISTS: reason = QStringLiteral("文件已存在"); break;
+        case ZIP_ER_CANCELLED: reason = QStringLiteral("已停止"); break;
+        default: reason = QStringLiteral("压缩文件出错"); break;
+        }
+    }
+    return reason + QStringLiteral("：") + QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+} // namespace
+
 QString ZipErrorText(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    const QString text = ZipErrorWords(&error);
     zip_error_fini(&error);
     return text;
 }
 
 QString ArchiveErrorText(zip_t *archive)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(archive)));
+    return ZipErrorWords(zip_get_error(archive));
 }
 
 OfficeFileError::OfficeFileError(const QString &message, const QString &path, const QString &reason)
@@ -37,7 +66,7 @@ void WriteZipPackage(const QString &path, const PackageParts &parts)
 {
     const QString failed = QStringLiteral("无法保存文件：") + path;
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        throw OfficeFileError(failed, path, QStringLiteral("folder does not exist"));
+        throw OfficeFileError(failed, path, QStringLiteral("文件夹不存在"));
 
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);

@@ -68,7 +68,7 @@ Document load(const QString &path)
     return doc;
 }
 
-bool save(const QString &path, const Document &doc)
+bool save(const QString &path, const Document &doc, QString &error)
 {
     QString text;
     for (const Line &line : doc.lines)
@@ -76,7 +76,7 @@ bool save(const QString &path, const Document &doc)
     QByteArray data = text.toUtf8();
     if (doc.bom)
         data.prepend(utf8Bom);
-    QString error;
+    error.clear();
     if (!SaveWholeFile(path, data, &error)) {
         qWarning("Cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(error));
         return false;
@@ -201,7 +201,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         Line &line = doc.lines[existing];
         // Keep the key's spelling from the file, only the value changes.
         line = parseLine(line.name + QLatin1Char('=') + text);
-        return save(m_path, doc);
+        return save(m_path, doc, m_error);
     }
 
     const Line entry = parseLine(keyName + QLatin1Char('=') + text);
@@ -221,7 +221,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         doc.lines.append(parseLine(QLatin1Char('[') + sectionName + QLatin1Char(']')));
         doc.lines.append(entry);
     }
-    return save(m_path, doc);
+    return save(m_path, doc, m_error);
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -279,7 +279,7 @@ bool IniFile::eraseSection(const QString &section)
         doc.lines.remove(header, sectionEnd(doc, header) - header);
         changed = true;
     }
-    return !changed || save(m_path, doc);
+    return !changed || save(m_path, doc, m_error);
 }
 
 bool IniFile::deleteKey(const QString &section, const QString &key)
@@ -289,7 +289,7 @@ bool IniFile::deleteKey(const QString &section, const QString &key)
     if (i < 0)
         return true;
     doc.lines.remove(i);
-    return save(m_path, doc);
+    return save(m_path, doc, m_error);
 }
 
 } // namespace platform

@@ -27,7 +27,8 @@ public:
     // An integer value other than 0 is true; a value that is not an integer gives the default.
     bool readBool(const QString &section, const QString &key, bool defaultValue = false) const;
 
-    // Writes return false (and leave the file as it was) when the file cannot be written.
+    // Writes return false (and leave the file as it was) when the file cannot be written;
+    // errorString() then says why ("磁盘空间不足").
     // Line breaks inside a value are written as blanks: the file holds one line per value.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
@@ -42,8 +43,11 @@ public:
     bool eraseSection(const QString &section);          // every section of that name, with its lines
     bool deleteKey(const QString &section, const QString &key);
 
+    QString errorString() const { return m_error; }
+
 private:
     QString m_path;
+    QString m_error;
 };
 
 } // namespace platform

@@ -1,5 +1,9 @@
 #include "platform/whole_file.h"
 
+#include "platform/system_errors.h"
+
+#include <cerrno>
+
 namespace platform {
 
 WholeFile::WholeFile(const QString &Path)
@@ -15,17 +19,27 @@ WholeFile::~WholeFile()
 
 bool WholeFile::open()
 {
+    errno = 0;
     if (m_file.open(QIODevice::WriteOnly))
         return true;
-    return fail();
+    return fail(errno);
 }
 
 bool WholeFile::write(const char *Data, qint64 Size)
 {
     if (m_failed)
         return false;
-    if (Size > 0 && m_file.write(Data, Size) != Size)
-        return fail();
+    // A full disk first takes part of a write without an error; the rest then fails with the reason.
+    while (Size > 0) {
+        errno = 0;
+        const qint64 n = m_file.write(Data, Size);
+        if (n < 0)
+            return fail(errno);
+        if (n == 0)
+            return fail(ENOSPC);
+        Data += n;
+        Size -= n;
+    }
     return true;
 }
 
@@ -33,11 +47,13 @@ bool WholeFile::commit()
 {
     if (m_failed)
         return false;
+    errno = 0;
     if (!m_file.flush())
-        return fail();
+        return fail(errno);
     m_done = true;
+    errno = 0;
     if (!m_file.commit()) {
-        m_error = m_file.errorString();
+        m_error = FileErrorReason(errno);
         m_failed = true;
         return false;
     }
@@ -52,10 +68,10 @@ void WholeFile::cancel()
         m_file.cancelWriting();
 }
 
-bool WholeFile::fail()
+bool WholeFile::fail(int ErrorNumber)
 {
     m_failed = true;
-    m_error = m_file.errorString();
+    m_error = FileErrorReason(ErrorNumber);
     cancel();
     return false;
 }
@@ -72,6 +88,11 @@ bool SaveWholeFile(const QString &Path, const QByteArray &Data, QString *Error)
 QString SaveFailedText(const QString &Path)
 {
     return QStringLiteral("无法保存文件：") + Path;
+}
+
+QString SaveFailedText(const QString &Path, const QString &Reason)
+{
+    return Reason.isEmpty() ? SaveFailedText(Path) : SaveFailedText(Path) + QStringLiteral("（") + Reason + QStringLiteral("）");
 }
 
 } // namespace platform

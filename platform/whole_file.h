@@ -26,11 +26,11 @@ public:
     bool commit();
     // Drops what was written; the old file stays.
     void cancel();
-    // Why the save failed, in the system's words.
+    // Why the save failed, in words for the user ("磁盘空间不足").
     QString errorString() const { return m_error; }
 
 private:
-    bool fail();
+    bool fail(int ErrorNumber);
 
     QSaveFile m_file;
     QString m_error;
@@ -41,7 +41,8 @@ private:
 // Data as the whole file; false with the reason in Error when it could not be written.
 bool SaveWholeFile(const QString &Path, const QByteArray &Data, QString *Error = nullptr);
 
-// "无法保存文件：" + the path, for the messages of the forms.
+// "无法保存文件：" + the path, for the messages of the forms; with the reason in brackets after it.
 QString SaveFailedText(const QString &Path);
+QString SaveFailedText(const QString &Path, const QString &Reason);
 
 } // namespace platform

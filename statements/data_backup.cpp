@@ -8,12 +8,14 @@
 #include "office/zip_errors.h"
 #include "platform/home_folder.h"
 #include "platform/instance_lock.h"
+#include "platform/system_errors.h"
 #include "platform/whole_file.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,6 +23,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
+#include <QThread>
 #include <QUuid>
 
 #include <zip.h>
@@ -54,6 +57,12 @@ using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
 
 using office::ArchiveErrorText;
 using office::ZipErrorText;
+
+// A message with its reason after it, as the program's other messages give it.
+QString Because(const QString &text, const QString &reason)
+{
+    return text + QStringLiteral("（") + reason + QStringLiteral("）");
+}
 
 // Both spellings of a path, so that a link in the way does not hide a match.
 QSet<QString> PathForms(const QString &path)
@@ -119,16 +128,16 @@ void AddEntry(zip_t *zip, const QString &path, const QString &entry, const QByte
     const QByteArray local = QFile::encodeName(path);
     zip_source_t *source = zip_source_file(zip, local.constData(), 0, 0);
     if (!source)
-        throw StatementError(failed, entry + QStringLiteral(": ") + ArchiveErrorText(zip));
+        throw StatementError(Because(failed, entry + QStringLiteral("：") + ArchiveErrorText(zip)));
     const zip_int64_t index = zip_file_add(zip, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        throw StatementError(failed, entry + QStringLiteral(": ") + ArchiveErrorText(zip));
+        throw StatementError(Because(failed, entry + QStringLiteral("：") + ArchiveErrorText(zip)));
     }
     const auto at = zip_uint64_t(index);
     if (zip_set_file_compression(zip, at, ZIP_CM_DEFLATE, 9) != 0
         || zip_file_set_encryption(zip, at, ZIP_EM_AES_256, secret.constData()) != 0)
-        throw StatementError(failed, ArchiveErrorText(zip));
+        throw StatementError(Because(failed, ArchiveErrorText(zip)));
     struct stat info;
     if (::stat(local.constData(), &info) == 0)
         zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, zip_uint32_t(info.st_mode) << 16);
@@ -250,24 +259,14 @@ QByteArray FolderKey(const QString &root)
     return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toUtf8();
 }
 
-// One backup, restore or start-up repair of a data folder at a time, across Morvex and DevUz. A
-// holder that was killed leaves the lock free.
-class DataFolderLock {
-public:
-    explicit DataFolderLock(const QString &root)
-        : m_lock(QStringLiteral("MorvexData-")
-                 + QString::fromLatin1(QCryptographicHash::hash(FolderKey(root),
-                                                                QCryptographicHash::Sha1)
-                                           .toHex()
-                                           .left(16)))
-    {
-        m_lock.tryAcquire();
-    }
-    bool held() const { return m_lock.isAcquired(); }
-
-private:
-    platform::InstanceLock m_lock;
-};
+QString DataFolderLockName(const QString &root, DataFolderLock::Kind kind)
+{
+    return QStringLiteral("MorvexData-")
+           + QString::fromLatin1(QCryptographicHash::hash(FolderKey(QDir(root).absolutePath()), QCryptographicHash::Sha1)
+                                     .toHex()
+                                     .left(16))
+           + (kind == DataFolderLock::Kind::Use ? QStringLiteral("-devuz") : QString());
+}
 
 // The journal of a restore, kept in its work folder: which moves the swap makes, in order, and how
 // far it got. Each move is a rename onto a free name, so a move is done exactly when its source is
@@ -558,10 +557,10 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
     const QString failed = QStringLiteral("无法保存文件：") + archive;
     const QString root = QDir(folder).absolutePath();
     if (!QFileInfo(root).isDir())
-        throw StatementError(failed, QStringLiteral("data folder does not exist: ") + root);
+        throw StatementError(Because(failed, QStringLiteral("数据文件夹不存在")), root);
     const DataFolderLock lock(root);
     if (!lock.held())
-        throw StatementError(failed, QStringLiteral("another program is backing up or restoring ") + root);
+        throw StatementError(Because(failed, QStringLiteral("正在进行另一个备份或还原")), root);
 
     const QString database = EmbeddedDatabaseFile();
     QSet<QString> skip = PathForms(archive);
@@ -576,7 +575,7 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
     const QString work = QFileInfo(archive).absolutePath() + u'/' + kCopyPrefix + id;
     const QString record = PendingRecord(root, id);
     if (!SaveSynced(record, work.toUtf8()))
-        throw StatementError(failed, QStringLiteral("cannot write ") + record);
+        throw StatementError(platform::SaveFailedText(archive, platform::FileErrorReason(errno)), record);
     struct Cleanup {
         QString work, record;
         ~Cleanup()
@@ -586,7 +585,7 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
         }
     } cleanup{work, record};
     if (!QDir().mkdir(work))
-        throw StatementError(failed, QStringLiteral("cannot create ") + work);
+        throw StatementError(platform::SaveFailedText(archive, platform::FileErrorReason(errno)), work);
 
     QString copy;
     if (!database.isEmpty()) {
@@ -594,7 +593,7 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
         try {
             appserver::CopyEmbeddedDatabase(appserver::AppServer::database(), copy);
         } catch (const appserver::ServerError &e) {
-            throw StatementError(failed, e.message());
+            throw StatementError(platform::SaveFailedText(archive, e.message()));
         }
         if (!StepAllowed(WorkStep::BackupCopied, 0))
             throw StatementError(failed, QStringLiteral("stopped after the database copy"));
@@ -604,7 +603,7 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
     int code = 0;
     ZipHandle zip(zip_open(QFile::encodeName(written).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!zip)
-        throw StatementError(failed, ZipErrorText(code));
+        throw StatementError(platform::SaveFailedText(archive, ZipErrorText(code)));
     zip_register_cancel_callback_with_state(
         zip.get(), [](zip_t *, void *) { return StepAllowed(WorkStep::BackupWriting, 0) ? 0 : 1; }, nullptr, nullptr);
 
@@ -614,10 +613,13 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
     if (!copy.isEmpty())
         AddEntry(zip.get(), copy, DatabaseEntry, secret, failed);
     if (zip_close(zip.get()) != 0)
-        throw StatementError(failed, ArchiveErrorText(zip.get()));
+        throw StatementError(platform::SaveFailedText(archive, ArchiveErrorText(zip.get())));
     zip.release(); // closed: nothing left to discard
+    // It holds the whole folder and database, wherever it is kept.
+    if (::chmod(QFile::encodeName(written).constData(), S_IRUSR | S_IWUSR) != 0)
+        throw StatementError(platform::SaveFailedText(archive, platform::FileErrorReason(errno)));
     if (!Rename(written, archive))
-        throw StatementError(failed, QString::fromLocal8Bit(std::strerror(errno)));
+        throw StatementError(platform::SaveFailedText(archive, platform::FileErrorReason(errno)));
     SyncFolder(QFileInfo(archive).absolutePath());
     return BackupResult{int(files.size()) + (copy.isEmpty() ? 0 : 1), !copy.isEmpty()};
 }
@@ -629,13 +631,16 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
     int code = 0;
     ZipHandle zip(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code));
     if (!zip)
-        throw StatementError(unreadable, ZipErrorText(code));
+        throw StatementError(Because(unreadable, ZipErrorText(code)));
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     if (count < 0)
-        throw StatementError(unreadable, ArchiveErrorText(zip.get()));
+        throw StatementError(Because(unreadable, ArchiveErrorText(zip.get())));
     const DataFolderLock lock(root);
     if (!lock.held())
-        throw StatementError(backup_text::RestoreFailed, QStringLiteral("another program is backing up or restoring ") + root);
+        throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("正在进行另一个备份或还原")), root);
+    // DevUz would go on writing into the database and files the swap moves aside.
+    if (DataFolderLock::isHeld(root, DataFolderLock::Kind::Use))
+        throw StatementError(backup_text::CloseDevUz, root);
 
     // Files that stay as they are whatever the archive holds: the archive read and the database.
     const QString database = EmbeddedDatabaseFile();
@@ -656,7 +661,7 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
     const QString incoming = journal.folder + QStringLiteral("/new");
     const QString aside = journal.folder + QStringLiteral("/old");
     if (!QDir().mkdir(journal.folder))
-        throw StatementError(backup_text::RestoreFailed, QStringLiteral("cannot create a work folder in ") + root);
+        throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("无法建立工作文件夹：") + platform::FileErrorReason(errno)), root);
     struct Cleanup {
         const RestoreJournal &journal;
         bool keep = false;
@@ -668,7 +673,7 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
     } cleanup{journal};
     if (!journal.save() || !QDir().mkdir(incoming) || !QDir().mkdir(aside)
         || (!journal.databaseWork.isEmpty() && !QDir().mkdir(journal.databaseWork)))
-        throw StatementError(backup_text::RestoreFailed, QStringLiteral("cannot create a work folder in ") + root);
+        throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("无法建立工作文件夹：") + platform::FileErrorReason(errno)), root);
     QString databaseCopy;
 
     RestoreResult result;
@@ -798,6 +803,43 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
     result.databaseRestored = !databaseCopy.isEmpty();
     result.restored = true;
     return result;
+}
+
+DataFolderLock::DataFolderLock(const QString &folder, Kind kind)
+    : m_lock(std::make_unique<platform::InstanceLock>(DataFolderLockName(folder, kind)))
+{
+    m_lock->tryAcquire();
+}
+
+DataFolderLock::~DataFolderLock() = default;
+
+bool DataFolderLock::held() const
+{
+    return m_lock->isAcquired();
+}
+
+bool DataFolderLock::isHeld(const QString &folder, Kind kind)
+{
+    return platform::InstanceLock::isHeld(DataFolderLockName(folder, kind));
+}
+
+std::unique_ptr<DataFolderLock> TakeDataFolderUse(const QString &folder, std::chrono::milliseconds wait)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        {
+            // Under the work lock, so that no restore starts between its check and this use.
+            const DataFolderLock work(folder);
+            if (work.held()) {
+                auto use = std::make_unique<DataFolderLock>(folder, DataFolderLock::Kind::Use);
+                return use->held() ? std::move(use) : nullptr;
+            }
+        }
+        if (waited.elapsed() >= wait.count())
+            return nullptr;
+        QThread::msleep(100);
+    }
 }
 
 InterruptedWork RecoverInterruptedWork(const QString &folder)

@@ -16,7 +16,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+
+namespace platform {
+class InstanceLock;
+}
 
 namespace statements {
 
@@ -40,6 +46,10 @@ inline const QString RestoreCompleted = QStringLiteral("上次的数据还原在
 inline const QString RestoreUndone = QStringLiteral("上次的数据还原在中途被中断，已恢复为还原前的数据。");
 inline const QString RestoreStuck =
     QStringLiteral("上次的数据还原在中途被中断，无法自动恢复。原有文件保存在%1，请不要删除。");
+inline const QString CloseDevUz =
+    QStringLiteral("数据导入程序 DevUz 正在使用本数据，请先关闭数据导入窗口，再进行还原。");
+inline const QString DataFolderBusy =
+    QStringLiteral("Morvex 正在备份或还原数据，请在备份或还原结束后再启动数据导入程序。");
 } // namespace backup_text
 
 // The folder that is backed up and restored: the home folder.
@@ -92,9 +102,34 @@ struct RestoreResult {
 // its own folder. The server is closed for the swap and started again on the restored database,
 // which brings it up to the program's schema. When not every entry came out whole, the database
 // copy is refused or anything of the swap or the restart fails, folder, database and server are
-// as they were and restored is false. StatementError when the archive cannot be opened, or with
-// DeleteFailed when the old files cannot be moved aside (nothing changed either way).
+// as they were and restored is false. StatementError when the archive cannot be opened, with
+// CloseDevUz while DevUz uses the folder, or with DeleteFailed when the old files cannot be moved
+// aside (nothing changed in any of these).
 RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, const QString &password);
+
+// The locks of a data folder, each held by one live process at a time (a holder that was killed
+// leaves it free). Work: one backup, restore or start-up repair at a time, across Morvex and DevUz.
+// Use: DevUz has the folder's database and files open; a restore refuses to run meanwhile.
+class DataFolderLock {
+public:
+    enum class Kind { Work, Use };
+    // Tries to take the lock.
+    explicit DataFolderLock(const QString &folder, Kind kind = Kind::Work);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock &) = delete;
+    DataFolderLock &operator=(const DataFolderLock &) = delete;
+
+    bool held() const;
+    // Whether some live process holds it.
+    static bool isHeld(const QString &folder, Kind kind);
+
+private:
+    std::unique_ptr<platform::InstanceLock> m_lock;
+};
+
+// DevUz's use of the folder, taken while no backup, restore or repair runs (waiting up to Wait for
+// one to end); nullptr when one still runs or another DevUz uses the folder.
+std::unique_ptr<DataFolderLock> TakeDataFolderUse(const QString &folder, std::chrono::milliseconds wait);
 
 // What the start found of a backup or restore that ended without finishing.
 struct InterruptedWork {

@@ -2,9 +2,11 @@
 
 #include "devuz/sheet_copy.h"
 #include "input_more_form.h"
+#include "text_table_model.h"
 #include "platform/home_folder.h"
 #include "statements/periods.h"
 #include "platform/message_box.h"
+#include "platform/whole_file.h"
 #include "shell/forms/guarded_call.h"
 
 #include <QAction>
@@ -13,7 +15,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,12 +26,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <thread>
 
 using platform::MsgButton;
 using platform::MsgIcon;
@@ -121,7 +130,7 @@ void TDataInputForm::buildControls()
     // The grid of the scratch table, editable in place, with its column menu.
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    m_model = new QStandardItemModel(this);
+    m_model = new TTextTableModel(this);
     DBGrid1->setModel(m_model);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -277,21 +286,80 @@ void TDataInputForm::chooseWorkbookClicked()
 void TDataInputForm::openWorkbook(const QString &Path)
 {
     Edit9->setText(Path);
+    // Whatever was open goes first: a refused file must not leave the earlier sheets to be copied.
+    m_workbook.reset();
+    m_openedPath.clear();
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->clear();
+    }
+    BitBtn5->setEnabled(false);
+    reloadScratchGrid();
+    BitBtn2->setEnabled(false);
+    C_line2->setChecked(false);
+    C_line2->setEnabled(false);
+    splitToggled(false);
+    QString refusal;
     try {
-        DevUzWaitCursor wait;
-        m_workbook = office::ReadWorkbook(Path);
-    } catch (const std::exception &) {
-        // Read never changes the file; a refused one leaves the earlier sheets in place.
-        devuzPlainMessage(QStringLiteral("打开文件错误!"), this);
+        m_workbook = readWorkbook(Path);
+    } catch (const office::WorkbookError &e) {
+        // Read never changes the file.
+        if (e.reason() == office::WorkbookRefusal::Cancelled)
+            return;
+        refusal = e.message();
+        if (Path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive))
+            refusal += QStringLiteral("，请在WPS中另存为.xls或.xlsx");
+    } catch (const std::exception &e) {
+        refusal = QString::fromUtf8(e.what());
+    }
+    if (!m_workbook) {
+        devuzPlainMessage(QStringLiteral("打开文件错误!\n") + Path + QStringLiteral("：") + refusal, this);
         return;
     }
     m_openedPath = Path;
     const QSignalBlocker block(ComboBox1);
-    ComboBox1->clear();
     for (const office::WorkbookSheet &sheet : m_workbook->sheets)
         ComboBox1->addItem(sheet.name);
     ComboBox1->setCurrentIndex(m_workbook->sheets.isEmpty() ? -1 : 0);
     BitBtn5->setEnabled(!m_workbook->sheets.isEmpty());
+}
+
+office::Workbook TDataInputForm::readWorkbook(const QString &Path)
+{
+    // A workbook of a hundred thousand rows takes seconds: read aside, with a way out.
+    DevUzWaitCursor wait;
+    std::atomic<bool> cancel = false;
+    std::atomic<bool> done = false;
+    office::WorkbookLimits limits;
+    limits.cancel = &cancel;
+    std::optional<office::Workbook> book;
+    std::exception_ptr failure;
+    std::thread reader([&] {
+        try {
+            book = office::ReadWorkbook(Path, limits);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    QProgressDialog progress(QStringLiteral("正在读取“") + QFileInfo(Path).fileName() + QStringLiteral("”……"),
+                             QStringLiteral("取消"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("ReadProgress"));
+    progress.setWindowTitle(QStringLiteral("数据导入"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setValue(0);
+    while (!done) {
+        if (progress.wasCanceled())
+            cancel = true;
+        // Until the progress window stands in front, clicks on this window wait.
+        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    reader.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*book);
 }
 
 void TDataInputForm::sheetChanged(int Index)
@@ -308,10 +376,13 @@ void TDataInputForm::copySheetClicked()
         ComboBox1->setFocus();
         return;
     }
+    if (!m_scratch)
+        return;
     try {
         copySheet();
     } catch (const std::exception &e) {
-        // Whatever was copied is rolled back: the grid shows the empty table, not a partial sheet.
+        // Whatever was copied goes: the grid shows the empty table, not a partial sheet.
+        m_scratch->clear();
         ProgressBar1->setValue(0);
         ShowApplicationError(e, this);
     }
@@ -326,11 +397,31 @@ void TDataInputForm::copySheet()
 {
     DevUzWaitCursor wait;
     const office::WorkbookSheet &sheet = m_workbook->sheets.at(ComboBox1->currentIndex());
-    const devuz::TSheetRows copy = devuz::CopySheetRows(sheet);
-    if (!copy.TableType.isEmpty())
-        ComboBox3->setCurrentIndex(devuz::StatementTypes().indexOf(copy.TableType));
-    ProgressBar1->setValue(50);
-    m_scratch->fill(copy.Rows);
+    devuz::TSheetCopier copier(sheet);
+    // A sheet of many thousand rows takes a while: its progress, and a way out.
+    QProgressDialog progress(QStringLiteral("正在复制文件页“") + sheet.name + QStringLiteral("”……"), QStringLiteral("取消"), 0,
+                             std::max(1, copier.rowCount()), this);
+    progress.setObjectName(QStringLiteral("CopyProgress"));
+    progress.setWindowTitle(QStringLiteral("数据导入"));
+    progress.setWindowModality(Qt::WindowModal);
+    // Shown at once for a sheet longer than one buffer; a statement of a few hundred rows needs none.
+    progress.setMinimumDuration(copier.rowCount() > devuz::kSheetCopyRows ? 0 : std::numeric_limits<int>::max());
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    m_scratch->clear();
+    while (!copier.done()) {
+        m_scratch->append(copier.next());
+        ProgressBar1->setValue(int(qint64(copier.position()) * 100 / std::max(1, copier.rowCount())));
+        progress.setValue(copier.position());
+        if (progress.wasCanceled()) {
+            m_scratch->clear();
+            ProgressBar1->setValue(0);
+            return;
+        }
+    }
+    m_scratch->removeEmptyRows();
+    if (!copier.tableType().isEmpty())
+        ComboBox3->setCurrentIndex(devuz::StatementTypes().indexOf(copier.tableType()));
     ProgressBar1->setValue(0);
     C_line2->setEnabled(true);
     C_line2->setChecked(true);
@@ -347,22 +438,21 @@ void TDataInputForm::reloadScratchGrid()
 
 void TDataInputForm::loadGrid(const QString &Columns)
 {
-    m_model->clear();
-    if (!m_scratch)
+    if (!m_scratch) {
+        m_model->clear();
         return;
+    }
     const dataset::DataSet rows = m_scratch->rows(Columns);
-    const QStringList headers = Columns.split(u',');
-    m_model->setColumnCount(int(headers.size()));
-    m_model->setHorizontalHeaderLabels(headers);
-    m_model->setRowCount(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r)
-        for (int c = 0; c < rows.fieldCount(); ++c) {
-            auto *item = new QStandardItem(rows.asString(r, c));
-            // The amounts stand right, the item names left.
-            if (c > 0)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_model->setItem(r, c, item);
-        }
+    QList<QStringList> texts;
+    texts.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList row;
+        row.reserve(rows.fieldCount());
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            row << rows.asString(r, c);
+        texts << std::move(row);
+    }
+    m_model->setContent(Columns.split(u','), std::move(texts));
     applyColumnWidths();
 }
 
@@ -374,22 +464,12 @@ void TDataInputForm::applyColumnWidths()
 
 QList<QStringList> TDataInputForm::gridRows() const
 {
-    QList<QStringList> out;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            row << m_model->index(r, c).data().toString();
-        out << row;
-    }
-    return out;
+    return m_model->rows();
 }
 
 QStringList TDataInputForm::gridColumns() const
 {
-    QStringList out;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        out << m_model->horizontalHeaderItem(c)->text();
-    return out;
+    return m_model->columns();
 }
 
 void TDataInputForm::resetColumnMenu()
@@ -465,7 +545,13 @@ void TDataInputForm::formatChosen(int Index)
     if (Index < 0)
         return;
     m_settings.FormatSetting = ComboBox5->itemText(Index);
-    devuz::WriteFormatSetting(platform::setupFilePath(), m_settings.FormatSetting);
+    // Unwritten, the next start would offer the earlier format for the next import.
+    QString why;
+    if (!devuz::WriteFormatSetting(platform::setupFilePath(), m_settings.FormatSetting, &why))
+        platform::showMessage(platform::SaveFailedText(platform::setupFilePath(), why)
+                                  + QStringLiteral("，下次启动时不会记住所选的格式“") + m_settings.FormatSetting
+                                  + QStringLiteral("”，请在导入前核对格式。"),
+                              QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
 }
 
 devuz::TImportJob TDataInputForm::importJob() const
@@ -502,7 +588,15 @@ void TDataInputForm::importClicked()
     {
         DevUzWaitCursor wait;
         try {
-            result = devuz::RunImport(job, ask, [this](int Percent) { ProgressBar1->setValue(Percent); });
+            // The bar repaints at once when its value changes: at most every 50 ms, or it costs more
+            // than the import.
+            QElapsedTimer painted;
+            result = devuz::RunImport(job, ask, [this, &painted](int Percent) {
+                if (painted.isValid() && painted.elapsed() < 50)
+                    return;
+                ProgressBar1->setValue(Percent);
+                painted.start();
+            });
         } catch (const devuz::ImportRefused &e) {
             refused = e;
         } catch (...) {

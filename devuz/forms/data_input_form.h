@@ -26,8 +26,8 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class QStandardItemModel;
 class QTableView;
+class TTextTableModel;
 
 class TDataInputForm : public QWidget {
     Q_OBJECT
@@ -68,6 +68,7 @@ private:
     void buildControls();
     void chooseWorkbookClicked();
     void openWorkbook(const QString &Path);
+    office::Workbook readWorkbook(const QString &Path);
     void sheetChanged(int Index);
     void copySheetClicked();
     void copySheet();
@@ -106,7 +107,7 @@ private:
     QLineEdit *Edit5 = nullptr;       // 列从 … 起分
     QPushButton *BitBtn4 = nullptr;   // 开始
     QTableView *DBGrid1 = nullptr;
-    QStandardItemModel *m_model = nullptr;
+    TTextTableModel *m_model = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Nn1 = nullptr;           // 删除
     std::array<QAction *, 16> m_columnActions{};

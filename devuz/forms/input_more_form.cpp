@@ -19,7 +19,8 @@ using platform::MsgIcon;
 
 TInputMoreForm::TInputMoreForm(const devuz::TImportTarget &Target, const QStringList &UnmatchedItems,
                                const QStringList &UnmatchedRowNames, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_target(Target)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_target(Target)
 {
     setObjectName(QStringLiteral("InputMoreForm"));
     setWindowTitle(QStringLiteral("数据匹配"));
@@ -89,9 +90,15 @@ void TInputMoreForm::showEvent(QShowEvent *event)
 
 void TInputMoreForm::closeEvent(QCloseEvent *event)
 {
-    // The title bar has no close button; only 导入 and 撤消 end the window.
-    if (!m_closing && event->spontaneous()) {
+    // The year is imported but not yet matched: closing the window undoes it, when the user says so.
+    if (!m_closing) {
         event->ignore();
+        if (platform::showMessage(QStringLiteral("项目还没有匹配。关闭窗口将撤消本次导入的") + m_target.Year
+                                      + QStringLiteral("年数据，是否撤消？"),
+                                  QStringLiteral("提示"), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No,
+                                  this)
+            == MsgButton::Yes)
+            RunGuarded(this, [this] { undoClicked(); });
         return;
     }
     QDialog::closeEvent(event);

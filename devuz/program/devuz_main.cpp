@@ -7,9 +7,12 @@
 #include "devuz/automation.h"
 #include "devuz/forms/data_input_form.h"
 #include "platform/chinese_language.h"
+#include "platform/home_folder.h"
 #include "platform/instance_lock.h"
 #include "shell/connection_config.h"
 #include "shell/forms/error_handler.h"
+#include "platform/message_box.h"
+#include "statements/data_backup.h"
 #include "statements/forms/data_backup_form.h"
 
 #include <QApplication>
@@ -62,7 +65,15 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // A restore or backup of Morvex killed last time is finished or undone before Morvex.ini and
     // Corps.cds are read or the database opened.
+    platform::KeepHomeFolderPrivate();
     RecoverInterruptedWorkAtStart();
+    // Held while the database is open: no restore swaps it away under the import.
+    const std::unique_ptr<statements::DataFolderLock> use =
+        statements::TakeDataFolderUse(statements::DataFolder(), std::chrono::seconds(3));
+    if (!use) {
+        platform::showMessage(statements::backup_text::DataFolderBusy, QString(), platform::MsgIcon::Warning);
+        return 1;
+    }
     try {
         StartDevUzServer();
     } catch (const std::exception &e) {

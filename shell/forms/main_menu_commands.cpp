@@ -106,8 +106,18 @@ void MainWindow::importDataClick()
         return;
     }
     const QString corpId = CurGroupCom() ? CurGroupCom()->Id : QString::number(info.id);
-    platform::IniFile(SetupFilePath).writeString(QStringLiteral("devuz"), QStringLiteral("devuz"), corpId);
-    StartOutsideProgram(program, {analysisContext().CurCorpCode});
+    // DevUz takes the company from setup.scf: unwritten, it would import into the last one handed over.
+    platform::IniFile setup(SetupFilePath);
+    if (!setup.writeString(QStringLiteral("devuz"), QStringLiteral("devuz"), corpId)) {
+        errorMessage(platform::SaveFailedText(SetupFilePath, setup.errorString())
+                         + QStringLiteral("，无法把公司交给数据导入程序，数据导入程序没有启动。"),
+                     QStringLiteral("导入数据"), this);
+        return;
+    }
+    if (!StartOutsideProgram(program, {analysisContext().CurCorpCode})) {
+        errorMessage(QStringLiteral("数据导入程序 DevUz 无法启动。"), QStringLiteral("导入数据"), this);
+        return;
+    }
     Tdm::WriteLog(QStringLiteral("普通报表导入数据"), QStringLiteral("4"));
 }
 

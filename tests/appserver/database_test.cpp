@@ -7,13 +7,48 @@
 #include "appserver/seed_data.h"
 #include "appserver/sql_driver.h"
 #include "sample_company.h"
+#include "platform/home_folder.h"
 #include "test_database.h"
+#include "write_limit.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace appserver;
+
+namespace {
+
+QString failureOf(const std::function<void()> &Action)
+{
+    try {
+        Action();
+    } catch (const ServerError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+// A cash row of company 000777 for 2012: the second one of the same item is refused by the key.
+void insertCash(const QString &Name)
+{
+    AppServer::database().execute(QStringLiteral("insert into db_zich (fd_comcode, fd_date, fd_code, fd_name, fd_flag) "
+                                "values ('000777', '2012', '111001', ?, '1')"),
+                 {Name});
+}
+
+mode_t modeOf(const QString &Path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+} // namespace
 
 class DatabaseTest : public ::testing::TestWithParam<Engine> {
 protected:
@@ -378,6 +413,48 @@ TEST_P(DatabaseTest, SampleIsLoadedOnceWithTheAdministratorAsItsCreator)
     EXPECT_EQ(db().query("select count(*) from db_zich").asInteger(0, 0), rows);
 }
 
+// What a user reads when the database or the disk refuses: the reason in Chinese, the engine's
+// own words after it.
+TEST_P(DatabaseTest, TheEnginesRefusalsAreSaidInChineseWithTheEnginesWords)
+{
+    insertCash(QStringLiteral("货币资金"));
+    const QString doubled = failureOf([] { insertCash(QStringLiteral("现金")); });
+    EXPECT_TRUE(doubled.startsWith(QStringLiteral("数据重复"))) << doubled.toStdString();
+    EXPECT_TRUE(doubled.contains(QStringLiteral("（")) && doubled.endsWith(QStringLiteral("）"))) << doubled.toStdString();
+
+    // A NUL in a text: the server's driver would cut the statement and answer in English.
+    const QString nul = QStringLiteral("货币") + QChar(0) + QStringLiteral("资金");
+    const QString refused = failureOf([&] {
+        AppServer::database().execute(QStringLiteral("update db_zich set fd_name = ? where fd_code = '111001'"), {nul});
+    });
+    if (GetParam() == Engine::PostgreSQL) {
+        EXPECT_EQ(refused, QStringLiteral("要保存的文本中含有空字符（\\0），数据库服务器不能保存，本次没有写入数据。"));
+        EXPECT_EQ(AppServer::database().query(QStringLiteral("select fd_name from db_zich where fd_code = '111001'")).asString(0, 0),
+                  QStringLiteral("货币资金"));
+    } else {
+        EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+    }
+}
+
+TEST_P(DatabaseTest, AFullDiskIsSaidInChinese)
+{
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "the server's disk is its own";
+    QString full;
+    {
+        WriteLimit fullDisk(QFileInfo(m_db->settings().database).size() + 64 * 1024);
+        full = failureOf([this] {
+            Transaction tx(db());
+            for (int i = 0; i < 2000; ++i)
+                db().execute(QStringLiteral("insert into t_log (loginfo, logdate, userid, username, logtype, orgid, "
+                                            "orgname) values (?, '2024-01-01 00:00', 'u', 'u', '1', 0, 'o')"),
+                             {QString(500, u'账')});
+            tx.commit();
+        });
+    }
+    EXPECT_TRUE(full.startsWith(QStringLiteral("读写数据库文件出错，磁盘可能已满或已损坏（"))) << full.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 TEST(PasswordDigest, MatchesTheLoginForm)
@@ -414,4 +491,51 @@ TEST(Database, CreationWithoutPasswordLeavesNothingBehind)
     OpenOptions noCreate;
     noCreate.createIfMissing = false;
     EXPECT_THROW(Database::open(t.settings(), noCreate), ServerError);
+}
+
+// Every figure and every user's password hash: the home folder and the database are the owner's
+// only, whatever the umask; what was there before is tightened at the start.
+TEST(Database, TheHomeFolderAndANewDatabaseAreTheOwnersOnly)
+{
+    const mode_t umaskBefore = ::umask(022);
+    ScopedTestHome test;
+    const QByteArray previous = qgetenv("MORVEX_HOME");
+    const QString home = test.path() + QStringLiteral("/morvex");
+    qputenv("MORVEX_HOME", home.toUtf8());
+    {
+        ASSERT_EQ(platform::homeFolder(), home);
+        EXPECT_EQ(modeOf(home), 0700u);
+
+        OpenOptions options;
+        options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("pw-Test-1")); };
+        AppServer::start(ConnectionSettings::embeddedDefault(), options);
+        AppServer::database().execute(QStringLiteral("insert into t_org (orgid, orgname) values (?, ?)"), {7, QStringLiteral("分行")});
+        const QString file = AppServer::database().settings().database;
+        for (const QString &path : QStringList{file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+            ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+            EXPECT_EQ(modeOf(path), 0600u) << path.toStdString();
+        }
+        AppServer::shutdown();
+
+        // Left by an earlier version: tightened at the start, and what is written afterwards is private.
+        QDir(home).mkpath(QStringLiteral("Files/2012"));
+        ::chmod(QFile::encodeName(home + QStringLiteral("/Files")).constData(), 0755);
+        for (const QString &name : {QStringLiteral("Morvex.ini"), QStringLiteral("Files/2012/报告.docx")}) {
+            QFile f(home + u'/' + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            EXPECT_EQ(modeOf(f.fileName()), 0644u);
+        }
+        platform::KeepHomeFolderPrivate();
+        EXPECT_EQ(modeOf(home + QStringLiteral("/Files")), 0700u);
+        EXPECT_EQ(modeOf(home + QStringLiteral("/Morvex.ini")), 0600u);
+        EXPECT_EQ(modeOf(home + QStringLiteral("/Files/2012/报告.docx")), 0600u);
+        QFile later(home + QStringLiteral("/Corps.cds"));
+        ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+        EXPECT_EQ(modeOf(later.fileName()), 0600u);
+    }
+    ::umask(umaskBefore);
+    if (previous.isEmpty())
+        qunsetenv("MORVEX_HOME");
+    else
+        qputenv("MORVEX_HOME", previous);
 }

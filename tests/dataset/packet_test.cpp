@@ -219,9 +219,13 @@ TEST(DataSetFile, AFailedSaveKeepsTheOldFile)
     DataSet large({{QStringLiteral("CorpName"), FieldType::String}});
     for (int i = 0; i < 2000; ++i)
         large.appendRow({QStringLiteral("公司%1").arg(i)});
-    {
+    try {
         WriteLimit fullDisk(4096);
-        EXPECT_THROW(large.saveToFile(path), FileError);
+        large.saveToFile(path);
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const FileError &e) {
+        // The reason in words, not the system's "Unknown error".
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("无法保存文件：") + path + QStringLiteral("（磁盘空间不足）"));
     }
     EXPECT_TRUE(DataSet::loadFromFile(path) == small);
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("Corps.cds")});

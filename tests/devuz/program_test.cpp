@@ -4,9 +4,14 @@
 #include "devuz/automation.h"
 #include "devuz/devuz_settings.h"
 
+#include "test_database.h"
 #include "test_home.h"
 
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "platform/instance_lock.h"
+#include "statements/data_backup.h"
+#include "statements/statement_tables.h"
 #include "platform/ini_file.h"
 
 #include <QCoreApplication>
@@ -16,11 +21,13 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +288,76 @@ TEST(DevUzProgram, ASecondStartEndsSilently)
         EXPECT_TRUE(run.output.isEmpty()) << run.output.toHex().toStdString();
         // Ended before it wrote anything.
         EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/dbus-1/services/org.morvex.DevUz.service")));
+    }
+    if (previous.isEmpty())
+        qunsetenv("MORVEX_LOCK_DIR");
+    else
+        qputenv("MORVEX_LOCK_DIR", previous);
+}
+
+// A restore while DevUz has the database open would move the file DevUz goes on writing into: it
+// is refused, naming DevUz, and changes nothing; once DevUz is gone it runs. A DevUz that starts
+// while a restore runs does not get the folder.
+TEST(DevUzProgram, ARestoreIsRefusedWhileDevUzHasTheDatabaseOpen)
+{
+    QTemporaryDir locks;
+    const QByteArray previous = qgetenv("MORVEX_LOCK_DIR");
+    qputenv("MORVEX_LOCK_DIR", locks.path().toUtf8());
+    {
+        TestDatabase database(appserver::Engine::SQLite);
+        database.start();
+        const QString folder = statements::DataFolder();
+        const auto figure = [] {
+            return appserver::AppServer::database()
+                .query(QStringLiteral("select fd_year from db_zich where fd_comcode = '000777' and fd_code = '111001'"))
+                .asFloat(0, 0);
+        };
+        const auto setup = [&] {
+            QFile f(folder + QStringLiteral("/setup.scf"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        SetStatementCells(QStringLiteral("db_zich"), QStringLiteral("000777"), QStringLiteral("2012"), {{"111001", 1.5}});
+        platform::IniFile(folder + QStringLiteral("/setup.scf")).writeString(QStringLiteral("office"), QStringLiteral("soft"), QStringLiteral("word"));
+        QTemporaryDir out;
+        const QString archive = out.filePath(QStringLiteral("home.qvk"));
+        statements::BackupDataFolder(folder, archive, QStringLiteral("pw"));
+        SetStatementCells(QStringLiteral("db_zich"), QStringLiteral("000777"), QStringLiteral("2012"), {{"111001", 99}});
+        platform::IniFile(folder + QStringLiteral("/setup.scf")).writeString(QStringLiteral("office"), QStringLiteral("soft"), QStringLiteral("wps"));
+        const QByteArray setupBefore = setup();
+
+        QProcess devuz;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), out.path());
+        devuz.setProcessEnvironment(env);
+        devuz.start(devUzProgram(), {QStringLiteral("100001")});
+        ASSERT_TRUE(devuz.waitForStarted(10000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!statements::DataFolderLock::isHeld(folder, statements::DataFolderLock::Kind::Use) && waited.elapsed() < 30000)
+            QThread::msleep(50);
+        ASSERT_TRUE(statements::DataFolderLock::isHeld(folder, statements::DataFolderLock::Kind::Use));
+
+        try {
+            statements::RestoreDataFolder(folder, archive, QStringLiteral("pw"));
+            ADD_FAILURE() << "restored beside DevUz";
+        } catch (const statements::StatementError &e) {
+            EXPECT_EQ(e.message(), statements::backup_text::CloseDevUz);
+        }
+        EXPECT_DOUBLE_EQ(figure(), 99);
+        EXPECT_EQ(setup(), setupBefore);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+        devuz.kill();
+        devuz.waitForFinished();
+        const statements::RestoreResult restored = statements::RestoreDataFolder(folder, archive, QStringLiteral("pw"));
+        EXPECT_TRUE(restored.restored) << restored.problem.toStdString();
+        EXPECT_DOUBLE_EQ(figure(), 1.5);
+
+        // A restore (or backup) at work: DevUz waits, then does not get the folder.
+        const statements::DataFolderLock restoring(folder);
+        ASSERT_TRUE(restoring.held());
+        EXPECT_EQ(statements::TakeDataFolderUse(folder, std::chrono::milliseconds(300)), nullptr);
     }
     if (previous.isEmpty())
         qunsetenv("MORVEX_LOCK_DIR");

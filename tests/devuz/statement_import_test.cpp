@@ -4,12 +4,15 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "statements/statement_entry.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace devuz;
 
@@ -52,6 +55,12 @@ TEST(StatementImportRules, TablesUnitsNamesAndAmounts)
                            QStringLiteral("投资现金流入小计"), QStringLiteral("经营现金流出小计"),
                            QStringLiteral("补充资料：经营活动产生的现金流量净额")}));
     EXPECT_EQ(ImportedRowNames(grid, 1).first(), QStringLiteral("现金流入小计"));
+
+    // Figures per share and ratios are not amounts: the unit does not scale them.
+    for (const char *name : {"基本每股收益", "五、每股收益（元/股）", "资产负债率", "流动比率（倍）", "毛利率(%)", "持股比例"})
+        EXPECT_TRUE(IsUnscaledItemName(QString::fromUtf8(name))) << name;
+    for (const char *name : {"汇率变动对现金的影响", "利息支出", "一、营业收入", "税率调整影响额"})
+        EXPECT_FALSE(IsUnscaledItemName(QString::fromUtf8(name))) << name;
 }
 
 TEST(StatementImportRules, MatchingPassTakesTheFirstRowAndTheLastItemWins)
@@ -158,6 +167,37 @@ protected:
     {
         return int(db().query(Sql, Params).asInteger(0, 0));
     }
+    // Items of the year with more than one row: by code, and by name among the rows without one.
+    static int doubledItems(const QString &Year)
+    {
+        return count(QStringLiteral("select count(*) from (select fd_code from db_lir where fd_comcode = '100001' and "
+                                    "fd_date = ? and coalesce(fd_code, '') <> '' group by fd_code having count(*) > 1) d"),
+                     {Year})
+               + count(QStringLiteral("select count(*) from (select fd_name from db_lir where fd_comcode = '100001' and "
+                                      "fd_date = ? and coalesce(fd_code, '') = '' group by fd_name having count(*) > 1) d"),
+                       {Year});
+    }
+    // 写数据 of the income statement's 年终 for the year: every item of the new template.
+    static statements::EntryRequest entry(const QString &Year)
+    {
+        using namespace statements;
+        EntryRequest r;
+        r.companyCode = QStringLiteral("100001");
+        r.year = Year;
+        r.statementCaption = QStringLiteral("利润表");
+        r.periods = entryPeriodChoices(PeriodKind::YearEnd, {19});
+        r.unit = MoneyUnit::WanYuan;
+        for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, StatementFormat::New).items)
+            r.rows << EntryRow{i.code, i.name, {isSectionHeading(i.code) ? QString() : QStringLiteral("8")}, {}};
+        return r;
+    }
+    // Another program's connection to the same database.
+    std::unique_ptr<appserver::Database> otherProgram() const
+    {
+        appserver::OpenOptions existing;
+        existing.createIfMissing = false;
+        return appserver::Database::open(m_db->settings(), existing);
+    }
 
     std::unique_ptr<TestDatabase> m_db;
 };
@@ -216,7 +256,9 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
                     {QStringLiteral("营业税金及附加"), QStringLiteral("其他项目")}),
               1);
     const int rows2009 = count(QStringLiteral("select count(*) from db_lir where fd_date = '2009'"));
-    EXPECT_EQ(rows2009, 12 + 12);
+    // 其中：利息支出 left empty keeps the one row the import gave it (利息支出, 450000): no empty twin.
+    EXPECT_EQ(rows2009, 12 + 11);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2009' and fd_code = '450000'")), 1);
 
     // 2010 with the same sheet, answered Yes: the pairs replayed, no window.
     const TImportResult second = run(incomeJob(QStringLiteral("2010")), true, &asked);
@@ -363,6 +405,103 @@ TEST_P(StatementImportTest, AnItemNamedTwiceInTheSheetTakesOneRow)
     ASSERT_EQ(coded.rowCount(), 1);
     EXPECT_DOUBLE_EQ(coded.asFloat(0, 0), 90);
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_name = '管理费用'")), 2);
+}
+
+// Another program writes the year while the user reads the question about the items: the import
+// that asked stops and says so, and the other program's rows stay one per item.
+TEST_P(StatementImportTest, AYearWrittenWhileTheQuestionIsOpenStopsTheImport)
+{
+    run(incomeJob(QStringLiteral("2009")));
+    db().execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName) values (?, ?, ?, ?)"),
+                 {QStringLiteral("100001"), QStringLiteral("营业税金及附加"), QStringLiteral("其他项目"),
+                  QStringLiteral("db_lir")});
+    std::unique_ptr<appserver::Database> other = otherProgram();
+    const struct {
+        const char *year;
+        const char *writer;
+        std::function<void(const QString &Year)> write;
+    } cases[] = {
+        {"2010", "DevUz", [&](const QString &Year) { RunImport(*other, incomeJob(Year), [](const QString &) { return true; }); }},
+        {"2011", "写数据", [&](const QString &Year) { statements::WriteStatementEntry(entry(Year), *other); }},
+    };
+    for (const auto &c : cases) {
+        const QString year = QString::fromLatin1(c.year);
+        int written = -1;
+        QString told;
+        try {
+            RunImport(incomeJob(year), [&](const QString &) {
+                c.write(year);
+                written = count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year});
+                return true;
+            });
+        } catch (const ImportRefused &e) {
+            told = e.text();
+        }
+        EXPECT_EQ(told, QStringLiteral("在本次导入期间，另一程序更改了华信机械有限公司") + year
+                            + QStringLiteral("年的利润表，本次导入没有写入任何数据。请查看后重新导入。"))
+            << c.writer;
+        EXPECT_GT(written, 0) << c.writer;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year}), written) << c.writer;
+        EXPECT_EQ(doubledItems(year), 0) << c.writer;
+    }
+}
+
+// Two first imports of a year, or an import and 写数据, on two connections at once: the later one
+// waits for the table and then either stops (an import that found the year written) or writes over
+// the same rows (写数据, by item). One row per item in every order.
+TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
+{
+    enum class Writer { DevUz, Entry };
+    const struct {
+        const char *year;
+        Writer first;
+        Writer second;
+    } cases[] = {
+        {"2009", Writer::DevUz, Writer::DevUz},
+        {"2010", Writer::Entry, Writer::DevUz},
+        {"2011", Writer::DevUz, Writer::Entry},
+    };
+    const appserver::ConnectionSettings settings = m_db->settings();
+    for (const auto &c : cases) {
+        const QString year = QString::fromLatin1(c.year);
+        const statements::EntryRequest typed = entry(year);
+        const auto write = [&](appserver::Database &Db, Writer Who) {
+            if (Who == Writer::DevUz)
+                RunImport(Db, incomeJob(year), [](const QString &) { return true; });
+            else
+                statements::WriteStatementEntry(typed, Db);
+        };
+        QString secondTold;
+        std::jthread second;
+        {
+            // The first writer holds the table while the second one starts, decides and waits.
+            appserver::Transaction held(db());
+            db().lockTables({QStringLiteral("db_lir")});
+            second = std::jthread([&] {
+                try {
+                    appserver::OpenOptions existing;
+                    existing.createIfMissing = false;
+                    std::unique_ptr<appserver::Database> own = appserver::Database::open(settings, existing);
+                    write(*own, c.second);
+                    secondTold = QStringLiteral("written");
+                } catch (const ImportRefused &e) {
+                    secondTold = e.text();
+                } catch (const std::exception &e) {
+                    secondTold = QString::fromUtf8(e.what());
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            write(db(), c.first);
+            held.commit();
+        }
+        second.join();
+        if (c.second == Writer::DevUz)
+            EXPECT_TRUE(secondTold.startsWith(QStringLiteral("在本次导入期间，另一程序更改了"))) << year.toStdString() << ": "
+                                                                                          << secondTold.toStdString();
+        else
+            EXPECT_EQ(secondTold, QStringLiteral("written")) << year.toStdString();
+        EXPECT_EQ(doubledItems(year), 0) << year.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

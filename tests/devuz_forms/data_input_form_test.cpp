@@ -1,10 +1,13 @@
 #include "devuz/forms/data_input_form.h"
+#include "devuz/forms/input_more_form.h"
 
 #include "devuz_forms_fixture.h"
 #include "widget_driver.h"
+#include "write_limit.h"
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "office/xlsx_workbook.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,9 +15,11 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 
 using platform::MessageRecorder;
 using platform::MsgButton;
@@ -76,6 +81,18 @@ TEST_P(DataInputFormTest, StartsForTheHandedOverCompanyAndDropsItsScratchTableOn
     auto *format = control<QComboBox>(*form, "ComboBox5");
     format->setCurrentIndex(0);
     Q_EMIT format->activated(0);
+    EXPECT_EQ(platform::IniFile(platform::setupFilePath()).readString(QStringLiteral("office"), QStringLiteral("type")),
+              QStringLiteral("新表格式"));
+    // A choice that cannot be remembered (a full disk) is said, not lost without a word.
+    format->setCurrentIndex(1);
+    {
+        WriteLimit fullDisk(8);
+        Q_EMIT format->activated(1);
+    }
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
+    EXPECT_EQ(messages.last().text, QStringLiteral("无法保存文件：") + platform::setupFilePath()
+                                        + QStringLiteral("（磁盘空间不足），下次启动时不会记住所选的格式“旧表格式”，请在导入前核对格式。"));
     EXPECT_EQ(platform::IniFile(platform::setupFilePath()).readString(QStringLiteral("office"), QStringLiteral("type")),
               QStringLiteral("新表格式"));
 
@@ -173,21 +190,61 @@ TEST_P(DataInputFormTest, OpensCopiesHidesDeletesAndSplitsABalanceSheet)
     EXPECT_TRUE(messages.isEmpty() || messages.last().text.startsWith(u"确定"));
 }
 
-TEST_P(DataInputFormTest, RefusesADamagedWorkbookAndAsksForASheet)
+// A file that is no readable workbook is refused with its reason, and nothing of the workbook open
+// before stays to be copied or imported as if it were the new one.
+TEST_P(DataInputFormTest, RefusesABadWorkbookWithItsReasonAndDropsTheEarlierOne)
 {
     handOver();
+    const QString empty = platform::homePath(QStringLiteral("empty.xlsx"));
+    const QString text = platform::homePath(QStringLiteral("text.xls"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("项目,2012\n货币资金,100\n");
+    }
+    const struct {
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {workbook(QStringLiteral("truncated.xlsx")), "文件已损坏"},
+        {workbook(QStringLiteral("encrypted.xlsx")), "文件有密码保护"},
+        {empty, "不是Excel表格文件"},
+        {text, "不是Excel表格文件"},
+    };
     MessageRecorder messages;
-    auto form = openWindow(workbook(QStringLiteral("truncated.xlsx")));
-    control<QPushButton>(*form, "BitBtn1")->click();
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, QStringLiteral("打开文件错误!"));
-    EXPECT_EQ(control<QComboBox>(*form, "ComboBox1")->count(), 0);
-    EXPECT_FALSE(control<QPushButton>(*form, "BitBtn5")->isEnabled());
+    QString chosen;
+    auto form = openWindow();
+    form->setFileChooser([&](QWidget *) { return chosen; });
+    auto *sheets = control<QComboBox>(*form, "ComboBox1");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        // A good balance sheet open and copied first.
+        chosen = workbook(QStringLiteral("devuz/balance_100001.xlsx"));
+        control<QPushButton>(*form, "BitBtn1")->click();
+        control<QPushButton>(*form, "BitBtn5")->click();
+        ASSERT_EQ(form->gridRows().size(), 5);
+        messages.clear();
+
+        chosen = c.path;
+        control<QPushButton>(*form, "BitBtn1")->click();
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().text, QStringLiteral("打开文件错误!\n") + c.path + QStringLiteral("：") + QString::fromUtf8(c.reason));
+        EXPECT_EQ(sheets->count(), 0);
+        EXPECT_FALSE(control<QPushButton>(*form, "BitBtn5")->isEnabled());
+        EXPECT_TRUE(form->gridRows().isEmpty());
+        EXPECT_FALSE(control<QPushButton>(*form, "BitBtn2")->isEnabled());
+        // 打开 has no sheet to copy, 导入 nothing to write.
+        control<QPushButton>(*form, "BitBtn5")->click();
+        EXPECT_TRUE(form->gridRows().isEmpty());
+        control<QComboBox>(*form, "ComboBox3")->setCurrentIndex(0);
+        control<QPushButton>(*form, "BitBtn2")->click();
+        EXPECT_EQ(appserver::AppServer::database().query(QStringLiteral("select count(*) from db_zich")).asInteger(0, 0), 0);
+    }
 
     // The .xls twin of the case sheet opens; a copy with no sheet chosen asks for one.
-    form->setFileChooser([](QWidget *) { return workbook(QStringLiteral("devuz/sheet.xls")); });
+    chosen = workbook(QStringLiteral("devuz/sheet.xls"));
     control<QPushButton>(*form, "BitBtn1")->click();
-    auto *sheets = control<QComboBox>(*form, "ComboBox1");
     EXPECT_EQ(sheets->count(), 3);
     sheets->setCurrentIndex(1);
     control<QPushButton>(*form, "BitBtn5")->click();
@@ -198,6 +255,74 @@ TEST_P(DataInputFormTest, RefusesADamagedWorkbookAndAsksForASheet)
     control<QPushButton>(*form, "BitBtn5")->click();
     EXPECT_EQ(messages.last().text, QStringLiteral("请告诉文件页"));
     EXPECT_TRUE(form->gridRows().isEmpty());
+}
+
+// A sheet of thousands of rows is copied whole, a buffer at a time, and the copy can be stopped:
+// then the grid is empty rather than a part of the sheet.
+TEST_P(DataInputFormTest, ALongSheetIsCopiedWholeAndCanBeStopped)
+{
+    handOver();
+    const QString path = platform::homePath(QStringLiteral("long.xlsx"));
+    office::XlsxWorkbook book;
+    office::XlsxSheet &sheet = book.addSheet(QStringLiteral("明细"));
+    for (int r = 1; r <= 3001; ++r) {
+        sheet.setText(r, 1, QStringLiteral("项目%1").arg(r));
+        sheet.setNumber(r, 2, r + 0.5);
+    }
+    book.save(path);
+    MessageRecorder messages;
+    auto form = openWindow(path);
+    control<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    ASSERT_EQ(form->gridRows().size(), 3001);
+    EXPECT_EQ(form->gridRows().last().mid(0, 2), (QStringList{QStringLiteral("项目3001"), QStringLiteral("3001.5")}));
+
+    // 取消 in the copy's progress window, pressed as soon as it takes events.
+    QTimer::singleShot(0, form.get(), [&] {
+        if (auto *progress = form->findChild<QProgressDialog *>(QStringLiteral("CopyProgress")))
+            progress->cancel();
+    });
+    control<QPushButton>(*form, "BitBtn5")->click();
+    EXPECT_TRUE(form->gridRows().isEmpty());
+    EXPECT_EQ(appserver::AppServer::database().query(QStringLiteral("select count(*) from ") + form->scratchTableName()).asInteger(0, 0),
+              0);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// Per-share figures are 元 a share whatever the unit of the amounts: 每股收益 0.32 stays 0.32.
+TEST_P(DataInputFormTest, PerShareFiguresAreNotScaledByTheUnit)
+{
+    handOver();
+    const QString path = platform::homePath(QStringLiteral("income.xlsx"));
+    office::XlsxWorkbook book;
+    office::XlsxSheet &sheet = book.addSheet(QStringLiteral("利润表"));
+    const QList<QPair<QString, double>> rows{{QStringLiteral("一、营业收入"), 12345678},
+                                             {QStringLiteral("(一)基本每股收益"), 0.32},
+                                             {QStringLiteral("(二)稀释每股收益"), 0.3}};
+    for (int r = 0; r < rows.size(); ++r) {
+        sheet.setText(r + 1, 1, rows[r].first);
+        sheet.setNumber(r + 1, 2, rows[r].second);
+    }
+    book.save(path);
+    MessageRecorder messages;
+    auto form = openWindow(path);
+    control<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    control<QComboBox>(*form, "ComboBox3")->setCurrentIndex(1);
+    control<QComboBox>(*form, "ComboBox4")->setCurrentIndex(0); // 元
+    control<QComboBox>(*form, "ComboBox5")->setCurrentIndex(0);
+    control<QSpinBox>(*form, "SpinEdit1")->setValue(2012);
+    ModalDriver<TInputMoreForm> matching([](TInputMoreForm &Window) { control<QPushButton>(Window, "BitBtn3")->click(); });
+    control<QPushButton>(*form, "BitBtn2")->click();
+    EXPECT_TRUE(matching.ran());
+    const auto stored = [](const QString &Name) {
+        return appserver::AppServer::database()
+            .query(QStringLiteral("select fd_year from db_lir where fd_date = '2012' and fd_name = ?"), {Name})
+            .asFloat(0, 0);
+    };
+    EXPECT_DOUBLE_EQ(stored(rows[0].first), 1234.5678);
+    EXPECT_DOUBLE_EQ(stored(rows[1].first), 0.32);
+    EXPECT_DOUBLE_EQ(stored(rows[2].first), 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataInputFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -136,6 +136,21 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
     EXPECT_FALSE(undo.isVisible());
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 0);
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from CorpTable where CorpID = ? and idate = '2011'"), {kCorpId}), 1);
+
+    // The title bar's close button: the import is undone when the user says so, else the window stays.
+    ASSERT_EQ(devuz::RunImport(job, {}).kind, devuz::TImportResult::Kind::Matching);
+    TInputMoreForm closing(result.target, items, result.UnmatchedRowNames);
+    closing.show();
+    messages.clear();
+    messages.queueAnswer(MsgButton::No);
+    closing.close();
+    EXPECT_EQ(messages.last().text, QStringLiteral("项目还没有匹配。关闭窗口将撤消本次导入的2011年数据，是否撤消？"));
+    EXPECT_TRUE(closing.isVisible());
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 4);
+    messages.queueAnswer(MsgButton::Yes);
+    closing.close();
+    EXPECT_FALSE(closing.isVisible());
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MatchingWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

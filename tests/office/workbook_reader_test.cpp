@@ -229,6 +229,13 @@ TEST(WorkbookReader, LimitsBoundWhatIsRead)
     WorkbookLimits part;
     part.maxPartBytes = 200;
     EXPECT_EQ(RefusalOf(Fixture(QStringLiteral("cells.xlsx")), part), WorkbookRefusal::TooLarge);
+
+    // A read asked to stop (a window's 取消) ends without a workbook.
+    const std::atomic<bool> cancelled = true;
+    WorkbookLimits stopped;
+    stopped.cancel = &cancelled;
+    for (const QString &name : {QStringLiteral("cells.xlsx"), QStringLiteral("cells.xls")})
+        EXPECT_EQ(RefusalOf(Fixture(name), stopped), WorkbookRefusal::Cancelled) << name.toStdString();
 }
 
 // What LibreOffice does not write: inline strings, rich text with phonetic runs, escapes, cells

@@ -93,6 +93,7 @@ TEST_F(IniFileTest, AFailedWriteKeepsTheOldFile)
         WriteLimit fullDisk(16);
         EXPECT_FALSE(ini.writeString(QStringLiteral("Server Link"), QStringLiteral("LinkString"), QString(200, u'x')));
     }
+    EXPECT_EQ(ini.errorString(), QStringLiteral("磁盘空间不足"));
     EXPECT_EQ(readRaw(), old);
     EXPECT_TRUE(ini.writeString(QStringLiteral("Server Link"), QStringLiteral("LinkString"), QStringLiteral("def")));
 }

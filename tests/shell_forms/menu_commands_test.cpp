@@ -5,6 +5,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "analysis/statement_snapshot.h"
+#include "write_limit.h"
 
 #include <QDialog>
 #include <QFile>
@@ -82,7 +83,23 @@ TEST_P(MenuCommandsTest, ImportHandsTheCreatorsCompanyToDevUz)
     EXPECT_TRUE(m_started.isEmpty());
     EXPECT_EQ(logRows(), 0);
 
+    // setup.scf cannot be written (a full disk): DevUz would open the company handed over before.
     m_present.insert(QStringLiteral("DevUz"), QStringLiteral("/opt/morvex/DevUz"));
+    platform::IniFile(SetupFilePath).writeString(QStringLiteral("devuz"), QStringLiteral("devuz"), QStringLiteral("999"));
+    {
+        WriteLimit fullDisk(8);
+        recorder.clear();
+        button->click();
+    }
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().caption, QStringLiteral("导入数据"));
+    EXPECT_EQ(recorder.last().icon, MsgIcon::Error);
+    EXPECT_EQ(recorder.last().text, QStringLiteral("无法保存文件：") + SetupFilePath
+                                        + QStringLiteral("（磁盘空间不足），无法把公司交给数据导入程序，数据导入程序没有启动。"));
+    EXPECT_TRUE(m_started.isEmpty());
+    EXPECT_EQ(devuzId(), QStringLiteral("999"));
+    EXPECT_EQ(logRows(), 0);
+
     recorder.clear();
     button->click();
     EXPECT_TRUE(recorder.isEmpty());

@@ -7,6 +7,7 @@
 #include "folder_files.h"
 #include "appserver/sql_driver.h"
 #include "test_database.h"
+#include "write_limit.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,6 +24,8 @@
 
 #include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 using namespace statements;
 
@@ -191,9 +194,13 @@ protected:
 
 TEST_F(DataBackupTest, BackupStoresEveryFileEncryptedWithItsPath)
 {
+    const mode_t umaskBefore = ::umask(022);
     const BackupResult result = BackupDataFolder(m_data, m_archive, kPassword);
+    ::umask(umaskBefore);
     EXPECT_EQ(result.filesStored, 7);
     EXPECT_FALSE(result.databaseStored);
+    // The whole folder, for its owner only wherever it is kept.
+    EXPECT_EQ(QFileInfo(m_archive).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     QStringList names;
     for (const EntryInfo &e : Entries(m_archive)) {
@@ -319,11 +326,46 @@ TEST_F(DataBackupTest, UnreadableArchiveIsAnErrorAndChangesNothing)
     const QString truncated = m_dir.filePath(QStringLiteral("truncated.qvk"));
     WriteFile(m_dir.path(), QStringLiteral("truncated.qvk"), bytes.left(bytes.size() / 2));
     WriteFile(m_dir.path(), QStringLiteral("garbage.qvk"), "not a zip file at all");
-    for (const QString &archive : {truncated, m_dir.filePath(QStringLiteral("garbage.qvk")),
-                                   m_dir.filePath(QStringLiteral("missing.qvk"))}) {
-        EXPECT_THROW(RestoreDataFolder(m_data, archive, kPassword), StatementError) << archive.toStdString();
+    // The reason in Chinese before libzip's own words.
+    const std::pair<QString, QString> cases[] = {
+        {truncated, QStringLiteral("不是压缩文件：")},
+        {m_dir.filePath(QStringLiteral("garbage.qvk")), QStringLiteral("不是压缩文件：")},
+        {m_dir.filePath(QStringLiteral("missing.qvk")), QStringLiteral("文件不存在：")},
+    };
+    for (const auto &[archive, reason] : cases) {
+        try {
+            RestoreDataFolder(m_data, archive, kPassword);
+            ADD_FAILURE() << "restored " << archive.toStdString();
+        } catch (const StatementError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法读取文件：") + archive + QStringLiteral("（") + reason))
+                << e.message().toStdString();
+        }
         EXPECT_EQ(ReadTree(m_data), m_original);
     }
+}
+
+// A full disk: the message gives the reason, and neither a part of the archive nor its work folder
+// is left behind.
+TEST_F(DataBackupTest, BackupOnAFullDiskSaysWhyAndLeavesNothing)
+{
+    // Bytes that do not compress, so that the archive outgrows what the disk has left.
+    QByteArray noise(65536, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char &c : noise)
+        c = char((state = state * 1103515245u + 12345u) >> 24);
+    WriteFile(m_data, QStringLiteral("Files/scan.bin"), noise);
+    const Tree before = ReadTree(m_data);
+    try {
+        WriteLimit fullDisk(32768);
+        BackupDataFolder(m_data, m_archive, kPassword);
+        ADD_FAILURE() << "backed up on a full disk";
+    } catch (const StatementError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法保存文件：") + m_archive + QStringLiteral("（磁盘空间不足")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("data")});
+    EXPECT_EQ(ReadTree(m_data), before);
 }
 
 TEST_F(DataBackupTest, ArchiveInsideTheFolderSurvivesItsRestore)

@@ -278,7 +278,7 @@ TEST_F(BackupFormTest, UnreadableArchiveIsSaid)
     open();
     run(true, archive);
     ASSERT_EQ(m_messages.count(), 1);
-    EXPECT_EQ(m_messages.last().text, QStringLiteral("无法读取文件：") + archive);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("无法读取文件：") + archive + QStringLiteral("（不是压缩文件：Not a zip archive）"));
     EXPECT_EQ(m_messages.last().icon, MsgIcon::Error);
     EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/Morvex.ini")), QByteArray("[LUser]\n"));
 }

@@ -1,0 +1,163 @@
+// DevUz's window: the 导入 button on a grid of 5,000 rows against the import's own work
+// (RunImport on the same rows), and 打开 copying sheets of 2,500 to 20,000 rows into the grid.
+// SQLite, a database of its own in a fresh home folder; offscreen.
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "dataset/dataset.h"
+#include "devuz/forms/data_input_form.h"
+#include "devuz/forms/input_more_form.h"
+#include "devuz/statement_import.h"
+#include "office/xlsx_workbook.h"
+#include "platform/home_folder.h"
+#include "platform/ini_file.h"
+#include "platform/message_box.h"
+#include "test_home.h"
+#include "widget_driver.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using appserver::AppServer;
+
+constexpr int kCorpId = 9;
+
+// A home folder with a database of its own and the company handed over as Morvex hands it.
+struct DevUzDesk {
+    ScopedTestHome home;
+
+    DevUzDesk()
+    {
+        appserver::ConnectionSettings s;
+        s.engine = appserver::Engine::SQLite;
+        s.database = home.filePath(QStringLiteral("MorvexKVRN.sqlite"));
+        appserver::OpenOptions options;
+        options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
+        AppServer::start(s, options);
+        dataset::DataSet corps;
+        corps.addField(QStringLiteral("id"), dataset::FieldType::Integer);
+        corps.addField(QStringLiteral("corpcode"), dataset::FieldType::String);
+        corps.addField(QStringLiteral("corpname"), dataset::FieldType::String);
+        corps.appendRow({kCorpId, QStringLiteral("100001"), QStringLiteral("华信机械有限公司")});
+        corps.saveToFile(platform::homePath(QStringLiteral("Corps.cds")));
+        platform::IniFile(platform::setupFilePath()).writeString(QStringLiteral("devuz"), QStringLiteral("devuz"),
+                                                                 QString::number(kCorpId));
+    }
+    ~DevUzDesk() { AppServer::shutdown(); }
+};
+
+// An income statement of Rows rows: detail rows first, the template's items at the end, so that
+// the matching pass walks nearly the whole sheet for every item.
+QString incomeWorkbook(const QString &Path, int Rows)
+{
+    const dataset::DataSet items = AppServer::database().query(QStringLiteral("select itemname from db_lir_list1 order by id"));
+    office::XlsxWorkbook book;
+    office::XlsxSheet &sheet = book.addSheet(QStringLiteral("利润表"));
+    const int details = Rows - items.rowCount();
+    for (int r = 1; r <= Rows; ++r) {
+        sheet.setText(r, 1, r <= details ? QStringLiteral("明细行%1").arg(r) : items.asString(r - details - 1, 0));
+        sheet.setNumber(r, 2, r * 1000.25);
+        sheet.setNumber(r, 3, r * 2000.5);
+    }
+    book.save(Path);
+    return Path;
+}
+
+void clearYear()
+{
+    AppServer::database().execute(QStringLiteral("delete from db_lir where fd_date = '2012'"));
+}
+
+// The sheet copied into the grid (打开) and the import set up: 利润表, 2012, 元, 年终.
+void prepareImport(TDataInputForm &Form)
+{
+    Form.findChild<QPushButton *>(QStringLiteral("BitBtn5"))->click();
+    Form.findChild<QComboBox *>(QStringLiteral("ComboBox3"))->setCurrentIndex(1);
+    Form.findChild<QComboBox *>(QStringLiteral("ComboBox5"))->setCurrentIndex(0);
+    Form.findChild<QSpinBox *>(QStringLiteral("SpinEdit1"))->setValue(2012);
+}
+
+// The window with the workbook chosen and the import prepared.
+std::unique_ptr<TDataInputForm> importWindow(const QString &Workbook)
+{
+    auto form = std::make_unique<TDataInputForm>();
+    form->setFileChooser([Workbook](QWidget *) { return Workbook; });
+    form->show();
+    form->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    prepareImport(*form);
+    return form;
+}
+
+void BM_DevUzImportButton(benchmark::State &state)
+{
+    DevUzDesk desk;
+    const auto form = importWindow(incomeWorkbook(desk.home.filePath(QStringLiteral("income.xlsx")), int(state.range(0))));
+    platform::MessageRecorder messages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearYear();
+        // After the matching window the grid is emptied: the sheet again.
+        if (form->gridRows().isEmpty())
+            prepareImport(*form);
+        // Items no row took open the matching window: its 导入 with no pairs.
+        ModalDriver<TInputMoreForm> matching(
+            [](TInputMoreForm &Window) { Window.findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click(); });
+        state.ResumeTiming();
+        form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    }
+    state.counters["rows"] = double(form->gridRows().size());
+}
+
+void BM_DevUzImportOwnWork(benchmark::State &state)
+{
+    DevUzDesk desk;
+    const auto form = importWindow(incomeWorkbook(desk.home.filePath(QStringLiteral("income.xlsx")), int(state.range(0))));
+    devuz::TImportJob job;
+    job.CorpId = QString::number(kCorpId);
+    job.CorpCode = QStringLiteral("100001");
+    job.CorpName = form->companyName();
+    job.Year = QStringLiteral("2012");
+    job.Type = 1;
+    job.Format = 0;
+    job.Periods[18] = true;
+    job.Grid = form->gridRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearYear();
+        state.ResumeTiming();
+        const devuz::TImportResult result = devuz::RunImport(job, {});
+        if (result.kind == devuz::TImportResult::Kind::Matching) {
+            QList<QPair<QString, QString>> pairs;
+            for (const QString &item : result.UnmatchedItems)
+                pairs.append({item, QString()});
+            devuz::ApplyManualMatches(result.target, pairs);
+        }
+    }
+    state.counters["rows"] = double(job.Grid.size());
+}
+
+// 打开: the chosen sheet into the scratch table and the grid.
+void BM_DevUzSheetToGrid(benchmark::State &state)
+{
+    DevUzDesk desk;
+    const QString workbook = incomeWorkbook(desk.home.filePath(QStringLiteral("income.xlsx")), int(state.range(0)));
+    TDataInputForm form;
+    form.setFileChooser([workbook](QWidget *) { return workbook; });
+    form.show();
+    form.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    for (auto _ : state)
+        form.findChild<QPushButton *>(QStringLiteral("BitBtn5"))->click();
+    state.counters["rows"] = double(form.gridRows().size());
+}
+
+} // namespace
+
+BENCHMARK(BM_DevUzImportButton)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DevUzImportOwnWork)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DevUzSheetToGrid)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -365,7 +365,11 @@ TEST_P(BudgetAnalysisFormTest, WordReportHasTheTextThreeChartsAndFourTables)
         pictures += p.hasDrawing() ? 1 : 0;
     EXPECT_EQ(pictures, 3);
     EXPECT_EQ(doc.tables().size(), 4);
-    EXPECT_NE(doc.find(QStringLiteral("2012年04月表(元)")), nullptr) << "the oldest period names the tables";
+    // Each table is captioned with what it compares and the periods its rows hold.
+    for (const char *caption : {"营业收入2012年04月至2012年05月预算执行情况表(元)", "营业收入2012年04月至2012年05月与上年同期对比表(元)",
+                                "营业收入2012年04月至2012年05月累计与上年同期对比表(元)",
+                                "营业收入2012年04月至2012年05月累计预算执行情况表(元)"})
+        EXPECT_NE(doc.find(QString::fromUtf8(caption)), nullptr) << caption;
 
     // Nothing ticked: the title alone.
     for (const char *box : {"CheckBox1", "CheckBox2", "CheckBox3"})

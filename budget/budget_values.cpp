@@ -399,6 +399,31 @@ std::vector<int> PickLargest(const std::vector<double> &Values, int N, bool ByAb
     return out;
 }
 
+namespace {
+
+bool hasBudgetRows(const QStringList &Tables, const QString &Company, const QString &Year)
+{
+    for (const QString &table : Tables)
+        if (Tdm::OpenSQL(QStringLiteral("select count(*) from %1 where fd_comcode = ? and fd_date = ?").arg(table),
+                         {Company, Year})
+                .asInteger(0, 0)
+            > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool HasBalanceSheetBudget(const QString &Company, const QString &Year)
+{
+    return hasBudgetRows({QStringLiteral("db_zichy")}, Company, Year);
+}
+
+bool HasMainStatementBudget(const QString &Company, const QString &Year)
+{
+    return hasBudgetRows({QStringLiteral("db_zichy"), QStringLiteral("db_liry"), QStringLiteral("db_xianjy")}, Company, Year);
+}
+
 void CacheBudgetSnapshots(const QStringList &CompanyCodes, bool Cumulative)
 {
     if (!CacheGroupBudgets(CompanyCodes, Cumulative))

@@ -268,9 +268,9 @@ void completeMasterTree(Database &db)
     const auto place = [&](qint64 Position) {
         return moved.contains(Position) ? moved.value(Position) : Position + std::max<qint64>(0, newSize - oldSize);
     };
-    // Highest first, so that no row is moved twice.
+    // Through negative values, so that no row is moved twice.
     const dataset::DataSet positions = db.query(
-        QStringLiteral("select distinct SelfID from ReportTemplate where TemplateName <> ? order by SelfID desc"), {system});
+        QStringLiteral("select distinct SelfID from ReportTemplate where TemplateName <> ?"), {system});
     for (int r = 0; r < positions.rowCount(); ++r) {
         const qint64 at = positions.asInteger(r, 0);
         if (at > 0 && place(at) != at)

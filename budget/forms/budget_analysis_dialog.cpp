@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
-#include <QResizeEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -124,6 +123,7 @@ BudgetAnalysisDialog::BudgetAnalysisDialog(const QStringList &Years, QWidget *pa
     Panel1->setAlignment(Qt::AlignCenter);
     // A chart is fitted into the tab; it never widens the form.
     Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    Panel1->installEventFilter(this);
     StringGrid1 = named<QTableWidget>("StringGrid1");
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CheckBox1 = named<QCheckBox>("CheckBox1");
@@ -225,6 +225,9 @@ bool BudgetAnalysisDialog::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == GroupBox3 && Event->type() == QEvent::MouseMove)
         cj_cbbox->setFocus();
+    // The chart is fitted again whenever its place changes size (its tab shown the first time).
+    if (Watched == Panel1 && Event->type() == QEvent::Resize)
+        fitChart();
     return QDialog::eventFilter(Watched, Event);
 }
 
@@ -252,12 +255,6 @@ void BudgetAnalysisDialog::updatePaging()
 void BudgetAnalysisDialog::tabChanged()
 {
     updatePaging();
-}
-
-void BudgetAnalysisDialog::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    fitChart();
 }
 
 void BudgetAnalysisDialog::fitChart()

@@ -54,7 +54,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:

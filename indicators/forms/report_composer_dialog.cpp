@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 void composerMessage(const QString &Text, const QString &Caption, platform::MsgIcon Icon, QWidget *Parent)
@@ -136,8 +138,15 @@ ReportComposerDialog::ReportComposerDialog(bool ReportMode, const QStringList &Y
     sources[2]->setVisible(!ReportMode);
     sources[3]->setVisible(ReportMode);
     sources[4]->setVisible(ReportMode);
-    sources[4]->move(sources[3]->pos());
-    sources[3]->move(sources[2]->pos());
+    // The kinds offered stand side by side, each as wide as its caption.
+    int x = 6;
+    for (QRadioButton *b : std::as_const(sources)) {
+        if (b->isHidden())
+            continue;
+        b->setGeometry(x, 20, b->sizeHint().width(), 22);
+        x += b->width() + 4;
+    }
+    kindsGroup->resize(std::max(kindsGroup->width(), x + 2), kindsGroup->height());
 
     tw_Source = new QTreeWidget(this);
     tw_Source->setObjectName(QStringLiteral("tw_Source"));

@@ -297,13 +297,22 @@ TEST_P(BudgetAnalysisFormTest, APreviewKeepsTheFormsLayout)
     const QRect tabs = control<QTabWidget>(form, "PageControl1")->geometry();
     choosePeriods(form, QStringLiteral("月份"), {"2012年"}, {"04月", "05月"});
     chooseSubject(form, QStringLiteral("利润表"), QStringLiteral("营业收入"));
+    // Asked for on the text tab, the chart is whole, and as large as its place allows, when its tab
+    // is first shown.
+    showTab(form, 1);
+    QApplication::processEvents();
+    const QLabel *chart = control<QLabel>(form, "Panel1");
+    ASSERT_FALSE(chart->pixmap().isNull());
+    const QSize shown = chart->pixmap().size();
+    EXPECT_LE(shown.width(), chart->width());
+    EXPECT_LE(shown.height(), chart->height());
+    EXPECT_TRUE(shown.width() == chart->width() || shown.height() == chart->height()) << shown.width() << "x" << shown.height();
     for (int tab = 0; tab < 3; ++tab) {
         showTab(form, tab);
         QApplication::processEvents();
         EXPECT_EQ(form.size(), laidOut) << tab;
         EXPECT_EQ(control<QTabWidget>(form, "PageControl1")->geometry(), tabs) << tab;
     }
-    EXPECT_FALSE(control<QLabel>(form, "Panel1")->pixmap().isNull());
     EXPECT_GT(control<QTableWidget>(form, "StringGrid1")->rowCount(), 0);
 }
 

@@ -160,6 +160,15 @@ TEST_P(ComposerFormsTest, ABudgetNodeOfEachKindWritesItsSentencesChartsAndTables
     form.show();
     ASSERT_TRUE(form.sources[4]->isVisible());
     EXPECT_EQ(form.sources[4]->text(), QStringLiteral("预算文字"));
+    // The shown kinds stand side by side inside their group, each wide enough for its caption.
+    QRect previous;
+    for (const int k : {0, 1, 3, 4}) {
+        const QRadioButton *b = form.sources[k];
+        EXPECT_TRUE(b->parentWidget()->rect().contains(b->geometry())) << k;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << k;
+        EXPECT_FALSE(b->geometry().intersects(previous)) << k;
+        previous = b->geometry();
+    }
     form.sources[4]->click();
     QStringList listed;
     for (int i = 0; i < form.tw_Source->topLevelItemCount(); ++i)

@@ -324,7 +324,7 @@ TEST_P(BudgetAnalysisFormTest, IndicatorHasTwoChartsAndNoTableAndAnObjectTabulat
     showTab(form, 1);
     chooseSubject(form, QStringLiteral("常用指标"), QStringLiteral("收入指标"));
     EXPECT_EQ(double(drawer.Requests.last().Data[0][0]), 230000000);
-    EXPECT_EQ(double(drawer.Requests.last().Data[0][1]), 230000000) << "an indicator keeps its formula for budgets";
+    EXPECT_EQ(double(drawer.Requests.last().Data[0][1]), 220000000) << "an indicator's budget reads its items' budgets";
     press(form, "BitBtn6");
     EXPECT_EQ(form.chartPage(), 1);
     EXPECT_FALSE(enabled(form, "BitBtn6"));

@@ -189,7 +189,8 @@ TEST_P(ComposerFormsTest, ABudgetNodeOfEachKindWritesItsSentencesChartsAndTables
     // 2012: 营业收入 23,000 万元 against the budget of 22,000.
     const QString revenue = QStringLiteral("2012年华信机械有限公司营业收入为23,000.00万元，完成当期预算的104.55%，较预算增加1,000.00万元");
     EXPECT_NE(doc.find(revenue), nullptr);
-    EXPECT_NE(doc.find(QStringLiteral("2012年华信机械有限公司收入指标为23,000.00万元")), nullptr);
+    // The indicator's budget is its items' budget.
+    EXPECT_NE(doc.find(QStringLiteral("2012年华信机械有限公司收入指标为23,000.00万元，完成当期预算的104.55%")), nullptr);
     EXPECT_NE(doc.find(QStringLiteral("2012年华信机械有限公司成本指标为")), nullptr);
     EXPECT_NE(doc.find(QStringLiteral("2012年华信机械有限公司毛利分析为")), nullptr);
     // Three charts of the item, two of each indicator and of the object.

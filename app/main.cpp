@@ -1,38 +1,22 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "app/program_forms.h"
 #include "appserver/seed_data.h"
 #include "comparison/benchmark_sample.h"
-#include "comparison/forms/comparison_forms_registry.h"
-#include "budget/forms/budget_forms_registry.h"
-#include "detail/forms/dupont_forms_registry.h"
 #include "exhibits/charts/chart_host.h"
-#include "factor/forms/factor_forms_registry.h"
 #include "indicators/forms/chart_view.h"
-#include "indicators/forms/indicator_forms_registry.h"
-#include "office/xlsx_workbook.h"
-#include "output/forms/output_settings_registry.h"
 #include "output/forms/report_model_form.h"
-#include "output/forms/report_model_registry.h"
-#include "output/forms/thresholds_exhibits_registry.h"
 #include "platform/chinese_language.h"
 #include "platform/instance_channel.h"
 #include "platform/home_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/memory.h"
-#include "report/forms/report_run_form.h"
 #include "shell/data_module.h"
-#include "shell/forms/account_forms_registry.h"
 #include "shell/forms/app_globals.h"
-#include "shell/forms/company_admin_form.h"
-#include "shell/forms/company_list_workbook.h"
-#include "shell/forms/company_record_form.h"
 #include "shell/forms/login_form.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/server_connection.h"
-#include "shell/forms/user_admin_form.h"
 #include "statements/forms/data_backup_form.h"
-#include "statements/forms/form_support.h"
-#include "statements/forms/statement_forms_registry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -78,45 +62,6 @@ int LoadSample(const QString &Folder)
         err << QString::fromUtf8(e.what()) << Qt::endl;
         return 1;
     }
-}
-
-// Every subsystem's forms, registered before the main window is built: its menus enable only
-// what is registered. Exports that write workbooks come from here, as the shell's forms come before
-// the workbook writer in the build order.
-void RegisterProgramForms()
-{
-    RegisterStatementForms();
-    RegisterBackupForms();
-    RegisterReportForms();
-    RegisterCompanyRecordForms();
-    RegisterCompanyAdminForms([](const TCompanyList &List, QWidget *Parent) {
-        office::XlsxWorkbook book;
-        FillCompanyListWorkbook(List, book);
-        stmtforms::saveAndOpenWorkbook(book, QStringLiteral("公司列表"), stmtforms::defaultWorkbookOutput(), Parent);
-    });
-    RegisterUserAdminForms();
-    TAccountFormServices accountServices;
-    accountServices.exportLog = [](const TLogSheet &Sheet, QWidget *Parent) {
-        office::XlsxWorkbook book;
-        book.setTitle(Sheet.Caption);
-        office::XlsxSheet &ws = book.addSheet(QStringLiteral("Sheet1"));
-        ws.setRowTexts(1, 1, Sheet.Titles);
-        for (qsizetype i = 0; i < Sheet.Rows.size(); ++i)
-            for (qsizetype c = 0; c < Sheet.Rows[i].size(); ++c)
-                ws.setEnteredText(int(i) + 2, int(c) + 1, Sheet.Rows[i][c]);
-        ws.setColumnWidth(1, int(Sheet.Titles.size()), Sheet.ColumnWidth);
-        stmtforms::saveAndOpenWorkbook(book, Sheet.Caption + QStringLiteral(".xlsx"), stmtforms::defaultWorkbookOutput(),
-                                       Parent);
-    };
-    RegisterAccountForms(accountServices);
-    RegisterOutputSettingsForms();
-    RegisterThresholdAndExhibitForms();
-    RegisterReportModelForms();
-    RegisterDuPontForms();
-    RegisterFactorForms();
-    RegisterIndicatorForms();
-    RegisterComparisonForms();
-    RegisterBudgetForms();
 }
 
 // What a second start asks for: the program's window in front, the dialog it is showing (the

@@ -2,7 +2,11 @@
 
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
+#include "appserver/seed_data.h"
 #include "appserver/sql_driver.h"
+
+#include <QFile>
+#include <QMap>
 
 #include <algorithm>
 
@@ -222,6 +226,82 @@ void mergeDuplicateStatementRows(Database &db)
     }
 }
 
+// Version 17: the master tree of the report models holds every chapter a report writes (毛利分析,
+// 期间费用分析 and 自定义费用分析 were missing), in the order of the delivered tree. The models keep
+// their choice and their order: a model row's SelfID and ParentID are positions in the master tree,
+// so each old position moves to where its item stands now, and a position past the old tree moves
+// on by as many items as the tree gained.
+void completeMasterTree(Database &db)
+{
+    const QString system = QStringLiteral("System");
+    if (db.query(QStringLiteral("select count(*) from ReportTemplate where TemplateName = ? and userid = '0' "
+                                "and itemid = 15000"),
+                 {system})
+            .asInteger(0, 0)
+        > 0)
+        return;
+    QFile file(QStringLiteral(":/appserver/seed/reporttemplate.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const SeedTable seed = parseSeedTable(QStringLiteral("ReportTemplate"), file.readAll());
+    const auto column = [&seed](const char *Name) { return seed.columns.indexOf(QLatin1String(Name)); };
+    const qsizetype name = column("TemplateName"), item = column("ItemID"), self = column("SelfID");
+    QMap<qint64, qint64> newPosition; // item id -> SelfID in the delivered tree
+    qint64 newSize = 0;
+    for (const QVariantList &row : seed.rows)
+        if (row.value(name).toString() == system) {
+            newPosition.insert(row.value(item).toLongLong(), row.value(self).toLongLong());
+            newSize = std::max(newSize, row.value(self).toLongLong());
+        }
+
+    const dataset::DataSet old = db.query(
+        QStringLiteral("select SelfID, itemid, flag from ReportTemplate where TemplateName = ? and userid = '0'"), {system});
+    QMap<qint64, qint64> moved; // old position -> new one
+    qint64 oldSize = 0;
+    bool flagged = false;
+    for (int r = 0; r < old.rowCount(); ++r) {
+        const qint64 at = old.asInteger(r, 0);
+        oldSize = std::max(oldSize, at);
+        moved.insert(at, newPosition.value(old.asInteger(r, 1), at));
+        flagged = flagged || old.asString(r, 2) == u"1";
+    }
+    const auto place = [&](qint64 Position) {
+        return moved.contains(Position) ? moved.value(Position) : Position + std::max<qint64>(0, newSize - oldSize);
+    };
+    // Through negative values, so that no row is moved twice.
+    const dataset::DataSet positions = db.query(
+        QStringLiteral("select distinct SelfID from ReportTemplate where TemplateName <> ?"), {system});
+    for (int r = 0; r < positions.rowCount(); ++r) {
+        const qint64 at = positions.asInteger(r, 0);
+        if (at > 0 && place(at) != at)
+            db.execute(QStringLiteral("update ReportTemplate set SelfID = ? where SelfID = ? and TemplateName <> ?"),
+                       {-place(at), at, system});
+    }
+    db.execute(QStringLiteral("update ReportTemplate set SelfID = -SelfID where SelfID < 0 and TemplateName <> ?"), {system});
+    const dataset::DataSet parents = db.query(
+        QStringLiteral("select distinct ParentID from ReportTemplate where TemplateName <> ? and ParentID > 0"), {system});
+    for (int r = 0; r < parents.rowCount(); ++r) {
+        const qint64 at = parents.asInteger(r, 0);
+        if (place(at) != at)
+            db.execute(QStringLiteral("update ReportTemplate set ParentID = ? where ParentID = ? and TemplateName <> ?"),
+                       {-place(at), at, system});
+    }
+    db.execute(QStringLiteral("update ReportTemplate set ParentID = -ParentID where ParentID < -1 and TemplateName <> ?"),
+               {system});
+
+    db.execute(QStringLiteral("delete from ReportTemplate where TemplateName = ? and userid = '0'"), {system});
+    SeedTable master = seed;
+    master.rows.clear();
+    const qsizetype flag = master.columns.indexOf(QLatin1String("flag"));
+    for (QVariantList row : seed.rows)
+        if (row.value(name).toString() == system) {
+            if (flag >= 0)
+                row[flag] = flagged ? QStringLiteral("1") : QStringLiteral("0");
+            master.rows << row;
+        }
+    insertSeedRows(db, {master});
+}
+
 } // namespace
 
 QList<UpgradeStep> upgradeSteps()
@@ -260,6 +340,7 @@ QList<UpgradeStep> upgradeSteps()
              addAdministratorRight(Db, QStringLiteral("指标输出-国资委分析"), QStringLiteral("N_GuoZiWeiFX"));
          }},
         {16, mergeDuplicateStatementRows, true},
+        {17, completeMasterTree},
     };
 }
 

@@ -185,11 +185,28 @@ Tbiao BudgetAnalysisGrid(const TBudgetObjectAnalysis &Analysis, int Page, const 
     return FillBudgetGrid(Analysis.Source, BudgetGridColumnLists[size_t(std::clamp(Page, 0, 3))], Context);
 }
 
-QString WriteBudgetAnalysisReport(const TBudgetObjectAnalysis &Analysis, const TBudgetReportChoice &Choice,
-                                  TOutputWord &Writer, const QDateTime &Now, const TAnalysisContext &Context)
+QString BudgetGridCaption(const TBudgetObjectAnalysis &Analysis, int Page, const TAnalysisContext &Context)
 {
-    Writer.BeginDocument(Context.CurCorpName + Context.PeriodLabels[0] + QStringLiteral("自定义预算分析"), QString());
+    static const std::array<const char *, 4> titles{"预算执行情况表", "与上年同期对比表", "累计与上年同期对比表",
+                                                    "累计预算执行情况表"};
+    QString periods = Context.PeriodLabels[0];
+    if (Analysis.Subject.Kind == TBudgetSubjectKind::Item && !Analysis.Source.isEmpty()) {
+        const QString newest = Analysis.Source.first().value(0);
+        const QString oldest = Analysis.Source.last().value(0);
+        periods = oldest == newest ? newest : oldest + QStringLiteral("至") + newest;
+    }
+    const QString sign = Analysis.Source.isEmpty() ? Analysis.UnitSign : Analysis.Source.last().value(1);
+    const QString unit = sign == u"￥" ? Context.MoneyUnitLabel() : sign;
+    return Analysis.Subject.Name + periods + QString::fromUtf8(titles[size_t(std::clamp(Page, 0, 3))])
+           + (unit.isEmpty() ? QString() : u'(' + unit + u')');
+}
+
+void WriteBudgetAnalysisParts(const TBudgetObjectAnalysis &Analysis, const TBudgetReportChoice &Choice,
+                              TOutputWord &Writer, const std::function<void()> &Heading, const TAnalysisContext &Context)
+{
     if (Choice.Text) {
+        if (Heading)
+            Heading();
         TBudgetFlags all;
         all.fill(QStringLiteral("1"));
         Writer.AddParagraph(BudgetAnalysisText(Analysis, all, Context));
@@ -197,13 +214,17 @@ QString WriteBudgetAnalysisReport(const TBudgetObjectAnalysis &Analysis, const T
     if (Choice.Chart)
         for (int page = 0; page < BudgetChartPageCount(Analysis); ++page)
             Writer.AddPicture(BudgetAnalysisChart(Analysis, page, Context));
-    if (Choice.Table && !Analysis.Source.isEmpty()) {
-        for (int page = 0; page < int(BudgetGridColumnLists.size()); ++page) {
-            const Tbiao grid = BudgetAnalysisGrid(Analysis, page, Context);
-            const QStringList &last = grid.last();
-            WriteBudgetTableToWord(grid, Writer, last.value(0) + QStringLiteral("表(") + last.value(1) + u')');
-        }
-    }
+    if (Choice.Table && !Analysis.Source.isEmpty())
+        for (int page = 0; page < int(BudgetGridColumnLists.size()); ++page)
+            WriteBudgetTableToWord(BudgetAnalysisGrid(Analysis, page, Context), Writer,
+                                   BudgetGridCaption(Analysis, page, Context));
+}
+
+QString WriteBudgetAnalysisReport(const TBudgetObjectAnalysis &Analysis, const TBudgetReportChoice &Choice,
+                                  TOutputWord &Writer, const QDateTime &Now, const TAnalysisContext &Context)
+{
+    Writer.BeginDocument(Context.CurCorpName + Context.PeriodLabels[0] + QStringLiteral("自定义预算分析"), QString());
+    WriteBudgetAnalysisParts(Analysis, Choice, Writer, {}, Context);
     Writer.FinishDocument();
     return Writer.SaveDocument(Context.CurCorpName + Context.PeriodLabels[0] + QStringLiteral("预算分析报告")
                                + Now.toString(QStringLiteral("yyyy年MM月dd日hh时mm分")));

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class TOutputWord;
 
@@ -64,11 +65,22 @@ QImage BudgetAnalysisChart(const TBudgetObjectAnalysis &Analysis, int Page,
 Tbiao BudgetAnalysisGrid(const TBudgetObjectAnalysis &Analysis, int Page,
                          const TAnalysisContext &Context = analysisContext());
 
+// The caption of grid page 0..3: the subject, the periods it holds (an item's rows, oldest to
+// newest; an object's analysis period), what the page compares and the unit shown.
+QString BudgetGridCaption(const TBudgetObjectAnalysis &Analysis, int Page,
+                          const TAnalysisContext &Context = analysisContext());
+
 struct TBudgetReportChoice {
     bool Text = true;
     bool Chart = true;
     bool Table = true;
 };
+
+// The chosen parts into the running document of Writer, in the order text (after Heading, when
+// given), charts, tables; every clause of the sentences is written.
+void WriteBudgetAnalysisParts(const TBudgetObjectAnalysis &Analysis, const TBudgetReportChoice &Choice,
+                              TOutputWord &Writer, const std::function<void()> &Heading = {},
+                              const TAnalysisContext &Context = analysisContext());
 
 // Writes the chosen parts into a new document of Writer and saves it as company, analysis period
 // label, "预算分析报告" and the time Now; returns the saved path.

@@ -1,8 +1,11 @@
 #include "budget/budget_objects.h"
 
 #include "analysis/delphi_format.h"
+#include "analysis/indicator_formula.h"
 #include "appserver/schema_def.h"
 #include "shell/data_module.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -32,6 +35,30 @@ QString firstCell(const QString &Sql, const QString &Code)
 bool isStatementTable(const QString &Table)
 {
     return appserver::statementTableNames().contains(Table, Qt::CaseInsensitive);
+}
+
+// An indicator's formula with each of its items read from the table of the value kind (its budget
+// from the budget tables); empty when an item has no such table.
+QString indicatorFormulaForKind(const QString &Catalogue, const QString &Code, int Kind)
+{
+    const QString formula =
+        firstCell(Catalogue.compare(QLatin1String("db_ZiDingY"), Qt::CaseInsensitive) == 0
+                      ? QStringLiteral("select fd_gongShi from db_ZiDingY where fd_code = ?")
+                      : QStringLiteral("select fd_gongShi from db_YunSuan where fd_code = ?"),
+                  Code);
+    static const QRegularExpression table(QStringLiteral("@(\\w+)"));
+    QString switched;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = table.globalMatch(formula); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString kindTable;
+        TableForValueKind(m.captured(1), Kind, kindTable);
+        if (kindTable != m.captured(1) && !isStatementTable(kindTable))
+            return {};
+        switched += formula.mid(from, m.capturedStart(1) - from) + kindTable;
+        from = m.capturedEnd(1);
+    }
+    return switched + formula.mid(from);
 }
 
 QString boolFlag(bool On)
@@ -74,6 +101,14 @@ long double EvaluateBudgetObject(const QString &CodeOrFormula, const QString &Co
         // than an error that would leave the whole subject without figures.
         if (table != named && !isStatementTable(table))
             return 0;
+        // An indicator is valued from its own items, each read for the kind like any operand.
+        if (named.compare(QLatin1String("db_YunSuan"), Qt::CaseInsensitive) == 0
+            || named.compare(QLatin1String("db_ZiDingY"), Qt::CaseInsensitive) == 0) {
+            const QString formula = indicatorFormulaForKind(named, Token.left(Token.indexOf(u'@')), Kind);
+            return formula.isEmpty() ? 0
+                                     : EvaluateIndicatorFormula(formula, Company, year, named, field,
+                                                                Context.PeriodKindWord, Context);
+        }
         return GetOperandValue(table, year, Company, operand, field, Context);
     });
     return EvaluateExpression(ValuedFormula);

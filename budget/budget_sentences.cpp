@@ -124,7 +124,7 @@ QString BudgetObjectText(const QString &Name, const QString &UnitSign, const QSt
     const double scale = percent ? 100 : 1;
     const double A = Figures[0] * scale, B = Figures[4] * scale, L = Figures[2] * scale;
     const auto value = [&](double x) -> QString { return percent ? w.Percent(x) : w.Plain(x) + UnitSign; };
-    const auto change = [&](double x) -> QString { return w.Plain(x) + (percent ? QStringLiteral("个百分点") : UnitSign) + u'。'; };
+    const auto change = [&](double x) -> QString { return w.Plain(x) + (percent ? QStringLiteral("个百分点") : UnitSign); };
     QString clauses;
     if (Flags[1] == u"1") {
         const double D = A - B;
@@ -141,7 +141,8 @@ QString BudgetObjectText(const QString &Name, const QString &UnitSign, const QSt
                    : H == 0 ? QStringLiteral("，和上年同期相等")
                             : QStringLiteral("，同比下降") + change(std::fabs(H));
     }
-    return head + Name + u'为' + value(A) + clauses;
+    // One full stop after the last clause, never "。，" between two.
+    return head + Name + u'为' + value(A) + clauses + u'。';
 }
 
 void BudgetObjectCumulativeText(const QString &Name, const QString &UnitSign, const QString &CompanyName,

@@ -136,7 +136,9 @@ QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code, T
     const long double ra = ratio(c - b, std::fabs(b)) * 100;
     const long double rs = ratio(c - s, std::fabs(s)) * 100;
     QString budget;
-    if (c > b) {
+    if (!HasBalanceSheetBudget(Context.CurCorpCode, Context.PeriodYears[0])) {
+        budget = QStringLiteral("，没有预算数据");
+    } else if (c > b) {
         budget = QStringLiteral("，比预算增加") + w.A(c - b);
         if (ra != 0)
             budget += QStringLiteral("，增加") + w.P(ra);

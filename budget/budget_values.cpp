@@ -231,6 +231,14 @@ long double TYsMX::Read(const QString &Table, const QString &Year, const QString
 {
     if (Table.isEmpty())
         return 0;
+    // The product revenue and cost tables are in no snapshot; an item's amount is its row of
+    // property 000000 (the others hold its price and quantity).
+    if (Table.startsWith(QLatin1String("db_shouru"), Qt::CaseInsensitive)
+        || Table.startsWith(QLatin1String("db_chengben"), Qt::CaseInsensitive))
+        return cellValue(Tdm::OpenSQL(QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? "
+                                                     "and coalesce(propertycode, '000000') in ('000000', '') order by id")
+                                          .arg(CheckedPeriodColumn(Column), CheckedStatementTable(Table)),
+                                      {m_code, m_company, Year}));
     return FormulaValue(m_code, m_company, Year, Column, sameTableForEveryToken(Table, m_code), m_context);
 }
 
@@ -389,6 +397,31 @@ std::vector<int> PickLargest(const std::vector<double> &Values, int N, bool ByAb
         out.push_back(best);
     }
     return out;
+}
+
+namespace {
+
+bool hasBudgetRows(const QStringList &Tables, const QString &Company, const QString &Year)
+{
+    for (const QString &table : Tables)
+        if (Tdm::OpenSQL(QStringLiteral("select count(*) from %1 where fd_comcode = ? and fd_date = ?").arg(table),
+                         {Company, Year})
+                .asInteger(0, 0)
+            > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool HasBalanceSheetBudget(const QString &Company, const QString &Year)
+{
+    return hasBudgetRows({QStringLiteral("db_zichy")}, Company, Year);
+}
+
+bool HasMainStatementBudget(const QString &Company, const QString &Year)
+{
+    return hasBudgetRows({QStringLiteral("db_zichy"), QStringLiteral("db_liry"), QStringLiteral("db_xianjy")}, Company, Year);
 }
 
 void CacheBudgetSnapshots(const QStringList &CompanyCodes, bool Cumulative)

@@ -137,6 +137,11 @@ TGetChildItem RankGroupAgainstYearStart(const QStringList &Patterns, const TAnal
 // index first on a tie; at most as many as there are values.
 std::vector<int> PickLargest(const std::vector<double> &Values, int N, bool ByAbsolute);
 
+// Whether the company has budget rows of the year: of the balance sheet (db_zichy), or of any of
+// the three main statements.
+bool HasBalanceSheetBudget(const QString &Company, const QString &Year);
+bool HasMainStatementBudget(const QString &Company, const QString &Year);
+
 // The snapshots a budget report reads, for the companies: DBYSAll (period budgets) and DBMXAll
 // with, beside the detail tables, the running totals and cumulative budgets of the income
 // statement and the cash flow, each read from its own rows. Not in cumulative mode (the budget

@@ -3,6 +3,7 @@
 #include "analysis/report_periods.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "budget/budget_report_items.h"
 #include "shell/data_module.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ QList<TSavedNode> ComposerLists(bool Tables, int UserId)
     return out;
 }
 
-QList<TSavedNode> ComposerSourceNodes(TComposerSource Source, int UserId)
+QList<TSavedNode> ComposerSourceNodes(TComposerSource Source, int UserId, const QString &Company)
 {
     const QString user = QString::number(UserId);
     QList<TSavedNode> out;
@@ -98,6 +99,10 @@ QList<TSavedNode> ComposerSourceNodes(TComposerSource Source, int UserId)
     case TComposerSource::Texts:
         for (const TSavedEntry &e : ListSavedEntries(TSavedKind::Text, UserId))
             out << SavedEntryNodes(TSavedKind::Text, e.Key);
+        break;
+    case TComposerSource::Budgets:
+        for (const TBudgetReportNode &n : SavedBudgetReportNodes(Company))
+            out << TSavedNode{n.Caption, n.ItemKey, n.ItemParams};
         break;
     }
     return out;

@@ -34,9 +34,10 @@ QList<TSavedEntry> ReportTemplates(int UserId);
 // itemid "&" title and the code.
 QList<TSavedNode> ComposerLists(bool Tables, int UserId);
 
-// The source lists of the composer: saved tables, charts, templates and factor-analysis texts.
-enum class TComposerSource { Tables = 0, Charts = 1, Templates = 2, Texts = 3 };
-QList<TSavedNode> ComposerSourceNodes(TComposerSource Source, int UserId);
+// The source lists of the composer: saved tables, charts, templates, factor-analysis texts and
+// budget analyses (the items of a detail table named as Company lists them).
+enum class TComposerSource { Tables = 0, Charts = 1, Templates = 2, Texts = 3, Budgets = 4 };
+QList<TSavedNode> ComposerSourceNodes(TComposerSource Source, int UserId, const QString &Company = QString());
 
 // The label of a chapter heading: 1. / （1） / "  1）" / 〈1〉 / "  1〉" / "  1  " by level.
 QString HeadingNumber(int Level, int Number);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 
 // Progress traces for whoever debugs a report run; off unless enabled by logging rules.
@@ -296,14 +297,18 @@ void TOut2Html::WriteTable(TableKind Kind, const TFont &TitleStyle, const QStrin
     }
     case TableKind::Change:
     case TableKind::Budget: {
+        // The group heads its sub-headers; fields beyond the headed columns are not shown (a year's
+        // cost budget table passes the annual budget and completion as well), as in Word.
         const int fixed = Kind == TableKind::Change ? 2 : 3;
+        const int subs = int(SubHeaders.size());
+        shownFields = std::min(fields, fixed + subs);
         QString top;
         for (int i = 0; i < fixed; ++i)
             top += RowSpanCell(At(Headers, i, "Headers"));
-        top += ColSpanCell(3, At(Headers, fixed, "Headers"));
+        top += ColSpanCell(subs, At(Headers, fixed, "Headers"));
         QString sub;
-        for (int i = 0; i < 3; ++i)
-            sub += PlainCell(At(SubHeaders, i, "SubHeaders"));
+        for (int i = 0; i < subs; ++i)
+            sub += PlainCell(SubHeaders.at(i));
         table += Row(top) + Row(sub);
         break;
     }

@@ -81,12 +81,23 @@ TModelTree TModelTree::FromRows(const dataset::DataSet &Rows)
     return tree;
 }
 
+int ChapterContentRight(int ChapterCode)
+{
+    // The user-rights list names, in order: 实现利润, 收入, 成本, 资产结构, 资本结构, 偿债能力,
+    // 盈利能力, 营运能力, 发展潜力, 经营协调性, 经营风险 and 现金流量分析.
+    static const QHash<int, int> rights{{1, 1}, {2, 2},  {3, 3},   {5, 4},   {6, 5},   {7, 6},
+                                        {8, 7}, {9, 8}, {10, 9}, {11, 10}, {12, 11}, {13, 12}};
+    return rights.value(ChapterCode, 0);
+}
+
 void TModelTree::KeepGrantedChapters(const TContentRights &Rights)
 {
     QList<int> kept;
-    for (int k = 1; k <= m_roots.size(); ++k)
-        if (size_t(k) < Rights.size() && Rights[size_t(k)])
-            kept << m_roots[k - 1];
+    for (int root : std::as_const(m_roots)) {
+        const int right = ChapterContentRight(node(root).ItemID.toInt() / 1000);
+        if (right == 0 || (size_t(right) < Rights.size() && Rights[size_t(right)]))
+            kept << root;
+    }
     m_roots = kept;
 }
 

@@ -33,6 +33,9 @@ struct TFormMessage {
 // ---------------------------------------------------------------------------------------------
 // Report models
 
+// The content right (1..12) that gates a chapter code of the master tree, 0 for none.
+int ChapterContentRight(int ChapterCode);
+
 // A ticked item as a report takes it: item id ("1001": chapter 1, section 1) and its title.
 struct TModelItemRef {
     QString ItemId;
@@ -59,7 +62,8 @@ public:
     // top. Siblings keep the rows' order.
     static TModelTree FromRows(const dataset::DataSet &Rows);
 
-    // Keeps top item k (counted from 1) only when Rights[k] is granted; k beyond the rights goes.
+    // Keeps a chapter only when its content right is granted; a chapter without a right of its own
+    // (毛利, 杜邦, 期间费用, 自定义费用) stays.
     void KeepGrantedChapters(const TContentRights &Rights);
 
     const Node &node(int Index) const { return m_nodes.at(size_t(Index)); }

@@ -4,21 +4,38 @@
 #include "report/chapter_frame.h"
 #include "shell/data_module.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace {
 
-// The company's revenue items of the profit breakdown are the ones analysed; other companies'
-// marks are theirs.
-void markCompanyRevenueItems(const QString &Company)
+// The chapter's items of the company's profit breakdown, those whose code begins with Letter ("p"
+// revenue, "c" cost), and the rows that hold them are the ones analysed; other companies' marks
+// are theirs.
+void markCompanyItems(const QString &Company, QChar Letter)
 {
     Tdm::ExecSQL(QStringLiteral("update db_lirf_list set Fd_checked = '' where fd_comcode = ?"), {Company});
-    Tdm::ExecSQL(QStringLiteral("update db_lirf_list set Fd_checked = 'a' where fd_comcode = ? and fd_code like 'p%'"),
-                 {Company});
+    const dataset::DataSet rows = Tdm::OpenSQL(
+        QStringLiteral("select Fd_selfID, fd_ParaentID, fd_code from db_lirf_list where fd_comcode = ?"), {Company});
+    QHash<QString, QString> parentOf;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        parentOf.insert(rows.asString(r, 0), rows.asString(r, 1));
+    QSet<QString> marked;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (!rows.asString(r, 2).startsWith(Letter))
+            continue;
+        for (QString self = rows.asString(r, 0); parentOf.contains(self) && !marked.contains(self); self = parentOf.value(self))
+            marked.insert(self);
+    }
+    for (const QString &self : std::as_const(marked))
+        Tdm::ExecSQL(QStringLiteral("update db_lirf_list set Fd_checked = 'a' where fd_comcode = ? and Fd_selfID = ?"),
+                     {Company, self});
 }
 
-void writeByUnitAndByItem(TReportRun &Run, const QString &Word, const QString &ItemList)
+void writeByUnitAndByItem(TReportRun &Run, const QString &Word, QChar Letter, const QString &ItemList)
 {
     TAnalysisContext &ctx = Run.Context;
-    markCompanyRevenueItems(ctx.CurCorpCode);
+    markCompanyItems(ctx.CurCorpCode, Letter);
     const TMemberUnits members = CompanyMemberUnits(ctx.CurCorpCode);
     const struct {
         int Number;
@@ -40,12 +57,12 @@ void writeByUnitAndByItem(TReportRun &Run, const QString &Word, const QString &I
 
 void WriteIncomeBudgetDetailChapter(TReportRun &Run)
 {
-    writeByUnitAndByItem(Run, QStringLiteral("收入"), QStringLiteral("db_shouru_list"));
+    writeByUnitAndByItem(Run, QStringLiteral("收入"), u'p', QStringLiteral("db_shouru_list"));
 }
 
 void WriteCostBudgetDetailChapter(TReportRun &Run)
 {
-    writeByUnitAndByItem(Run, QStringLiteral("成本"), QStringLiteral("db_chengben_list"));
+    writeByUnitAndByItem(Run, QStringLiteral("成本"), u'c', QStringLiteral("db_chengben_list"));
 }
 
 void WriteBudgetDetailReport(TReportRun &Run, const QString &Kind)

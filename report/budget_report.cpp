@@ -3,6 +3,7 @@
 #include "budget/budget_charts.h"
 #include "budget/budget_tables.h"
 #include "budget/budget_texts.h"
+#include "budget/budget_values.h"
 #include "output/report_output.h"
 #include "report/chapter_frame.h"
 
@@ -21,6 +22,7 @@ struct TBudgetSection {
     TBudgetChart Chart; // empty: no chart
     std::vector<TBudgetTable> Tables;
     bool ChapterLevel = false; // the heading stands at the chapter's level
+    bool BalanceBudgetChart = false; // the chart sets the balance against its budget
 };
 
 struct TBudgetChapter {
@@ -78,12 +80,12 @@ const std::vector<TBudgetChapter> &budgetChapters()
                return DescribeMainChangedItems(QStringLiteral("流动资产"), QStringLiteral("110100"), c);
            },
            CurrentAssetsCompositionChart, {WriteCurrentAssetsChangeTable}},
-          {QStringLiteral("     3.货币资金分析"), vsBudget("货币资金", "111001"), balanceItem("货币资金对比图", "111001"), {}},
-          {QStringLiteral("     4.应收账款分析"), vsBudget("应收账款", "113001"), balanceItem("应收账款对比图", "113001"), {}},
-          {QStringLiteral("     5.其他应收款分析"), vsBudget("其他应收款", "113002"), OtherReceivablesChart, {}},
-          {QStringLiteral("     6.存货分析"), vsBudget("存货", "115001"), InventoryChart, {}},
+          {QStringLiteral("     3.货币资金分析"), vsBudget("货币资金", "111001"), balanceItem("货币资金对比图", "111001"), {}, false, true},
+          {QStringLiteral("     4.应收账款分析"), vsBudget("应收账款", "113001"), balanceItem("应收账款对比图", "113001"), {}, false, true},
+          {QStringLiteral("     5.其他应收款分析"), vsBudget("其他应收款", "113002"), OtherReceivablesChart, {}, false, true},
+          {QStringLiteral("     6.存货分析"), vsBudget("存货", "115001"), InventoryChart, {}, false, true},
           {QStringLiteral("     7.固定资产分析"), [](TAnalysisContext &c) { return DescribeFixedAssets(c); },
-           balanceItem("固定资产对比图", "131903"), {}}}},
+           balanceItem("固定资产对比图", "131903"), {}, false, true}}},
         {QStringLiteral("负债分析"),
          {{QStringLiteral("    1.负债变化情况"), vsYearStart("负债总额", "200100"), DebtStructureChart,
            {WriteLiabilitiesChangeTable}},
@@ -114,6 +116,8 @@ void WriteBudgetReport(TReportRun &Run)
     const auto sectionHeading = [&](const QString &Text) {
         page ? writer.AddHeading2(Text) : writer.AddHeading3(Text);
     };
+    // Without balance-sheet budgets the charts against them would show bars of nothing.
+    const bool balanceBudget = HasBalanceSheetBudget(ctx.CurCorpCode, ctx.PeriodYears[0]);
     int &chapterNo = Run.State.ChapterNo;
     for (const TBudgetChapter &chapter : budgetChapters()) {
         chapterHeading(NumberToChineseNumeral(chapterNo) + u'、' + chapter.Title);
@@ -121,7 +125,7 @@ void WriteBudgetReport(TReportRun &Run)
             if (!section.Heading.isEmpty())
                 section.ChapterLevel ? chapterHeading(section.Heading) : sectionHeading(section.Heading);
             writer.AddParagraph(section.Text(ctx));
-            if (section.Chart)
+            if (section.Chart && (balanceBudget || !section.BalanceBudgetChart))
                 writer.AddChart(section.Chart(ctx));
             for (const TBudgetTable table : section.Tables)
                 table(writer, ctx);

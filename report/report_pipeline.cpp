@@ -285,6 +285,10 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
 
     if (!Request.CompanySelected)
         return Stopped(QStringLiteral("请选择公司。"), QStringLiteral("Zelmont软件"), platform::MsgIcon::Error);
+    // A budget report of a company without budgets would compare every figure with nothing.
+    if (kind == TReportKind::MainBudget && !HasMainStatementBudget(ctx.CurCorpCode, ctx.PeriodYears[0]))
+        return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
+                       QStringLiteral("提示窗"), platform::MsgIcon::Warning);
     FillMemberUnits(ctx);
     QStringList snapshotCompanies =
         Request.SnapshotCompanies.isEmpty() ? QStringList{ctx.CurCorpCode} : Request.SnapshotCompanies;

@@ -47,12 +47,6 @@ constexpr int ListRole = Qt::UserRole + 3;      // fd_TableID
 constexpr int CodeRole = Qt::UserRole;          // a subject's code text
 constexpr int SecondRole = Qt::UserRole + 1;    // an object's code
 
-int &budgetPageIndex()
-{
-    static int index = 0;
-    return index;
-}
-
 QGroupBox *budgetGroup(const char *Name, const QString &Caption, QWidget *Content, QWidget *Parent)
 {
     auto *box = new QGroupBox(Caption, Parent);
@@ -83,11 +77,6 @@ int stepped(int Page, BudgetAnalysisDialog::PreviewStep Step)
 }
 
 } // namespace
-
-int BudgetAnalysisDialog::previewPageIndex()
-{
-    return budgetPageIndex();
-}
 
 BudgetAnalysisDialog::BudgetAnalysisDialog(const QStringList &Years, QWidget *parent)
     : QDialog(parent)
@@ -132,6 +121,9 @@ BudgetAnalysisDialog::BudgetAnalysisDialog(const QStringList &Years, QWidget *pa
     Memo1->setReadOnly(true);
     Panel1 = named<QLabel>("Panel1");
     Panel1->setAlignment(Qt::AlignCenter);
+    // A chart is fitted into the tab; it never widens the form.
+    Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    Panel1->installEventFilter(this);
     StringGrid1 = named<QTableWidget>("StringGrid1");
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CheckBox1 = named<QCheckBox>("CheckBox1");
@@ -233,26 +225,48 @@ bool BudgetAnalysisDialog::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == GroupBox3 && Event->type() == QEvent::MouseMove)
         cj_cbbox->setFocus();
+    // The chart is fitted again whenever its place changes size (its tab shown the first time).
+    if (Watched == Panel1 && Event->type() == QEvent::Resize)
+        fitChart();
     return QDialog::eventFilter(Watched, Event);
 }
 
 void BudgetAnalysisDialog::showEvent(QShowEvent *event)
 {
-    disablePagingOffChartTab();
+    updatePaging();
     QDialog::showEvent(event);
 }
 
-void BudgetAnalysisDialog::disablePagingOffChartTab()
+void BudgetAnalysisDialog::updatePaging()
 {
-    if (PageControl1->currentIndex() != 1) {
-        BitBtn5->setEnabled(false);
-        BitBtn6->setEnabled(false);
+    // 上一个 and 下一个 page through the charts or the tables, whichever tab is shown.
+    int page = 0, last = 0;
+    if (PageControl1->currentIndex() == 1 && !Panel1->pixmap().isNull()) {
+        page = m_chartPage;
+        last = BudgetChartPageCount(m_analysis) - 1;
+    } else if (PageControl1->currentIndex() == 2 && StringGrid1->rowCount() > 0) {
+        page = m_tablePage;
+        last = int(BudgetGridColumnLists.size()) - 1;
     }
+    BitBtn5->setEnabled(page > 0);
+    BitBtn6->setEnabled(page < last);
 }
 
 void BudgetAnalysisDialog::tabChanged()
 {
-    disablePagingOffChartTab();
+    updatePaging();
+}
+
+void BudgetAnalysisDialog::fitChart()
+{
+    if (m_chart.isNull()) {
+        Panel1->clear();
+        return;
+    }
+    const QSize room = Panel1->size();
+    const bool fits = room.width() >= m_chart.width() && room.height() >= m_chart.height();
+    Panel1->setPixmap(QPixmap::fromImage(fits || room.isEmpty() ? m_chart
+                                                                : m_chart.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void BudgetAnalysisDialog::tableChosen(QTreeWidgetItem *Node)
@@ -296,6 +310,7 @@ void BudgetAnalysisDialog::tableChosen(QTreeWidgetItem *Node)
 void BudgetAnalysisDialog::clearPreviews()
 {
     Memo1->clear();
+    m_chart = QImage();
     Panel1->clear();
     StringGrid1->clear();
     StringGrid1->setRowCount(0);
@@ -393,31 +408,21 @@ void BudgetAnalysisDialog::preview(PreviewStep Step)
     RunGuarded(this, [&] {
         if (!analyse())
             return;
+        // Every tab shows the subject: the text, a chart and a table; 上一个 and 下一个 turn the
+        // page of the tab that is shown.
         Memo1->setPlainText(BudgetAnalysisText(m_analysis, budgetReportState().BudgetReportOptions));
-        if (PageControl1->currentIndex() == 1)
-            showChartPage(Step);
-        else if (PageControl1->currentIndex() == 2)
-            showTablePage(Step);
+        const auto turn = [&](int Page, int Tab, int Count) {
+            if (Step == PreviewStep::First)
+                return 0;
+            return std::clamp(PageControl1->currentIndex() == Tab ? stepped(Page, Step) : Page, 0, Count - 1);
+        };
+        m_chartPage = turn(m_chartPage, 1, BudgetChartPageCount(m_analysis));
+        m_tablePage = turn(m_tablePage, 2, int(BudgetGridColumnLists.size()));
+        m_chart = BudgetAnalysisChart(m_analysis, m_chartPage);
+        fitChart();
+        ShowTextGrid(StringGrid1, BudgetAnalysisGrid(m_analysis, m_tablePage));
+        updatePaging();
     });
-}
-
-void BudgetAnalysisDialog::showChartPage(PreviewStep Step)
-{
-    const int last = BudgetChartPageCount(m_analysis) - 1;
-    int &page = budgetPageIndex();
-    page = std::clamp(stepped(page, Step), 0, last);
-    Panel1->setPixmap(QPixmap::fromImage(BudgetAnalysisChart(m_analysis, page)));
-    BitBtn5->setEnabled(page > 0);
-    BitBtn6->setEnabled(page < last);
-}
-
-void BudgetAnalysisDialog::showTablePage(PreviewStep Step)
-{
-    int &page = budgetPageIndex();
-    page = std::clamp(stepped(page, Step), 0, int(BudgetGridColumnLists.size()) - 1);
-    ShowTextGrid(StringGrid1, BudgetAnalysisGrid(m_analysis, page));
-    BitBtn5->setEnabled(page > 0);
-    BitBtn6->setEnabled(page < int(BudgetGridColumnLists.size()) - 1);
 }
 
 void BudgetAnalysisDialog::save()

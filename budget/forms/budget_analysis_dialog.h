@@ -8,6 +8,7 @@
 #include "budget/budget_object_exhibits.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -47,8 +48,9 @@ public:
     void writeWordReport();
     void tabChanged();
 
-    // The page of the chart or table tab; it lasts for the program run.
-    static int previewPageIndex();
+    // The chart and the table the tabs show (0-based).
+    int chartPage() const { return m_chartPage; }
+    int tablePage() const { return m_tablePage; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -61,12 +63,14 @@ private:
     // The preview's checks, periods and figures; false (after a message, or silently when the
     // evaluation failed) when there is nothing to show.
     bool analyse();
-    void showChartPage(PreviewStep Step);
-    void showTablePage(PreviewStep Step);
-    void disablePagingOffChartTab();
+    void updatePaging();
+    void fitChart();
     int unitIndex() const;
 
     TBudgetObjectAnalysis m_analysis;
+    QImage m_chart;
+    int m_chartPage = 0;
+    int m_tablePage = 0;
     QTreeWidgetItem *SelectedGroupNode = nullptr;
 
     QTreeWidget *tablelist = nullptr;

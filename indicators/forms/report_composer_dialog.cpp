@@ -4,6 +4,8 @@
 #include "form_controls.h"
 #include "read_delete_dialog.h"
 
+#include "budget/budget_object_exhibits.h"
+#include "budget/budget_report_items.h"
 #include "factor/factor_analysis.h"
 #include "indicators/custom_table.h"
 #include "indicators/designer_chart.h"
@@ -23,6 +25,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +53,25 @@ void composerChecks(QListWidget *List, const QStringList &Entries)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+}
+
+// The money unit of a text item's first flag: 0 元, 1 千元, 2 万元, 3 亿元; another value leaves it.
+void applyComposerUnits(const QString &Flag, TAnalysisContext &Context)
+{
+    static const QStringList units{QStringLiteral("元"), QStringLiteral("千元"), QStringLiteral("万元"), QStringLiteral("亿元")};
+    bool ok = false;
+    const int unit = Flag.toInt(&ok);
+    if (ok && unit >= 0 && unit < units.size())
+        Context.SetMoneyUnit(units[unit]);
+}
+
+// The heading of a text item: its label and caption, a chapter at the top, a section below.
+void composerHeading(TOutputWord &Writer, const TComposerNode &Node, const QString &Label)
+{
+    if (Node.Level == 0)
+        Writer.AddHeading1(Label + Node.Caption);
+    else
+        Writer.AddHeading2(Label + Node.Caption);
 }
 
 QStringList composerTicked(const QListWidget *List)
@@ -111,11 +134,19 @@ ReportComposerDialog::ReportComposerDialog(bool ReportMode, const QStringList &Y
         });
     }
     sources[0]->setChecked(true);
-    sources[4]->setVisible(false);
-    // 定义图表 offers the templates, 定义报告 the factor-analysis texts.
+    // 定义图表 offers the templates, 定义报告 the factor-analysis texts and the budget analyses.
     sources[2]->setVisible(!ReportMode);
     sources[3]->setVisible(ReportMode);
-    sources[3]->move(sources[2]->pos());
+    sources[4]->setVisible(ReportMode);
+    // The kinds offered stand side by side, each as wide as its caption.
+    int x = 6;
+    for (QRadioButton *b : std::as_const(sources)) {
+        if (b->isHidden())
+            continue;
+        b->setGeometry(x, 20, b->sizeHint().width(), 22);
+        x += b->width() + 4;
+    }
+    kindsGroup->resize(std::max(kindsGroup->width(), x + 2), kindsGroup->height());
 
     tw_Source = new QTreeWidget(this);
     tw_Source->setObjectName(QStringLiteral("tw_Source"));
@@ -204,13 +235,15 @@ TComposerSource ReportComposerDialog::source() const
         return TComposerSource::Templates;
     if (sources[3]->isChecked())
         return TComposerSource::Texts;
+    if (sources[4]->isChecked())
+        return TComposerSource::Budgets;
     return TComposerSource::Tables;
 }
 
 void ReportComposerDialog::fillSourceTree()
 {
     tw_Source->clear();
-    for (const TSavedNode &n : ComposerSourceNodes(source(), CurUser().Id)) {
+    for (const TSavedNode &n : ComposerSourceNodes(source(), CurUser().Id, analysisContext().CurCorpCode)) {
         auto *node = new QTreeWidgetItem(tw_Source, {n.Text});
         dataset_tree::SetNodeText(node, 0, n.Key1);
         dataset_tree::SetNodeText(node, 1, n.Key2);
@@ -492,40 +525,63 @@ bool ReportComposerDialog::writeFactorNode(const TComposerNode &Node, const QStr
     const QStringList params = Node.ItemParams.split(u',');
     if (params.size() != 5)
         return false;
-    static const QStringList units{QStringLiteral("元"), QStringLiteral("千元"), QStringLiteral("万元"), QStringLiteral("亿元")};
     TAnalysisContext &ctx = analysisContext();
-    bool ok = false;
-    const int unit = params[0].toInt(&ok);
-    if (ok && unit >= 0 && unit < units.size())
-        ctx.SetMoneyUnit(units[unit]);
+    applyComposerUnits(params[0], ctx);
     if (ctx.ComparePeriodCount <= 1) {
         composerMessage(QStringLiteral("至少选择两期时间"), QStringLiteral("提示窗"), platform::MsgIcon::Error, nullptr);
         return false;
     }
     const QString code = Node.ItemKey.mid(1, 6);
     const QString type = Tdm::OpenSQL(QStringLiteral("select type from db_ZiDingYiZT where fd_code = ?"), {code}).asString(0, 0);
+    return writeTextItem([&](TOutputWord &writer) {
+        const int mode = type.left(1).toInt();
+        if (mode < 1 || mode > 3)
+            return;
+        const TFactorAnalysis analysis = EvaluateFactorAnalysis(code, Node.Caption, KeyRest(Node.ItemKey), mode, ctx);
+        TFactorReport report;
+        const auto heading = [&] { composerHeading(writer, Node, Label); };
+        WriteFactorParts(analysis, {params[3] == u"1", params[2] == u"1", params[1] == u"1"}, writer, report, heading, ctx);
+    });
+}
+
+bool ReportComposerDialog::writeTextItem(const std::function<void(TOutputWord &)> &Write)
+{
+    TAnalysisContext &ctx = analysisContext();
     TExportState &state = exportState();
     state.FinishAsReport = true;
     TOutputWord &writer = ExportWriter(DesignerWriterFactory(this), ctx.CurCorpName + ctx.PeriodLabels[0] + QStringLiteral("财务分析报告"),
                                        state.ExportTableSubtitle, state);
     if (!writer.HasApplication())
         return false;
-    const int mode = type.left(1).toInt();
-    if (mode >= 1 && mode <= 3) {
-        const TFactorAnalysis analysis = EvaluateFactorAnalysis(code, Node.Caption, KeyRest(Node.ItemKey), mode, ctx);
-        TFactorReport report;
-        const auto heading = [&] {
-            if (Node.Level == 0)
-                writer.AddHeading1(Label + Node.Caption);
-            else
-                writer.AddHeading2(Label + Node.Caption);
-        };
-        WriteFactorParts(analysis, {params[3] == u"1", params[2] == u"1", params[1] == u"1"}, writer, report, heading, ctx);
-    }
+    Write(writer);
     const QString path = FinishExport(writer, ctx.CurCorpName + ctx.PeriodLabels[0] + QStringLiteral("自定义报告") + DesignerExportTime(), state);
     if (!path.isEmpty())
         m_savedPath = path;
     return true;
+}
+
+bool ReportComposerDialog::writeBudgetNode(const TComposerNode &Node, const QString &Label)
+{
+    const std::optional<TBudgetReportItem> item = ParseBudgetReportNode({Node.Caption, Node.ItemKey, Node.ItemParams});
+    if (!item)
+        return false;
+    TAnalysisContext &ctx = analysisContext();
+    if (item->Units >= 0)
+        applyComposerUnits(QString::number(item->Units), ctx);
+    TBudgetObjectAnalysis analysis;
+    try {
+        analysis = EvaluateBudgetSubject(item->Subject, ctx);
+    } catch (const std::exception &) {
+        // A subject that cannot be valued writes nothing of its own.
+        return false;
+    }
+    TBudgetReportChoice choice;
+    choice.Text = item->Content;
+    choice.Chart = item->Chart;
+    choice.Table = item->Table;
+    return writeTextItem([&](TOutputWord &writer) {
+        WriteBudgetAnalysisParts(analysis, choice, writer, [&] { composerHeading(writer, Node, Label); }, ctx);
+    });
 }
 
 void ReportComposerDialog::analyseClicked()
@@ -569,7 +625,8 @@ void ReportComposerDialog::analyseClicked()
             case u'1': wrote = writeTableNode(list[i]); break;
             case u'0': wrote = writeChartNode(list[i]); break;
             case u'2': wrote = writeFactorNode(list[i], labels[i]); break;
-            default: break; // budget items need the budget analysis, which this program does not have yet
+            case u'3': wrote = writeBudgetNode(list[i], labels[i]); break;
+            default: break;
             }
             m_runBegun = m_runBegun || wrote;
         }

@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class TOutputWord;
+
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -14,12 +18,14 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// 自定义图表 / 自定义分析报告 (定义图表, 定义报告): a report composed of saved tables, charts and
-// factor-analysis texts, arranged as chapters, saved as a template and written into one document.
+// 自定义图表 / 自定义分析报告 (定义图表, 定义报告): a report composed of saved tables, charts,
+// factor-analysis texts and budget analyses, arranged as chapters, saved as a template and written
+// into one document.
 class ReportComposerDialog : public QDialog {
     Q_OBJECT
 public:
-    // ReportMode: 定义报告 (texts offered, templates read through the read dialog), else 定义图表.
+    // ReportMode: 定义报告 (texts and budget analyses offered, templates read through the read
+    // dialog), else 定义图表.
     ReportComposerDialog(bool ReportMode, const QStringList &Years, QWidget *parent = nullptr);
 
     void fillSourceTree();       // the source list of the chosen kind
@@ -72,6 +78,10 @@ private:
     bool writeTableNode(const TComposerNode &Node);
     bool writeChartNode(const TComposerNode &Node);
     bool writeFactorNode(const TComposerNode &Node, const QString &Label);
+    bool writeBudgetNode(const TComposerNode &Node, const QString &Label);
+    // A factor or budget item: Write puts it into the run's document, which is finished and saved
+    // when it is the last node; false without an office suite.
+    bool writeTextItem(const std::function<void(TOutputWord &)> &Write);
 
     bool m_reportMode;
     QString m_savedPath;

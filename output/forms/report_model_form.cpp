@@ -3,6 +3,7 @@
 
 #include "platform/message_box.h"
 #include "shell/current_user.h"
+#include "shell/forms/app_globals.h"
 #include "shell/forms/guarded_call.h"
 
 #include <QCheckBox>
@@ -82,7 +83,7 @@ void ReportModelDialog::buildControls()
     CheckBox3 = new QCheckBox(QStringLiteral("显示备注"), this);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setGeometry(528, 318, 80, 22);
-    CheckBox3->setVisible(false);
+    CheckBox3->setVisible(AllEditionsShown);
 
     BitBtn3 = makeButton(this, "BitBtn3", QStringLiteral("全部选中"), 332, 350);
     BitBtn4 = makeButton(this, "BitBtn4", QStringLiteral("全部取消"), 426, 350);
@@ -190,6 +191,8 @@ void ReportModelDialog::SetSelectedTitle(const QString &Title)
 
 void ReportModelDialog::showEvent(QShowEvent *event)
 {
+    // 显示备注 is one of the choices the editions hide; [edition] all = 1 shows it.
+    CheckBox3->setVisible(AllEditionsShown);
     QDialog::showEvent(event);
     m_confirmed = false;
     RunGuarded(this, [this] { LoadModelList(); });

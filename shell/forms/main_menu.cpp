@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -296,6 +297,9 @@ void MainWindow::buildMainMenu()
                                       : static_cast<QMenu *>(parent)->addAction(QString::fromUtf8(entry.caption));
         }
         setUp(action, entry);
+        // An entry under a menu that only [edition] all = 1 shows is shown by it as well.
+        if (entry.level > 0 && open.value(entry.level - 1)->menuAction()->property(EditionShownProperty).toBool())
+            action->setProperty(EditionShownProperty, true);
         if (const Command command = entry.command) {
             m_commandActions.insert(action);
             connect(action, &QAction::triggered, this, [this, action, command] {
@@ -494,16 +498,32 @@ void MainWindow::grantEditionEntries()
 {
     static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)|&"));
     QList<MenuRight> rights;
-    for (QAction *item : MainMenu2->actions()) {
-        const QString top = QString(item->text()).remove(accelerator);
+    // Every entry that [edition] all = 1 shows, at any depth, named by its menu path.
+    const std::function<void(QAction *, const QString &)> walk = [&](QAction *item, const QString &above) {
+        const QString path = (above.isEmpty() ? QString() : above + QLatin1Char('-')) + QString(item->text()).remove(accelerator);
         if (item->property(EditionShownProperty).toBool())
-            rights << MenuRight{item->objectName(), top};
-        if (QMenu *menu = item->menu()) {
-            for (QAction *sub : menu->actions()) {
-                if (sub->property(EditionShownProperty).toBool())
-                    rights << MenuRight{sub->objectName(), top + QLatin1Char('-') + QString(sub->text()).remove(accelerator)};
-            }
-        }
-    }
+            rights << MenuRight{item->objectName(), path};
+        if (QMenu *menu = item->menu())
+            for (QAction *sub : menu->actions())
+                if (!sub->isSeparator())
+                    walk(sub, path);
+    };
+    for (QAction *item : MainMenu2->actions())
+        walk(item, QString());
     EnsureAdministratorMenuRights(rights);
+}
+
+QList<QAction *> MainWindow::menuCommandEntries() const
+{
+    QList<QAction *> out;
+    const std::function<void(QAction *)> walk = [&](QAction *item) {
+        if (m_commandActions.contains(item))
+            out << item;
+        if (QMenu *menu = item->menu())
+            for (QAction *sub : menu->actions())
+                walk(sub);
+    };
+    for (QAction *item : MainMenu2->actions())
+        walk(item);
+    return out;
 }

@@ -169,6 +169,8 @@ public:
 
     // A menu entry as the menus are declared (main_menu_entries.h).
     struct MenuEntry;
+    // The main menu's entries that run a command of their own, at any depth, in menu order.
+    QList<QAction *> menuCommandEntries() const;
 
 public Q_SLOTS:
     void Timer1Timer();

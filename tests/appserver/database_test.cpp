@@ -139,6 +139,44 @@ TEST_P(DatabaseTest, TheUpgradeGivesTheAdministratorTheIndicatorEntriesOnce)
               db().query("select count(*) from \"right\"").asInteger(0, 0));
 }
 
+// A database made before the master tree held 毛利分析, 期间费用分析 and 自定义费用分析 gets them in
+// place; the built-in models, a user's model and the default flag keep their items and order.
+TEST_P(DatabaseTest, TheUpgradeCompletesTheMasterTreeAndMovesTheModelsWithIt)
+{
+    const auto rows = [this](const QString &where) {
+        const dataset::DataSet d = db().query("select TemplateName, itemid, SelfID, ParentID, flag from ReportTemplate "
+                                              "where " + where + " order by TemplateName, SelfID");
+        QStringList out;
+        for (int r = 0; r < d.rowCount(); ++r)
+            out << QStringList{d.asString(r, 0), d.asString(r, 1), d.asString(r, 2), d.asString(r, 3), d.asString(r, 4)}.join(' ');
+        return out;
+    };
+    const QStringList fresh = rows("userid = '0'");
+    ASSERT_EQ(db().query("select count(*) from ReportTemplate where TemplateName = 'System'").asInteger(0, 0), 101);
+
+    // The tree as it was: the six items absent, every position after them six lower.
+    db().execute("delete from ReportTemplate where TemplateName = 'System' and itemid in (4000, 15000, 15001, 15002, "
+                 "15003, 16000)");
+    db().execute("update ReportTemplate set SelfID = SelfID - 6 where SelfID > 22");
+    db().execute("update ReportTemplate set ParentID = ParentID - 6 where ParentID > 22");
+    db().execute("update ReportTemplate set flag = '1' where TemplateName = 'System'");
+    for (const QVariantList &r : QList<QVariantList>{{"偿债能力分析", 1, 7000, 31, 0}, {"速动比率", 2, 7003, 34, 31},
+                                                     {"收入分析", 1, 2000, 9, 0}, {"杜邦分析", 1, 14000, 91, 0}})
+        db().execute("insert into ReportTemplate (UserID, TemplateName, ItemName, Type, LevelID, ItemID, SelfID, ParentID, "
+                     "Edition, flag) values ('7', '我的', ?, 'C', ?, ?, ?, ?, '1', '1')",
+                     r);
+    for (int pass = 0; pass < 2; ++pass) {
+        m_db->rewindAndRestart(16);
+        QStringList expected = fresh;
+        for (QString &row : expected)
+            if (row.startsWith("System "))
+                row.replace(row.size() - 1, 1, "1");
+        EXPECT_EQ(rows("userid = '0'"), expected);
+        EXPECT_EQ(rows("userid = '7'"), (QStringList{"我的 2000 9 0 1", "我的 7000 37 0 1", "我的 7003 40 37 1",
+                                                    "我的 14000 97 0 1"}));
+    }
+}
+
 TEST_P(DatabaseTest, StatementTablesShareOneColumnList)
 {
     const QStringList reference = db().tableColumns("db_zich");

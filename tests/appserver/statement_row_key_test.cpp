@@ -1,6 +1,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/errors.h"
+#include "appserver/schema_def.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST_P(StatementRowKeyTest, TheUpgradeMergesDuplicatesIntoTheNewestRow)
     ASSERT_EQ(count("db_lir", "fd_code = '401003' and fd_flag = '1'"), 2);
 
     m_db->rewindAndRestart(15);
-    EXPECT_EQ(db().schemaVersion(), 16);
+    EXPECT_EQ(db().schemaVersion(), appserver::currentSchemaVersion());
 
     const auto merged = db().query("select fd_name, fd_month1, fd_month2 from db_lir where fd_code = '401003' "
                                    "and fd_flag = '1'");

@@ -98,6 +98,13 @@ TEST_P(BudgetObjectTest, BalanceSheetItemHasNoCumulativeBudgetButKeepsItsFigures
     EXPECT_EQ(double(kind(total, 1)), 300) << "no cumulative balance sheet";
     EXPECT_EQ(double(kind(total, 4)), 280);
     EXPECT_EQ(double(kind(total, 5)), 0);
+    // The same for an indicator over the balance sheet.
+    Tdm::ExecSQL(QStringLiteral("insert into db_ZiDingY (fd_code, fd_name, fd_gongShi, units, userid) values (?, ?, ?, ?, ?)"),
+                 {QStringLiteral("800001"), QStringLiteral("资产半数"), QString(total + QStringLiteral("/2")),
+                  QStringLiteral("￥"), QStringLiteral("7")});
+    const QString indicator = QStringLiteral("800001@db_ZiDingY<basep>");
+    EXPECT_EQ(std::tuple(double(kind(indicator, 0)), double(kind(indicator, 4)), double(kind(indicator, 5))),
+              std::tuple(150.0, 140.0, 0.0));
 }
 
 TEST_P(BudgetObjectTest, SubjectsOfEachGroup)
@@ -120,16 +127,15 @@ TEST_P(BudgetObjectTest, SubjectsOfEachGroup)
     EXPECT_EQ(a.Source[0], (QStringList{"2012年05月", "￥", "100", "60", "80", "30", "40", "90", "500", "70"}));
     EXPECT_EQ(a.Source[1].mid(0, 4), (QStringList{"2011年05月", "￥", "80", "30"}));
 
-    // An indicator keeps its own formula: the same figure for actual, running total and budgets.
+    // An indicator is valued from its own items, each read from the table of the kind: its budget is
+    // twice the budgeted item, not its actual figure again.
     Tdm::ExecSQL(QStringLiteral("insert into db_YunSuan (fd_code, fd_name, fd_gongShi, units) values (?, ?, ?, ?)"),
                  {QStringLiteral("900001"), QStringLiteral("收入两倍"), QString(Item + QStringLiteral("*2")),
                   QStringLiteral("元")});
     TBudgetSubject indicator{TBudgetSubjectKind::CommonIndicator, QStringLiteral("900001"), QStringLiteral("收入两倍")};
     const TBudgetObjectAnalysis i = EvaluateBudgetSubject(indicator, ctx);
     EXPECT_EQ(i.UnitSign, QStringLiteral("元"));
-    for (int k : {0, 1, 4, 5})
-        EXPECT_EQ(i.Figures[size_t(k)], 200) << "kind " << k;
-    EXPECT_EQ(i.Figures[2], 160);
+    EXPECT_EQ(i.Figures, (TBudgetFigures{200, 120, 160, 60, 80, 180, 1000, 140}));
     EXPECT_TRUE(i.Source.isEmpty());
 
     // An object: its factor table over the eight kinds, the object in the last row.

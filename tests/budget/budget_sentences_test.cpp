@@ -70,9 +70,9 @@ TEST_F(BudgetSentenceTest, MoneyClausesInTheirFixedOrder)
 TEST_F(BudgetSentenceTest, PercentAndOtherUnitSubjects)
 {
     EXPECT_EQ(Period(Figures(0.125, 0.10, 0.125, 0), AllOn, QStringLiteral("%")),
-              "2024年05月甲公司销售费用为12.50%，预算为10.00%，较预算增加2.50个百分点。，和上年同期相等");
+              "2024年05月甲公司销售费用为12.50%，预算为10.00%，较预算增加2.50个百分点，和上年同期相等。");
     EXPECT_EQ(Period(Figures(3, 2.5, 3, 0), AllOn, QStringLiteral("次")),
-              "2024年05月甲公司销售费用为3.00次，预算为2.50次，较预算增加0.50次。，和上年同期相等");
+              "2024年05月甲公司销售费用为3.00次，预算为2.50次，较预算增加0.50次，和上年同期相等。");
     EXPECT_EQ(Period(Figures(3, 2.5, 3, 0), {"1", "0", "0", "1", "1", "1"}, QStringLiteral("次")), "");
     QString untouched = QStringLiteral("x");
     BudgetObjectCumulativeText(QStringLiteral("周转"), QStringLiteral("次"), QStringLiteral("甲公司"),

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -228,7 +229,7 @@ TEST_P(BudgetAnalysisFormTest, ItemPagesThroughThreeChartsAndFourTables)
     showTab(form, 1);
     chooseSubject(form, QStringLiteral("利润表"), QStringLiteral("营业收入"));
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(BudgetAnalysisDialog::previewPageIndex(), 0);
+    EXPECT_EQ(form.chartPage(), 0);
     ASSERT_FALSE(drawer.Requests.isEmpty());
     EXPECT_EQ(drawer.Requests.last().Labels, (QStringList{"本期实际", "本期预算", "上年同期"}));
     // May 2012 in 元: 1742.42 万元 against the budget of 1666.66 万元.
@@ -251,14 +252,17 @@ TEST_P(BudgetAnalysisFormTest, ItemPagesThroughThreeChartsAndFourTables)
     const qsizetype drawn = drawer.Requests.size();
     press(form, "BitBtn6"); // a disabled button does nothing; the handler keeps page 2 as well
     form.preview(BudgetAnalysisDialog::PreviewStep::Next);
-    EXPECT_EQ(BudgetAnalysisDialog::previewPageIndex(), 2);
+    EXPECT_EQ(form.chartPage(), 2);
     EXPECT_EQ(drawer.Requests.size(), drawn + 1);
     EXPECT_EQ(drawer.Requests.last().SeriesNames.first(), QStringLiteral("实际数"));
 
+    // The preview filled the table tab too, at its first table; the buttons now page the tables.
     showTab(form, 2);
-    EXPECT_FALSE(enabled(form, "BitBtn5") || enabled(form, "BitBtn6")) << "off the chart tab";
-    press(form, "BitBtn4");
     auto *grid = control<QTableWidget>(form, "StringGrid1");
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_FALSE(enabled(form, "BitBtn5"));
+    EXPECT_TRUE(enabled(form, "BitBtn6"));
+    press(form, "BitBtn4");
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(gridRow(grid, 0), (QStringList{"项目", "单位", "实际数", "实际预算数", "当期预算完成率", "年度预算数",
                                              "当期完成年度预算"}));
@@ -266,7 +270,8 @@ TEST_P(BudgetAnalysisFormTest, ItemPagesThroughThreeChartsAndFourTables)
               (QStringList{"2012年05月", "元", "17,424,200.00", "16,666,600.00", "104.55％"}));
     for (int page = 1; page <= 3; ++page)
         press(form, "BitBtn6");
-    EXPECT_EQ(BudgetAnalysisDialog::previewPageIndex(), 3);
+    EXPECT_EQ(form.tablePage(), 3);
+    EXPECT_EQ(form.chartPage(), 0) << "paging the tables leaves the chart";
     EXPECT_EQ(gridRow(grid, 0).last(), QStringLiteral("当期累计完成年预算"));
     EXPECT_FALSE(enabled(form, "BitBtn6"));
     EXPECT_TRUE(enabled(form, "BitBtn5"));
@@ -279,6 +284,38 @@ TEST_P(BudgetAnalysisFormTest, ItemPagesThroughThreeChartsAndFourTables)
     EXPECT_TRUE(control<QLabel>(form, "Panel1")->pixmap().isNull());
 }
 
+// A chart as the program draws it is fitted into its tab: the form keeps its size and layout, on
+// whichever tab the preview is asked for.
+TEST_P(BudgetAnalysisFormTest, APreviewKeepsTheFormsLayout)
+{
+    ConnectTableCharts();
+    const auto disconnect = qScopeGuard([] { SetChartDrawer({}); });
+    BudgetAnalysisDialog form(SampleYears);
+    form.show();
+    QApplication::processEvents();
+    const QSize laidOut = form.size();
+    const QRect tabs = control<QTabWidget>(form, "PageControl1")->geometry();
+    choosePeriods(form, QStringLiteral("月份"), {"2012年"}, {"04月", "05月"});
+    chooseSubject(form, QStringLiteral("利润表"), QStringLiteral("营业收入"));
+    // Asked for on the text tab, the chart is whole, and as large as its place allows, when its tab
+    // is first shown.
+    showTab(form, 1);
+    QApplication::processEvents();
+    const QLabel *chart = control<QLabel>(form, "Panel1");
+    ASSERT_FALSE(chart->pixmap().isNull());
+    const QSize shown = chart->pixmap().size();
+    EXPECT_LE(shown.width(), chart->width());
+    EXPECT_LE(shown.height(), chart->height());
+    EXPECT_TRUE(shown.width() == chart->width() || shown.height() == chart->height()) << shown.width() << "x" << shown.height();
+    for (int tab = 0; tab < 3; ++tab) {
+        showTab(form, tab);
+        QApplication::processEvents();
+        EXPECT_EQ(form.size(), laidOut) << tab;
+        EXPECT_EQ(control<QTabWidget>(form, "PageControl1")->geometry(), tabs) << tab;
+    }
+    EXPECT_GT(control<QTableWidget>(form, "StringGrid1")->rowCount(), 0);
+}
+
 TEST_P(BudgetAnalysisFormTest, IndicatorHasTwoChartsAndNoTableAndAnObjectTabulatesItsFactors)
 {
     RecordingDrawer drawer;
@@ -287,12 +324,12 @@ TEST_P(BudgetAnalysisFormTest, IndicatorHasTwoChartsAndNoTableAndAnObjectTabulat
     showTab(form, 1);
     chooseSubject(form, QStringLiteral("常用指标"), QStringLiteral("收入指标"));
     EXPECT_EQ(double(drawer.Requests.last().Data[0][0]), 230000000);
-    EXPECT_EQ(double(drawer.Requests.last().Data[0][1]), 230000000) << "an indicator keeps its formula for budgets";
+    EXPECT_EQ(double(drawer.Requests.last().Data[0][1]), 220000000) << "an indicator's budget reads its items' budgets";
     press(form, "BitBtn6");
-    EXPECT_EQ(BudgetAnalysisDialog::previewPageIndex(), 1);
+    EXPECT_EQ(form.chartPage(), 1);
     EXPECT_FALSE(enabled(form, "BitBtn6"));
     press(form, "BitBtn5");
-    EXPECT_EQ(BudgetAnalysisDialog::previewPageIndex(), 0);
+    EXPECT_EQ(form.chartPage(), 0);
     showTab(form, 2);
     press(form, "BitBtn4");
     EXPECT_EQ(control<QTableWidget>(form, "StringGrid1")->rowCount(), 0);
@@ -365,7 +402,11 @@ TEST_P(BudgetAnalysisFormTest, WordReportHasTheTextThreeChartsAndFourTables)
         pictures += p.hasDrawing() ? 1 : 0;
     EXPECT_EQ(pictures, 3);
     EXPECT_EQ(doc.tables().size(), 4);
-    EXPECT_NE(doc.find(QStringLiteral("2012年04月表(元)")), nullptr) << "the oldest period names the tables";
+    // Each table is captioned with what it compares and the periods its rows hold.
+    for (const char *caption : {"营业收入2012年04月至2012年05月预算执行情况表(元)", "营业收入2012年04月至2012年05月与上年同期对比表(元)",
+                                "营业收入2012年04月至2012年05月累计与上年同期对比表(元)",
+                                "营业收入2012年04月至2012年05月累计预算执行情况表(元)"})
+        EXPECT_NE(doc.find(QString::fromUtf8(caption)), nullptr) << caption;
 
     // Nothing ticked: the title alone.
     for (const char *box : {"CheckBox1", "CheckBox2", "CheckBox3"})

@@ -1,5 +1,7 @@
 #include "analysis_forms_fixture.h"
 
+#include "budget/budget_objects.h"
+#include "budget/budget_report_items.h"
 #include "exhibits/chart_request.h"
 #include "exhibits/charts/chart_host.h"
 #include "factor/analysis_objects.h"
@@ -7,8 +9,10 @@
 #include "indicators/forms/report_composer_dialog.h"
 #include "indicators/forms/small_dialogs.h"
 #include "indicators/user_defined_store.h"
+#include "test_home.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -35,8 +39,8 @@ void tickYears(ReportComposerDialog &Form, const QStringList &Years)
     control<QPushButton>(Form, "ck_button")->click();
 }
 
-// The gross-profit object of the sample (营业收入 − 营业成本) and its saved output choice.
-QString grossProfitContent()
+// The gross-profit object of the sample (营业收入 − 营业成本).
+QString grossProfitObject()
 {
     TAnalysisObject o;
     o.Name = QStringLiteral("毛利");
@@ -47,7 +51,13 @@ QString grossProfitContent()
     o.Type = QStringLiteral("10");
     o.ModuleName = QStringLiteral("毛利分析");
     o.UserId = QStringLiteral("0");
-    const QString code = InsertAnalysisObject(o);
+    return InsertAnalysisObject(o);
+}
+
+// The same with its saved output choice.
+QString grossProfitContent()
+{
+    const QString code = grossProfitObject();
     SaveFactorOutputChoice(code, 2, true, true, true, 7);
     return code;
 }
@@ -120,6 +130,118 @@ TEST_P(ComposerFormsTest, AComposedReportOfChartsATableAndAFactorTextIsOneDocume
     EXPECT_EQ(form.Tw_Target->topLevelItemCount(), 0);
     form.PopupMenu1->actions()[0]->trigger();
     EXPECT_EQ(form.Tw_Target->topLevelItemCount(), 4);
+}
+
+// One saved budget analysis of each kind (the common indicator under a name of the user's own)
+// placed from the 预算文字 list: each writes its heading and sentences, its charts, and an item and
+// an object their four tables, captioned with the periods they hold.
+TEST_P(ComposerFormsTest, ABudgetNodeOfEachKindWritesItsSentencesChartsAndTables)
+{
+    CurUser().Id = 7;
+    Tdm::ExecSQL("insert into db_YunSuan (fd_code, fd_name, fd_gongShi, units) values ('900001', '收入指标', "
+                 "'401003@db_lir<basep>', '￥')");
+    Tdm::ExecSQL("insert into db_ZiDingY (fd_code, fd_name, fd_gongShi, units, userid) values ('800001', '成本指标', "
+                 "'401504@db_lir<basep>', '￥', '7')");
+    const QString object = grossProfitObject();
+    const auto save = [](TBudgetSubjectKind Kind, const QString &Code, const QString &Typed) {
+        TBudgetSubject subject;
+        subject.Kind = Kind;
+        subject.Code = Code;
+        if (Kind == TBudgetSubjectKind::Item)
+            subject.Table = {QStringLiteral("利润表"), QStringLiteral("db_lir"), QStringLiteral("db_lir_list1")};
+        SaveBudgetAnalysis(BudgetAnalysisChoice(subject, Typed, 2, true, true, true));
+    };
+    save(TBudgetSubjectKind::Item, QStringLiteral("401003"), QString());
+    save(TBudgetSubjectKind::CommonIndicator, QStringLiteral("900001"), QStringLiteral("收入预算"));
+    save(TBudgetSubjectKind::UserIndicator, QStringLiteral("800001"), QString());
+    save(TBudgetSubjectKind::Object, object, QString());
+    ConnectTableCharts();
+    const auto disconnect = qScopeGuard([] { SetChartDrawer({}); });
+
+    ReportComposerDialog form(true, years());
+    form.show();
+    ASSERT_TRUE(form.sources[4]->isVisible());
+    EXPECT_EQ(form.sources[4]->text(), QStringLiteral("预算文字"));
+    // The shown kinds stand side by side inside their group, each wide enough for its caption.
+    QRect previous;
+    for (const int k : {0, 1, 3, 4}) {
+        const QRadioButton *b = form.sources[k];
+        EXPECT_TRUE(b->parentWidget()->rect().contains(b->geometry())) << k;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << k;
+        EXPECT_FALSE(b->geometry().intersects(previous)) << k;
+        previous = b->geometry();
+    }
+    form.sources[4]->click();
+    QStringList listed;
+    for (int i = 0; i < form.tw_Source->topLevelItemCount(); ++i)
+        listed << form.tw_Source->topLevelItem(i)->text(0);
+    ASSERT_EQ(listed, (QStringList{"营业收入", "收入指标", "成本指标", "毛利分析"}));
+    for (const QString &caption : listed)
+        addSource(form, 4, caption);
+    tickYears(form, {QStringLiteral("2012年"), QStringLiteral("2011年")});
+    control<QPushButton>(form, "BitBtn5")->click();
+    ASSERT_EQ(m_opened.size(), 1) << m_messages.last().text.toStdString();
+    EXPECT_TRUE(QFileInfo(m_opened[0]).fileName().startsWith(QStringLiteral("华信机械有限公司2012年自定义报告")));
+    const DocxProbe doc = ReadDocxFile(m_opened[0]);
+    EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
+    for (const char *heading : {"1.营业收入", "2.收入指标", "3.成本指标", "4.毛利分析"})
+        EXPECT_NE(doc.find(QString::fromUtf8(heading)), nullptr) << heading;
+    // 2012: 营业收入 23,000 万元 against the budget of 22,000.
+    const QString revenue = QStringLiteral("2012年华信机械有限公司营业收入为23,000.00万元，完成当期预算的104.55%，较预算增加1,000.00万元");
+    EXPECT_NE(doc.find(revenue), nullptr);
+    // The indicator's budget is its items' budget.
+    EXPECT_NE(doc.find(QStringLiteral("2012年华信机械有限公司收入指标为23,000.00万元，完成当期预算的104.55%")), nullptr);
+    EXPECT_NE(doc.find(QStringLiteral("2012年华信机械有限公司成本指标为")), nullptr);
+    EXPECT_NE(doc.find(QStringLiteral("2012年华信机械有限公司毛利分析为")), nullptr);
+    // Three charts of the item, two of each indicator and of the object.
+    EXPECT_EQ(drawings(doc), 9);
+    EXPECT_EQ(doc.tables().size(), 8);
+    for (const char *caption : {"营业收入2011年至2012年预算执行情况表(万元)", "营业收入2011年至2012年与上年同期对比表(万元)",
+                                "营业收入2011年至2012年累计与上年同期对比表(万元)", "营业收入2011年至2012年累计预算执行情况表(万元)",
+                                "毛利分析2012年预算执行情况表(万元)"})
+        EXPECT_NE(doc.find(QString::fromUtf8(caption)), nullptr) << caption;
+
+    // Left for a person to read.
+    const QString samples = TestSamplesDir() + QStringLiteral("/composer_budget");
+    QDir(samples).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(samples));
+    EXPECT_TRUE(QFile::copy(m_opened[0], samples + u'/' + QFileInfo(m_opened[0]).fileName()));
+}
+
+// What a budget node stands for, from its keys: the code runs to the first "&" (an item's code is
+// any length), the kind is named last, the flags are four or five parts.
+TEST(BudgetReportNodes, KeysGiveTheSubjectAndItsParts)
+{
+    const struct {
+        TBudgetReportNode node;
+        bool parsed;
+        TBudgetSubjectKind kind;
+        QString code, table, formula;
+        int units;
+        bool table_, chart, content;
+    } cases[] = {
+        {{"数控机床收入", "3p01&实际数表", "db_lirf$p01&2,1,0,1"}, true, TBudgetSubjectKind::Item, "p01", "db_lirf", "", 2, true, false, true},
+        {{"收入指标", "3900001&常用指标", "1,0,1,1"}, true, TBudgetSubjectKind::CommonIndicator, "900001", "", "", 1, false, true, true},
+        {{"成本指标", "3800001&自定义指标", "9,1,1,0"}, true, TBudgetSubjectKind::UserIndicator, "800001", "", "", -1, true, true, false},
+        {{"毛利", "3600002&营业收入[￥]-营业成本[￥]$已定义分析对象", "2,1,1,1,10"}, true, TBudgetSubjectKind::Object, "600002", "",
+         "营业收入[￥]-营业成本[￥]", 2, true, true, true},
+        {{"三段", "3900001&常用指标", "2,1,1"}, false},
+        {{"因素", "2600002&营业收入[￥]", "2,1,1,1,10"}, false},
+        {{"无表", "3p01&实际数表", "2,1,1,1"}, false},
+    };
+    for (const auto &c : cases) {
+        const std::optional<TBudgetReportItem> item = ParseBudgetReportNode(c.node);
+        ASSERT_EQ(item.has_value(), c.parsed) << c.node.Caption.toStdString();
+        if (!item)
+            continue;
+        EXPECT_EQ(item->Subject.Kind, c.kind);
+        EXPECT_EQ(item->Subject.Code, c.code);
+        EXPECT_EQ(item->Subject.Name, c.node.Caption);
+        EXPECT_EQ(item->Subject.Table.fd_Table, c.table);
+        EXPECT_EQ(item->Subject.DisplayFormula, c.formula);
+        EXPECT_EQ(item->Units, c.units);
+        EXPECT_EQ(std::tuple(item->Table, item->Chart, item->Content), std::tuple(c.table_, c.chart, c.content));
+    }
 }
 
 TEST_P(ComposerFormsTest, ARunWhoseLastNodeWritesNothingIsStillSaved)

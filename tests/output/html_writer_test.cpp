@@ -183,9 +183,10 @@ TEST_F(HtmlWriterTest, TableOperationsWriteTheirHeaderLayouts)
             W.AddBudgetTable(QStringLiteral("预算执行表"),
                              {QStringLiteral("项目"), QStringLiteral("预算"), QStringLiteral("实际"), QStringLiteral("完成情况")},
                              {QStringLiteral("差额"), QStringLiteral("完成率"), QStringLiteral("评价")},
-                             Packet({"a", "b", "c", "d", "e", "f"},
+                             // A year's table passes two fields more than it heads; they are not shown.
+                             Packet({"a", "b", "c", "d", "e", "f", "g", "h"},
                                     {{QStringLiteral("营业收入"), QStringLiteral("100.00"), QStringLiteral("90.00"), QStringLiteral("-10.00"),
-                                      QStringLiteral("90.00%"), QStringLiteral("未完成")}}),
+                                      QStringLiteral("90.00%"), QStringLiteral("未完成"), QStringLiteral("120.00"), QStringLiteral("75.00%")}}),
                              1);
             break;
         case 3: // (6 − 1) / 2 = 2.5 gives two groups: the third header is not read.
@@ -237,9 +238,10 @@ TEST_F(HtmlWriterTest, TableOperationsWriteTheirHeaderLayouts)
          Tr(Td({QStringLiteral("项目"), QStringLiteral("2023年"), QStringLiteral("2024年")}))
              + Tr(Td({QStringLiteral("营业收入"), QStringLiteral("100.00"), QStringLiteral("120.00")}))
              + Tr(Td({QStringLiteral("利润"), QStringLiteral("N/A"), QStringLiteral("5.00")}))},
+        // The group spans its sub-headers.
         {"AddChangeTable", QStringLiteral("资产变化表"),
-         Tr(RowSpan(QStringLiteral("项目")) + RowSpan(QStringLiteral("上年")) + ColSpan(3, QStringLiteral("本年变化")))
-             + Tr(Td({QStringLiteral("增减额"), QStringLiteral("增减率"), QStringLiteral("说明")}))
+         Tr(RowSpan(QStringLiteral("项目")) + RowSpan(QStringLiteral("上年")) + ColSpan(4, QStringLiteral("本年变化")))
+             + Tr(Td({QStringLiteral("增减额"), QStringLiteral("增减率"), QStringLiteral("说明"), QStringLiteral("多余")}))
              + Tr(Td({QStringLiteral("货币资金"), QStringLiteral("100.00"), QStringLiteral("20.00"), QStringLiteral("20.00%"), QStringLiteral("增长")}))},
         {"AddBudgetTable", QStringLiteral("预算执行表"),
          Tr(RowSpan(QStringLiteral("项目")) + RowSpan(QStringLiteral("预算")) + RowSpan(QStringLiteral("实际")) + ColSpan(3, QStringLiteral("完成情况")))
@@ -365,7 +367,7 @@ TEST_F(HtmlWriterTest, BadArgumentsWriteNothing)
     EXPECT_THROW(writer.AddTable(QStringLiteral("t"), {"a", "b", "c"}, three, QStringLiteral("无此字段")), std::out_of_range);
     EXPECT_THROW(writer.AddGroupedTable(QStringLiteral("t"), {"a", "b"}, {"s"}, three, QStringLiteral("1")), std::out_of_range);
     EXPECT_THROW(writer.AddGroupedTable(QStringLiteral("t"), {"a", "b", "c"}, {}, three, QStringLiteral("1")), std::invalid_argument);
-    EXPECT_THROW(writer.AddChangeTable(QStringLiteral("t"), {"a", "b", "c"}, {"s1", "s2"}, three, 0), std::out_of_range);
+    EXPECT_THROW(writer.AddChangeTable(QStringLiteral("t"), {"a", "b"}, {"s1", "s2"}, three, 0), std::out_of_range);
     EXPECT_THROW(writer.AddBudgetTable(QStringLiteral("t"), {"a", "b", "c"}, {"s1", "s2", "s3"}, three, 0), std::out_of_range);
     EXPECT_TRUE(NewBody().isEmpty());
 }

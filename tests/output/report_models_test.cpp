@@ -153,26 +153,55 @@ protected:
     std::unique_ptr<TestDatabase> m_db;
 };
 
-TEST_P(ReportModelsDb, MasterTreeFollowsTheContentRights)
+TEST_P(ReportModelsDb, MasterTreeHoldsEveryWrittenChapterAndFollowsTheContentRights)
 {
+    const QStringList chapters{"实现利润分析", "收入分析",     "成本分析",     "毛利分析",     "期间费用分析", "自定义费用分析",
+                               "资产结构分析", "资本结构分析", "偿债能力分析", "盈利能力分析", "营运能力分析", "发展能力分析",
+                               "经营协调分析", "经营风险分析", "现金流量分析", "杜邦分析"};
     const TModelTree full = LoadMasterTree(allRights());
-    ASSERT_EQ(full.Roots().size(), 13);
-    EXPECT_EQ(full.Count(), 95);
-    EXPECT_EQ(full.node(full.TreeOrder()[8]).Title, "收入分析");
-    EXPECT_EQ(full.node(full.TreeOrder()[8]).ItemID, "2000");
+    QStringList roots;
+    for (int root : full.Roots())
+        roots << full.node(root).Title;
+    EXPECT_EQ(roots, chapters);
+    EXPECT_EQ(full.Count(), 101);
+    const int expense = nodeNamed(full, "期间费用分析");
+    QStringList sections;
+    for (int child : full.node(expense).Children)
+        sections << full.node(child).ItemID;
+    EXPECT_EQ(sections, (QStringList{"15001", "15002", "15003"}));
 
-    // Without content right 2 the second chapter goes, and a built-in model's SelfIDs (counted
-    // on the full tree) fall on the items after it.
-    TContentRights rights = allRights();
-    rights[2] = false;
-    TModelTree tree = LoadMasterTree(rights);
-    EXPECT_EQ(tree.Roots().size(), 12);
-    EXPECT_FALSE(titles(tree).contains("收入分析"));
-    tree.TickPositions({9});
-    EXPECT_EQ(titles(tree, true), (QStringList{"成本分析"}));
-
-    // A user without any right sees no chapter.
-    EXPECT_TRUE(LoadMasterTree(TContentRights{}).IsEmpty());
+    // A chapter goes with its own content right; 毛利, 期间费用, 自定义费用 and 杜邦 have none and
+    // stay for every user. A built-in model's SelfIDs (counted on the full tree) then fall on the
+    // items after a removed chapter.
+    const struct {
+        QList<int> withheld;
+        QStringList gone;
+    } cases[] = {
+        {{2}, {"收入分析"}},
+        {{3}, {"成本分析"}},
+        {{4, 12}, {"资产结构分析", "现金流量分析"}},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {"实现利润分析", "收入分析", "成本分析", "资产结构分析", "资本结构分析", "偿债能力分析", "盈利能力分析",
+          "营运能力分析", "发展能力分析", "经营协调分析", "经营风险分析", "现金流量分析"}},
+    };
+    for (const auto &c : cases) {
+        TContentRights rights = allRights();
+        for (int k : c.withheld)
+            rights[size_t(k)] = false;
+        const TModelTree tree = LoadMasterTree(rights);
+        QStringList kept;
+        for (int root : tree.Roots())
+            kept << tree.node(root).Title;
+        QStringList expected = chapters;
+        for (const QString &g : c.gone)
+            expected.removeAll(g);
+        EXPECT_EQ(kept, expected) << c.withheld.size();
+    }
+    TContentRights noRevenue = allRights();
+    noRevenue[2] = false;
+    TModelTree shifted = LoadMasterTree(noRevenue);
+    shifted.TickPositions({9});
+    EXPECT_EQ(titles(shifted, true), (QStringList{"成本分析"}));
 }
 
 TEST_P(ReportModelsDb, SavingAModelRefusesBadNamesAndStoresTreePositions)
@@ -195,7 +224,7 @@ TEST_P(ReportModelsDb, SavingAModelRefusesBadNamesAndStoresTreePositions)
         EXPECT_EQ(saving.Message.Icon, platform::MsgIcon::Error);
     }
 
-    // 偿债能力分析 (position 31) moved above 资本结构分析 (24), one section of it renamed and ticked.
+    // 偿债能力分析 (position 37) moved above 资本结构分析 (30), one section of it renamed and ticked.
     const int solvency = nodeNamed(tree, "偿债能力分析");
     ASSERT_TRUE(tree.MoveUp(solvency));
     const int quick = nodeNamed(tree, "速动比率");
@@ -217,14 +246,14 @@ TEST_P(ReportModelsDb, SavingAModelRefusesBadNamesAndStoresTreePositions)
     EXPECT_EQ(rows.asString(0, 1), "偿债能力分析");
     EXPECT_EQ(rows.asInteger(0, 3), 1);
     EXPECT_EQ(rows.asInteger(0, 4), 7000);
-    EXPECT_EQ(rows.asInteger(0, 5), 24) << "the chapter's position after the move";
+    EXPECT_EQ(rows.asInteger(0, 5), 30) << "the chapter's position after the move";
     EXPECT_EQ(rows.asInteger(0, 6), 0);
     EXPECT_EQ(rows.asString(1, 1), "速动比率分析");
     EXPECT_EQ(rows.asString(1, 2), "C");
     EXPECT_EQ(rows.asInteger(1, 3), 2);
     EXPECT_EQ(rows.asInteger(1, 4), 7003);
-    EXPECT_EQ(rows.asInteger(1, 5), 27);
-    EXPECT_EQ(rows.asInteger(1, 6), 24);
+    EXPECT_EQ(rows.asInteger(1, 5), 33);
+    EXPECT_EQ(rows.asInteger(1, 6), 30);
     EXPECT_EQ(rows.asString(1, 7), "1");
 
     // The same name again, with blanks around it, is refused as existing.
@@ -257,7 +286,7 @@ TEST_P(ReportModelsDb, ModelListDefaultAndDeletion)
     own.sort();
     EXPECT_EQ(own, (QStringList{"乙", "甲"})) << "the user's own, not another user's";
     EXPECT_EQ(ModelSelfIds("年度", kUser).size(), 90);
-    EXPECT_EQ(ModelSelfIds("默认", kUser).size(), 95);
+    EXPECT_EQ(ModelSelfIds("默认", kUser).size(), 101);
 
     EXPECT_EQ(DefaultModelLabel(kUser), "当前默认：无");
     const TFormMessage none = SetDefaultModel(std::nullopt, kUser);

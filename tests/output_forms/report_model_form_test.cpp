@@ -130,7 +130,7 @@ TEST_P(ReportModelFormsTest, ModelSettingsTickSaveShowAndMakeDefault)
     EXPECT_EQ(form.windowTitle(), "模型设置");
     EXPECT_EQ(child<QLabel>(&form, "Label2")->text(), "当前默认：无");
     EXPECT_EQ(topTexts(models), (QStringList{"默认", "年度", "半年", "季度", "月度"}));
-    EXPECT_EQ(tree->topLevelItemCount(), 13);
+    EXPECT_EQ(tree->topLevelItemCount(), 16);
     EXPECT_TRUE(form.ShowContents());
     EXPECT_FALSE(form.ShowCover());
     EXPECT_FALSE(child<QCheckBox>(&form, "CheckBox3")->isVisibleTo(&form));
@@ -155,7 +155,7 @@ TEST_P(ReportModelFormsTest, ModelSettingsTickSaveShowAndMakeDefault)
     EXPECT_EQ(topTexts(models).last(), "我的模型");
     // The first model is selected and shown: 默认 ticks every item.
     EXPECT_EQ(models->currentItem()->text(0), "默认");
-    EXPECT_EQ(tickedTexts(tree).size(), 95);
+    EXPECT_EQ(tickedTexts(tree).size(), 101);
 
     models->setCurrentItem(models->topLevelItem(5));
     EXPECT_EQ(tickedTexts(tree), (QStringList{"偿债能力分析"}));
@@ -176,7 +176,7 @@ TEST_P(ReportModelFormsTest, ModelSettingsTickSaveShowAndMakeDefault)
     form.show();
     EXPECT_EQ(tickedTexts(tree), (QStringList{"偿债能力分析"})) << "a user with a default keeps the ticks";
     press(&form, "BitBtn3");
-    EXPECT_EQ(tickedTexts(tree).size(), 95);
+    EXPECT_EQ(tickedTexts(tree).size(), 101);
     form.close();
     EXPECT_TRUE(tickedTexts(tree).isEmpty());
     EXPECT_TRUE(TickedModelItems().isEmpty());
@@ -262,7 +262,7 @@ TEST_P(ReportModelFormsTest, ModelSettingsFollowContentRightsAndDecimals)
     CurUser().Rights[2] = false;
     ReportModelDialog &form = Form10();
     auto *tree = child<QTreeWidget>(&form, "tree_left");
-    EXPECT_EQ(tree->topLevelItemCount(), 12);
+    EXPECT_EQ(tree->topLevelItemCount(), 15);
     EXPECT_EQ(topTexts(tree).mid(0, 2), (QStringList{"实现利润分析", "成本分析"}));
 
     child<QLineEdit>(&form, "Edit2")->setText("3");

@@ -23,6 +23,16 @@ protected:
         SetChartDrawer({});
         ReportDbTest::TearDown();
     }
+    // The company's rows of the profit breakdown marked for the analysis.
+    static QStringList MarkedItems()
+    {
+        const dataset::DataSet marks = Tdm::OpenSQL(
+            "select fd_code from db_lirf_list where fd_comcode = '100001' and Fd_checked = 'a' order by fd_code");
+        QStringList codes;
+        for (int r = 0; r < marks.rowCount(); ++r)
+            codes << marks.asString(r, 0);
+        return codes;
+    }
     ReportOutcome Run(const QString &Kind, TReportTarget Target, const QString &PeriodKind = QStringLiteral("年终"),
                       const QString &Analysis = QStringLiteral("2012年"), const QString &Compare = QStringLiteral("2011年"))
     {
@@ -68,11 +78,8 @@ TEST_P(BudgetDetailChaptersTest, AllChaptersInTheDocumentAndOnSlidesAndOtherComp
         EXPECT_GT(next, at) << e.toStdString();
         at = std::max(at, next);
     }
-    // The company's revenue items are marked; another company's marks stay.
-    const dataset::DataSet marks =
-        Tdm::OpenSQL("select fd_code, Fd_checked from db_lirf_list where fd_comcode = '100001' order by fd_code");
-    for (int r = 0; r < marks.rowCount(); ++r)
-        EXPECT_EQ(marks.asString(r, 1), marks.asString(r, 0).startsWith('p') ? "a" : "") << marks.asString(r, 0).toStdString();
+    // The last chapter, the cost one, leaves the company's cost items marked; another company's marks stay.
+    EXPECT_EQ(MarkedItems(), (QStringList{"401504", "c01", "c02"}));
     EXPECT_EQ(Tdm::OpenSQL("select Fd_checked from db_lirf_list where fd_comcode = 'R009'").asString(0, 0), "a");
 
     const ReportOutcome slides = Run(QStringLiteral("100"), TReportTarget::Ppt);
@@ -85,6 +92,32 @@ TEST_P(BudgetDetailChaptersTest, AllChaptersInTheDocumentAndOnSlidesAndOtherComp
     }
     EXPECT_TRUE(titles.join('|').contains("三、销售费用预算明细执行情况分析"));
     EXPECT_GT(pictures, 0);
+}
+
+// Each chapter analyses its own items: the revenue chapter the revenue items and the products with
+// the figures db_shouru holds, the cost chapter the cost items (营业成本 and its product costs, here
+// budgeted low enough for the rules to take them) and nothing of the revenue.
+TEST_P(BudgetDetailChaptersTest, RevenueAndCostChaptersAnalyseTheirOwnItemsWithTheirFigures)
+{
+    Tdm::ExecSQL("update db_lirfy set fd_year = 14000 where fd_comcode = '100001' and fd_date = '2012' and fd_code = '401504'");
+    Tdm::ExecSQL("update db_lirfy set fd_year = 8000 where fd_comcode = '100001' and fd_date = '2012' and fd_code = 'c01'");
+    ASSERT_EQ(Run(QStringLiteral("1"), TReportTarget::Html).Status, ReportStatus::Finished);
+    EXPECT_EQ(MarkedItems(), (QStringList{"p01", "p0101", "p0102", "p02"}));
+    const QStringList revenue = ReportPageTexts();
+    const QStringList products = Between(revenue, "(二)" + QStringLiteral("华信机械有限公司分项目收入预算分析"));
+    ASSERT_GT(products.size(), 2) << revenue.join('\n').toStdString();
+    EXPECT_EQ(products[1], "1.主营产品分析");
+    EXPECT_TRUE(products[2].contains("2012年华信机械有限公司主营产品为13,796.00万元，同比增加2,296.00万元"))
+        << products[2].toStdString();
+
+    ASSERT_EQ(Run(QStringLiteral("2"), TReportTarget::Html).Status, ReportStatus::Finished);
+    EXPECT_EQ(MarkedItems(), (QStringList{"401504", "c01", "c02"}));
+    const QStringList cost = ReportPageTexts();
+    const QStringList byUnit = Between(cost, "(一)" + QStringLiteral("华信机械有限公司分单位成本预算分析"), "(二)");
+    ASSERT_GT(byUnit.size(), 2) << cost.join('\n').toStdString();
+    EXPECT_EQ(byUnit[1], "1.营业成本分析");
+    EXPECT_TRUE(byUnit.contains("（1）数控机床成本分析")) << byUnit.join('\n').toStdString();
+    EXPECT_FALSE(byUnit.join('\n').contains("收入")) << byUnit.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BudgetDetailChaptersTest, ::testing::ValuesIn(testEngines()), EngineParamName());

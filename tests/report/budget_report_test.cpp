@@ -207,6 +207,35 @@ TEST_P(BudgetReportTest, MonthReportTellsTheRunningTotalsOnALineOfTheirOwn)
     EXPECT_TRUE(QFileInfo(outcome.PagePath).dir().exists("tu22.bmp"));
 }
 
+// Without balance-sheet budgets the balance items say so and draw no chart against a budget of
+// nothing; without any budget of the year the report is refused with a warning and writes nothing.
+TEST_P(BudgetReportTest, MissingBudgetsAreSaidNotComparedWithNothing)
+{
+    Tdm::ExecSQL("delete from db_zichy where fd_comcode = ?", {FixtureCode});
+    const QStringList page = Written(true);
+    const qsizetype cash = page.indexOf("H2:     3.货币资金分析");
+    ASSERT_GE(cash, 0);
+    const QString text = page.value(cash + 1);
+    EXPECT_TRUE(text.startsWith("P:2012年华信机械有限公司货币资金为") && text.contains("，没有预算数据，比年初"))
+        << text.toStdString();
+    EXPECT_FALSE(page.join('|').contains("比预算增加")) << "no comparison with a budget of nothing";
+    for (const char *item : {"H2:     3.货币资金分析", "H2:     4.应收账款分析", "H2:     5.其他应收款分析", "H2:     6.存货分析",
+                             "H2:     7.固定资产分析"})
+        EXPECT_NE(page.value(page.indexOf(QString::fromUtf8(item)) + 2), "C") << item;
+    EXPECT_EQ(page.count("C"), 17);
+
+    Tdm::ExecSQL("delete from db_liry where fd_comcode = ?", {FixtureCode});
+    Tdm::ExecSQL("delete from db_xianjy where fd_comcode = ?", {FixtureCode});
+    for (const TReportTarget target : {TReportTarget::Html, TReportTarget::Ppt}) {
+        const ReportOutcome refused = Run(BudgetRequest(target, "年终", "2012年", "2011年"));
+        EXPECT_EQ(refused.Status, ReportStatus::Stopped);
+        ASSERT_TRUE(refused.Message.has_value());
+        EXPECT_EQ(refused.Message->Text, "华信机械有限公司2012年没有预算数据，无法生成预算分析报告。请先写入预算报表。");
+        EXPECT_EQ(refused.Message->Icon, platform::MsgIcon::Warning);
+        EXPECT_TRUE(refused.SavedFiles.isEmpty());
+    }
+}
+
 TEST_P(BudgetReportTest, DocumentAndSlidesWriteHeadingsOneLevelLower)
 {
     const ReportOutcome word = Run(BudgetRequest(TReportTarget::Word, "月份", "2012年05月", "2012年04月"));

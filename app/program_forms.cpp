@@ -1,0 +1,56 @@
+#include "app/program_forms.h"
+
+#include "budget/forms/budget_forms_registry.h"
+#include "comparison/forms/comparison_forms_registry.h"
+#include "detail/forms/dupont_forms_registry.h"
+#include "factor/forms/factor_forms_registry.h"
+#include "indicators/forms/indicator_forms_registry.h"
+#include "office/xlsx_workbook.h"
+#include "output/forms/output_settings_registry.h"
+#include "output/forms/report_model_registry.h"
+#include "output/forms/thresholds_exhibits_registry.h"
+#include "report/forms/report_run_form.h"
+#include "shell/forms/account_forms_registry.h"
+#include "shell/forms/company_admin_form.h"
+#include "shell/forms/company_list_workbook.h"
+#include "shell/forms/company_record_form.h"
+#include "shell/forms/user_admin_form.h"
+#include "statements/forms/data_backup_form.h"
+#include "statements/forms/form_support.h"
+#include "statements/forms/statement_forms_registry.h"
+
+void RegisterProgramForms()
+{
+    RegisterStatementForms();
+    RegisterBackupForms();
+    RegisterReportForms();
+    RegisterCompanyRecordForms();
+    RegisterCompanyAdminForms([](const TCompanyList &List, QWidget *Parent) {
+        office::XlsxWorkbook book;
+        FillCompanyListWorkbook(List, book);
+        stmtforms::saveAndOpenWorkbook(book, QStringLiteral("公司列表"), stmtforms::defaultWorkbookOutput(), Parent);
+    });
+    RegisterUserAdminForms();
+    TAccountFormServices accountServices;
+    accountServices.exportLog = [](const TLogSheet &Sheet, QWidget *Parent) {
+        office::XlsxWorkbook book;
+        book.setTitle(Sheet.Caption);
+        office::XlsxSheet &ws = book.addSheet(QStringLiteral("Sheet1"));
+        ws.setRowTexts(1, 1, Sheet.Titles);
+        for (qsizetype i = 0; i < Sheet.Rows.size(); ++i)
+            for (qsizetype c = 0; c < Sheet.Rows[i].size(); ++c)
+                ws.setEnteredText(int(i) + 2, int(c) + 1, Sheet.Rows[i][c]);
+        ws.setColumnWidth(1, int(Sheet.Titles.size()), Sheet.ColumnWidth);
+        stmtforms::saveAndOpenWorkbook(book, Sheet.Caption + QStringLiteral(".xlsx"), stmtforms::defaultWorkbookOutput(),
+                                       Parent);
+    };
+    RegisterAccountForms(accountServices);
+    RegisterOutputSettingsForms();
+    RegisterThresholdAndExhibitForms();
+    RegisterReportModelForms();
+    RegisterDuPontForms();
+    RegisterFactorForms();
+    RegisterIndicatorForms();
+    RegisterComparisonForms();
+    RegisterBudgetForms();
+}

@@ -216,6 +216,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
             control<QCheckBox>(f, "CheckBox20")->setChecked(true);
             control<QPushButton>(f, "BitBtn1")->click();
         });
+        m_messages.queueAnswer(platform::MsgButton::Yes);
         entry(w, "mnuDeleteData")->trigger();
         ASSERT_TRUE(driver.ran());
     }

@@ -66,6 +66,8 @@ void MainWindow::ToggleDataView()
         ctx.SetMoneyUnit(QStringLiteral("万元"));
         cj_cbbox->setCurrentIndex(0);
         pnl1->show();
+        // The years first: the grid shows the figures of the years the list ticks.
+        LoadGridYears();
         data();
     } else {
         MainViewMode = QStringLiteral("0");
@@ -77,8 +79,8 @@ void MainWindow::ToggleDataView()
         cj_cbbox->setCurrentIndex(0);
         clbox->setEnabled(false);
         pnl1->hide();
+        LoadGridYears();
     }
-    LoadGridYears();
     ComboBox1->view()->setMinimumWidth(110);
     ComboBox3->view()->setMinimumWidth(150);
 }

@@ -96,7 +96,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
     EXPECT_EQ(analysisContext().CurTableName, QStringLiteral("db_zich"));
     ASSERT_EQ(sorted(listedYears(w)), (QStringList{QStringLiteral("2009"), QStringLiteral("2010")}));
     tickYears(w, {QStringLiteral("2009"), QStringLiteral("2010")});
-    control<QCheckBox>(w, "CheckBox19")->click();
+    EXPECT_TRUE(control<QCheckBox>(w, "CheckBox19")->isChecked()) << "the view opens on the year end";
     StatementGridView *g = grid(w);
     ASSERT_EQ(g->ColCount(), 3);
     EXPECT_EQ(g->Cells(1, 0), listedYears(w).last() + QStringLiteral("年  年终")) << "the last listed year first";

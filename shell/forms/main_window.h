@@ -53,6 +53,8 @@ public:
     void treeSelectionChanged();
     // A click on the tree: the status bar names the organisation or the company and its creator.
     void treeNodeClicked();
+    // Status panel 0 names the selected organisation, or the selected company and its creator.
+    void showSelectedNodeInStatusBar();
     void EnsureCostDefaults();
     QString UserNameById(const QString &userId) const;
     // The selected tree node when it is a company, else none.
@@ -173,6 +175,9 @@ public:
 public Q_SLOTS:
     void Timer1Timer();
     void Splitter1Moved();
+    // The navigator widens, within the widths the splitter keeps, to show the longest name of the
+    // tree whole.
+    void fitNavigatorToTree();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -243,12 +243,15 @@ void MainWindow::helpClick()
 void MainWindow::calculatorClick()
 {
     const QString calculator = LocateOutsideProgram(QStringLiteral("calc"));
-    if (calculator.isEmpty()) {
-        platform::showMessage(QStringLiteral("没有找到计算器程序。"), QStringLiteral("系统提示"), MsgIcon::Warning,
-                              platform::MsgButton::Ok, platform::MsgButton::Ok, this);
-        return;
-    }
-    StartOutsideProgram(calculator, {});
+    const QString problem =
+        calculator.isEmpty()
+            ? QStringLiteral("没有找到计算器程序。请安装桌面的计算器（如 gnome-calculator、galculator 或 kcalc）后再试。")
+        : !StartOutsideProgram(calculator, {}, TProgramLocale::Chinese)
+            ? QStringLiteral("计算器程序%1无法启动。").arg(calculator)
+            : QString();
+    if (!problem.isEmpty())
+        platform::showMessage(problem, QStringLiteral("系统提示"), MsgIcon::Warning, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
 }
 
 void MainWindow::connectionClick()

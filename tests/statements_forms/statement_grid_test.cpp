@@ -308,8 +308,9 @@ TEST_P(StatementGridTest, EditingDeletingAndExportingNeedTheirCommandsRights)
             MainWindow w;
             w.show();
             clickNode(w, QStringLiteral("华东甲"));
-            // Without 数据管理 the view is still reached through 转换.
-            entry(w, "N79")->trigger();
+            // The view itself, as the report panel enters it: the grid's own paths check their
+            // rights even where no menu led there.
+            w.ToggleDataView();
             ASSERT_TRUE(w.statementViewShowing());
             choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("利润表"));
             tickYears(w, {QStringLiteral("2010")});

@@ -210,6 +210,8 @@ void StatementEntryDialog::showEvent(QShowEvent *event)
     m_shown = true;
     FormShow();
     FormActivate();
+    // The first figure typed goes into the grid's first row.
+    StringGrid1->setFocus();
 }
 
 void StatementEntryDialog::FormShow()
@@ -562,6 +564,7 @@ void StatementEntryDialog::writeClicked()
         m_typedSinceWrite = false;
         // The next figures (another year, another period) are typed from the top again.
         startAtFirstCell();
+        StringGrid1->setFocus();
         platform::showMessage(entryDoneText(), QStringLiteral("批示窗"), platform::MsgIcon::Information,
                               platform::MsgButton::Ok, platform::MsgButton::Ok, this);
     });

@@ -364,10 +364,13 @@ TEST_P(EntryFormTest, EachEntryStartsAtTheFirstRow)
         EXPECT_EQ(m_grid->verticalScrollBar()->value(), 0);
     };
 
+    EXPECT_EQ(m_form->focusWidget(), m_grid) << "the keys go to the grid from the start";
     endAtTheBottom();
+    control<QPushButton>("Button1")->setFocus();
     control<QPushButton>("Button1")->click();
     ASSERT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
     expectAtTheTop();
+    EXPECT_EQ(m_form->focusWidget(), m_grid);
 
     endAtTheBottom();
     control<QSpinBox>("SpinEdit1")->setValue(2010);

@@ -211,6 +211,7 @@ void StatementEntryDialog::showEvent(QShowEvent *event)
     FormShow();
     FormActivate();
     // The first figure typed goes into the grid's first row.
+    startAtFirstCell();
     StringGrid1->setFocus();
 }
 
@@ -317,6 +318,9 @@ void StatementEntryDialog::DaTa()
         labels << p.label;
     StringGrid1->setHorizontalHeaderLabels(labels);
     ensureCells();
+    // A template loaded before the grid had columns has no current cell yet.
+    if (!StringGrid1->currentIndex().isValid())
+        startAtFirstCell();
 }
 
 void StatementEntryDialog::cellChanged(int row, int column)

@@ -349,6 +349,15 @@ TEST_P(EntryFormTest, TypingIntoAFilledCellReplacesItsFigure)
 // and scroll position the last entry ended on.
 TEST_P(EntryFormTest, EachEntryStartsAtTheFirstRow)
 {
+    // At the opening the first key goes into the first row.
+    EXPECT_EQ(m_form->focusWidget(), m_grid) << "the keys go to the grid from the start";
+    const int firstIncome = firstEditableRow();
+    EXPECT_EQ(m_grid->currentRow(), firstIncome);
+    EXPECT_EQ(m_grid->currentColumn(), 0);
+    typeHere(QStringLiteral("3"));
+    EXPECT_EQ(m_form->Cells(1, firstIncome + 1), QStringLiteral("3"));
+    m_messages.queueAnswer(platform::MsgButton::Yes);   // given up for the balance sheet
+
     chooseBalanceSheetMonths();
     const int first = firstEditableRow();
     const int last = lastEditableRow();
@@ -364,7 +373,6 @@ TEST_P(EntryFormTest, EachEntryStartsAtTheFirstRow)
         EXPECT_EQ(m_grid->verticalScrollBar()->value(), 0);
     };
 
-    EXPECT_EQ(m_form->focusWidget(), m_grid) << "the keys go to the grid from the start";
     endAtTheBottom();
     control<QPushButton>("Button1")->setFocus();
     control<QPushButton>("Button1")->click();

@@ -146,6 +146,7 @@ void MainWindow::writeDataClick(QObject *sender)
     }
     THandOverCall call = callFor(sender);
     handOver(QStringLiteral("TForm_wirteto"), call);
+    refreshStatementView();
 }
 
 void MainWindow::buildItemsClick(QAction *sender)
@@ -169,6 +170,7 @@ void MainWindow::deleteDataClick(QAction *sender)
         return;
     }
     openForm(sender);
+    refreshStatementView();
 }
 
 void MainWindow::exportDataClick(QAction *sender)

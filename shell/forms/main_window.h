@@ -116,6 +116,8 @@ public:
     void data();
     // The statement view shows in place of the report tool bar.
     bool statementViewShowing() const;
+    // After 写数据 or 数据删除: the statement view, when showing, lists and shows what is stored now.
+    void refreshStatementView();
     QString MainViewMode = QStringLiteral("0");
     QString LastViewMode;
 

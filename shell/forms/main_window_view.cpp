@@ -39,6 +39,14 @@ bool MainWindow::statementViewShowing() const
     return !toolBarWidgetVisible(CoolBar2);
 }
 
+void MainWindow::refreshStatementView()
+{
+    if (!statementViewShowing())
+        return;
+    LoadGridYears();
+    data();
+}
+
 void MainWindow::mmclick()
 {
     if (MainViewMode == u"0" || MainViewMode == u"1")

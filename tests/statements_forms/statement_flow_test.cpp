@@ -227,7 +227,11 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
                     {QStringLiteral("删除华东甲数据")}),
               1);
 
-    // The grid shows what is left once the statement is chosen again.
+    // The grid shows what is left at once, and when the statement is chosen again.
+    EXPECT_EQ(listedYears(w), QStringList{QStringLiteral("2010")});
+    EXPECT_EQ(g->ColCount(), 2);
+    EXPECT_EQ(cell(w, nameOf("100100"), QStringLiteral("2010年  年终")), QStringLiteral("25.50"));
+    EXPECT_EQ(g->GridCaption, QStringLiteral("华东甲2010年资产负债表数据"));
     choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("资产负债表"));
     EXPECT_EQ(listedYears(w), QStringList{QStringLiteral("2010")});
     tickYears(w, {QStringLiteral("2010")});

@@ -5,10 +5,12 @@
 #include "main_window_fixture.h"
 
 #include "statements/data_deletion.h"
+#include "statements/forms/entry_form.h"
 #include "statements/forms/modification_form.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -132,6 +134,21 @@ TEST_P(StatementGridTest, TheViewOpensOnTheLatestYearsFigures)
     EXPECT_EQ(cell(w, QStringLiteral("营业收入"), QStringLiteral("2011年  年终")), QStringLiteral("120.00"));
     EXPECT_EQ(g->ColCount(), 2);
     EXPECT_EQ(g->GridCaption, QStringLiteral("华东甲2011年利润表"));
+
+    // A figure of the shown year written through 写数据 is shown on return.
+    {
+        ModalDriver<StatementEntryDialog> driver([](StatementEntryDialog &f) {
+            control<QSpinBox>(f, "SpinEdit1")->setValue(2011);
+            choose(control<QComboBox>(f, "ComboBox4"), QStringLiteral("万元"));
+            typeIntoCell(control<QTableWidget>(f, "StringGrid1"), f.FindEntryRow(QStringLiteral("401003")) - 1, 0,
+                         QStringLiteral("130"));
+            control<QPushButton>(f, "Button1")->click();
+            control<QPushButton>(f, "Button2")->click();
+        });
+        entry(w, "mnuWriteData")->trigger();
+        ASSERT_TRUE(driver.ran());
+    }
+    EXPECT_EQ(cell(w, QStringLiteral("营业收入"), QStringLiteral("2011年  年终")), QStringLiteral("130.00"));
 
     choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("资产负债表"));
     EXPECT_EQ(cell(w, QStringLiteral("货币资金"), QStringLiteral("2010年  年终")), QStringLiteral("30.00"));

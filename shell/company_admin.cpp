@@ -1,6 +1,7 @@
 #include "shell/company_admin.h"
 
 #include "appserver/app_server.h"
+#include "appserver/errors.h"
 #include "platform/codepage.h"
 #include "shell/company_tree.h"
 #include "shell/current_company.h"
@@ -19,31 +20,75 @@ bool MayChangeCompany(const QString &creatorId, const FuserInf &user)
     return (ok && creator == user.Id) || user.ManageStatus != 0;
 }
 
-QString DeleteCompanyQuestion(const QString &name)
+QString DeleteCompanyQuestion(const QString &name, const QString &code, const QStringList &sharedWith)
 {
-    return QStringLiteral("确定要删除") + name + QStringLiteral("项吗？");
+    QString question = QStringLiteral("确定要删除") + name + QStringLiteral("项吗？");
+    if (!sharedWith.isEmpty())
+        question += QStringLiteral("\n\n公司代码%1还属于%2，只删除本公司记录，报表数据保留。")
+                        .arg(code, sharedWith.join(QStringLiteral("、")));
+    return question;
 }
 
-void DeleteCompanyData(const QString &code, const QString &id)
+namespace {
+
+qint64 companyId(const TCompanyToDelete &company)
 {
-    for (const char *table : {"db_lir", "db_lirc", "db_xianj", "db_xianjc", "db_zich"})
-        Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where fd_comcode=?"), {code});
+    bool numeric = false;
+    const qint64 id = company.Id.trimmed().toLongLong(&numeric);
+    if (!numeric)
+        throw appserver::ServerError(QStringLiteral("公司记录的编号不正确：") + company.Id);
+    return id;
+}
+
+} // namespace
+
+QStringList CompaniesSharingCode(const TCompanyToDelete &company)
+{
+    const DataSet rows = Tdm::OpenSQL(QStringLiteral("select CorpName from corp where CorpCode=? and id<>? order by id"),
+                                      {company.Code, companyId(company)});
+    QStringList names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << rows.asString(r, 0).trimmed();
+    return names;
+}
+
+namespace {
+
+// The rows kept under the company record's id, not its code.
+void deleteRecordRows(const QString &id)
+{
     // corpParameters keeps the id as text, CorpTable as a number.
     Tdm::ExecSQL(QStringLiteral("delete from CorpParameters where corpid=?"), {id});
     bool numeric = false;
     const qint64 numericId = id.trimmed().toLongLong(&numeric);
     if (numeric)
         Tdm::ExecSQL(QStringLiteral("delete from Corptable where corpid=?"), {numericId});
+}
+
+} // namespace
+
+void DeleteCompanyData(const QString &code, const QString &id)
+{
+    for (const char *table : {"db_lir", "db_lirc", "db_xianj", "db_xianjc", "db_zich"})
+        Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where fd_comcode=?"), {code});
+    deleteRecordRows(id);
     Tdm::ExecSQL(QStringLiteral("delete from Db_Cost where corpid=?"), {code});
 }
 
-void DeleteCompany(const TCompanyToDelete &company)
+QStringList DeleteCompany(const TCompanyToDelete &company)
 {
+    const qint64 id = companyId(company);
     appserver::Transaction tx(appserver::AppServer::database());
-    Tdm::ExecSQL(QStringLiteral("delete from corp where corpCode=?"), {company.Code});
-    DeleteCompanyData(company.Code, company.Id);
+    // Only this record: another company of the same code keeps its record and the statements.
+    Tdm::ExecSQL(QStringLiteral("delete from corp where id=?"), {id});
+    const QStringList sharing = CompaniesSharingCode(company);
+    if (sharing.isEmpty())
+        DeleteCompanyData(company.Code, company.Id);
+    else
+        deleteRecordRows(company.Id);
     Tdm::WriteLog(QStringLiteral("删除公司<") + company.Name + u'>', QStringLiteral("3"));
     tx.commit();
+    return sharing;
 }
 
 // --- pinyin initials ---

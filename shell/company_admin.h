@@ -22,8 +22,9 @@
 // or by any organisation manager. A shared company (creator -1) therefore only by a manager.
 bool MayChangeCompany(const QString &creatorId, const FuserInf &user = CurUser());
 
-// "确定要删除<name>项吗？"
-QString DeleteCompanyQuestion(const QString &name);
+// "确定要删除<name>项吗？"; when other companies have its code (sharedWith), a second paragraph
+// says that the statements stay theirs.
+QString DeleteCompanyQuestion(const QString &name, const QString &code = {}, const QStringList &sharedWith = {});
 
 struct TCompanyToDelete {
     QString Name;   // as the tree shows it, trimmed
@@ -31,10 +32,14 @@ struct TCompanyToDelete {
     QString Id;     // corp.id in decimal
 };
 
-// Deletes the corp rows with the company's code, then its statement and parameter rows
-// (DeleteCompanyData), and logs "删除公司<name>" with kind 3. One unit of work: a failing
-// statement leaves every row as it was and propagates.
-void DeleteCompany(const TCompanyToDelete &company);
+// The names of the other companies with the company's code, in the order they were made.
+QStringList CompaniesSharingCode(const TCompanyToDelete &company);
+
+// Deletes the company's corp row and logs "删除公司<name>" with kind 3. Its statement and
+// parameter rows (DeleteCompanyData) go with it only when no other company has its code; else
+// only its own parameter rows, and the result names the companies that keep the statements. One
+// unit of work: a failing statement leaves every row as it was and propagates.
+QStringList DeleteCompany(const TCompanyToDelete &company);
 
 // The company's rows of db_lir, db_lirc, db_xianj, db_xianjc, db_zich (by code), corpParameters
 // and CorpTable (by id) and Db_Cost (by code). Every other table keeps its rows.

@@ -67,6 +67,22 @@ QString CodeKeyRefusedText()
     return QStringLiteral("机构代码只能是数字！");
 }
 
+QStringList CompanyNamesWithCode(const QString &Code)
+{
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select CorpName from corp where CorpCode=? order by id"), {bound(Code.trimmed())});
+    QStringList names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << rows.asString(r, 0).trimmed();
+    return names;
+}
+
+QString SharedCodeQuestion(const QString &Code, const QStringList &Names)
+{
+    return QStringLiteral("公司代码%1已由%2使用。\n两个公司将共用这个代码的报表数据。\n\n仍要用这个代码新建公司吗？")
+        .arg(Code.trimmed(), Names.join(QStringLiteral("、")));
+}
+
 TAddCompanyResult AddCompany(const TNewCompany &Company)
 {
     const QString name = bound(Company.Name.trimmed());
@@ -76,6 +92,8 @@ TAddCompanyResult AddCompany(const TNewCompany &Company)
             .rowCount()
         > 0)
         return TAddCompanyResult::NameExists;
+    if (!Company.ShareCode && !CompanyNamesWithCode(code).isEmpty())
+        return TAddCompanyResult::CodeInUse;
 
     const QList<TVocation> vocations = LoadVocations();
     int vocationId = vocations.isEmpty() ? 0 : vocations.first().Id;
@@ -105,30 +123,30 @@ qint64 InsertCompany(const QString &Name, const QString &Code, qint64 VocationId
     const qint64 id =
         Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode = ? order by id desc"), {code}).asInteger(0, 0);
     appserver::CoAnalyseParams::Create()->RestoreVocationParams(name);
-    Tdm::ExecSQL(QStringLiteral("insert into db_shitu (fd_comcode, fd_zhibiao, fd_code) "
-                                "select ?, fd_zhibiao, fd_code from db_shitu_list"),
-                 {code});
-    Tdm::ExecSQL(QStringLiteral("insert into db_zhibiao (fd_comcode, fd_zhibiao, fd_code) "
-                                "select ?, fd_zhibiao, fd_code from db_zhibiao_list"),
-                 {code});
+    // The choices belong to the code: a second company of it takes those there are.
+    for (const char *table : {"db_shitu", "db_zhibiao"})
+        Tdm::ExecSQL(QStringLiteral("insert into %1 (fd_comcode, fd_zhibiao, fd_code) "
+                                    "select ?, fd_zhibiao, fd_code from %1_list "
+                                    "where not exists (select 1 from %1 where fd_comcode=?)")
+                         .arg(QLatin1String(table)),
+                     {code, code});
     tx.commit();
     return id;
 }
 
 void ChangeCompany(const TCompanyChange &Change)
 {
-    const QString code = bound(Change.Code.trimmed());
     const QString name = bound(Change.Name.trimmed());
     const QString vocation = bound(Change.Vocation.trimmed());
 
     appserver::Transaction tx(appserver::AppServer::database());
     if (!sameText(name, Change.OldName))
-        Tdm::ExecSQL(QStringLiteral("update corp set CorpName=? where CorpCode=?"), {name, code});
+        Tdm::ExecSQL(QStringLiteral("update corp set CorpName=? where id=?"), {name, Change.Id});
     if (!sameText(vocation, Change.OldVocation)) {
         const dataset::DataSet rows =
             Tdm::OpenSQL(QStringLiteral("select id from Vocation where VocationName=?"), {vocation});
         const qint64 vocationId = rows.rowCount() > 0 ? rows.asInteger(0, 0) : 0;
-        Tdm::ExecSQL(QStringLiteral("update corp set VocationID=? where CorpCode=?"), {vocationId, code});
+        Tdm::ExecSQL(QStringLiteral("update corp set VocationID=? where id=?"), {vocationId, Change.Id});
         appserver::CoAnalyseParams::Create()->RestoreVocationParams(name);
     }
     Tdm::WriteLog(QStringLiteral("修改公司<") + Change.OldName + u'>', kLogKind);

@@ -7,6 +7,7 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One industry of the server's list (table Vocation).
 struct TVocation {
@@ -35,24 +36,33 @@ struct TNewCompany {
     QString Vocation;   // industry name as chosen
     int OrgId = 0;
     int UserId = 0;     // the creator
+    // Another company has the code: the two are to share its statements (the user agreed).
+    bool ShareCode = false;
 };
 
-enum class TAddCompanyResult { Added, NameExists };
+enum class TAddCompanyResult { Added, NameExists, CodeInUse };
+
+// The names of the companies that have the code, in the order they were made.
+QStringList CompanyNamesWithCode(const QString &Code);
+// The question before a new company takes a code that exists: it names the companies that have it.
+QString SharedCodeQuestion(const QString &Code, const QStringList &Names);
 
 // The corp row of a new company (Virtual 1) in the industry of that id, the thresholds of that
-// industry and the default chart and table choices; returns the company's id. Neither the name
-// nor the code is checked and nothing is logged. All or nothing (inside the caller's transaction
-// when there is one).
+// industry and the default chart and table choices of its code, unless the code has them already
+// (companies of one code share them, as they share the statements); returns the company's id.
+// Neither the name nor the code is checked and nothing is logged. All or nothing (inside the
+// caller's transaction when there is one).
 qint64 InsertCompany(const QString &Name, const QString &Code, qint64 VocationId, int OrgId, int UserId);
 
-// Adds the company unless a company of that name exists in the same organisation (the code is
-// not checked): the corp row (Virtual 1), the thresholds of its industry through the server, the
-// default chart and table choices, and the log row "新建公司<name>" of kind 2. The industry is
-// found by its exact name, else the first industry of the list. All or nothing.
+// Adds the company unless a company of that name exists in the same organisation (NameExists) or,
+// without ShareCode, another company has the code (CodeInUse): the corp row (Virtual 1), the
+// thresholds of its industry through the server, the default chart and table choices, and the log
+// row "新建公司<name>" of kind 2. The industry is found by its exact name, else the first industry
+// of the list. All or nothing.
 TAddCompanyResult AddCompany(const TNewCompany &Company);
 
 struct TCompanyChange {
-    QString Code;          // the company's code; every corp row with it is changed
+    qint64 Id = 0;         // the corp row changed; others of the same code keep their name
     QString Name;          // as typed; trimmed here
     QString Vocation;
     QString OldName;       // name and industry when the dialog was shown

@@ -143,53 +143,75 @@ void AddEntry(zip_t *zip, const QString &path, const QString &entry, const QByte
         zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, zip_uint32_t(info.st_mode) << 16);
 }
 
-// The entry's bytes written to target (its folders made); false when the entry does not come out
-// whole (another password, damage) or the file cannot be written. A failed file is removed again.
-bool ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &password, const QString &target)
+// How an entry came out of the archive.
+enum class Extracted { Whole, WrongPassword, Damaged, NotWritten };
+
+// The reason the user is given for an entry that did not come out whole.
+QString ExtractedReason(Extracted how)
+{
+    switch (how) {
+    case Extracted::WrongPassword: return QStringLiteral("密码不正确。");
+    case Extracted::Damaged: return QStringLiteral("备份文件已损坏。");
+    case Extracted::NotWritten: return QStringLiteral("无法在数据文件夹中写入还原的文件（磁盘已满或没有写权限）。");
+    case Extracted::Whole: break;
+    }
+    return {};
+}
+
+Extracted FailureOf(zip_error_t *error)
+{
+    const int code = zip_error_code_zip(error);
+    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? Extracted::WrongPassword : Extracted::Damaged;
+}
+
+// The entry's bytes written to target (its folders made); otherwise why not: another password,
+// damage, or a file that cannot be written. A failed file is removed again.
+Extracted ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &password, const QString &target)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, 0, &stat) != 0)
-        return false;
+        return Extracted::Damaged;
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return false;
+        return Extracted::NotWritten;
     zip_file_t *entry =
         zip_fopen_index_encrypted(archive, index, 0, password.isEmpty() ? nullptr : password.constData());
     if (!entry)
-        return false;
+        return FailureOf(zip_get_error(archive));
 
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         zip_fclose(entry);
-        return false;
+        return Extracted::NotWritten;
     }
-    bool ok = true;
+    Extracted how = Extracted::Whole;
     zip_uint64_t total = 0;
     std::array<char, 64 * 1024> buffer;
     for (;;) {
         const zip_int64_t read = zip_fread(entry, buffer.data(), buffer.size());
         if (read < 0) {
-            ok = false; // a CRC or decryption error shows here
+            how = FailureOf(zip_file_get_error(entry)); // a CRC or decryption error shows here
             break;
         }
         if (read == 0)
             break;
         if (out.write(buffer.data(), read) != read) {
-            ok = false;
+            how = Extracted::NotWritten;
             break;
         }
         total += zip_uint64_t(read);
     }
-    if (zip_fclose(entry) != 0)
-        ok = false;
-    if ((stat.valid & ZIP_STAT_SIZE) && total != stat.size)
-        ok = false;
-    if (ok && (stat.valid & ZIP_STAT_MTIME))
+    const int closed = zip_fclose(entry);
+    if (how == Extracted::Whole && (closed != 0 || ((stat.valid & ZIP_STAT_SIZE) && total != stat.size)))
+        how = closed == ZIP_ER_WRONGPASSWD ? Extracted::WrongPassword : Extracted::Damaged;
+    if (how == Extracted::Whole && (stat.valid & ZIP_STAT_MTIME))
         out.setFileTime(QDateTime::fromSecsSinceEpoch(stat.mtime), QFileDevice::FileModificationTime);
     out.close();
-    if (!ok || out.error() != QFileDevice::NoError) {
+    if (how == Extracted::Whole && out.error() != QFileDevice::NoError)
+        how = Extracted::NotWritten;
+    if (how != Extracted::Whole) {
         out.remove();
-        return false;
+        return how;
     }
 
     // The stored attributes, as far as they mean something here; the owner can always read and
@@ -201,7 +223,7 @@ bool ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &password
         if (system == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0777) != 0)
             ::chmod(name.constData(), mode_t(((attributes >> 16) & 0777) | S_IRUSR | S_IWUSR));
     }
-    return true;
+    return Extracted::Whole;
 }
 
 WorkStepHook &StepHook()
@@ -691,25 +713,36 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
             // A database server keeps its data: the copy is only checked to come out whole.
             const QString target = database.isEmpty() ? journal.folder + QStringLiteral("/unused-database")
                                                       : journal.databaseWork + QStringLiteral("/database");
-            if (ExtractEntry(zip.get(), zip_uint64_t(i), secret, target)) {
+            const Extracted how = ExtractEntry(zip.get(), zip_uint64_t(i), secret, target);
+            if (how == Extracted::Whole) {
                 ++result.extracted;
                 if (!database.isEmpty())
                     databaseCopy = target;
+            } else if (result.reason.isEmpty()) {
+                result.reason = ExtractedReason(how);
             }
             continue;
         }
         const QString relative = RestoredPath(name);
         if (relative.isEmpty() || IsWorkName(relative.section(u'/', 0, 0)) || Matches(kept, root + u'/' + relative)
-            || restoredFiles.contains(relative))
+            || restoredFiles.contains(relative)) {
+            if (result.reason.isEmpty())
+                result.reason = QStringLiteral("备份文件中有不能还原的文件：") + name;
             continue;
-        if (ExtractEntry(zip.get(), zip_uint64_t(i), secret, incoming + u'/' + relative)) {
+        }
+        const Extracted how = ExtractEntry(zip.get(), zip_uint64_t(i), secret, incoming + u'/' + relative);
+        if (how == Extracted::Whole) {
             ++result.extracted;
             restoredFiles << relative;
+        } else if (result.reason.isEmpty()) {
+            result.reason = ExtractedReason(how);
         }
     }
     zip.reset();
     if (result.extracted != result.entries) {
         result.problem = QStringLiteral("%1 of %2 entries extracted").arg(result.extracted).arg(result.entries);
+        if (result.reason.isEmpty())
+            result.reason = QStringLiteral("备份文件中的文件没有全部取出。");
         return result;
     }
     if (!databaseCopy.isEmpty()) {
@@ -717,6 +750,7 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
             appserver::CheckEmbeddedDatabase(databaseCopy);
         } catch (const appserver::ServerError &e) {
             result.problem = e.message();
+            result.reason = QStringLiteral("备份中的数据库不能使用：") + e.message();
             return result;
         }
     }
@@ -750,6 +784,7 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
         if (stopped)
             appserver::AppServer::start(*stopped, ExistingDatabaseOnly());
         result.problem = QStringLiteral("cannot write the journal");
+        result.reason = ExtractedReason(Extracted::NotWritten);
         return result;
     }
     journal.state = QStringLiteral("swap");
@@ -777,19 +812,23 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
                 throw StatementError(backup_text::DeleteFailed, QDir(root).relativeFilePath(m.from));
             result.problem = databaseMove ? QStringLiteral("cannot put the database in place")
                                           : QStringLiteral("cannot put in place: ") + QDir(root).relativeFilePath(m.to);
+            result.reason = databaseMove ? QStringLiteral("无法替换数据库文件。")
+                                         : QStringLiteral("无法替换文件：") + QDir(root).relativeFilePath(m.to);
             return result;
         }
     }
 
     journal.state = QStringLiteral("placed");
     QString startProblem;
-    if (!journal.save() || !StepAllowed(WorkStep::Placed, 0))
+    if (!journal.save() || !StepAllowed(WorkStep::Placed, 0)) {
         startProblem = QStringLiteral("stopped before the restart");
-    else if (stopped) {
+        result.reason = ExtractedReason(Extracted::NotWritten);
+    } else if (stopped) {
         try {
             appserver::AppServer::start(*stopped, ExistingDatabaseOnly());
         } catch (const appserver::ServerError &e) {
             startProblem = e.message();
+            result.reason = QStringLiteral("还原的数据库无法打开：") + e.message();
         }
     }
     if (!startProblem.isEmpty()) {

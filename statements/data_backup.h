@@ -94,6 +94,7 @@ struct RestoreResult {
     bool databaseRestored = false;
     bool restored = false;    // the folder's files (and the database) are now the archive's
     QString problem;          // why not, for the developer log
+    QString reason;           // why not, for the user (Chinese): the password, damage, the disk …
 };
 
 // Restores folder (and, when the archive holds one and the running server is embedded, the

@@ -43,6 +43,34 @@ QString deletionRefusedText()
     return QStringLiteral("您不能删除别人的数据。");
 }
 
+QString deletionMissingChoiceText(const DeletionRequest &request)
+{
+    if (request.tables.isEmpty())
+        return QStringLiteral("请选择要删除的表类型。");
+    if (request.years.isEmpty())
+        return QStringLiteral("请选择要删除的年份。");
+    if (!request.wholeYear && request.periodBoxes.isEmpty())
+        return QStringLiteral("请选择要删除的月份、季度或全年。");
+    return {};
+}
+
+QString deletionQuestion(const DeletionRequest &request, const QStringList &tableCaptions)
+{
+    const QString separator = QStringLiteral("、");
+    QStringList years;
+    for (const QString &y : request.years)
+        years << y.left(4) + u'年';
+    const QString where = request.companyName + QStringLiteral("的") + tableCaptions.join(separator)
+                          + QStringLiteral("中") + years.join(separator);
+    if (request.wholeYear)
+        return QStringLiteral("确定要删除") + where + QStringLiteral("的全部数据吗？\n删除后不能恢复。");
+    QStringList periods;
+    for (int box : request.periodBoxes)
+        periods << periodBoxCaption(box);
+    return QStringLiteral("确定要将") + where + QStringLiteral("的") + periods.join(separator)
+           + QStringLiteral("数据清为0吗？\n清除后不能恢复。");
+}
+
 DeletionOutcome DeleteStatementData(const DeletionRequest &request, const FuserInf &user)
 {
     if (!MayChangeCompanyData(request.companyCreator, user))

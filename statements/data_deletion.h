@@ -32,6 +32,13 @@ enum class DeletionOutcome {
 QString deletionDoneText();    // "数据删除完成！" (caption "提示窗")
 QString deletionRefusedText(); // "您不能删除别人的数据。"
 
+// What the user has still to tick before anything can be deleted (a table, a year, a period or
+// 全年); empty when the choice is complete.
+QString deletionMissingChoiceText(const DeletionRequest &request);
+// The question before a deletion: the company, the tables (their captions), the years and what
+// goes (whole years, or the periods set to 0).
+QString deletionQuestion(const DeletionRequest &request, const QStringList &tableCaptions);
+
 // For each checked table and year: with "全年" the rows of the year go (and the table's import
 // matching of the company), then each checked period column of the year is set to 0. The whole
 // run and its log entry ("删除" + company name + "数据", kind "3") form one transaction: a failure

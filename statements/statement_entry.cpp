@@ -126,6 +126,11 @@ QString entryNoPeriodText()
     return QStringLiteral("请确认时间是否选择！");
 }
 
+QString entryDiscardQuestion()
+{
+    return QStringLiteral("输入的数据还没有导入，确定要放弃这些数据吗？");
+}
+
 EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database &db)
 {
     if (request.periods.isEmpty())

@@ -113,6 +113,8 @@ private:
 // The success message "数据录入完成！" (caption "批示窗") and the message for no chosen period.
 QString entryDoneText();
 QString entryNoPeriodText(); // "请确认时间是否选择！"
+// Asked before figures typed and not yet written are given up (the form closed, another statement).
+QString entryDiscardQuestion();
 
 // Writes the request into the value table in one transaction: each changed cell gets its typed
 // figure converted from the unit to 万元 (an empty cell as 0); cells not changed keep what is

@@ -147,16 +147,17 @@ void DeleteCompanyClick(THandOverCall &call)
                               platform::MsgButton::Ok, platform::MsgButton::Ok, window);
         return;
     }
-    if (platform::showMessage(DeleteCompanyQuestion(name), QStringLiteral("指示信息"), platform::MsgIcon::Question,
-                              platform::MsgButton::Ok | platform::MsgButton::Cancel, platform::MsgButton::Cancel, window)
-        != platform::MsgButton::Ok)
-        return;
     // Selecting a company node made it the current company.
     TCompanyToDelete company{name, info->Corpcode, QString::number(info->id)};
     if (const std::unique_ptr<TGroupCom> &current = CurGroupCom()) {
         company.Code = current->Code;
         company.Id = current->Id;
     }
+    const QString question = DeleteCompanyQuestion(name, company.Code, CompaniesSharingCode(company));
+    if (platform::showMessage(question, QStringLiteral("指示信息"), platform::MsgIcon::Question,
+                              platform::MsgButton::Ok | platform::MsgButton::Cancel, platform::MsgButton::Cancel, window)
+        != platform::MsgButton::Ok)
+        return;
     DeleteCompany(company);
     window->setStatusPanelText(0, QString());
     call.Changed = true;

@@ -118,6 +118,7 @@ void CompanyRecordDialog::PrepareChange(const TNodeInfo &Node, const QString &Cr
     Edit1->setText(Node.CorpName.trimmed());
     Edit2->setText(Node.Corpcode.trimmed());
     lbUserName->setText(kCreatorLabel + CreatorName);
+    m_companyId = Node.id;
     VocationIdText = QString::number(Node.Vocationid);
 }
 
@@ -198,7 +199,7 @@ void CompanyRecordDialog::okClicked()
 
 void CompanyRecordDialog::saveChange()
 {
-    ChangeCompany(TCompanyChange{Edit2->text(), Edit1->text(), ComboBox1->currentText(), OldCorpName, OldVocationName});
+    ChangeCompany(TCompanyChange{m_companyId, Edit1->text(), ComboBox1->currentText(), OldCorpName, OldVocationName});
     accept();
 }
 
@@ -210,7 +211,18 @@ void CompanyRecordDialog::saveNew()
     company.Vocation = ComboBox1->currentText();
     company.OrgId = feOrgID->text().trimmed().toInt();
     company.UserId = CurUser().Id;
-    if (AddCompany(company) == TAddCompanyResult::NameExists) {
+    TAddCompanyResult result = AddCompany(company);
+    if (result == TAddCompanyResult::CodeInUse) {
+        // Two companies of one code share its statements: the user is to know whose they are.
+        const QString question = SharedCodeQuestion(company.Code, CompanyNamesWithCode(company.Code));
+        if (platform::showMessage(question, kAddCaption, platform::MsgIcon::Question,
+                                  platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
+            != platform::MsgButton::Yes)
+            return;
+        company.ShareCode = true;
+        result = AddCompany(company);
+    }
+    if (result == TAddCompanyResult::NameExists) {
         errorBox(QStringLiteral("已经存在该公司名。"), this);
         return;
     }

@@ -48,6 +48,7 @@ private:
     void saveNew();
 
     QList<TVocation> m_vocations;
+    qint64 m_companyId = 0;   // the company changed
 
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;

@@ -353,6 +353,9 @@ void MainWindow::wireToolButtons()
     SpeedButton5->setProperty(CommandProperty, QStringLiteral("N95"));
     SpeedButton161->setProperty(CommandProperty, QStringLiteral("mnuWriteData"));
     SpeedButton9->setProperty(CommandProperty, QStringLiteral("N66"));
+    // 转换 enters the statement view as 数据查看 does, and goes with its right.
+    if (QAction *convert = MainMenu2->findChild<QAction *>(QStringLiteral("N79")))
+        convert->setProperty(CommandProperty, QStringLiteral("N66"));
     // A report-kind button goes with its entry of 顾问报告, 问题诊断 or 预算分析; 结论报告 has no
     // entry of its own and goes with the menu 顾问报告.
     SpeedButton1->setProperty(CommandProperty, QStringLiteral("mnuAdvisoryReport"));

@@ -156,6 +156,7 @@ void MainWindow::writeDataClick(QObject *sender)
     }
     THandOverCall call = callFor(sender);
     handOver(QStringLiteral("TForm_wirteto"), call);
+    refreshStatementView();
 }
 
 void MainWindow::buildItemsClick(QAction *sender)
@@ -179,6 +180,7 @@ void MainWindow::deleteDataClick(QAction *sender)
         return;
     }
     openForm(sender);
+    refreshStatementView();
 }
 
 void MainWindow::exportDataClick(QAction *sender)
@@ -253,12 +255,15 @@ void MainWindow::helpClick()
 void MainWindow::calculatorClick()
 {
     const QString calculator = LocateOutsideProgram(QStringLiteral("calc"));
-    if (calculator.isEmpty()) {
-        platform::showMessage(QStringLiteral("没有找到计算器程序。"), QStringLiteral("系统提示"), MsgIcon::Warning,
-                              platform::MsgButton::Ok, platform::MsgButton::Ok, this);
-        return;
-    }
-    StartOutsideProgram(calculator, {});
+    const QString problem =
+        calculator.isEmpty()
+            ? QStringLiteral("没有找到计算器程序。请安装桌面的计算器（如 gnome-calculator、galculator 或 kcalc）后再试。")
+        : !StartOutsideProgram(calculator, {}, TProgramLocale::Chinese)
+            ? QStringLiteral("计算器程序%1无法启动。").arg(calculator)
+            : QString();
+    if (!problem.isEmpty())
+        platform::showMessage(problem, QStringLiteral("系统提示"), MsgIcon::Warning, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
 }
 
 void MainWindow::connectionClick()

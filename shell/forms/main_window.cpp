@@ -21,10 +21,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
@@ -149,6 +151,11 @@ void MainWindow::FormShow()
         }
     }
     setActionVisible(PopupMenu4, "N76", true);   // 数据计算
+    // The company selected above, or the organisation the activation selects, is named at once.
+    if (!TreeView1->currentItem() && TreeView1->topLevelItemCount() > 0)
+        TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    showSelectedNodeInStatusBar();
+    fitNavigatorToTree();
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -217,6 +224,25 @@ void MainWindow::FormDestroy()
 void MainWindow::Timer1Timer()
 {
     setStatusPanelText(6, ClockText(QDateTime::currentDateTime()));
+}
+
+void MainWindow::fitNavigatorToTree()
+{
+    QList<int> sizes = Splitter1->sizes();
+    if (sizes.size() < 2)
+        return;
+    // Around the column: the tree's frame, a vertical scroll bar and the margins of its panel.
+    const QMargins margins = PnlUserManage->layout() ? PnlUserManage->layout()->contentsMargins() : QMargins();
+    const int around = TreeView1->frameWidth() * 2 + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                       + margins.left() + margins.right();
+    const QAbstractItemView *view = TreeView1;   // the tree's own hint: names with their indentation
+    const int needed = view->sizeHintForColumn(0) + around;
+    if (needed <= sizes[0])
+        return;
+    const int wanted = NavigatorWidthAfterMove(needed);
+    sizes[1] -= wanted - sizes[0];
+    sizes[0] = wanted;
+    Splitter1->setSizes(sizes);
 }
 
 void MainWindow::Splitter1Moved()

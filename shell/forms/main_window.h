@@ -53,6 +53,8 @@ public:
     void treeSelectionChanged();
     // A click on the tree: the status bar names the organisation or the company and its creator.
     void treeNodeClicked();
+    // Status panel 0 names the selected organisation, or the selected company and its creator.
+    void showSelectedNodeInStatusBar();
     void EnsureCostDefaults();
     QString UserNameById(const QString &userId) const;
     // The selected tree node when it is a company, else none.
@@ -114,6 +116,8 @@ public:
     void data();
     // The statement view shows in place of the report tool bar.
     bool statementViewShowing() const;
+    // After 写数据 or 数据删除: the statement view, when showing, lists and shows what is stored now.
+    void refreshStatementView();
     QString MainViewMode = QStringLiteral("0");
     QString LastViewMode;
 
@@ -175,6 +179,9 @@ public:
 public Q_SLOTS:
     void Timer1Timer();
     void Splitter1Moved();
+    // The navigator widens, within the widths the splitter keeps, to show the longest name of the
+    // tree whole.
+    void fitNavigatorToTree();
 
 protected:
     void showEvent(QShowEvent *event) override;

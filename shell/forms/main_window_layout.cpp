@@ -204,6 +204,11 @@ void MainWindow::buildNavigator()
     TreeView1 = new QTreeWidget(PnlUserManage);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
+    // Names are shown whole: the column takes its content's width, with a scroll bar when the
+    // navigator is narrower.
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    TreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tree->addWidget(TreeView1, 1);
     auto *search = new QHBoxLayout;
     auto *searchLabel = new QLabel(QStringLiteral("拼音检索"), PnlUserManage);

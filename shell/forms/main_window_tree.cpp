@@ -45,9 +45,8 @@ void MainWindow::treeNodeClicked()
     QTreeWidgetItem *node = TreeView1->currentItem();
     if (!node)
         return;
-    const std::optional<TNodeInfo> info = CompanyNodeInfo(selectedCompanyNode());
-    if (!info) {
-        setStatusPanelText(0, QStringLiteral("当前机构<") + node->text(0) + u'>');
+    if (!selectedCompanyNode()) {
+        showSelectedNodeInStatusBar();
         return;
     }
     LoadGridYears();
@@ -59,6 +58,19 @@ void MainWindow::treeNodeClicked()
     if (CurGroupCom()) {
         ctx.CurCorpCode = CurGroupCom()->Code;
         ctx.CurCorpName = CurGroupCom()->Name;
+    }
+    showSelectedNodeInStatusBar();
+}
+
+void MainWindow::showSelectedNodeInStatusBar()
+{
+    QTreeWidgetItem *node = TreeView1->currentItem();
+    if (!node)
+        return;
+    const std::optional<TNodeInfo> info = CompanyNodeInfo(selectedCompanyNode());
+    if (!info) {
+        setStatusPanelText(0, QStringLiteral("当前机构<") + node->text(0) + u'>');
+        return;
     }
     const QString creator = UserNameById(info->userid);
     setStatusPanelText(0, QStringLiteral("当前公司<") + (CurGroupCom() ? CurGroupCom()->Name : info->CorpName)

@@ -39,6 +39,14 @@ bool MainWindow::statementViewShowing() const
     return !toolBarWidgetVisible(CoolBar2);
 }
 
+void MainWindow::refreshStatementView()
+{
+    if (!statementViewShowing())
+        return;
+    LoadGridYears();
+    data();
+}
+
 void MainWindow::mmclick()
 {
     if (MainViewMode == u"0" || MainViewMode == u"1")
@@ -66,6 +74,8 @@ void MainWindow::ToggleDataView()
         ctx.SetMoneyUnit(QStringLiteral("万元"));
         cj_cbbox->setCurrentIndex(0);
         pnl1->show();
+        // The years first: the grid shows the figures of the years the list ticks.
+        LoadGridYears();
         data();
     } else {
         MainViewMode = QStringLiteral("0");
@@ -77,8 +87,8 @@ void MainWindow::ToggleDataView()
         cj_cbbox->setCurrentIndex(0);
         clbox->setEnabled(false);
         pnl1->hide();
+        LoadGridYears();
     }
-    LoadGridYears();
     ComboBox1->view()->setMinimumWidth(110);
     ComboBox3->view()->setMinimumWidth(150);
 }

@@ -182,7 +182,8 @@ void BackupRestoreDialog::Restore(const QString &archive, const QString &passwor
     if (!result.restored) {
         if (!result.problem.isEmpty())
             qWarning("restore refused: %s", qPrintable(result.problem));
-        say(this, backup_text::RestoreFailed, platform::MsgIcon::Error);
+        say(this, result.reason.isEmpty() ? backup_text::RestoreFailed : backup_text::RestoreFailed + u'：' + result.reason,
+            platform::MsgIcon::Error);
         return;
     }
     say(this, backup_text::RestoreDone, platform::MsgIcon::Information);

@@ -110,9 +110,12 @@ void DataDeletionDialog::deleteClicked()
         request.companyCode = m_companyCode;
         request.companyName = m_company.Name;
         request.companyCreator = m_company.Creator;
+        QStringList captions;
         for (int i = 0; i < CheckListBox1->count(); ++i)
-            if (CheckListBox1->item(i)->checkState() == Qt::Checked)
+            if (CheckListBox1->item(i)->checkState() == Qt::Checked) {
                 request.tables << CheckListBox1->item(i)->data(DeletionTableRole).toString();
+                captions << CheckListBox1->item(i)->text();
+            }
         for (int i = 0; i < cybox->count(); ++i)
             if (cybox->item(i)->checkState() == Qt::Checked)
                 request.years << cybox->item(i)->text().left(4);
@@ -120,6 +123,20 @@ void DataDeletionDialog::deleteClicked()
         for (int n = 1; n <= 19; ++n)
             if (stmtforms::periodBox(JD_gpbox, n)->isChecked())
                 request.periodBoxes << n;
+        const QString missing = deletionMissingChoiceText(request);
+        if (!missing.isEmpty()) {
+            platform::showMessage(missing, QStringLiteral("提示窗"), platform::MsgIcon::Warning, platform::MsgButton::Ok,
+                                  platform::MsgButton::Ok, this);
+            return;
+        }
+        // Refused before the question: the user is not asked for what he may not do.
+        if (!MayChangeCompanyData(request.companyCreator))
+            throw StatementError(deletionRefusedText());
+        if (platform::showMessage(deletionQuestion(request, captions), QStringLiteral("数据删除"),
+                                  platform::MsgIcon::Question, platform::MsgButton::Yes | platform::MsgButton::No,
+                                  platform::MsgButton::No, this)
+            != platform::MsgButton::Yes)
+            return;
         if (DeleteStatementData(request) == DeletionOutcome::Deleted)
             platform::showMessage(deletionDoneText(), QStringLiteral("提示窗"), platform::MsgIcon::Information,
                                   platform::MsgButton::Ok, platform::MsgButton::Ok, this);

@@ -28,7 +28,9 @@ namespace {
 constexpr int CodeRole = Qt::UserRole;
 
 // The cell editor: each keystroke reaches the form as it is typed (the totals follow it), only
-// figures can be typed, and Enter moves on to the next cell as Tab does.
+// figures can be typed, and Enter moves on to the next cell as Tab does. Moving on opens no editor
+// there: a click into an editor left open would put the caret inside the old figure, and what is
+// typed next would go into it instead of replacing it.
 class EntryCellDelegate : public QStyledItemDelegate {
 public:
     EntryCellDelegate(StatementEntryDialog *form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
@@ -69,9 +71,18 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto *editor = qobject_cast<QWidget *>(watched);
             const auto *key = static_cast<QKeyEvent *>(event);
-            if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            int step = 0;
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab: step = 1; break;
+            case Qt::Key_Backtab: step = -1; break;
+            default: break;
+            }
+            if (editor && step != 0) {
                 Q_EMIT commitData(editor);
-                Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_form->moveToNextCell(step);
                 return true;
             }
             if (key->key() != Qt::Key_Delete && key->key() != Qt::Key_Escape && !key->text().isEmpty()
@@ -161,8 +172,10 @@ void StatementEntryDialog::buildControls()
     StringGrid1 = new QTableWidget(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setItemDelegate(new EntryCellDelegate(this, StringGrid1));
+    // A typed key starts an edit that replaces the figure; a double click or F2 changes it in place.
+    // A click alone only chooses the cell.
     StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                                 | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+                                 | QAbstractItemView::EditKeyPressed);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setTabKeyNavigation(true);
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -184,6 +197,7 @@ void StatementEntryDialog::buildControls()
         connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &StatementEntryDialog::periodBoxClicked);
     connect(StringGrid1, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem *item) { cellChanged(item->row(), item->column()); });
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, &StatementEntryDialog::startAtFirstCell);
     connect(Button1, &QPushButton::clicked, this, &StatementEntryDialog::writeClicked);
     connect(Button2, &QPushButton::clicked, this, &StatementEntryDialog::closeClicked);
 }
@@ -196,6 +210,9 @@ void StatementEntryDialog::showEvent(QShowEvent *event)
     m_shown = true;
     FormShow();
     FormActivate();
+    // The first figure typed goes into the grid's first row.
+    startAtFirstCell();
+    StringGrid1->setFocus();
 }
 
 void StatementEntryDialog::FormShow()
@@ -215,10 +232,42 @@ void StatementEntryDialog::FormActivate()
 
 void StatementEntryDialog::TableNameBoxChange()
 {
+    if (!mayDiscardTyped()) {
+        // The grid still shows the statement and format typed into.
+        TableNameBox->setCurrentIndex(m_loadedStatement);
+        ComboBox1->setCurrentIndex(m_loadedFormat);
+        return;
+    }
     stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
         LoadItemTemplate();
         DaTa();
     });
+}
+
+bool StatementEntryDialog::mayDiscardTyped()
+{
+    return !m_typedSinceWrite
+           || platform::showMessage(entryDiscardQuestion(), QStringLiteral("写数据"), platform::MsgIcon::Question,
+                                    platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
+                  == platform::MsgButton::Yes;
+}
+
+// Escape, the close box and 返回 all come here.
+void StatementEntryDialog::reject()
+{
+    if (mayDiscardTyped())
+        QDialog::reject();
+}
+
+void StatementEntryDialog::startAtFirstCell()
+{
+    StringGrid1->scrollToTop();
+    for (int r = 0; r < StringGrid1->rowCount(); ++r) {
+        if (isCellEditable(1, r + 1)) {
+            StringGrid1->setCurrentCell(r, 0);
+            return;
+        }
+    }
 }
 
 void StatementEntryDialog::formatChanged()
@@ -269,6 +318,9 @@ void StatementEntryDialog::DaTa()
         labels << p.label;
     StringGrid1->setHorizontalHeaderLabels(labels);
     ensureCells();
+    // A template loaded before the grid had columns has no current cell yet.
+    if (!StringGrid1->currentIndex().isValid())
+        startAtFirstCell();
 }
 
 void StatementEntryDialog::cellChanged(int row, int column)
@@ -276,6 +328,7 @@ void StatementEntryDialog::cellChanged(int row, int column)
     if (m_makingCells)
         return;
     m_changedCells.insert({row, column});
+    m_typedSinceWrite = true;
     if (m_baseline && m_baseline->covers(m_template.valueTable, m_company.Code, SpinEdit1->text()))
         return;
     try {
@@ -294,7 +347,10 @@ void StatementEntryDialog::LoadItemTemplate()
 {
     StringGrid1->setRowCount(0);
     m_changedCells.clear();
+    m_typedSinceWrite = false;
     m_baseline.reset();
+    m_loadedStatement = TableNameBox->currentIndex();
+    m_loadedFormat = ComboBox1->currentIndex();
     const auto format = statementFormatFromCaption(ComboBox1->currentText()).value_or(StatementFormat::New);
     m_template = EntryTemplate{};
     m_template = LoadEntryTemplate(TableNameBox->currentText(), format);
@@ -308,6 +364,7 @@ void StatementEntryDialog::LoadItemTemplate()
     const bool wide = caption == u"现金流量表" || caption == u"现金累计表";
     StringGrid1->verticalHeader()->setFixedWidth(wide ? 310 : 250);
     ensureCells();
+    startAtFirstCell();
 }
 
 // Every value cell carries an item: right-aligned, and a heading's cells cannot be chosen.
@@ -427,15 +484,16 @@ void StatementEntryDialog::cellTextEdited(int ACol, int ARow, const QString &Val
     m_writingTotals = false;
 }
 
-void StatementEntryDialog::moveToNextCell()
+void StatementEntryDialog::moveToNextCell(int step)
 {
     const int rows = StringGrid1->rowCount();
     const int cols = StringGrid1->columnCount();
     if (rows == 0 || cols == 0)
         return;
+    const int cells = rows * cols;
     int pos = StringGrid1->currentRow() * cols + StringGrid1->currentColumn();
-    for (int step = 0; step < rows * cols; ++step) {
-        pos = (pos + 1) % (rows * cols);
+    for (int n = 0; n < cells; ++n) {
+        pos = ((pos + step) % cells + cells) % cells;
         if (isCellEditable(pos % cols + 1, pos / cols + 1)) {
             StringGrid1->setCurrentCell(pos / cols, pos % cols);
             return;
@@ -450,7 +508,7 @@ bool StatementEntryDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            moveToNextCell();
+            moveToNextCell(1);
             return true;
         }
         if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab
@@ -507,6 +565,10 @@ void StatementEntryDialog::writeClicked()
             throw;
         }
         m_baseline = loadBaseline();
+        m_typedSinceWrite = false;
+        // The next figures (another year, another period) are typed from the top again.
+        startAtFirstCell();
+        StringGrid1->setFocus();
         platform::showMessage(entryDoneText(), QStringLiteral("批示窗"), platform::MsgIcon::Information,
                               platform::MsgButton::Ok, platform::MsgButton::Ok, this);
     });

@@ -46,6 +46,11 @@ public:
     void cellEditFinished(int ACol, int ARow);
     // False for a value cell of a section heading.
     bool isCellEditable(int ACol, int ARow) const;
+    // The current cell moves to the next (step 1) or previous (-1) editable cell, row by row, from
+    // the last back to the first; no editor opens there.
+    void moveToNextCell(int step);
+    // The first editable cell of the first column becomes current, the grid scrolled to the top.
+    void startAtFirstCell();
     void writeClicked();
     void closeClicked();
     void get_values();
@@ -62,6 +67,10 @@ public:
     int FindEntryRow(const QString &Code) const;
     const QString &ValueTable() const { return m_template.valueTable; }
 
+    // Escape, the close box and 返回: figures typed since the last write are given up only when
+    // the user says so.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,7 +78,8 @@ protected:
 private:
     void buildControls();
     void ensureCells();
-    void moveToNextCell();
+    // True when nothing typed would be lost, or the user agreed to lose it.
+    bool mayDiscardTyped();
     statements::MoneyUnit typedUnit() const;
     QList<statements::PeriodChoice> chosenPeriods() const;
     void reportUnreadable(statements::ParseStatus status);
@@ -85,6 +95,9 @@ private:
     bool m_writingTotals = false;
     bool m_makingCells = false;                     // the grid's own cells are being made
     QSet<std::pair<int, int>> m_changedCells;       // (row, column) of the grid, since the template loaded
+    bool m_typedSinceWrite = false;                 // figures typed that no write has stored yet
+    int m_loadedStatement = -1;                     // TableNameBox and ComboBox1 of the grid's template
+    int m_loadedFormat = -1;
     std::optional<statements::EntryBaseline> m_baseline; // what the changed cells were typed over
 
     QLabel *Label7 = nullptr;

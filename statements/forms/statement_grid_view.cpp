@@ -14,6 +14,8 @@
 #include "shell/forms/guarded_call.h"
 #include "shell/forms/main_window.h"
 
+#include <algorithm>
+
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QBoxLayout>
@@ -320,13 +322,33 @@ void StatementGridView::SelectGridTable()
 
 void StatementGridView::LoadGridYears()
 {
-    const QSignalBlocker quiet(chklst1);
-    chklst1->clear();
-    for (const QString &year : statements::LoadGridYears(ComboBox1->currentText(), analysisContext().CurCorpCode)) {
-        auto *item = new QListWidgetItem(year, chklst1);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+    const QStringList before = checkedYears();
+    const QStringList years = statements::LoadGridYears(ComboBox1->currentText(), analysisContext().CurCorpCode);
+    // The view opens on figures: the years ticked before that this statement has, else its latest
+    // year, and the year end when no period is ticked.
+    QStringList ticked;
+    for (const QString &year : years)
+        if (before.contains(year))
+            ticked << year;
+    if (ticked.isEmpty() && !years.isEmpty())
+        ticked << *std::max_element(years.begin(), years.end());
+    {
+        const QSignalBlocker quiet(chklst1);
+        chklst1->clear();
+        for (const QString &year : years) {
+            auto *item = new QListWidgetItem(year, chklst1);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(ticked.contains(year) ? Qt::Checked : Qt::Unchecked);
+        }
     }
+    if (tickedPeriodBoxes().isEmpty()) {
+        auto *yearEnd = periodGroup->findChild<QCheckBox *>(QStringLiteral("CheckBox19"));
+        const QSignalBlocker quiet(yearEnd);
+        yearEnd->setChecked(true);
+    }
+    SelectedYearsText = selectedYearsText(checkedYears());
+    if (const GridTable *t = findGridTable(ComboBox1->currentText()))
+        GridCaption = analysisContext().CurCorpName + SelectedYearsText + t->title;
 }
 
 QSet<int> StatementGridView::tickedPeriodBoxes() const

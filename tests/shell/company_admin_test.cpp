@@ -268,6 +268,11 @@ protected:
         return n;
     }
 
+    static QString DeleteQuestionOf(const TCompanyToDelete &company)
+    {
+        return DeleteCompanyQuestion(company.Name, company.Code, CompaniesSharingCode(company));
+    }
+
     std::unique_ptr<TestDatabase> m_db;
     CompanyFixture m_companies;
 };
@@ -295,6 +300,40 @@ TEST_P(CompanyAdminTest, DeletingClearsTheListedTablesOfThatCompanyOnly)
     EXPECT_EQ(log.asString(0, 0), QStringLiteral("删除公司<总部甲>"));
     EXPECT_EQ(log.asString(0, 1), QStringLiteral("3"));
     EXPECT_EQ(log.asString(0, 2), QStringLiteral("管理员"));
+}
+
+// Two records of one code share its statements: deleting one leaves the other record with the
+// statements and the choices of the code; deleting the last takes them as above.
+TEST_P(CompanyAdminTest, DeletingOneOfTwoRecordsOfACodeLeavesTheOthersData)
+{
+    giveRows("000002");
+    const int first = m_companies.ids.value("总部甲");
+    const int second = m_companies.add(QStringLiteral("000002"), QStringLiteral("总部甲二"), 0, 7);
+    Tdm::ExecSQL(QStringLiteral("insert into corpParameters (CorpID, ParamCode, ValueOne) values (?, '2001', '6')"),
+                 {QString::number(second)});
+    Tdm::ExecSQL(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) values (?, 'Old', '2012')"), {second});
+    auto kept = rowsOf("000002", first);
+    const TCompanyToDelete secondRecord{QStringLiteral("总部甲二"), QStringLiteral("000002"), QString::number(second)};
+
+    EXPECT_EQ(CompaniesSharingCode(secondRecord), QStringList{QStringLiteral("总部甲")});
+    EXPECT_EQ(DeleteQuestionOf(secondRecord),
+              QStringLiteral("确定要删除总部甲二项吗？\n\n公司代码000002还属于总部甲，只删除本公司记录，报表数据保留。"));
+    EXPECT_EQ(DeleteCompany(secondRecord), QStringList{QStringLiteral("总部甲")});
+
+    kept["corp"] = 1;
+    EXPECT_EQ(rowsOf("000002", first), kept);
+    EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select CorpName from corp where id = ?"), {first}).asString(0, 0),
+              QStringLiteral("总部甲"));
+    EXPECT_EQ(count(QStringLiteral("corpParameters where CorpID = ?"), QString::number(second)), 0);
+    EXPECT_EQ(count(QStringLiteral("CorpTable where CorpID = ?"), second), 0);
+    EXPECT_EQ(count(QStringLiteral("t_log where loginfo = ?"), QStringLiteral("删除公司<总部甲二>")), 1);
+
+    // The last record of the code takes the statements with it.
+    const TCompanyToDelete firstRecord{QStringLiteral("总部甲"), QStringLiteral("000002"), QString::number(first)};
+    EXPECT_EQ(DeleteQuestionOf(firstRecord), QStringLiteral("确定要删除总部甲项吗？"));
+    EXPECT_TRUE(DeleteCompany(firstRecord).isEmpty());
+    EXPECT_EQ(rowsOf("000002", first).at("db_lir"), 0);
+    EXPECT_EQ(rowsOf("000002", first).at("corp"), 0);
 }
 
 TEST_P(CompanyAdminTest, AFailingStatementLeavesEverythingInPlace)

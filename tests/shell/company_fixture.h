@@ -51,7 +51,8 @@ struct CompanyFixture {
         Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID, Virtual, "
                                     "ParentCorpID) values (?, ?, ?, ?, ?, 1, ?)"),
                      {code, name, org, user, vocation, parentCorp});
-        const int id = int(Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode = ?"), {code}).asInteger(0, 0));
+        const int id = int(
+            Tdm::OpenSQL(QStringLiteral("select max(id) from corp where CorpCode = ?"), {code}).asInteger(0, 0));
         ids.insert(name, id);
         return id;
     }

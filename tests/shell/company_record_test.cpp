@@ -158,11 +158,42 @@ TEST_P(CompanyRecordTest, NameIsUniqueWithinAnOrganisationOnly)
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_shitu where fd_comcode='900001'")), 0);
     EXPECT_EQ(logRows(QStringLiteral("新建公司<华东甲>")), 0);
 
-    // The same name in another organisation, and a code that exists already, are both taken.
+    // The same name in another organisation is taken.
     EXPECT_EQ(AddCompany(newCompany(QStringLiteral("华东甲"), QStringLiteral("900001"), 2)), TAddCompanyResult::Added);
-    EXPECT_EQ(AddCompany(newCompany(QStringLiteral("另一家"), QStringLiteral("000004"))), TAddCompanyResult::Added);
-    EXPECT_EQ(companies(), before + 2);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpCode='000004'")), 2);
+    EXPECT_EQ(companies(), before + 1);
+}
+
+// A code that exists is taken only when the user agreed to share it; the second company then
+// shares the code's chart and table choices instead of adding a second set of them.
+TEST_P(CompanyRecordTest, ASharedCodeIsAskedForAndAddsNoSecondSetOfChoices)
+{
+    ASSERT_EQ(AddCompany(newCompany(QStringLiteral("甲公司"), QStringLiteral("300001"))), TAddCompanyResult::Added);
+    const auto rowsOfCode = [](const char *table) {
+        return count(QStringLiteral("select count(*) from %1 where fd_comcode='300001'").arg(QLatin1String(table)));
+    };
+    const qint64 charts = rowsOfCode("db_shitu");
+    const qint64 tables = rowsOfCode("db_zhibiao");
+    ASSERT_GT(charts, 0);
+    ASSERT_GT(tables, 0);
+    const qint64 before = count(QStringLiteral("select count(*) from corp"));
+
+    TNewCompany second = newCompany(QStringLiteral("乙公司"), QStringLiteral(" 300001 "));
+    EXPECT_EQ(AddCompany(second), TAddCompanyResult::CodeInUse);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp")), before);
+    EXPECT_EQ(logRows(QStringLiteral("新建公司<乙公司>")), 0);
+    EXPECT_EQ(CompanyNamesWithCode(second.Code), QStringList{QStringLiteral("甲公司")});
+    const QString question = SharedCodeQuestion(second.Code, CompanyNamesWithCode(second.Code));
+    EXPECT_TRUE(question.startsWith(QStringLiteral("公司代码300001已由甲公司使用。"))) << question.toStdString();
+
+    second.ShareCode = true;
+    ASSERT_EQ(AddCompany(second), TAddCompanyResult::Added);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpCode='300001'")), 2);
+    EXPECT_EQ(rowsOfCode("db_shitu"), charts);
+    EXPECT_EQ(rowsOfCode("db_zhibiao"), tables);
+    EXPECT_EQ(CompanyNamesWithCode(QStringLiteral("300001")),
+              (QStringList{QStringLiteral("甲公司"), QStringLiteral("乙公司")}));
+    const int secondId = int(count(QStringLiteral("select id from corp where CorpName=?"), {QStringLiteral("乙公司")}));
+    expectThresholdsOf(secondId, vocationId(QStringLiteral("采矿业")));
 }
 
 TEST_P(CompanyRecordTest, AddingTakesTheFirstIndustryForAnUnknownName)
@@ -182,7 +213,7 @@ TEST_P(CompanyRecordTest, AFailingStepLeavesNoHalfMadeCompany)
     EXPECT_EQ(logRows(QStringLiteral("新建公司<新公司>")), 0);
 }
 
-TEST_P(CompanyRecordTest, ChangingRenamesAndMovesByCode)
+TEST_P(CompanyRecordTest, ChangingRenamesAndMovesTheRecordOnly)
 {
     const int id = m_companies.ids.value(QStringLiteral("华东甲"));   // code 000004, industry 3
     const int mining = vocationId(QStringLiteral("采矿业"));
@@ -205,6 +236,8 @@ TEST_P(CompanyRecordTest, ChangingRenamesAndMovesByCode)
         {"华东丙", " 采矿业 ", "华东丙", -1, true},
         {"华东丁", "没有的行业", "华东丁", 0, true},
     };
+    // Another record of the same code keeps its name and industry.
+    const int sharing = m_companies.add(QStringLiteral("000004"), QStringLiteral("华东甲二"), 1, 7);
     QString oldName = QStringLiteral("华东甲");
     QString oldVocation = QStringLiteral("制造业");
     for (const auto &c : cases) {
@@ -212,8 +245,8 @@ TEST_P(CompanyRecordTest, ChangingRenamesAndMovesByCode)
         Tdm::ExecSQL(QStringLiteral("delete from corpParameters"));
         Tdm::ExecSQL(QStringLiteral("insert into corpParameters (corpid, ParamCode, ValueOne) values (?, 'x', 1)"),
                      {QString::number(id)});
-        ChangeCompany(TCompanyChange{QStringLiteral("000004"), QString::fromUtf8(c.name), QString::fromUtf8(c.vocation),
-                                     oldName, oldVocation});
+        ChangeCompany(
+            TCompanyChange{id, QString::fromUtf8(c.name), QString::fromUtf8(c.vocation), oldName, oldVocation});
         const dataset::DataSet row = corp();
         EXPECT_EQ(row.asString(0, 0), QString::fromUtf8(c.expectName));
         EXPECT_EQ(row.asInteger(0, 1), c.expectVocation < 0 ? mining : c.expectVocation);
@@ -228,13 +261,17 @@ TEST_P(CompanyRecordTest, ChangingRenamesAndMovesByCode)
         oldName = row.asString(0, 0);
         oldVocation = QString::fromUtf8(c.vocation).trimmed();
     }
+    const dataset::DataSet other =
+        Tdm::OpenSQL(QStringLiteral("select CorpName, VocationID from corp where id=?"), {sharing});
+    EXPECT_EQ(other.asString(0, 0), QStringLiteral("华东甲二"));
+    EXPECT_EQ(other.asInteger(0, 1), 3);
 }
 
 TEST_P(CompanyRecordTest, ChangingACaseOnlyNameWritesNothingButTheLog)
 {
     const int id = m_companies.add(QStringLiteral("100100"), QStringLiteral("Acme"), 1, 7);
-    ChangeCompany(TCompanyChange{QStringLiteral("100100"), QStringLiteral("ACME"), QStringLiteral("制造业"),
-                                 QStringLiteral("Acme"), QStringLiteral("制造业")});
+    ChangeCompany(TCompanyChange{id, QStringLiteral("ACME"), QStringLiteral("制造业"), QStringLiteral("Acme"),
+                                 QStringLiteral("制造业")});
     EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select CorpName from corp where id=?"), {id}).asString(0, 0),
               QStringLiteral("Acme"));
     EXPECT_EQ(logRows(QStringLiteral("修改公司<Acme>")), 1);

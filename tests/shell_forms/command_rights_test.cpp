@@ -29,17 +29,18 @@ enum class Path { MenuEntry, PopupEntry, ToolButton };
 
 class CommandRightsTest : public NavigationTest {
 protected:
-    // A fresh start for one case: every right but Withdrawn (none when empty), every form and
-    // program recorded.
+    // A fresh start for one case: every right but Withdrawn (none when empty, all for "*"), every
+    // form and program recorded.
     void prepare(const QString &withdrawn = {})
     {
         resetState();
         m_calls.clear();
         m_started.clear();
         Tdm::ExecSQL(QStringLiteral("delete from UserRight where userid = ?"), {CurUser().Bianma});
-        Tdm::ExecSQL(QStringLiteral("insert into UserRight (userid, rightid) select ?, id from \"right\" "
-                                    "where ComponentName <> ?"),
-                     {CurUser().Bianma, withdrawn.isEmpty() ? QStringLiteral("-") : withdrawn});
+        if (withdrawn != u"*")
+            Tdm::ExecSQL(QStringLiteral("insert into UserRight (userid, rightid) select ?, id from \"right\" "
+                                        "where ComponentName <> ?"),
+                         {CurUser().Bianma, withdrawn.isEmpty() ? QStringLiteral("-") : withdrawn});
         SetProgramLocator([](const QString &name) -> QString { return QStringLiteral("/opt/morvex/") + name; });
         SetProgramStarter([this](const QString &path, const QStringList &) {
             m_started << path;
@@ -103,6 +104,10 @@ TEST_P(CommandRightsTest, EveryPathOfACommandFollowsItsRight)
         {"mnuData", Path::ToolButton, "SpeedButton161", handedTo("TForm_wirteto")},
         {"N66", Path::MenuEntry, "N66", statementView},
         {"N66", Path::ToolButton, "SpeedButton9", statementView},
+        // 转换 is 数据查看 reached another way.
+        {"N66", Path::MenuEntry, "N79", statementView},
+        {"mnuData", Path::MenuEntry, "N79", statementView},
+        {"*", Path::MenuEntry, "N79", statementView},
     };
     for (const Case &c : cases) {
         for (const bool held : {true, false}) {

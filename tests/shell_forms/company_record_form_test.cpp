@@ -1,7 +1,9 @@
 // The company record dialog, alone and as the main window's commands 新建公司 and 修改公司 open it.
+#include "statement_rows.h"
 #include "navigation_fixture.h"
 
 #include "platform/message_box.h"
+#include "shell/forms/company_admin_form.h"
 #include "shell/forms/company_record_form.h"
 #include "widget_driver.h"
 
@@ -13,6 +15,7 @@
 #include <QToolButton>
 
 using platform::MessageRecorder;
+using platform::MsgButton;
 using platform::MsgIcon;
 
 namespace {
@@ -271,6 +274,58 @@ TEST_P(CompanyRecordFormTest, ChangeIsForTheCreatorOrAManager)
     }
     // 返回 saved nothing and logged nothing.
     EXPECT_EQ(count(QStringLiteral("select count(*) from t_log where loginfo like ?"), {QStringLiteral("修改公司%")}), 0);
+}
+
+// A new company given the code of another is asked for first, naming the company that has it; it
+// then shares that company's statements and choices, and deleting it leaves them to the other.
+TEST_P(CompanyRecordFormTest, ASharedCodeIsAskedForAndItsDeletionKeepsTheOtherCompany)
+{
+    login("1", 1, 0, 1, 7);
+    RegisterCompanyAdminForms();
+    insertStatementRow({"db_zich", "000004", "2012", "111001", "货币资金", {{"fd_year", 150}}});
+    Tdm::ExecSQL(QStringLiteral("insert into db_shitu (fd_comcode, fd_zhibiao, fd_code) "
+                                "select '000004', fd_zhibiao, fd_code from db_shitu_list"));
+    const auto rowsOfCode = [](const char *table) {
+        return count(QStringLiteral("select count(*) from %1 where fd_comcode='000004'").arg(QLatin1String(table)));
+    };
+    const qint64 charts = rowsOfCode("db_shitu");
+    ASSERT_GT(charts, 0);
+
+    MessageRecorder recorder;
+    MainWindow w;
+    w.show();
+    recorder.queueAnswer(MsgButton::No);
+    recorder.queueAnswer(MsgButton::Yes);
+    ModalDriver<CompanyRecordDialog> drive([&](CompanyRecordDialog &d) {
+        edit(d, "Edit1")->setText(QStringLiteral("华东新"));
+        edit(d, "Edit2")->setText(QStringLiteral("000004"));
+        press(d, "Button1");
+        ASSERT_EQ(recorder.count(), 1);
+        EXPECT_TRUE(recorder.last().text.contains(QStringLiteral("公司代码000004已由华东甲使用"))) << recorder.last().text.toStdString();
+        EXPECT_EQ(recorder.last().icon, MsgIcon::Question);
+        EXPECT_EQ(recorder.last().defaultButton, MsgButton::No);
+        EXPECT_TRUE(d.isVisible()) << "No keeps the dialog open";
+        EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpName=?"), {QStringLiteral("华东新")}), 0);
+        press(d, "Button1");
+        EXPECT_FALSE(d.isVisible());
+    });
+    control<QToolButton>(w, "SpeedButton5")->click();
+    ASSERT_TRUE(drive.ran());
+    EXPECT_EQ(recorder.count(), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpCode='000004'")), 2);
+    EXPECT_EQ(rowsOfCode("db_shitu"), charts);
+
+    clickNode(w, QStringLiteral("华东新"));
+    recorder.clear();
+    recorder.queueAnswer(MsgButton::Ok);
+    entry(w, "N21")->trigger();
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_TRUE(recorder.last().text.contains(QStringLiteral("公司代码000004还属于华东甲"))) << recorder.last().text.toStdString();
+    EXPECT_FALSE(hasNode(w, QStringLiteral("华东新")));
+    EXPECT_TRUE(hasNode(w, QStringLiteral("华东甲")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpCode='000004'")), 1);
+    EXPECT_EQ(rowsOfCode("db_zich"), 1);
+    EXPECT_EQ(rowsOfCode("db_shitu"), charts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompanyRecordFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -75,6 +76,13 @@ inline void clickMenuEntry(QAction *entry)
     for (QAction *up = menuAbove(entry); up; up = menuAbove(up)) {
         if (!up->isEnabled() || !up->isVisible())
             return;
+    }
+    // An entry of the menu bar itself (转换) is clicked there.
+    if (auto *bar = qobject_cast<QMenuBar *>(entry->parent())) {
+        const QRect place = bar->actionGeometry(entry);
+        if (entry->isVisible() && place.isValid())
+            clickAt(bar, place.center());
+        return;
     }
     auto *menu = qobject_cast<QMenu *>(entry->parent());
     ASSERT_NE(menu, nullptr) << entry->objectName().toStdString();

@@ -42,6 +42,36 @@ protected:
     QList<Started> m_started;
 };
 
+// The calculator speaks Chinese: under a locale that is not Chinese (where gettext would ignore
+// LANGUAGE) it gets zh_CN.UTF-8; a Chinese locale of the user's stays.
+TEST(OutsidePrograms, TheCalculatorRunsInAChineseLocale)
+{
+    const struct {
+        const char *lcAll, *lcMessages, *lang;
+        const char *expectLcAll, *expectLang;
+    } cases[] = {
+        {"", "", "C.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8"},
+        {"", "", "", "zh_CN.UTF-8", "zh_CN.UTF-8"},
+        {"en_US.UTF-8", "", "zh_CN.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8"},   // LC_ALL decides
+        {"", "", "zh_TW.UTF-8", "", "zh_TW.UTF-8"},
+        {"", "zh_CN.GB18030", "en_US.UTF-8", "", "en_US.UTF-8"},
+        {"zh_CN.UTF-8", "", "de_DE.UTF-8", "zh_CN.UTF-8", "de_DE.UTF-8"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll) + "|" + c.lcMessages + "|" + c.lang);
+        QProcessEnvironment given;
+        given.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
+        for (const auto &[name, value] : {std::pair{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}})
+            if (*value)
+                given.insert(QLatin1String(name), QLatin1String(value));
+        const QProcessEnvironment e = ChineseLocaleEnvironment(given);
+        EXPECT_EQ(e.value(QStringLiteral("LC_ALL")), QLatin1String(c.expectLcAll));
+        EXPECT_EQ(e.value(QStringLiteral("LANG")), QLatin1String(c.expectLang));
+        EXPECT_EQ(e.value(QStringLiteral("LANGUAGE")), QStringLiteral("zh_CN:zh"));
+        EXPECT_EQ(e.value(QStringLiteral("PATH")), QStringLiteral("/usr/bin"));
+    }
+}
+
 TEST_P(MenuCommandsTest, ImportHandsTheCreatorsCompanyToDevUz)
 {
     login("1", 0, 1, 1, 7);   // a manager, and the creator of 华东甲
@@ -340,11 +370,18 @@ TEST_P(MenuCommandsTest, SystemEntries)
     recorder.clear();
     entry(w, "N15")->trigger();   // 计 算 器
     ASSERT_EQ(recorder.count(), 1);
-    EXPECT_EQ(recorder.last().text, QStringLiteral("没有找到计算器程序。"));
+    EXPECT_EQ(recorder.last().text,
+              QStringLiteral("没有找到计算器程序。请安装桌面的计算器（如 gnome-calculator、galculator 或 kcalc）后再试。"));
     m_present.insert(QStringLiteral("calc"), QStringLiteral("/usr/bin/gnome-calculator"));
     entry(w, "N15")->trigger();
     ASSERT_EQ(m_started.size(), 2);
     EXPECT_EQ(m_started[1].program, QStringLiteral("/usr/bin/gnome-calculator"));
+    EXPECT_EQ(recorder.count(), 1);
+    // A calculator that does not start is said too.
+    SetProgramStarter([](const QString &, const QStringList &) { return false; });
+    entry(w, "N15")->trigger();
+    ASSERT_EQ(recorder.count(), 2);
+    EXPECT_EQ(recorder.last().text, QStringLiteral("计算器程序/usr/bin/gnome-calculator无法启动。"));
 
     // 关于 and 办公软件设置 open their dialogs modally.
     for (const auto &[name, title] : {std::pair{"N823", "关于"}, {"mnuOfficeSettings", "设置办公软件"}}) {

@@ -8,6 +8,7 @@
 #include "shell/company_tree.h"
 
 #include <QComboBox>
+#include <QSplitter>
 #include <QFile>
 #include <QListWidget>
 #include <QMenuBar>
@@ -50,6 +51,7 @@ TEST_P(NavigationTest, SelectingCompaniesSetsTheCurrentCompanyAndTheStatusBar)
         ASSERT_NE(CurGroupCom(), nullptr);
         EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("总部共享"));
         EXPECT_TRUE(w.findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->isChecked());
+        EXPECT_EQ(w.statusPanelText(0), QStringLiteral("当前公司<总部共享>，创建人<>")) << "named at once";
 
         clickNode(w, QStringLiteral("华东甲"));
         ASSERT_NE(CurGroupCom(), nullptr);
@@ -81,6 +83,23 @@ TEST_P(NavigationTest, SelectingCompaniesSetsTheCurrentCompanyAndTheStatusBar)
     }
     EXPECT_EQ(CurGroupCom(), nullptr);
     EXPECT_TRUE(recorder.isEmpty());
+}
+
+// Company names are shown whole: the tree's column is as wide as its longest name, and the
+// navigator opens wide enough for it (within the widths the splitter keeps).
+TEST_P(NavigationTest, TheTreeShowsEveryNameWhole)
+{
+    m_companies.add("000105", "华东精密机械制造股份有限公司第二分公司", 1, 7);
+    MainWindow w;
+    w.show();
+    QTreeWidget *view = tree(w);
+    view->expandAll();
+    QApplication::processEvents();
+    const QAbstractItemView *asView = view;
+    EXPECT_GE(view->columnWidth(0), asView->sizeHintForColumn(0));
+    const QList<int> sizes = w.findChild<QSplitter *>(QStringLiteral("Splitter1"))->sizes();
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes[0], 260);
 }
 
 TEST_P(NavigationTest, TheTreeFollowsTheUser)

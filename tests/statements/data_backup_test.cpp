@@ -291,16 +291,22 @@ TEST_F(DataBackupTest, FailedRestoreLeavesTheFolderAsItWas)
         QString password;
         zip_uint16_t method = ZIP_EM_AES_256;
         int extracted;
+        const char *reason;   // what the user is told after "还原不成功："
     };
     const QList<Case> cases{
-        {"another password", {{"a.txt", "x"}, {"b.txt", "y"}}, QStringLiteral("not-it"), ZIP_EM_AES_256, 0},
+        {"another password", {{"a.txt", "x"}, {"b.txt", "y"}}, QStringLiteral("not-it"), ZIP_EM_AES_256, 0,
+         "密码不正确。"},
         {"another password, old encryption", {{"a.txt", QByteArray(5000, 'x')}}, QStringLiteral("not-it"),
-         ZIP_EM_TRAD_PKWARE, 0},
-        {"a name above the folder", {{"a.txt", "x"}, {"../evil.txt", "y"}}, kPassword, ZIP_EM_AES_256, 1},
-        {"an absolute name", {{"/tmp/evil.txt", "y"}, {"a.txt", "x"}}, kPassword, ZIP_EM_AES_256, 1},
-        {"a work folder's name", {{".morvex-restore-x/a", "y"}}, kPassword, ZIP_EM_AES_256, 0},
+         ZIP_EM_TRAD_PKWARE, 0, "密码不正确。"},
+        {"a name above the folder", {{"a.txt", "x"}, {"../evil.txt", "y"}}, kPassword, ZIP_EM_AES_256, 1,
+         "备份文件中有不能还原的文件：../evil.txt"},
+        {"an absolute name", {{"/tmp/evil.txt", "y"}, {"a.txt", "x"}}, kPassword, ZIP_EM_AES_256, 1,
+         "备份文件中有不能还原的文件：/tmp/evil.txt"},
+        {"a work folder's name", {{".morvex-restore-x/a", "y"}}, kPassword, ZIP_EM_AES_256, 0,
+         "备份文件中有不能还原的文件：.morvex-restore-x/a"},
         // Extracted whole, but a file cannot take the place of the folder "html": put back.
-        {"a file where a folder is", {{"a.txt", "x"}, {"html", "y"}}, kPassword, ZIP_EM_AES_256, 2},
+        {"a file where a folder is", {{"a.txt", "x"}, {"html", "y"}}, kPassword, ZIP_EM_AES_256, 2,
+         "无法替换文件：html"},
     };
     const Tree before = ReadTree(m_data);
     for (const Case &c : cases) {
@@ -310,6 +316,7 @@ TEST_F(DataBackupTest, FailedRestoreLeavesTheFolderAsItWas)
         EXPECT_FALSE(result.restored);
         EXPECT_EQ(result.entries, c.entries.size());
         EXPECT_EQ(result.extracted, c.extracted);
+        EXPECT_EQ(result.reason, QString::fromUtf8(c.reason));
         EXPECT_EQ(ReadTree(m_data), before);
         EXPECT_EQ(Folders(m_data), QStringList({QStringLiteral("Files"), QStringLiteral("html")}));
         EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("evil.txt"))));
@@ -511,9 +518,11 @@ TEST_P(DataBackupDatabaseTest, RefusedRestoreChangesNothing)
         const char *what;
         std::function<void()> make;
         QString password = kPassword;
+        QString reason = QStringLiteral("备份中的数据库不能使用：");   // how the user's reason begins
     };
     const QList<Case> cases{
-        {"another password", [&] { WriteFile(m_out.path(), QStringLiteral("home.qvk"), good); }, QStringLiteral("not-it")},
+        {"another password", [&] { WriteFile(m_out.path(), QStringLiteral("home.qvk"), good); }, QStringLiteral("not-it"),
+         QStringLiteral("密码不正确。")},
         {"a damaged database entry",
          [&] {
              WriteFile(m_out.path(), QStringLiteral("home.qvk"), good);
@@ -556,6 +565,7 @@ TEST_P(DataBackupDatabaseTest, RefusedRestoreChangesNothing)
         c.make();
         const RestoreResult result = RestoreDataFolder(m_folder, m_archive, c.password);
         EXPECT_FALSE(result.restored);
+        EXPECT_TRUE(result.reason.startsWith(c.reason)) << result.reason.toStdString();
         ASSERT_TRUE(appserver::AppServer::isRunning());
         EXPECT_DOUBLE_EQ(Figure(), 99);
         Tree after = ReadTree(m_folder);

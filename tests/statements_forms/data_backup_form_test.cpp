@@ -227,7 +227,7 @@ TEST_F(BackupFormTest, RestoreWithAnotherPasswordFailsAndKeepsTheFolder)
     m_messages.clear();
     control<QLineEdit>("edtPassword")->setText(QStringLiteral("changed since"));
     run(true, m_out.filePath(QStringLiteral("a.qvk")));
-    expectMessage(QStringLiteral("还原不成功"), MsgIcon::Error);
+    expectMessage(QStringLiteral("还原不成功：密码不正确。"), MsgIcon::Error);
     EXPECT_EQ(m_ended, 0);
     EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/Morvex.ini")), QByteArray("current"));
     EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/Corps.cds")), QByteArray("corps"));

@@ -4,6 +4,8 @@
 #include "forms_fixture.h"
 
 #include <QListWidget>
+
+#include <functional>
 #include <QPushButton>
 
 namespace {
@@ -66,18 +68,44 @@ TEST_P(DeletionFormTest, PeriodColumnsThenWholeYear)
                                             QStringLiteral("利润表(累计)"), QStringLiteral("现金流量表(累计)")}));
     EXPECT_EQ(box(20)->text(), QStringLiteral("全年"));
 
-    // Nothing checked: nothing runs and nothing is said.
-    clickDelete();
-    EXPECT_TRUE(m_messages.isEmpty());
-
-    clickTable(0);
-    clickTable(1);
+    // A choice not complete: the form says what is missing, and nothing runs.
+    const struct {
+        std::function<void()> tick;
+        const char *message;
+    } missing[] = {
+        {[] {}, "请选择要删除的表类型。"},
+        {[this] { clickTable(0); clickTable(1); }, "请选择要删除的年份。"},
+        {[this] { Tick(m_years, QStringLiteral("2009")); }, "请选择要删除的月份、季度或全年。"},
+    };
+    for (const auto &m : missing) {
+        m.tick();
+        m_messages.clear();
+        clickDelete();
+        ASSERT_EQ(m_messages.count(), 1);
+        EXPECT_EQ(m_messages.last().text, QString::fromUtf8(m.message));
+        EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Warning);
+    }
     EXPECT_EQ(m_tables->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(Texts(m_years), (QStringList{QStringLiteral("2009"), QStringLiteral("2010")})) << "each year once";
-    Tick(m_years, QStringLiteral("2009"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from t_log")), 0);
+
+    // The question names what goes; No leaves it.
     box(3)->setChecked(true);
+    box(1)->setChecked(true);
+    m_messages.clear();
+    m_messages.queueAnswer(platform::MsgButton::No);
     clickDelete();
     ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("确定要将华兴公司的资产负债表、利润表中2009年的1月、3月数据清为0吗？\n清除后不能恢复。"));
+    EXPECT_EQ(m_messages.last().defaultButton, platform::MsgButton::No);
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month3"), 3.0);
+
+    box(1)->setChecked(false);
+    m_messages.clear();
+    m_messages.queueAnswer(platform::MsgButton::Yes);
+    clickDelete();
+    ASSERT_EQ(m_messages.count(), 2);
     EXPECT_EQ(m_messages.last().text, QStringLiteral("数据删除完成！"));
     EXPECT_EQ(m_messages.last().caption, QStringLiteral("提示窗"));
     for (const char *table : {"db_zich", "db_lir"}) {
@@ -91,7 +119,10 @@ TEST_P(DeletionFormTest, PeriodColumnsThenWholeYear)
     EXPECT_EQ(log.asString(0, 1), QStringLiteral("3"));
 
     box(20)->setChecked(true);
+    m_messages.queueAnswer(platform::MsgButton::Yes);
     clickDelete();
+    EXPECT_EQ(m_messages.records().at(m_messages.count() - 2).text,
+              QStringLiteral("确定要删除华兴公司的资产负债表、利润表中2009年的全部数据吗？\n删除后不能恢复。"));
     EXPECT_EQ(Rows("db_zich", "2009"), 0);
     EXPECT_EQ(Rows("db_lir", "2009"), 0);
     EXPECT_EQ(Rows("db_zich", "2010"), 1);
@@ -116,6 +147,7 @@ TEST_P(DeletionFormTest, AnotherUsersCompanyIsRefused)
 
     // A manager may.
     CurUser().ManageStatus = 1;
+    m_messages.queueAnswer(platform::MsgButton::Yes);
     clickDelete();
     EXPECT_EQ(m_messages.last().text, QStringLiteral("数据删除完成！"));
     EXPECT_EQ(Rows("db_zich", "2009"), 0);

@@ -2,8 +2,12 @@
 
 #include "forms_fixture.h"
 
+#include <functional>
+
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -39,6 +43,48 @@ protected:
         control<QSpinBox>("SpinEdit1")->setValue(2009);
     }
     int Written() const { return Count(QStringLiteral("select count(*) from db_zich where fd_comcode=?"), {kCompanyCode}); }
+
+    // The first and last grid rows (from 0) whose cells can be typed into.
+    int firstEditableRow() const
+    {
+        int r = 1;
+        while (!m_form->isCellEditable(1, r))
+            ++r;
+        return r - 1;
+    }
+    int lastEditableRow() const
+    {
+        int r = m_form->RowCount() - 1;
+        while (!m_form->isCellEditable(1, r))
+            --r;
+        return r - 1;
+    }
+
+    // A click into a cell as a person's: it lands in the cell's editor when one is open there.
+    void clickIntoCell(int row, int column) const
+    {
+        const QPoint pos = m_grid->visualRect(m_grid->model()->index(row, column)).center();
+        QWidget *target = m_grid->viewport()->childAt(pos);
+        const QPoint local = target ? target->mapFrom(m_grid->viewport(), pos) : pos;
+        QWidget *w = target ? target : m_grid->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+    // Keys typed where the keyboard is: into the current cell's editor when one is open, else into
+    // the grid, which starts the edit. Enter ends it.
+    void typeHere(const QString &text) const
+    {
+        for (const QChar c : text) {
+            QWidget *editor = m_grid->indexWidget(m_grid->currentIndex());
+            sendKey(editor ? editor : m_grid, keyOf(c), QString(c));
+        }
+        QWidget *editor = m_grid->indexWidget(m_grid->currentIndex());
+        sendKey(editor ? editor : m_grid, Qt::Key_Return, QStringLiteral("\r"));
+    }
 
     std::unique_ptr<StatementEntryDialog> m_form;
     QTableWidget *m_grid = nullptr;
@@ -232,8 +278,10 @@ TEST_P(EntryFormTest, OldFormatBudgetCumulativeHasNoTotals)
         EXPECT_EQ(m_form->Cells(1, r), QString()) << m_form->EntryRowCode(r).toStdString();
     }
 
-    // The same item in the old income statement drives its totals.
+    // The same item in the old income statement drives its totals (the typed figure given up).
+    m_messages.queueAnswer(platform::MsgButton::Yes);
     choose(control<QComboBox>("TableNameBox"), QStringLiteral("利润表"));
+    EXPECT_EQ(m_messages.count(), 1);
     typeIntoCell(m_grid, rowOf("401003"), 0, QStringLiteral("8"));
     EXPECT_EQ(cell("410100", 1), QStringLiteral("8"));
     EXPECT_EQ(cell("440100", 1), QStringLiteral("8"));
@@ -265,6 +313,131 @@ TEST_P(EntryFormTest, ACellSavedByAnotherUserMeanwhileStopsTheWrite)
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month1"), 1.2);
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month3"), 6.0)
         << "a cell not typed into keeps the other user's figure";
+}
+
+// A figure typed into a filled cell takes its place, however the cell was reached: after Enter
+// moved on along the row, and after Enter on the last row went back to the top.
+TEST_P(EntryFormTest, TypingIntoAFilledCellReplacesItsFigure)
+{
+    chooseBalanceSheetMonths();
+    const int first = firstEditableRow();
+    const int last = lastEditableRow();
+    typeIntoCell(m_grid, first, 0, QStringLiteral("1252000"));
+    typeIntoCell(m_grid, first, 1, QStringLiteral("1252000"));
+
+    const struct {
+        const char *name;
+        int typedRow, typedColumn;   // Enter here leads to the filled cell
+        int row, column;             // the filled cell clicked and typed into
+    } cases[] = {
+        {"along the row", first, 0, first, 1},
+        {"after the last row", last, 1, first, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        typeIntoCell(m_grid, c.typedRow, c.typedColumn, QStringLiteral("7"));
+        EXPECT_EQ(m_grid->currentRow(), c.row);
+        EXPECT_EQ(m_grid->currentColumn(), c.column);
+        clickIntoCell(c.row, c.column);
+        typeHere(QStringLiteral("52000"));
+        EXPECT_EQ(m_form->Cells(c.column + 1, c.row + 1), QStringLiteral("52000"));
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// After 导入, and when the year changes, the next figures go into the first row, whatever cell
+// and scroll position the last entry ended on.
+TEST_P(EntryFormTest, EachEntryStartsAtTheFirstRow)
+{
+    // At the opening the first key goes into the first row.
+    EXPECT_EQ(m_form->focusWidget(), m_grid) << "the keys go to the grid from the start";
+    const int firstIncome = firstEditableRow();
+    EXPECT_EQ(m_grid->currentRow(), firstIncome);
+    EXPECT_EQ(m_grid->currentColumn(), 0);
+    typeHere(QStringLiteral("3"));
+    EXPECT_EQ(m_form->Cells(1, firstIncome + 1), QStringLiteral("3"));
+    m_messages.queueAnswer(platform::MsgButton::Yes);   // given up for the balance sheet
+
+    chooseBalanceSheetMonths();
+    const int first = firstEditableRow();
+    const int last = lastEditableRow();
+    ASSERT_GT(last, first + 24);
+    const auto endAtTheBottom = [&] {
+        typeIntoCell(m_grid, last, 0, QStringLiteral("9"));
+        m_grid->setCurrentCell(last, 0);
+        ASSERT_GT(m_grid->verticalScrollBar()->value(), 0);
+    };
+    const auto expectAtTheTop = [&] {
+        EXPECT_EQ(m_grid->currentRow(), first);
+        EXPECT_EQ(m_grid->currentColumn(), 0);
+        EXPECT_EQ(m_grid->verticalScrollBar()->value(), 0);
+    };
+
+    endAtTheBottom();
+    control<QPushButton>("Button1")->setFocus();
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+    expectAtTheTop();
+    EXPECT_EQ(m_form->focusWidget(), m_grid);
+
+    endAtTheBottom();
+    control<QSpinBox>("SpinEdit1")->setValue(2010);
+    expectAtTheTop();
+    typeHere(QStringLiteral("4"));
+    EXPECT_EQ(m_form->Cells(1, first + 1), QStringLiteral("4"));
+}
+
+// Figures typed and not written are given up only when the user says so: at Escape, the close
+// box, 返回 and another statement. Once written, the form closes without a question.
+TEST_P(EntryFormTest, TypedFiguresAreGivenUpOnlyWhenTheUserSaysSo)
+{
+    const QString question = QStringLiteral("输入的数据还没有导入，确定要放弃这些数据吗？");
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } exits[] = {
+        {"Escape", [this] { sendKey(m_grid, Qt::Key_Escape); }},
+        {"close box", [this] { m_form->close(); }},
+        {"返回", [this] { control<QPushButton>("Button2")->click(); }},
+    };
+    chooseBalanceSheetMonths();
+    const int row = firstEditableRow();
+    for (const auto &e : exits) {
+        SCOPED_TRACE(e.name);
+        m_form->show();
+        typeIntoCell(m_grid, row, 0, QStringLiteral("12"));
+        m_messages.clear();
+        m_messages.queueAnswer(platform::MsgButton::No);
+        e.leave();
+        ASSERT_EQ(m_messages.count(), 1);
+        EXPECT_EQ(m_messages.last().text, question);
+        EXPECT_EQ(m_messages.last().defaultButton, platform::MsgButton::No);
+        EXPECT_TRUE(m_form->isVisible());
+        EXPECT_EQ(m_form->Cells(1, row + 1), QStringLiteral("12"));
+
+        m_messages.queueAnswer(platform::MsgButton::Yes);
+        e.leave();
+        EXPECT_FALSE(m_form->isVisible());
+    }
+
+    // Another statement: No keeps the balance sheet and its figure.
+    m_form->show();
+    typeIntoCell(m_grid, row, 0, QStringLiteral("12"));
+    m_messages.clear();
+    m_messages.queueAnswer(platform::MsgButton::No);
+    choose(control<QComboBox>("TableNameBox"), QStringLiteral("利润表"));
+    EXPECT_EQ(m_messages.last().text, question);
+    EXPECT_EQ(control<QComboBox>("TableNameBox")->currentText(), QStringLiteral("资产负债表"));
+    EXPECT_EQ(m_form->ValueTable(), QStringLiteral("db_zich"));
+    EXPECT_EQ(m_form->Cells(1, row + 1), QStringLiteral("12"));
+
+    // Written: nothing to lose.
+    control<QPushButton>("Button1")->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+    m_messages.clear();
+    sendKey(m_grid, Qt::Key_Escape);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_FALSE(m_form->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EntryFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -96,7 +96,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
     EXPECT_EQ(analysisContext().CurTableName, QStringLiteral("db_zich"));
     ASSERT_EQ(sorted(listedYears(w)), (QStringList{QStringLiteral("2009"), QStringLiteral("2010")}));
     tickYears(w, {QStringLiteral("2009"), QStringLiteral("2010")});
-    control<QCheckBox>(w, "CheckBox19")->click();
+    EXPECT_TRUE(control<QCheckBox>(w, "CheckBox19")->isChecked()) << "the view opens on the year end";
     StatementGridView *g = grid(w);
     ASSERT_EQ(g->ColCount(), 3);
     EXPECT_EQ(g->Cells(1, 0), listedYears(w).last() + QStringLiteral("年  年终")) << "the last listed year first";
@@ -216,6 +216,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
             control<QCheckBox>(f, "CheckBox20")->setChecked(true);
             control<QPushButton>(f, "BitBtn1")->click();
         });
+        m_messages.queueAnswer(platform::MsgButton::Yes);
         entry(w, "mnuDeleteData")->trigger();
         ASSERT_TRUE(driver.ran());
     }
@@ -226,7 +227,11 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
                     {QStringLiteral("删除华东甲数据")}),
               1);
 
-    // The grid shows what is left once the statement is chosen again.
+    // The grid shows what is left at once, and when the statement is chosen again.
+    EXPECT_EQ(listedYears(w), QStringList{QStringLiteral("2010")});
+    EXPECT_EQ(g->ColCount(), 2);
+    EXPECT_EQ(cell(w, nameOf("100100"), QStringLiteral("2010年  年终")), QStringLiteral("25.50"));
+    EXPECT_EQ(g->GridCaption, QStringLiteral("华东甲2010年资产负债表数据"));
     choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("资产负债表"));
     EXPECT_EQ(listedYears(w), QStringList{QStringLiteral("2010")});
     tickYears(w, {QStringLiteral("2010")});

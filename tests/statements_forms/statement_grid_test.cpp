@@ -5,10 +5,12 @@
 #include "main_window_fixture.h"
 
 #include "statements/data_deletion.h"
+#include "statements/forms/entry_form.h"
 #include "statements/forms/modification_form.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -109,6 +111,53 @@ TEST_P(StatementGridTest, ColumnsRowsAndUnitsOfTheIncomeStatement)
     entry(w, "N79")->trigger();
     EXPECT_TRUE(g->GridMatchedMode);
     EXPECT_EQ(control<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("利润表"));
+}
+
+// 数据修改 and 数据查看 open the view on figures: the statement's latest year at the year end;
+// another statement or company keeps the years ticked that it has, else takes its latest.
+TEST_P(StatementGridTest, TheViewOpensOnTheLatestYearsFigures)
+{
+    for (const auto &[year, value] : {std::pair{"2010", 100.0}, {"2011", 120.0}})
+        insertRow(QStringLiteral("db_lir"), kCorp, QLatin1String(year), QStringLiteral("401003"),
+                  QStringLiteral("营业收入"), QStringLiteral("1"), kYearEnd, {value});
+    insertRow(QStringLiteral("db_zich"), kCorp, QStringLiteral("2010"), QStringLiteral("111001"), QStringLiteral("货币资金"),
+              QStringLiteral("1"), kYearEnd, {30.0});
+    insertRow(QStringLiteral("db_lir"), QStringLiteral("000002"), QStringLiteral("2011"), QStringLiteral("401003"),
+              QStringLiteral("营业收入"), QStringLiteral("1"), kYearEnd, {7.0});
+
+    MainWindow w;
+    w.show();
+    clickNode(w, QStringLiteral("华东甲"));
+    entry(w, "N64")->trigger();   // 数据修改
+    ASSERT_TRUE(w.statementViewShowing());
+    StatementGridView *g = grid(w);
+    EXPECT_EQ(cell(w, QStringLiteral("营业收入"), QStringLiteral("2011年  年终")), QStringLiteral("120.00"));
+    EXPECT_EQ(g->ColCount(), 2);
+    EXPECT_EQ(g->GridCaption, QStringLiteral("华东甲2011年利润表"));
+
+    // A figure of the shown year written through 写数据 is shown on return.
+    {
+        ModalDriver<StatementEntryDialog> driver([](StatementEntryDialog &f) {
+            control<QSpinBox>(f, "SpinEdit1")->setValue(2011);
+            choose(control<QComboBox>(f, "ComboBox4"), QStringLiteral("万元"));
+            typeIntoCell(control<QTableWidget>(f, "StringGrid1"), f.FindEntryRow(QStringLiteral("401003")) - 1, 0,
+                         QStringLiteral("130"));
+            control<QPushButton>(f, "Button1")->click();
+            control<QPushButton>(f, "Button2")->click();
+        });
+        entry(w, "mnuWriteData")->trigger();
+        ASSERT_TRUE(driver.ran());
+    }
+    EXPECT_EQ(cell(w, QStringLiteral("营业收入"), QStringLiteral("2011年  年终")), QStringLiteral("130.00"));
+
+    choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("资产负债表"));
+    EXPECT_EQ(cell(w, QStringLiteral("货币资金"), QStringLiteral("2010年  年终")), QStringLiteral("30.00"));
+
+    choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("利润表"));
+    tickYears(w, {QStringLiteral("2010"), QStringLiteral("2011")});
+    clickNode(w, QStringLiteral("总部甲"));   // 000002: 2011 only
+    EXPECT_EQ(cell(w, QStringLiteral("营业收入"), QStringLiteral("2011年  年终")), QStringLiteral("7.00"));
+    EXPECT_EQ(g->ColCount(), 2);
 }
 
 TEST_P(StatementGridTest, SpecialAndDetailTablesShowTheirOwnUnits)
@@ -276,8 +325,9 @@ TEST_P(StatementGridTest, EditingDeletingAndExportingNeedTheirCommandsRights)
             MainWindow w;
             w.show();
             clickNode(w, QStringLiteral("华东甲"));
-            // Without 数据管理 the view is still reached through 转换.
-            entry(w, "N79")->trigger();
+            // The view itself, as the report panel enters it: the grid's own paths check their
+            // rights even where no menu led there.
+            w.ToggleDataView();
             ASSERT_TRUE(w.statementViewShowing());
             choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("利润表"));
             tickYears(w, {QStringLiteral("2010")});

@@ -31,7 +31,7 @@ void RemoveStale(TOutputWord &Writer, const QString &Folder, const QString &Name
 
 QString SaveAs(TOutputWord &Writer, const QString &Folder, const QString &Name)
 {
-    const QString path = ReportFilePath(Folder, Name, Extension(Writer), OldExtension(Writer));
+    const QString path = NewReportFilePath(Folder, Name, Extension(Writer), OldExtension(Writer));
     if (Writer.PptMode()) {
         Writer.PptWriter()->SavePresentation(path);
         return path;

@@ -184,10 +184,10 @@ void ChartViewDialog::outputClicked()
         s.typeText(QStringLiteral("——财务分析报告"));
         s.typeParagraph();
         s.insertPicture(picture());
-        const QString path = ReportFilePath(ReportFolder(ReadSavePath(CurUser().Id)),
-                                            context.CurCorpName + context.PeriodLabels[0] + QStringLiteral("视图")
-                                                + ExportTimeText(),
-                                            QStringLiteral("docx"), QStringLiteral("doc"));
+        const QString path = NewReportFilePath(ReportFolder(ReadSavePath(CurUser().Id)),
+                                               context.CurCorpName + context.PeriodLabels[0] + QStringLiteral("视图")
+                                                   + ExportTimeText(),
+                                               QStringLiteral("docx"), QStringLiteral("doc"));
         document.save(path);
         OpenIndicatorDocument(path, this);
     });

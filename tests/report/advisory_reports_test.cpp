@@ -138,11 +138,15 @@ QStringList OpenInLibreOffice(const QStringList &Files, QString *Log)
         QFile::copy(Files[i], copy);
         copies << copy;
     }
-    // The page's pictures sit beside it.
+    // The page's pictures sit in its run's folder beside it.
     for (const QString &f : Files)
-        if (f.endsWith(QStringLiteral(".html")))
-            for (const QString &bmp : QDir(QFileInfo(f).path()).entryList({QStringLiteral("*.bmp")}))
-                QFile::copy(QFileInfo(f).dir().filePath(bmp), work.filePath(bmp));
+        if (f.endsWith(QStringLiteral(".html"))) {
+            const QString pictures = PagePictureFolder(f);
+            const QString copy = work.filePath(QFileInfo(pictures).fileName());
+            QDir().mkpath(copy);
+            for (const QString &bmp : QDir(pictures).entryList({QStringLiteral("*.bmp")}))
+                QFile::copy(pictures + u'/' + bmp, copy + u'/' + bmp);
+        }
     *Log = ConvertInLibreOffice(soffice, copies, QStringLiteral("pdf"), work.path()).Log;
     for (const QString &copy : copies) {
         QByteArray text;
@@ -214,7 +218,7 @@ void AdvisoryReportTest::Check(const AdvisoryReport &report, const QStringList &
     const PageContent shown = ReadPage();
     EXPECT_EQ(shown.Headings, headings);
     EXPECT_GT(shown.Pictures, 0);
-    const QStringList bitmaps = QDir(platform::homePath("html")).entryList({"tu*.bmp"});
+    const QStringList bitmaps = QDir(reportOutput().HtmlWriter->PictureFolder()).entryList({"tu*.bmp"});
     EXPECT_EQ(bitmaps.size(), shown.Pictures);
 
     const ReportOutcome word = Run(report, TReportTarget::Word);

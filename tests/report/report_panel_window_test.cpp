@@ -1,0 +1,107 @@
+// The report panel of the real main window as a user works it: the period lists after an
+// output, the report-kind and module buttons pressed again.
+#include "report_window_fixture.h"
+
+#include "platform/home_folder.h"
+#include "platform/message_box.h"
+#include "shell/data_module.h"
+
+#include <QDialog>
+#include <QDirIterator>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+QStringList Texts(const QListWidget *List)
+{
+    QStringList out;
+    for (int i = 0; i < List->count(); ++i)
+        out << List->item(i)->text();
+    return out;
+}
+
+void Tick(QListWidget *List, const QString &Text)
+{
+    for (int i = 0; i < List->count(); ++i)
+        if (List->item(i)->text() == Text)
+            List->item(i)->setCheckState(Qt::Checked);
+}
+
+QStringList Documents()
+{
+    QStringList out;
+    for (QDirIterator it(platform::homePath(QString()), {"*.docx", "*.pptx"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        out << it.next();
+    return out;
+}
+
+// What a modal box does to the main window: another window is active while it is open, and the
+// main window becomes active again when it closes.
+void CloseAModalBoxOver(MainWindow &w)
+{
+    QDialog box;
+    box.show();
+    box.activateWindow();
+    QApplication::processEvents();
+    box.close();
+    w.activateWindow();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+class ReportPanelWindowTest : public ReportWindowFixture {};
+
+// 导出Word and 导出PPT, one after the other, leave the analysis and comparison periods as they
+// were for every period kind, and each press saves its document.
+TEST_P(ReportPanelWindowTest, PeriodListsSurviveEveryOutput)
+{
+    FillSubPeriodsOf2012();
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    w.activateWindow();
+    selectCompany(w, FixtureName);
+    if (!control<QToolButton>(w, "btnGuanLi")->isChecked())
+        control<QToolButton>(w, "btnGuanLi")->click();
+    auto *years = control<QListWidget>(w, "cybox");
+    auto *subPeriods = control<QListWidget>(w, "clbox");
+    auto *analysis = control<QListWidget>(w, "LsBox1");
+    auto *comparison = control<QListWidget>(w, "lsbox");
+
+    struct Case {
+        int Kind; // the period kind's radio button
+        const char *Analysed, *Compared;
+    };
+    const Case cases[] = {{0, "", ""}, {1, "下半年", "上半年"}, {2, "02季度", "01季度"}, {3, "05月", "04月"}, {4, "05月", "04月"}};
+    for (const Case &c : cases) {
+        control<QRadioButton>(w, qPrintable(QStringLiteral("RadioGroup1_%1").arg(c.Kind)))->click();
+        const QString kind = control<QRadioButton>(w, qPrintable(QStringLiteral("RadioGroup1_%1").arg(c.Kind)))->text();
+        if (c.Kind > 0) { // the year end fills both lists itself
+            Tick(years, "2012年");
+            Tick(subPeriods, QString::fromUtf8(c.Analysed));
+            control<QPushButton>(w, "bitbtn3")->click();
+            Tick(subPeriods, QString::fromUtf8(c.Compared));
+            control<QPushButton>(w, "ck_button")->click();
+        }
+        const QStringList analysed = Texts(analysis), compared = Texts(comparison);
+        ASSERT_EQ(analysed.size(), 1) << kind.toStdString();
+        ASSERT_FALSE(compared.isEmpty()) << kind.toStdString();
+        for (const char *button : {"BitBtn9", "BitBtn10", "BitBtn9"}) {
+            messages.clear();
+            const qsizetype before = Documents().size();
+            control<QPushButton>(w, button)->click();
+            CloseAModalBoxOver(w);
+            EXPECT_EQ(Documents().size(), before + 1) << kind.toStdString() << ' ' << button;
+            EXPECT_TRUE(messages.last().text.startsWith("报告已保存")) << messages.last().text.toStdString();
+            EXPECT_EQ(Texts(analysis), analysed) << kind.toStdString() << ' ' << button;
+            EXPECT_EQ(Texts(comparison), compared) << kind.toStdString() << ' ' << button;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportPanelWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

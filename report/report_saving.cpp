@@ -98,11 +98,3 @@ QStringList SaveReportDocuments(TOutputWord &Writer, const TReportSaveNames &Nam
     }
     return saved;
 }
-
-QString ReportSavedText(const QStringList &Paths)
-{
-    QStringList shown;
-    for (const QString &p : Paths)
-        shown << QDir::toNativeSeparators(p);
-    return QStringLiteral("报告已保存：\n") + shown.join(u'\n');
-}

@@ -2,6 +2,7 @@
 
 #include "form_controls.h"
 #include "indicator_exports.h"
+#include "shell/forms/exported_file.h"
 
 #include "analysis/analysis_context.h"
 #include "office/docx_document.h"
@@ -189,7 +190,7 @@ void ChartViewDialog::outputClicked()
                                                    + ExportTimeText(),
                                                QStringLiteral("docx"), QStringLiteral("doc"));
         document.save(path);
-        OpenIndicatorDocument(path, this);
+        ShowExportedFile(path, this);
     });
 }
 

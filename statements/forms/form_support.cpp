@@ -8,9 +8,9 @@
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
 #include "shell/forms/error_handler.h"
+#include "shell/forms/exported_file.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -138,7 +137,6 @@ WorkbookOutput defaultWorkbookOutput()
         return QFileDialog::getSaveFileName(parent, QStringLiteral("保存"), folder + u'/' + suggestedName,
                                             QStringLiteral("Excel 工作簿 (*.xlsx)"));
     };
-    out.open = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     return out;
 }
 
@@ -155,11 +153,7 @@ bool saveAndOpenWorkbook(const office::XlsxWorkbook &book, const QString &sugges
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
     book.save(path);
-    if (output.open && !output.open(path))
-        platform::showMessage(QStringLiteral("工作簿已保存到") + QDir::toNativeSeparators(path)
-                                  + QStringLiteral("，但没有找到打开它的程序。"),
-                              QStringLiteral("提示窗"), platform::MsgIcon::Information, platform::MsgButton::Ok,
-                              platform::MsgButton::Ok, parent);
+    ShowExportedFile(path, parent);
     return true;
 }
 

@@ -2,9 +2,11 @@
 // output, the report-kind and module buttons pressed again.
 #include "report_window_fixture.h"
 
+#include "export_message.h"
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
 #include "shell/data_module.h"
+#include "shell/forms/check_list.h"
 
 #include <QDialog>
 #include <QDirIterator>
@@ -14,14 +16,6 @@
 #include <QToolButton>
 
 namespace {
-
-QStringList Texts(const QListWidget *List)
-{
-    QStringList out;
-    for (int i = 0; i < List->count(); ++i)
-        out << List->item(i)->text();
-    return out;
-}
 
 void Tick(QListWidget *List, const QString &Text)
 {
@@ -88,18 +82,21 @@ TEST_P(ReportPanelWindowTest, PeriodListsSurviveEveryOutput)
             Tick(subPeriods, QString::fromUtf8(c.Compared));
             control<QPushButton>(w, "ck_button")->click();
         }
-        const QStringList analysed = Texts(analysis), compared = Texts(comparison);
+        const QStringList analysed = ListTexts(analysis), compared = ListTexts(comparison);
         ASSERT_EQ(analysed.size(), 1) << kind.toStdString();
         ASSERT_FALSE(compared.isEmpty()) << kind.toStdString();
         for (const char *button : {"BitBtn9", "BitBtn10", "BitBtn9"}) {
             messages.clear();
-            const qsizetype before = Documents().size();
+            const QStringList before = Documents();
             control<QPushButton>(w, button)->click();
             CloseAModalBoxOver(w);
-            EXPECT_EQ(Documents().size(), before + 1) << kind.toStdString() << ' ' << button;
-            EXPECT_TRUE(messages.last().text.startsWith("报告已保存")) << messages.last().text.toStdString();
-            EXPECT_EQ(Texts(analysis), analysed) << kind.toStdString() << ' ' << button;
-            EXPECT_EQ(Texts(comparison), compared) << kind.toStdString() << ' ' << button;
+            QStringList added = Documents();
+            for (const QString &f : before)
+                added.removeAll(f);
+            ASSERT_EQ(added.size(), 1) << kind.toStdString() << ' ' << button;
+            ExpectExportMessage(messages, added[0], QStringLiteral("报告已保存："));
+            EXPECT_EQ(ListTexts(analysis), analysed) << kind.toStdString() << ' ' << button;
+            EXPECT_EQ(ListTexts(comparison), compared) << kind.toStdString() << ' ' << button;
         }
     }
 }

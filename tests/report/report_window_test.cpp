@@ -8,6 +8,7 @@
 #include "output/forms/report_model_form.h"
 
 #include "../shell_forms/forms_fixture.h"
+#include "export_message.h"
 #include "ooxml_probe.h"
 #include "platform/codepage.h"
 #include "platform/home_folder.h"
@@ -144,9 +145,8 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     ASSERT_EQ(documents.size(), 1) << documents.join(' ').toStdString();
     EXPECT_TRUE(documents[0].contains("财务分析报告(结论性报告)")) << documents[0].toStdString();
     // The export says where the document went.
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, "报告已保存：\n" + documents[0]);
-    EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
+    ExpectExportMessage(messages, documents[0], QStringLiteral("报告已保存："));
+    EXPECT_EQ(m_opened, documents); // opened on the yes
     const DocxProbe doc = ReadDocxFile(documents[0]);
     EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
     const QString body = QString::fromUtf8(doc.parts.value("word/document.xml"));
@@ -167,8 +167,7 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     for (const QString &f : earlierDecks)
         decks.removeAll(f);
     ASSERT_EQ(decks.size(), 1);
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, "报告已保存：\n" + decks[0]);
+    ExpectExportMessage(messages, decks[0], QStringLiteral("报告已保存："));
 }
 
 // A company without statements: 分析预览 says why nothing comes.

@@ -196,6 +196,21 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     const TReportKind kind = Request.Kind;
     // Texts the cash-flow items leave for their chapter belong to one run only.
     ResetCashFlowState();
+    // The run reads the chosen module and clears it as it goes; the module stays chosen for the
+    // next output, as the panel still shows it pressed.
+    struct ModuleChoice {
+        TReportRunState &State;
+        const bool Kept;
+        const int Module = State.ActiveModule;
+        const QString Topic = State.ReportTopicCode;
+        ~ModuleChoice()
+        {
+            if (Kept) {
+                State.ActiveModule = Module;
+                State.ReportTopicCode = Topic;
+            }
+        }
+    } moduleChoice{state, Request.ModuleButtonDown};
 
     // Checks.
     if (TAnalysisContext::MoneyUnitFactorOf(Request.MoneyUnit))
@@ -350,8 +365,6 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         writer = MakeWordReportWriter(*output.WordWriter);
     }
     TActiveWriterScope activeWriter(*writer);
-    if (Request.ModuleButtonDown && Request.ReleaseModuleButtons)
-        Request.ReleaseModuleButtons();
 
     TReportRun run{*writer, ctx, state, output, Progress};
     run.Kind = kind;

@@ -138,7 +138,6 @@ ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry)
             return items;
         };
     }
-    r.ReleaseModuleButtons = [&Window] { Window.ReleaseModuleButtons(); };
     r.AskYesNo = [&Window](const QString &Text, const QString &Caption) {
         return platform::showMessage(Text, Caption, platform::MsgIcon::Question,
                                      platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::Yes,

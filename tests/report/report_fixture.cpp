@@ -143,7 +143,6 @@ ReportRequest ReportDbTest::YearEndRequest(TReportTarget Target) const
     auto *self = const_cast<ReportDbTest *>(this);
     r.ShowModelSettings = [self] { ++self->m_modelSettingsShown; };
     r.TickedModelItems = [self] { return self->m_ticked; };
-    r.ReleaseModuleButtons = [self] { ++self->m_modulesReleased; };
     r.AskYesNo = [self](const QString &Text, const QString &Caption) {
         self->m_questions << Text + u'|' + Caption;
         return self->m_answerYes;

@@ -101,4 +101,36 @@ TEST_P(ReportPanelWindowTest, PeriodListsSurviveEveryOutput)
     }
 }
 
+// A module stays chosen after its preview: 导出Word then writes that module's report. The pressed
+// module reads bold, a released one does not.
+TEST_P(ReportPanelWindowTest, AModuleStaysChosenForTheNextOutput)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    auto *assets = control<QToolButton>(w, "fcShapeBtn3"); // 资产结构
+    auto *solvency = control<QToolButton>(w, "fcShapeBtn5"); // 偿债能力
+    ASSERT_EQ(assets->text(), QStringLiteral("资产结构"));
+    assets->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(assets->isChecked());
+    EXPECT_TRUE(assets->font().bold());
+
+    const QStringList before = Documents();
+    control<QPushButton>(w, "BitBtn9")->click();
+    QStringList added = Documents();
+    for (const QString &f : before)
+        added.removeAll(f);
+    ASSERT_EQ(added.size(), 1) << (messages.isEmpty() ? "" : messages.last().text.toStdString());
+    EXPECT_TRUE(added[0].contains(QStringLiteral("(资产结构分析)"))) << added[0].toStdString();
+    ExpectExportMessage(messages, added[0], QStringLiteral("报告已保存："));
+
+    solvency->click();
+    EXPECT_FALSE(assets->isChecked());
+    EXPECT_FALSE(assets->font().bold());
+    EXPECT_TRUE(solvency->font().bold());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReportPanelWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -424,9 +424,9 @@ TEST_P(ReportPipelineTest, CostModuleRunSkipsTheAssetCheckAndWritesItsChapter)
     RecordingProgress progress;
     const ReportOutcome outcome = RunReport(request, progress, nullptr);
     ASSERT_EQ(outcome.Status, ReportStatus::Finished);
-    EXPECT_EQ(m_modulesReleased, 1);
-    EXPECT_TRUE(state.ReportTopicCode.isEmpty());
-    EXPECT_EQ(state.ActiveModule, 0);
+    // The module stays chosen for the next output.
+    EXPECT_EQ(state.ReportTopicCode, "3");
+    EXPECT_EQ(state.ActiveModule, 3);
     ASSERT_EQ(outcome.SavedFiles.size(), 1);
     // The module's title goes to the title page and names the file.
     EXPECT_EQ(QFileInfo(outcome.SavedFiles[0]).fileName(),

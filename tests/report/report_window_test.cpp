@@ -6,6 +6,7 @@
 #include "detail/forms/dupont_forms_registry.h"
 #include "exhibits/chart_request.h"
 #include "output/forms/report_model_form.h"
+#include "output/forms/report_model_registry.h"
 
 #include "../shell_forms/forms_fixture.h"
 #include "export_message.h"
@@ -513,6 +514,7 @@ TEST_P(ReportWindowTest, DefaultModelIsKeptAndUsedByTheNextRun)
 // nothing is said.
 TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
 {
+    RegisterReportModelForms(); // 报告设置 › 模型设置
     platform::MessageRecorder messages;
     Form10(); // made after the login, as the program does
     MainWindow w;
@@ -548,4 +550,32 @@ TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
     const QString html = platform::fromCp936(page.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("偿债能力分析")));
     EXPECT_FALSE(html.contains(QStringLiteral("营运能力分析"))) << "a chapter the monthly model leaves out";
+    page.close();
+
+    // 报告设置 › 模型设置: a chapter ticked there is ticked when 图文报告 asks again.
+    const QList<TModelItemRef> monthly = Form10().TickedItems();
+    ASSERT_FALSE(monthly.isEmpty());
+    {
+        ModalDriver<ReportModelDialog> settings([](ReportModelDialog &d) {
+            auto *tree = d.findChild<QTreeWidget *>(QStringLiteral("tree_left"));
+            tree->findItems(QStringLiteral("营运能力分析"), Qt::MatchExactly | Qt::MatchRecursive)
+                .value(0)
+                ->setCheckState(0, Qt::Checked);
+            d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+        w.findChild<QAction *>(QStringLiteral("mnuModelSettings"))->trigger();
+        ASSERT_TRUE(settings.ran());
+    }
+    QList<TModelItemRef> shown;
+    {
+        ModalDriver<ReportModelDialog> asked([&shown](ReportModelDialog &d) {
+            shown = d.TickedItems();
+            d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+        control<QPushButton>(w, "BitBtn8")->click();
+        ASSERT_TRUE(asked.ran());
+    }
+    EXPECT_GT(shown.size(), monthly.size());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(platform::fromCp936(page.readAll()).contains(QStringLiteral("营运能力分析")));
 }

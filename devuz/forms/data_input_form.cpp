@@ -1,5 +1,7 @@
 #include "data_input_form.h"
 
+#include "platform/file_dialog.h"
+
 #include "devuz/sheet_copy.h"
 #include "input_more_form.h"
 #include "platform/home_folder.h"
@@ -13,7 +15,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -267,8 +268,8 @@ void TDataInputForm::resetWindow()
 void TDataInputForm::chooseWorkbookClicked()
 {
     const QString path = m_chooseFile ? m_chooseFile(this)
-                                      : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                     QStringLiteral("表格文件 (*.xls *.xlsx *.et)"));
+                                      : platform::getOpenFileName(this, QString(), QString(),
+                                                                  QStringLiteral("表格文件 (*.xls *.xlsx *.et)"));
     if (path.isEmpty() || path == m_openedPath)
         return;
     openWorkbook(path);

@@ -1,5 +1,7 @@
 #include "form_support.h"
 
+#include "platform/file_dialog.h"
+
 #include "statements/periods.h"
 #include "statements/statement_rows.h"
 #include "statements/statement_tables.h"
@@ -12,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -134,8 +135,8 @@ WorkbookOutput defaultWorkbookOutput()
     out.choosePath = [](QWidget *parent, const QString &suggestedName) {
         const QString folder = platform::homePath(QStringLiteral("Files"));
         QDir().mkpath(folder);
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("保存"), folder + u'/' + suggestedName,
-                                            QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        return platform::getSaveFileName(parent, QStringLiteral("保存"), folder + u'/' + suggestedName,
+                                         QStringLiteral("Excel 工作簿 (*.xlsx)"));
     };
     return out;
 }

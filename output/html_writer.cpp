@@ -5,7 +5,9 @@
 #include "platform/whole_file.h"
 #include "platform/home_folder.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -87,6 +89,9 @@ void EnsureHtmlFolder(const QString &FilePath)
         throw HtmlWriteError(QStringLiteral("无法创建文件夹：") + folder, folder);
 }
 
+// The runs' picture folders beside the page: "report-" and a name no other run has.
+const QString PictureFolderPrefix = QStringLiteral("report-");
+
 } // namespace
 
 HtmlWriteError::HtmlWriteError(const QString &Message, const QString &Path)
@@ -128,6 +133,42 @@ TOut2Html::TOut2Html(const TReportOutput &Output)
         QStringLiteral("<tr><td colspan = 2><hr></hr><br></td></tr>"),
         QStringLiteral("<tr><td>&nbsp;<br></td></tr>"),
     };
+}
+
+TOut2Html::~TOut2Html()
+{
+    if (!m_pageWritten && !m_pictureFolder.isEmpty())
+        QDir(m_pictureFolder).removeRecursively();
+}
+
+void TOut2Html::EnsurePictureFolder()
+{
+    if (!m_pictureFolder.isEmpty())
+        return;
+    EnsureHtmlFolder(m_fileName);
+    const QDir html = QFileInfo(m_fileName).absoluteDir();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    for (int n = 0; n < 1000; ++n) {
+        const QString name = PictureFolderPrefix + stamp + (n ? QStringLiteral("-%1").arg(n) : QString());
+        if (!html.exists(name) && html.mkdir(name)) {
+            m_pictureFolder = html.filePath(name);
+            return;
+        }
+    }
+    throw HtmlWriteError(QStringLiteral("无法创建文件夹：") + html.filePath(PictureFolderPrefix + stamp),
+                         html.absolutePath());
+}
+
+void TOut2Html::RemoveEarlierPictures() const
+{
+    const QDir html = QFileInfo(m_fileName).absoluteDir();
+    const QString own = QFileInfo(m_pictureFolder).fileName();
+    for (const QString &name : html.entryList({PictureFolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (name != own)
+            QDir(html.filePath(name)).removeRecursively();
+    // Pictures of pages written before the runs had folders of their own.
+    for (const QString &name : html.entryList({QStringLiteral("tu*.bmp")}, QDir::Files))
+        QFile::remove(html.filePath(name));
 }
 
 bool TOut2Html::DiagnosisMode() const
@@ -203,13 +244,15 @@ void TOut2Html::AddPicture(const QImage &Picture, const QString &FileName)
     if (FileName.isEmpty() || FileName.contains(QLatin1Char('/')) || FileName == QLatin1String("..")
         || FileName == QLatin1String("."))
         throw std::invalid_argument("picture file name must be a bare file name");
-    const QString path = platform::homePath(QStringLiteral("html/") + FileName);
-    EnsureHtmlFolder(path);
+    EnsurePictureFolder();
+    const QString path = m_pictureFolder + u'/' + FileName;
     if (!Picture.save(path, "BMP"))
         throw HtmlWriteError(QStringLiteral("无法保存图片：") + path, path);
     qCDebug(lcHtmlWriter) << "输出图片" << FileName;
 
-    const QString src = Quoted(HtmlEscape(output::HtmlPathAttribute(path)));
+    // Named from the page, so that the page and its folder can be kept together anywhere.
+    const QString src =
+        Quoted(HtmlEscape(output::HtmlPathAttribute(QFileInfo(m_pictureFolder).fileName() + u'/' + FileName)));
     if (DiagnosisMode())
         m_pendingPicture = QStringLiteral("<img src=%1></img><br>").arg(src);
     else
@@ -417,6 +460,8 @@ void TOut2Html::ShowInBrowser(ReportViewer &Browser)
     QString error;
     if (!platform::SaveWholeFile(m_fileName, bytes, &error))
         throw HtmlWriteError(platform::SaveFailedText(m_fileName), m_fileName);
+    m_pageWritten = true;
+    RemoveEarlierPictures();
     qCDebug(lcHtmlWriter) << "写入" << m_fileName;
     qCDebug(lcHtmlWriter) << "关闭" << m_fileName;
 

@@ -1,10 +1,15 @@
 #pragma once
 
 // TOut2Html: the advisory report as one HTML page, html/report.html in the home folder, with each
-// chart saved beside it as a bitmap ("tu" + number + ".bmp"). The on-screen twin of the Word
-// writer: the same operations under the same names, so an analysis writes the same calls to
-// either. The page is built in memory and written, in code page 936 as its head declares, by
-// ShowInBrowser; only pictures reach the disk before that.
+// chart saved as a bitmap ("tu" + number + ".bmp") in a folder of the run's own beside the page,
+// which the page names relative to itself. The on-screen twin of the Word writer: the same
+// operations under the same names, so an analysis writes the same calls to either. The page is
+// built in memory and written, in code page 936 as its head declares, by ShowInBrowser; only the
+// run's own pictures reach the disk before that.
+//
+// The page is replaced whole, and only when the whole run got there: until then the old page and
+// every picture it shows stay as they were. Once the new page is in place the folders of earlier
+// runs go; a run that fails takes its folder with it when the writer goes.
 //
 // Problem-diagnosis mode (read from the report output state at each call): every paragraph gets
 // a "原因解释" button, and the table and picture written after it are held back until
@@ -43,11 +48,15 @@ class TOut2Html {
 public:
     // Reads ProblemDiagnosisMode from Output, which must outlive the writer.
     explicit TOut2Html(const TReportOutput &Output = reportOutput());
+    // Removes the run's picture folder unless its page was written.
+    ~TOut2Html();
     TOut2Html(const TOut2Html &) = delete;
     TOut2Html &operator=(const TOut2Html &) = delete;
 
     // The page's path: the home folder's html/report.html.
     const QString &FileName() const { return m_fileName; }
+    // The folder of the run's pictures (html/report-…); empty before the first picture.
+    const QString &PictureFolder() const { return m_pictureFolder; }
 
     void BeginDocument(const QString &Title);
     // Chapter heading with a contents entry of its own row.
@@ -56,7 +65,8 @@ public:
     void AddHeading2(const QString &Text);
     // Body paragraph, the text as given (no "年终" removal); in diagnosis mode also the button.
     void AddParagraph(const QString &Text);
-    // Saves Picture as html/FileName (Windows bitmap) and shows it centred, or, in diagnosis mode,
+    // Saves Picture as FileName (Windows bitmap) in the run's picture folder and shows it centred,
+    // or, in diagnosis mode,
     // holds it back. A null picture writes nothing. FileName is a bare file name
     // (std::invalid_argument otherwise); HtmlWriteError when the file cannot be written.
     void AddPicture(const QImage &Picture, const QString &FileName);
@@ -98,8 +108,9 @@ public:
     // Diagnosis mode: the held-back table and picture as the next hidden block.
     void AddProblemExhibits();
 
-    // Closes the page's table (once), writes the page (code page 936) and has Browser show it.
-    // HtmlWriteError when the page cannot be written; Browser is then not called.
+    // Closes the page's table (once), writes the page (code page 936) over the old one, removes
+    // the picture folders of earlier runs and has Browser show the page. HtmlWriteError when the
+    // page cannot be written; the old page then stays, and Browser is not called.
     void ShowInBrowser(ReportViewer &Browser);
 
     // What has been built so far, for the report driver's checks and for tests.
@@ -118,8 +129,13 @@ private:
     void AppendTable(const TFont &TitleStyle, const QString &Title, const QString &Rows);
     bool DiagnosisMode() const;
 
+    void EnsurePictureFolder();
+    void RemoveEarlierPictures() const;
+
     const TReportOutput &m_output;
     QString m_fileName;
+    QString m_pictureFolder;
+    bool m_pageWritten = false;
     QStringList m_tocLines;
     QStringList m_bodyLines;
     int m_anchorIndex = 1;

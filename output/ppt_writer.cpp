@@ -25,7 +25,6 @@ constexpr double MoveDown = 18 + 6;   // a title box is moved down twice when wr
 // the insets), 13 lines (its 378 points, with the space before each paragraph).
 constexpr int BodyLineChars = 31;
 constexpr int BodyLines = 13;
-constexpr int MaxTableRows = 25;
 constexpr double TableBottom = 505;   // slide tables stay above the master's foot rule
 
 // The picture at its natural size, made smaller where it would not fit, centred below the title
@@ -264,7 +263,7 @@ void toutppt::AddTableSlide(const QString &Title, const QStringList &Spec)
 {
     TTableParams params;
     params.SetLines(Spec);
-    if (params.LineCount() == 0 || params.RowCount() > MaxTableRows)
+    if (params.LineCount() == 0)
         return;
 
     const bool grouped = !params.SubColumns().isEmpty();

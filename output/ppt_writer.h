@@ -36,9 +36,9 @@ public:
     void AddPictureSlide(const QString &Title, const QImage &Picture);
     // A table given as table layout text: a slide table, or under WPS a table picture.
     void AddTable(const QString &Title, const QStringList &Spec);
-    // A slide table under Title. Nothing for a layout without data lines or of more than 25 rows.
-    // A table taller than the slide continues on further slides under the same title, its header
-    // rows repeated.
+    // A slide table under Title; nothing for a layout without data lines. A table taller than the
+    // slide continues on further slides under the same title, its header rows repeated, however
+    // long it is: every table of the document reaches the slides.
     void AddTableSlide(const QString &Title, const QStringList &Spec);
     // A slide with a title and no body; the caller has advanced SlideIndex.
     void NewTitledSlide(const QString &Title);

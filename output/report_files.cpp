@@ -68,3 +68,17 @@ QString ReportFilePath(const QString &Folder, const QString &Name, const QString
         throw ReportFileError(QStringLiteral("报告文件名无效：") + Name, path);
     return path;
 }
+
+QString NewReportFilePath(const QString &Folder, const QString &Name, const QString &Extension,
+                          const QString &OldExtension)
+{
+    const QString path = ReportFilePath(Folder, Name, Extension, OldExtension);
+    if (!QFileInfo::exists(path))
+        return path;
+    const QString stem = path.chopped(Extension.size() + 1);
+    for (int n = 2;; ++n) {
+        const QString next = stem + QStringLiteral("(%1).").arg(n) + Extension;
+        if (!QFileInfo::exists(next))
+            return next;
+    }
+}

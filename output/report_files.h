@@ -44,3 +44,9 @@ QString WithDocumentExtension(const QString &Name, const QString &Extension, con
 // directly in Folder.
 QString ReportFilePath(const QString &Folder, const QString &Name, const QString &Extension,
                        const QString &OldExtension);
+
+// The path for a new document: ReportFilePath, and when a file of that name is there already
+// (two exports within the minute of their time stamp), the name followed by "(2)", "(3)" ...
+// before the extension, so that no document silently replaces another.
+QString NewReportFilePath(const QString &Folder, const QString &Name, const QString &Extension,
+                          const QString &OldExtension);

@@ -2,6 +2,8 @@
 
 #include "shell/data_module.h"
 #include "analysis/delphi_format.h"
+#include "platform/home_folder.h"
+#include "platform/ini_file.h"
 
 #include <QHash>
 #include <QSet>
@@ -191,6 +193,12 @@ void TModelTree::TickPositions(const QList<int> &SelfIds)
             m_nodes[size_t(order[id - 1])].Ticked = true;
 }
 
+void TModelTree::TickItems(const QStringList &ItemIds)
+{
+    for (int i : TreeOrder())
+        m_nodes[size_t(i)].Ticked = ItemIds.contains(m_nodes[size_t(i)].ItemID);
+}
+
 QList<TModelItemRef> TModelTree::TickedItems() const
 {
     QList<TModelItemRef> out;
@@ -225,6 +233,29 @@ TModelTree LoadMasterTree(const TContentRights &Rights)
     TModelTree tree = TModelTree::FromRows(LoadMasterRowsFromDb());
     tree.KeepGrantedChapters(Rights);
     return tree;
+}
+
+namespace {
+const QString RememberedSection = QStringLiteral("ReportModel");
+QString RememberedKey(int UserId)
+{
+    return QStringLiteral("Chapters%1").arg(UserId);
+}
+} // namespace
+
+QStringList RememberedModelItems(int UserId)
+{
+    return platform::IniFile(platform::morvexIniPath())
+        .readString(RememberedSection, RememberedKey(UserId))
+        .split(u',', Qt::SkipEmptyParts);
+}
+
+bool RememberModelItems(int UserId, const QList<TModelItemRef> &Items)
+{
+    QStringList ids;
+    for (const TModelItemRef &item : Items)
+        ids << item.ItemId;
+    return platform::IniFile(platform::morvexIniPath()).writeString(RememberedSection, RememberedKey(UserId), ids.join(u','));
 }
 
 QString ModelListText(const QString &TemplateName)

@@ -93,6 +93,8 @@ public:
 
     // Ticks the item at position SelfID - 1 for every value; values outside the tree tick nothing.
     void TickPositions(const QList<int> &SelfIds);
+    // Ticks exactly the items whose ItemID is listed.
+    void TickItems(const QStringList &ItemIds);
     // The ticked items in tree order.
     QList<TModelItemRef> TickedItems() const;
     bool AnyTicked() const;
@@ -108,6 +110,12 @@ private:
 // The master tree as a user may see it: every "System" row of Edition "1" in SelfID order,
 // without the chapters whose content right is not granted.
 TModelTree LoadMasterTree(const TContentRights &Rights);
+
+// The chapters the user last confirmed in the model settings (their item ids), kept in the home
+// folder's Morvex.ini per user; empty when none were.
+QStringList RememberedModelItems(int UserId);
+// False when Morvex.ini cannot be written.
+bool RememberModelItems(int UserId, const QList<TModelItemRef> &Items);
 
 // The text of a model in the model list ("SystemYear" → "年度" ... "System" → "默认"), and back.
 QString ModelListText(const QString &TemplateName);

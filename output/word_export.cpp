@@ -71,8 +71,8 @@ QString SaveWordExport(const QString &FileName, TReportOutput &Output)
     if (!Output.WordDocument)
         throw std::logic_error("SaveWordExport: no Word export has been begun");
     Output.ReportSavePath = ReadSavePath(CurUser().Id);
-    const QString path = ReportFilePath(ReportFolder(Output.ReportSavePath), FileName, QStringLiteral("docx"),
-                                        QStringLiteral("doc"));
+    const QString path = NewReportFilePath(ReportFolder(Output.ReportSavePath), FileName, QStringLiteral("docx"),
+                                           QStringLiteral("doc"));
     try {
         Output.WordDocument->save(path);
     } catch (const office::OfficeFileError &e) {

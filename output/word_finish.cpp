@@ -201,12 +201,12 @@ QString TOutputWord::SaveDocument(const QString &FileName)
     const QString folder = ReportFolder(m_output.ReportSavePath);
     if (m_pptMode) {
         FlushLead();
-        const QString path = ReportFilePath(folder, FileName, QStringLiteral("pptx"), QStringLiteral("ppt"));
+        const QString path = NewReportFilePath(folder, FileName, QStringLiteral("pptx"), QStringLiteral("ppt"));
         m_pptWriter->SavePresentation(path);
         return path;
     }
     RequireDocument("SaveDocument");
-    const QString path = ReportFilePath(folder, FileName, QStringLiteral("docx"), QStringLiteral("doc"));
+    const QString path = NewReportFilePath(folder, FileName, QStringLiteral("docx"), QStringLiteral("doc"));
     try {
         m_document->save(path);
     } catch (const office::OfficeFileError &e) {
@@ -222,8 +222,8 @@ QString TOutputWord::SaveFactorReport()
     const QString name = context.CurCorpName + context.PeriodLabels[0] + QStringLiteral("因素分析报告")
         + m_clock().toString(QStringLiteral("yyyy年MM月dd日hh时mm分"));
     // The folder is the default report folder; it is not made here.
-    const QString path = ReportFilePath(platform::homePath(QStringLiteral("Files")), name, QStringLiteral("docx"),
-                                        QStringLiteral("doc"));
+    const QString path = NewReportFilePath(platform::homePath(QStringLiteral("Files")), name, QStringLiteral("docx"),
+                                           QStringLiteral("doc"));
     try {
         m_document->save(path);
     } catch (const office::OfficeFileError &e) {

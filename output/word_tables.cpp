@@ -4,8 +4,8 @@
 // covered from above still counts (Table::columnOfCell). Group counts that come from a division
 // are rounded half to even, as the automation interface rounds a real cell index.
 //
-// In PowerPoint mode the plain, grouped, change, budget and wide tables go to the presentation
-// writer as table layout text instead.
+// In PowerPoint mode every table of a report goes to the presentation writer as table layout
+// text instead.
 
 #include "output/word_writer.h"
 
@@ -255,8 +255,8 @@ void TOutputWord::AddGroupedTable(const QString &Title, const QStringList &Heade
 void TOutputWord::AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                                      const dataset::DataSet &Data, const QString &SortField)
 {
-    if (!WordMode())
-        return; // no presentation counterpart
+    if (!m_pptMode && !m_hasApplication)
+        return;
     dataset::DataSet rows = Data;
     TOut2Html::DropEmptyRows(rows);
     if (SortField != QLatin1String("1"))
@@ -265,6 +265,14 @@ void TOutputWord::AddGroupedKeyTable(const QString &Title, const QStringList &He
     const int shown = fields - 2; // the last two fields are keys
     const int s = int(SubHeaders.size());
     const int groups = GroupCount(fields - 3, s);
+    if (m_pptMode) {
+        // The slide shows what the document shows: the key fields stay off.
+        QList<QStringList> lines;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            lines << RowTexts(rows, r).mid(0, shown);
+        SendLayoutToPpt(Title, FixedAndGroupsHeader(Headers.mid(0, groups + 1), SubHeaders, 1), lines);
+        return;
+    }
     TableTitle(Title, true);
     Table &t = Selection().addTable(rows.rowCount() + 2, shown);
     for (int k = 1; k <= groups; ++k)
@@ -289,20 +297,17 @@ void TOutputWord::AddWideGroupedTable(const QString &Title, const QStringList &H
     dataset::DataSet rows = Data;
     TOut2Html::DropEmptyRows(rows);
     if (m_pptMode) {
-        // A table whose headers do not add up is left off the slides, not the report.
-        try {
-            QString line = At(Headers, 0, "Headers") + QLatin1Char(';');
-            qsizetype next = 0;
-            for (qsizetype i = 1; i + 1 < Headers.size(); ++i) {
-                QStringList subs;
-                for (int k = 0; k < GroupWidth; ++k)
-                    subs << At(SubHeaders, next++, "SubHeaders");
-                line += GroupPart(Headers.at(i), subs);
-            }
-            line += StripBracketedText(At(Headers, Headers.size() - 1, "Headers"));
-            SendLayoutToPpt(Title, line, rows);
-        } catch (const std::exception &) {
+        // Sub-headers the caller did not give stay empty, as they do in the document.
+        QString line = Headers.value(0) + QLatin1Char(';');
+        qsizetype next = 0;
+        for (qsizetype i = 1; i + 1 < Headers.size(); ++i) {
+            QStringList subs;
+            for (int k = 0; k < GroupWidth; ++k)
+                subs << SubHeaders.value(next++);
+            line += GroupPart(Headers.at(i), subs);
         }
+        line += StripBracketedText(Headers.value(Headers.size() - 1));
+        SendLayoutToPpt(Title, line, rows);
         return;
     }
     if (!m_hasApplication)

@@ -196,6 +196,21 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     const TReportKind kind = Request.Kind;
     // Texts the cash-flow items leave for their chapter belong to one run only.
     ResetCashFlowState();
+    // The run reads the chosen module and clears it as it goes; the module stays chosen for the
+    // next output, as the panel still shows it pressed.
+    struct ModuleChoice {
+        TReportRunState &State;
+        const bool Kept;
+        const int Module = State.ActiveModule;
+        const QString Topic = State.ReportTopicCode;
+        ~ModuleChoice()
+        {
+            if (Kept) {
+                State.ActiveModule = Module;
+                State.ReportTopicCode = Topic;
+            }
+        }
+    } moduleChoice{state, Request.ModuleButtonDown};
 
     // Checks.
     if (TAnalysisContext::MoneyUnitFactorOf(Request.MoneyUnit))
@@ -219,7 +234,9 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     output.FourAbilitiesMode = kind == TReportKind::FourAbilities;
     state.AnalysisLevel = ReadAnalysisLevel(ctx.CurCorpCode);
     if (Request.CompareEntries.isEmpty()) {
-        ReportOutcome outcome = Stopped();
+        // Said, so that the press is not lost in silence; the window opens its period settings.
+        ReportOutcome outcome =
+            Stopped(QStringLiteral("请选择比较时间！"), QStringLiteral("提示窗"), platform::MsgIcon::Information);
         outcome.ShowPeriodSettings = true;
         return outcome;
     }
@@ -264,6 +281,9 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     ctx.ClearEnabledLists();
     ctx.FillPeriods(Request.PeriodKind, Request.AnalysisEntry, Request.CompareEntries);
     ctx.LoadEnabledExhibits();
+    // The chapters relabel the periods as their statements read (a balance of cumulative months
+    // is the month's): the file is named as the report's title reads.
+    const QString periodLabel = ctx.PeriodLabels[0];
 
     state.ChapterNo = 1;
     const QString companyName = ctx.CurCorpName;
@@ -349,8 +369,6 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         writer = MakeWordReportWriter(*output.WordWriter);
     }
     TActiveWriterScope activeWriter(*writer);
-    if (Request.ModuleButtonDown && Request.ReleaseModuleButtons)
-        Request.ReleaseModuleButtons();
 
     TReportRun run{*writer, ctx, state, output, Progress};
     run.Kind = kind;
@@ -371,7 +389,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         const QString builtIn = ReportKindTemplate(kind);
         if (!builtIn.isEmpty() && builtIn != u"System")
             state.ReportTemplateName = builtIn;
-        run.DocumentTitle = companyName + separator + ctx.PeriodLabels[0] + title;
+        run.DocumentTitle = companyName + separator + periodLabel + title;
         if (viewReportAlone || indicatorReportAlone) {
             if (viewReportAlone ? !reportParts().ViewReport : !reportParts().IndicatorReport)
                 throw std::runtime_error(QString(QStringLiteral("此报告类型尚不能生成：") + kindText).toStdString());
@@ -404,7 +422,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
             if (Request.IndicatorReportState && reportParts().IndicatorReport)
                 reportParts().IndicatorReport(run);
         } else {
-            run.DocumentTitle = companyName + separator + ctx.PeriodLabels[0] + title;
+            run.DocumentTitle = companyName + separator + periodLabel + title;
             writer->BeginDocument(run.DocumentTitle, kindText);
             RunBudgetDetail(run);
         }
@@ -432,7 +450,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
             word.FinishReport();
         const QDateTime now = Request.Clock ? Request.Clock() : QDateTime::currentDateTime();
         const TReportSaveNames names =
-            ReportSaveNames(companyName, ctx.PeriodLabels[0], title, kindText, output.ReportFileTag, now);
+            ReportSaveNames(companyName, periodLabel, title, kindText, output.ReportFileTag, now);
         outcome.SavedFiles = SaveReportDocuments(word, names, output, CurUser().Id, Request.AskYesNo);
     }
     Tdm::WriteLog(QStringLiteral("生成报告:") + Request.GroupCompanyName, QStringLiteral("5"));

@@ -57,8 +57,6 @@ struct ReportRequest {
     std::function<void()> ShowModelSettings;
     // The ticked items of the model settings' chapter tree, in tree order.
     std::function<QList<TTemplateItem>()> TickedModelItems;
-    // Releases the pressed module button (the window resets its caption font).
-    std::function<void()> ReleaseModuleButtons;
     // A Yes/No question (text, caption); true for Yes. Unset: No.
     std::function<bool(const QString &Text, const QString &Caption)> AskYesNo;
     // A message shown by a writer (text, caption).

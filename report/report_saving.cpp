@@ -31,7 +31,7 @@ void RemoveStale(TOutputWord &Writer, const QString &Folder, const QString &Name
 
 QString SaveAs(TOutputWord &Writer, const QString &Folder, const QString &Name)
 {
-    const QString path = ReportFilePath(Folder, Name, Extension(Writer), OldExtension(Writer));
+    const QString path = NewReportFilePath(Folder, Name, Extension(Writer), OldExtension(Writer));
     if (Writer.PptMode()) {
         Writer.PptWriter()->SavePresentation(path);
         return path;
@@ -97,12 +97,4 @@ QStringList SaveReportDocuments(TOutputWord &Writer, const TReportSaveNames &Nam
         saved << SaveAs(Writer, folder, Names.TagName);
     }
     return saved;
-}
-
-QString ReportSavedText(const QStringList &Paths)
-{
-    QStringList shown;
-    for (const QString &p : Paths)
-        shown << QDir::toNativeSeparators(p);
-    return QStringLiteral("报告已保存：\n") + shown.join(u'\n');
 }

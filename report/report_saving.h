@@ -34,9 +34,6 @@ struct TReportSaveNames {
 TReportSaveNames ReportSaveNames(const QString &CompanyName, const QString &PeriodLabel, const QString &Title,
                                  const QString &KindText, const QString &ReportFileTag, const QDateTime &Time);
 
-// "报告已保存：" and the saved documents' paths, one a line.
-QString ReportSavedText(const QStringList &Paths);
-
 // Saves the writer's document (its presentation in PowerPoint mode) as the run's documents and
 // returns their paths. Output.ReportSavePath becomes the user's savepath ("morvex" by default).
 // ReportFileError when a name is unusable, the folder cannot be made or a file not written.

@@ -5,6 +5,7 @@
 #include "output/forms/word_settings.h"
 #include "platform/message_box.h"
 #include "shell/data_module.h"
+#include "shell/forms/exported_file.h"
 #include "shell/forms/analysis_form_parts.h"
 #include "shell/forms/check_list.h"
 #include "shell/forms/guarded_call.h"
@@ -454,6 +455,6 @@ void BudgetAnalysisDialog::writeWordReport()
         choice.Text = CheckBox1->isChecked();
         choice.Chart = CheckBox2->isChecked();
         choice.Table = CheckBox3->isChecked();
-        WriteBudgetAnalysisReport(m_analysis, choice, word, QDateTime::currentDateTime());
+        ShowExportedFile(WriteBudgetAnalysisReport(m_analysis, choice, word, QDateTime::currentDateTime()), this);
     });
 }

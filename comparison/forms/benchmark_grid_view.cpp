@@ -2,6 +2,7 @@
 
 #include "comparison/listed_comparison.h"
 #include "indicators/forms/indicator_exports.h"
+#include "shell/forms/exported_file.h"
 #include "shell/forms/guarded_call.h"
 
 #include <QTableWidget>
@@ -37,7 +38,7 @@ QList<QStringList> BenchmarkGridCells(const QTableWidget *Grid)
 
 void ExportBenchmarkGridWord(const QTableWidget *Grid, const QString &Name, QWidget *Parent)
 {
-    RunGuarded(Parent, [&] { OpenIndicatorDocument(ExportBenchmarkGridToWord(BenchmarkGridCells(Grid), Name), Parent); });
+    RunGuarded(Parent, [&] { ShowExportedFile(ExportBenchmarkGridToWord(BenchmarkGridCells(Grid), Name), Parent); });
 }
 
 void ExportBenchmarkGridWorkbook(const QTableWidget *Grid, const QString &Title, const QString &FileName,

@@ -5,6 +5,7 @@
 #include "output/report_output.h"
 #include "output/word_writer.h"
 #include "platform/message_box.h"
+#include "shell/forms/exported_file.h"
 #include "shell/forms/guarded_call.h"
 #include "shell/forms/office_settings.h"
 
@@ -259,8 +260,7 @@ void DuPontForm::exportClicked()
     };
     const QString path = ExportDuPontToWord(m_analysis, analysisContext().CurCorpName, cbx_Year->currentText(), settings,
                                             reportOutput(), QDateTime::currentDateTime());
-    if (!path.isEmpty())
-        platform::information(QStringLiteral("已导出：") + path, QStringLiteral("杜邦分析"), this);
+    ShowExportedFile(path, this);
 }
 
 void DuPontForm::diagramClicked(const QPoint &Point)

@@ -1,5 +1,7 @@
 #include "data_input_form.h"
 
+#include "platform/file_dialog.h"
+
 #include "devuz/sheet_copy.h"
 #include "input_more_form.h"
 #include "text_table_model.h"
@@ -16,7 +18,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -276,8 +277,8 @@ void TDataInputForm::resetWindow()
 void TDataInputForm::chooseWorkbookClicked()
 {
     const QString path = m_chooseFile ? m_chooseFile(this)
-                                      : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                     QStringLiteral("表格文件 (*.xls *.xlsx *.et)"));
+                                      : platform::getOpenFileName(this, QString(), QString(),
+                                                                  QStringLiteral("表格文件 (*.xls *.xlsx *.et)"));
     if (path.isEmpty() || path == m_openedPath)
         return;
     openWorkbook(path);

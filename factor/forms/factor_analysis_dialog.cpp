@@ -5,6 +5,7 @@
 #include "output/forms/word_settings.h"
 #include "platform/message_box.h"
 #include "shell/current_user.h"
+#include "shell/forms/exported_file.h"
 #include "shell/forms/analysis_form_parts.h"
 #include "shell/forms/check_list.h"
 #include "shell/forms/guarded_call.h"
@@ -338,6 +339,7 @@ void FactorAnalysisDialog::writeWordReport()
             showView(report.Chart, TFactorPart::Chart);
         if (report.Table.Shown)
             showView(report.Table, TFactorPart::Table);
+        ShowExportedFile(report.SavedPath, this);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "output/word_writer.h"
 #include "platform/message_box.h"
 #include "shell/data_module.h"
+#include "shell/forms/exported_file.h"
 #include "shell/forms/check_list.h"
 #include "shell/forms/dataset_tree.h"
 #include "shell/forms/guarded_call.h"
@@ -560,6 +561,6 @@ void PriceQuantityDialog::analyse()
         // Without an office suite the writer has said so and writes nothing.
         if (!word.HasApplication())
             return;
-        analysis.WriteReport(word);
+        ShowExportedFile(analysis.WriteReport(word), this);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "form_controls.h"
 #include "indicator_exports.h"
+#include "shell/forms/exported_file.h"
 
 #include "analysis/analysis_context.h"
 #include "office/docx_document.h"
@@ -184,12 +185,12 @@ void ChartViewDialog::outputClicked()
         s.typeText(QStringLiteral("——财务分析报告"));
         s.typeParagraph();
         s.insertPicture(picture());
-        const QString path = ReportFilePath(ReportFolder(ReadSavePath(CurUser().Id)),
-                                            context.CurCorpName + context.PeriodLabels[0] + QStringLiteral("视图")
-                                                + ExportTimeText(),
-                                            QStringLiteral("docx"), QStringLiteral("doc"));
+        const QString path = NewReportFilePath(ReportFolder(ReadSavePath(CurUser().Id)),
+                                               context.CurCorpName + context.PeriodLabels[0] + QStringLiteral("视图")
+                                                   + ExportTimeText(),
+                                               QStringLiteral("docx"), QStringLiteral("doc"));
         document.save(path);
-        OpenIndicatorDocument(path, this);
+        ShowExportedFile(path, this);
     });
 }
 

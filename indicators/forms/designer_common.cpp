@@ -1,6 +1,7 @@
 #include "designer_common.h"
 
 #include "indicator_exports.h"
+#include "shell/forms/exported_file.h"
 #include "small_dialogs.h"
 
 #include <QLineEdit>
@@ -46,8 +47,7 @@ QString DesignerExportTime()
 
 void ShowSavedDesignerDocument(const QString &Path, QWidget *Parent)
 {
-    if (!Path.isEmpty())
-        OpenIndicatorDocument(Path, Parent);
+    ShowExportedFile(Path, Parent);
 }
 
 TExportResult ExportChartPicture(QWidget *Parent, const QImage &Picture, const QString &ChartTitle, const QString &Newest)

@@ -1,28 +1,10 @@
 #include "indicator_exports.h"
 
 #include "platform/message_box.h"
+#include "shell/forms/exported_file.h"
 #include "shell/forms/office_settings.h"
-#include "shell/forms/outside_programs.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QStandardPaths>
-
-namespace {
-
-TDocumentOpener &opener()
-{
-    static TDocumentOpener o;
-    return o;
-}
-
-bool openWithSuite(const QString &Path)
-{
-    const QString program = QStandardPaths::findExecutable(OfficeViewerProgram(Office.Soft));
-    return !program.isEmpty() && StartOutsideProgram(program, {Path});
-}
-
-} // namespace
 
 std::unique_ptr<TOutputWord> MakeIndicatorWriter(QWidget *Parent)
 {
@@ -37,26 +19,11 @@ std::unique_ptr<TOutputWord> MakeIndicatorWriter(QWidget *Parent)
     return std::make_unique<TOutputWord>(settings);
 }
 
-void OpenIndicatorDocument(const QString &Path, QWidget *Parent)
-{
-    const bool opened = opener() ? opener()(Path) : openWithSuite(Path);
-    if (!opened)
-        platform::showMessage(QStringLiteral("文档已保存到") + QDir::toNativeSeparators(Path)
-                                  + QStringLiteral("，但没有找到打开它的程序。"),
-                              QStringLiteral("提示窗"), platform::MsgIcon::Information, platform::MsgButton::Ok,
-                              platform::MsgButton::Ok, Parent);
-}
-
 QString SaveAndOpenIndicatorDocument(TOutputWord &Writer, const QString &Name, QWidget *Parent)
 {
     const QString path = Writer.SaveDocument(Name);
-    OpenIndicatorDocument(path, Parent);
+    ShowExportedFile(path, Parent);
     return path;
-}
-
-void SetIndicatorDocumentOpener(TDocumentOpener Opener)
-{
-    opener() = std::move(Opener);
 }
 
 QString ExportTimeText()

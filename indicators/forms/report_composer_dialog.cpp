@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
+#include "shell/forms/exported_file.h"
 #include "shell/forms/dataset_tree.h"
 #include "shell/forms/guarded_call.h"
 
@@ -642,8 +643,6 @@ void ReportComposerDialog::analyseClicked()
         throw;
     }
     endRun();
-    if (!m_savedPath.isEmpty()) {
-        composerMessage(QStringLiteral("报告已保存到：") + m_savedPath, QStringLiteral("提示信息"), platform::MsgIcon::Information, this);
-        ShowSavedDesignerDocument(m_savedPath, this);
-    }
+    if (!m_savedPath.isEmpty())
+        ShowExportedFiles({m_savedPath}, this, QStringLiteral("报告已保存到："));
 }

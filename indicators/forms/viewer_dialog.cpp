@@ -522,7 +522,5 @@ void ViewerDialog::exportClicked()
     }
     writer.FinishDocument();
     const QString path = writer.SaveDocument(head + windowTitle() + DesignerExportTime());
-    platform::showMessage(QStringLiteral("文档已保存到：") + path, QStringLiteral("提示信息"), platform::MsgIcon::Information,
-                          platform::MsgButton::Ok, platform::MsgButton::Ok, this);
     ShowSavedDesignerDocument(path, this);
 }

@@ -1,5 +1,7 @@
 #include "report_browser_form.h"
 
+#include "platform/file_dialog.h"
+
 #include "dataset/dataset.h"
 #include "platform/message_box.h"
 #include "shell/company_tree.h"
@@ -13,7 +15,6 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -60,7 +61,7 @@ TReportBrowserServices defaultReportBrowserServices()
     TReportBrowserServices services;
     services.open = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     services.chooseTarget = [](QWidget *parent, const QString &fileName, const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("另存为"), QDir::home().filePath(fileName), filter);
+        return platform::getSaveFileName(parent, QStringLiteral("另存为"), QDir::home().filePath(fileName), filter);
     };
     return services;
 }

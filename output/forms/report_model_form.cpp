@@ -215,8 +215,11 @@ void ReportModelDialog::LoadModelList()
         new QTreeWidgetItem(Tvw_BaoGao, {text});
     Tvw_BaoGao->setCurrentItem(nullptr);
     Tvw_BaoGao->blockSignals(blocked);
-    if (Label2->text() == u"当前默认：无")
-        Check(2);
+    // Without a default model the chapters the user last confirmed are ticked again.
+    if (Label2->text() == u"当前默认：无") {
+        m_tree.TickItems(RememberedModelItems(user));
+        syncTicks();
+    }
 }
 
 void ReportModelDialog::Check(int Mode)
@@ -251,6 +254,9 @@ void ReportModelDialog::selectFirstModel()
 void ReportModelDialog::okClicked()
 {
     m_confirmed = true;
+    // Kept for the next showing, also after the program's next start; a file that cannot be
+    // written only costs the ticks of the next showing.
+    RunGuarded(this, [this] { RememberModelItems(CurUser().Id, m_tree.TickedItems()); });
     accept();
 }
 

@@ -46,7 +46,8 @@ public:
     void deleteModelClicked(); // 删除
     void Tvw_BaoGaoChange();
 
-    // Leaving without 确定 unticks the whole tree, so a waiting report sees no chapter.
+    // Leaving without 确定 unticks the whole tree, so a waiting report sees no chapter; the next
+    // showing ticks the chapters last confirmed again.
     void done(int result) override;
 
 protected:

@@ -21,6 +21,7 @@
 #include "report/four_abilities_report.h"
 #include "report/indicator_report.h"
 #include "shell/current_company.h"
+#include "shell/forms/exported_file.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
@@ -94,10 +95,9 @@ void RunReportFromWindow(THandOverCall &Call)
                               platform::MsgButton::Ok, platform::MsgButton::Ok, window);
     if (outcome.ShowPeriodSettings)
         window->showPeriodSettingsClicked();
-    // A saved document is said with where it lies; it is not opened by itself.
-    if (outcome.Status == ReportStatus::Finished && !outcome.SavedFiles.isEmpty())
-        platform::showMessage(ReportSavedText(outcome.SavedFiles), QStringLiteral("提示窗"),
-                              platform::MsgIcon::Information, platform::MsgButton::Ok, platform::MsgButton::Ok, window);
+    // A saved document is said with where it lies, and opened when the user asks.
+    if (outcome.Status == ReportStatus::Finished)
+        ShowExportedFiles(outcome.SavedFiles, window, QStringLiteral("报告已保存："));
 }
 
 } // namespace
@@ -138,7 +138,6 @@ ReportRequest ReportRequestFromWindow(MainWindow &Window, const QString &Entry)
             return items;
         };
     }
-    r.ReleaseModuleButtons = [&Window] { Window.ReleaseModuleButtons(); };
     r.AskYesNo = [&Window](const QString &Text, const QString &Caption) {
         return platform::showMessage(Text, Caption, platform::MsgIcon::Question,
                                      platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::Yes,

@@ -1,5 +1,7 @@
 #include "connection_form.h"
 
+#include "platform/file_dialog.h"
+
 #include "login_form.h"
 
 #include "appserver/connection_string.h"
@@ -9,7 +11,6 @@
 #include "platform/message_box.h"
 #include "shell/connection_config.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,9 +124,9 @@ void ConnectionDialog::RadPgClick()
 void ConnectionDialog::BtnFileClick()
 {
     // A file that does not exist yet becomes a new database.
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("数据库文件"), EditFile->text(),
-                                                      QStringLiteral("SQLite 数据库 (*.sqlite *.db);;所有文件 (*)"),
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString file = platform::getSaveFileName(this, QStringLiteral("数据库文件"), EditFile->text(),
+                                                   QStringLiteral("SQLite 数据库 (*.sqlite *.db);;所有文件 (*)"),
+                                                   QFileDialog::DontConfirmOverwrite);
     if (!file.isEmpty())
         EditFile->setText(file);
 }

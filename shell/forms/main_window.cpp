@@ -179,7 +179,10 @@ void MainWindow::FormActivate()
     if (!TreeView1->currentItem())
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     LoadGridYears();
-    FillReportPeriodLists();
+    // Every box that closes over the window activates it again: the periods the user chose stay;
+    // only empty lists are filled (the year end fills its own).
+    if (LsBox1->count() == 0)
+        FillReportPeriodLists();
 }
 
 void MainWindow::FormCanResize()

@@ -16,17 +16,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-namespace {
-
-void setCaptionBold(QToolButton *button, bool bold)
-{
-    QFont font = button->font();
-    font.setBold(bold);
-    button->setFont(font);
-}
-
-} // namespace
-
 QToolButton *MainWindow::reportKindButton(const QString &name) const
 {
     for (QToolButton *b : m_reportKindButtons) {
@@ -80,15 +69,18 @@ void MainWindow::showReportPanels()
 
 void MainWindow::reportKindClicked(QToolButton *sender)
 {
+    // A kind that is down stays down when pressed again: the panel and its periods stay.
+    if (!sender->isChecked()) {
+        sender->setChecked(true);
+        showReportPanels();
+        return;
+    }
     m_viewReportState = false;
     m_indicatorReportState = false;
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     setReportModes(sender->objectName() == u"btnWenTiZhenDuan", sender->objectName() == u"btnCaiWuZhiBiao");
-    m_reportCommand = sender->isChecked() ? commandOf(sender) : QString();
-    if (sender->isChecked())
-        showReportPanels();
-    else
-        backToReportsClicked();
+    m_reportCommand = commandOf(sender);
+    showReportPanels();
     ReleaseModuleButtons();
     TReportRunState &run = reportRunState();
     run.ActiveModule = 0;
@@ -125,13 +117,11 @@ void MainWindow::moduleButtonClicked(QToolButton *)
         const int number = b->property("module").toInt();
         if (run.ActiveModule == number) {
             b->setChecked(false);
-            setCaptionBold(b, false);
             run.ActiveModule = 0;
         }
         if (b->isChecked()) {
             run.ReportTopicCode = QString::number(number);
             run.ActiveModule = number;
-            setCaptionBold(b, true);
         }
     }
     for (QToolButton *b : m_reportKindButtons)
@@ -149,12 +139,8 @@ void MainWindow::moduleButtonClicked(QToolButton *)
 
 void MainWindow::ReleaseModuleButtons()
 {
-    for (QToolButton *b : m_moduleButtons) {
-        if (b->isChecked()) {
-            b->setChecked(false);
-            setCaptionBold(b, false);
-        }
-    }
+    for (QToolButton *b : m_moduleButtons)
+        b->setChecked(false);
 }
 
 void MainWindow::backToReportsClicked()

@@ -166,6 +166,12 @@ void MainWindow::buildModuleButtons()
         b->setMinimumHeight(30);
         layout->addWidget(b);
         m_moduleButtons << b;
+        // The pressed module reads bold, whichever way it was pressed or released.
+        connect(b, &QToolButton::toggled, this, [b](bool down) {
+            QFont font = b->font();
+            font.setBold(down);
+            b->setFont(font);
+        });
         // Radio-group click style: the pressed button is down, the others up, before the handler.
         connect(b, &QToolButton::clicked, this, [this, b] {
             runCommand(b, [this, b] {

@@ -1,5 +1,7 @@
 #include "data_backup_form.h"
 
+#include "platform/file_dialog.h"
+
 #include "form_support.h"
 
 #include "statements/data_backup.h"
@@ -8,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,9 +45,9 @@ TBackupFormServices defaultBackupFormServices()
     services.endProgram = [] { QCoreApplication::exit(0); };
     services.chooseArchive = [](QWidget *parent, bool save) {
         // The overwrite question is the dialog's own ("此文件已存在！"), asked for the final name.
-        return save ? QFileDialog::getSaveFileName(parent, QString(), QDir::homePath(), backup_text::Filter, nullptr,
-                                                   QFileDialog::DontConfirmOverwrite)
-                    : QFileDialog::getOpenFileName(parent, QString(), QDir::homePath(), backup_text::Filter);
+        return save ? platform::getSaveFileName(parent, QString(), QDir::homePath(), backup_text::Filter,
+                                                QFileDialog::DontConfirmOverwrite)
+                    : platform::getOpenFileName(parent, QString(), QDir::homePath(), backup_text::Filter);
     };
     return services;
 }

@@ -1,5 +1,7 @@
 #include "form_support.h"
 
+#include "platform/file_dialog.h"
+
 #include "statements/periods.h"
 #include "statements/statement_rows.h"
 #include "statements/statement_tables.h"
@@ -8,17 +10,15 @@
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
 #include "shell/forms/error_handler.h"
+#include "shell/forms/exported_file.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -135,10 +135,9 @@ WorkbookOutput defaultWorkbookOutput()
     out.choosePath = [](QWidget *parent, const QString &suggestedName) {
         const QString folder = platform::homePath(QStringLiteral("Files"));
         QDir().mkpath(folder);
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("保存"), folder + u'/' + suggestedName,
-                                            QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        return platform::getSaveFileName(parent, QStringLiteral("保存"), folder + u'/' + suggestedName,
+                                         QStringLiteral("Excel 工作簿 (*.xlsx)"));
     };
-    out.open = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     return out;
 }
 
@@ -155,11 +154,7 @@ bool saveAndOpenWorkbook(const office::XlsxWorkbook &book, const QString &sugges
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
     book.save(path);
-    if (output.open && !output.open(path))
-        platform::showMessage(QStringLiteral("工作簿已保存到") + QDir::toNativeSeparators(path)
-                                  + QStringLiteral("，但没有找到打开它的程序。"),
-                              QStringLiteral("提示窗"), platform::MsgIcon::Information, platform::MsgButton::Ok,
-                              platform::MsgButton::Ok, parent);
+    ShowExportedFile(path, parent);
     return true;
 }
 

@@ -69,20 +69,18 @@ private:
     bool m_allowEnter;
 };
 
-// How a finished workbook reaches the user: a file chosen for it, then the desktop's program for
-// it. A test gives its own so that nothing asks or opens.
+// How a finished workbook reaches the user: a file chosen for it, then the message that says
+// where it lies and offers to open it (ShowExportedFile). A test gives its own choice so that
+// nothing asks.
 struct WorkbookOutput {
     // The path to save to; empty when the user cancelled.
     std::function<QString(QWidget *parent, const QString &suggestedName)> choosePath;
-    // Opens the saved file; false when no program took it.
-    std::function<bool(const QString &path)> open;
 };
-// Asks with a save dialog (starting in the folder Files of the home folder) and opens the file
-// with the desktop's program for it.
+// Asks with a save dialog (starting in the folder Files of the home folder).
 WorkbookOutput defaultWorkbookOutput();
 
-// Saves the book where output chooses and opens it. False when the user cancelled. A file that
-// cannot be written throws office::XlsxError; a file that nothing opens is said in a message.
+// Saves the book where output chooses, says where and offers to open it. False when the user
+// cancelled. A file that cannot be written throws office::XlsxError.
 bool saveAndOpenWorkbook(const office::XlsxWorkbook &book, const QString &suggestedName, const WorkbookOutput &output,
                          QWidget *parent);
 

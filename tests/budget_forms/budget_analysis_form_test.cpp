@@ -1,6 +1,7 @@
 // 自定义预算 (BudgetAnalysisDialog) on the sample company, driven by its controls: the subject
 // groups and periods, the chart and table pages of an item, an indicator and an object, the saved
 // choice and the Word report; then opened as a user does, from 预算文字 in the real main window.
+#include "export_message.h"
 #include "widget_driver.h"
 
 #include "../factor/recording_drawer.h"
@@ -25,6 +26,7 @@
 #include "test_database.h"
 #include "test_home.h"
 
+#include <QScopeGuard>
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -381,6 +383,8 @@ TEST_P(BudgetAnalysisFormTest, WordReportHasTheTextThreeChartsAndFourTables)
 {
     RecordingDrawer drawer;
     MessageRecorder messages;
+    QStringList opened;
+    ExportOpenings exports(messages, opened);
     BudgetAnalysisDialog form(SampleYears);
     choosePeriods(form, QStringLiteral("月份"), {"2012年"}, {"04月", "05月"});
     auto *tables = control<QTreeWidget>(form, "tablelist");
@@ -388,10 +392,9 @@ TEST_P(BudgetAnalysisFormTest, WordReportHasTheTextThreeChartsAndFourTables)
     auto *subjects = control<QTreeWidget>(form, "tw_Source");
     subjects->setCurrentItem(nodeCalled(subjects, QStringLiteral("营业收入")));
     press(form, "BitBtn8");
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
-
     QStringList files = documents();
     ASSERT_EQ(files.size(), 1);
+    ExpectExportMessage(messages, files[0]);
     EXPECT_TRUE(QFileInfo(files[0]).fileName().startsWith(QStringLiteral("华信机械有限公司2012年05月预算分析报告")));
     const DocxProbe doc = ReadDocxFile(files[0]);
     EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());

@@ -1,6 +1,7 @@
 // The benchmark windows as a new user meets them after loading the sample: 上市企业比较 and
 // 国资委行业标准值比较 from the main window, 数据输入 and 效绩评价 on their own.
 
+#include "export_message.h"
 #include "../shell_forms/navigation_fixture.h"
 #include "ooxml_probe.h"
 #include "widget_driver.h"
@@ -68,18 +69,14 @@ protected:
         LoadFixtureFolder(ReportFixtureFolder());
         LoadFixtureFolder(TestFixturesDir() + QStringLiteral("/peer_companies"));
         InstallBenchmarkSample(TestFixturesDir() + QStringLiteral("/benchmarks"));
-        SetIndicatorDocumentOpener([this](const QString &Path) {
-            m_opened << Path;
-            return true;
-        });
     }
     void TearDown() override
     {
-        SetIndicatorDocumentOpener({});
         NavigationTest::TearDown();
     }
     platform::MessageRecorder m_messages;
     QStringList m_opened;
+    ExportOpenings m_exports{m_messages, m_opened};
 };
 
 TEST_P(BenchmarkFormsTest, ListedAndSasacComparisonsFromTheMainWindow)
@@ -194,8 +191,7 @@ TEST_P(BenchmarkFormsTest, SupplementaryEntryAndScoreWindows)
                      {FixtureCode, QString::fromLatin1(year)});
     PerformanceScoreDialog f(FixtureCode);
     QString saved;
-    f.setWorkbookOutput({[&](QWidget *, const QString &Name) { return saved = TestSamplesDir() + u'/' + Name; },
-                         [](const QString &) { return true; }});
+    f.setWorkbookOutput({[&](QWidget *, const QString &Name) { return saved = TestSamplesDir() + u'/' + Name; }});
     EXPECT_EQ(f.StringGrid1->rowCount(), 22);
     EXPECT_EQ(f.StringGrid1->columnCount(), 8);
     control<QPushButton>(f, "BitBtn2")->click();

@@ -1,3 +1,4 @@
+#include "export_message.h"
 #include "../comparison/comparison_fixture.h"
 #include "../shell_forms/navigation_fixture.h"
 #include "ooxml_probe.h"
@@ -84,19 +85,15 @@ protected:
         corps.saveToFile(CorpsCachePath());
         analysisContext().CurCorpName = QStringLiteral("华信机械有限公司");
         Office = MicrosoftOfficeSuite();
-        SetIndicatorDocumentOpener([this](const QString &Path) {
-            m_opened << Path;
-            return true;
-        });
     }
     void TearDown() override
     {
-        SetIndicatorDocumentOpener({});
         Office = TOffice{};
         ComparisonDbTest::TearDown();
     }
     platform::MessageRecorder m_messages;
     QStringList m_opened;
+    ExportOpenings m_exports{m_messages, m_opened};
 };
 
 TEST_P(ComparisonDialogTest, CompareSortFilterAndReplaceTheChart)
@@ -242,11 +239,7 @@ TEST_P(ComparisonMainWindowTest, ANewUserComparesTheSampleCompaniesAndExportsToW
     LoadFixtureFolder(PeerFixtureFolder());
     Office = MicrosoftOfficeSuite();
     QStringList opened;
-    SetIndicatorDocumentOpener([&opened](const QString &path) {
-        opened << path;
-        return true;
-    });
-    const auto cleanup = qScopeGuard([] { SetIndicatorDocumentOpener({}); });
+    ExportOpenings exports(m_messages, opened);
     MainWindow w;
     w.show();
     QAction *compare = entry(w, "mnuCompanyCompare");

@@ -1,5 +1,7 @@
 // The DuPont form on the sample company: periods ticked and unticked, the diagram, colours, the
 // export to Word, another company, and the hand-over of the main window's entry.
+#include "export_message.h"
+#include "shell/forms/exported_file.h"
 #include "detail/forms/dupont_form.h"
 #include "detail/forms/dupont_forms_registry.h"
 
@@ -18,6 +20,7 @@
 #include "test_database.h"
 #include "widget_driver.h"
 
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -149,10 +152,11 @@ TEST_P(DuPontFormTest, ExportWritesTheDiagramAndTheGridNamedWithTheFormsYear)
     tick(form, "年终", true);
     platform::MessageRecorder recorder;
     control<QPushButton>(form, "BitBtn1")->click();
-    ASSERT_EQ(recorder.count(), 1);
-    const QString shown = recorder.last().text;
-    ASSERT_TRUE(shown.startsWith("已导出：")) << shown.toStdString();
-    const QString path = shown.mid(4);
+    ASSERT_EQ(recorder.count(), 2) << "the export's message, and that nothing opens it here";
+    const QString shown = recorder.records().first().text;
+    ASSERT_TRUE(shown.startsWith("文件已保存：\n")) << shown.toStdString();
+    const QString path = shown.section(u'\n', 1, 1);
+    EXPECT_TRUE(recorder.last().text.startsWith("没有找到可以打开此文件的程序。")) << recorder.last().text.toStdString();
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith("华信机械有限公司2010年杜邦分析")) << path.toStdString();
     EXPECT_TRUE(path.endsWith(".docx"));
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(platform::homePath("Files")).absolutePath());

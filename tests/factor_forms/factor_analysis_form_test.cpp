@@ -1,5 +1,6 @@
 // 加减分析 / 相乘分析 / 相除分析 (FactorAnalysisDialog) driven by its controls: periods, preview on
 // the three tabs, the Word report and the saved output choice.
+#include "export_message.h"
 #include "factor_forms_fixture.h"
 
 #include "factor/forms/factor_analysis_dialog.h"
@@ -7,6 +8,7 @@
 #include "platform/home_folder.h"
 #include "shell/forms/check_list.h"
 
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -244,13 +246,17 @@ TEST_P(FactorAnalysisFormTest, WordReportHoldsTheTickedPartsAndAOneFactorObjectI
 {
     RecordingDrawer drawer;
     MessageRecorder messages;
+    QStringList opened;
+    ExportOpenings exports(messages, opened);
     FactorAnalysisDialog form(1, Years);
     chooseObject(form, "成本费用");
     choosePeriods(form, QStringLiteral("年终"), {"2011年", "2012年"});
     click(form, "BitBtn5");
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
     QStringList files = docxFiles();
     ASSERT_EQ(files.size(), 1);
+    // Said, and opened on the user's yes.
+    ExpectExportMessage(messages, files[0]);
+    EXPECT_EQ(opened, files);
     EXPECT_TRUE(QFileInfo(files[0]).fileName().startsWith(QStringLiteral("甲公司2012年因素分析报告"))) << files[0].toStdString();
 
     const DocxProbe doc = ReadDocxFile(files[0]);

@@ -3,6 +3,7 @@
 // 加减定义 from 利润表's cost and expense items, then analysed under 文字应用 → 加减分析 for 2012年
 // against 2011年 on the three tabs and written to Word. The report is left in the build folder
 // for a person to open.
+#include "export_message.h"
 #include "factor_forms_fixture.h"
 
 #include "../shell_forms/forms_fixture.h"
@@ -16,6 +17,7 @@
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
 
+#include <QScopeGuard>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -75,6 +77,8 @@ protected:
 TEST_P(FactorSampleTest, CostsAndExpensesDefinedAnalysedAndWrittenToWord)
 {
     platform::MessageRecorder messages;
+    QStringList opened;
+    ExportOpenings exports(messages, opened);
     MainWindow w;
     w.show();
     selectCompany(w, QStringLiteral("华信机械有限公司"));
@@ -136,7 +140,6 @@ TEST_P(FactorSampleTest, CostsAndExpensesDefinedAnalysedAndWrittenToWord)
     });
     analyse->trigger();
     ASSERT_TRUE(analysing.ran());
-    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
     EXPECT_TRUE(picture);
     EXPECT_TRUE(memo.startsWith(QStringLiteral("华信机械有限公司2012年成本费用为"))) << memo.toStdString();
     EXPECT_TRUE(memo.contains(QStringLiteral("总的来说，使成本费用"))) << memo.toStdString();
@@ -148,6 +151,7 @@ TEST_P(FactorSampleTest, CostsAndExpensesDefinedAnalysedAndWrittenToWord)
          it.hasNext();)
         documents << it.next();
     ASSERT_EQ(documents.size(), 1);
+    ExpectExportMessage(messages, documents[0]);
     const DocxProbe doc = ReadDocxFile(documents[0]);
     EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
     EXPECT_TRUE(DanglingRelationships(doc.parts).isEmpty());

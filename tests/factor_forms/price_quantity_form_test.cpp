@@ -1,6 +1,7 @@
 // 加乘关系: the price-times-quantity form opened from the real main window on the sample company
 // (its menu entry stays hidden, the hand-over is what it runs), driven through its controls to
 // the Word reports, and its period, product and property handling on a company of its own.
+#include "export_message.h"
 #include "factor_forms_fixture.h"
 
 #include "../shell_forms/forms_fixture.h"
@@ -13,6 +14,7 @@
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
 
+#include <QScopeGuard>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -113,6 +115,8 @@ TEST_P(PriceQuantitySampleFormTest, RevenueProductsAnalysedIntoBothReports)
     Office = MicrosoftOfficeSuite();
     platform::MessageRecorder messages;
     MainWindow w;
+    QStringList opened;
+    ExportOpenings openings(messages, opened);
     w.show();
     auto *companies = w.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
     ASSERT_NE(companies, nullptr);
@@ -198,8 +202,13 @@ TEST_P(PriceQuantitySampleFormTest, RevenueProductsAnalysedIntoBothReports)
     ASSERT_TRUE(driving.ran());
     EXPECT_EQ(afterOpening, (QStringList{QStringLiteral("2011年"), QStringLiteral("2012年")}));
 
-    QStringList texts;
+    // The two reports are said as they are saved; the rest are the refusals.
+    QStringList texts, exports;
     for (const auto &record : messages.records()) {
+        if (record.icon == platform::MsgIcon::Question) {
+            exports << record.text;
+            continue;
+        }
         texts << record.text;
         EXPECT_EQ(record.caption, QStringLiteral("提示窗"));
         EXPECT_EQ(record.icon, platform::MsgIcon::Error);
@@ -211,6 +220,9 @@ TEST_P(PriceQuantitySampleFormTest, RevenueProductsAnalysedIntoBothReports)
 
     // The file names the company and the period analysed.
     ASSERT_FALSE(nonAdditive.isEmpty());
+    ASSERT_FALSE(additive.isEmpty());
+    const auto exportText = [](const QString &Path) -> QString { return "文件已保存：\n" + Path + "\n\n是否打开？"; };
+    EXPECT_EQ(exports, QStringList({exportText(additive.chopped(9)), exportText(nonAdditive)}));
     EXPECT_TRUE(QFileInfo(nonAdditive).fileName().startsWith(QStringLiteral("华信机械有限公司2012年因素分析报告")));
 
     ASSERT_FALSE(additive.isEmpty());

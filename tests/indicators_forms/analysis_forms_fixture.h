@@ -4,6 +4,7 @@
 // shown number formats, Microsoft Office as the suite, message boxes recorded, documents saved
 // into the test's home folder and opened by a recorder, workbooks saved into a temporary folder.
 
+#include "export_message.h"
 #include "../indicators/items_fixture.h"
 #include "ooxml_probe.h"
 #include "widget_driver.h"
@@ -35,19 +36,13 @@ protected:
         ctx.CurCorpName = QStringLiteral("华信机械有限公司");
         CacheGroupStatements({Co}, false);
         Office = MicrosoftOfficeSuite();
-        SetIndicatorDocumentOpener([this](const QString &path) {
-            m_opened << path;
-            return true;
-        });
         m_workbooks.choosePath = [this](QWidget *, const QString &name) {
             m_workbookNames << name;
             return m_files.filePath(QStringLiteral("book%1.xlsx").arg(m_workbookNames.size()));
         };
-        m_workbooks.open = [](const QString &) { return true; };
     }
     void TearDown() override
     {
-        SetIndicatorDocumentOpener({});
         Office = TOffice{};
         analysisContext() = TAnalysisContext{};
         ItemsDbTest::TearDown();
@@ -91,6 +86,7 @@ protected:
 
     platform::MessageRecorder m_messages;
     QStringList m_opened;
+    ExportOpenings m_exports{m_messages, m_opened};
     QTemporaryDir m_files;
     QStringList m_workbookNames;
     stmtforms::WorkbookOutput m_workbooks;

@@ -123,7 +123,8 @@ TEST_P(AnalysisGridsTest, TrendExportsTheTableToWordAndFromSixPeriodsToAWorkbook
     EXPECT_EQ(sheet.value(QStringLiteral("B4")), QStringLiteral("2012年06月"));
     EXPECT_EQ(sheet.value(QStringLiteral("F4")), QStringLiteral("2012年02月"));
     EXPECT_FALSE(sheet.contains(QStringLiteral("G4"))) << "no style column";
-    EXPECT_EQ(m_opened.size(), 2);
+    ASSERT_EQ(m_opened.size(), 3); // the workbook is offered to open like the documents
+    EXPECT_EQ(m_opened[2], m_files.filePath(QStringLiteral("book1.xlsx")));
 }
 
 TEST_P(AnalysisGridsTest, PictureOutputShowsOneRowInTheChartView)

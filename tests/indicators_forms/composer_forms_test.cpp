@@ -119,7 +119,7 @@ TEST_P(ComposerFormsTest, AComposedReportOfChartsATableAndAFactorTextIsOneDocume
     // The factor chart and the two saved charts; the factor table and the saved table.
     EXPECT_EQ(drawings(doc), 3);
     EXPECT_EQ(doc.tables().size(), 2);
-    EXPECT_EQ(m_messages.last().text, QStringLiteral("报告已保存到：") + m_opened[0]);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("报告已保存到：\n") + m_opened[0] + QStringLiteral("\n\n是否打开？"));
     // The run leaves no chart title or subtitle for a designer opened later.
     EXPECT_TRUE(exportState().ExportChartSubtitle.isEmpty());
     EXPECT_TRUE(exportState().ExportChartTitle.isEmpty());

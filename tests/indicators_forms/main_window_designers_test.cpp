@@ -1,3 +1,4 @@
+#include "export_message.h"
 #include "../shell_forms/navigation_fixture.h"
 
 #include "indicators/forms/chart_designer_dialog.h"
@@ -59,11 +60,7 @@ TEST_P(MainWindowDesignersTest, ANewUserDesignsAChartAndATableOfTheSampleCompany
     LoadFixtureFolder(ReportFixtureFolder());
     Office = MicrosoftOfficeSuite();
     QStringList opened;
-    SetIndicatorDocumentOpener([&opened](const QString &path) {
-        opened << path;
-        return true;
-    });
-    const auto cleanup = qScopeGuard([] { SetIndicatorDocumentOpener({}); });
+    ExportOpenings exports(m_messages, opened);
     MainWindow w;
     w.show();
     for (const char *name : {"mnuDefineChart", "mnuDefineTable"})
@@ -120,11 +117,7 @@ TEST_P(MainWindowDesignersTest, ANewUserComposesAReportOfTheSavedChartAndTable)
     LoadFixtureFolder(ReportFixtureFolder());
     Office = MicrosoftOfficeSuite();
     QStringList opened;
-    SetIndicatorDocumentOpener([&opened](const QString &path) {
-        opened << path;
-        return true;
-    });
-    const auto cleanup = qScopeGuard([] { SetIndicatorDocumentOpener({}); });
+    ExportOpenings exports(m_messages, opened);
     const TDesignerItem revenue{QStringLiteral("营业收入"), QStringLiteral("401003&营业收入"), QStringLiteral("db_lir")};
     SaveChartDefinition(QStringLiteral("收入图"), "1", "0", {revenue}, 7);
     SaveTableDefinition(QStringLiteral("收入表"), "0,", {revenue}, 7);

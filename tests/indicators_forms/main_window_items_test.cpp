@@ -1,3 +1,4 @@
+#include "export_message.h"
 #include "../shell_forms/navigation_fixture.h"
 
 #include "indicators/forms/add_item_dialog.h"
@@ -208,11 +209,7 @@ TEST_P(MainWindowItemsTest, ANewUserWritesOutputsAndAnalysesIndicatorsOfTheSampl
     LoadFixtureFolder(ReportFixtureFolder());
     Office = MicrosoftOfficeSuite();
     QStringList opened;
-    SetIndicatorDocumentOpener([&opened](const QString &path) {
-        opened << path;
-        return true;
-    });
-    const auto cleanup = qScopeGuard([] { SetIndicatorDocumentOpener({}); });
+    ExportOpenings exports(m_messages, opened);
     MainWindow w;
     w.show();
     clickNode(w, QStringLiteral("华信机械有限公司"));

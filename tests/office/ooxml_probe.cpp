@@ -533,6 +533,28 @@ PptxProbe ReadPptxFile(const QString &Path)
     return ReadPptx(office::ReadZipPackage(Path));
 }
 
+QStringList TableCaptions(const DocxProbe &Document)
+{
+    QStringList captions;
+    for (qsizetype i = 0; i < Document.body.size(); ++i)
+        if (Document.body[i].isTable)
+            captions << (i > 0 && !Document.body[i - 1].isTable ? Document.body[i - 1].paragraph.text().trimmed() : QString());
+    return captions;
+}
+
+QStringList SlideTableTitles(const PptxProbe &Deck)
+{
+    QStringList titles;
+    bool continued = false;
+    for (const ProbeSlide &slide : Deck.slides) {
+        const QString title = slide.title.join(u' ').trimmed();
+        if (!slide.table.isEmpty() && !(continued && titles.last() == title))
+            titles << title;
+        continued = !slide.table.isEmpty();
+    }
+    return titles;
+}
+
 QStringList MalformedParts(const QMap<QString, QByteArray> &Parts)
 {
     QStringList bad;

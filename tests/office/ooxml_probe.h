@@ -111,6 +111,11 @@ struct PptxProbe {
 PptxProbe ReadPptx(const QMap<QString, QByteArray> &Parts);
 PptxProbe ReadPptxFile(const QString &Path);
 
+// The caption of each table of a document: the paragraph before it.
+QStringList TableCaptions(const DocxProbe &Document);
+// The title of each table on the slides; a table continued over the next slides counts once.
+QStringList SlideTableTitles(const PptxProbe &Deck);
+
 // Parses every .xml and .rels part; the names of those that are not well-formed.
 QStringList MalformedParts(const QMap<QString, QByteArray> &Parts);
 // Relationship targets (of every .rels part) that name no part of the package.

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -391,31 +394,35 @@ TEST_F(HtmlWriterTest, EveryTextIsEscaped)
     EXPECT_EQ(page.count(safe), 1 + 2 + 2 + 1 + 3 + 4 + 5 + 8);
 }
 
-TEST_F(HtmlWriterTest, PictureIsSavedBesideThePageAndShownByAbsolutePath)
+TEST_F(HtmlWriterTest, PictureIsSavedInTheRunsFolderAndNamedFromThePage)
 {
     writer.AddPicture(QImage(), QStringLiteral("tu1.bmp"));
     EXPECT_TRUE(NewBody().isEmpty());
-    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("html/tu1.bmp"))));
+    EXPECT_TRUE(writer.PictureFolder().isEmpty());
 
     const QImage chart = Chart(120, 80, Qt::darkCyan);
     writer.AddPicture(chart, QStringLiteral("tu1.bmp"));
-    const QString path = home.path() + QStringLiteral("/html/tu1.bmp");
-    QImage saved(path, "BMP");
+    const QFileInfo folder(writer.PictureFolder());
+    EXPECT_EQ(folder.absolutePath(), home.path() + QStringLiteral("/html"));
+    EXPECT_TRUE(folder.fileName().startsWith(QStringLiteral("report-")));
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("html/tu1.bmp"))));
+    QImage saved(writer.PictureFolder() + QStringLiteral("/tu1.bmp"), "BMP");
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), chart.size());
     EXPECT_EQ(saved.pixelColor(5, 5), QColor(Qt::darkCyan));
-    EXPECT_EQ(NewBody(), QStringList{QStringLiteral("<tr><td colspan = 2 align = center ><img src='") + path
-                                     + QStringLiteral("'></img><br></td></tr>")});
+    // Relative to the page: a copy of the page with its folder shows its own pictures.
+    EXPECT_EQ(NewBody(), QStringList{QStringLiteral("<tr><td colspan = 2 align = center ><img src='") + folder.fileName()
+                                     + QStringLiteral("/tu1.bmp'></img><br></td></tr>")});
 
     EXPECT_THROW(writer.AddPicture(chart, QStringLiteral("../tu2.bmp")), std::invalid_argument);
 
     // A picture that cannot be written stops the run with the path in the message.
-    QDir(home.path()).mkpath(QStringLiteral("html/tu3.bmp"));
+    QDir(writer.PictureFolder()).mkpath(QStringLiteral("tu3.bmp"));
     try {
         writer.AddPicture(chart, QStringLiteral("tu3.bmp"));
         FAIL() << "no error";
     } catch (const HtmlWriteError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("无法保存图片：") + home.path() + QStringLiteral("/html/tu3.bmp"));
+        EXPECT_EQ(e.message(), QStringLiteral("无法保存图片：") + writer.PictureFolder() + QStringLiteral("/tu3.bmp"));
     }
     EXPECT_EQ(NewBody().size(), 1);
 }
@@ -423,8 +430,6 @@ TEST_F(HtmlWriterTest, PictureIsSavedBesideThePageAndShownByAbsolutePath)
 TEST_F(HtmlWriterTest, DiagnosisHoldsExhibitsBackForTheHiddenBlock)
 {
     state.ProblemDiagnosisMode = true;
-    const QString path = home.path() + QStringLiteral("/html/tu1.bmp");
-    const QString img = QStringLiteral("<img src='") + path + QStringLiteral("'></img><br>");
     const QStringList headers = {QStringLiteral("指标"), QStringLiteral("值")};
     const auto block = [](int K, const QString &Content) -> QString {
         return QStringLiteral(R"(<tr><td colspan = 2 align = center><span id = 'Wenti%1' style="display:none">)").arg(K) + Content
@@ -436,6 +441,8 @@ TEST_F(HtmlWriterTest, DiagnosisHoldsExhibitsBackForTheHiddenBlock)
     writer.AddTable(QStringLiteral("旧表"), headers, Packet({"n", "v"}, {{"旧", "1"}}), QStringLiteral("1"));
     writer.AddTable(QStringLiteral("指标表"), headers, Packet({"n", "v"}, {{"流动比率", "0.80"}}), QStringLiteral("1"));
     writer.AddPicture(Chart(40, 30, Qt::red), QStringLiteral("tu1.bmp"));
+    const QString img =
+        QStringLiteral("<img src='") + QFileInfo(writer.PictureFolder()).fileName() + QStringLiteral("/tu1.bmp'></img><br>");
     const int before = int(NewBody().size());
     const QString table = PendingTableText(Tr(Td(headers)) + Tr(Td({QStringLiteral("流动比率"), QStringLiteral("0.80")})));
     EXPECT_EQ(writer.PendingTable(), table); // only the later table
@@ -516,8 +523,97 @@ TEST_F(HtmlWriterTest, PageThatCannotBeWrittenIsNotShown)
     EXPECT_TRUE(viewer.shown.isEmpty());
 }
 
+namespace {
+
+// Every file under Folder with its bytes, by path relative to Folder.
+QMap<QString, QByteArray> FilesUnder(const QString &Folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir root(Folder);
+    for (QDirIterator it(Folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(root.relativeFilePath(f.fileName()), f.readAll());
+    }
+    return files;
+}
+
+} // namespace
+
+// A run that fails, wherever it fails, leaves the earlier page and every picture it shows byte
+// for byte, and nothing of its own; the next run that succeeds replaces page and pictures.
+TEST(HtmlWriterRuns, AFailedRunLeavesTheEarlierPageAndItsPictures)
+{
+    ScopedTestHome home;
+    TReportOutput state;
+    FakeViewer viewer;
+    const auto run = [&](TOut2Html &Writer, int Pictures, Qt::GlobalColor Colour) {
+        Writer.BeginDocument(QStringLiteral("华兴公司财务分析报告"));
+        for (int i = 1; i <= Pictures; ++i) {
+            Writer.AddParagraph(QStringLiteral("第%1段").arg(i));
+            Writer.AddPicture(Chart(200, 150, Colour), QStringLiteral("tu%1.bmp").arg(i));
+        }
+    };
+    {
+        TOut2Html first(state);
+        run(first, 3, Qt::blue);
+        first.ShowInBrowser(viewer);
+    }
+    // A page of an earlier version, with its pictures beside it, goes too.
+    QFile legacy(home.filePath(QStringLiteral("html/tu9.bmp")));
+    ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+    legacy.close();
+    const QMap<QString, QByteArray> before = FilesUnder(home.filePath(QStringLiteral("html")));
+    ASSERT_EQ(before.size(), 5);
+
+    const struct {
+        const char *name;
+        std::function<void(TOut2Html &)> fail;
+    } cases[] = {
+        {"a picture on a full disk",
+         [&](TOut2Html &w) {
+             run(w, 2, Qt::red);
+             WriteLimit fullDisk(1024);
+             w.AddPicture(Chart(200, 150, Qt::red), QStringLiteral("tu3.bmp"));
+         }},
+        {"the page on a full disk",
+         [&](TOut2Html &w) {
+             run(w, 3, Qt::red);
+             for (int i = 0; i < 200; ++i)
+                 w.AddParagraph(QStringLiteral("第%1段：营业收入增长较快。").arg(i));
+             WriteLimit fullDisk(4096);
+             w.ShowInBrowser(viewer);
+         }},
+        {"a chapter that fails",
+         [&](TOut2Html &w) {
+             run(w, 3, Qt::red);
+             throw std::runtime_error("chapter");
+         }},
+    };
+    for (const auto &c : cases) {
+        try {
+            TOut2Html failing(state);
+            c.fail(failing);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const std::exception &) {
+        }
+        EXPECT_EQ(FilesUnder(home.filePath(QStringLiteral("html"))), before) << c.name;
+        EXPECT_EQ(QDir(home.filePath(QStringLiteral("html"))).entryList({QStringLiteral("report-*")}, QDir::Dirs).size(), 1)
+            << c.name;
+    }
+
+    TOut2Html next(state);
+    run(next, 2, Qt::green);
+    next.ShowInBrowser(viewer);
+    const QMap<QString, QByteArray> after = FilesUnder(home.filePath(QStringLiteral("html")));
+    const QString folder = QFileInfo(next.PictureFolder()).fileName();
+    EXPECT_EQ(after.keys(), QStringList({folder + QStringLiteral("/tu1.bmp"), folder + QStringLiteral("/tu2.bmp"),
+                                         QStringLiteral("report.html")}));
+    EXPECT_EQ(QImage(next.PictureFolder() + QStringLiteral("/tu2.bmp")).pixelColor(5, 5), QColor(Qt::green));
+}
+
 // The main window shows the page in a QTextBrowser: it must read the declared code page and find
-// the pictures by their absolute paths, also in a home folder whose path needs encoding.
+// the pictures beside the page, also in a home folder whose path needs encoding.
 TEST(HtmlWriterInBrowser, TextBrowserShowsTextAndFindsPictures)
 {
     ScopedTestHome outer;
@@ -550,7 +646,7 @@ TEST(HtmlWriterInBrowser, TextBrowserShowsTextAndFindsPictures)
     static const QRegularExpression src(QStringLiteral("<img src='([^']*)'>"));
     const QRegularExpressionMatch m = src.match(writer.BodyLines().join(QString()));
     ASSERT_TRUE(m.hasMatch());
-    EXPECT_TRUE(m.captured(1).contains(QStringLiteral("%20home%231")));
+    EXPECT_FALSE(m.captured(1).contains(QStringLiteral("home")));
     const QVariant picture = browser.loadResource(QTextDocument::ImageResource, QUrl(m.captured(1)));
     const QImage image = QImage::fromData(picture.toByteArray());
     EXPECT_EQ(image.size(), QSize(64, 48));

@@ -185,30 +185,31 @@ TEST_F(PptWriter, HeadingAfterATableSlide)
     EXPECT_EQ(p.Presentation().slide(4).title->paragraphs, (QStringList{QString(), QStringLiteral("二、营运能力")}));
 }
 
-TEST_F(PptWriter, SlideTablesUpTo25RowsWithGroupedHeaders)
+TEST_F(PptWriter, SlideTablesOfAnyLengthWithGroupedHeaders)
 {
-    ppt.AddTable(QStringLiteral("二十五行"), Layout(QStringLiteral("项目;2023年;2024年"), 24));
-    const int afterFirst = Slides();
-    EXPECT_GT(afterFirst, 1);
-    ppt.AddTable(QStringLiteral("二十六行"), Layout(QStringLiteral("项目;2023年;2024年"), 25));
-    EXPECT_EQ(Slides(), afterFirst); // left out without notice
-    ppt.AddTable(QStringLiteral("无数据"), Layout(QStringLiteral("项目;2023年"), 0));
-    EXPECT_EQ(Slides(), afterFirst);
-
-    // The 25-row table is taller than a slide: it goes on over slides under the same title, the
-    // header row repeated, every data line once.
-    int dataRows = 0;
-    for (int n = 2; n <= afterFirst; ++n) {
-        const Slide &s = SlideAt(n);
-        ASSERT_TRUE(s.table) << n;
-        EXPECT_EQ(s.title->text(), QStringLiteral("二十五行"));
-        EXPECT_FALSE(s.body);
-        EXPECT_EQ(s.table->cell(1, 1).text, QStringLiteral("项目"));
-        EXPECT_TRUE(s.table->cell(1, 1).bold);
-        EXPECT_EQ(s.table->frame.topLeft(), QPointF(30, 120));
-        dataRows += s.table->rowCount() - 1;
+    // A table taller than a slide goes on over slides under the same title, the header row
+    // repeated, every data line once; one of more than 25 rows too.
+    for (const int lines : {24, 60}) {
+        const QString title = QStringLiteral("%1行").arg(lines);
+        const int before = Slides();
+        ppt.AddTable(title, Layout(QStringLiteral("项目;2023年;2024年"), lines));
+        EXPECT_GT(Slides(), before + 1) << lines;
+        int dataRows = 0;
+        for (int n = before + 1; n <= Slides(); ++n) {
+            const Slide &s = SlideAt(n);
+            ASSERT_TRUE(s.table) << n;
+            EXPECT_EQ(s.title->text(), title);
+            EXPECT_FALSE(s.body);
+            EXPECT_EQ(s.table->cell(1, 1).text, QStringLiteral("项目"));
+            EXPECT_TRUE(s.table->cell(1, 1).bold);
+            EXPECT_EQ(s.table->frame.topLeft(), QPointF(30, 120));
+            dataRows += s.table->rowCount() - 1;
+        }
+        EXPECT_EQ(dataRows, lines);
     }
-    EXPECT_EQ(dataRows, 24);
+    const int afterTall = Slides();
+    ppt.AddTable(QStringLiteral("无数据"), Layout(QStringLiteral("项目;2023年"), 0));
+    EXPECT_EQ(Slides(), afterTall);
 
     ppt.AddTable(QStringLiteral("增长表"),
                  ComposeTableLayout(QStringLiteral("增长表"), QStringLiteral("万元"),

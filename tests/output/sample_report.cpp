@@ -3,6 +3,8 @@
 
 #include "output/html_writer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -122,4 +124,11 @@ int RunChromium(const QString &Chromium, const QString &ProfileDir, const QStrin
                      QStringLiteral("--user-data-dir=") + ProfileDir};
     args << Extra << QUrl::fromLocalFile(Page).toString();
     return RunTool(Chromium, args, 60000, Output);
+}
+
+QString PagePictureFolder(const QString &Page)
+{
+    const QDir folder = QFileInfo(Page).absoluteDir();
+    const QStringList runs = folder.entryList({QStringLiteral("report-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    return runs.size() == 1 ? folder.filePath(runs.first()) : QString();
 }

@@ -14,6 +14,10 @@ inline const QColor SampleChartColors[3] = {QColor(70, 110, 180), QColor(200, 12
 // writer handed it to the viewer.
 QString WriteSampleReport();
 
+// The folder of the pictures of the page at Page (its run's "report-…" folder beside it); empty
+// when there is none.
+QString PagePictureFolder(const QString &Page);
+
 // Runs Program with Arguments and waits up to TimeoutMs. Returns its exit code, or -1 when it
 // could not start, crashed or timed out (then killed); Output gets stdout and stderr together.
 int RunTool(const QString &Program, const QStringList &Arguments, int TimeoutMs, QByteArray *Output = nullptr);

@@ -99,7 +99,7 @@ TEST(SampleReportInChromium, PrintedPageHoldsTheChineseTextAndTheCharts)
     ASSERT_EQ(RunTool(pdfimages, {QStringLiteral("-png"), pdf, imageDir + QStringLiteral("/img")}, 60000), 0);
     QStringList images = QDir(imageDir).entryList({QStringLiteral("img-*.png")}, QDir::Files, QDir::Name);
     ASSERT_EQ(images.size(), 2) << images.join(' ').toStdString();
-    const QString htmlDir = QFileInfo(page).absolutePath();
+    const QString htmlDir = PagePictureFolder(page);
     for (int i = 0; i < 2; ++i) {
         const QImage rendered(imageDir + QLatin1Char('/') + images.at(i));
         const QImage source(htmlDir + QStringLiteral("/tu%1.bmp").arg(i + 1));

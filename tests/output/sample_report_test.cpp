@@ -1,5 +1,5 @@
 // Writes a sample report with every operation of the HTML writer into the build folder
-// (samples/report-home/html/report.html and its pictures), for a person to look at.
+// (samples/report-home/html/report.html and the folder of its pictures), for a person to look at.
 
 #include "sample_report.h"
 
@@ -27,8 +27,10 @@ TEST(SampleReport, EveryOperationInOnePage)
 
     const QString page = home + QStringLiteral("/html/report.html");
     EXPECT_EQ(shown, page);
+    const QString pictures = PagePictureFolder(page);
+    ASSERT_FALSE(pictures.isEmpty());
     for (const char *name : {"tu1.bmp", "tu2.bmp", "tu3.bmp"})
-        EXPECT_TRUE(QFile::exists(home + QStringLiteral("/html/") + QLatin1String(name))) << name;
+        EXPECT_TRUE(QFile::exists(pictures + u'/' + QLatin1String(name))) << name;
     QFile file(page);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = platform::fromCp936(file.readAll());

@@ -76,8 +76,10 @@ TEST(WordSample, EveryOperationInADocumentAndAPresentation)
         tables += s.table.isEmpty() ? 0 : 1;
         pictures += s.pictures;
     }
-    // Five tables, the last over two slides; the wide table has too few sub-headers for a slide.
-    EXPECT_EQ(tables, 6);
+    // Every table of the slide body, the last over two slides; the wide table's missing
+    // sub-headers stay empty.
+    EXPECT_EQ(tables, 8);
+    EXPECT_EQ(SlideTableTitles(deck).size(), 7);
     EXPECT_EQ(pictures, 2);
 }
 

@@ -106,8 +106,8 @@ TEST_P(WordSave, ReportsGoToTheDefaultFolderOrTheUsersFolder)
         {"报告.doc", "报告.docx"},
         {"报告.DOCX", "报告.DOCX"},
         {"../../etc/公司/报告", "etc公司报告.docx"},
-        {"..\\..\\报告..", "报告.docx"},
-        {" 报告\t ", "报告.docx"},
+        {"..\\..\\报告..", "报告(2).docx"}, // the name is taken: a new file beside it
+        {" 报告\t ", "报告(3).docx"},
     };
     for (const auto &c : cases) {
         const QString path = w.SaveDocument(QString::fromUtf8(c.name));
@@ -154,6 +154,11 @@ TEST_P(WordSave, TheFactorReportIsNamedByCompanyPeriodAndTimeInTheExistingFilesF
     ASSERT_TRUE(QDir().mkpath(platform::homePath(QStringLiteral("Files"))));
     EXPECT_EQ(w.SaveFactorReport(),
               platform::homePath(QStringLiteral("Files/华兴公司2024年因素分析报告2008年03月05日09时07分.docx")));
+    // A second report of the same minute is saved beside the first.
+    EXPECT_EQ(w.SaveFactorReport(),
+              platform::homePath(QStringLiteral("Files/华兴公司2024年因素分析报告2008年03月05日09时07分(2).docx")));
+    EXPECT_EQ(w.SaveDocument(QStringLiteral("华兴公司2024年因素分析报告2008年03月05日09时07分")),
+              platform::homePath(QStringLiteral("Files/华兴公司2024年因素分析报告2008年03月05日09时07分(3).docx")));
 }
 
 TEST_P(WordSave, TheComparisonExportStartsItsDocumentWithHeaderFooterTitleAndSubject)

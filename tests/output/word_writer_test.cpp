@@ -227,14 +227,15 @@ TEST(WordPptMode, ElementsGoToSlidesAndLeadTextsOpenTheirParagraph)
                       {QStringLiteral("数值"), QStringLiteral("增长率(%)")},
                       Packet(5, {{"营业收入", "8,200.00", "6.10%", "9,020.00", "10.00%"}, {"空行", "0.00", "0", "N/A", "0.00%"}}),
                       QStringLiteral("1"));
-    w.AddGroupedKeyTable(QStringLiteral("不上幻灯片"), {QStringLiteral("项目")}, {QStringLiteral("a")}, Packet(4, {{"x", "1", "k", "A"}}),
+    w.AddGroupedKeyTable(QStringLiteral("构成表"), {QStringLiteral("项目"), QStringLiteral("2024年")},
+                         {QStringLiteral("金额"), QStringLiteral("比重")}, Packet(5, {{"存货", "1.00", "10.00%", "k", "A"}}),
                          QStringLiteral("1"));
     w.FinishDocument();
     EXPECT_EQ(w.GetDocument(), nullptr);
     EXPECT_THROW(w.AddCustomTable(QStringLiteral("表"), {QStringLiteral("a")}, Packet(1, {{"x"}})), std::logic_error);
 
     const office::PptxPresentation &deck = w.PptWriter()->Presentation();
-    ASSERT_EQ(deck.slideCount(), 4);
+    ASSERT_EQ(deck.slideCount(), 5);
     EXPECT_EQ(deck.slide(0).title->paragraphs, (QStringList{QStringLiteral("华兴公司"), QStringLiteral("2024年")}));
     // On a slide "年终" stays.
     EXPECT_EQ(deck.slide(1).body->paragraphs, (QStringList{QString(), QStringLiteral("总体：2008年终资产增长")}));
@@ -249,5 +250,13 @@ TEST(WordPptMode, ElementsGoToSlidesAndLeadTextsOpenTheirParagraph)
     EXPECT_EQ(table.cell(1, 2).columnSpan, 2);
     EXPECT_EQ(table.cell(2, 3).text, QStringLiteral("增长率"));
     EXPECT_EQ(table.cell(3, 1).text, QStringLiteral("营业收入"));
-    EXPECT_EQ(deck.slide(3).body->text(), QString(23, QLatin1Char(' ')) + QStringLiteral("完成时间：2008年3月5日09时07分"));
+    // A structure table reaches its slide as the document shows it: the key fields stay off.
+    const office::SlideTable &structure = *deck.slide(3).table;
+    EXPECT_EQ(deck.slide(3).title->text(), QStringLiteral("构成表"));
+    EXPECT_EQ(structure.rowCount(), 3);
+    EXPECT_EQ(structure.columnCount(), 3);
+    EXPECT_EQ(structure.cell(1, 2).text, QStringLiteral("2024年"));
+    EXPECT_EQ(structure.cell(2, 3).text, QStringLiteral("比重"));
+    EXPECT_EQ(structure.cell(3, 3).text, QStringLiteral("10.00%"));
+    EXPECT_EQ(deck.slide(4).body->text(), QString(23, QLatin1Char(' ')) + QStringLiteral("完成时间：2008年3月5日09时07分"));
 }

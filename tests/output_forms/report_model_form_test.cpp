@@ -182,6 +182,34 @@ TEST_P(ReportModelFormsTest, ModelSettingsTickSaveShowAndMakeDefault)
     EXPECT_TRUE(TickedModelItems().isEmpty());
 }
 
+// Without a default model the chapters confirmed with 确定 are ticked again at every showing, also
+// after the program's next start; leaving without 确定 still gives a waiting report none.
+TEST_P(ReportModelFormsTest, WithoutADefaultModelTheConfirmedChaptersComeBack)
+{
+    const QStringList chosen{"偿债能力分析", "速动比率"};
+    {
+        ReportModelDialog &form = Form10();
+        form.show();
+        auto *tree = child<QTreeWidget>(&form, "tree_left");
+        ASSERT_TRUE(tickedTexts(tree).isEmpty());
+        itemNamed(tree, "速动比率")->setCheckState(0, Qt::Checked);
+        press(&form, "BitBtn1");
+        ASSERT_EQ(TickedModelItems().size(), 2);
+
+        form.show();
+        EXPECT_EQ(tickedTexts(tree), chosen) << "the next showing";
+        form.close();
+        EXPECT_TRUE(TickedModelItems().isEmpty()) << "left without 确定";
+        form.show();
+        EXPECT_EQ(tickedTexts(tree), chosen) << "after a showing left without 确定";
+        form.close();
+    }
+    ReleaseForm10(); // the program ends; the next start makes it anew
+    ReportModelDialog &again = Form10();
+    again.show();
+    EXPECT_EQ(tickedTexts(child<QTreeWidget>(&again, "tree_left")), chosen);
+}
+
 TEST_P(ReportModelFormsTest, ModelSettingsMoveRenameRestoreAndDelete)
 {
     ReportModelDialog &form = Form10();

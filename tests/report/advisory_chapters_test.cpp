@@ -433,7 +433,6 @@ TEST_P(AdvisoryChapterTest, DuPontModuleCannotBeWrittenYet)
     EXPECT_TRUE(outcome.SavedFiles.isEmpty());
     EXPECT_TRUE(progress.Hints.isEmpty());
     EXPECT_EQ(LogRows("生成报告:华信机械有限公司"), 0);
-    EXPECT_EQ(m_modulesReleased, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdvisoryChapterTest, ::testing::ValuesIn(testEngines()), EngineParamName());

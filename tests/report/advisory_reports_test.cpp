@@ -14,7 +14,10 @@
 #include "output/report_output.h"
 #include "platform/home_folder.h"
 #include "report/advisory_chapters.h"
+#include "report/budget_report.h"
 #include "report/chapter_frame.h"
+#include "report/conclusion_report.h"
+#include "report/diagnosis_report.h"
 #include "report/four_abilities_report.h"
 #include "report/report_templates.h"
 #include "shell/data_module.h"
@@ -117,6 +120,7 @@ PageContent ReadPresentation(const QString &Path)
                 deck.Headings << line.trimmed();
         deck.Pictures += slide.pictures;
     }
+    deck.Tables = SlideTableTitles(probe);
     return deck;
 }
 
@@ -134,11 +138,15 @@ QStringList OpenInLibreOffice(const QStringList &Files, QString *Log)
         QFile::copy(Files[i], copy);
         copies << copy;
     }
-    // The page's pictures sit beside it.
+    // The page's pictures sit in its run's folder beside it.
     for (const QString &f : Files)
-        if (f.endsWith(QStringLiteral(".html")))
-            for (const QString &bmp : QDir(QFileInfo(f).path()).entryList({QStringLiteral("*.bmp")}))
-                QFile::copy(QFileInfo(f).dir().filePath(bmp), work.filePath(bmp));
+        if (f.endsWith(QStringLiteral(".html"))) {
+            const QString pictures = PagePictureFolder(f);
+            const QString copy = work.filePath(QFileInfo(pictures).fileName());
+            QDir().mkpath(copy);
+            for (const QString &bmp : QDir(pictures).entryList({QStringLiteral("*.bmp")}))
+                QFile::copy(pictures + u'/' + bmp, copy + u'/' + bmp);
+        }
     *Log = ConvertInLibreOffice(soffice, copies, QStringLiteral("pdf"), work.path()).Log;
     for (const QString &copy : copies) {
         QByteArray text;
@@ -210,7 +218,7 @@ void AdvisoryReportTest::Check(const AdvisoryReport &report, const QStringList &
     const PageContent shown = ReadPage();
     EXPECT_EQ(shown.Headings, headings);
     EXPECT_GT(shown.Pictures, 0);
-    const QStringList bitmaps = QDir(platform::homePath("html")).entryList({"tu*.bmp"});
+    const QStringList bitmaps = QDir(reportOutput().HtmlWriter->PictureFolder()).entryList({"tu*.bmp"});
     EXPECT_EQ(bitmaps.size(), shown.Pictures);
 
     const ReportOutcome word = Run(report, TReportTarget::Word);
@@ -229,6 +237,8 @@ void AdvisoryReportTest::Check(const AdvisoryReport &report, const QStringList &
             deckHeadings << title;
     EXPECT_EQ(deckHeadings, headings);
     EXPECT_GE(deck.Pictures, shown.Pictures);
+    // Every table of the document reaches the slides.
+    EXPECT_EQ(deck.Tables, document.Tables);
 
     // The report kinds are left for a person, and LibreOffice opens each file.
     if (GetParam() != appserver::Engine::SQLite || report.Module)
@@ -274,5 +284,52 @@ TEST_P(AdvisoryReportTest, GrowthModule) { Check({"发展能力", TReportKind::N
 TEST_P(AdvisoryReportTest, CoordinationModule) { Check({"经营协调", TReportKind::None, 11}); }
 TEST_P(AdvisoryReportTest, RiskModule) { Check({"经营风险", TReportKind::None, 12}); }
 TEST_P(AdvisoryReportTest, CashFlowModule) { Check({"现金流量", TReportKind::None, 13}); }
+
+// The slides carry every table of the document, for every report kind of the panel: at the year
+// end the kinds the checks above leave out, and with cumulative months every kind.
+TEST_P(AdvisoryReportTest, SlidesCarryEveryTableOfTheDocument)
+{
+    RegisterFourAbilitiesReport();
+    RegisterConclusionReport();
+    RegisterDiagnosisReport();
+    RegisterBudgetReport();
+    const TReportKind all[] = {TReportKind::Conclusion,     TReportKind::Diagnosis,        TReportKind::Management,
+                               TReportKind::FinancialCondition, TReportKind::FourAbilities, TReportKind::OperatingResults,
+                               TReportKind::OperatingRisk,  TReportKind::CashFlow,         TReportKind::Free,
+                               TReportKind::MainBudget};
+    struct Case {
+        TReportKind Kind;
+        bool Cumulative;
+    };
+    QList<Case> cases{{TReportKind::Conclusion, false}, {TReportKind::Diagnosis, false}, {TReportKind::MainBudget, false}};
+    for (TReportKind kind : all)
+        if (kind != TReportKind::MainBudget) // refuses cumulative months
+            cases << Case{kind, true};
+    if (m_ticked.isEmpty())
+        Template({"任意组合", TReportKind::Free, 0}); // the chapters of 图文报告 ticked
+    for (const Case &c : cases) {
+        const auto run = [&](TReportTarget Target) {
+            ReportRequest request = YearEndRequest(Target);
+            request.Kind = c.Kind;
+            if (c.Cumulative) {
+                request.PeriodKind = QStringLiteral("月份累计");
+                request.AnalysisEntry = QStringLiteral("2012年05月");
+                request.CompareEntries = {QStringLiteral("2012年04月"), QStringLiteral("2012年03月")};
+            }
+            RecordingProgress progress;
+            return RunReport(request, progress, nullptr);
+        };
+        const QString label = ReportKindTitle(c.Kind) + ReportKindText(c.Kind) + (c.Cumulative ? "/月份累计" : "/年终");
+        const ReportOutcome word = run(TReportTarget::Word);
+        const ReportOutcome slides = run(TReportTarget::Ppt);
+        ASSERT_EQ(word.SavedFiles.size(), 1) << label.toStdString();
+        ASSERT_EQ(slides.SavedFiles.size(), 1) << label.toStdString();
+        const QStringList captions = TableCaptions(ReadDocxFile(word.SavedFiles[0]));
+        const QStringList titles = SlideTableTitles(ReadPptxFile(slides.SavedFiles[0]));
+        EXPECT_EQ(titles.size(), captions.size()) << label.toStdString() << "\n document: "
+                                                  << captions.join(u'|').toStdString() << "\n slides: "
+                                                  << titles.join(u'|').toStdString();
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdvisoryReportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

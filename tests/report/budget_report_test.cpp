@@ -173,7 +173,7 @@ TEST_P(BudgetReportTest, YearReportOnThePageSavesItsTwentyTwoPictures)
     reportOutput().ChartFileNo = 40; // whatever came before, the report's pictures start at 1
     const ReportOutcome outcome = Run(BudgetRequest(TReportTarget::Html, "年终", "2012年", "2011年"));
     ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
-    const QDir html = QFileInfo(outcome.PagePath).dir();
+    const QDir html(reportOutput().HtmlWriter->PictureFolder());
     for (int k = 1; k <= 22; ++k)
         EXPECT_TRUE(html.exists(QStringLiteral("tu%1.bmp").arg(k))) << k;
     EXPECT_FALSE(html.exists("tu23.bmp"));
@@ -204,7 +204,7 @@ TEST_P(BudgetReportTest, MonthReportTellsTheRunningTotalsOnALineOfTheirOwn)
         lineBreak = lineBreak || (row.contains(QStringLiteral("营业成本为1,234.85万元"))
                                   && row.contains(QStringLiteral("。<br>    至本期累计完成营业成本")));
     EXPECT_TRUE(lineBreak);
-    EXPECT_TRUE(QFileInfo(outcome.PagePath).dir().exists("tu22.bmp"));
+    EXPECT_TRUE(QDir(reportOutput().HtmlWriter->PictureFolder()).exists("tu22.bmp"));
 }
 
 // Without balance-sheet budgets the balance items say so and draw no chart against a budget of

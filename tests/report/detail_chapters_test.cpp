@@ -41,7 +41,8 @@ int LastBlockOf(const DocxProbe &Doc, const QString &Text)
 
 bool PictureSaved(int Number)
 {
-    return QFile::exists(platform::homePath(QStringLiteral("html/tu%1.bmp").arg(Number)));
+    const TOut2Html *page = reportOutput().HtmlWriter.get();
+    return page && QFile::exists(page->PictureFolder() + QStringLiteral("/tu%1.bmp").arg(Number));
 }
 
 void SwitchChart(const char *Code, bool On)
@@ -216,9 +217,6 @@ TEST_P(DetailChaptersTest, SampleReportOfTheThreeChaptersIsLeftForAPerson)
     m_ticked = {{"2000", "收入分析"},       {"4000", "毛利分析"},         {"14000", "杜邦分析"},
                 {"14001", "杜邦分析图"},     {"14002", "总资产报酬率分解"}, {"14003", "权益乘数"},
                 {"14004", "净资产收益率分解"}};
-    const QString samples = TestSamplesDir() + QStringLiteral("/detail");
-    QDir(samples).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(samples));
     // The charts drawn as the program draws them.
     ConnectTableCharts();
     const ReportOutcome page = Run(FreeRequest());
@@ -227,16 +225,14 @@ TEST_P(DetailChaptersTest, SampleReportOfTheThreeChaptersIsLeftForAPerson)
     EXPECT_TRUE(lines.contains("一、收入分析"));
     EXPECT_TRUE(lines.contains("二、毛利分析"));
     EXPECT_TRUE(lines.contains("三、杜邦分析"));
-    EXPECT_GE(QDir(QFileInfo(page.PagePath).dir()).entryList({"tu*.bmp"}).size(), 8);
-    const QDir html = QFileInfo(page.PagePath).dir();
-    for (const QString &name : html.entryList(QDir::Files))
-        EXPECT_TRUE(QFile::copy(html.filePath(name), samples + u'/' + name)) << name.toStdString();
+    EXPECT_GE(QDir(reportOutput().HtmlWriter->PictureFolder()).entryList({"tu*.bmp"}).size(), 8);
+    QStringList documents;
     for (TReportTarget target : {TReportTarget::Word, TReportTarget::Ppt}) {
         const ReportOutcome document = Run(FreeRequest(target));
         ASSERT_EQ(document.SavedFiles.size(), 1);
-        const QString copy = samples + u'/' + QFileInfo(document.SavedFiles[0]).fileName();
-        EXPECT_TRUE(QFile::copy(document.SavedFiles[0], copy));
+        documents << document.SavedFiles[0];
     }
+    LeaveReportSamples(QStringLiteral("detail"), documents);
     SetChartDrawer({});
 }
 

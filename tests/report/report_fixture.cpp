@@ -143,7 +143,6 @@ ReportRequest ReportDbTest::YearEndRequest(TReportTarget Target) const
     auto *self = const_cast<ReportDbTest *>(this);
     r.ShowModelSettings = [self] { ++self->m_modelSettingsShown; };
     r.TickedModelItems = [self] { return self->m_ticked; };
-    r.ReleaseModuleButtons = [self] { ++self->m_modulesReleased; };
     r.AskYesNo = [self](const QString &Text, const QString &Caption) {
         self->m_questions << Text + u'|' + Caption;
         return self->m_answerYes;
@@ -182,16 +181,14 @@ QString LeaveReportSamples(const QString &Folder, const QStringList &Documents)
     QDir(samples).removeRecursively();
     if (!QDir().mkpath(samples))
         ADD_FAILURE() << "cannot make " << samples.toStdString();
+    // The page with the folder of its pictures, which it names relative to itself.
     const QDir html(platform::homePath("html"));
     for (const QString &name : html.entryList(QDir::Files))
         EXPECT_TRUE(QFile::copy(html.filePath(name), samples + u'/' + name)) << name.toStdString();
-    // The page names its pictures by their place in the home folder.
-    QFile copy(samples + "/report.html");
-    if (copy.open(QIODevice::ReadWrite)) {
-        QByteArray bytes = copy.readAll();
-        bytes.replace(output::HtmlPathAttribute(html.absolutePath() + u'/').toLatin1(), QByteArray());
-        copy.resize(0);
-        copy.write(bytes);
+    for (const QString &folder : html.entryList({"report-*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir(samples).mkdir(folder);
+        for (const QString &name : QDir(html.filePath(folder)).entryList(QDir::Files))
+            EXPECT_TRUE(QFile::copy(html.filePath(folder + u'/' + name), samples + u'/' + folder + u'/' + name));
     }
     for (const QString &document : Documents)
         EXPECT_TRUE(QFile::copy(document, samples + u'/' + QFileInfo(document).fileName())) << document.toStdString();

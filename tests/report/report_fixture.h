@@ -82,5 +82,4 @@ protected:
     bool m_answerYes = true;
     int m_modelSettingsShown = 0;
     QList<TTemplateItem> m_ticked;
-    int m_modulesReleased = 0;
 };

@@ -127,7 +127,9 @@ TEST_P(ReportPipelineTest, ManagementReportOnThePage)
     // receivables to show.
     EXPECT_EQ(reportOutput().ChartFileNo, 18);
     for (int n = 1; n <= 18; ++n)
-        EXPECT_EQ(QFileInfo::exists(Home(QStringLiteral("html/tu%1.bmp").arg(n))), n != 8 && n != 13) << n;
+        EXPECT_EQ(QFileInfo::exists(reportOutput().HtmlWriter->PictureFolder() + QStringLiteral("/tu%1.bmp").arg(n)),
+                  n != 8 && n != 13)
+            << n;
     EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司2012年管理水平分析"));
     EXPECT_EQ(reportRunState().ChapterNo, 4);
     EXPECT_TRUE(reportRunState().ReportTemplateName.isEmpty());
@@ -305,6 +307,32 @@ TEST_P(ReportPipelineTest, CompanyNamesCannotLeaveTheSaveFolder)
     EXPECT_TRUE(saved.exists());
 }
 
+// Cumulative months are named as the report reads ("2012年1-5月"), also by the kinds whose
+// balance-sheet chapters relabel the periods; a second report of the same minute keeps the first.
+TEST_P(ReportPipelineTest, NamesSayTheReportsPeriodAndNeverReplaceAnotherDocument)
+{
+    RecordingProgress progress;
+    for (const TReportKind kind : {TReportKind::FinancialCondition, TReportKind::OperatingRisk}) {
+        ReportRequest request = YearEndRequest(TReportTarget::Word);
+        request.Kind = kind;
+        request.PeriodKind = QStringLiteral("月份累计");
+        request.AnalysisEntry = QStringLiteral("2012年05月");
+        request.CompareEntries = {QStringLiteral("2012年04月")};
+        const ReportOutcome outcome = RunReport(request, progress, nullptr);
+        ASSERT_EQ(outcome.SavedFiles.size(), 1) << ReportKindTitle(kind).toStdString();
+        EXPECT_TRUE(QFileInfo(outcome.SavedFiles[0]).fileName().startsWith(FixtureName + "2012年1-5月财务分析报告("))
+            << outcome.SavedFiles[0].toStdString();
+    }
+
+    QStringList saved;
+    for (int run = 0; run < 3; ++run)
+        saved << RunReport(YearEndRequest(TReportTarget::Word), progress, nullptr).SavedFiles;
+    const QString first = Home("Files/") + SavedName2012;
+    EXPECT_EQ(saved, QStringList({first, first.chopped(5) + "(2).docx", first.chopped(5) + "(3).docx"}));
+    for (const QString &f : saved)
+        EXPECT_GT(QFileInfo(f).size(), 0) << f.toStdString();
+}
+
 TEST_P(ReportPipelineTest, ChecksEndTheRunWithTheirMessages)
 {
     using platform::MsgIcon;
@@ -321,7 +349,8 @@ TEST_P(ReportPipelineTest, ChecksEndTheRunWithTheirMessages)
          false, false},
         {"no year", [](ReportRequest &r) { r.YearListText.clear(); }, "该公司还没有报表数据，请先写入或导入数据！",
          "提示窗", MsgIcon::Information, false, false},
-        {"no comparison", [](ReportRequest &r) { r.CompareEntries.clear(); }, "", "", MsgIcon::None, false, true},
+        {"no comparison", [](ReportRequest &r) { r.CompareEntries.clear(); }, "请选择比较时间！", "提示窗",
+         MsgIcon::Information, false, true},
         {"budget cumulative",
          [](ReportRequest &r) {
              r.Kind = TReportKind::MainBudget;
@@ -395,9 +424,9 @@ TEST_P(ReportPipelineTest, CostModuleRunSkipsTheAssetCheckAndWritesItsChapter)
     RecordingProgress progress;
     const ReportOutcome outcome = RunReport(request, progress, nullptr);
     ASSERT_EQ(outcome.Status, ReportStatus::Finished);
-    EXPECT_EQ(m_modulesReleased, 1);
-    EXPECT_TRUE(state.ReportTopicCode.isEmpty());
-    EXPECT_EQ(state.ActiveModule, 0);
+    // The module stays chosen for the next output.
+    EXPECT_EQ(state.ReportTopicCode, "3");
+    EXPECT_EQ(state.ActiveModule, 3);
     ASSERT_EQ(outcome.SavedFiles.size(), 1);
     // The module's title goes to the title page and names the file.
     EXPECT_EQ(QFileInfo(outcome.SavedFiles[0]).fileName(),
@@ -460,9 +489,9 @@ TEST_P(ReportPipelineTest, SectionsAreNumberedByTheirPlaceAndPicturesKeepTheirs)
         // Every chart call takes a number: the switched-off ones leave gaps.
         EXPECT_EQ(reportOutput().ChartFileNo, 10);
         for (int n = 1; n <= 10; ++n)
-            EXPECT_EQ(QFile::exists(Home(QStringLiteral("html/tu%1.bmp").arg(n))), n % 2 == 0) << n;
-        for (int n = 1; n <= 10; ++n)
-            QFile::remove(Home(QStringLiteral("html/tu%1.bmp").arg(n)));
+            EXPECT_EQ(QFile::exists(reportOutput().HtmlWriter->PictureFolder() + QStringLiteral("/tu%1.bmp").arg(n)),
+                      n % 2 == 0)
+                << n;
     }
 }
 

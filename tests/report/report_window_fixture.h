@@ -11,6 +11,7 @@
 #include "shell/current_company.h"
 #include "shell/current_user.h"
 #include "shell/forms/app_globals.h"
+#include "shell/forms/exported_file.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/login_logic.h"
 #include "shell/forms/main_window.h"
@@ -33,9 +34,15 @@ protected:
         ClearHandOvers();
         LogInAsAdministrator(0);
         RegisterReportForms();
+        // Saved documents are offered to open: the offers taken are recorded here.
+        SetExportedFileOpener([this](const QString &Path) {
+            m_opened << Path;
+            return true;
+        });
     }
     void TearDown() override
     {
+        SetExportedFileOpener({});
         ClearHandOvers();
         CurGroupCom().reset();
         ReportDbTest::TearDown();
@@ -70,4 +77,6 @@ protected:
         QApplication::processEvents();
         clickAt(tree->viewport(), tree->visualItemRect(item).center());
     }
+
+    QStringList m_opened; // the documents opened on the user's yes
 };

@@ -6,8 +6,10 @@
 #include "detail/forms/dupont_forms_registry.h"
 #include "exhibits/chart_request.h"
 #include "output/forms/report_model_form.h"
+#include "output/forms/report_model_registry.h"
 
 #include "../shell_forms/forms_fixture.h"
+#include "export_message.h"
 #include "ooxml_probe.h"
 #include "platform/codepage.h"
 #include "platform/home_folder.h"
@@ -144,9 +146,8 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     ASSERT_EQ(documents.size(), 1) << documents.join(' ').toStdString();
     EXPECT_TRUE(documents[0].contains("财务分析报告(结论性报告)")) << documents[0].toStdString();
     // The export says where the document went.
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, "报告已保存：\n" + documents[0]);
-    EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
+    ExpectExportMessage(messages, documents[0], QStringLiteral("报告已保存："));
+    EXPECT_EQ(m_opened, documents); // opened on the yes
     const DocxProbe doc = ReadDocxFile(documents[0]);
     EXPECT_TRUE(MalformedParts(doc.parts).isEmpty());
     const QString body = QString::fromUtf8(doc.parts.value("word/document.xml"));
@@ -167,8 +168,7 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     for (const QString &f : earlierDecks)
         decks.removeAll(f);
     ASSERT_EQ(decks.size(), 1);
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, "报告已保存：\n" + decks[0]);
+    ExpectExportMessage(messages, decks[0], QStringLiteral("报告已保存："));
 }
 
 // A company without statements: 分析预览 says why nothing comes.
@@ -514,6 +514,7 @@ TEST_P(ReportWindowTest, DefaultModelIsKeptAndUsedByTheNextRun)
 // nothing is said.
 TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
 {
+    RegisterReportModelForms(); // 报告设置 › 模型设置
     platform::MessageRecorder messages;
     Form10(); // made after the login, as the program does
     MainWindow w;
@@ -549,4 +550,32 @@ TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
     const QString html = platform::fromCp936(page.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("偿债能力分析")));
     EXPECT_FALSE(html.contains(QStringLiteral("营运能力分析"))) << "a chapter the monthly model leaves out";
+    page.close();
+
+    // 报告设置 › 模型设置: a chapter ticked there is ticked when 图文报告 asks again.
+    const QList<TModelItemRef> monthly = Form10().TickedItems();
+    ASSERT_FALSE(monthly.isEmpty());
+    {
+        ModalDriver<ReportModelDialog> settings([](ReportModelDialog &d) {
+            auto *tree = d.findChild<QTreeWidget *>(QStringLiteral("tree_left"));
+            tree->findItems(QStringLiteral("营运能力分析"), Qt::MatchExactly | Qt::MatchRecursive)
+                .value(0)
+                ->setCheckState(0, Qt::Checked);
+            d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+        w.findChild<QAction *>(QStringLiteral("mnuModelSettings"))->trigger();
+        ASSERT_TRUE(settings.ran());
+    }
+    QList<TModelItemRef> shown;
+    {
+        ModalDriver<ReportModelDialog> asked([&shown](ReportModelDialog &d) {
+            shown = d.TickedItems();
+            d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+        control<QPushButton>(w, "BitBtn8")->click();
+        ASSERT_TRUE(asked.ran());
+    }
+    EXPECT_GT(shown.size(), monthly.size());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(platform::fromCp936(page.readAll()).contains(QStringLiteral("营运能力分析")));
 }

@@ -164,9 +164,10 @@ TEST_P(CommandRightsTest, ReportKindsFollowTheirEntries)
                 platform::MessageRecorder messages;
                 w.show();
                 clickNode(w, QStringLiteral("华东甲"));
-                // The first showing may have chosen 结论报告: the user lets it go first.
+                // The first showing may have chosen 结论报告, and pressing it again keeps it: let it go
+                // so that only the path under test chooses a kind.
                 if (QToolButton *down = w.downReportKindButton())
-                    clickButton(down);
+                    down->setChecked(false);
                 ASSERT_EQ(w.downReportKindButton(), nullptr);
                 use(w, kind, kind == Path::MenuEntry ? c.entry : c.button);
                 auto *preview = w.findChild<QPushButton *>(QStringLiteral("BitBtn8"));

@@ -224,10 +224,17 @@ TEST_P(ReportPanelTest, ReportKindButtonsShowAndHideThePanel)
     EXPECT_EQ(w.downReportKindButton(), guanLi);
     EXPECT_FALSE(panel->isHidden());
     EXPECT_FALSE(find<QWidget>(w, "Panel5")->isHidden());
-    chooseKind(w, 2);
-    guanLi->click();   // pressed again: released, and the panel goes back to its start state
-    EXPECT_FALSE(guanLi->isChecked());
-    EXPECT_EQ(w.downReportKindButton(), nullptr);
+    chooseKind(w, 3);
+    tick(w, "cybox", {"2012年"});
+    tick(w, "clbox", {"05月"});
+    find<QPushButton>(w, "bitbtn3")->click();
+    guanLi->click();   // pressed again: it stays down, the panel and its periods stay
+    EXPECT_TRUE(guanLi->isChecked());
+    EXPECT_EQ(w.downReportKindButton(), guanLi);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(w.periodKindText(), QStringLiteral("月份"));
+    EXPECT_EQ(items(w, "LsBox1"), QStringList{"2012年05月"});
+    find<QPushButton>(w, "BitBtn4")->click(); // 返回: the start state
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(w.periodKindText(), QStringLiteral("年终"));
 
@@ -258,13 +265,16 @@ TEST_P(ReportPanelTest, ModuleButtonsSwitchReleaseAndReturn)
     EXPECT_EQ(reportRunState().ActiveModule, 7);
     EXPECT_FALSE(find<QWidget>(w, "Panel2")->isHidden());
 
-    profit->click();   // another module takes over
+    profit->click();   // another module takes over; only the pressed one reads bold
     EXPECT_FALSE(solvency->isChecked());
+    EXPECT_FALSE(solvency->font().bold());
+    EXPECT_TRUE(profit->font().bold());
     EXPECT_EQ(reportRunState().ReportTopicCode, QStringLiteral("1"));
     EXPECT_EQ(reportRunState().ActiveModule, 1);
 
     profit->click();   // the active module again: released, back to the start state
     EXPECT_FALSE(profit->isChecked());
+    EXPECT_FALSE(profit->font().bold());
     EXPECT_TRUE(reportRunState().ReportTopicCode.isEmpty());
     EXPECT_EQ(reportRunState().ActiveModule, 0);
     EXPECT_TRUE(find<QWidget>(w, "Panel2")->isHidden());
@@ -273,6 +283,7 @@ TEST_P(ReportPanelTest, ModuleButtonsSwitchReleaseAndReturn)
     solvency->click();
     find<QToolButton>(w, "SpeedButton1")->click();
     EXPECT_FALSE(solvency->isChecked());
+    EXPECT_FALSE(solvency->font().bold());
     EXPECT_EQ(reportRunState().ActiveModule, 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "../statements/statements_fixture.h"
 
+#include "export_message.h"
 #include "statements/forms/form_support.h"
 
 #include "platform/message_box.h"
@@ -38,10 +39,6 @@ protected:
         m_output.choosePath = [this](QWidget *, const QString &suggested) {
             m_suggestedNames << suggested;
             return m_files.filePath(QStringLiteral("out%1.xlsx").arg(m_suggestedNames.size()));
-        };
-        m_output.open = [this](const QString &path) {
-            m_opened << path;
-            return true;
         };
     }
 
@@ -93,5 +90,6 @@ protected:
     stmtforms::WorkbookOutput m_output;
     QStringList m_suggestedNames;
     QStringList m_opened;
+    ExportOpenings m_exports{m_messages, m_opened};
 };
 

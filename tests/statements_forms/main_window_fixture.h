@@ -37,10 +37,6 @@ protected:
             m_suggestedNames << suggested;
             return m_files.filePath(QStringLiteral("out%1.xlsx").arg(m_suggestedNames.size()));
         };
-        services.output.open = [this](const QString &path) {
-            m_opened << path;
-            return true;
-        };
         RegisterStatementForms(services);
     }
 
@@ -186,4 +182,5 @@ protected:
     QTemporaryDir m_files;
     QStringList m_suggestedNames;
     QStringList m_opened;
+    ExportOpenings m_exports{m_messages, m_opened};
 };

@@ -176,8 +176,8 @@ TEST_P(ExportFormTest, ChosenYearAndPeriodsReachTheWorkbook)
     box(3)->setChecked(true);
     m_messages.clear();
     clickExport();
-    EXPECT_TRUE(m_messages.isEmpty());
     ASSERT_EQ(m_opened.size(), 1);
+    ExpectExportMessage(m_messages, m_opened.first());
     EXPECT_EQ(m_suggestedNames.first(), QStringLiteral("华兴公司2009利润表.xlsx"));
     EXPECT_EQ(m_context.CurTableName, QStringLiteral("db_lir"));
 

@@ -162,7 +162,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
             failed << QStringList{lines->item(r, 0)->text(), lines->item(r, 2)->text()};
         control<QPushButton>(m, "Button1")->click();
     });
-    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.last().text.toStdString();
+    ExpectExportMessage(m_messages, m_files.filePath(QStringLiteral("out1.xlsx")));
     ASSERT_FALSE(failed.isEmpty());
     ASSERT_EQ(m_suggestedNames.size(), 1);
     EXPECT_EQ(SheetCells(m_files.filePath(QStringLiteral("out1.xlsx"))).value(QStringLiteral("B2")),

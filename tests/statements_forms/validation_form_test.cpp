@@ -76,7 +76,8 @@ TEST_P(ValidationFormTest, BalancedSheetPassesAndBrokenOneIsListedAndExported)
     control<QSpinBox>("SpinEdit2")->setValue(0);
     m_messages.clear();
     control<QPushButton>("BitBtn3")->click();
-    EXPECT_TRUE(m_messages.isEmpty());
+    ASSERT_EQ(m_opened.size(), 1);
+    ExpectExportMessage(m_messages, m_opened.first());
     EXPECT_EQ(m_headers, (QStringList{QStringLiteral("实际数表"), QStringLiteral("运算数"), QStringLiteral("错误信息描述")}));
     ASSERT_EQ(m_lines.size(), 2);
     EXPECT_EQ(m_lines[0], (QStringList{QStringLiteral("资产总额为2.0000万元"), QStringLiteral("负债及权益总额为1.5500万元"),

@@ -1,0 +1,136 @@
+// The report panel of the real main window as a user works it: the period lists after an
+// output, the report-kind and module buttons pressed again.
+#include "report_window_fixture.h"
+
+#include "export_message.h"
+#include "platform/home_folder.h"
+#include "platform/message_box.h"
+#include "shell/data_module.h"
+#include "shell/forms/check_list.h"
+
+#include <QDialog>
+#include <QDirIterator>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+void Tick(QListWidget *List, const QString &Text)
+{
+    for (int i = 0; i < List->count(); ++i)
+        if (List->item(i)->text() == Text)
+            List->item(i)->setCheckState(Qt::Checked);
+}
+
+QStringList Documents()
+{
+    QStringList out;
+    for (QDirIterator it(platform::homePath(QString()), {"*.docx", "*.pptx"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        out << it.next();
+    return out;
+}
+
+// What a modal box does to the main window: another window is active while it is open, and the
+// main window becomes active again when it closes.
+void CloseAModalBoxOver(MainWindow &w)
+{
+    QDialog box;
+    box.show();
+    box.activateWindow();
+    QApplication::processEvents();
+    box.close();
+    w.activateWindow();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+class ReportPanelWindowTest : public ReportWindowFixture {};
+
+// 导出Word and 导出PPT, one after the other, leave the analysis and comparison periods as they
+// were for every period kind, and each press saves its document.
+TEST_P(ReportPanelWindowTest, PeriodListsSurviveEveryOutput)
+{
+    FillSubPeriodsOf2012();
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    w.activateWindow();
+    selectCompany(w, FixtureName);
+    if (!control<QToolButton>(w, "btnGuanLi")->isChecked())
+        control<QToolButton>(w, "btnGuanLi")->click();
+    auto *years = control<QListWidget>(w, "cybox");
+    auto *subPeriods = control<QListWidget>(w, "clbox");
+    auto *analysis = control<QListWidget>(w, "LsBox1");
+    auto *comparison = control<QListWidget>(w, "lsbox");
+
+    struct Case {
+        int Kind; // the period kind's radio button
+        const char *Analysed, *Compared;
+    };
+    const Case cases[] = {{0, "", ""}, {1, "下半年", "上半年"}, {2, "02季度", "01季度"}, {3, "05月", "04月"}, {4, "05月", "04月"}};
+    for (const Case &c : cases) {
+        control<QRadioButton>(w, qPrintable(QStringLiteral("RadioGroup1_%1").arg(c.Kind)))->click();
+        const QString kind = control<QRadioButton>(w, qPrintable(QStringLiteral("RadioGroup1_%1").arg(c.Kind)))->text();
+        if (c.Kind > 0) { // the year end fills both lists itself
+            Tick(years, "2012年");
+            Tick(subPeriods, QString::fromUtf8(c.Analysed));
+            control<QPushButton>(w, "bitbtn3")->click();
+            Tick(subPeriods, QString::fromUtf8(c.Compared));
+            control<QPushButton>(w, "ck_button")->click();
+        }
+        const QStringList analysed = ListTexts(analysis), compared = ListTexts(comparison);
+        ASSERT_EQ(analysed.size(), 1) << kind.toStdString();
+        ASSERT_FALSE(compared.isEmpty()) << kind.toStdString();
+        for (const char *button : {"BitBtn9", "BitBtn10", "BitBtn9"}) {
+            messages.clear();
+            const QStringList before = Documents();
+            control<QPushButton>(w, button)->click();
+            CloseAModalBoxOver(w);
+            QStringList added = Documents();
+            for (const QString &f : before)
+                added.removeAll(f);
+            ASSERT_EQ(added.size(), 1) << kind.toStdString() << ' ' << button;
+            ExpectExportMessage(messages, added[0], QStringLiteral("报告已保存："));
+            EXPECT_EQ(ListTexts(analysis), analysed) << kind.toStdString() << ' ' << button;
+            EXPECT_EQ(ListTexts(comparison), compared) << kind.toStdString() << ' ' << button;
+        }
+    }
+}
+
+// A module stays chosen after its preview: 导出Word then writes that module's report. The pressed
+// module reads bold, a released one does not.
+TEST_P(ReportPanelWindowTest, AModuleStaysChosenForTheNextOutput)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    auto *assets = control<QToolButton>(w, "fcShapeBtn3"); // 资产结构
+    auto *solvency = control<QToolButton>(w, "fcShapeBtn5"); // 偿债能力
+    ASSERT_EQ(assets->text(), QStringLiteral("资产结构"));
+    assets->click();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(assets->isChecked());
+    EXPECT_TRUE(assets->font().bold());
+
+    const QStringList before = Documents();
+    control<QPushButton>(w, "BitBtn9")->click();
+    QStringList added = Documents();
+    for (const QString &f : before)
+        added.removeAll(f);
+    ASSERT_EQ(added.size(), 1) << (messages.isEmpty() ? "" : messages.last().text.toStdString());
+    EXPECT_TRUE(added[0].contains(QStringLiteral("(资产结构分析)"))) << added[0].toStdString();
+    ExpectExportMessage(messages, added[0], QStringLiteral("报告已保存："));
+
+    solvency->click();
+    EXPECT_FALSE(assets->isChecked());
+    EXPECT_FALSE(assets->font().bold());
+    EXPECT_TRUE(solvency->font().bold());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportPanelWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

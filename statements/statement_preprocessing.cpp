@@ -5,6 +5,8 @@
 #include "appserver/database.h"
 #include "statements/periods.h"
 
+#include <cmath>
+
 namespace {
 
 const QString Zich = QStringLiteral("db_zich");
@@ -53,6 +55,13 @@ double Number(const std::optional<double> &v)
     return v ? *v : 0.0;
 }
 
+// A derived figure as the tables keep it (six decimals, the server's precision): read back, it
+// equals what was derived, so a later run finds nothing changed.
+double AsStored(double v)
+{
+    return std::round(v * 1e6) / 1e6;
+}
+
 // The rules over the rows in memory; rows keep the order the table would give them.
 class Rules {
 public:
@@ -78,7 +87,7 @@ public:
     {
         for (TDerivedRow &r : m_rows)
             if (r.Table == table && r.Year == year && r.Code == code && (value != 0 || r.Values.value(column)))
-                r.Values[column] = value;
+                r.Values[column] = AsStored(value);
     }
 
     void Insert(const QString &table, const QString &code, const QString &name, const QString &year,
@@ -95,17 +104,31 @@ public:
         r.Company = m_company;
         r.Flag = QStringLiteral("A");
         r.Inserted = true;
-        r.Values[column] = value;
+        r.Values[column] = AsStored(value);
         m_rows << r;
     }
 
-    // Insert when there is no row, set when the first row reads exactly 0, else leave.
+    // Whether every row of the code is auxiliary: derived earlier, not the user's own figure.
+    bool OnlyDerived(const QString &table, const QString &year, const QString &code) const
+    {
+        bool any = false;
+        for (const TDerivedRow &r : std::as_const(m_rows))
+            if (r.Table == table && r.Year == year && r.Code == code) {
+                if (r.Flag != u"A")
+                    return false;
+                any = true;
+            }
+        return any;
+    }
+
+    // Insert when there is no row, set when the first row reads exactly 0, else leave. A derived
+    // row follows its sources: a figure corrected since the last run reaches it.
     void Complete(const QString &table, const QString &code, const QString &name, const QString &year,
                   const QString &column, double value)
     {
         if (!First(table, year, code))
             Insert(table, code, name, year, column, value);
-        else if (V(table, year, code, column) == 0.0)
+        else if (V(table, year, code, column) == 0.0 || OnlyDerived(table, year, code))
             Set(table, year, code, column, value);
     }
 
@@ -140,7 +163,7 @@ public:
         const QString longTermCode = QStringLiteral("121100");
         if (!First(Zich, year, longTermCode))
             Insert(Zich, longTermCode, QStringLiteral("长期投资"), year, column, longTerm);
-        else if (V(Zich, year, longTermCode, column) < 0.00001)
+        else if (V(Zich, year, longTermCode, column) < 0.00001 || OnlyDerived(Zich, year, longTermCode))
             Set(Zich, year, longTermCode, column, longTerm);
 
         const QString income = cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");

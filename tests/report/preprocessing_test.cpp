@@ -87,6 +87,11 @@ TEST_P(PreprocessingTest, NetValueRowsFollowTheRowsTheTableHolds)
     EXPECT_EQ(StoredRows("db_zich", "113001"), 1);
     EXPECT_EQ(StoredCell("db_zich", "113001"), std::pair(480.0, QStringLiteral("A")));
     EXPECT_TRUE(Prepare().IsEmpty());
+    // A corrected source figure reaches the derived row (a row of the user's own keeps its value).
+    Tdm::ExecSQL("update db_zich set fd_year = 600 where fd_code = '113904'");
+    DeriveStatementRows(Co, {{"2012", "fd_year"}}, false);
+    EXPECT_EQ(StoredCell("db_zich", "113001"), std::pair(580.0, QStringLiteral("A")));
+    Tdm::ExecSQL("update db_zich set fd_year = 500 where fd_code = '113904'");
     Tdm::ExecSQL("delete from db_zich where fd_code = '113001'");
 
     // A row holding 0 takes the value; a row holding anything else keeps it.

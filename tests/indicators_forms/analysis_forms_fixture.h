@@ -4,6 +4,7 @@
 // shown number formats, Microsoft Office as the suite, message boxes recorded, documents saved
 // into the test's home folder and opened by a recorder, workbooks saved into a temporary folder.
 
+#include "loaded_sample.h"
 #include "../indicators/items_fixture.h"
 #include "ooxml_probe.h"
 #include "widget_driver.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         ItemsDbTest::SetUp();
-        LoadFixtureFolder(ReportFixtureFolder());
+        LoadSampleFolder(ReportFixtureFolder());
         TAnalysisContext &ctx = analysisContext();
         ctx = TAnalysisContext{};
         ctx.ApplyShownDefaults();

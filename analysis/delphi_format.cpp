@@ -489,3 +489,16 @@ int StrToIntDelphi(const QString &text)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
     return value;
 }
+
+QString ShiftedDecimalPoint(const QString &Mantissa, int Exponent)
+{
+    QString digits = Mantissa;
+    const qsizetype dot = digits.indexOf(u'.');
+    const qsizetype point = (dot < 0 ? digits.size() : dot) + Exponent;
+    digits.remove(u'.');
+    if (point <= 0)
+        return QStringLiteral("0.") + QString(-point, u'0') + digits;
+    if (point >= digits.size())
+        return digits + QString(point - digits.size(), u'0');
+    return digits.left(point) + u'.' + digits.mid(point);
+}

@@ -31,6 +31,10 @@ public:
 // Zero is "0"; NaN and infinities give "NAN", "INF", "-INF".
 QString FloatToStrGeneral(long double v);
 
+// The digits of a mantissa ("1.5", no sign) with the decimal point moved by Exponent places, in
+// plain decimal notation: ("1.5", -5) gives "0.000015", ("1.5", 3) "1500".
+QString ShiftedDecimalPoint(const QString &Mantissa, int Exponent);
+
 // FormatFloat(pattern, value): picture formatting. Supported: "0" and "#" digit placeholders, the
 // first "." as decimal point, "," anywhere for thousands grouping, "E+"/"E-"/"e+"/"e-" with up to
 // four "0" for scientific form, quoted literals ('..' or ".."), other characters copied, and up to

@@ -19,16 +19,6 @@ const char *const MsgTooLong = "表达式错误：表达式太长！";
 
 constexpr QChar EndMark = QLatin1Char('#');
 
-// Copy(S, Index, Count) with its clamping: 1-based index, nothing for a count below 1.
-QString delphiCopy(const QString &s, int index, int count)
-{
-    if (count <= 0)
-        return QString();
-    if (index < 1)
-        index = 1;
-    return s.mid(index - 1, count);
-}
-
 long double intPower(long double base, long long exponent)
 {
     unsigned long long n = exponent < 0 ? 0ULL - static_cast<unsigned long long>(exponent)
@@ -60,11 +50,24 @@ long double power(long double base, long double exponent)
     return std::exp(exponent * std::log(base));
 }
 
-// Whether the text is decimal digits only (blanks around them aside).
-bool decimalDigitsOnly(const QString &text)
+bool isDecimalDigit(QChar c)
 {
-    const QString t = text.trimmed();
-    return !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+// A number written with an exponent beyond MaxDecimalExponent (or with more exponent digits than
+// an int holds) is out of range, refused before anything reads it.
+void checkExponent(const QString &Number)
+{
+    qsizetype e = Number.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
+    if (e < 0)
+        return;
+    ++e;
+    if (e < Number.size() && (Number.at(e) == QLatin1Char('+') || Number.at(e) == QLatin1Char('-')))
+        ++e;
+    const QString digits = Number.mid(e);
+    if (digits.size() > 9 || digits.toInt() > MaxDecimalExponent)
+        ThrowValueOutOfRange();
 }
 
 } // namespace
@@ -90,25 +93,32 @@ void TExpressionEnvaluator::Normalize()
     if (Text.at(0) != QLatin1Char('('))
         Text.prepend(QLatin1Char('0'));
 
-    // A minus that follows neither a number nor ")" is unary: "-3" becomes "(0-3)". Only the run
-    // of number characters right after it is enclosed, so "-(" gives "(0-)" and fails later.
+    // A minus that follows neither a number nor ")" is unary: "-3" becomes "(0-3)". Only the
+    // number right after it is enclosed, so "-(" gives "(0-)" and fails later. A number may carry an
+    // exponent ("1.5E-5"), whose sign is part of it.
     QString rebuilt;
     rebuilt.reserve(Text.size() + 8);
     int i = 0;
+    bool afterOperand = false;
     while (i < Text.size()) {
         const QChar c = Text.at(i);
-        const bool unary = c == QLatin1Char('-')
-                           && (i == 0 || !(IsNumberChar(Text.at(i - 1)) || Text.at(i - 1) == QLatin1Char(')')));
-        if (!unary) {
-            rebuilt += c;
-            ++i;
+        if (IsNumberChar(c)) {
+            const int j = NumberEnd(Text, i);
+            rebuilt += Text.mid(i, j - i);
+            i = j;
+            afterOperand = true;
             continue;
         }
-        int j = i + 1;
-        while (j < Text.size() && IsNumberChar(Text.at(j)))
-            ++j;
-        rebuilt += QStringLiteral("(0-") + Text.mid(i + 1, j - i - 1) + QLatin1Char(')');
-        i = j;
+        if (c == QLatin1Char('-') && !afterOperand) {
+            const int j = i + 1 < Text.size() && IsNumberChar(Text.at(i + 1)) ? NumberEnd(Text, i + 1) : i + 1;
+            rebuilt += QStringLiteral("(0-") + Text.mid(i + 1, j - i - 1) + QLatin1Char(')');
+            i = j;
+            afterOperand = true;
+            continue;
+        }
+        rebuilt += c;
+        afterOperand = c == QLatin1Char(')');
+        ++i;
     }
     Text = rebuilt;
 }
@@ -117,23 +127,6 @@ long double TExpressionEnvaluator::Evaluate()
 {
     if (TooLong)
         throw EInvalidExpression(MsgTooLong);
-    // A value the float formatter wrote in exponent form, "1.5E-5", reads "01.5E(0-5)#" by now.
-    // Only that shape (a small positive number) is understood; anything else fails to convert.
-    if (Text.contains(QLatin1Char('E'))) {
-        const int minusPos = int(Text.indexOf(QLatin1Char('-'))) + 1;
-        const int closePos = int(Text.indexOf(QLatin1Char(')'))) + 1;
-        const int ePos = int(Text.indexOf(QLatin1Char('E'))) + 1;
-        const QString exponent = delphiCopy(Text, minusPos + 1, closePos - minusPos - 1);
-        // Digits too many for an int are out of range too, not a text that is no number.
-        if (decimalDigitsOnly(exponent) && (exponent.trimmed().size() > 9 || exponent.toInt() > MaxDecimalExponent))
-            ThrowValueOutOfRange();
-        const int n = StrToIntDelphi(exponent);
-        const QString scale = QStringLiteral("0.") + QString(n < 2 ? 0 : n - 1, QLatin1Char('0'));
-        QString mantissa = delphiCopy(Text, 2, ePos - 2);
-        mantissa.remove(QLatin1Char('.'));
-        return StrToFloatDelphi(scale + mantissa);
-    }
-
     if (Text.size() == 1)
         throw EInvalidExpression(MsgEmpty);
 
@@ -146,10 +139,9 @@ long double TExpressionEnvaluator::Evaluate()
     QChar ch = charAt(0);
     while (!(ch == EndMark && TopOperator() == EndMark)) {
         if (IsNumberChar(ch)) {
-            int j = i;
-            while (j < Text.size() && IsNumberChar(Text.at(j)))
-                ++j;
+            const int j = NumberEnd(Text, i);
             Operands.push_back({Text.mid(i, j - i)});
+            checkExponent(Operands.back().Text);
             i = j;
             ch = charAt(i);
             continue;
@@ -318,6 +310,23 @@ quint8 TExpressionEnvaluator::Relation(QChar Top, QChar Incoming)
 bool TExpressionEnvaluator::IsNumberChar(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+}
+
+int TExpressionEnvaluator::NumberEnd(const QString &Text, int Start)
+{
+    int j = Start;
+    while (j < Text.size() && IsNumberChar(Text.at(j)))
+        ++j;
+    if (j == Start || j >= Text.size() || (Text.at(j) != QLatin1Char('E') && Text.at(j) != QLatin1Char('e')))
+        return j;
+    int k = j + 1;
+    if (k < Text.size() && (Text.at(k) == QLatin1Char('+') || Text.at(k) == QLatin1Char('-')))
+        ++k;
+    const int digits = k;
+    while (k < Text.size() && isDecimalDigit(Text.at(k)))
+        ++k;
+    // "1E" or "1E+" without digits: the letter is no part of the number.
+    return k > digits ? k : j;
 }
 
 bool TExpressionEnvaluator::IsOperatorChar(QChar c)

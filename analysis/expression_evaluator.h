@@ -1,7 +1,8 @@
 #pragma once
 
 // Evaluator of the arithmetic texts that indicator formulas turn into once their item tokens are
-// replaced by values: decimal numbers, + - * / ^ and parentheses. A two-stack operator-precedence
+// replaced by values: decimal numbers (with an exponent, "1.5E-5" or "2e3", wherever a number may
+// stand), + - * / ^ and parentheses. A two-stack operator-precedence
 // parser over the characters; intermediate results travel as number texts in the general float
 // format, so every intermediate value carries at most 15 significant digits.
 
@@ -58,6 +59,9 @@ private:
     static QString Apply(const QString &Left, QChar Op, const QString &Right);
     static quint8 Relation(QChar Top, QChar Incoming);
     static bool IsNumberChar(QChar c);
+    // The end of the number starting at Start: digits and points, then an exponent "E" or "e" with
+    // an optional sign and at least one digit.
+    static int NumberEnd(const QString &Text, int Start);
     static bool IsOperatorChar(QChar c);
     static bool IsAddOp(QChar c);
     static bool IsMulOp(QChar c);

@@ -54,9 +54,35 @@ Str_DateAndField stepBack(int year, int c, int n, int perYear, const QString &pr
     return {QString::number(year), prefix + QString::number(sub)};
 }
 
-QString generalFloat(long double v)
+// A value as the evaluator reads it: the 15 significant digits of the general float format,
+// spelled out in plain decimal notation ("9E-5" as "0.00009", "1.5E20" with its zeros).
+QString spelledOut(const QString &general)
 {
-    return FloatToStrGeneral(v);
+    const qsizetype e = general.indexOf(u'E');
+    if (e < 0)
+        return general;
+    QString mantissa = general.left(e);
+    const bool negative = mantissa.startsWith(u'-');
+    if (negative)
+        mantissa.remove(0, 1);
+    const QString plain = ShiftedDecimalPoint(mantissa, general.mid(e + 1).toInt());
+    return negative ? u'-' + plain : plain;
+}
+
+// The text "1E-10" stands for no value in the full language and is written "0".
+QString noValueAsZero(const QString &Piece)
+{
+    return Piece == u"1E-10" ? QStringLiteral("0") : Piece;
+}
+
+QString plainDecimal(long double v)
+{
+    return spelledOut(FloatToStrGeneral(v));
+}
+
+QString operandText(long double v)
+{
+    return spelledOut(noValueAsZero(FloatToStrGeneral(v)));
 }
 
 // Sums behind the tokens A and B: income items 40_5__ / 41_5__ of db_lir.
@@ -170,14 +196,14 @@ std::optional<QString> ResolveFormulaText(const QString &Formula, const QString 
             piece = periods;
         } else if (token == u"A") {
             sawA = true;
-            piece = generalFloat(Readers.Sum(Year, Column, {kPatternA1, kPatternB}));
+            piece = operandText(Readers.Sum(Year, Column, {kPatternA1, kPatternB}));
         } else if (token == u"B") {
             // The second pattern is set only by an A before it; empty, it matches empty codes alone.
-            piece = generalFloat(Readers.Sum(Year, Column, {kPatternB, sawA ? kPatternB : QString()}));
+            piece = operandText(Readers.Sum(Year, Column, {kPatternB, sawA ? kPatternB : QString()}));
         } else if (token.size() == 1) {
             piece = token;
         } else if (token.startsWith(u'0')) {
-            piece = token.mid(1);
+            piece = noValueAsZero(token.mid(1));
         } else {
             const TItemToken item = ParseItemToken(token);
             long double v = 0;
@@ -192,9 +218,9 @@ std::optional<QString> ResolveFormulaText(const QString &Formula, const QString 
                     v = Readers.Item(item.Table, Year, fallback, Column);
                 }
             }
-            piece = generalFloat(v);
+            piece = operandText(v);
         }
-        text += piece == u"1E-10" ? QStringLiteral("0") : piece;
+        text += piece;
     }
     return text;
 }
@@ -273,9 +299,9 @@ std::optional<long double> TryFormulaValue(const QString &Formula, const QString
             pieces << QStringLiteral("360");
         } else if (token == u"A") {
             sawA = true;
-            pieces << generalFloat(SumItemValues(lir, Year, CompanyCode, Column, {kPatternA1, kPatternB}, 2));
+            pieces << plainDecimal(SumItemValues(lir, Year, CompanyCode, Column, {kPatternA1, kPatternB}, 2));
         } else if (token == u"B") {
-            pieces << generalFloat(
+            pieces << plainDecimal(
                 SumItemValues(lir, Year, CompanyCode, Column, {kPatternB, sawA ? kPatternB : QString()}, 2));
         } else if (token.size() == 1) {
             pieces << token;
@@ -284,7 +310,7 @@ std::optional<long double> TryFormulaValue(const QString &Formula, const QString
         } else {
             if (item >= Tables.size())
                 throw std::invalid_argument("the formula has more items than tables: " + Formula.toStdString());
-            pieces << generalFloat(GetItemValue(Tables.at(item++), Year, CompanyCode, token, Column, Context));
+            pieces << plainDecimal(GetItemValue(Tables.at(item++), Year, CompanyCode, token, Column, Context));
         }
     }
 
@@ -293,7 +319,7 @@ std::optional<long double> TryFormulaValue(const QString &Formula, const QString
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (pieces.at(i) == u"abs") {
             if (i + 2 < pieces.size())
-                text += generalFloat(std::fabs(StrToFloatDelphi(pieces.at(i + 2))));
+                text += plainDecimal(std::fabs(StrToFloatDelphi(pieces.at(i + 2))));
             i += 3;
             continue;
         }

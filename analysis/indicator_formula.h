@@ -59,8 +59,9 @@ struct TFormulaReaders {
 };
 
 // The arithmetic text of a formula of the full language, every operand replaced by its value
-// (general float notation; a value written "1E-10" becomes "0"; an empty 450000 is read again as
-// 414593). std::nullopt when the formula splits into more than MaxFormulaTokens tokens.
+// (15 significant digits in plain decimal notation, never an exponent; the value general notation
+// writes "1E-10" becomes "0"; an empty 450000 is read again as 414593). std::nullopt when the
+// formula splits into more than MaxFormulaTokens tokens.
 std::optional<QString> ResolveFormulaText(const QString &Formula, const QString &Year, const QString &Column,
                                           const QString &PeriodKind, const TFormulaReaders &Readers);
 

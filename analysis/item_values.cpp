@@ -270,16 +270,6 @@ int PeriodsBetween(const TAnalysisContext &Context)
            p1.Index;
 }
 
-namespace {
-
-TSumAdjustment &sumAdjustment()
-{
-    static TSumAdjustment installed;
-    return installed;
-}
-
-} // namespace
-
 double SumItemValues(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column,
                      const QStringList &Patterns, int Count)
 {
@@ -292,12 +282,7 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
         appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
                          .arg(column, table, condition),
                      params);
-    return cellNumber(sum, 0, 0) + (sumAdjustment() ? sumAdjustment()(Table, Year, CompanyCode, Column, Patterns, Count) : 0.0);
-}
-
-void SetSumAdjustment(TSumAdjustment Adjustment)
-{
-    sumAdjustment() = std::move(Adjustment);
+    return cellNumber(sum, 0, 0);
 }
 
 namespace {

@@ -99,16 +99,10 @@ std::array<double, 11> AverageBalancePerPeriod(const QStringList &Companies, con
 int PeriodsBetween(const TAnalysisContext &Context = analysisContext());
 
 // Sum of Column over the rows whose fd_code is like one of Patterns[0..Count-1] ("_" one
-// character; Patterns[0] is always used), every fd_flag, plus what the installed sum adjustment
-// adds. 0 when no row matches and nothing is added.
+// character; Patterns[0] is always used), every fd_flag. 0 when no row matches.
 double SumItemValues(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column,
                      const QStringList &Patterns, int Count);
 
-// Figures a report run derives live in its snapshot, not in the tables a sum reads; the run's
-// derivation adds them to every sum through this hook, so a total agrees with its parts.
-using TSumAdjustment = std::function<double(const QString &Table, const QString &Year, const QString &CompanyCode,
-                                            const QString &Column, const QStringList &Patterns, int Count)>;
-void SetSumAdjustment(TSumAdjustment Adjustment);
 
 // Cleaned names of the items of a family by OrderColumn, largest first: Names[0..5]; with fewer
 // than six rows the slot after the last row repeats its name.

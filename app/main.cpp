@@ -17,6 +17,7 @@
 #include "shell/forms/main_window.h"
 #include "shell/forms/server_connection.h"
 #include "statements/forms/data_backup_form.h"
+#include "statements/sample_load.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -49,13 +50,15 @@ int LoadSample(const QString &Folder)
             return 2;
         }
         StartServer();
-        const appserver::SampleLoad load = appserver::loadSampleTables(appserver::AppServer::database(), tables);
+        const TSampleLoad sample = LoadSampleCompanies(tables);
         StopServer();
+        const appserver::SampleLoad &load = sample.Load;
         if (!load.loadedAlready.isEmpty()) {
             err << "公司 " << load.loadedAlready.join(QStringLiteral("、")) << " 已经载入过" << Qt::endl;
             return 1;
         }
-        out << "已从 " << Folder << " 的 " << tables.size() << " 个文件载入 " << load.rows << " 行数据" << Qt::endl;
+        out << "已从 " << Folder << " 的 " << tables.size() << " 个文件载入 " << load.rows << " 行数据，派生汇总行 "
+            << sample.DerivedRows << " 行" << Qt::endl;
         return 0;
     } catch (const std::exception &e) {
         StopServer();

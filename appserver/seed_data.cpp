@@ -166,6 +166,7 @@ SampleLoad loadSampleTables(Database &db, const QList<SeedTable> &tables)
         load.rows += db.seed(t);
     }
     tx.commit();
+    load.companies = codes;
     return load;
 }
 

@@ -32,6 +32,7 @@ int insertSeedRows(Database &db, const QList<SeedTable> &tables);
 struct SampleLoad {
     int rows = 0;           // rows inserted
     QStringList loadedAlready; // codes of its companies the database holds already: nothing was loaded
+    QStringList companies;  // codes of the companies it loaded
 };
 // Loads a sample's tables (their corp rows name the companies by CorpCode) unless one of its
 // companies is there already. The administrator (user 0) becomes the creator of every company it

@@ -4,21 +4,70 @@
 #include "analysis/item_values.h"
 #include "shell/data_module.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
 constexpr int kSubtotalRows[] = {4, 9, 15, 20};
 constexpr int kTotalRow = 21;
 
-struct ScoreValueReader {
-    const TEvaluationRequest &request;
-    QString current;
-    QString prior;
-    QString threeBack;
+// The names an indicator's missing items are told by.
+QString scoreItemName(const QString &Code)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("320100"), QStringLiteral("所有者权益合计")}, {QStringLiteral("410100"), QStringLiteral("主营业务利润")},
+        {QStringLiteral("401003"), QStringLiteral("营业收入")},       {QStringLiteral("430100"), QStringLiteral("利润总额")},
+        {QStringLiteral("401504"), QStringLiteral("营业成本")},       {QStringLiteral("115001"), QStringLiteral("存货")},
+        {QStringLiteral("113001"), QStringLiteral("应收账款")},       {QStringLiteral("100100"), QStringLiteral("资产总计")},
+        {QStringLiteral("110100"), QStringLiteral("流动资产合计")},   {QStringLiteral("210100"), QStringLiteral("流动负债合计")},
+        {QStringLiteral("610100"), QStringLiteral("经营活动产生的现金流量净额")},
+        {QStringLiteral("220100"), QStringLiteral("长期负债合计")},   {QStringLiteral("131903"), QStringLiteral("固定资产净值")},
+        {QStringLiteral("121100"), QStringLiteral("长期投资")},       {QStringLiteral("131904"), QStringLiteral("固定资产原价")},
+    };
+    return names.value(Code, Code);
+}
 
+// The items of one indicator, read for the evaluation's years; what the statements lack is noted.
+class ScoreValueReader {
+public:
+    ScoreValueReader(const TEvaluationRequest &Request, QString Current, QString Prior, QString ThreeBack)
+        : m_request(Request), m_current(std::move(Current)), m_prior(std::move(Prior)), m_threeBack(std::move(ThreeBack))
+    {
+    }
+
+    // EvaluationItemValue: mode 0 current, 1 current − prior, 2 prior, 3 mean, 4 cost sum, 5 three back.
+    double operator()(const QString &Code, int Mode)
+    {
+        switch (Mode) {
+        case 0:
+            return item(Code, m_current);
+        case 1:
+            return item(Code, m_current) - item(Code, m_prior);
+        case 2:
+            return item(Code, m_prior);
+        case 3:
+            return (item(Code, m_current) + item(Code, m_prior)) / 2;
+        case 4:
+            return SumItemValues(tableOf(Code), m_current, m_request.CompanyCode, QStringLiteral("fd_year"),
+                                 {QStringLiteral("4015__"), QStringLiteral("4145__")}, 2);
+        case 5:
+            return item(Code, m_threeBack);
+        default:
+            return 0;
+        }
+    }
+
+    // The items the indicator read last that the statements lack ("2012年固定资产原价"); cleared.
+    QStringList TakeMissing() { return std::exchange(m_missing, {}); }
+
+private:
     static QString tableOf(const QString &Code)
     {
         const QChar c = Code.isEmpty() ? QChar() : Code.at(0);
@@ -33,46 +82,76 @@ struct ScoreValueReader {
         throw std::invalid_argument("no table for item " + Code.toStdString());
     }
 
-    double yearEnd(const QString &Code, const QString &Year) const
+    // The first row's year-end figure; none without a row (an empty cell reads 0).
+    std::optional<double> row(const QString &Code, const QString &Year) const
     {
-        const dataset::DataSet row = Tdm::OpenSQL(QStringLiteral("select fd_year from ") + tableOf(Code)
-                                                      + QStringLiteral(" where fd_code = ? and fd_comcode = ? and fd_date = ? order by id"),
-                                                  {Code, request.CompanyCode, Year});
-        if (row.isEmpty() || row.isNull(0, 0))
-            return 0;
+        const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select fd_year from ") + tableOf(Code)
+                                                       + QStringLiteral(" where fd_code = ? and fd_comcode = ? and fd_date = ? order by id"),
+                                                   {Code, m_request.CompanyCode, Year});
+        if (rows.isEmpty())
+            return std::nullopt;
         long double v = 0;
-        return TryStrToFloatDelphi(row.value(0, 0).toString().trimmed(), v) ? double(v) : 0;
+        return !rows.isNull(0, 0) && TryStrToFloatDelphi(rows.value(0, 0).toString().trimmed(), v) ? double(v) : 0.0;
     }
 
-    // EvaluationItemValue: mode 0 current, 1 current − prior, 2 prior, 3 mean, 4 cost sum, 5 three back.
-    double operator()(const QString &Code, int Mode) const
+    // The signed sum of the parts that are there; none when none is.
+    std::optional<double> parts(const QString &Year, std::initializer_list<std::pair<const char *, int>> Parts) const
     {
-        switch (Mode) {
-        case 0:
-            return yearEnd(Code, current);
-        case 1:
-            return yearEnd(Code, current) - yearEnd(Code, prior);
-        case 2:
-            return yearEnd(Code, prior);
-        case 3:
-            return (yearEnd(Code, current) + yearEnd(Code, prior)) / 2;
-        case 4:
-            return SumItemValues(tableOf(Code), current, request.CompanyCode, QStringLiteral("fd_year"),
-                                 {QStringLiteral("4015__"), QStringLiteral("4145__")}, 2);
-        case 5:
-            return yearEnd(Code, threeBack);
-        default:
-            return 0;
-        }
+        std::optional<double> sum;
+        for (const auto &[code, sign] : Parts)
+            if (const std::optional<double> v = row(QString::fromLatin1(code), Year))
+                sum = sum.value_or(0) + sign * *v;
+        return sum;
     }
-};
 
-double scoreRatio(double Dividend, double Divisor, int S)
-{
-    if (Divisor == 0)
-        throw EScoreZeroDivisor(ScoreTableRows()[ScoreRowOfIndicator(S) - 1].Indicator);
-    return Dividend / Divisor;
-}
+    // A summary item the template lacks, made from its parts as pre-processing makes it.
+    std::optional<double> equivalent(const QString &Code, const QString &Year) const
+    {
+        if (Code == u"113001")
+            return parts(Year, {{"113904", 1}, {"113503", -1}});
+        if (Code == u"115001")
+            return parts(Year, {{"115903", 1}, {"115502", -1}});
+        if (Code == u"131903")
+            return parts(Year, {{"131904", 1}, {"131502", -1}});
+        if (Code == u"121100")
+            return parts(Year, {{"121001", 1}, {"121002", 1}, {"121003", 1}, {"121004", 1}, {"121005", 1}});
+        if (Code == u"401003")
+            return row(QStringLiteral("401901"), Year);
+        if (Code == u"410100") {
+            const std::optional<double> revenue = value(QStringLiteral("401003"), Year);
+            if (!revenue)
+                return std::nullopt;
+            return *revenue - parts(Year, {{"401504", 1}, {"401505", 1}, {"401607", 1}}).value_or(0);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<double> value(const QString &Code, const QString &Year) const
+    {
+        if (const std::optional<double> v = row(Code, Year))
+            return v;
+        return equivalent(Code, Year);
+    }
+
+    double item(const QString &Code, const QString &Year)
+    {
+        if (const std::optional<double> v = value(Code, Year))
+            return *v;
+        // The supplementary items are no statement items: none is nothing to note.
+        if (!Code.startsWith(u'X', Qt::CaseInsensitive)) {
+            const QString missing = Year + QStringLiteral("年") + scoreItemName(Code);
+            if (!m_missing.contains(missing))
+                m_missing << missing;
+        }
+        return 0;
+    }
+
+    const TEvaluationRequest &m_request;
+    QString m_current;
+    QString m_prior;
+    QString m_threeBack;
+    QStringList m_missing;
+};
 
 QString generalText(double V)
 {
@@ -232,50 +311,53 @@ TModifyingScore ScoreIndicator(int S, double Actual, const std::array<double, 5>
     return m;
 }
 
-EScoreZeroDivisor::EScoreZeroDivisor(const QString &Indicator)
-    : std::runtime_error(Indicator.toStdString()), m_indicator(Indicator)
+TModifyingActuals ComputeModifyingActuals(const TEvaluationRequest &Request)
 {
-}
-
-QString EScoreZeroDivisor::message() const
-{
-    return QStringLiteral("%1的除数为零，无法评价，请检查所选时间的报表数据。").arg(m_indicator);
-}
-
-std::array<double, 16> ComputeModifyingActuals(const TEvaluationRequest &Request)
-{
-    const ScoreValueReader V{Request, Request.Times.value(0).left(4), Request.Times.value(1).left(4),
-                             Request.Times.value(3).left(4)};
+    const QString current = Request.Times.value(0).left(4);
+    // One chosen time: the year before it is the prior year.
+    const QString prior = Request.Times.size() > 1 ? Request.Times.value(1).left(4)
+                                                   : QString::number(current.toInt() - 1);
+    ScoreValueReader V{Request, current, prior, Request.Times.value(3).left(4)};
     const QString x1 = QStringLiteral("Xj1001"), x2 = QStringLiteral("Xj1002"), x3 = QStringLiteral("Xj1003");
     const auto q = [](const char *c) { return QString::fromLatin1(c); };
-    std::array<std::function<double()>, 16> ratios{
-        [&] { return scoreRatio(V(q("320100"), 0), V(q("320100"), 2), 0); },
-        [&] { return scoreRatio(V(q("410100"), 0), V(q("401003"), 0), 1); },
-        [&] { return scoreRatio(V(q("430100"), 0), V(q("4"), 4), 2); },
-        [&] { return scoreRatio(V(q("401504"), 0), V(q("115001"), 3), 3); },
-        [&] { return scoreRatio(V(q("401003"), 0), V(q("113001"), 3), 4); },
-        [&] { return scoreRatio(V(x1, 0), V(q("100100"), 0), 5); },
-        [&] { return scoreRatio(V(x2, 0), V(q("100100"), 0), 6); },
-        [&] { return scoreRatio(V(q("110100"), 0), V(q("210100"), 0), 7); },
-        [&] { return scoreRatio(V(q("110100"), 0) - V(q("115001"), 0), V(q("210100"), 0), 8); },
+    const bool threePeriods = Request.Times.size() >= 4;
+    // Each indicator as dividend and divisor; the three-period rates take the cube root, and are 0
+    // with fewer than four times.
+    const std::array<std::function<std::pair<double, double>()>, 16> ratios{
+        [&] { return std::pair{V(q("320100"), 0), V(q("320100"), 2)}; },
+        [&] { return std::pair{V(q("410100"), 0), V(q("401003"), 0)}; },
+        [&] { return std::pair{V(q("430100"), 0), V(q("4"), 4)}; },
+        [&] { return std::pair{V(q("401504"), 0), V(q("115001"), 3)}; },
+        [&] { return std::pair{V(q("401003"), 0), V(q("113001"), 3)}; },
+        [&] { return std::pair{V(x1, 0), V(q("100100"), 0)}; },
+        [&] { return std::pair{V(x2, 0), V(q("100100"), 0)}; },
+        [&] { return std::pair{V(q("110100"), 0), V(q("210100"), 0)}; },
+        [&] { return std::pair{V(q("110100"), 0) - V(q("115001"), 0), V(q("210100"), 0)}; },
         // Operating cash flow against current liabilities of the current year.
-        [&] { return scoreRatio(V(q("610100"), 0), V(q("210100"), 0), 9); },
+        [&] { return std::pair{V(q("610100"), 0), V(q("210100"), 0)}; },
         [&] {
-            return scoreRatio(V(q("320100"), 0) + V(q("220100"), 0), V(q("131903"), 0) + V(q("121100"), 0), 10);
+            return std::pair{V(q("320100"), 0) + V(q("220100"), 0), V(q("131903"), 0) + V(q("121100"), 0)};
         },
-        [&] { return scoreRatio(V(x3, 0), V(q("320100"), 0), 11); },
-        [&] { return scoreRatio(V(q("100100"), 1), V(q("100100"), 2), 12); },
-        [&] { return scoreRatio(V(q("131903"), 3), V(q("131904"), 3), 13); },
-        [&] {
-            return Request.Times.size() < 4 ? 0.0 : std::cbrt(scoreRatio(V(q("430100"), 0), V(q("430100"), 5), 14)) - 1;
-        },
-        [&] {
-            return Request.Times.size() < 4 ? 0.0 : std::cbrt(scoreRatio(V(q("320100"), 0), V(q("320100"), 5), 15)) - 1;
-        },
+        [&] { return std::pair{V(x3, 0), V(q("320100"), 0)}; },
+        [&] { return std::pair{V(q("100100"), 1), V(q("100100"), 2)}; },
+        [&] { return std::pair{V(q("131903"), 3), V(q("131904"), 3)}; },
+        [&] { return threePeriods ? std::pair{V(q("430100"), 0), V(q("430100"), 5)} : std::pair{0.0, 1.0}; },
+        [&] { return threePeriods ? std::pair{V(q("320100"), 0), V(q("320100"), 5)} : std::pair{0.0, 1.0}; },
     };
-    std::array<double, 16> out{};
-    for (int s = 0; s < 16; ++s)
-        out[s] = RoundToDecimals(ratios[s](), Request.Decimals);
+    TModifyingActuals out;
+    for (int s = 0; s < 16; ++s) {
+        const auto [dividend, divisor] = ratios[s]();
+        if (const QStringList missing = V.TakeMissing(); !missing.isEmpty()) {
+            out.NotEvaluable[s] = QStringLiteral("报表中没有") + missing.join(u'、');
+            continue;
+        }
+        if (divisor == 0) {
+            out.NotEvaluable[s] = QStringLiteral("除数为零");
+            continue;
+        }
+        const double ratio = dividend / divisor;
+        out.Values[s] = RoundToDecimals(s >= 14 && threePeriods ? std::cbrt(ratio) - 1 : ratio, Request.Decimals);
+    }
     return out;
 }
 
@@ -293,17 +375,22 @@ std::array<double, 5> ScoreStandards(const QString &Code, const QString &Year)
 void RunEvaluation(const TEvaluationRequest &Request, TEvaluationState &State)
 {
     TEvaluationState next = State;
-    next.Actuals = ComputeModifyingActuals(Request);
+    const TModifyingActuals actuals = ComputeModifyingActuals(Request);
+    next.Actuals = actuals.Values;
+    next.NotEvaluable = actuals.NotEvaluable;
     next.TotalBasic = 0;
     for (const auto &basic : next.BasicScores)
         next.TotalBasic += basic[6];
     const int should = ShouldBandOf(next.TotalBasic);
     const QString year = Request.Times.value(0).left(4);
     const auto R = [&](double v) { return RoundToDecimals(v, Request.Decimals); };
-    for (int s = 0; s < 16; ++s)
-        next.Modifying[s] = ScoreIndicator(s, next.Actuals[s],
-                                           ScoreStandards(ScoreTableRows()[ScoreRowOfIndicator(s) - 1].Code, year), should,
-                                           Request.Decimals);
+    for (int s = 0; s < 16; ++s) {
+        next.Modifying[s] = TModifyingScore{};
+        if (next.NotEvaluable[s].isEmpty())
+            next.Modifying[s] = ScoreIndicator(
+                s, next.Actuals[s], ScoreStandards(ScoreTableRows()[ScoreRowOfIndicator(s) - 1].Code, year), should,
+                Request.Decimals);
+    }
     next.TotalCorrected = 0;
     for (int c = 0; c < 4; ++c) {
         double coefficient = 0;
@@ -335,6 +422,10 @@ QList<QStringList> ScoreGrid(const TEvaluationState &State, bool Detailed, bool 
     for (int s = 0; s < 16; ++s) {
         const int r = ScoreRowOfIndicator(s);
         const TModifyingScore &m = State.Modifying[s];
+        if (!State.NotEvaluable[s].isEmpty()) {
+            grid[r][3] = NotEvaluableText;
+            continue;
+        }
         grid[r][3] = generalText(State.Actuals[s]);
         if (!Detailed) {
             grid[r][4] = generalText(m.Combined);
@@ -365,6 +456,16 @@ QList<QStringList> ScoreGrid(const TEvaluationState &State, bool Detailed, bool 
     grid[kTotalRow][first + 1] = generalText(State.TotalBasic);
     grid[kTotalRow][first + 2] = generalText(State.TotalCorrected);
     return grid;
+}
+
+QStringList NotEvaluableNotes(const TEvaluationState &State)
+{
+    QStringList notes;
+    for (int s = 0; s < 16; ++s)
+        if (!State.NotEvaluable[s].isEmpty())
+            notes << ScoreTableRows()[ScoreRowOfIndicator(s) - 1].Indicator + QStringLiteral("无法评价：")
+                         + State.NotEvaluable[s];
+    return notes;
 }
 
 QStringList AddEvaluationTimes(const QStringList &Chosen, const QStringList &Years, const QStringList &SubPeriods,

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <array>
-#include <stdexcept>
 
 // One grid row of the score table (rows 1..21): category, indicator (小计/合计 on the sums),
 // weight and standard-value code (empty on the sums).
@@ -65,6 +64,9 @@ struct TEvaluationState {
     std::array<std::array<double, 7>, 8> BasicScores{};
     std::array<TModifyingScore, 16> Modifying{};
     std::array<double, 16> Actuals{};
+    // Why an indicator could not be evaluated (its items missing, its divisor zero); empty when it
+    // was. Such an indicator has no coefficient and adds nothing to its category.
+    std::array<QString, 16> NotEvaluable{};
     std::array<TCategoryScore, 4> Categories{};
     double TotalBasic = 0;
     double TotalCorrected = 0;
@@ -83,17 +85,6 @@ int ShouldBandOf(double TotalBasic);
 TModifyingScore ScoreIndicator(int S, double Actual, const std::array<double, 5> &Q, int ShouldBand,
                                const QString &Decimals);
 
-// A ratio whose divisor is 0: the analysis stops; Indicator is the indicator's name.
-class EScoreZeroDivisor : public std::runtime_error {
-public:
-    explicit EScoreZeroDivisor(const QString &Indicator);
-    QString indicator() const { return m_indicator; }
-    QString message() const;
-
-private:
-    QString m_indicator;
-};
-
 // The times of an evaluation: entries such as "2012年" or "2012年03月", latest first.
 struct TEvaluationRequest {
     QString CompanyCode;
@@ -101,17 +92,32 @@ struct TEvaluationRequest {
     QString Decimals = QStringLiteral("2");
 };
 
-// The sixteen actual values, each rounded. Year-end values of the current (Times[0]), prior
-// (Times[1]) and three-periods-back (Times[3]) years. EScoreZeroDivisor for a zero divisor.
-std::array<double, 16> ComputeModifyingActuals(const TEvaluationRequest &Request);
+// The sixteen actual values, each rounded, from year-end values of the current (Times[0]), prior
+// (Times[1], else the year before the current one) and three-periods-back (Times[3]) years. An
+// item is read in either template: a summary item the statements lack is made from its parts as
+// pre-processing makes it (应收账款净额 from 应收账款 less 坏账准备, 主营业务收入净额 from
+// 主营业务收入, 主营业务利润 from revenue less cost, taxes and 经营费用, 长期投资 from its five
+// investments). An indicator whose items are still missing, or whose divisor is 0, has no value:
+// NotEvaluable says why.
+struct TModifyingActuals {
+    std::array<double, 16> Values{};
+    std::array<QString, 16> NotEvaluable{};
+};
+TModifyingActuals ComputeModifyingActuals(const TEvaluationRequest &Request);
 
 // Standard values q0..q4 of a code for the evaluation year, else the latest earlier year; zeros
 // when there is none.
 std::array<double, 5> ScoreStandards(const QString &Code, const QString &Year);
 
-// The whole evaluation into State: actuals, bands, coefficients, category and total scores. On
-// EScoreZeroDivisor State is unchanged.
+// The whole evaluation into State: actuals, bands, coefficients, category and total scores; an
+// indicator that is not evaluable is left out of its category. Database errors leave State as it
+// was.
 void RunEvaluation(const TEvaluationRequest &Request, TEvaluationState &State = evaluationState());
+
+// The text an indicator's actual-value cell shows when it is not evaluable.
+inline const QString NotEvaluableText = QStringLiteral("无法评价");
+// One line per indicator that is not evaluable: its name and why.
+QStringList NotEvaluableNotes(const TEvaluationState &State);
 
 // The grid: 22 rows; 8 columns for the simple view, 16 for the detailed one.
 QList<QStringList> ScoreGrid(const TEvaluationState &State, bool Detailed, bool WithResults);

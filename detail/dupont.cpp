@@ -271,10 +271,6 @@ void TDuPontAnalysis::LoadDuPontData(const QStringList &Columns, int Count, cons
     const QList<double> cash = read(balance, "111001");
     const QList<double> receivables = read(balance, "113001");
     const QList<double> inventory = read(balance, "115001");
-    // 长期资产 stands against the period-end total assets, as the other balance rows below do.
-    QList<double> assetsAtEnd;
-    for (int c = 0; c < Count; ++c)
-        assetsAtEnd << GetItemValue(balance, Year, CompanyCode, QStringLiteral("100100"), Columns.value(c), m_context);
 
     SetColumnCount(std::max(m_columnCount, Count + 1));
     for (int c = 1; c <= Count; ++c) {
@@ -288,7 +284,8 @@ void TDuPontAnalysis::LoadDuPontData(const QStringList &Columns, int Count, cons
         put(AverageEquityRow, equity[i]);
         put(CurrentLiabilitiesRow, currentLiabilities[i]);
         put(LongTermLiabilitiesRow, longTerm[i]);
-        put(LongTermAssetsRow, assetsAtEnd[i] - current[i]);
+        // 长期资产: the averaged total assets of row 7 less the period-end current assets.
+        put(LongTermAssetsRow, assets[i] - current[i]);
         put(CurrentAssetsRow, current[i]);
         put(CashRow, cash[i]);
         put(ReceivablesRow, receivables[i]);

@@ -41,7 +41,7 @@ enum Row {
     FirstSeparatorRow = 14,
     CurrentLiabilitiesRow = 15, // 流动负债 210100
     LongTermLiabilitiesRow = 16, // 长期负债 221001
-    LongTermAssetsRow = 17,   // 长期资产: total assets less current assets, period end
+    LongTermAssetsRow = 17,   // 长期资产: averaged total assets (row 7) less period-end current assets
     CurrentAssetsRow = 18,    // 流动资产 110100
     CashRow = 19,             // 货币资金 111001
     ReceivablesRow = 20,      // 应收账款 113001

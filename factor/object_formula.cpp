@@ -85,19 +85,7 @@ QString expandExponents(const QString &Text)
                 const int magnitude = Text.mid(k, e - k).toInt(&ok);
                 if (!ok || magnitude > MaxDecimalExponent)
                     ThrowValueOutOfRange();
-                const int exponent = negative ? -magnitude : magnitude;
-                QString digits = mantissa;
-                const qsizetype dot = digits.indexOf(u'.');
-                qsizetype point = dot < 0 ? digits.size() : dot;
-                digits.remove(u'.');
-                point += exponent;
-                QString plain;
-                if (point <= 0)
-                    plain = QStringLiteral("0.") + QString(-point, u'0') + digits;
-                else if (point >= digits.size())
-                    plain = digits + QString(point - digits.size(), u'0');
-                else
-                    plain = digits.left(point) + u'.' + digits.mid(point);
+                const QString plain = ShiftedDecimalPoint(mantissa, negative ? -magnitude : magnitude);
                 out += plain;
                 i = e;
                 continue;

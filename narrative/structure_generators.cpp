@@ -32,17 +32,31 @@ void WriteAssetSummary(const NarrativeSettings &Settings, const QStringList &Sub
         return NonCurrentPartNames.value(j) == grossName ? netName : NonCurrentPartNames.value(j);
     };
 
+    // Only items the statements hold are named: a missing or zero item is left out, not listed
+    // empty or at 0.00%.
+    QStringList names, shares;
+    for (int i = 0; i < 3; ++i)
+        if (!CurrentPartNames.value(i).isEmpty() && CurrentPartValues.value(i) != 0) {
+            names << CurrentPartNames.value(i);
+            shares << currentShare(i);
+        }
     QString t = Subjects.value(0) + LabelAt(Labels, 0) + "资产总额为" + AmountText(TotalAssets, num) + "，其中流动资产为"
-              + AmountText(CurrentAssets, num) + "，主要分布在" + CurrentPartNames.value(0) + "、"
-              + CurrentPartNames.value(1) + "、" + CurrentPartNames.value(2) + "等环节，" + "分别占公司流动资产合计的"
-              + currentShare(0) + "、" + currentShare(1) + "和" + currentShare(2) + "。非流动资产为"
-              + AmountText(NonCurrentAssets, num) + "，主要分布在" + nonCurrentName(0);
+              + AmountText(CurrentAssets, num);
+    if (names.size() == 1)
+        t += "，主要分布在" + names[0] + "，占公司流动资产合计的" + shares[0];
+    else if (names.size() > 1)
+        t += "，主要分布在" + names.join(u'、') + "等环节，分别占公司流动资产合计的"
+           + QStringList(shares.mid(0, shares.size() - 1)).join(u'、') + "和" + shares.last();
+    t += "。非流动资产为" + AmountText(NonCurrentAssets, num);
     const QString s0 = nonCurrentShare(0);
     const QString s1 = nonCurrentShare(1);
-    if (s1 == QStringLiteral("0.00%"))
-        t += "，占公司非流动资产的" + s0 + "。";
+    if (nonCurrentName(0).isEmpty())
+        t += "。";
+    else if (s1 == QStringLiteral("0.00%") || nonCurrentName(1).isEmpty())
+        t += "，主要分布在" + nonCurrentName(0) + "，占公司非流动资产的" + s0 + "。";
     else
-        t += "和" + nonCurrentName(1) + "，分别占公司非流动资产的" + s0 + "、" + s1 + "。";
+        t += "，主要分布在" + nonCurrentName(0) + "和" + nonCurrentName(1) + "，分别占公司非流动资产的" + s0 + "、" + s1
+           + "。";
     Text = t;
 }
 

@@ -4,7 +4,6 @@
 #include "appserver/database.h"
 #include "output/report_output.h"
 #include "report/report_run.h"
-#include "report/statement_preprocessing.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "report/report_run.h"
 #include "report/report_saving.h"
 #include "output/report_writer.h"
-#include "report/statement_preprocessing.h"
+#include "statements/statement_preprocessing.h"
 #include "report/summary_paragraph.h"
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
@@ -48,15 +48,6 @@ public:
 private:
     ReportProgress &m_progress;
     bool m_shown = false;
-};
-
-// The run's derived figures belong to the run.
-class DerivationScope {
-public:
-    DerivationScope() { runDerivation().Clear(); }
-    ~DerivationScope() { runDerivation().Clear(); }
-    DerivationScope(const DerivationScope &) = delete;
-    DerivationScope &operator=(const DerivationScope &) = delete;
 };
 
 // An on-screen run without a browser still writes its page.
@@ -265,7 +256,6 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
 
     // Preparation.
     ProgressScope progress(Progress);
-    DerivationScope derivationScope;
     progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));
 
     QString title = ReportKindTitle(kind);
@@ -301,10 +291,10 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         if (!prior.Date.isEmpty() && !prior.Field.isEmpty() && !periods.contains(before))
             periods << before;
     }
-    runDerivation().Prepare(ctx.CurCorpCode, periods, ctx.CumulativeMode);
-
     if (!Request.CompanySelected)
         return Stopped(QStringLiteral("请选择公司。"), QStringLiteral("Zelmont软件"), platform::MsgIcon::Error);
+    // The derived rows stay in the tables: every later reader sees the figures this report uses.
+    DeriveStatementRows(ctx.CurCorpCode, periods, ctx.CumulativeMode);
     // A budget report of a company without budgets would compare every figure with nothing.
     if (kind == TReportKind::MainBudget && !HasMainStatementBudget(ctx.CurCorpCode, ctx.PeriodYears[0]))
         return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
@@ -318,7 +308,6 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
             snapshotCompanies << member;
     dataset::DataSet snapshot =
         QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
-    runDerivation().ApplyTo(snapshot);
     SaveSnapshot(TSnapshotKind::Actual, snapshot);
     CacheTableStatements(snapshotCompanies, ctx.CumulativeMode);
 

@@ -89,6 +89,10 @@ PerformanceScoreDialog::PerformanceScoreDialog(const QString &CompanyCode, QWidg
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     layout->addWidget(StringGrid1);
+    lblNotes = new QLabel(this);
+    lblNotes->setObjectName(QStringLiteral("lblNotes"));
+    lblNotes->setWordWrap(true);
+    layout->addWidget(lblNotes);
     auto *buttons = new QHBoxLayout;
     auto *analyse = new QPushButton(QStringLiteral("分析"), this);
     analyse->setObjectName(QStringLiteral("BitBtn2"));
@@ -178,9 +182,6 @@ bool PerformanceScoreDialog::evaluate()
     try {
         RunEvaluation(request);
         return true;
-    } catch (const EScoreZeroDivisor &e) {
-        platform::showMessage(e.message(), QStringLiteral("提示窗"), platform::MsgIcon::Warning, platform::MsgButton::Ok,
-                              platform::MsgButton::Ok, this);
     } catch (const std::exception &e) {
         ShowApplicationError(e, this);
     }
@@ -202,6 +203,12 @@ void PerformanceScoreDialog::showGrid(bool Detailed, bool WithResults)
             StringGrid1->setItem(r, c, item);
         }
     }
+    // An indicator without a value says why where its value would stand, and below the table.
+    const TEvaluationState &state = evaluationState();
+    for (int s = 0; WithResults && s < 16; ++s)
+        if (QTableWidgetItem *cell = StringGrid1->item(ScoreRowOfIndicator(s), 3); cell && !state.NotEvaluable[s].isEmpty())
+            cell->setToolTip(state.NotEvaluable[s]);
+    lblNotes->setText(WithResults ? NotEvaluableNotes(state).join(u'\n') : QString());
     if (Detailed) {
         for (int c = 0; c < 4; ++c)
             StringGrid1->setColumnWidth(c, 100);
@@ -216,7 +223,7 @@ void PerformanceScoreDialog::showGrid(bool Detailed, bool WithResults)
 
 void PerformanceScoreDialog::analyseClicked()
 {
-    if (ListChosen->count() < 2) {
+    if (ListChosen->count() < 1) {
         platform::showMessage(QStringLiteral("请选择时间！"), QStringLiteral("提示窗"), platform::MsgIcon::None,
                               platform::MsgButton::Ok, platform::MsgButton::Ok, this);
         return;
@@ -233,7 +240,7 @@ void PerformanceScoreDialog::analyseClicked()
 
 void PerformanceScoreDialog::simpleViewClicked()
 {
-    const bool results = ListChosen->count() > 1;
+    const bool results = ListChosen->count() > 0;
     if (results && !evaluate())
         return;
     m_detailedShowing = false;

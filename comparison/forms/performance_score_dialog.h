@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QGroupBox;
@@ -27,6 +28,7 @@ public:
     QLineEdit *edtDecimals = nullptr;  // 保留位数
     QPushButton *BitBtn1 = nullptr;    // 简易 / 明细
     QTableWidget *StringGrid1 = nullptr;
+    QLabel *lblNotes = nullptr;        // the indicators that could not be evaluated, and why
 
     void setWorkbookOutput(const stmtforms::WorkbookOutput &Output) { m_workbookOutput = Output; }
     void addTimesClicked();

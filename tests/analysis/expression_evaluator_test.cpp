@@ -44,8 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"0.00001*3", "3E-5"},
         // an operand left over below the result is ignored
         ValueCase{"5(3)", "3"},
-        // the formatter's exponent form of a small positive number
-        ValueCase{"1.5E-5", "1.5E-5"}, ValueCase{"1E-10", "1E-10"},
+        // exponent notation wherever a number may stand: alone, on either side of every operator,
+        // negative, large, with a sign of its own, in either case
+        ValueCase{"1.5E-5", "1.5E-5"}, ValueCase{"1E-10", "1E-10"}, ValueCase{"-1.5E-5", "-1.5E-5"},
+        ValueCase{"1E15", "1E15"}, ValueCase{"1E-10+1", "1.0000000001"}, ValueCase{"1+1E-10", "1.0000000001"},
+        ValueCase{"1E-5-1", "-0.99999"}, ValueCase{"1-1E-5", "0.99999"}, ValueCase{"5E-9/2", "2.5E-9"},
+        ValueCase{"2/5E-9", "400000000"}, ValueCase{"1E2*3", "300"}, ValueCase{"3*1E-10", "3E-10"},
+        ValueCase{"1E1^2", "100"}, ValueCase{"2^1E1", "1024"}, ValueCase{"(2.5E3)", "2500"},
+        ValueCase{"2*-1E-3", "-0.002"}, ValueCase{"1E+3-1", "999"}, ValueCase{"1e3/4", "250"},
+        ValueCase{"1.5E20*2", "3E20"}, ValueCase{"-2E-3*-2E-3", "4E-6"},
         // a lone operand that is no number reads as 0
         ValueCase{"1.2.3", "0"}));
 
@@ -81,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"(1+2", "表达式错误：左括号和右括号不匹配！"},
                       InvalidCase{"3a", "表达式错误：表达式中含有非法字符！"},
                       InvalidCase{"3 + 4", "表达式错误：表达式中含有非法字符！"},
-                      InvalidCase{"1e5", "表达式错误：表达式中含有非法字符！"},
+                      // an exponent without digits is no number
+                      InvalidCase{"1E", "表达式错误：表达式中含有非法字符！"},
+                      InvalidCase{"1E+", "表达式错误：表达式中含有非法字符！"},
+                      InvalidCase{"2*E5", "表达式错误：表达式中含有非法字符！"},
+                      InvalidCase{"1E5000+1", "表达式错误：数值超出范围！"},
                       InvalidCase{"()", "表达式错误：表达式中没有操作数！"},
                       // a zero divisor is an error, not x/0 = x
                       InvalidCase{"8/0", "表达式错误：除数不能为零！"},
@@ -99,7 +110,9 @@ TEST(ExpressionEvaluator, NormalisesLeadingSignsAndUnaryMinus)
         {"-5+2", "0-5+2#"},
         {"2*-3", "02*(0-3)#"},
         {"2*-(3)", "02*(0-)(3)#"},
-        {"1.5E-5", "01.5E(0-5)#"},
+        {"1.5E-5", "01.5E-5#"},
+        {"-1.5E-5*1E-2", "0-1.5E-5*1E-2#"},
+        {"2*-1E-3", "02*(0-1E-3)#"},
     };
     for (const auto &c : cases) {
         TExpressionEnvaluator evaluator(QString::fromUtf8(c.expression));
@@ -141,8 +154,7 @@ TEST(ExpressionEvaluator, ExponentsNoNumberCanHoldAndOverlongTextsAreRefusedAtOn
 
 TEST(ExpressionEvaluator, ConversionAndArithmeticErrorsPassThroughEvaluateToStr)
 {
-    // Only the small positive exponent form is understood; the rest fails to convert.
-    for (const char *expression : {"-1.5E-5", "1E15", "1.2.3+1"}) {
+    for (const char *expression : {"1.2.3+1", "1.2.3E2*2"}) {
         TExpressionEnvaluator evaluator(QString::fromUtf8(expression));
         EXPECT_THROW(evaluator.EvaluateToStr(), EConvertError) << expression;
     }

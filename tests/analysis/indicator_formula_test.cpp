@@ -132,6 +132,52 @@ TEST_P(FormulaTest, ItemTokensReadTheStatementTablesDirectly)
     EXPECT_EQ(eval("50+0100"), 100);
 }
 
+// Values under one (amounts are kept in 万元) or beyond 1E15 reach the evaluator in plain decimal
+// notation, in every position an operand can take.
+TEST_P(FormulaTest, SmallAndLargeOperandsKeepTheirValue)
+{
+    const struct {
+        double x, y; // 111001 and 111002
+        const char *formula;
+        long double expected;
+    } cases[] = {
+        {0.00009, 1, "X/Y+1", 1.00009L},
+        {0.00003, 3, "X/Y+1", 1.00001L},
+        {2, 0.00004, "X/Y+1", 50001},
+        {1, 0.00004, "X+Y", 1.00004L},
+        {0.000001, 0.000003, "Y-X", 0.000002L},
+        {-0.00005, 1, "Y-X", 1.00005L},
+        {-0.00005, 2, "X*Y", -0.0001L},
+        {0.01, 0, "X^02", 0.0001L},
+        {0.000002, 0.5, "(Y+X)^02", 0.250002000004L},
+        {0.000004, 4, "01-X*Y", 0.999984L},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString company = QStringLiteral("E%1").arg(++n);
+        insertStatementRow({"db_zich", company, "2010", "111001", "货币资金", {{"fd_year", c.x}}});
+        insertStatementRow({"db_zich", company, "2010", "111002", "短期投资净额", {{"fd_year", c.y}}});
+        QString formula = u8(c.formula);
+        formula.replace(u'X', u8("111001@db_zich<basep>")).replace(u'Y', u8("111002@db_zich<basep>"));
+        const std::optional<long double> v =
+            TryEvaluateIndicatorFormula(formula, company, u8("2010"), {}, u8("fd_year"), u8("年"), m_context);
+        ASSERT_TRUE(v.has_value()) << c.formula << " " << c.x << " " << c.y;
+        EXPECT_NEAR(double(*v), double(c.expected), std::fabs(double(c.expected)) * 1e-14)
+            << c.formula << " " << c.x << " " << c.y;
+    }
+    // Beyond 1E15 (a sum of many large items): general notation would write "1.8E15".
+    for (int i = 0; i < 20; ++i)
+        insertStatementRow({"db_lir", "E0", "2010", QStringLiteral("4015%1").arg(i, 2, 10, QLatin1Char('0')), "成本",
+                            {{"fd_year", 9e13}}});
+    for (const auto &[formula, expected] : {std::pair{"A+1", 1.8e15}, std::pair{"1+A/02", 9e14 + 1},
+                                            std::pair{"00.5*A", 9e14}}) {
+        const std::optional<long double> v =
+            TryEvaluateIndicatorFormula(u8(formula), u8("E0"), u8("2010"), {}, u8("fd_year"), u8("年"), m_context);
+        ASSERT_TRUE(v.has_value()) << formula;
+        EXPECT_NEAR(double(*v), expected, expected * 1e-14) << formula;
+    }
+}
+
 TEST_P(FormulaTest, Item450000FallsBackTo414593WhenZero)
 {
     insertStatementRow({"db_lir", "001", "2010", "414593", "营业利润", {{"fd_year", 77}}});

@@ -33,16 +33,17 @@ TEST_P(BudgetExhibitsTest, CostBudgetTableHeadersByPeriodKindAndTotalsFromSummed
         EXPECT_EQ(t.Data.fieldCount(), 8);
         EXPECT_EQ(t.RowCount, 6);
     }
-    // The year 2012 (no running totals of a year): budgets 16500 + 360 + 700 + 1450 + 0 (财务费用 has none) = 19010 against
-    // actuals 16300 + 380 + 720 + 1400 + 280 = 19080.
+    // The year 2012: budgets 16500 + 360 + 700 + 1450 + 0 (财务费用 has none) = 19010 against actuals
+    // 16300 + 380 + 1170 (销售费用 with the old 经营费用 450, as pre-processing merges it) + 1400 + 280
+    // = 19530; the running total of the year is the year's, so 19530 of the annual budget 19010.
     BudgetTableWriter w;
     WriteCostBudgetTable(w);
-    EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"成本费用总额", "万元", "19,080.00", "19,010.00", "70.00", "0.37%",
-                                                "19,010.00", "0.00%"}));
+    EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"成本费用总额", "万元", "19,530.00", "19,010.00", "520.00", "2.74%",
+                                                "19,010.00", "102.74%"}));
     EXPECT_EQ(w.Tables[0].Row(5), (QStringList{"财务费用", "万元", "280.00", "0.00", "280.00", "N/A", "0.00", "N/A"}));
     WriteCostYearOnYearTable(w);
-    // Last year 14400 + 330 + 650 + 1300 + 260 = 16940.
-    EXPECT_EQ(w.Tables[1].Row(0), (QStringList{"成本费用总额", "万元", "19,080.00", "16,940.00", "2,140.00", "12.63%"}));
+    // Last year 14400 + 330 + 1070 (650 + 420) + 1300 + 260 = 17360.
+    EXPECT_EQ(w.Tables[1].Row(0), (QStringList{"成本费用总额", "万元", "19,530.00", "17,360.00", "2,170.00", "12.50%"}));
     EXPECT_EQ(w.Tables[1].SubHeaders, (QStringList{"上年同期", "增减额", "增减%"}));
 }
 

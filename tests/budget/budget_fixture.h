@@ -4,6 +4,7 @@
 // or on a small company a test sets up, a fresh database per test on every engine; a writer that
 // records the tables and a chart drawer that records what was asked for.
 
+#include "loaded_sample.h"
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "budget/budget_values.h"
@@ -79,7 +80,7 @@ protected:
     {
         m_db = std::make_unique<TestDatabase>(GetParam());
         m_db->start();
-        LoadFixtureFolder(ReportFixtureFolder());
+        LoadSampleFolder(ReportFixtureFolder());
         CurUser() = FuserInf{};
         CurUser().Id = 7;
         analysisContext() = TAnalysisContext{};

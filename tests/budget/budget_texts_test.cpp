@@ -65,12 +65,13 @@ TEST_P(BudgetTextsTest, ProfitSentencesOfAYearMonthAndGrossMargin)
     // A year report: no completion of the annual budget, no running-total sentence.
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("营业成本"), QStringLiteral("401504")),
               prefix + "营业成本为16,300.00万元，较当期预算减少200.00万元,减少1.21%，同比增加1,900.00万元,增加13.19%。");
-    // 财务费用 has no budget; the margin of 毛利 against budget (revenue of 2011 is not stored).
+    // 财务费用 has no budget; the margin of 毛利 against budget and against 2011 (revenue 20000 from
+    // 主营业务收入, as the loaded sample stores it: margin 5600, 28.00%).
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("财务费用"), QStringLiteral("414593")),
               prefix + "财务费用为280.00万元，同比增加20.00万元,增加7.69%。");
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504")),
-              prefix + "毛利为6,700.00万元，较当期预算增加1,200.00万元,增加21.82%，同比增加21,100.00万元,增加146.53%。"
-                       "\r    毛利率为29.13%，比预算高 4.13 个百分点。");
+              prefix + "毛利为6,700.00万元，较当期预算增加1,200.00万元,增加21.82%，同比增加1,100.00万元,增加19.64%。"
+                       "\r    毛利率为29.13%，比预算高 4.13 个百分点，同比增加1.13个百分点。");
 
     Periods("月份", "2012年05月", {"2012年04月"});
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("营业成本"), QStringLiteral("401504")),

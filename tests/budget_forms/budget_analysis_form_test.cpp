@@ -56,15 +56,6 @@ namespace {
 
 const QStringList SampleYears{"2010年", "2011年", "2012年"};
 
-QTreeWidgetItem *nodeCalled(QTreeWidget *Tree, const QString &Caption)
-{
-    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
-        if ((*it)->text(0) == Caption)
-            return *it;
-    ADD_FAILURE() << "no node " << Caption.toStdString();
-    return nullptr;
-}
-
 void press(QObject &Form, const char *Button)
 {
     if (auto *b = control<QAbstractButton>(Form, Button))

@@ -282,20 +282,16 @@ TEST(PerformanceScoreBands, EndsCoefficientsAndDecimals)
 
 TEST_P(BenchmarksTest, ScoreOfTheSampleCompany)
 {
-    // The sample has no 应收账款净额: the ratio stops the analysis, naming it, state unchanged.
+    // The sample keeps receivables as 应收账款 less 坏账准备 (no 113001 in the files): read in the
+    // old template's items, every indicator has a value.
     TEvaluationState state;
     TEvaluationRequest request{FixtureCode, {QStringLiteral("2012年"), QStringLiteral("2011年")}, QStringLiteral("2")};
-    try {
-        RunEvaluation(request, state);
-        FAIL() << "no zero divisor";
-    } catch (const EScoreZeroDivisor &e) {
-        EXPECT_EQ(e.indicator(), QStringLiteral("应收账款周转率"));
-    }
-    EXPECT_EQ(state.Actuals[0], 0);
-    for (const char *year : {"2009", "2010", "2011", "2012"})
-        StatementsDbTest::InsertRow(QStringLiteral("db_zich"), FixtureCode, QString::fromLatin1(year), QStringLiteral("113001"),
-                                    QStringLiteral("应收账款净额"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {2970.0});
     RunEvaluation(request, state);
+    EXPECT_TRUE(NotEvaluableNotes(state).isEmpty()) << NotEvaluableNotes(state).join(u' ').toStdString();
+    // 应收账款周转率: 2012 revenue over the mean of the net receivables 2970 and 2680.
+    EXPECT_DOUBLE_EQ(state.Actuals[4], RoundToDecimals(23000.0 / ((2970.0 + 2680.0) / 2), QStringLiteral("2")));
+    // 营业利润率 from the stored 主营业务利润: 5870 / 23000.
+    EXPECT_DOUBLE_EQ(state.Actuals[1], 0.26);
     // 现金流动负债比率 from the cash flow; the three-period rates 0 with two times.
     EXPECT_NE(state.Actuals[9], 0.11);
     EXPECT_EQ(state.Actuals[14], 0);
@@ -310,12 +306,45 @@ TEST_P(BenchmarksTest, ScoreOfTheSampleCompany)
     const QList<QStringList> detail = ScoreGrid(state, true, true);
     EXPECT_EQ(detail[0].size(), 16);
     EXPECT_EQ(detail[4][13], FloatToStrGeneral(state.Categories[0].Coefficient));
-    // Four times: the rates over three periods are cube roots.
+
+    // One time: the year before it is the prior year, so the figures are those of two times.
+    TEvaluationState one;
+    RunEvaluation({FixtureCode, {QStringLiteral("2012年")}, QStringLiteral("2")}, one);
+    EXPECT_EQ(one.Actuals, state.Actuals);
+
+    // Four times reaching back to 2009, which has no statements: the three-period rates have no
+    // value, the others keep theirs.
     request.Times = {QStringLiteral("2012年"), QStringLiteral("2011年"), QStringLiteral("2010年"), QStringLiteral("2009年")};
-    EXPECT_THROW(RunEvaluation(request, state), EScoreZeroDivisor); // no statements three periods back
+    RunEvaluation(request, state);
+    EXPECT_EQ(state.NotEvaluable[14], QStringLiteral("报表中没有2009年利润总额"));
+    EXPECT_EQ(state.NotEvaluable[15], QStringLiteral("报表中没有2009年所有者权益合计"));
+    EXPECT_EQ(ScoreGrid(state, false, true)[18][3], NotEvaluableText);
+    EXPECT_EQ(ScoreGrid(state, false, true)[18][4], QString());
+    EXPECT_TRUE(state.NotEvaluable[0].isEmpty());
     request.Times = {QStringLiteral("2012年"), QStringLiteral("2011年"), QStringLiteral("2011年"), QStringLiteral("2010年")};
     RunEvaluation(request, state);
     EXPECT_DOUBLE_EQ(state.Actuals[14], RoundToDecimals(std::cbrt(3660.0 / 2390.0) - 1, QStringLiteral("2")));
+}
+
+// A company whose statements lack an indicator's items: that indicator is marked, its category
+// adds the others only, the evaluation goes on.
+TEST_P(BenchmarksTest, AnIndicatorWithoutItemsIsMarkedAndLeftOut)
+{
+    TEvaluationState state;
+    const TEvaluationRequest request{FixtureCode, {QStringLiteral("2012年"), QStringLiteral("2011年")}, QStringLiteral("2")};
+    RunEvaluation(request, state);
+    const double before = state.Categories[3].Coefficient;
+    const double renewal = state.Modifying[13].Combined;
+    ASSERT_GT(renewal, 0);
+    Tdm::ExecSQL("delete from db_zich where fd_comcode = '100001' and fd_code = '131904'");
+    Tdm::ExecSQL("update db_zich set fd_year = 0 where fd_comcode = '100001' and fd_code = '210100' and fd_date = '2012'");
+    RunEvaluation(request, state);
+    EXPECT_EQ(state.NotEvaluable[13], QStringLiteral("报表中没有2012年固定资产原价、2011年固定资产原价"));
+    for (int s : {7, 8, 9})
+        EXPECT_EQ(state.NotEvaluable[s], QStringLiteral("除数为零")) << s;
+    EXPECT_EQ(state.Modifying[13].Combined, 0);
+    EXPECT_NEAR(state.Categories[3].Coefficient, before - renewal, 0.011); // each term rounded to 2 decimals
+    EXPECT_EQ(NotEvaluableNotes(state).value(3), QStringLiteral("固定资产成新率无法评价：报表中没有2012年固定资产原价、2011年固定资产原价"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BenchmarksTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -3,6 +3,7 @@
 // The sample company 100001 and its two peers 100002 and 100003 on a fresh database, their snapshot
 // written, the shown number formats.
 
+#include "loaded_sample.h"
 #include "../statements/statements_fixture.h"
 #include "sample_company.h"
 
@@ -20,8 +21,7 @@ protected:
     void SetUp() override
     {
         StatementsDbTest::SetUp();
-        LoadFixtureFolder(ReportFixtureFolder());
-        LoadFixtureFolder(PeerFixtureFolder());
+        LoadSampleAndPeers();
         TAnalysisContext &ctx = analysisContext();
         ctx = TAnalysisContext{};
         ctx.ApplyShownDefaults();

@@ -85,8 +85,8 @@ TEST_P(ComparisonGridTest, SeveralPeriodsGiveABlockPerIndicator)
                                        QStringLiteral("2.23"), QStringLiteral("2.270")}));
     EXPECT_EQ(g.Cell(4, 0), QStringLiteral("营业收入"));
     EXPECT_EQ(g.Cell(6, 2), QStringLiteral("37094.40"));
-    // The sample company has no revenue row for 2011: 0, not missing.
-    EXPECT_EQ(g.Cell(4, 3), QStringLiteral("0.00"));
+    // The sample's 2011 revenue, kept as 主营业务收入 and stored as 营业收入 by the loader.
+    EXPECT_EQ(g.Cell(4, 3), QStringLiteral("20000.00"));
     EXPECT_EQ(analysisContext().ComparePeriodCount, 2);
     EXPECT_EQ(analysisContext().PeriodKindWord, QStringLiteral("年"));
     // A formula indicator is chosen: the ranking text covers both indicators with both sentences.

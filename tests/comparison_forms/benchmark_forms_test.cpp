@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -186,9 +187,6 @@ TEST_P(BenchmarkFormsTest, SupplementaryEntryAndScoreWindows)
         SupplementaryEntryDialog sasac(1, FixtureCode);
         EXPECT_EQ(sasac.StringGrid1->columnCount(), 20);
     }
-    for (const char *year : {"2011", "2012"})
-        Tdm::ExecSQL(QStringLiteral("insert into db_zich (fd_comcode, fd_date, fd_code, fd_flag, fd_year) values (?, ?, '113001', '1', 2970)"),
-                     {FixtureCode, QString::fromLatin1(year)});
     PerformanceScoreDialog f(FixtureCode);
     QString saved;
     f.setWorkbookOutput({[&](QWidget *, const QString &Name) { return saved = TestSamplesDir() + u'/' + Name; }});
@@ -196,19 +194,64 @@ TEST_P(BenchmarkFormsTest, SupplementaryEntryAndScoreWindows)
     EXPECT_EQ(f.StringGrid1->columnCount(), 8);
     control<QPushButton>(f, "BitBtn2")->click();
     EXPECT_EQ(m_messages.last().text, QStringLiteral("请选择时间！"));
+    const int messages = m_messages.count();
+    // One chosen time is enough: its prior year is the year before.
     tickFirst(f.CheckListYear, QStringLiteral("2012"));
+    f.addTimesClicked();
+    ASSERT_EQ(f.ListChosen->count(), 1);
+    control<QPushButton>(f, "BitBtn2")->click();
+    EXPECT_EQ(m_messages.count(), messages);
+    EXPECT_EQ(f.StringGrid1->columnCount(), 16);
+    EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("简易"));
+    // The sample's every indicator has a value (应收账款周转率 from 应收账款 less 坏账准备).
+    for (int row : {1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 17, 18, 19}) {
+        bool number = false;
+        gridCell(f.StringGrid1, row, 3).toDouble(&number);
+        EXPECT_TRUE(number) << row << " " << gridCell(f.StringGrid1, row, 3).toStdString();
+    }
+    EXPECT_EQ(gridCell(f.StringGrid1, 6, 3), QStringLiteral("8.14")); // 23000 / ((2970 + 2680) / 2)
+    EXPECT_TRUE(f.lblNotes->text().isEmpty());
     tickFirst(f.CheckListYear, QStringLiteral("2011"));
     f.addTimesClicked();
     EXPECT_EQ(f.ListChosen->count(), 2);
-    control<QPushButton>(f, "BitBtn2")->click();
-    EXPECT_EQ(f.StringGrid1->columnCount(), 16);
-    EXPECT_EQ(f.BitBtn1->text(), QStringLiteral("简易"));
-    EXPECT_FALSE(gridCell(f.StringGrid1, 10, 3).isEmpty());
     control<QPushButton>(f, "BitBtn2")->click();
     EXPECT_EQ(f.StringGrid1->columnCount(), 8);
     control<QPushButton>(f, "BitBtn3")->click();
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_TRUE(QFileInfo(saved).isFile()) << saved.toStdString() << " " << m_messages.last().text.toStdString();
+}
+
+// A company of the new template has no 固定资产原价: 固定资产成新率 is marked in the table and
+// below it, every other indicator is valued, 营业利润率 and 长期资产适合率 from the new items.
+TEST_P(BenchmarkFormsTest, ScoreWindowOfANewFormatCompany)
+{
+    LoadFixtureFolder(TestFixturesDir() + QStringLiteral("/new_format_company"));
+    PerformanceScoreDialog f(QStringLiteral("200001"));
+    tickFirst(f.CheckListYear, QStringLiteral("2012"));
+    tickFirst(f.CheckListYear, QStringLiteral("2011"));
+    f.addTimesClicked();
+    control<QPushButton>(f, "BitBtn2")->click();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.last().text.toStdString();
+    ASSERT_EQ(f.StringGrid1->rowCount(), 22);
+    const struct {
+        int row;
+        const char *actual;
+    } cases[] = {
+        {1, "1.13"},  // 资本增值率 4500 / 4000
+        {2, "0.26"},  // 营业利润率 (10200 − 7400 − 100) / 10200
+        {3, "0.15"},  // 成本费用利润率 1340 / (7400 + 500 + 760 + 115)
+        {10, "2.04"}, // 流动比率 4020 / 1970
+        {13, "1.85"}, // 长期资产适合率 (4500 + 1100) / (2700 + 320)
+        {17, "无法评价"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(gridCell(f.StringGrid1, c.row, 3), QString::fromUtf8(c.actual)) << c.row;
+    EXPECT_TRUE(gridCell(f.StringGrid1, 17, 4).isEmpty());
+    EXPECT_EQ(f.StringGrid1->item(17, 3)->toolTip(), QStringLiteral("报表中没有2012年固定资产原价、2011年固定资产原价"));
+    EXPECT_EQ(f.lblNotes->text(), QStringLiteral("固定资产成新率无法评价：报表中没有2012年固定资产原价、2011年固定资产原价"));
+    // The category adds the indicators it has: the simple view shows its coefficient.
+    control<QPushButton>(f, "BitBtn2")->click();
+    EXPECT_FALSE(gridCell(f.StringGrid1, 20, 5).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BenchmarkFormsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

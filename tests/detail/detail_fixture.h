@@ -4,6 +4,7 @@
 // test on every engine; a writer that records what the analyses write and a chart drawer that
 // records what they ask for.
 
+#include "loaded_sample.h"
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "exhibits/chart_request.h"
@@ -92,7 +93,7 @@ protected:
     {
         m_db = std::make_unique<TestDatabase>(GetParam());
         m_db->start();
-        LoadFixtureFolder(ReportFixtureFolder());
+        LoadSampleFolder(ReportFixtureFolder());
         CurUser() = FuserInf{};
         CurUser().Id = 7;
         analysisContext() = TAnalysisContext{};

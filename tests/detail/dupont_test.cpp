@@ -26,14 +26,15 @@ class DuPontTest : public DetailDbTest {};
 TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
 {
     const SampleCase cases[] = {
-        // 2012: averages of the 2011 and 2012 year ends; 长期资产 is the period-end total assets
-        // less current assets (16200 − 8280); receivables are not stored (0).
+        // 2012: averages of the 2011 and 2012 year ends; 长期资产 is the averaged total assets less
+        // the period-end current assets (15557.50 − 8280); receivables 3100 − 130, the other current
+        // assets the net short-term investments 360 − 30.
         {"2012 year end", false, {"年终"},
          {{NetProfitRow, "2745.00"},      {SalesRow, "23000.00"},         {AverageAssetsRow, "15557.50"},
           {AverageLiabilitiesRow, "8130.00"}, {AverageMinorityRow, "0.00"}, {AverageEquityRow, "7427.50"},
-          {CurrentLiabilitiesRow, "5150.00"}, {LongTermLiabilitiesRow, "0.00"}, {LongTermAssetsRow, "7920.00"},
-          {CurrentAssetsRow, "8280.00"},  {CashRow, "1500.00"},           {ReceivablesRow, "0.00"},
-          {InventoryRow, "3480.00"},      {OtherCurrentAssetsRow, "3300.00"}, {NetMarginRow, "11.93%"},
+          {CurrentLiabilitiesRow, "5150.00"}, {LongTermLiabilitiesRow, "0.00"}, {LongTermAssetsRow, "7277.50"},
+          {CurrentAssetsRow, "8280.00"},  {CashRow, "1500.00"},           {ReceivablesRow, "2970.00"},
+          {InventoryRow, "3480.00"},      {OtherCurrentAssetsRow, "330.00"}, {NetMarginRow, "11.93%"},
           {AssetTurnoverRow, "1.48"},     {DebtRatioRow, "52.26%"},       {MinorityRatioRow, "0.00%"},
           {EquityReturnRow, "36.96%"},    {EquityMultiplierRow, "2.09"},  {AssetReturnRow, "17.64%"}},
          11.934782608695652, 1.4783866302426483, 17.644223043548127, 52.257753495098825, 2.094580949175362,
@@ -41,7 +42,7 @@ TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
         // 2010: no balance sheet of 2009, so the averages are the 2010 year end.
         {"2010 year end", false, {"年终"},
          {{NetProfitRow, "1792.50"}, {SalesRow, "18000.00"}, {AverageAssetsRow, "13730.00"},
-          {AverageEquityRow, "6230.00"}, {LongTermAssetsRow, "7000.00"}, {OtherCurrentAssetsRow, "2680.00"},
+          {AverageEquityRow, "6230.00"}, {LongTermAssetsRow, "7000.00"}, {OtherCurrentAssetsRow, "280.00"},
           {NetMarginRow, "9.96%"}, {AssetTurnoverRow, "1.31"}, {DebtRatioRow, "54.62%"},
           {EquityReturnRow, "28.77%"}, {EquityMultiplierRow, "2.20"}, {AssetReturnRow, "13.06%"}},
          9.958333333333332, 1.3109978150036417, 13.055353241077933, 54.62490895848507, 2.203852327447833,
@@ -81,6 +82,34 @@ TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
         EXPECT_EQ(analysis.RowCount(), FirstStatementRow + 16);
         EXPECT_EQ(analysis.Cell(0, FirstStatementRow), "主营业务收入");
         EXPECT_DOUBLE_EQ(analysis.Cell(1, FirstStatementRow + 1).toDouble(), c.cells.at(SalesRow).toDouble());
+    }
+}
+
+// Row 17 stands on the averaged total assets of row 7, not on the period-end total.
+TEST_P(DuPontTest, LongTermAssetsAreTheAveragedTotalLessPeriodEndCurrentAssets)
+{
+    // A period end without assets: the average is the prior year end's 800, less no current assets.
+    SetStatementCells("db_zich", "T003", "2011", {{"100100", 800}, {"110100", 600}});
+    SetStatementCells("db_zich", "T003", "2012", {{"100100", 0}, {"110100", 0}});
+    const struct {
+        const char *name;
+        QString company;
+        QStringList ticked;
+        QStringList expected; // row 17 of each column
+    } cases[] = {
+        {"2011 year end", SampleCode, {"年终"}, {"6857.50"}},  // (13730 + 14915) / 2 − 7465
+        {"2012 year end", SampleCode, {"年终"}, {"7277.50"}},  // (14915 + 16200) / 2 − 8280
+        {"2012 months", SampleCode, {"5月", "12月"}, {"7592.30", "7866.46"}}, // (Apr + May) / 2 − May
+        {"2012 no assets", "T003", {"年终"}, {"800.00"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheGroupStatements({c.company}, false);
+        TDuPontAnalysis analysis;
+        analysis.ChoosePeriods(c.ticked, QString::fromUtf8(c.name).left(4) + u'年', c.company);
+        ASSERT_EQ(analysis.ColumnCount(), c.expected.size() + 1);
+        for (int i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(analysis.Cell(i + 1, LongTermAssetsRow).trimmed(), c.expected[i]) << i;
     }
 }
 

@@ -231,11 +231,12 @@ TEST_P(MemberUnitsTest, MemberChartsAndWhatTheyLeaveOut)
     ASSERT_FALSE(UnitItemChangeChart("414506", "t", ctx).isNull());
     EXPECT_EQ(Charts.last().Labels, QStringList({M1, M2}));
 
-    // Selling-expense pie in 元: members and the group's remainder all ten thousand times larger.
+    // Selling-expense pie in 元: members and the group's remainder all ten thousand times larger; the
+    // group's selling expenses take in its old 经营费用 (720 + 450), as pre-processing merges them.
     ctx.SetMoneyUnit("元");
     ASSERT_FALSE(SellingExpenseUnitChart("分单位销售费用构成图(元)", ctx).isNull());
     EXPECT_EQ(Charts.last().Labels, QStringList({M1, M2, "其它"}));
-    EXPECT_EQ(RowOf(Charts.last()), QList<double>({3200000, 2300000, (720 - 320 - 230) * 10000.0}));
+    EXPECT_EQ(RowOf(Charts.last()), QList<double>({3200000, 2300000, (720 + 450 - 320 - 230) * 10000.0}));
     EXPECT_EQ(Charts.last().SeriesNames, QStringList({"2012年", "2011年", "2010年"}));
     ctx.SetMoneyUnit("万元");
     // The pies wait for their switch.

@@ -5,6 +5,7 @@
 // into the test's home folder and opened by a recorder, workbooks saved into a temporary folder.
 
 #include "export_message.h"
+#include "loaded_sample.h"
 #include "../indicators/items_fixture.h"
 #include "ooxml_probe.h"
 #include "widget_driver.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         ItemsDbTest::SetUp();
-        LoadFixtureFolder(ReportFixtureFolder());
+        LoadSampleFolder(ReportFixtureFolder());
         TAnalysisContext &ctx = analysisContext();
         ctx = TAnalysisContext{};
         ctx.ApplyShownDefaults();

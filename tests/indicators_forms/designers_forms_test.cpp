@@ -191,8 +191,9 @@ TEST_P(DesignerFormsTest, TheTableDesignerSavesAndExportsPlainAndGroupedTables)
     EXPECT_TRUE(QFileInfo(m_opened[0]).fileName().startsWith(QStringLiteral("华信机械有限公司2012年自定义指标")));
     QList<ProbeTable> tables = ReadDocxFile(m_opened[0]).tables();
     ASSERT_EQ(tables.size(), 1);
+    // Revenue grows against 2011's 20,000, which the sample keeps as 主营业务收入 only.
     EXPECT_EQ(tableTexts(tables[0]), (QList<QStringList>{{"项目", "实际数", "增长率"},
-                                                         {"营业收入", "23,000.00", "N/A"},
+                                                         {"营业收入", "23,000.00", "15.00%"},
                                                          {"营业成本", "16,300.00", "13.19%"}}));
     EXPECT_EQ(analysisContext().ComparePeriodCount, 2);
 

@@ -64,7 +64,7 @@ TEST_P(ViewerFormsTest, TablesAndChartsOfTheSampleAreShownAndExported)
     EXPECT_EQ(cell(form.StringGrid1, 0, 3), QStringLiteral("2011年"));
     EXPECT_EQ(cell(form.StringGrid1, 1, 2), QStringLiteral("增长率"));
     EXPECT_EQ(cell(form.StringGrid1, 2, 0), QStringLiteral("营业收入"));
-    EXPECT_EQ(cell(form.StringGrid1, 2, 2), QStringLiteral("N/A"));
+    EXPECT_EQ(cell(form.StringGrid1, 2, 2), QStringLiteral("15.00%")); // 23000 against 2011's 20000
     EXPECT_EQ(cell(form.StringGrid1, 3, 4), QStringLiteral("10.77%"));
 
     control<QPushButton>(form, "BitBtn1")->click();

@@ -41,6 +41,29 @@ TEST(WriteAssetSummary, NamesTheMainItemsAndTellsGrossFixedAssetsByTheirNetValue
                     .endsWith(u("长期投资和无形资产，分别占公司非流动资产的50.000%、0.000%。")));
 
     EXPECT_EQ(summary(s, {200, 100}, {u("a"), u("b")}, 0, 400), u("前文"));
+
+    // Missing or zero items are left out of both lists, never named empty or at 0.00%.
+    const auto composition = [&](const TParam &values, const QStringList &names, const QStringList &nonCurrentNames) {
+        QString text;
+        WriteAssetSummary(s, {u("甲公司")}, Labels, 1000, 600, 400, 150, values, {200, 100}, names, nonCurrentNames,
+                          text);
+        return text;
+    };
+    const QString total = u("甲公司2009年资产总额为1,000.00万元，其中流动资产为600.00万元");
+    const QString tail = u("。非流动资产为400.00万元，主要分布在长期投资和无形资产，分别占公司非流动资产的50.00%、25.00%。");
+    const std::tuple<TParam, QStringList, QString> currents[] = {
+        {{300, 150, 0}, {u("存货"), u("货币资金"), u("")},
+         u("，主要分布在存货、货币资金等环节，分别占公司流动资产合计的50.00%和25.00%")},
+        {{300, 0, 90}, {u("存货"), u("应收账款"), u("货币资金")},
+         u("，主要分布在存货、货币资金等环节，分别占公司流动资产合计的50.00%和15.00%")},
+        {{300, 0, 0}, {u("存货"), u(""), u("")}, u("，主要分布在存货，占公司流动资产合计的50.00%")},
+        {{0, 0, 0}, {u(""), u(""), u("")}, u("")},
+    };
+    for (const auto &[values, names, middle] : currents)
+        EXPECT_EQ(composition(values, names, {u("长期投资"), u("无形资产")}), total + middle + tail);
+    EXPECT_EQ(composition({0, 0, 0}, {u(""), u(""), u("")}, {u("长期投资"), u("")}),
+              total + u("。非流动资产为400.00万元，主要分布在长期投资，占公司非流动资产的50.00%。"));
+    EXPECT_EQ(composition({0, 0, 0}, {u(""), u(""), u("")}, {u(""), u("")}), total + u("。非流动资产为400.00万元。"));
     EXPECT_EQ(summary(s, {200, 100}, {u("a"), u("b")}, 600, 0), u("前文"));
 }
 

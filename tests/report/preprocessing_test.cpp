@@ -1,9 +1,9 @@
-// Statement pre-processing: the derived rows of a run, never stored.
+// Statement pre-processing: the derived rows, stored as auxiliary rows that later runs leave alone.
 #include "report_fixture.h"
 
 #include "report/item_frame.h"
 #include "exhibits/table_frame.h"
-#include "report/statement_preprocessing.h"
+#include "statements/statement_preprocessing.h"
 #include "analysis/analysis_context.h"
 #include "shell/data_module.h"
 #include "analysis/item_values.h"
@@ -46,6 +46,16 @@ int StoredRows(const QString &Table, const QString &Code)
                    .asInteger(0, 0));
 }
 
+// The stored cell and flag of the first row of the code.
+std::pair<double, QString> StoredCell(const QString &Table, const QString &Code,
+                                      const QString &Column = QStringLiteral("fd_year"))
+{
+    const dataset::DataSet row = Tdm::OpenSQL(
+        QStringLiteral("select %1, fd_flag from %2 where fd_comcode = ? and fd_code = ? order by id").arg(Column, Table),
+        {Co, Code});
+    return {row.asFloat(0, 0), row.asString(0, 1)};
+}
+
 } // namespace
 
 class PreprocessingTest : public ReportDbTest {
@@ -64,7 +74,7 @@ TEST_P(PreprocessingTest, NetValueRowsFollowTheRowsTheTableHolds)
 {
     Insert("db_zich", "113904", "fd_year", 500);
     Insert("db_zich", "113503", "fd_year", 20);
-    // No 113001 row: one is derived for the run, auxiliary, never stored.
+    // No 113001 row: one is derived, auxiliary; stored, a second run leaves it alone.
     TStatementDerivation d = Prepare();
     const TDerivedRow *row = Changed(d, "113001");
     ASSERT_NE(row, nullptr);
@@ -73,6 +83,16 @@ TEST_P(PreprocessingTest, NetValueRowsFollowTheRowsTheTableHolds)
     EXPECT_EQ(row->Name, "应收账款净额");
     EXPECT_EQ(row->Values.value("fd_year"), 480.0);
     EXPECT_EQ(StoredRows("db_zich", "113001"), 0);
+    d.Store();
+    EXPECT_EQ(StoredRows("db_zich", "113001"), 1);
+    EXPECT_EQ(StoredCell("db_zich", "113001"), std::pair(480.0, QStringLiteral("A")));
+    EXPECT_TRUE(Prepare().IsEmpty());
+    // A corrected source figure reaches the derived row (a row of the user's own keeps its value).
+    Tdm::ExecSQL("update db_zich set fd_year = 600 where fd_code = '113904'");
+    DeriveStatementRows(Co, {{"2012", "fd_year"}}, false);
+    EXPECT_EQ(StoredCell("db_zich", "113001"), std::pair(580.0, QStringLiteral("A")));
+    Tdm::ExecSQL("update db_zich set fd_year = 500 where fd_code = '113904'");
+    Tdm::ExecSQL("delete from db_zich where fd_code = '113001'");
 
     // A row holding 0 takes the value; a row holding anything else keeps it.
     Insert("db_zich", "113001", "fd_year", 0);
@@ -142,12 +162,28 @@ TEST_P(PreprocessingTest, SellingExpensesTakeInTheOldLineOncePerRun)
         EXPECT_EQ(StoredRows("db_lir", "x00001"), c.marker ? 1 : 0);
     }
 
-    // Cumulative mode has no marker: every run starts again from the stored figures.
+    // Stored, the merge happens once: the marker holds the merged figure, later runs change nothing.
+    Tdm::ExecSQL("delete from db_lir");
+    Insert("db_lir", "401607", "fd_year", 10);
+    Insert("db_lir", "414506", "fd_year", 50);
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(DeriveStatementRows(Co, {{"2012", "fd_year"}}, false), run == 0 ? 2 : 0) << run;
+    EXPECT_EQ(StoredCell("db_lir", "414506").first, 60.0);
+    EXPECT_EQ(StoredCell("db_lir", "x00001"), std::pair(60.0, QStringLiteral("A")));
+
+    // Cumulative mode has no marker of its own: one is recorded in db_lirc, so the old line is taken
+    // in once per period; another period of the year gets its cell on the same marker row.
     Insert("db_lirc", "401607", "fd_month5", 10);
     Insert("db_lirc", "414506", "fd_month5", 50);
+    Tdm::ExecSQL("update db_lirc set fd_month6 = fd_month5 * 2 where fd_comcode = 'P001'");
     for (int run = 0; run < 3; ++run)
-        EXPECT_EQ(Derived(Prepare(true, {{"2012", "fd_month5"}}), "414506", "fd_month5"), 60.0);
-    EXPECT_EQ(Tdm::OpenSQL("select fd_month5 from db_lirc where fd_code = '414506' and fd_comcode = 'P001'").asFloat(0, 0), 50.0);
+        DeriveStatementRows(Co, {{"2012", "fd_month5"}}, true);
+    DeriveStatementRows(Co, {{"2012", "fd_month6"}, {"2012", "fd_month5"}}, true);
+    EXPECT_EQ(StoredCell("db_lirc", "414506", "fd_month5").first, 60.0);
+    EXPECT_EQ(StoredCell("db_lirc", "414506", "fd_month6").first, 120.0);
+    EXPECT_EQ(StoredRows("db_lirc", "x00001"), 1);
+    EXPECT_EQ(StoredCell("db_lirc", "x00001", "fd_month6"), std::pair(120.0, QStringLiteral("A")));
+    EXPECT_EQ(StoredRows("db_lir", "x00001"), 1);
 }
 
 TEST_P(PreprocessingTest, TwoPeriodsOfOneYearShareTheDerivedRow)
@@ -164,18 +200,15 @@ TEST_P(PreprocessingTest, TwoPeriodsOfOneYearShareTheDerivedRow)
     EXPECT_EQ(Derived(d, "115001", "fd_month3"), 300.0);
 }
 
-TEST_P(PreprocessingTest, TheSnapshotAndPatternSumsSeeTheDerivedFigures)
+TEST_P(PreprocessingTest, TheSnapshotAndPatternSumsSeeTheStoredFigures)
 {
     Insert("db_zich", "113904", "fd_year", 500);
     Insert("db_zich", "113503", "fd_year", 20);
     Insert("db_lir", "401607", "fd_year", 10);
     Insert("db_lir", "414506", "fd_year", 50);
     Insert("db_lir", "414502", "fd_year", 100);
-    TStatementDerivation &d = runDerivation();
-    d.Prepare(Co, {{"2012", "fd_year"}}, false);
-    dataset::DataSet snapshot = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), {Co});
-    d.ApplyTo(snapshot);
-    SaveSnapshot(TSnapshotKind::Actual, snapshot);
+    DeriveStatementRows(Co, {{"2012", "fd_year"}}, false);
+    SaveSnapshot(TSnapshotKind::Actual, QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), {Co}));
 
     EXPECT_EQ(GetItemValue("db_zich", "2012", Co, "113001", "fd_year"), 480.0);
     EXPECT_EQ(GetItemValue("db_lir", "2012", Co, "414506", "fd_year"), 60.0);
@@ -191,20 +224,15 @@ TEST_P(PreprocessingTest, TheSnapshotAndPatternSumsSeeTheDerivedFigures)
     EXPECT_EQ(PatternSum("db_LIR", 0, {"4015__", "4145__"}, 2, ctx), 160.0);
     EXPECT_EQ(PatternSum("db_lir", 0, {"4015__"}, 1, ctx), 0.0);
     EXPECT_EQ(ReadPatternSum("db_lir", {"4015__", "4145__"}, 2, 1, ctx), QList<double>{160.0});
-    d.Clear();
-    EXPECT_EQ(PatternSum("db_lir", 0, {"4145__"}, 1, ctx), 150.0);
-    EXPECT_EQ(SumItemValues("db_lir", "2012", Co, "fd_year", {"4145__"}, 1), 150.0); // stored
 }
 
-TEST(CodePatternTest, LikeOnItemCodes)
+// A period without figures gets no rows: an empty year would otherwise look filled.
+TEST_P(PreprocessingTest, NothingIsStoredWhereNothingIsDerived)
 {
-    EXPECT_TRUE(CodeMatchesPattern("414506", "4145__"));
-    EXPECT_TRUE(CodeMatchesPattern("414506", "41_5__"));
-    EXPECT_FALSE(CodeMatchesPattern("401607", "40_5__"));
-    EXPECT_FALSE(CodeMatchesPattern("41450", "4145__"));
-    EXPECT_TRUE(CodeMatchesPattern("414506", "41%"));
-    EXPECT_TRUE(CodeMatchesPattern("414506", "%06"));
-    EXPECT_FALSE(CodeMatchesPattern("414506", "%07"));
+    Insert("db_zich", "100100", "fd_year", 900, "2011");
+    const QStringList before = StoredStatementRows();
+    EXPECT_EQ(DeriveStatementRows(Co, {{"2009", "fd_year"}, {"2011", "fd_month3"}, {"2011", "fd_year"}}, false), 0);
+    EXPECT_EQ(StoredStatementRows(), before);
 }
 
 TEST_P(PreprocessingTest, ItemRankingNeverSeesOrLeavesScratchRows)

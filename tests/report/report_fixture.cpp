@@ -8,7 +8,6 @@
 #include "output/report_output.h"
 #include "output/word_writer.h"
 #include "report/report_run.h"
-#include "report/statement_preprocessing.h"
 #include "analysis/analysis_context.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
@@ -81,7 +80,6 @@ void ReportDbTest::SetUp()
     out.FourAbilitiesMode = false;
     out.ReportSavePath.clear();
     reportParts() = TReportParts{};
-    runDerivation().Clear();
     snapshotCache().Invalidate();
 }
 

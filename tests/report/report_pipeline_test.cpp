@@ -1,6 +1,8 @@
 // The report run end to end on the fixture company: page, .docx and .pptx, the checks and their
 // messages, saving, and the figures a run leaves stored.
 #include "report_fixture.h"
+
+#include "statements/statement_preprocessing.h"
 #include "report/items_profit.h"
 
 #include "ooxml_probe.h"
@@ -12,6 +14,7 @@
 #include "report/advisory_chapters.h"
 #include "report/chapter_frame.h"
 #include "report/item_frame.h"
+#include "factor/object_formula.h"
 #include "report/report_run.h"
 #include "output/report_writer.h"
 #include "analysis/analysis_context.h"
@@ -155,6 +158,22 @@ TEST_P(ReportPipelineTest, ManagementReportOnThePage)
     EXPECT_EQ(activeReportWriter(), nullptr);
 }
 
+// The report's derived rows stay in the tables, so the factor analysis, which reads the tables,
+// values 营业收入 of 2011 (kept only as 主营业务收入) as the report does.
+TEST_P(ReportPipelineTest, AfterAReportTheFactorAnalysisReadsTheReportsRevenue)
+{
+    const auto factorRevenue = [] {
+        QString valued;
+        return double(EvaluateObjectFormula(QStringLiteral("401003@db_lir<basep>"), FixtureCode, QStringLiteral("2011"),
+                                            QStringLiteral("fd_year"), valued));
+    };
+    RecordingProgress progress;
+    ASSERT_EQ(RunReport(YearEndRequest(), progress, nullptr).Status, ReportStatus::Finished);
+    const double reported = GetItemValue("db_lir", "2011", FixtureCode, "401003", "fd_year");
+    EXPECT_EQ(reported, 20000.0);
+    EXPECT_EQ(factorRevenue(), reported);
+}
+
 TEST_P(ReportPipelineTest, ASecondRunChangesNoStoredFigure)
 {
     // Cumulative months: the run where selling expenses used to grow by the old line every time.
@@ -162,12 +181,15 @@ TEST_P(ReportPipelineTest, ASecondRunChangesNoStoredFigure)
     request.PeriodKind = QStringLiteral("月份累计");
     request.AnalysisEntry = QStringLiteral("2012年05月");
     request.CompareEntries = {QStringLiteral("2012年03月")};
-    const QStringList stored = StoredStatementRows();
+    const QStringList before = StoredStatementRows();
 
     RecordingProgress progress;
     ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
     const QStringList firstPage = ReportPageTexts();
     const dataset::DataSet firstSnapshot = dataset::DataSet::loadFromFile(SnapshotFilePath(TSnapshotKind::Actual));
+    // The first run stores its derived rows; the second changes nothing.
+    const QStringList stored = StoredStatementRows();
+    EXPECT_NE(stored, before);
     ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
 
     EXPECT_EQ(StoredStatementRows(), stored);
@@ -176,18 +198,21 @@ TEST_P(ReportPipelineTest, ASecondRunChangesNoStoredFigure)
     ASSERT_GE(firstPage.size(), 2);
     EXPECT_TRUE(firstPage[1].startsWith("华信机械有限公司2012年1-5月营业收入为")) << firstPage[1].toStdString();
 
-    // The run's figures: selling expenses with the old line, net receivables derived.
+    // The run's figures, as the tables now hold them: selling expenses with the old line (taken in
+    // once), net receivables derived, an auxiliary row.
     const auto storedValue = [](const char *table, const char *code) {
         return Tdm::OpenSQL(QStringLiteral("select fd_month5 from %1 where fd_code = ? and fd_date = '2012'")
                                 .arg(QLatin1String(table)),
                             {QString::fromLatin1(code)})
             .asFloat(0, 0);
     };
-    EXPECT_NEAR(GetItemValue("db_lirc", "2012", FixtureCode, "414506", "fd_month5"),
-                storedValue("db_lirc", "401607") + storedValue("db_lirc", "414506"), 1e-9);
+    EXPECT_NEAR(GetItemValue("db_lirc", "2012", FixtureCode, "414506", "fd_month5"), storedValue("db_lirc", "414506"),
+                1e-9);
+    EXPECT_NEAR(storedValue("db_lirc", "414506"), 147.73 + 236.36, 1e-6); // 401607 + 414506, 1-5月
     EXPECT_NEAR(GetItemValue("db_zich", "2012", FixtureCode, "113001", "fd_month5"),
                 storedValue("db_zich", "113904") - storedValue("db_zich", "113503"), 1e-9);
-    EXPECT_EQ(Tdm::OpenSQL("select count(*) from db_zich where fd_code = '113001'").asInteger(0, 0), 0);
+    EXPECT_EQ(Tdm::OpenSQL("select fd_flag from db_zich where fd_code = '113001' and fd_date = '2012'").asString(0, 0),
+              "A");
     EXPECT_EQ(LogRows(LogInfo), 2);
 }
 
@@ -366,6 +391,8 @@ TEST_P(ReportPipelineTest, ChecksEndTheRunWithTheirMessages)
         {"no assets now", [](ReportRequest &r) { r.AnalysisEntry = "2013年"; }, "2013年资产数据为空，请先输入数据！",
          "提示窗", MsgIcon::Question, true, false},
     };
+    // With the sample's derived rows stored (as loaded for a user), no stopped run changes a figure.
+    DeriveAllStatementRows(FixtureCode);
     const QStringList stored = StoredStatementRows();
     for (const auto &c : cases) {
         ReportRequest request = YearEndRequest();

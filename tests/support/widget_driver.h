@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,16 @@ T *control(QObject &Parent, const char *Name)
     T *w = Parent.findChild<T *>(QString::fromLatin1(Name));
     EXPECT_NE(w, nullptr) << Name;
     return w;
+}
+
+// The first node of Tree captioned Caption in its first column, a test failure when there is none.
+inline QTreeWidgetItem *nodeCalled(QTreeWidget *Tree, const QString &Caption)
+{
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+        if ((*it)->text(0) == Caption)
+            return *it;
+    ADD_FAILURE() << "no node " << Caption.toStdString();
+    return nullptr;
 }
 
 // A key pressed and released on W, as a person types it, through the event system.

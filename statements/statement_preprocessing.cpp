@@ -1,16 +1,16 @@
-#include "report/statement_preprocessing.h"
+#include "statements/statement_preprocessing.h"
 
-#include "shell/data_module.h"
 #include "analysis/item_values.h"
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "statements/periods.h"
 
-#include <QSet>
-
-#include <algorithm>
-#include <functional>
+#include <cmath>
 
 namespace {
 
 const QString Zich = QStringLiteral("db_zich");
+const QString MarkerCode = QStringLiteral("x00001");
 
 // Net-value rules on the balance sheet: target, name of an inserted row, gross, deducted.
 struct NetRule {
@@ -42,7 +42,7 @@ QStringList IncomeCodes()
 {
     return {QStringLiteral("440100"), QStringLiteral("430100"), QStringLiteral("431501"), QStringLiteral("431582"),
             QStringLiteral("401003"), QStringLiteral("401901"), QStringLiteral("401607"), QStringLiteral("414506"),
-            QStringLiteral("x00001")};
+            MarkerCode};
 }
 
 QString Marks(qsizetype n)
@@ -53,6 +53,13 @@ QString Marks(qsizetype n)
 double Number(const std::optional<double> &v)
 {
     return v ? *v : 0.0;
+}
+
+// A derived figure as the tables keep it (six decimals, the server's precision): read back, it
+// equals what was derived, so a later run finds nothing changed.
+double AsStored(double v)
+{
+    return std::round(v * 1e6) / 1e6;
 }
 
 // The rules over the rows in memory; rows keep the order the table would give them.
@@ -75,17 +82,20 @@ public:
         return r ? Number(r->Values.value(column)) : 0.0;
     }
 
-    // As an update statement: every row of the code gets the value.
+    // As an update statement: every row of the code gets the value (an empty cell already reads 0).
     void Set(const QString &table, const QString &year, const QString &code, const QString &column, double value)
     {
         for (TDerivedRow &r : m_rows)
-            if (r.Table == table && r.Year == year && r.Code == code)
-                r.Values[column] = value;
+            if (r.Table == table && r.Year == year && r.Code == code && (value != 0 || r.Values.value(column)))
+                r.Values[column] = AsStored(value);
     }
 
     void Insert(const QString &table, const QString &code, const QString &name, const QString &year,
                 const QString &column, double value)
     {
+        // A summary row of 0 adds nothing a missing row does not read already.
+        if (value == 0 && code != MarkerCode)
+            return;
         TDerivedRow r;
         r.Table = table;
         r.Code = code;
@@ -94,18 +104,49 @@ public:
         r.Company = m_company;
         r.Flag = QStringLiteral("A");
         r.Inserted = true;
-        r.Values[column] = value;
+        r.Values[column] = AsStored(value);
         m_rows << r;
     }
 
-    // Insert when there is no row, set when the first row reads exactly 0, else leave.
+    // Whether every row of the code is auxiliary: derived earlier, not the user's own figure.
+    bool OnlyDerived(const QString &table, const QString &year, const QString &code) const
+    {
+        bool any = false;
+        for (const TDerivedRow &r : std::as_const(m_rows))
+            if (r.Table == table && r.Year == year && r.Code == code) {
+                if (r.Flag != u"A")
+                    return false;
+                any = true;
+            }
+        return any;
+    }
+
+    // Insert when there is no row, set when the first row reads exactly 0, else leave. A derived
+    // row follows its sources: a figure corrected since the last run reaches it.
     void Complete(const QString &table, const QString &code, const QString &name, const QString &year,
                   const QString &column, double value)
     {
         if (!First(table, year, code))
             Insert(table, code, name, year, column, value);
-        else if (V(table, year, code, column) == 0.0)
+        else if (V(table, year, code, column) == 0.0 || OnlyDerived(table, year, code))
             Set(table, year, code, column, value);
+    }
+
+    // The marker of the selling-expense merge: one row per table and year, a cell per period.
+    void Mark(const QString &table, const QString &year, const QString &column, double value)
+    {
+        if (First(table, year, MarkerCode))
+            Set(table, year, MarkerCode, column, value);
+        else
+            Insert(table, MarkerCode, QStringLiteral("temp"), year, column, value);
+    }
+
+    // Whether the marker holds a figure for the period and 414506 still equals it: merged before.
+    bool Merged(const QString &table, const QString &year, const QString &column)
+    {
+        const TDerivedRow *marker = First(table, year, MarkerCode);
+        return marker && marker->Values.value(column)
+               && *marker->Values.value(column) == V(table, year, QStringLiteral("414506"), column);
     }
 
     void Apply(const QString &year, const QString &column, bool cumulative)
@@ -122,7 +163,7 @@ public:
         const QString longTermCode = QStringLiteral("121100");
         if (!First(Zich, year, longTermCode))
             Insert(Zich, longTermCode, QStringLiteral("长期投资"), year, column, longTerm);
-        else if (V(Zich, year, longTermCode, column) < 0.00001)
+        else if (V(Zich, year, longTermCode, column) < 0.00001 || OnlyDerived(Zich, year, longTermCode))
             Set(Zich, year, longTermCode, column, longTerm);
 
         const QString income = cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
@@ -135,10 +176,10 @@ public:
         if (!cumulative) {
             const double a = V(income, year, QStringLiteral("401607"), column);
             const double b = V(income, year, QStringLiteral("414506"), column);
-            const double c = V(income, year, QStringLiteral("x00001"), column);
+            const double c = V(income, year, MarkerCode, column);
             if (a != b && (b != c || (b == 0 && c == 0 && a != 0))) {
                 Set(income, year, QStringLiteral("414506"), column, a + b);
-                Insert(income, QStringLiteral("x00001"), QStringLiteral("temp"), year, column, a + b);
+                Mark(income, year, column, a + b);
             }
         } else {
             // The first two rows of either code, in table order; one row counts twice.
@@ -149,8 +190,11 @@ public:
                     found << Number(r.Values.value(column));
             const double x = found.value(0, 0.0);
             const double y = found.size() > 1 ? found.at(1) : x;
-            if (x != y)
+            // Once per company, year and period: the marker says it was merged.
+            if (x != y && !Merged(income, year, column)) {
                 Set(income, year, QStringLiteral("414506"), column, x + y);
+                Mark(income, year, column, x + y);
+            }
         }
     }
 
@@ -170,27 +214,6 @@ bool Changed(const TDerivedRow &r)
 }
 
 } // namespace
-
-bool CodeMatchesPattern(const QString &Code, const QString &Pattern)
-{
-    // Small patterns: plain recursion on "%" is enough.
-    std::function<bool(qsizetype, qsizetype)> match = [&](qsizetype c, qsizetype p) -> bool {
-        if (p == Pattern.size())
-            return c == Code.size();
-        if (Pattern.at(p) == u'%') {
-            for (qsizetype k = c; k <= Code.size(); ++k)
-                if (match(k, p + 1))
-                    return true;
-            return false;
-        }
-        if (c == Code.size())
-            return false;
-        if (Pattern.at(p) != u'_' && Pattern.at(p) != Code.at(c))
-            return false;
-        return match(c + 1, p + 1);
-    };
-    return match(0, 0);
-}
 
 void TStatementDerivation::Clear()
 {
@@ -221,7 +244,7 @@ void TStatementDerivation::Prepare(const QString &Company, const QList<std::pair
             params << y;
         for (const QString &c : codes)
             params << c;
-        const dataset::DataSet rows = Tdm::OpenSQL(
+        const dataset::DataSet rows = appserver::AppServer::database().query(
             QStringLiteral("select fd_code, fd_name, fd_date, fd_flag, %1 from %2 where fd_comcode = ? "
                            "and fd_date in (%3) and fd_code in (%4) order by id")
                 .arg(columns.join(QStringLiteral(", ")), table, Marks(years.size()), Marks(codes.size())),
@@ -263,70 +286,80 @@ QList<const TDerivedRow *> TStatementDerivation::ChangedRows() const
     return out;
 }
 
-void TStatementDerivation::ApplyTo(dataset::DataSet &Snapshot) const
+void TStatementDerivation::Store() const
 {
-    const QList<const TDerivedRow *> changed = ChangedRows();
-    if (changed.isEmpty())
-        return;
-    const dataset::DataSet::KeyIndex index =
-        Snapshot.buildIndex({QStringLiteral("fd_code"), QStringLiteral("fd_comcode"), QStringLiteral("fd_date")});
-    for (const TDerivedRow *r : changed) {
-        if (r->Inserted)
+    appserver::Database &db = appserver::AppServer::database();
+    for (const TDerivedRow *r : ChangedRows()) {
+        const QString table = CheckedStatementTable(r->Table);
+        if (r->Inserted) {
+            QStringList columns{QStringLiteral("fd_code"), QStringLiteral("fd_name"), QStringLiteral("fd_date"),
+                                QStringLiteral("fd_comcode"), QStringLiteral("fd_flag")};
+            QVariantList values{r->Code, r->Name, r->Year, r->Company, r->Flag};
+            for (auto it = r->Values.cbegin(); it != r->Values.cend(); ++it)
+                if (it.value()) {
+                    columns << CheckedPeriodColumn(it.key());
+                    values << *it.value();
+                }
+            db.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(table, columns.join(QStringLiteral(", ")), Marks(columns.size())),
+                       values);
             continue;
-        const QList<int> rows = index.rows({r->Code, r->Company, r->Year});
+        }
         for (auto it = r->Values.cbegin(); it != r->Values.cend(); ++it) {
             if (r->Stored.value(it.key()) == it.value())
                 continue;
-            for (int row : rows)
-                Snapshot.setValue(row, it.key(), it.value() ? QVariant(*it.value()) : QVariant());
+            db.execute(QStringLiteral("update %1 set %2 = ? where fd_comcode = ? and fd_code = ? and fd_date = ?")
+                           .arg(table, CheckedPeriodColumn(it.key())),
+                       {it.value() ? QVariant(*it.value()) : QVariant(QMetaType::fromType<double>()), r->Company,
+                        r->Code, r->Year});
         }
     }
-    // Appended after the look-ups: the index holds row numbers of the rows it was built on.
-    for (const TDerivedRow *r : changed) {
-        if (!r->Inserted)
-            continue;
-        const int row = Snapshot.appendRow();
-        Snapshot.setValue(row, QStringLiteral("fd_code"), r->Code);
-        Snapshot.setValue(row, QStringLiteral("fd_name"), r->Name);
-        Snapshot.setValue(row, QStringLiteral("fd_date"), r->Year);
-        Snapshot.setValue(row, QStringLiteral("fd_comcode"), r->Company);
-        Snapshot.setValue(row, QStringLiteral("fd_flag"), r->Flag);
-        for (auto it = r->Values.cbegin(); it != r->Values.cend(); ++it)
-            if (it.value())
-                Snapshot.setValue(row, it.key(), *it.value());
-    }
 }
 
-double TStatementDerivation::SumAdjustment(const QString &Table, const QString &Year, const QString &Company,
-                                           const QString &Column, const QStringList &Patterns, int Count) const
+int DeriveStatementRows(const QString &Company, const QList<std::pair<QString, QString>> &Periods, bool Cumulative)
 {
-    if (Patterns.isEmpty())
-        return 0;
-    const int n = std::clamp(Count, 1, int(Patterns.size()));
-    double adjustment = 0;
-    for (const TDerivedRow &r : m_rows) {
-        if (r.Table.compare(Table, Qt::CaseInsensitive) != 0 || r.Year != Year || r.Company != Company)
-            continue;
-        bool matches = false;
-        for (int i = 0; i < n && !matches; ++i)
-            matches = CodeMatchesPattern(r.Code, Patterns.at(i));
-        if (matches)
-            adjustment += Number(r.Values.value(Column)) - Number(r.Stored.value(Column));
-    }
-    return adjustment;
+    appserver::Database &db = appserver::AppServer::database();
+    appserver::Transaction tx(db);
+    // What is read below stays so until the rows derived from it are written.
+    db.lockTables({Zich, Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir")});
+    TStatementDerivation derivation;
+    derivation.Prepare(Company, Periods, Cumulative);
+    derivation.Store();
+    tx.commit();
+    return int(derivation.ChangedRows().size());
 }
 
-TStatementDerivation &runDerivation()
+QList<std::pair<QString, QString>> StatementPeriodsOf(const QString &Company, bool Cumulative)
 {
-    static TStatementDerivation instance;
-    // Before anything can be derived, every sum over the tables learns to add what is.
-    static const bool adjusting = [] {
-        SetSumAdjustment([](const QString &Table, const QString &Year, const QString &Company, const QString &Column,
-                            const QStringList &Patterns, int Count) {
-            return instance.SumAdjustment(Table, Year, Company, Column, Patterns, Count);
-        });
-        return true;
-    }();
-    Q_UNUSED(adjusting);
-    return instance;
+    const QStringList &columns = statements::periodColumns();
+    QStringList counts;
+    for (const QString &c : columns)
+        counts << QStringLiteral("count(%1)").arg(c);
+    const QStringList tables = Cumulative ? QStringList{QStringLiteral("db_lirc")}
+                                          : QStringList{Zich, QStringLiteral("db_lir")};
+    QList<std::pair<QString, QString>> periods;
+    for (const QString &table : tables) {
+        const dataset::DataSet rows = appserver::AppServer::database().query(
+            QStringLiteral("select fd_date, %1 from %2 where fd_comcode = ? and fd_date is not null group by fd_date "
+                           "order by fd_date")
+                .arg(counts.join(QStringLiteral(", ")), table),
+            {Company});
+        for (int r = 0; r < rows.rowCount(); ++r)
+            for (int c = 0; c < columns.size(); ++c) {
+                const std::pair<QString, QString> period{rows.asString(r, 0).trimmed(), columns.at(c)};
+                if (rows.asInteger(r, c + 1) > 0 && !period.first.isEmpty() && !periods.contains(period))
+                    periods << period;
+            }
+    }
+    return periods;
+}
+
+int DeriveAllStatementRows(const QString &Company)
+{
+    int changed = 0;
+    for (const bool cumulative : {false, true})
+        if (const QList<std::pair<QString, QString>> periods = StatementPeriodsOf(Company, cumulative);
+            !periods.isEmpty())
+            changed += DeriveStatementRows(Company, periods, cumulative);
+    return changed;
 }

@@ -31,6 +31,11 @@ public:
 // Zero is "0"; NaN and infinities give "NAN", "INF", "-INF".
 QString FloatToStrGeneral(long double v);
 
+// StrToFloatDelphi(FloatToStrGeneral(v)) for a double, without the text: the value an arithmetic
+// step is read back as when its result travels as text (+0 for zero and -0). Exact: values whose
+// digits cannot be settled by integer arithmetic take the text way.
+long double GeneralFloatValue(double v);
+
 // FormatFloat(pattern, value): picture formatting. Supported: "0" and "#" digit placeholders, the
 // first "." as decimal point, "," anywhere for thousands grouping, "E+"/"E-"/"e+"/"e-" with up to
 // four "0" for scientific form, quoted literals ('..' or ".."), other characters copied, and up to

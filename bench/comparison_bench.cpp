@@ -7,6 +7,7 @@
 #include "comparison/comparison_grid.h"
 #include "indicators/indicator_values.h"
 #include "test_database.h"
+#include "bench_fixtures.h"
 
 #include <QCoreApplication>
 
@@ -42,7 +43,7 @@ struct ComparedCompanies {
 
 void BM_ComparisonGrid(benchmark::State &state)
 {
-    static std::unique_ptr<ComparedCompanies> sample = std::make_unique<ComparedCompanies>();
+    KeptFixture<ComparedCompanies>();
     TAnalysisContext &context = analysisContext();
     context.ApplyShownDefaults();
     TComparisonChoice choice;

@@ -5,6 +5,7 @@
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
+#include "bench_fixtures.h"
 #include "test_home.h"
 
 #include <benchmark/benchmark.h>
@@ -67,10 +68,12 @@ size_t heldBytes()
     return m.uordblks + m.hblkhd;
 }
 
-// One database open at a time: the server holds one.
+// One database open at a time: the server holds one. It ends with the benchmarks.
 ManyCompanies &fixture(int Count)
 {
     static std::unique_ptr<ManyCompanies> made;
+    if (!made)
+        AtBenchEnd([] { made.reset(); });
     if (!made || made->companies.size() != Count) {
         made.reset();
         made = std::make_unique<ManyCompanies>(Count);

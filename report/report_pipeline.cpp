@@ -295,7 +295,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     dataset::DataSet snapshot =
         QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
     runDerivation().ApplyTo(snapshot);
-    SaveSnapshot(TSnapshotKind::Actual, snapshot);
+    SaveSnapshot(TSnapshotKind::Actual, std::move(snapshot));
     CacheTableStatements(snapshotCompanies, ctx.CumulativeMode);
 
     if (kind != TReportKind::MainBudget) {

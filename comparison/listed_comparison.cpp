@@ -165,7 +165,7 @@ QList<TBenchmarkIndicator> BenchmarkIndicatorTree(const QString &Choice)
     dataset::DataSet rows;
     if (table.isEmpty()) {
         table = QStringLiteral("db_YunSuan2");
-        rows = Tdm::OpenSQL(QStringLiteral("select fd_code, fd_name from db_YunSuan2 where fd_code between ? and ? "
+        rows = Tdm::OpenSQL(QStringLiteral("select fd_code, fd_name, fd_flag from db_YunSuan2 where fd_code between ? and ? "
                                            "and trim(fd_code) not in (?, ?, ?) order by fd_code"),
                             {QStringLiteral("600002"), QStringLiteral("600051"), QStringLiteral("600034"),
                              QStringLiteral("600005"), QStringLiteral("600016")});
@@ -173,8 +173,14 @@ QList<TBenchmarkIndicator> BenchmarkIndicatorTree(const QString &Choice)
         rows = Tdm::OpenSQL(QStringLiteral("select itemid, itemname from ") + list + QStringLiteral(" order by id"));
     }
     QList<TBenchmarkIndicator> out;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out << TBenchmarkIndicator{rows.asString(r, 1).trimmed(), rows.asString(r, 0).trimmed(), table};
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QString name = rows.asString(r, 1).trimmed();
+        // A rate (flag "1") is a fraction: its caption carries "(%)", so the grid shows it in per cent
+        // as the other forms do.
+        if (rows.fieldCount() > 2 && rows.asString(r, 2).trimmed() == u"1" && name.indexOf(u'%') < 1)
+            name += QStringLiteral("(%)");
+        out << TBenchmarkIndicator{name, rows.asString(r, 0).trimmed(), table};
+    }
     return out;
 }
 

@@ -8,6 +8,12 @@ TChartDrawer &drawer()
     return installed;
 }
 
+std::optional<bool> &lookOverride()
+{
+    static std::optional<bool> look;
+    return look;
+}
+
 } // namespace
 
 QImage DrawRequestedChart(const TChartRequest &Request)
@@ -18,4 +24,19 @@ QImage DrawRequestedChart(const TChartRequest &Request)
 void SetChartDrawer(TChartDrawer Drawer)
 {
     drawer() = std::move(Drawer);
+}
+
+TChartLookScope::TChartLookScope(bool View3D) : m_outer(lookOverride())
+{
+    lookOverride() = View3D;
+}
+
+TChartLookScope::~TChartLookScope()
+{
+    lookOverride() = m_outer;
+}
+
+std::optional<bool> ChartLookOverride()
+{
+    return lookOverride();
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // The renderer's inputs: a values matrix [series][category], category labels, series names, a
 // title, one of the renderer's kinds (TChartYSKind) and its options.
@@ -34,3 +35,18 @@ QImage DrawRequestedChart(const TChartRequest &Request);
 using TChartDrawer = std::function<QImage(const TChartRequest &)>;
 // Installs the drawing; an empty drawer removes it.
 void SetChartDrawer(TChartDrawer Drawer);
+
+// While a scope stands, the charts drawn take its look, flat or 3-D, whatever they asked for (the
+// chart-and-table viewer switches the look of the factor charts it shows). GUI thread only.
+class TChartLookScope {
+public:
+    explicit TChartLookScope(bool View3D);
+    ~TChartLookScope();
+    TChartLookScope(const TChartLookScope &) = delete;
+    TChartLookScope &operator=(const TChartLookScope &) = delete;
+
+private:
+    std::optional<bool> m_outer;
+};
+// The look of the innermost standing scope, else none.
+std::optional<bool> ChartLookOverride();

@@ -173,8 +173,10 @@ TExhibitTable GrowthTable(const QString &Title, const QList<TTableRow> &Rows, co
     for (const TTableRow &row : Rows) {
         QStringList cells{row.Name};
         for (int p = 0; p < shown; ++p) {
-            const double rate = p + 1 < read ? GrowthRate(ValueAt(row.Values, p), ValueAt(row.Values, p + 1)) : 0.0;
-            cells << AmountCell(ValueAt(row.Values, p), Context) << RateCell(rate, RatePattern);
+            const double previous = ValueAt(row.Values, p + 1);
+            cells << AmountCell(ValueAt(row.Values, p), Context)
+                  << (p + 1 < read && previous != 0 ? RateCell(GrowthRate(ValueAt(row.Values, p), previous), RatePattern)
+                                                    : NoRateMark);
         }
         appendTexts(table.Data, cells);
     }

@@ -76,6 +76,9 @@ QString PercentCell(double Value, const TAnalysisContext &Context = analysisCont
 // (Current − Previous) / |Previous| × 100 in Pattern; 0 when Previous is exactly 0.
 double GrowthRate(double Current, double Previous);
 QString RateCell(double Rate, const QString &Pattern);
+// What a growth cell shows when there is no rate: the period before was not read (the first
+// period shown) or has no figure.
+inline const QString NoRateMark = QStringLiteral("-");
 // NumberFormat applied with Format.
 QString IndicatorCell(double Value, const TAnalysisContext &Context = analysisContext());
 

@@ -53,8 +53,8 @@ TExhibitTable growthWithPercentThirdRate(const QString &Title, const QList<TTabl
     const int read = PeriodsRead(TExhibitTableKind::Growth, Context);
     for (int r = 0; r < Rows.size(); ++r) {
         const QList<double> &v = Rows[r].Values;
-        const double rate = read > 3 ? GrowthRate(v.value(2), v.value(3)) : 0.0;
-        table.Data.setValue(r, third, PercentCell(rate, Context));
+        const bool based = read > 3 && v.value(3) != 0;
+        table.Data.setValue(r, third, based ? PercentCell(GrowthRate(v.value(2), v.value(3)), Context) : NoRateMark);
     }
     return table;
 }

@@ -52,15 +52,15 @@ std::optional<TExhibitTable> MakeDevelopmentCapabilityTable(TAnalysisContext &Co
         const QList<double> x = ReadItem(g.Table, QString::fromLatin1(g.Code), periods, Context);
         QStringList cells{QString::fromUtf8(g.Name)};
         for (int k = 0; k < shown; ++k) {
-            double growth = 0; // no older period to compare with
-            if (k + 1 < periods) {
-                if (x[k + 1] == 0)
-                    return std::nullopt;
-                // A fraction against the size of the older value, so that a rise reads as a rise
-                // also from a negative one.
-                growth = (x[k] - x[k + 1]) / std::fabs(x[k + 1]);
+            if (k + 1 >= periods) { // no older period to compare with
+                cells << NoRateMark;
+                continue;
             }
-            cells << RateCell(growth, Context.FloatPattern);
+            if (x[k + 1] == 0)
+                return std::nullopt;
+            // A fraction against the size of the older value, so that a rise reads as a rise
+            // also from a negative one.
+            cells << RateCell((x[k] - x[k + 1]) / std::fabs(x[k + 1]), Context.FloatPattern);
         }
         texts << cells;
     }

@@ -97,7 +97,6 @@ std::optional<ChartedTable> itemGrowth(const QStringList &ItemCodes, TAnalysisCo
     table.Headers = QStringList{QStringLiteral("项目名称")} + shownLabels(shown, Context);
     table.SubHeaders = {QStringLiteral(" 数值(") + Context.MoneyUnitLabel() + u')', QStringLiteral("增长率(%)")};
     table.Data = textFields(1 + 2 * shown);
-    const QString noRate = QStringLiteral("0.00");
     for (qsizetype k = 0; k < ItemCodes.size(); ++k) {
         QStringList cells{out.Names[k]};
         for (int p = 0; p < shown; ++p) {
@@ -105,7 +104,7 @@ std::optional<ChartedTable> itemGrowth(const QStringList &ItemCodes, TAnalysisCo
             // The period after the last shown one is not read.
             const double before = p + 1 < shown ? out.Values[p + 1][k] : 0.0;
             cells << AmountCell(now, Context)
-                  << (before == 0 ? noRate : PercentCell(GrowthRate(now, before), Context));
+                  << (before == 0 ? NoRateMark : PercentCell(GrowthRate(now, before), Context));
         }
         appendRow(table.Data, cells);
     }

@@ -12,6 +12,9 @@ constexpr int kProfitabilityGate = 13;
 constexpr int kAssetTurnoverGate = 17;
 constexpr int kOperatingCapabilityGate = 18;
 
+// Row of the debt ratio in the solvency rows.
+constexpr int kDebtRatioRow = 3;
+
 // Interest expense below this counts as none reported; the finance expenses stand in for it.
 constexpr double kInterestFloor = 2e-10;
 // Interest cover is only told for an interest above this; below it the cover is 0.
@@ -216,7 +219,20 @@ std::optional<TExhibitTable> MakeSolvencyTable(TAnalysisContext &Context)
 {
     if (!TableSwitchedOn(kSolvencyGate, Context))
         return std::nullopt;
-    return completeTable(QStringLiteral("偿债能力指标表"), solvencyRows(Context), Context);
+    const TRatioRows rows = solvencyRows(Context);
+    if (!rows.Complete)
+        return std::nullopt;
+    // The debt ratio in per cent, as the texts beside the table tell it.
+    QList<QStringList> texts;
+    for (int r = 0; r < rows.Rows.size(); ++r) {
+        QStringList cells{rows.Rows[r].Name};
+        for (int p = 0; p < PeriodsShown(Context); ++p) {
+            const double v = ValueAt(rows.Rows[r].Values, p);
+            cells << (r == kDebtRatioRow ? PercentCell(v * 100.0, Context) : IndicatorCell(v, Context));
+        }
+        texts << cells;
+    }
+    return IndicatorTextTable(QStringLiteral("偿债能力指标表"), texts, Context);
 }
 
 void BuildSolvencyTable()

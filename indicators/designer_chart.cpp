@@ -247,6 +247,7 @@ TChartDescription DrawChart(const TDesignerChart &Chart, const QSize &Size)
     d.Size = Size;
     d.Title << Chart.Title;
     d.View3D = false;
+    d.View.DepthPercent = 20;
     const int seriesCount = int(Chart.SeriesNames.size());
     const auto point = [&](int S, int K, const QColor &Color) {
         return TChartPoint{Chart.Categories.value(K), double(Chart.Data.value(S).value(K)), Color, QString()};
@@ -281,6 +282,7 @@ TChartDescription DrawChart(const TDesignerChart &Chart, const QSize &Size)
             if (v < 0)
                 return d;
         d.LegendStyle = TChartLegendStyle::Automatic;
+        d.View.Rotation = 15;
         TChartSeries pie;
         pie.Title = Chart.SeriesNames.value(0);
         pie.Kind = TChartSeriesKind::Pie;
@@ -303,6 +305,13 @@ TChartDescription DrawChart(const TDesignerChart &Chart, const QSize &Size)
         break;
     }
     return d;
+}
+
+void ApplyPreviewMode(TChartDescription &Chart, bool ThreeD)
+{
+    Chart.View3D = ThreeD;
+    Chart.View.Orthogonal = Chart.Series.isEmpty() || Chart.Series.first().Kind != TChartSeriesKind::Pie;
+    Chart.LargeLabels = ThreeD;
 }
 
 QColor RandomColorOf(int R)

@@ -82,6 +82,9 @@ TDesignerChart ArrangeChart(const TChartData &Data, TChartOptions &Options, TAna
 // The chart as drawn: lines of varying series, bars, or the pie of the first series (nothing but
 // the title when it holds a negative value).
 TChartDescription DrawChart(const TDesignerChart &Chart, const QSize &Size);
+// The 2D or 3D preview of a drawn chart: in 3D a pie is seen from above at a slant, any other
+// chart straight on with depth, and the axis labels and a pie's marks are a size larger.
+void ApplyPreviewMode(TChartDescription &Chart, bool ThreeD);
 
 // One of the sixteen colours of the clock's random pick, never white (silver twice).
 QColor RandomColor();

@@ -12,6 +12,7 @@ void ResetUserExportState(TExportState &State)
     State.ExportAppend = 0;
     State.FinishAsReport = false;
     State.ExportTableSubtitle.clear();
+    State.ReportFileName.clear();
 }
 
 TOutputWord &ExportWriter(const TWriterFactory &MakeWriter, const QString &Title, const QString &Subtitle,
@@ -32,7 +33,7 @@ QString FinishExport(TOutputWord &Writer, const QString &FileName, TExportState 
             Writer.FinishReport();
         else
             Writer.FinishDocument();
-        path = Writer.SaveDocument(FileName);
+        path = Writer.SaveDocument(State.ReportFileName.isEmpty() ? FileName : State.ReportFileName);
     }
     State.ExportFinish = 1;
     return path;

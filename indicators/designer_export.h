@@ -18,6 +18,8 @@ struct TExportState {
     QString ExportTableSubtitle;
     QString ExportChartSubtitle;
     QString ExportChartTitle;
+    // A composed report's document name: set, it names the document whichever export finishes it.
+    QString ReportFileName;
 };
 TExportState &exportState();
 

@@ -3,6 +3,8 @@
 #include "office/docx_text_internal.h"
 #include "office/ooxml_common.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,18 @@ namespace {
 constexpr double CellMargins = 2 * 5.4; // left and right cell margins, points
 constexpr double Slack = 4;             // fonts measure a little wider than the estimate
 constexpr double DefaultFontSize = 10.5;
+// A text cell may wrap, but not into lines of fewer wide characters than this.
+constexpr double ShortestTextLine = 4;
+
+// Width of a figure in points: digits as wide as the widest font a word processor may put in for
+// the document's (DejaVu Sans, 0.636 em), separators narrow.
+double FigureWidth(const QString &Text, double SizePoints)
+{
+    double ems = 0;
+    for (const QChar c : Text)
+        ems += c.isDigit() ? 0.64 : c == u'%' ? 0.95 : c == u',' || c == u'.' ? 0.32 : 0.4;
+    return ems * SizePoints;
+}
 
 std::string Where(int row, int column)
 {
@@ -28,6 +42,13 @@ QString TableCell::text() const
     for (const Paragraph &p : paragraphs)
         lines << p.text();
     return lines.join(QLatin1Char('\n'));
+}
+
+bool TableCell::holdsFigure() const
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+(]?[0-9][0-9,]*(\\.[0-9]+)?[)%]?$"));
+    const QString t = text().trimmed();
+    return !t.isEmpty() && figure.match(t).hasMatch();
 }
 
 Table::Table(int rows, int columns, const RunFormat &font, const ParagraphFormat &paragraph)
@@ -212,7 +233,7 @@ void Table::fitToContents(double maxWidth)
                 const double size = run.format.size > 0 ? run.format.size : baseSize;
                 switch (run.kind) {
                 case Run::Kind::Text:
-                    line += EstimateTextWidth(run.text, size);
+                    line += c.holdsFigure() ? FigureWidth(run.text, size) : EstimateTextWidth(run.text, size);
                     break;
                 case Run::Kind::Picture:
                     line += run.size.width();
@@ -232,11 +253,17 @@ void Table::fitToContents(double maxWidth)
     };
 
     QList<double> widths(m_columns, CellMargins + baseSize);
+    // What a column cannot give up: its figures whole, and lines of a few characters of its texts.
+    QList<double> least = widths;
+    const double shortestLine = ShortestTextLine * baseSize + CellMargins + Slack;
     for (int r = 1; r <= m_rows; ++r)
         for (int c = 1; c <= m_columns; ++c) {
             const TableCell &x = cell(r, c);
-            if (!isCovered(r, c) && x.columnSpan == 1)
-                widths[c - 1] = std::max(widths[c - 1], needed(x));
+            if (!isCovered(r, c) && x.columnSpan == 1) {
+                const double need = needed(x);
+                widths[c - 1] = std::max(widths[c - 1], need);
+                least[c - 1] = std::max(least[c - 1], x.holdsFigure() ? need : std::min(need, shortestLine));
+            }
         }
     for (int r = 1; r <= m_rows; ++r)
         for (int c = 1; c <= m_columns; ++c) {
@@ -251,12 +278,16 @@ void Table::fitToContents(double maxWidth)
                 for (int k = 0; k < x.columnSpan; ++k)
                     widths[c - 1 + k] += (need - have) / x.columnSpan;
         }
-    double total = 0;
-    for (double w : widths)
-        total += w;
-    if (maxWidth > 0 && total > maxWidth)
-        for (double &w : widths)
-            w *= maxWidth / total;
+    double total = 0, spare = 0;
+    for (int c = 0; c < m_columns; ++c) {
+        total += widths[c];
+        spare += widths[c] - least[c];
+    }
+    if (maxWidth > 0 && total > maxWidth && spare > 0) {
+        const double share = std::min(1.0, (total - maxWidth) / spare);
+        for (int c = 0; c < m_columns; ++c)
+            widths[c] -= (widths[c] - least[c]) * share;
+    }
     m_widths = widths;
 }
 

@@ -29,6 +29,8 @@ struct TableCell {
     VAlign verticalAlign = VAlign::Top;
 
     QString text() const; // paragraphs joined by '\n'
+    // A figure ("13,800.00", "-4.5%"): kept on one line, never broken inside.
+    bool holdsFigure() const;
 };
 
 class Table {
@@ -70,8 +72,10 @@ public:
     // std::invalid_argument unless one positive width per column.
     void setColumnWidths(const QList<double> &widths);
     // Widths from the contents: each column as wide as its widest unmerged cell, merged cells
-    // widening the columns they span when they need more, then all scaled down together when the
-    // table would be wider than maxWidth.
+    // widening the columns they span when they need more. A table wider than maxWidth gives up
+    // the room its text cells can wrap in, each column in proportion to what it can give, down to
+    // lines of four characters; a column of figures keeps the width of its widest figure. What
+    // cannot give way leaves the table wider than maxWidth (centred, it reaches into the margins).
     void fitToContents(double maxWidth);
 
     bool centered = false;  // rows centred between the margins

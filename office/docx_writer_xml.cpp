@@ -384,6 +384,8 @@ void WriteTable(QXmlStreamWriter &xml, const Table &table, const PartContext &co
                 xml.writeAttribute(QStringLiteral("w:color"), QStringLiteral("auto"));
                 xml.writeAttribute(QStringLiteral("w:fill"), origin.shading);
             }
+            if (!continued && origin.holdsFigure())
+                xml.writeEmptyElement(QStringLiteral("w:noWrap"));
             if (origin.verticalAlign != VAlign::Top)
                 Val(xml, QStringLiteral("w:vAlign"),
                     origin.verticalAlign == VAlign::Center ? QStringLiteral("center") : QStringLiteral("bottom"));

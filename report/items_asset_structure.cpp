@@ -1,8 +1,8 @@
 #include "report/items_asset_structure.h"
 
 #include "narrative/mixes.h"
-#include "narrative/ratio_phrases.h"
 #include "narrative/structure_generators.h"
+#include "report/balance_total_changes.h"
 #include "report/item_frame.h"
 #include "report/items_profit.h"
 #include "shell/data_module.h"
@@ -104,21 +104,7 @@ void GetTotalAssetsChangeText(QString &Text, TAnalysisContext &Context)
 
 void GetTotalAssetsDriversText(QString &Text, TAnalysisContext &Context)
 {
-    const TParam totals = comparedPair(Balance, "100100", Context);
-    const QStringList patterns{QStringLiteral("11_0__"), QStringLiteral("121100"), QStringLiteral("13__0_"),
-                               QStringLiteral("14_0__"), QStringLiteral("15_0__")};
-    const Str_ItemNameAndValue ranked =
-        RankPeriodItemChanges(Balance, Context.CurCorpCode, {Context.PeriodYears[0], Context.PeriodColumns[0]},
-                              {Context.PeriodYears[1], Context.PeriodColumns[1]}, patterns, 5, true);
-    TParam changesA(ContributionSlots, 0.0L);
-    QStringList namesA(ContributionSlots, QString());
-    for (int i = 0; i < ranked.Count; ++i) {
-        changesA[i] = ranked.Values[size_t(i)];
-        namesA[i] = ranked.Names[size_t(i)];
-    }
-    DescribeItemContributions(ItemNarrativeSettings(Context), QStringLiteral("资产总额"), ItemPeriodLabels(Context),
-                              Subjects(Context), totals, changesA, TParam(ContributionSlots, 0.0L), namesA,
-                              QStringList(ContributionSlots, QString()), Text);
+    DescribeBalanceTotalDrivers(QStringLiteral("100100"), QStringLiteral("资产总额"), Context, Text);
 }
 
 void GetAssetStructureVerdictText(QString &Text, TAnalysisContext &Context)

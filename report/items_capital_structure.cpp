@@ -2,32 +2,13 @@
 
 #include "narrative/breakeven_risk.h"
 #include "narrative/mixes.h"
-#include "narrative/ratio_phrases.h"
 #include "narrative/solvency.h"
 #include "narrative/structure_generators.h"
+#include "report/balance_total_changes.h"
 #include "report/item_frame.h"
 #include "report/items_profit.h"
 
 namespace {
-
-// Which items made a balance-sheet total rise or fall, period 0 against period 1.
-void totalDrivers(const char *TotalCode, const QStringList &Patterns, const QString &TotalName,
-                  TAnalysisContext &Context, QString &Text)
-{
-    const TParam totals{BalanceValue(0, TotalCode, Context), BalanceValue(1, TotalCode, Context)};
-    const Str_ItemNameAndValue ranked = RankPeriodItemChanges(
-        Balance, Context.CurCorpCode, {Context.PeriodYears[0], Context.PeriodColumns[0]},
-        {Context.PeriodYears[1], Context.PeriodColumns[1]}, Patterns, int(Patterns.size()), true);
-    TParam changesA(ContributionSlots, 0.0L);
-    QStringList namesA(ContributionSlots, QString());
-    for (int i = 0; i < ranked.Count; ++i) {
-        changesA[i] = ranked.Values[size_t(i)];
-        namesA[i] = ranked.Names[size_t(i)];
-    }
-    DescribeItemContributions(ItemNarrativeSettings(Context), TotalName, ItemPeriodLabels(Context), Subjects(Context),
-                              totals, changesA, TParam(ContributionSlots, 0.0L), namesA,
-                              QStringList(ContributionSlots, QString()), Text);
-}
 
 TParam comparedPair(const char *Code, TAnalysisContext &Context)
 {
@@ -74,8 +55,7 @@ void GetLiabilityScaleChangeText(QString &Text, TAnalysisContext &Context)
 
 void GetTotalLiabilitiesDriversText(QString &Text, TAnalysisContext &Context)
 {
-    totalDrivers("200100", {QStringLiteral("21_0__"), QStringLiteral("22_0__"), QStringLiteral("23_0__")},
-                 QStringLiteral("负债总额"), Context, Text);
+    DescribeBalanceTotalDrivers(QStringLiteral("200100"), QStringLiteral("负债总额"), Context, Text);
 }
 
 void GetOwnersEquityChangeText(QString &Text, TAnalysisContext &Context)
@@ -87,5 +67,5 @@ void GetOwnersEquityChangeText(QString &Text, TAnalysisContext &Context)
 
 void GetOwnersEquityDriversText(QString &Text, TAnalysisContext &Context)
 {
-    totalDrivers("320100", {QStringLiteral("32_0__")}, QStringLiteral("所有者权益"), Context, Text);
+    DescribeBalanceTotalDrivers(QStringLiteral("320100"), QStringLiteral("所有者权益"), Context, Text);
 }

@@ -97,7 +97,7 @@ QString ModuleReportTitle(const QString &TopicCode)
         {QStringLiteral("7"), QStringLiteral("偿债能力分析")}, {QStringLiteral("8"), QStringLiteral("盈利能力分析")},
         {QStringLiteral("9"), QStringLiteral("营运能力分析")}, {QStringLiteral("10"), QStringLiteral("发展能力分析")},
         {QStringLiteral("11"), QStringLiteral("经营协调分析")}, {QStringLiteral("12"), QStringLiteral("经营风险分析")},
-        {QStringLiteral("13"), QStringLiteral("现金流量分析")}, {QStringLiteral("14"), QStringLiteral("杜邦分析分析")},
+        {QStringLiteral("13"), QStringLiteral("现金流量分析")}, {QStringLiteral("14"), QStringLiteral("杜邦分析")},
     };
     return titles.value(TopicCode);
 }

@@ -23,20 +23,27 @@ TChartDescription ComparisonChartDescription(const TComparisonChartData &Data, b
     d.Size = Size;
     d.Title = {Data.Title};
     d.View3D = View3D;
+    d.View.DepthPercent = 20;
     if (Data.Kind == 5) {
         // A pie of the first series; nothing when it has no categories or a negative value.
         if (Data.Categories.isEmpty() || Data.Data.isEmpty())
             return d;
-        for (double v : Data.Data[0])
+        double total = 0;
+        for (double v : Data.Data[0]) {
             if (v < 0)
                 return d;
+            total += v;
+        }
+        d.View.Rotation = 15;
         TChartSeries pie;
         pie.Title = Data.SeriesNames.value(0);
         pie.Kind = TChartSeriesKind::Pie;
         pie.MarksVisible = true;
         pie.ValueFormat = QStringLiteral("##0.###");
-        for (int j = 0; j < Data.Categories.size(); ++j)
-            pie.Points << TChartPoint{Data.Categories[j], Data.Data[0].value(j), {}, {}};
+        for (int j = 0; j < Data.Categories.size(); ++j) {
+            const double v = Data.Data[0].value(j);
+            pie.Points << TChartPoint{Data.Categories[j], v, {}, PercentMark(v, total)};
+        }
         d.Series << pie;
         return d;
     }

@@ -15,7 +15,7 @@ class QRadioButton;
 
 // 指标图 (TFrmChart): the chart of the comparison between companies, embedded borderless in the
 // comparison form. It draws the chart that fits the comparison; the user chooses the horizontal
-// axis, the split of a three-way comparison, line or bar, and 3D (drawn flat).
+// axis, the split of a three-way comparison, line or bar, and 3D.
 class ComparisonChartWindow : public QWidget {
     Q_OBJECT
 public:

@@ -57,21 +57,29 @@ void SupplementaryEntryDialog::setupEntryGrid()
     StringGrid1->clear();
     StringGrid1->setRowCount(int(items.size()) + 1);
     StringGrid1->setColumnCount(int(columns.size()) + 1);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setColumnWidth(0, 200);
     const auto fixed = [](const QString &Text) {
         auto *item = new QTableWidgetItem(Text);
         item->setFlags(Qt::ItemIsEnabled);
         return item;
     };
     StringGrid1->setItem(0, 0, fixed(QString()));
-    for (int c = 0; c < columns.size(); ++c)
+    // The captions and the item names also head the grid's columns and rows, which stay in view
+    // when the figures scroll; the first row and column that hold them in the grid are hidden.
+    QStringList captions{QString()}, names{QString()};
+    for (int c = 0; c < columns.size(); ++c) {
         StringGrid1->setItem(0, c + 1, fixed(columns[c].Caption));
+        captions << columns[c].Caption;
+    }
     for (int r = 0; r < items.size(); ++r) {
         StringGrid1->setRowHeight(r + 1, 20);
         StringGrid1->setItem(r + 1, 0, fixed(items[r].Name));
+        names << items[r].Name;
     }
+    StringGrid1->setHorizontalHeaderLabels(captions);
+    StringGrid1->setVerticalHeaderLabels(names);
+    StringGrid1->setRowHidden(0, true);
+    StringGrid1->setColumnHidden(0, true);
+    StringGrid1->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     RunGuarded(this, [&] {
         const TSupplementaryRows values = LoadSupplementaryValues(m_mode, QString::number(SpinEdit1->value()), m_company);
         for (int r = 0; r < values.size(); ++r)

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -200,7 +201,6 @@ void DuPontForm::showGrid()
     m_filling = true;
     Sgd_Value->setRowCount(m_analysis.RowCount());
     Sgd_Value->setColumnCount(m_analysis.ColumnCount());
-    Sgd_Value->setColumnWidth(0, 120);
     for (int r = 0; r < m_analysis.RowCount(); ++r) {
         for (int c = 0; c < m_analysis.ColumnCount(); ++c) {
             auto *item = new QTableWidgetItem(m_analysis.Cell(c, r));
@@ -214,8 +214,23 @@ void DuPontForm::showGrid()
             Sgd_Value->setItem(r, c, item);
         }
     }
+    fitGridColumns();
     m_filling = false;
     ScrollBox1->update();
+}
+
+void DuPontForm::fitGridColumns()
+{
+    // Every column as wide as its longest text, so a figure is never cut short.
+    const int padding = 2 * (Sgd_Value->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Sgd_Value) + 1) + 6;
+    const QFontMetrics metrics(Sgd_Value->font());
+    for (int c = 0; c < Sgd_Value->columnCount(); ++c) {
+        int widest = c == 0 ? 120 : 90;
+        for (int r = 0; r < Sgd_Value->rowCount(); ++r)
+            if (const QTableWidgetItem *item = Sgd_Value->item(r, c))
+                widest = std::max(widest, metrics.horizontalAdvance(item->text()) + padding);
+        Sgd_Value->setColumnWidth(c, widest);
+    }
 }
 
 void DuPontForm::cellSelected(int Row, int Column)
@@ -230,6 +245,7 @@ void DuPontForm::cellEdited(int Row, int Column)
 {
     if (QTableWidgetItem *item = Sgd_Value->item(Row, Column))
         m_analysis.SetCell(Column, Row, item->text());
+    fitGridColumns();
 }
 
 void DuPontForm::exportClicked()

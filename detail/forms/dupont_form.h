@@ -44,6 +44,7 @@ protected:
 private:
     void fillPickers();
     void showGrid();
+    void fitGridColumns();
     void cellSelected(int Row, int Column);
     void cellEdited(int Row, int Column);
 

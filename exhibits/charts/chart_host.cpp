@@ -70,7 +70,15 @@ void ConnectTableCharts()
         chart.SetCylinderBars(Request.CylinderBars);
         chart.SetShowPointers(Request.ShowPointers);
         ClearChartPicture();
-        return chart.Draw() ? TakeChartPicture() : QImage();
+        if (!chart.Draw())
+            return QImage();
+        const std::optional<bool> look = ChartLookOverride();
+        if (!look || *look == chart.LastChart().View3D)
+            return TakeChartPicture();
+        TChartDescription drawn = chart.LastChart();
+        drawn.View3D = *look;
+        ClearChartPicture();
+        return RenderChart(drawn);
     });
     SetItemBarsChart([](const QStringList &Names, const QStringList &Labels, const QList<QList<double>> &Values,
                         int PeriodHigh, int ItemCount) {

@@ -144,6 +144,7 @@ struct ChartHostForm::Impl {
     std::array<TSlot, SeriesTotal> Slots;
     QStringList Title{QStringLiteral("经营协调性")};
     bool View3D = false;
+    const TChart3DView View{15, false, 315, 360};
     TChartBarLayout BarLayout = TChartBarLayout::SideBySide;
     TChartDescription Last;
 
@@ -151,6 +152,7 @@ struct ChartHostForm::Impl {
     {
         for (int i = 0; i < SeriesTotal; ++i)
             Slots[i].Series = DesignSeries(Design[i]);
+        Slots[PieSeries].Series.Rotation = 315;
         Last.Size = PictureSize;
     }
 
@@ -175,6 +177,7 @@ struct ChartHostForm::Impl {
         chart.Size = PictureSize;
         chart.Title = Title;
         chart.View3D = View3D;
+        chart.View = View;
         chart.BarLayout = BarLayout;
         chart.LegendStyle = TChartLegendStyle::Automatic;
         chart.LegendRightValue = true;
@@ -287,10 +290,10 @@ bool ChartHostForm::PlotCompositionPie(const QStringList &Names, const QStringLi
     for (const TChartPoint &p : pie.Points)
         total += p.Value;
     for (TChartPoint &p : pie.Points)
-        p.Mark = total > 0 ? FormatFloat(QStringLiteral("##0.## %"), p.Value / total * 100) : QString();
+        p.Mark = PercentMark(p.Value, total);
 
     d->SetTitle(at(Names, 0));
-    d->View3D = true; // drawn flat: Qt Charts has no 3-D pie
+    d->View3D = true;
     d->Copy();
     d->View3D = false;
     d->Deactivate(PieSeries);

@@ -1,5 +1,6 @@
 #include "exhibits/charts/chart_renderer.h"
 
+#include "exhibits/charts/chart_3d.h"
 #include "exhibits/charts/chart_host.h"
 #include "analysis/delphi_format.h"
 
@@ -170,7 +171,7 @@ double NiceStep(double Span)
 }
 
 // A value axis whose tick labels are written with the chart's FormatFloat pattern.
-QCategoryAxis *ValueAxis(TRange Range, std::optional<double> FixedMax, const QString &Format)
+QCategoryAxis *ValueAxis(TRange Range, std::optional<double> FixedMax, const QString &Format, const QFont &Font)
 {
     double lo = Range.Any ? Range.Lo : 0;
     double hi = Range.Any ? Range.Hi : 1;
@@ -190,7 +191,7 @@ QCategoryAxis *ValueAxis(TRange Range, std::optional<double> FixedMax, const QSt
 
     auto *axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setLabelsFont(ChartFont(12));
+    axis->setLabelsFont(Font);
     axis->setLabelsBrush(Qt::black);
     axis->setGridLineColor(QColor(220, 220, 220));
     axis->setLinePenColor(Qt::black);
@@ -209,33 +210,6 @@ QCategoryAxis *ValueAxis(TRange Range, std::optional<double> FixedMax, const QSt
         last = label;
     }
     return axis;
-}
-
-QBrush BarBrush(const TChartSeries &S, bool Horizontal)
-{
-    if (!S.Visible)
-        return Qt::NoBrush;
-    switch (S.BarStyle) {
-    case TChartBarStyle::Rectangle:
-        return S.Color;
-    case TChartBarStyle::GradientRectangle: {
-        QLinearGradient g = Horizontal ? QLinearGradient(1, 0, 0, 0) : QLinearGradient(0, 0, 0, 1);
-        g.setCoordinateMode(QGradient::ObjectBoundingMode);
-        g.setColorAt(0, S.Color.lighter(160));
-        g.setColorAt(1, S.Color);
-        return g;
-    }
-    case TChartBarStyle::Cylinder: {
-        // A round bar seen from the front: dark edges, a highlight left of the middle.
-        QLinearGradient g = Horizontal ? QLinearGradient(0, 0, 0, 1) : QLinearGradient(0, 0, 1, 0);
-        g.setCoordinateMode(QGradient::ObjectBoundingMode);
-        g.setColorAt(0, S.Color.darker(150));
-        g.setColorAt(0.4, S.Color.lighter(140));
-        g.setColorAt(1, S.Color.darker(170));
-        return g;
-    }
-    }
-    return S.Color;
 }
 
 QAbstractBarSeries *NewBarSeries(TChartBarLayout Layout, bool Horizontal)
@@ -353,10 +327,39 @@ void DrawLegend(QGraphicsScene &Scene, const QList<QList<TLegendItem>> &Rows, QS
     }
 }
 
+// Rows 0 to 2 have the renderer's own colours; later rows, and pie slices, take a palette.
+const QColor RowColors[] = {QColor(69, 141, 201), QColor(16, 201, 150), QColor(231, 181, 88)};
+const QColor Palette[] = {QColor(69, 141, 201), QColor(16, 201, 150), QColor(231, 181, 88), QColor(214, 84, 84),
+                          QColor(142, 103, 189), QColor(96, 96, 96),    QColor(240, 134, 40), QColor(0, 128, 128),
+                          QColor(160, 40, 80),   QColor(150, 150, 40),  QColor(90, 170, 230), QColor(200, 120, 170)};
+constexpr int PaletteSize = int(sizeof(Palette) / sizeof(Palette[0]));
+
+QColor RowColor(int Row)
+{
+    return Row < 3 ? RowColors[Row] : Palette[3 + (Row - 3) % (PaletteSize - 3)];
+}
+
+// Series and slices without a colour of their own take the automatic colours by their place.
+TChartDescription WithAutomaticColors(TChartDescription Chart)
+{
+    for (qsizetype s = 0; s < Chart.Series.size(); ++s) {
+        TChartSeries &series = Chart.Series[s];
+        if (!series.Color.isValid())
+            series.Color = Palette[s % PaletteSize];
+        for (qsizetype k = 0; k < series.Points.size(); ++k) {
+            QColor &color = series.Points[k].Color;
+            if (!color.isValid())
+                color = series.Kind == TChartSeriesKind::Pie ? Palette[k % PaletteSize] : series.Color;
+        }
+    }
+    return Chart;
+}
+
 } // namespace
 
-QImage RenderChart(const TChartDescription &Chart)
+QImage RenderChart(const TChartDescription &Described)
 {
+    const TChartDescription Chart = WithAutomaticColors(Described);
     const QSize size = Chart.Size.isValid() && !Chart.Size.isEmpty() ? Chart.Size : QSize(400, 300);
     QGraphicsScene scene;
     auto *chart = new QChart;
@@ -374,6 +377,9 @@ QImage RenderChart(const TChartDescription &Chart)
     chart->setTitle(titleLines.join(QStringLiteral("<br>")));
     chart->legend()->hide();
 
+    const bool view3D = Chart.View3D;
+    const QFont labelFont = ChartFont(Chart.LargeLabels ? 16 : 12);
+    T3DParts parts3D; // 3-D: what the painter pass draws in place of Qt's bars, pies and grid
     const QFont legendFont = ChartFont(12);
     const QFontMetrics metrics(legendFont);
     const int lineHeight = metrics.height() + 4;
@@ -444,13 +450,21 @@ QImage RenderChart(const TChartDescription &Chart)
     auto newSet = [&](const TChartSeries &S, const QList<qreal> &Values, bool Horizontal) {
         auto *set = new QBarSet(S.Title);
         set->append(Values);
+        if (view3D) {
+            // Laid out by Qt, painted with depth by the 3-D pass.
+            parts3D.BarStyles.insert(set, S);
+            set->setBrush(Qt::NoBrush);
+            set->setPen(Qt::NoPen);
+            set->setLabelColor(Qt::transparent);
+            return set;
+        }
         set->setBrush(BarBrush(S, Horizontal));
         set->setPen(S.Visible ? QPen(S.Color.darker(160), 0.5) : QPen(Qt::NoPen));
         set->setLabelColor(S.MarksVisible && S.Visible ? QColor(Qt::black) : QColor(Qt::transparent));
         return set;
     };
     auto addSeries = [&](QAbstractBarSeries *Bars, bool AnyMarks, QList<QAbstractSeries *> &Target) {
-        if (AnyMarks) {
+        if (AnyMarks && !view3D) {
             Bars->setLabelsVisible(true);
             Bars->setLabelsPosition(Chart.BarLayout == TChartBarLayout::SideBySide ? QAbstractBarSeries::LabelsOutsideEnd
                                                                                    : QAbstractBarSeries::LabelsCenter);
@@ -544,9 +558,15 @@ QImage RenderChart(const TChartDescription &Chart)
     for (const TChartSeries &s : Chart.Series) {
         if (s.Kind != TChartSeriesKind::Pie)
             continue;
+        if (view3D) {
+            parts3D.Pies << &s;
+            continue;
+        }
         auto *pie = new QPieSeries;
         pie->setName(s.Title);
         pie->setPieSize(0.62);
+        pie->setPieStartAngle(s.Rotation);
+        pie->setPieEndAngle(s.Rotation + 360);
         for (const TChartPoint &p : s.Points) {
             if (!std::isfinite(p.Value))
                 continue;
@@ -557,13 +577,13 @@ QImage RenderChart(const TChartDescription &Chart)
             slice->setLabelPosition(QPieSlice::LabelOutside);
             slice->setLabelArmLengthFactor(0.12);
             slice->setLabelBrush(Qt::black);
-            slice->setLabelFont(ChartFont(12));
+            slice->setLabelFont(labelFont);
             pie->append(slice);
         }
         chart->addSeries(pie);
     }
 
-    const QFont axisFont = ChartFont(12);
+    const QFont &axisFont = labelFont;
     // Shares stacked to 100 per cent end at 100.
     const std::optional<double> percentTop =
         Chart.BarLayout == TChartBarLayout::Stacked100 ? std::optional<double>(100.0) : std::nullopt;
@@ -585,7 +605,7 @@ QImage RenderChart(const TChartDescription &Chart)
         bottom->setLabelsAngle(qtAngle);
         chart->addAxis(bottom, Qt::AlignBottom);
         QCategoryAxis *left = ValueAxis(leftRange, Chart.LeftAxisMaximum ? Chart.LeftAxisMaximum : percentTop,
-                                        Chart.AxisValueFormat);
+                                        Chart.AxisValueFormat, axisFont);
         if (!Chart.LeftAxisTitle.isEmpty()) {
             left->setTitleText(Chart.LeftAxisTitle);
             left->setTitleFont(ChartFont(13));
@@ -596,27 +616,39 @@ QImage RenderChart(const TChartDescription &Chart)
             s->attachAxis(bottom);
             s->attachAxis(left);
         }
+        parts3D.Axes = true;
+        parts3D.Values = {left, leftSeries.value(0), false};
         if (anyRight) {
-            QCategoryAxis *right = ValueAxis(rightRange, std::nullopt, Chart.AxisValueFormat);
+            QCategoryAxis *right = ValueAxis(rightRange, std::nullopt, Chart.AxisValueFormat, axisFont);
             right->setGridLineVisible(false);
             chart->addAxis(right, Qt::AlignRight);
             for (QAbstractSeries *s : rightSeries) {
                 s->attachAxis(bottom);
                 s->attachAxis(right);
             }
+            // In 3-D its labels go beside the back wall.
+            right->setVisible(!view3D);
+            parts3D.Right = {right, rightSeries.value(0), false};
         }
     }
     if (anyHorizontal) {
         QBarCategoryAxis *side = categoryAxis();
         chart->addAxis(side, Qt::AlignLeft);
-        QCategoryAxis *values = ValueAxis(horizontalRange, percentTop, Chart.AxisValueFormat);
+        QCategoryAxis *values = ValueAxis(horizontalRange, percentTop, Chart.AxisValueFormat, axisFont);
         values->setLabelsAngle(qtAngle);
         chart->addAxis(values, Qt::AlignBottom);
         for (QAbstractSeries *s : horizontalSeries) {
             s->attachAxis(side);
             s->attachAxis(values);
         }
+        if (!parts3D.Axes)
+            parts3D.Values = {values, horizontalSeries.value(0), true};
+        parts3D.Axes = true;
     }
+    if (view3D)
+        for (QAbstractAxis *axis : chart->axes())
+            if (auto *values = qobject_cast<QCategoryAxis *>(axis))
+                values->setGridLineVisible(false); // the grid lies on the back wall
 
     chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     DrawLegend(scene, legendRows, size, legendFont, lineHeight);
@@ -626,29 +658,20 @@ QImage RenderChart(const TChartDescription &Chart)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    if (view3D)
+        Paint3DParts(painter, *chart, Chart, parts3D, labelFont);
     scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     return image;
 }
 
-// ---------------------------------------------------------------------------------------------
-// TChartYS
-
-namespace {
-
-// Rows 0 to 2 have the renderer's own colours; later rows, and pie slices, take a palette.
-const QColor RowColors[] = {QColor(69, 141, 201), QColor(16, 201, 150), QColor(231, 181, 88)};
-const QColor Palette[] = {QColor(69, 141, 201), QColor(16, 201, 150), QColor(231, 181, 88), QColor(214, 84, 84),
-                          QColor(142, 103, 189), QColor(96, 96, 96),    QColor(240, 134, 40), QColor(0, 128, 128),
-                          QColor(160, 40, 80),   QColor(150, 150, 40),  QColor(90, 170, 230), QColor(200, 120, 170)};
-constexpr int PaletteSize = int(sizeof(Palette) / sizeof(Palette[0]));
-
-QColor RowColor(int Row)
+QString PercentMark(double Value, double Total)
 {
-    return Row < 3 ? RowColors[Row] : Palette[3 + (Row - 3) % (PaletteSize - 3)];
+    return Total > 0 ? FormatFloat(QStringLiteral("##0.## %"), Value / Total * 100) : QString();
 }
 
-} // namespace
+// ---------------------------------------------------------------------------------------------
+// TChartYS
 
 TChartYS::TChartYS()
 {
@@ -720,6 +743,7 @@ bool TChartYS::Draw()
     next.Size = QSize(PictureWidth, PictureHeight);
     next.Title << m_title;
     next.View3D = m_view3D;
+    next.View.Orthogonal = true;
     next.LeftAxisTitle = GetAxisTitle();
 
     const int labels = m_labelCount;
@@ -827,6 +851,7 @@ bool TChartYS::Draw()
                 return false;
         next.LegendStyle = TChartLegendStyle::Automatic;
         next.LegendRightValue = true;
+        next.View.Rotation = 15; // stays for later drawings on this chart
         TChartSeries pie;
         pie.Kind = TChartSeriesKind::Pie;
         pie.Color = RowColors[0];
@@ -838,7 +863,7 @@ bool TChartYS::Draw()
         for (int c = 0; c < labels; ++c) {
             const double v = double(m_data[0][c]);
             pie.Points << TChartPoint{label(c), v, Palette[c % PaletteSize],
-                                      total > 0 ? FormatFloat(QStringLiteral("##0.## %"), v / total * 100) : QString()};
+                                      PercentMark(v, total)};
         }
         next.Series << pie;
         break;

@@ -6,8 +6,9 @@
 // looking at pixels. The report charts' host (Form8) and the renderer of the other analyses
 // (TChartYS) both draw this way.
 //
-// Qt Charts has no 3-D view: a chart asked for in 3-D, and cylinder bars, are drawn flat (the
-// cylinder as a shaded bar); the description keeps what was asked for.
+// A chart in 3-D (View3D) has its walls, bars and pies drawn with depth by a painter pass of the
+// renderer's own (chart_3d.h), under the axes, titles and legend of Qt Charts; lines stay flat on
+// the front plane. Flat cylinder bars are shaded bars.
 //
 // Drawing needs a QApplication (a chart is a graphics widget) and runs on the GUI thread only.
 
@@ -33,7 +34,7 @@ enum class TChartLegendStyle { Automatic, Series, Values };
 struct TChartPoint {
     QString Label;
     double Value = 0;
-    QColor Color;
+    QColor Color; // invalid: the automatic colour (the series', a slice's by its place)
     QString Mark; // the text at the point when the series shows marks (pies: the percentage)
 };
 
@@ -41,7 +42,7 @@ struct TChartSeries {
     QString Name;  // design name on the host ("Series7"); empty for the renderer's series
     QString Title; // the series' legend text
     TChartSeriesKind Kind = TChartSeriesKind::Line;
-    QColor Color;
+    QColor Color; // invalid: the automatic colour of its place
     bool Visible = true; // false: drawn without brush and pen (the lifting rows of floating bars)
     bool MarksVisible = false;
     bool RightAxis = false;
@@ -49,6 +50,7 @@ struct TChartSeries {
     bool DiamondPointers = false;
     int PenWidth = 2;
     TChartBarStyle BarStyle = TChartBarStyle::Rectangle;
+    int Rotation = 0; // pies: degrees the first slice turns clockwise from twelve o'clock
     QString ValueFormat = QStringLiteral("#,##0.###"); // FormatFloat pattern of legend values
     QList<TChartPoint> Points;
 
@@ -63,10 +65,20 @@ struct TChartLegendEntry {
     friend bool operator==(const TChartLegendEntry &, const TChartLegendEntry &) = default;
 };
 
+// How a chart in 3-D is seen.
+struct TChart3DView {
+    int DepthPercent = 15;  // depth of the plot (percent of its smaller side), of a pie's rim (of its diameter)
+    bool Orthogonal = true; // bars and walls: depth up and to the right at 45 degrees
+    int Elevation = 315;    // degrees: 360 looks straight at the chart, 315 down on it at 45 degrees
+    int Rotation = 360;     // degrees about the upright; a pie turns its slices by it
+};
+
 struct TChartDescription {
     QSize Size;
     QStringList Title; // one entry per title line
     bool View3D = false;
+    TChart3DView View;
+    bool LargeLabels = false; // axis labels and pie marks a size up
     TChartBarLayout BarLayout = TChartBarLayout::SideBySide;
     TChartLegendStyle LegendStyle = TChartLegendStyle::Automatic;
     bool LegendRightValue = false; // value entries end with their value
@@ -87,6 +99,9 @@ struct TChartDescription {
 
 // The chart drawn on a white background at Chart.Size.
 QImage RenderChart(const TChartDescription &Chart);
+
+// A pie slice's mark: its share of Total in per cent ("##0.## %"), empty when Total is not above 0.
+QString PercentMark(double Value, double Total);
 
 // The renderer of the analyses outside the report charts: builds its series from a values matrix
 // [series][category], category labels and series names in one of seven kinds, and leaves the

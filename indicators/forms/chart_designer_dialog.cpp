@@ -199,7 +199,7 @@ bool ChartDesignerDialog::arrange()
 void ChartDesignerDialog::showPicture()
 {
     m_empty = m_chart.SeriesNames.isEmpty() && m_chart.Title.isEmpty();
-    m_picture = RenderDesignerChart(m_chart, &m_drawn);
+    m_picture = RenderDesignerChart(m_chart, &m_drawn, b3d->isChecked());
     if (m_drawn.Series.isEmpty() && m_empty) {
         const QImage background = EmptyChartPicture();
         if (!background.isNull())
@@ -264,7 +264,6 @@ void ChartDesignerDialog::axisClicked()
 
 void ChartDesignerDialog::applyPreview()
 {
-    // Drawn flat either way; the modes keep their state.
     showPicture();
 }
 

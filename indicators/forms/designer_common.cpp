@@ -30,9 +30,10 @@ QSize DesignerChartSize()
     return {520, 330};
 }
 
-QImage RenderDesignerChart(const TDesignerChart &Chart, TChartDescription *Drawn)
+QImage RenderDesignerChart(const TDesignerChart &Chart, TChartDescription *Drawn, bool ThreeD)
 {
-    const TChartDescription d = DrawChart(Chart, DesignerChartSize());
+    TChartDescription d = DrawChart(Chart, DesignerChartSize());
+    ApplyPreviewMode(d, ThreeD);
     if (Drawn)
         *Drawn = d;
     return RenderChart(d);

@@ -22,8 +22,8 @@ QImage EmptyChartPicture();
 
 // The size the designer draws its chart at.
 QSize DesignerChartSize();
-// The picture of an arranged chart.
-QImage RenderDesignerChart(const TDesignerChart &Chart, TChartDescription *Drawn = nullptr);
+// The picture of an arranged chart, in the 2D or the 3D preview.
+QImage RenderDesignerChart(const TDesignerChart &Chart, TChartDescription *Drawn = nullptr, bool ThreeD = false);
 
 // 'yyyy"年"mm"月"dd"日"hh"时"mm"分"ss"秒"' of now, for the saved documents' names.
 QString DesignerExportTime();

@@ -88,7 +88,8 @@ FormulaEditorDialog::FormulaEditorDialog(QWidget *parent) : QDialog(parent)
         connect(b, &QToolButton::clicked, this, [this, key] { digitClicked(key); });
     }
 
-    edt_value = MakeControl<QLineEdit>(this, "edt_value", QString(), 10, 320, 680, 26);
+    // Below the second row of digit keys (278 + 32 + 28).
+    edt_value = MakeControl<QLineEdit>(this, "edt_value", QString(), 10, 350, 680, 26);
     edt_value->setReadOnly(true);
     auto *store = MakeControl<QPushButton>(this, "BitBtn1", QStringLiteral("确  定"), 400, 420, 90, 30);
     auto *clear = MakeControl<QPushButton>(this, "BitBtn2", QStringLiteral("清  空"), 500, 420, 90, 30);

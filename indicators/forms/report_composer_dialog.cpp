@@ -552,11 +552,15 @@ void ReportComposerDialog::analyseClicked()
     const auto endRun = [&state] {
         state.ExportChartSubtitle.clear();
         state.ExportChartTitle.clear();
+        state.ReportFileName.clear();
     };
+    // The document is named for the report, not for the kind of its last part.
+    const QString time = DesignerExportTime();
     try {
         for (int i = 0; i < list.size(); ++i) {
             // Every node reads the report's periods afresh (a chart leaves its own order behind).
             FillTableExportContext(cj_cbbox->currentText(), periods(), ctx);
+            state.ReportFileName = ctx.CurCorpName + ctx.PeriodLabels[0] + title + time;
             state.ExportFinish = i == list.size() - 1 ? 1 : 0;
             // Only a document this run began is continued.
             state.ExportAppend = m_runBegun ? 1 : 0;
@@ -573,8 +577,8 @@ void ReportComposerDialog::analyseClicked()
         if (m_runBegun && m_savedPath.isEmpty() && reportOutput().WordWriter) {
             FillTableExportContext(cj_cbbox->currentText(), periods(), ctx);
             state.ExportFinish = 1;
-            m_savedPath = FinishExport(*reportOutput().WordWriter,
-                                       ctx.CurCorpName + ctx.PeriodLabels[0] + QStringLiteral("自定义报告") + DesignerExportTime(), state);
+            state.ReportFileName = ctx.CurCorpName + ctx.PeriodLabels[0] + title + time;
+            m_savedPath = FinishExport(*reportOutput().WordWriter, state.ReportFileName, state);
         }
     } catch (...) {
         endRun();

@@ -3,6 +3,7 @@
 #include "designer_common.h"
 #include "form_controls.h"
 
+#include "exhibits/chart_request.h"
 #include "factor/factor_analysis.h"
 #include "platform/message_box.h"
 #include "shell/current_user.h"
@@ -122,8 +123,12 @@ ViewerDialog::ViewerDialog(const QString &Mode, const QStringList &Years, QWidge
     Chart1 = MakeControl<QLabel>(P_Chart, "Chart1", QString(), 0, 0, DesignerChartSize().width(), DesignerChartSize().height());
     auto *rename = new QAction(QStringLiteral("修改名称"), Chart1);
     rename->setObjectName(QStringLiteral("N1"));
+    auto *threeD = new QAction(QStringLiteral("3D预览图"), Chart1);
+    threeD->setObjectName(QStringLiteral("N3D1"));
+    auto *twoD = new QAction(QStringLiteral("2D预览图"), Chart1);
+    twoD->setObjectName(QStringLiteral("N2D1"));
     Chart1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    Chart1->addAction(rename);
+    Chart1->addActions({rename, threeD, twoD});
     Panel5 = new QWidget(P_Chart);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setGeometry(0, DesignerChartSize().height() + 4, 760, 150);
@@ -158,8 +163,16 @@ ViewerDialog::ViewerDialog(const QString &Mode, const QStringList &Years, QWidge
     connect(attached, &QAction::triggered, this, guard([this] { attachedClicked(); }));
     connect(rename, &QAction::triggered, this, guard([this] { renameClicked(); }));
     connect(ComboBox1, &QComboBox::activated, this, [this](int index) { RunGuarded(this, [&] { templateChanged(index); }); });
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] { showPicture(m_picture); });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { showPicture(m_picture); });
+    for (QRadioButton *b : {RadioButton1, RadioButton2})
+        connect(b, &QRadioButton::clicked, this, guard([this] { applyLook(); }));
+    connect(threeD, &QAction::triggered, this, guard([this] {
+                RadioButton2->setChecked(true);
+                applyLook();
+            }));
+    connect(twoD, &QAction::triggered, this, guard([this] {
+                RadioButton1->setChecked(true);
+                applyLook();
+            }));
 
     loadLists();
     showPicture(EmptyChartPicture());
@@ -323,6 +336,7 @@ void ViewerDialog::showChart()
     if (!item)
         return;
     const TViewerNode node = nodeOf(item);
+    m_factorChart.reset();
     if (IsFactorNode(node)) {
         showFactor(node, true);
         return;
@@ -345,7 +359,22 @@ void ViewerDialog::showChart()
     if (data.PeriodCount() > 1)
         arranged.Title = node.Caption;
     m_chart = arranged;
-    showPicture(RenderDesignerChart(m_chart, &m_drawn));
+    showPicture(RenderDesignerChart(m_chart, &m_drawn, look3D()));
+}
+
+bool ViewerDialog::look3D() const
+{
+    return RadioButton2->isChecked();
+}
+
+void ViewerDialog::applyLook()
+{
+    if (!m_chartShown)
+        return;
+    if (m_factorChart)
+        showFactor(*m_factorChart, true);
+    else if (!m_chart.Title.isEmpty())
+        showPicture(RenderDesignerChart(m_chart, &m_drawn, look3D()));
 }
 
 void ViewerDialog::chartClicked()
@@ -359,6 +388,7 @@ void ViewerDialog::chartClicked()
         return;
     if (lsbox->count() == 0) {
         m_chart = TDesignerChart{};
+        m_factorChart.reset();
         showPicture(EmptyChartPicture());
         viewerHint(QStringLiteral("分析年份不足！"), this);
         return;
@@ -403,6 +433,8 @@ void ViewerDialog::showFactor(const TViewerNode &Node, bool ChartForm)
     if (ChartForm) {
         // A multiplicative object shows the chart of its last factor.
         const int page = mode == 2 ? std::max(0, analysis.FactorCount() - 1) : 0;
+        m_factorChart = Node;
+        const TChartLookScope look(look3D());
         const TFactorView view = FactorPartView(analysis, TFactorPart::Chart, page, ctx);
         m_chart = TDesignerChart{};
         m_drawn = TChartDescription{};
@@ -426,7 +458,7 @@ void ViewerDialog::renameClicked()
     if (!AskDesignerName(this, m_chart.Title, name))
         return;
     m_chart.Title = name;
-    showPicture(RenderDesignerChart(m_chart, &m_drawn));
+    showPicture(RenderDesignerChart(m_chart, &m_drawn, look3D()));
 }
 
 void ViewerDialog::writeTable(TOutputWord &Writer, const TViewerNode &Node, bool Attached)

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -67,6 +69,9 @@ private:
     void showFactor(const TViewerNode &Node, bool ChartForm);
     void fillGrid(QTableWidget *Grid, const TViewerTable &Table);
     void showPicture(const QImage &Picture);
+    // The chart shown, drawn again in the look of the checked 2D/3D button.
+    void applyLook();
+    bool look3D() const;
     void writeTable(TOutputWord &Writer, const TViewerNode &Node, bool Attached);
 
     QString m_mode;
@@ -75,4 +80,5 @@ private:
     TChartDescription m_drawn;
     QImage m_picture;
     bool m_chartShown = false;
+    std::optional<TViewerNode> m_factorChart; // the factor content whose chart is shown
 };

@@ -137,6 +137,30 @@ TEST_P(BenchmarksTest, ListedGridOfTheSample)
     EXPECT_EQ(PercentCaptionText(QStringLiteral("%率"), QStringLiteral("0.5")), QStringLiteral("0.5"));
 }
 
+// The indicators as the window's tree offers them: a rate is shown in per cent, as everywhere else.
+TEST_P(BenchmarksTest, ListedRatesFromTheTreeAreShownInPerCent)
+{
+    const QList<TBenchmarkIndicator> tree = BenchmarkIndicatorTree(QStringLiteral("常用指标表"));
+    const auto find = [&tree](const char *Code) {
+        for (const TBenchmarkIndicator &i : tree)
+            if (i.Code == QLatin1String(Code))
+                return i;
+        ADD_FAILURE() << Code;
+        return TBenchmarkIndicator{};
+    };
+    const TBenchmarkIndicator debt = find("600004");
+    EXPECT_EQ(debt.Name, QStringLiteral("资产负债率(%)"));
+    EXPECT_EQ(find("600002").Name, QStringLiteral("流动比率"));
+    const TListedStore store;
+    TListedComparisonRequest r;
+    r.Own = {{FixtureName, FixtureCode}};
+    r.Periods = BuildPeriodList({QStringLiteral("2012")}, {}, TPeriodType::YearEnd);
+    r.Listed = {{QStringLiteral("华远重机"), QStringLiteral("600901")}};
+    r.ListedYear = QStringLiteral("2012");
+    r.Indicators = {debt};
+    EXPECT_EQ(ListedComparisonGrid(r, &store)[2][2], QStringLiteral("48.48"));
+}
+
 TEST(ListedComparisonText, EntriesAndPeriods)
 {
     const QString entry = CompanyListEntry(QStringLiteral("华远"), QStringLiteral("600901"));

@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -42,6 +44,17 @@ QString gridCell(const QTableWidget *Grid, int Row, int Column)
 {
     const QTableWidgetItem *item = Grid->item(Row, Column);
     return item ? item->text() : QString();
+}
+
+// Whether the grid shows the name of row R while its figures are scrolled: in a row header that
+// stays in view, or in a first column that is still inside the viewport.
+bool rowNameInView(const QTableWidget *Grid, int R, const QString &Name)
+{
+    if (Grid->verticalHeader()->isVisible() && Grid->model()->headerData(R, Qt::Vertical).toString() == Name)
+        return true;
+    const QTableWidgetItem *item = Grid->item(R, 0);
+    return item && item->text() == Name && !Grid->isColumnHidden(0)
+        && Grid->viewport()->rect().intersects(Grid->visualItemRect(item));
 }
 
 } // namespace
@@ -140,6 +153,25 @@ TEST_P(BenchmarkFormsTest, ListedAndSasacComparisonsFromTheMainWindow)
     }
     EXPECT_EQ(rows, 9);
     EXPECT_EQ(best, QStringLiteral("15.6"));
+}
+
+// 数据输入 scrolled to its last period column still names every item.
+TEST_P(BenchmarkFormsTest, SupplementaryEntryKeepsItemNamesInView)
+{
+    for (int mode : {0, 1}) {
+        SupplementaryEntryDialog f(mode, FixtureCode);
+        f.show();
+        QApplication::processEvents();
+        const QString first = SupplementaryItems(mode).first().Name;
+        ASSERT_TRUE(rowNameInView(f.StringGrid1, 1, first)) << mode;
+        QScrollBar *across = f.StringGrid1->horizontalScrollBar();
+        if (mode == 1)
+            ASSERT_GT(across->maximum(), 0) << "the period columns are wider than the window";
+        across->setValue(across->maximum());
+        QApplication::processEvents();
+        EXPECT_TRUE(rowNameInView(f.StringGrid1, 1, first)) << mode;
+        EXPECT_TRUE(rowNameInView(f.StringGrid1, f.StringGrid1->rowCount() - 1, SupplementaryItems(mode).last().Name));
+    }
 }
 
 TEST_P(BenchmarkFormsTest, SupplementaryEntryAndScoreWindows)

@@ -122,6 +122,12 @@ TEST_P(ComparisonDialogTest, CompareSortFilterAndReplaceTheChart)
     // 按企业分: one chart per company, the last stays.
     EXPECT_EQ(f.chartWindow()->title(), QStringLiteral("东方重工股份有限公司不同时期多指标比较图"));
     EXPECT_FALSE(f.chartWindow()->picture().isNull());
+    // 3D draws the chart again with depth.
+    const QImage flatChart = f.chartWindow()->picture();
+    f.chartWindow()->chk1->click();
+    EXPECT_TRUE(f.chartWindow()->chart().View3D);
+    EXPECT_NE(f.chartWindow()->picture(), flatChart);
+    f.chartWindow()->chk1->click();
     // 按时间分: one chart per period, the last stays.
     f.chartWindow()->radiobutton6->click();
     EXPECT_EQ(f.chartWindow()->title(), QStringLiteral("2011年年终不同企业多指标对比图"));
@@ -329,3 +335,18 @@ TEST_P(ComparisonMainWindowTest, ANewUserComparesTheSampleCompaniesAndExportsToW
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ComparisonMainWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// A pie of the comparison marks each slice with its share.
+TEST(ComparisonChartPie, MarksEachSliceWithItsShare)
+{
+    TComparisonChartData data;
+    data.Title = QStringLiteral("图");
+    data.Kind = 5;
+    data.SeriesNames = {QStringLiteral("甲")};
+    data.Categories = {QStringLiteral("A"), QStringLiteral("B")};
+    data.Data = {{1, 3}};
+    const TChartDescription d = ComparisonChartDescription(data, false, {520, 400});
+    ASSERT_EQ(d.Series.size(), 1);
+    EXPECT_EQ(d.Series[0].Points[0].Mark, QStringLiteral("25 %"));
+    EXPECT_EQ(d.Series[0].Points[1].Mark, QStringLiteral("75 %"));
+}

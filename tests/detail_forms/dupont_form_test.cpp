@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "shell/current_user.h"
 #include "shell/forms/hand_overs.h"
+#include "shell/data_module.h"
 #include "shell/forms/office_settings.h"
 #include "test_database.h"
 #include "widget_driver.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 using namespace dupont;
@@ -117,6 +119,26 @@ TEST_P(DuPontFormTest, TwoTickedPeriodsGiveTwoColumnsAndTheDiagramOfTheLast)
     EXPECT_EQ(cell(form, SalesRow, 1), "");
     EXPECT_EQ(form.Analysis().ValueText("lab1"), "");
     EXPECT_FALSE(exportButton->isEnabled());
+}
+
+// A company of large figures: every cell of the grid shows its whole text, none is cut short.
+TEST_P(DuPontFormTest, GridColumnsHoldTheirWholeFigures)
+{
+    Tdm::ExecSQL("update db_lir set fd_year = 1583456789.25 where fd_comcode = ? and fd_date = '2012' and fd_code = '401003'",
+                 {SampleCode});
+    CacheGroupStatements({SampleCode}, false);
+    DuPontForm form({"2010年", "2011年", "2012年"});
+    form.show();
+    tick(form, "年终", true);
+    ASSERT_EQ(cell(form, SalesRow, 1), "1583456789.25");
+    auto *grid = control<QTableWidget>(form, "Sgd_Value");
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const QFontMetrics metrics(grid->font());
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (const QTableWidgetItem *item = grid->item(r, c))
+                EXPECT_LE(metrics.horizontalAdvance(item->text()) + margins, grid->columnWidth(c))
+                    << r << ',' << c << ' ' << item->text().toStdString();
 }
 
 TEST_P(DuPontFormTest, ExportWritesTheDiagramAndTheGridNamedWithTheFormsYear)

@@ -26,15 +26,16 @@ TEST(GrowthTable, ShowsAtMostThreePeriodsAndRatesAgainstTheNextOneRead)
 
     const TExhibitTable one = GrowthTable(QStringLiteral("表"), {row}, QStringLiteral("#0.00"), yearEnd(1));
     EXPECT_EQ(TableFieldNames(one), QStringList({"a", "b", "c", "d", "e"}));
-    EXPECT_EQ(TableTexts(one)[0], QStringList({"营业收入", "1,200.00", "20.00", "1,000.00", "0.00"}));
+    // The first year shown has no year before it: a dash, not a rate of 0.
+    EXPECT_EQ(TableTexts(one)[0], QStringList({"营业收入", "1,200.00", "20.00", "1,000.00", "-"}));
     EXPECT_EQ(one.Headers, QStringList({"项目名称", "2012年", "2011年"}));
     EXPECT_EQ(one.SubHeaders, QStringList({"数值(万元)", "增长率(%)"}));
 
     const TExhibitTable two = GrowthTable(QStringLiteral("表"), {row, zeroBase}, QStringLiteral("#0.00"), yearEnd(2));
     EXPECT_EQ(TableFieldNames(two).size(), 7);
-    // A negative base gives the rate the sign of the change; a zero base gives 0.
-    EXPECT_EQ(TableTexts(two)[0], QStringList({"营业收入", "1,200.00", "20.00", "1,000.00", "300.00", "-500.00", "0.00"}));
-    EXPECT_EQ(TableTexts(two)[1][2], "0.00");
+    // A negative base gives the rate the sign of the change; a year without a figure a dash.
+    EXPECT_EQ(TableTexts(two)[0], QStringList({"营业收入", "1,200.00", "20.00", "1,000.00", "300.00", "-500.00", "-"}));
+    EXPECT_EQ(TableTexts(two)[1][2], "-");
 
     const TExhibitTable four = GrowthTable(QStringLiteral("表"), {row}, QStringLiteral("##,#0.00"), yearEnd(4));
     EXPECT_EQ(TableFieldNames(four).size(), 7);

@@ -94,11 +94,11 @@ TEST_P(ExhibitTest, MainAssetChangeTableAddsTheCashLikeItems)
     ASSERT_TRUE(table);
     EXPECT_EQ(table->Kind, TExhibitTableKind::Growth);
     EXPECT_EQ(table->Title, "主要资产项目变化情况表");
-    // Rates in "#0.00", without a thousands separator; one comparison period: its rate is 0.
+    // Rates in "#0.00", without a thousands separator; one comparison period: the last shown rate is a dash.
     const QList<QStringList> expected{
-        {"流动资产", "500.00", "25.00", "400.00", "0.00"},  {"长期投资", "50.00", "0.00", "0.00", "0.00"},
-        {"固定资产", "300.00", "20.00", "250.00", "0.00"},  {"存货", "120.00", "-20.00", "150.00", "0.00"},
-        {"应收账款", "80.00", "0.00", "80.00", "0.00"},     {"货币性资产", "160.00", "1500.00", "10.00", "0.00"},
+        {"流动资产", "500.00", "25.00", "400.00", "-"},  {"长期投资", "50.00", "-", "0.00", "-"},
+        {"固定资产", "300.00", "20.00", "250.00", "-"},  {"存货", "120.00", "-20.00", "150.00", "-"},
+        {"应收账款", "80.00", "0.00", "80.00", "-"},     {"货币性资产", "160.00", "1500.00", "10.00", "-"},
     };
     EXPECT_EQ(TableTexts(*table), expected);
 
@@ -116,14 +116,14 @@ TEST_P(ExhibitTest, LiabilityChangeTableRatesInTheFloatPatternAndThePeriodTwoRat
     const std::optional<TExhibitTable> table = MakeLiabilityChangeTable();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->Title, "负债变化情况表");
-    // No period 3 is read: the period-2 rates are 0, with "%".
+    // No period 3 is read: the period-2 rates are dashes.
     const QList<QStringList> expected{
-        {"负债总额", "300.00", "50.00", "200.00", "100.00", "100.00", "0.00%"},
-        {"短期借款", "100.00", "1,150.00", "8.00", "-92.00", "100.00", "0.00%"},
-        {"应付账款", "50.00", "25.00", "40.00", "-20.00", "50.00", "0.00%"},
-        {"其他应付款", "20.00", "0.00", "0.00", "-100.00", "10.00", "0.00%"},
-        {"长期负债", "80.00", "-20.00", "100.00", "0.00", "0.00", "0.00%"},
-        {"其他", "50.00", "-3.85", "52.00", "186.67", "-60.00", "0.00%"},
+        {"负债总额", "300.00", "50.00", "200.00", "100.00", "100.00", "-"},
+        {"短期借款", "100.00", "1,150.00", "8.00", "-92.00", "100.00", "-"},
+        {"应付账款", "50.00", "25.00", "40.00", "-20.00", "50.00", "-"},
+        {"其他应付款", "20.00", "-", "0.00", "-100.00", "10.00", "-"},
+        {"长期负债", "80.00", "-20.00", "100.00", "-", "0.00", "-"},
+        {"其他", "50.00", "-3.85", "52.00", "186.67", "-60.00", "-"},
     };
     EXPECT_EQ(TableTexts(*table), expected);
     EXPECT_EQ(ctx.CurTableName, "db_zich");
@@ -146,16 +146,16 @@ TEST_P(ExhibitTest, EquityChangeTableRatesItsThirdPeriodAgainstTheFourth)
     EXPECT_EQ(table->Title, "所有者权益变化表");
     const QList<QStringList> expected{
         {"所有者权益合计", "500.00", "25.00", "400.00", "100.00", "200.00", "25.00%"},
-        {"股本", "100.00", "0.00", "100.00", "0.00", "100.00", "0.00%"},
-        {"资本公积", "50.00", "0.00", "0.00", "-100.00", "25.00", "25.00%"},
+        {"股本", "100.00", "0.00", "100.00", "0.00", "100.00", "-"},
+        {"资本公积", "50.00", "-", "0.00", "-100.00", "25.00", "25.00%"},
         {"盈余公积", "30.00", "50.00", "20.00", "100.00", "10.00", "100.00%"},
         {"未分配利润", "320.00", "14.29", "280.00", "330.77", "65.00", "230.00%"},
     };
     EXPECT_EQ(TableTexts(*table), expected);
 
-    // One comparison period and one decimal: the rates follow FloatPattern, the last one is 0.
+    // One comparison period and one decimal: the rates follow FloatPattern, the last one is a dash.
     Use("2012年", {"2011年"}).ApplyDecimalPlaces(1);
-    EXPECT_EQ(TableTexts(*MakeEquityChangeTable())[0], QStringList({"所有者权益合计", "500.0", "25.0", "400.0", "0.0"}));
+    EXPECT_EQ(TableTexts(*MakeEquityChangeTable())[0], QStringList({"所有者权益合计", "500.0", "25.0", "400.0", "-"}));
 
     ctx.TableEnabled[10].clear();
     EXPECT_FALSE(MakeEquityChangeTable());

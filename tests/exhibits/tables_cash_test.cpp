@@ -70,7 +70,7 @@ TEST_P(CashTableTest, NetCashFlowRatesCarryThePercentSignAndUseTheFourthPeriodFo
     const std::optional<TExhibitTable> one = MakeNetCashFlowChangeTable();
     ASSERT_TRUE(one);
     EXPECT_EQ(TableFieldNames(*one), QStringList({"a", "b", "c", "d", "e"}));
-    EXPECT_EQ(TableTexts(*one)[0], QStringList({"现金净流量", "100.00", "25.00%", "80.00", "0.00%"}));
+    EXPECT_EQ(TableTexts(*one)[0], QStringList({"现金净流量", "100.00", "25.00%", "80.00", "-"}));
 }
 
 TEST_P(CashTableTest, NetCashFlowLeftOutForAZeroInAComparisonPeriodItShows)

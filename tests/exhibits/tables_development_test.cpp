@@ -42,7 +42,7 @@ TEST_P(DevelopmentTablesTest, TrendTableRatesEveryShownPeriodAlikeAndAgainstTheN
     EXPECT_EQ(TableTexts(*table), QList<QStringList>({
                                       {"权益资本", "1,200.00", "20.00", "1,000.00", "25.00", "800.00", "1,900.00"},
                                       {"净利润", "300.00", "50.00", "200.00", "300.00", "-100.00", "-300.00"},
-                                      {"销售收入", "5,000.00", "25.00", "4,000.00", "0.00", "4,000.00", "0.00"},
+                                      {"销售收入", "5,000.00", "25.00", "4,000.00", "0.00", "4,000.00", "-"},
                                   }));
 
     ctx.TableEnabled[24].clear();
@@ -68,9 +68,9 @@ TEST_P(DevelopmentTablesTest, CapabilityShowsGrowthAsFractionsAndTheNetProfitInT
     EXPECT_EQ(table->Headers, QStringList({"项目名称", "2012年", "2011年"}));
     // One comparison period: nothing older to compare period 1 with.
     EXPECT_EQ(TableTexts(*table), QList<QStringList>({
-                                      {"营业收入增长率", "0.12", "0.00"},
-                                      {"净利润增长率", "0.50", "0.00"},
-                                      {"资本增长性", "0.25", "0.00"},
+                                      {"营业收入增长率", "0.12", "-"},
+                                      {"净利润增长率", "0.50", "-"},
+                                      {"资本增长性", "0.25", "-"},
                                       {"可动用资金总额", "1,500,000.00", "1,000,000.00"},
                                   }));
 }
@@ -123,18 +123,18 @@ TEST_P(DevelopmentTablesTest, CumulativeMonthsReadTheYearToDateStatementOfEachPe
     ASSERT_TRUE(trend);
     EXPECT_EQ(trend->Headers, QStringList({"项目名称", "2012年1-6月", "2012年1-3月"}));
     EXPECT_EQ(TableTexts(*trend), QList<QStringList>({
-                                      {"权益资本", "500.00", "25.00", "400.00", "0.00"},
-                                      {"净利润", "80.00", "60.00", "50.00", "0.00"},
-                                      {"销售收入", "600.00", "100.00", "300.00", "0.00"},
+                                      {"权益资本", "500.00", "25.00", "400.00", "-"},
+                                      {"净利润", "80.00", "60.00", "50.00", "-"},
+                                      {"销售收入", "600.00", "100.00", "300.00", "-"},
                                   }));
 
     // The funds of the comparison period are its own, not the analysis month's of its year.
     const std::optional<TExhibitTable> capability = MakeDevelopmentCapabilityTable();
     ASSERT_TRUE(capability);
     EXPECT_EQ(TableTexts(*capability), QList<QStringList>({
-                                           {"营业收入增长率", "1.00", "0.00"},
-                                           {"净利润增长率", "0.50", "0.00"},
-                                           {"资本增长性", "0.25", "0.00"},
+                                           {"营业收入增长率", "1.00", "-"},
+                                           {"净利润增长率", "0.50", "-"},
+                                           {"资本增长性", "0.25", "-"},
                                            {"可动用资金总额", "60.00", "40.00"},
                                        }));
 }

@@ -76,22 +76,22 @@ TEST_P(DiagnosisTableTest, ItemGrowthNamesFromTheItemListsAndRatesOfTheShownPeri
     EXPECT_EQ(table->SubHeaders, QStringList({" 数值(万元)", "增长率(%)"}));
     EXPECT_EQ(TableTexts(*table),
               QList<QStringList>({
-                  {"货币资金", "120.00", "20.00%", "100.00", "25.00%", "80.00", "0.00"},
+                  {"货币资金", "120.00", "20.00%", "100.00", "25.00%", "80.00", "-"},
                   // A loss narrowing from 10 to 5 is a rise.
-                  {"营业收入", "-5.00", "50.00%", "-10.00", "0.00", "0.00", "0.00"},
-                  {"经营活动产生的现金流量净额", "30.00", "0.00", "0.00", "-100.00%", "10.00", "0.00"},
-                  {"", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"},
+                  {"营业收入", "-5.00", "50.00%", "-10.00", "-", "0.00", "-"},
+                  {"经营活动产生的现金流量净额", "30.00", "-", "0.00", "-100.00%", "10.00", "-"},
+                  {"", "0.00", "-", "0.00", "-", "0.00", "-"},
               }));
 
     // Four comparison periods: still three shown, and the third is compared with nothing.
     Use("2012年", {"2011年", "2010年", "2009年", "2008年"});
     EXPECT_EQ(TableTexts(*MakeItemGrowthTable(codes))[0],
-              QStringList({"货币资金", "120.00", "20.00%", "100.00", "25.00%", "80.00", "0.00"}));
+              QStringList({"货币资金", "120.00", "20.00%", "100.00", "25.00%", "80.00", "-"}));
 
     Use("2012年", {"2011年"});
     const std::optional<TExhibitTable> one = MakeItemGrowthTable(codes);
     EXPECT_EQ(TableFieldNames(*one), QStringList({"a", "b", "c", "d", "e"}));
-    EXPECT_EQ(TableTexts(*one)[0], QStringList({"货币资金", "120.00", "20.00%", "100.00", "0.00"}));
+    EXPECT_EQ(TableTexts(*one)[0], QStringList({"货币资金", "120.00", "20.00%", "100.00", "-"}));
     EXPECT_FALSE(MakeItemGrowthTable({}));
 }
 

@@ -22,7 +22,7 @@ TEST_P(ExhibitTest, ProfitChangeTableRatesTheSourcesOfProfitOverThreeShownPeriod
     // 营业外利润 = 427001 − 427501, against an absolute base.
     const QList<QStringList> expected{
         {"销售收入", "12,000.00", "20.00", "10,000.00", "25.00", "8,000.00", "100.00"},
-        {"实现利润", "1,500.00", "50.00", "1,000.00", "0.00", "0.00", "-100.00"},
+        {"实现利润", "1,500.00", "50.00", "1,000.00", "-", "0.00", "-100.00"},
         {"营业利润", "1,200.00", "50.00", "800.00", "33.33", "600.00", "50.00"},
         {"投资收益", "400.00", "-20.00", "500.00", "2400.00", "20.00", "-90.00"},
         {"营业外利润", "-200.00", "-300.00", "100.00", "200.00", "-100.00", "50.00"},
@@ -111,6 +111,6 @@ TEST_P(ExhibitTest, IncomeTablesReadTheCumulativeStatementInCumulativeMode)
               QStringList({"成本费用总额", "400.00", "100.00%", "250.00", "100.00%", "150.00", "60.00%"}));
     EXPECT_EQ(TableTexts(*MakeCostToRevenueTable())[1],
               QStringList({"营业成本", "300.00", "33.33%", "200.00", "33.33%", "100.00", "50.00%"}));
-    EXPECT_EQ(TableTexts(*MakeProfitChangeTable())[4], QStringList({"营业外利润", "8.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(TableTexts(*MakeProfitChangeTable())[4], QStringList({"营业外利润", "8.00", "-", "0.00", "-"}));
     EXPECT_EQ(ctx.CurTableName, "db_lirc");
 }

@@ -56,11 +56,12 @@ TEST_P(RatioTablesTest, SolvencyRatiosWithTheInterestOfEachPeriod)
     ASSERT_TRUE(table);
     EXPECT_EQ(table->Title, "偿债能力指标表");
     EXPECT_EQ(table->Headers, QStringList({"项目名称", "2012年", "2011年", "2010年"}));
-    // No interest in 2010 gives a cover of 0 and keeps the table; the debt ratio is no percentage.
+    // No interest in 2010 gives a cover of 0 and keeps the table; the debt ratio in per cent, as
+    // the texts beside the table tell it.
     EXPECT_EQ(TableTexts(*table), Rows({{"流动比率", "2.00", "2.00", "1.25"},
                                         {"速动比率", "1.33", "1.50", "1.25"},
                                         {"利息保障倍数", "10.00", "3.00", "0.00"},
-                                        {"资产负债率", "0.55", "0.50", "0.40"}}));
+                                        {"资产负债率", "55.00%", "50.00%", "40.00%"}}));
     EXPECT_EQ(ctx.CurTableName, "db_lir");
 
     CollectSolvencyIndicators();

@@ -31,19 +31,8 @@ const TChartPoint *PointLabelled(const TChartSeries &Series, const QString &Labe
     return nullptr;
 }
 
-class Form8Plot : public ::testing::Test {
+class Form8Plot : public FreshChartContext {
 protected:
-    void SetUp() override
-    {
-        analysisContext() = TAnalysisContext{};
-        analysisContext().ApplyShownDefaults();
-        ClearChartPicture();
-    }
-    void TearDown() override
-    {
-        analysisContext() = TAnalysisContext{};
-        ClearChartPicture();
-    }
     static bool SlotUntouched() { return TakeChartPicture().size() == Sentinel().size(); }
 
     ChartHostForm form;

@@ -2,13 +2,33 @@
 
 // What the chart tests look at in a drawn chart.
 
+#include "exhibits/charts/chart_host.h"
 #include "exhibits/charts/chart_renderer.h"
+#include "analysis/analysis_context.h"
 
 #include <QColor>
 #include <QImage>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
+
+// Charts drawn in a fresh analysis context (its money unit shown) into an empty picture slot.
+class FreshChartContext : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        analysisContext() = TAnalysisContext{};
+        analysisContext().ApplyShownDefaults();
+        ClearChartPicture();
+    }
+    void TearDown() override
+    {
+        analysisContext() = TAnalysisContext{};
+        ClearChartPicture();
+    }
+};
 
 // A picture no routine draws, to see whether a routine left the slot alone.
 inline QImage Sentinel()

@@ -316,3 +316,29 @@ TEST_F(ChartRenderer, RequestedChartsAreDrawnByTheInstalledDrawer)
     EXPECT_TRUE(DrawRequestedChart(pie).isNull()); // the renderer draws no pie of a negative value
     SetChartDrawer({});
 }
+
+// A chart described without colours (the comparison's) is drawn in the automatic colours by the
+// place of each series, or of each slice.
+TEST_F(ChartRenderer, SeriesAndSlicesWithoutAColourTakeTheAutomaticColours)
+{
+    TChartDescription bars;
+    bars.Size = RendererPicture;
+    for (const char *name : {"甲", "乙"}) {
+        TChartSeries s;
+        s.Title = QString::fromUtf8(name);
+        s.Kind = TChartSeriesKind::Bar;
+        for (const QString &label : ABC)
+            s.Points << TChartPoint{label, 5, {}, {}};
+        bars.Series << s;
+    }
+    const QImage barPicture = RenderChart(bars);
+    EXPECT_GT(PixelsOf(barPicture, Row0), 1000);
+    EXPECT_GT(PixelsOf(barPicture, Row1), 1000);
+
+    TChartDescription pie = bars;
+    pie.Series.resize(1);
+    pie.Series[0].Kind = TChartSeriesKind::Pie;
+    const QImage piePicture = RenderChart(pie);
+    for (const QColor &slice : {Row0, Row1, Row2})
+        EXPECT_GT(PixelsOf(piePicture, slice), 1000) << slice.name().toStdString();
+}

@@ -131,7 +131,7 @@ TEST_P(IndicatorValuesTest, CommonIndicatorsAgreeWithTheReportsRatioTables)
         double scale;
     } cases[] = {
         {"流动比率", solvency, "流动比率", 1},       {"速动比率", solvency, "速动比率", 1},
-        {"资产负债率", solvency, "资产负债率", 100}, {"已获利息倍数", solvency, "利息保障倍数", 1},
+        {"资产负债率", solvency, "资产负债率", 1}, {"已获利息倍数", solvency, "利息保障倍数", 1},
         {"营业毛利率", profitability, "营业毛利率", 1}, {"营业利润率", profitability, "营业利润率", 1},
         {"成本费用利润率", profitability, "成本费用利润率", 1}, {"总资产报酬率", profitability, "总资产报酬率", 1},
         {"净资产收益率", profitability, "净资产收益率", 1}, {"总资产周转天数", turnover, "总资产周转天数", 1},

@@ -99,8 +99,9 @@ TEST_P(ComposerFormsTest, AComposedReportOfChartsATableAndAFactorTextIsOneDocume
     control<QPushButton>(form, "BitBtn5")->click();
     ASSERT_EQ(m_opened.size(), 1);
     EXPECT_EQ(form.savedPath(), m_opened[0]);
-    // Finished by the last node, a chart.
-    EXPECT_TRUE(QFileInfo(m_opened[0]).fileName().startsWith(QStringLiteral("华信机械有限公司2012年自定义图")));
+    // Finished by the last node, a chart, and named for the report.
+    EXPECT_TRUE(QFileInfo(m_opened[0]).fileName().startsWith(QStringLiteral("华信机械有限公司2012年经营分析报告")))
+        << m_opened[0].toStdString();
     const DocxProbe doc = ReadDocxFile(m_opened[0]);
     EXPECT_NE(doc.find(QStringLiteral("1.毛利分析")), nullptr);
     EXPECT_NE(doc.find(QStringLiteral("------经营分析报告")), nullptr);
@@ -112,6 +113,7 @@ TEST_P(ComposerFormsTest, AComposedReportOfChartsATableAndAFactorTextIsOneDocume
     // The run leaves no chart title or subtitle for a designer opened later.
     EXPECT_TRUE(exportState().ExportChartSubtitle.isEmpty());
     EXPECT_TRUE(exportState().ExportChartTitle.isEmpty());
+    EXPECT_TRUE(exportState().ReportFileName.isEmpty());
 
     // The template appended again from the target's menu.
     control<QPushButton>(form, "BitBtn8")->click();

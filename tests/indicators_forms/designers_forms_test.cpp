@@ -8,6 +8,7 @@
 #include "indicators/user_defined_store.h"
 #include "shell/forms/dataset_tree.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -106,6 +107,37 @@ TEST_P(DesignerFormsTest, TheChartDesignerViewsSavesAndExportsABarChart)
     // A second press writes a second document.
     control<QPushButton>(form, "BitBtn1")->click();
     EXPECT_EQ(m_opened.size(), 2);
+}
+
+TEST_P(DesignerFormsTest, TheThreeDPreviewDrawsBarsAndPiesWithDepth)
+{
+    ChartDesignerDialog form(years());
+    form.show();
+    pickItems(form.pickers(), QStringLiteral("利润表"), {QStringLiteral("营业收入"), QStringLiteral("营业成本")});
+    pickPeriods(form.pickers(), years());
+    QAction *flatEntry = form.Chart1->findChild<QAction *>(QStringLiteral("N2D1"));
+    ASSERT_NE(flatEntry, nullptr);
+    for (QRadioButton *kind : {form.RadioButton2, form.RadioButton4}) {
+        SCOPED_TRACE(kind->text().toStdString());
+        kind->click();
+        form.b2d->click();
+        control<QPushButton>(form, "BitBtn6")->click();
+        ASSERT_FALSE(form.drawn().Series.isEmpty());
+        const QImage flat = form.picture();
+        EXPECT_FALSE(form.drawn().View3D);
+
+        form.b3d->click();
+        EXPECT_TRUE(form.drawn().View3D);
+        EXPECT_NE(form.picture(), flat);
+        // A pie is seen from above at a slant, bars straight on.
+        EXPECT_EQ(form.drawn().View.Orthogonal, kind == form.RadioButton2);
+        // The mode holds for the next view; the popup's 2D entry brings the flat picture back.
+        control<QPushButton>(form, "BitBtn6")->click();
+        EXPECT_TRUE(form.drawn().View3D);
+        flatEntry->trigger();
+        EXPECT_TRUE(form.b2d->isChecked());
+        EXPECT_EQ(form.picture(), flat);
+    }
 }
 
 TEST_P(DesignerFormsTest, TheChartDesignerFollowsTheOptionRulesAndShowsFetchErrors)

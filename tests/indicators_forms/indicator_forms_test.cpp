@@ -117,6 +117,17 @@ TEST_P(FormulaEditorTest, AnIndicatorIsClickedTogetherAndStored)
     EXPECT_EQ(m_messages.last().text, QStringLiteral("请先定义公式！"));
 }
 
+// Every key and box of the editor and of the derived-property form stands clear of the others:
+// no digit key behind the formula box.
+TEST_P(FormulaEditorTest, NoControlHidesAnother)
+{
+    FormulaEditorDialog form;
+    form.show();
+    EXPECT_EQ(OverlappingChildren(form), QStringList());
+    for (const char *key : {"Num6", "Num9", "Numdot"})
+        EXPECT_FALSE(control<QToolButton>(form, key)->geometry().intersects(form.edt_value->geometry())) << key;
+}
+
 TEST_P(FormulaEditorTest, PeriodChoiceAndNamePrompt)
 {
     PeriodChoiceDialog d;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -76,6 +77,14 @@ TEST_P(ViewerFormsTest, TablesAndChartsOfTheSampleAreShownAndExported)
     EXPECT_EQ(form.chart().Title, QStringLiteral("收入成本图"));
     ASSERT_EQ(form.drawn().Series.size(), 2);
     EXPECT_EQ(form.drawn().Categories(), (QStringList{"2010年", "2011年", "2012年"}));
+    // The 3D button and the popup's 2D entry switch the look of the chart shown.
+    const QImage flatChart = form.Chart1->pixmap().toImage();
+    form.RadioButton2->click();
+    EXPECT_TRUE(form.drawn().View3D);
+    EXPECT_NE(form.Chart1->pixmap().toImage(), flatChart);
+    form.Chart1->findChild<QAction *>(QStringLiteral("N2D1"))->trigger();
+    EXPECT_TRUE(form.RadioButton1->isChecked());
+    EXPECT_EQ(form.Chart1->pixmap().toImage(), flatChart);
     // The attached table: actual values per period under the period labels.
     form.T_Chart->findChild<QAction *>(QStringLiteral("N2"))->trigger();
     EXPECT_TRUE(form.Panel5->isVisible());

@@ -2,6 +2,7 @@
 // typing through the selection, and what the package holds when written and read back.
 
 #include "office/docx_document.h"
+#include "office/ooxml_common.h"
 
 #include "ooxml_probe.h"
 #include "test_home.h"
@@ -81,11 +82,56 @@ TEST(DocxTable, FittedWidthsFollowTheContentsAndStayWithinTheLimit)
     m.fitToContents(1000);
     EXPECT_GE(m.columnWidths()[0] + m.columnWidths()[1], 15 * 10.0);
 
+    // Narrower than the contents: the text column gives up room, the figures keep theirs.
+    const auto total = [](const QList<double> &Widths) {
+        double sum = 0;
+        for (double x : Widths)
+            sum += x;
+        return sum;
+    };
+    t.fitToContents(160);
+    EXPECT_NEAR(total(t.columnWidths()), 160, 0.01);
+    EXPECT_DOUBLE_EQ(t.columnWidths()[1], w[1]);
+    EXPECT_DOUBLE_EQ(t.columnWidths()[2], w[2]);
+    EXPECT_LT(t.columnWidths()[0], w[0]);
+    // Too narrow even for the figures: they still stand whole, the table is as narrow as it gets.
     t.fitToContents(100);
-    double total = 0;
-    for (double x : t.columnWidths())
-        total += x;
-    EXPECT_NEAR(total, 100, 0.01);
+    EXPECT_DOUBLE_EQ(t.columnWidths()[1], w[1]);
+    EXPECT_DOUBLE_EQ(t.columnWidths()[2], w[2]);
+    EXPECT_GT(total(t.columnWidths()), 100);
+}
+
+// A wide table of figures as the revenue detail, price × quantity and budget chapters write
+// them: no figure column is made narrower than its widest figure, and the figure cells are marked
+// not to wrap.
+TEST(DocxTable, FiguresAreNeverBrokenAcrossLines)
+{
+    DocxDocument doc;
+    Table &t = doc.selection().addTable(3, 9);
+    t.insertText(1, 1, QStringLiteral("项目"));
+    for (int c = 2; c <= 9; ++c) {
+        t.insertText(1, c, QStringLiteral("2012年预算执行数"));
+        t.insertText(2, c, QStringLiteral("13,800.00"));
+        t.insertText(3, c, QStringLiteral("-115.25%"));
+    }
+    t.insertText(2, 1, QStringLiteral("数控机床收入"));
+    t.insertText(3, 1, QStringLiteral("完成率"));
+    const double figure = EstimateTextWidth(QStringLiteral("13,800.00"), t.font().size > 0 ? t.font().size : 10.5);
+    t.fitToContents(doc.page().textWidth());
+    for (int c = 2; c <= 9; ++c)
+        EXPECT_GT(t.columnWidths()[c - 1], figure) << c;
+    // The names give way too, but not down to a character a line.
+    EXPECT_GE(t.columnWidths()[0], 4 * 10.5);
+    EXPECT_TRUE(t.cell(2, 2).holdsFigure());
+    EXPECT_TRUE(t.cell(3, 2).holdsFigure());
+    EXPECT_FALSE(t.cell(1, 2).holdsFigure());
+    EXPECT_FALSE(t.cell(2, 1).holdsFigure());
+
+    QString body;
+    for (const auto &[name, bytes] : doc.toParts())
+        if (name == u"word/document.xml")
+            body = QString::fromUtf8(bytes);
+    EXPECT_EQ(body.count(QStringLiteral("<w:noWrap/>")), 16);
 }
 
 TEST(DocxSelection, FormattingCarriesOnAndHeadingsAreFollowedByNormalParagraphs)

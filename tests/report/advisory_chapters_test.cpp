@@ -429,7 +429,7 @@ TEST_P(AdvisoryChapterTest, DuPontModuleCannotBeWrittenYet)
     const ReportOutcome outcome = RunReport(request, progress, nullptr);
     EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
     ASSERT_TRUE(outcome.Message);
-    EXPECT_EQ(outcome.Message->Text, "此报告类型尚不能生成：杜邦分析分析");
+    EXPECT_EQ(outcome.Message->Text, "此报告类型尚不能生成：杜邦分析");
     EXPECT_TRUE(outcome.SavedFiles.isEmpty());
     EXPECT_TRUE(progress.Hints.isEmpty());
     EXPECT_EQ(LogRows("生成报告:华信机械有限公司"), 0);

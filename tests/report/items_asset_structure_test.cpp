@@ -91,15 +91,16 @@ TEST_P(AssetItemsTest, RatiosToSalesDriversAndStructureChange)
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(text, expected);
 
-    // Every family row of both years, largest 2011 balance first; the totals 110100 and 100100 and
-    // 121001 are none of the family.
+    // The old format's leaf items, largest 2011 figure first: 固定资产净额 worked out from 固定资产净值,
+    // not 固定资产原价 beside it; then what the statement's totals leave unexplained.
     expected.clear(), text.clear();
     TParam changes(ContributionSlots, 0.0L);
     QStringList names(ContributionSlots, QString());
-    const std::pair<const char *, double> rows[] = {{"131904", 100}, {"固定资产净值", 50}, {"115001", 50},
-                                                   {"货币资金", 50},  {"121100", 100},      {"113001", 30},
-                                                   {"113002", 10},   {"113005", 20}};
-    for (int i = 0; i < 8; ++i) {
+    const std::pair<const char *, double> rows[] = {
+        {"固定资产净额", 50}, {"115001", 50}, {"货币资金", 50}, {"121100", 100}, {"113001", 30},
+        {"113002", 10},      {"113005", 20}, {"111002", 0},     {"116001", 5},   {"146003", 5},
+        {"110100其他项目", -65}, {"100100其他项目", 45}};
+    for (int i = 0; i < int(std::size(rows)); ++i) {
         names[i] = QString::fromUtf8(rows[i].first);
         changes[i] = rows[i].second;
     }

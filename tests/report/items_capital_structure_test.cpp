@@ -73,8 +73,13 @@ TEST_P(CapitalItemsTest, DriversNameTheChangedItemsAndNothingForEqualTotals)
     QString expected, text;
     TParam changes(ContributionSlots, 0.0L);
     QStringList names(ContributionSlots, QString());
-    names[0] = "应付账款", changes[0] = -50;
-    names[1] = "短期借款", changes[1] = 100;
+    // Every item that changed, also those with a figure in one year only, largest 2011 figure
+    // first; then what the two subtotals leave unexplained, so the items add up to +200.
+    const std::pair<const char *, double> rows[] = {
+        {"应付账款", -50}, {"短期借款", 100}, {"211002", 40}, {"212002", 50}, {"212007", 20}, {"212008", 30},
+        {"213001", 90},   {"223001", 20},   {"223002", 10}, {"210100其他项目", -180}, {"220100其他项目", 70}};
+    for (int i = 0; i < int(std::size(rows)); ++i)
+        names[i] = QString::fromUtf8(rows[i].first), changes[i] = rows[i].second;
     DescribeItemContributions(Settings(), "负债总额", Labels(), Subjects(), {1200, 1000}, changes,
                               TParam(ContributionSlots, 0.0L), names, QStringList(ContributionSlots, QString()),
                               expected);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +32,25 @@ inline void typeKey(QWidget *W, int Key, const QString &Text = {})
     QApplication::sendEvent(W, &press);
     QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
     QApplication::sendEvent(W, &release);
+}
+
+// The pairs of visible child widgets of Parent (direct children only) whose rectangles overlap:
+// a control one of them hides. "a / b" by object name (class name when unnamed).
+inline QStringList OverlappingChildren(const QWidget &Parent)
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : Parent.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(&Parent) && !w->isWindow())
+            shown << w;
+    const auto name = [](const QWidget *w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    QStringList out;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                out << name(shown[i]) + QStringLiteral(" / ") + name(shown[j]);
+    return out;
 }
 
 // Drives the next modal dialog of type D that opens while it lives: the drive runs inside the

@@ -3,12 +3,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,8 +38,14 @@ DecimalForm toDecimal(long double v, int precision, int decimals)
         return result;
 
     char buf[64];
-    const auto conv = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
-                                    ExtendedDigits - 1);
+    // Most values are doubles: their digits are the same from the double's own (much quicker)
+    // conversion, both rounding the exact binary value to nearest, ties to even.
+    const double asDouble = static_cast<double>(v);
+    const auto conv = static_cast<long double>(asDouble) == v
+                          ? std::to_chars(buf, buf + sizeof buf, std::fabs(asDouble), std::chars_format::scientific,
+                                          ExtendedDigits - 1)
+                          : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
+                                          ExtendedDigits - 1);
     const std::string text(buf, conv.ptr); // d.ddddddddddddddddde[+-]x
     const auto ePos = text.find('e');
     std::string digits = text.substr(0, 1) + text.substr(2, ePos - 2);
@@ -296,6 +305,114 @@ QString FloatToStrGeneral(long double v)
     return generalText(v, GeneralPrecision);
 }
 
+namespace {
+
+// Powers of ten: as 128-bit integers (exact to 10^22), as extended values (exact to 10^27), and
+// as doubles, a hint of a value's decimal exponent.
+constexpr int MaxScale = 22;
+constexpr int MaxExactPower = 27;
+constexpr int HintPowers = 40; // 10^-40 .. 10^39
+
+constexpr auto IntegerPowers = [] {
+    std::array<unsigned __int128, MaxScale + 1> t{};
+    t[0] = 1;
+    for (int k = 1; k <= MaxScale; ++k)
+        t[size_t(k)] = t[size_t(k - 1)] * 10;
+    return t;
+}();
+
+constexpr auto ExtendedPowers = [] {
+    std::array<long double, MaxExactPower + 1> t{};
+    t[0] = 1;
+    for (int k = 1; k <= MaxExactPower; ++k)
+        t[size_t(k)] = t[size_t(k - 1)] * 10;
+    return t;
+}();
+
+constexpr auto PowerHints = [] {
+    std::array<double, 2 * HintPowers> t{};
+    double up = 1;
+    double down = 1;
+    for (int k = 0; k < HintPowers; ++k) {
+        t[size_t(HintPowers + k)] = up;
+        t[size_t(HintPowers - k)] = down;
+        up *= 10;
+        down /= 10;
+    }
+    t[0] = down;
+    return t;
+}();
+
+} // namespace
+
+long double GeneralFloatValue(double v)
+{
+    if (v == 0)
+        return 0;
+    const auto byText = [v] { return StrToFloatDelphi(FloatToStrGeneral(v)); };
+    // |v| = mantissa * 2^shift exactly; subnormals, infinities and NaN take the text way.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF)
+        return byText();
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = biased - 1075;
+    // The decimal exponent e, 10^e <= |v| < 10^(e+1): from the binary one, then one power up when
+    // the value reaches it (the hints are exact where it matters most; the digits below check).
+    const double magnitude = std::fabs(v);
+    int e = ((biased - 1023) * 78913) >> 18;
+    if (e + 1 > -HintPowers && e + 1 < HintPowers && magnitude >= PowerHints[size_t(HintPowers + e + 1)])
+        ++e;
+    // The 18 significant digits the formatter starts from: N = |v| * 10^(17 - e) rounded to
+    // nearest, 10^17 <= N < 10^18.
+    constexpr unsigned __int128 low = IntegerPowers[17];
+    constexpr unsigned __int128 high = IntegerPowers[18];
+    unsigned __int128 n = 0;
+    for (int attempt = 0;; ++attempt) {
+        const int k = 17 - e;
+        if (attempt > 2 || k < 0 || k > MaxScale)
+            return byText();
+        const unsigned __int128 scaled = mantissa * IntegerPowers[size_t(k)]; // below 2^127
+        if (shift >= 0) {
+            if (shift > 8)
+                return byText();
+            n = scaled << shift;
+        } else {
+            const int s = -shift;
+            if (s > 126)
+                return byText();
+            n = scaled >> s;
+            const unsigned __int128 rest = scaled - (n << s);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+            if (rest == half)
+                return byText(); // a tie: left to the formatter's own rule
+            if (rest > half)
+                ++n;
+        }
+        if (n == high) { // rounded up to the next power of ten
+            n = low;
+            ++e;
+            break;
+        }
+        if (n < low)
+            --e;
+        else if (n > high)
+            ++e;
+        else
+            break;
+    }
+    // Rounded half away from zero to 15 digits: M * 10^(e - 14).
+    const auto digits = static_cast<std::int64_t>((static_cast<std::uint64_t>(n) + 500) / 1000);
+    const int power = e - 14;
+    if (power > MaxExactPower || -power > MaxExactPower)
+        return byText();
+    // One correctly rounded operation on exact operands: what reading the digits gives.
+    const long double value = power >= 0 ? static_cast<long double>(digits) * ExtendedPowers[size_t(power)]
+                                         : static_cast<long double>(digits) / ExtendedPowers[size_t(-power)];
+    return v < 0 ? -value : value;
+}
+
 QString FormatFloat(const QString &pattern, long double v)
 {
     if (pattern.isEmpty() || !std::isfinite(v))
@@ -442,6 +559,60 @@ bool TryStrToFloatDelphi(const QString &text, long double &value)
     }
     if (i != end)
         return false;
+
+    // Up to 19 significant digits and a power of ten the extended type holds exactly: one
+    // correctly rounded operation gives what the full conversion gives.
+    {
+        std::uint64_t mantissa = 0;
+        int significant = 0;
+        int scale = 0; // decimal places taken into the mantissa
+        bool afterPoint = false;
+        qsizetype k = numberStart;
+        for (; k < end && raw.at(k) != 'e' && raw.at(k) != 'E'; ++k) {
+            const char c = raw.at(k);
+            if (c == '.') {
+                afterPoint = true;
+                continue;
+            }
+            if (significant == 0 && c == '0') {
+                if (afterPoint)
+                    ++scale;
+                continue;
+            }
+            if (++significant > 19)
+                break;
+            mantissa = mantissa * 10 + std::uint64_t(c - '0');
+            if (afterPoint)
+                ++scale;
+        }
+        int exponent = 0;
+        bool exponentFits = true;
+        if (significant <= 19 && k < end) { // at the exponent
+            ++k;
+            const bool minus = raw.at(k) == '-';
+            if (raw.at(k) == '+' || raw.at(k) == '-')
+                ++k;
+            for (; k < end; ++k) {
+                exponent = exponent * 10 + (raw.at(k) - '0');
+                if (exponent > 100000) {
+                    exponentFits = false;
+                    break;
+                }
+            }
+            if (minus)
+                exponent = -exponent;
+        }
+        const int power = exponent - scale;
+        if (significant <= 19 && exponentFits && (mantissa == 0 || (power >= -27 && power <= 27))) {
+            long double magnitude = static_cast<long double>(mantissa);
+            if (mantissa != 0 && power > 0)
+                magnitude *= ExtendedPowers[size_t(power)];
+            else if (mantissa != 0 && power < 0)
+                magnitude /= ExtendedPowers[size_t(-power)];
+            value = negative ? -magnitude : magnitude;
+            return true;
+        }
+    }
 
     long double parsed = 0;
     const auto res = std::from_chars(raw.constData() + numberStart, raw.constData() + end, parsed);

@@ -35,6 +35,11 @@ QString FloatToStrGeneral(long double v);
 // plain decimal notation: ("1.5", -5) gives "0.000015", ("1.5", 3) "1500".
 QString ShiftedDecimalPoint(const QString &Mantissa, int Exponent);
 
+// StrToFloatDelphi(FloatToStrGeneral(v)) for a double, without the text: the value an arithmetic
+// step is read back as when its result travels as text (+0 for zero and -0). Exact: values whose
+// digits cannot be settled by integer arithmetic take the text way.
+long double GeneralFloatValue(double v);
+
 // FormatFloat(pattern, value): picture formatting. Supported: "0" and "#" digit placeholders, the
 // first "." as decimal point, "," anywhere for thousands grouping, "E+"/"E-"/"e+"/"e-" with up to
 // four "0" for scientific form, quoted literals ('..' or ".."), other characters copied, and up to

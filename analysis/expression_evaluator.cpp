@@ -232,8 +232,11 @@ void TExpressionEnvaluator::Reduce()
 
 QString TExpressionEnvaluator::Apply(const QString &Left, QChar Op, const QString &Right)
 {
-    const long double l = StrToFloatDelphi(Left);
-    const long double r = StrToFloatDelphi(Right);
+    return FloatToStrGeneral(ApplyNumbers(StrToFloatDelphi(Left), Op, StrToFloatDelphi(Right)));
+}
+
+double TExpressionEnvaluator::ApplyNumbers(long double l, QChar Op, long double r)
+{
     long double v = 0;
     switch (Op.unicode()) {
     case '+':
@@ -260,7 +263,7 @@ QString TExpressionEnvaluator::Apply(const QString &Left, QChar Op, const QStrin
     const double rounded = static_cast<double>(v);
     if (!std::isfinite(rounded))
         throw EMathError("Floating point overflow");
-    return FloatToStrGeneral(rounded);
+    return rounded;
 }
 
 quint8 TExpressionEnvaluator::Relation(QChar Top, QChar Incoming)

@@ -45,6 +45,11 @@ public:
     // The normalised expression, always ending in "#".
     const QString &NormalizedText() const { return Text; }
 
+    // One operation of Evaluate on two operand values, before its result is written as text (and
+    // read back, GeneralFloatValue): a division by zero throws EInvalidExpression, an overflow or
+    // a negative base with a fractional power EMathError.
+    static double ApplyNumbers(long double Left, QChar Op, long double Right);
+
 private:
     struct TOperand {
         QString Text;

@@ -7,6 +7,7 @@
 #include "platform/home_folder.h"
 #include "appserver/interfaces.h"
 #include "analysis/delphi_format.h"
+#include "analysis/snapshot_index.h"
 
 #include <QHash>
 
@@ -24,7 +25,7 @@
 namespace {
 
 // Bumped by every SaveSnapshot: a snapshot written here is read at the very next look-up.
-quint64 s_generation = 0;
+quint64 s_generation[3] = {}; // of each kind: a write of one kind leaves the others loaded
 
 // A file replaced by other means is noticed within this time.
 constexpr qint64 kRecheckMilliseconds = 50;
@@ -99,37 +100,6 @@ struct EnvValue {
     {
         set = now != nullptr;
         value = now ? now : "";
-    }
-};
-
-// Key of a snapshot row; look-ups hash the caller's texts without copying them. The table is
-// empty in the snapshots read by item code alone.
-struct RowKey {
-    QString code;
-    QString company;
-    QString year;
-    QString table;
-};
-struct RowKeyView {
-    QStringView code;
-    QStringView company;
-    QStringView year;
-    QStringView table;
-};
-struct RowKeyHash {
-    using is_transparent = void;
-    size_t operator()(const RowKeyView &k) const noexcept { return qHashMulti(0, k.code, k.company, k.year, k.table); }
-    size_t operator()(const RowKey &k) const noexcept { return (*this)(RowKeyView{k.code, k.company, k.year, k.table}); }
-};
-struct RowKeyEq {
-    using is_transparent = void;
-    static RowKeyView view(const RowKey &k) { return {k.code, k.company, k.year, k.table}; }
-    static const RowKeyView &view(const RowKeyView &k) { return k; }
-    template <class A, class B> bool operator()(const A &a, const B &b) const noexcept
-    {
-        const RowKeyView &x = view(a);
-        const RowKeyView &y = view(b);
-        return x.code == y.code && x.company == y.company && x.year == y.year && x.table == y.table;
     }
 };
 
@@ -267,11 +237,11 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
 
 int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative)
 {
-    const dataset::DataSet data =
-        QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, Cumulative), CompanyCodes);
-    SaveSnapshot(TSnapshotKind::Actual, data);
+    dataset::DataSet data = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, Cumulative), CompanyCodes);
+    const int rows = data.rowCount();
+    SaveSnapshot(TSnapshotKind::Actual, std::move(data));
     CacheTableStatements(CompanyCodes, Cumulative);
-    return data.rowCount();
+    return rows;
 }
 
 int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const QStringList &ExtraTables)
@@ -296,23 +266,33 @@ int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const
             all.appendRow(values);
         }
     }
-    SaveSnapshot(TSnapshotKind::ByTable, all);
-    return all.rowCount();
+    const int rows = all.rowCount();
+    SaveSnapshot(TSnapshotKind::ByTable, std::move(all));
+    return rows;
 }
 
 std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumulative)
 {
     if (Cumulative)
         return std::nullopt;
-    const dataset::DataSet data = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Budget, false), CompanyCodes);
-    SaveSnapshot(TSnapshotKind::Budget, data);
-    return data.rowCount();
+    dataset::DataSet data = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Budget, false), CompanyCodes);
+    const int rows = data.rowCount();
+    SaveSnapshot(TSnapshotKind::Budget, std::move(data));
+    return rows;
 }
 
 void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data)
 {
     Data.saveToFile(SnapshotFilePath(Kind));
-    ++s_generation;
+    ++s_generation[int(Kind)];
+}
+
+void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data)
+{
+    Data.saveToFile(SnapshotFilePath(Kind));
+    ++s_generation[int(Kind)];
+    // The rows written are the rows read next: kept, not loaded again from the file.
+    snapshotCache().Adopt(Kind, std::move(Data));
 }
 
 struct TSnapshotCache::Entry {
@@ -322,8 +302,8 @@ struct TSnapshotCache::Entry {
     qint64 checkedAt = 0; // when the stamp was last compared with the file
     quint64 generation = 0;
     dataset::DataSet data;
-    // First row of each (fd_code, fd_comcode, fd_date); keys compared as text.
-    std::unordered_map<RowKey, int, RowKeyHash, RowKeyEq> firstRow;
+    // First row of each (fd_code, fd_comcode, fd_date[, table]); keys compared as text.
+    TSnapshotIndex index;
 };
 
 struct TSnapshotCache::Impl {
@@ -360,7 +340,7 @@ TSnapshotCache::Entry &TSnapshotCache::entry(TSnapshotKind Kind)
     d->refreshPaths();
     const int k = int(Kind);
     Entry &e = d->entries[k];
-    if (e.loaded && e.generation == s_generation && e.path == d->paths[k]) {
+    if (e.loaded && e.generation == s_generation[k] && e.path == d->paths[k]) {
         // Asking the file system on every look-up would cost more than the look-up itself.
         const qint64 now = coarseMilliseconds();
         if (now - e.checkedAt < kRecheckMilliseconds)
@@ -375,41 +355,43 @@ TSnapshotCache::Entry &TSnapshotCache::entry(TSnapshotKind Kind)
     e = Entry{};
     // Stamp of the file before loading: a rewrite during the load is caught next time.
     const FileStamp stamp = FileStamp::of(d->nativePaths[k]);
-    e.data = dataset::DataSet::loadFromFile(d->paths[k]);
-    const int codeCol = e.data.fieldIndex(QStringLiteral("fd_code"));
-    const int companyCol = e.data.fieldIndex(QStringLiteral("fd_comcode"));
-    const int yearCol = e.data.fieldIndex(QStringLiteral("fd_date"));
-    if (codeCol < 0 || companyCol < 0 || yearCol < 0) {
-        e = Entry{};
-        throw dataset::FormatError("the statement snapshot lacks fd_code, fd_comcode or fd_date");
-    }
-    const int flagCol = e.data.fieldIndex(QStringLiteral("fd_flag"));
-    const int tableCol = Kind == TSnapshotKind::ByTable ? e.data.fieldIndex(SnapshotTableField) : -1;
-    if (Kind == TSnapshotKind::ByTable && tableCol < 0) {
-        e = Entry{};
-        throw dataset::FormatError("the snapshot by table lacks the table of its rows");
-    }
-    const auto auxiliary = [&](int row) { return flagCol >= 0 && e.data.asString(row, flagCol) == u"A"; };
-    e.firstRow.reserve(size_t(e.data.rowCount()));
-    for (int row = 0; row < e.data.rowCount(); ++row) {
-        // Rows without a code, company or year are never asked for by item.
-        if (e.data.isNull(row, codeCol) || e.data.isNull(row, companyCol) || e.data.isNull(row, yearCol))
-            continue;
-        const auto [it, fresh] = e.firstRow.try_emplace(
-            RowKey{e.data.asString(row, codeCol), e.data.asString(row, companyCol), e.data.asString(row, yearCol),
-                   tableCol < 0 ? QString() : e.data.asString(row, tableCol)},
-            row);
-        // A system row wins over an auxiliary ("A") row of the same item.
-        if (!fresh && auxiliary(it->second) && !auxiliary(row))
-            it->second = row;
-    }
-    e.path = d->paths[k];
+    take(Kind, e, dataset::DataSet::loadFromFile(d->paths[k]));
     e.stamp = stamp;
-    e.checkedAt = coarseMilliseconds();
-    e.generation = s_generation;
-    e.loaded = true;
     ++m_loads;
     return e;
+}
+
+void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data)
+{
+    E = Entry{};
+    const int codeCol = Data.fieldIndex(QStringLiteral("fd_code"));
+    const int companyCol = Data.fieldIndex(QStringLiteral("fd_comcode"));
+    const int yearCol = Data.fieldIndex(QStringLiteral("fd_date"));
+    if (codeCol < 0 || companyCol < 0 || yearCol < 0)
+        throw dataset::FormatError("the statement snapshot lacks fd_code, fd_comcode or fd_date");
+    const int tableCol = Kind == TSnapshotKind::ByTable ? Data.fieldIndex(SnapshotTableField) : -1;
+    if (Kind == TSnapshotKind::ByTable && tableCol < 0)
+        throw dataset::FormatError("the snapshot by table lacks the table of its rows");
+    E.index = TSnapshotIndex(Data, codeCol, companyCol, yearCol, tableCol, Data.fieldIndex(QStringLiteral("fd_flag")));
+    E.data = std::move(Data);
+    E.path = d->paths[int(Kind)];
+    E.checkedAt = coarseMilliseconds();
+    E.generation = s_generation[int(Kind)];
+    E.loaded = true;
+}
+
+void TSnapshotCache::Adopt(TSnapshotKind Kind, dataset::DataSet &&Data)
+{
+    d->refreshPaths();
+    const int k = int(Kind);
+    Entry &e = d->entries[size_t(k)];
+    e = Entry{}; // the earlier rows go before the index of the new ones is made
+    try {
+        take(Kind, e, std::move(Data));
+        e.stamp = FileStamp::of(d->nativePaths[k]);
+    } catch (const dataset::FormatError &) {
+        e = Entry{}; // not readable by item: a look-up then says so, as a load would
+    }
 }
 
 namespace {
@@ -439,8 +421,8 @@ double TSnapshotCache::Value(TSnapshotKind Kind, const QString &ItemCode, const 
     const int col = e.data.fieldIndex(Column);
     if (col < 0)
         throw std::out_of_range("the statement snapshot has no column " + Column.toStdString());
-    const auto it = e.firstRow.find(RowKeyView{ItemCode, CompanyCode, Year, QStringView()});
-    return it == e.firstRow.end() ? 0 : snapshotCell(e.data, it->second, col);
+    const int row = e.index.Find(e.data, ItemCode, CompanyCode, Year);
+    return row < 0 ? 0 : snapshotCell(e.data, row, col);
 }
 
 double TSnapshotCache::TableValue(const QString &Table, const QString &ItemCode, const QString &CompanyCode,
@@ -451,8 +433,8 @@ double TSnapshotCache::TableValue(const QString &Table, const QString &ItemCode,
     const int col = e.data.fieldIndex(Column);
     if (col < 0)
         throw std::out_of_range("the statement snapshot has no column " + Column.toStdString());
-    const auto it = e.firstRow.find(RowKeyView{ItemCode, CompanyCode, Year, table});
-    return it == e.firstRow.end() ? 0 : snapshotCell(e.data, it->second, col);
+    const int row = e.index.Find(e.data, ItemCode, CompanyCode, Year, table);
+    return row < 0 ? 0 : snapshotCell(e.data, row, col);
 }
 
 const dataset::DataSet &TSnapshotCache::Data(TSnapshotKind Kind)

@@ -9,7 +9,8 @@
 // Writers: CacheGroupStatements / CacheGroupBudgets / CacheTableStatements build a snapshot from
 // the database;
 // SaveSnapshot stores one that a form assembled itself (the inter-company comparison does). A
-// snapshot is read through an index that is kept in memory and reloaded when the file changes.
+// snapshot is read through an index that is kept in memory and reloaded when the file changes; a
+// snapshot saved here is kept as it was written, with its index made at once.
 
 #include "dataset/dataset.h"
 
@@ -59,8 +60,10 @@ int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const
 std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumulative);
 
 // Stores Data as the snapshot file, replacing the earlier one. It needs the fields fd_code,
-// fd_comcode and fd_date to be read by item.
+// fd_comcode and fd_date to be read by item. Given to keep, the rows are read from memory from
+// then on (their index made at once), not loaded again from the file.
 void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data);
+void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data);
 
 // The in-memory copy of the snapshot files. Look-ups are hash look-ups on (fd_code, fd_comcode,
 // fd_date), and the table for DBMXAll, compared as text; of several rows of one key the first is
@@ -90,6 +93,9 @@ public:
     // Forget what is loaded; the next look-up reads the files again.
     void Invalidate();
 
+    // Rows just written as the snapshot file of Kind (SaveSnapshot), kept as its loaded copy.
+    void Adopt(TSnapshotKind Kind, dataset::DataSet &&Data);
+
     // Number of file loads so far (for tests and measurements).
     quint64 LoadCount() const { return m_loads; }
 
@@ -97,6 +103,8 @@ private:
     struct Entry;
     struct Impl;
     Entry &entry(TSnapshotKind Kind);
+    // Data indexed as the snapshot of Kind into E (FormatError when it cannot be read by item).
+    void take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data);
 
     std::unique_ptr<Impl> d;
     quint64 m_loads = 0;

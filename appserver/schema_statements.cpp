@@ -87,16 +87,20 @@ const QList<StatementFamily> &statementFamilies()
 
 QStringList statementTableNames()
 {
-    QStringList names;
-    for (const StatementFamily &f : statementFamilies()) {
-        names << f.base;
-        if (f.cumulative)
-            names << f.base + u'c';
-        if (f.budget)
-            names << f.base + u'y';
-        if (f.cumulativeBudget)
-            names << f.base + QStringLiteral("yc");
-    }
+    // Asked for on every operand a formula reads: made once.
+    static const QStringList names = [] {
+        QStringList list;
+        for (const StatementFamily &f : statementFamilies()) {
+            list << f.base;
+            if (f.cumulative)
+                list << f.base + u'c';
+            if (f.budget)
+                list << f.base + u'y';
+            if (f.cumulativeBudget)
+                list << f.base + QStringLiteral("yc");
+        }
+        return list;
+    }();
     return names;
 }
 

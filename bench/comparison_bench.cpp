@@ -1,14 +1,27 @@
 // 企业间比较: the grid of the three sample companies (tests/fixtures/report_company and
 // peer_companies) × the first ten common indicators × the twelve months of 2012 on SQLite, every
-// cell valued from its formula with its items read from the database.
+// cell valued from its formula with its items read from the database. At scale: the form with N
+// companies of realistic statements, every one ticked in turn, then a year ticked.
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
 #include "comparison/comparison_grid.h"
 #include "indicators/indicator_values.h"
 #include "test_database.h"
+#include "bench_fixtures.h"
+#include "comparison/forms/comparison_chart_window.h"
+#include "comparison/forms/comparison_dialog.h"
+#include "platform/message_box.h"
+#include "sample_copies.h"
+#include "shell/company_tree.h"
+#include "shell/data_module.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -25,12 +38,7 @@ struct ComparedCompanies {
     {
         if (!qEnvironmentVariableIsSet("MORVEX_TEST_BINARY_DIR"))
             qputenv("MORVEX_TEST_BINARY_DIR", (QCoreApplication::applicationDirPath() + QStringLiteral("/..")).toUtf8());
-        ConnectionSettings s;
-        s.engine = Engine::SQLite;
-        s.database = home.filePath(QStringLiteral("bench.sqlite"));
-        OpenOptions options;
-        options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
-        AppServer::start(s, options);
+        StartBenchServer(home.filePath(QStringLiteral("bench.sqlite")));
         LoadFixtureFolder(ReportFixtureFolder());
         LoadFixtureFolder(TestFixturesDir() + QStringLiteral("/peer_companies"));
         SaveSnapshot(TSnapshotKind::Actual,
@@ -42,7 +50,7 @@ struct ComparedCompanies {
 
 void BM_ComparisonGrid(benchmark::State &state)
 {
-    static std::unique_ptr<ComparedCompanies> sample = std::make_unique<ComparedCompanies>();
+    KeptFixture<ComparedCompanies>();
     TAnalysisContext &context = analysisContext();
     context.ApplyShownDefaults();
     TComparisonChoice choice;
@@ -63,6 +71,56 @@ void BM_ComparisonGrid(benchmark::State &state)
     state.SetItemsProcessed(cells);
 }
 
+// N companies copied from the sample, listed in the company cache the form reads.
+struct ManyCompared {
+    ScopedTestHome home;
+    explicit ManyCompared(int Count)
+    {
+        StartBenchServer(home.filePath(QStringLiteral("bench.sqlite")));
+        AddSampleCopies(SampleCopyCodes(Count));
+        Tdm::OpenSQL(QStringLiteral("select * from corp where CorpCode like 'S%' order by id")).saveToFile(CorpsCachePath());
+    }
+    ~ManyCompared() { AppServer::shutdown(); }
+};
+
+void BM_CompareManyCompanies(benchmark::State &state)
+{
+    ManyCompared sample(int(state.range(0)));
+    platform::MessageRecorder messages;
+    double ticking = 0, grid = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        ComparisonDialog form;
+        form.show();
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < form.ListBox1->count(); ++i)
+            form.ListBox1->item(i)->setCheckState(Qt::Checked);
+        QApplication::processEvents();
+        ticking += double(t.nsecsElapsed()) / 1e6;
+        for (QTreeWidget *tree : {form.tw_yunsuan, form.Tw_lir})
+            for (const QString &name : {QStringLiteral("流动比率"), QStringLiteral("营业收入")})
+                if (const QList<QTreeWidgetItem *> found = tree->findItems(name, Qt::MatchExactly); !found.isEmpty())
+                    Q_EMIT tree->itemDoubleClicked(found[0], 0);
+        t.restart();
+        for (int i = 0; i < form.cybox->count(); ++i)
+            if (form.cybox->item(i)->text() == QStringLiteral("2012年"))
+                form.cybox->item(i)->setCheckState(Qt::Checked);
+        QApplication::processEvents();
+        grid += double(t.nsecsElapsed()) / 1e6;
+        rows = form.StringGrid1->rowCount();
+    }
+    if (!messages.isEmpty())
+        state.SkipWithError(messages.last().text.toStdString().c_str());
+    else if (rows <= state.range(0))
+        state.SkipWithError("companies missing from the grid");
+    state.counters["tick_ms"] = ticking / double(state.iterations());
+    state.counters["grid_ms"] = grid / double(state.iterations());
+    state.counters["grid_rows"] = rows;
+}
+
 } // namespace
 
+BENCHMARK(BM_CompareManyCompanies)->Arg(100)->Arg(450)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ComparisonGrid)->Unit(benchmark::kMillisecond)->Iterations(5);

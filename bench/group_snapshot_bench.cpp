@@ -1,16 +1,23 @@
 // The statement snapshot of many companies at once (the comparison and group analyses read
 // it): N companies, one year, 63 items in each of the three statements, 189 rows a company.
 // Time, the memory the query's data set holds and the fresh pages it touches, for 1,250 to
-// 10,000 companies (236,250 to 1.89 million rows).
+// 10,000 companies (236,250 to 1.89 million rows). Then the whole way on realistic rows (copies
+// of the sample company's statements, 198 rows a company with their period columns filled):
+// the query, the file written and the first value read, with the process's memory.
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
+#include "bench_fixtures.h"
+#include "sample_copies.h"
 #include "test_home.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <sys/resource.h>
+
+#include <QElapsedTimer>
+#include <QFile>
 
 #include <memory>
 
@@ -26,12 +33,7 @@ struct ManyCompanies {
 
     explicit ManyCompanies(int Count)
     {
-        ConnectionSettings s;
-        s.engine = Engine::SQLite;
-        s.database = home.filePath(QStringLiteral("bench.sqlite"));
-        OpenOptions options;
-        options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
-        AppServer::start(s, options);
+        StartBenchServer(home.filePath(QStringLiteral("bench.sqlite")));
         for (int c = 0; c < Count; ++c)
             companies << QStringLiteral("C%1").arg(c + 1, 5, 10, QLatin1Char('0'));
         auto data = CoAnalyseData::Create();
@@ -67,10 +69,12 @@ size_t heldBytes()
     return m.uordblks + m.hblkhd;
 }
 
-// One database open at a time: the server holds one.
+// One database open at a time: the server holds one. It ends with the benchmarks.
 ManyCompanies &fixture(int Count)
 {
     static std::unique_ptr<ManyCompanies> made;
+    if (!made)
+        AtBenchEnd([] { made.reset(); });
     if (!made || made->companies.size() != Count) {
         made.reset();
         made = std::make_unique<ManyCompanies>(Count);
@@ -109,5 +113,81 @@ void BM_GroupSnapshot(benchmark::State &state)
 }
 // Wall time, the readers run at once; CPU of every thread.
 BENCHMARK(BM_GroupSnapshot)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
+
+
+// The database of the realistic benchmark: copies of the sample, added as larger groups are
+// asked for; a smaller group is the first codes of it.
+struct RealisticGroup {
+    ScopedTestHome home;
+    QStringList codes;
+    RealisticGroup() { StartBenchServer(home.filePath(QStringLiteral("bench.sqlite"))); }
+    ~RealisticGroup() { AppServer::shutdown(); }
+    QStringList First(int Count)
+    {
+        if (codes.size() < Count) {
+            const QStringList all = SampleCopyCodes(Count);
+            AddSampleCopies(all.mid(codes.size()));
+            codes = all;
+        }
+        return codes.mid(0, Count);
+    }
+};
+
+// The process's memory in use now, and at most since the last reset, in bytes.
+qint64 statusBytes(const char *Field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(Field))
+            return line.mid(qsizetype(qstrlen(Field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void BM_GroupSnapshotRealistic(benchmark::State &state)
+{
+    const QStringList codes = KeptFixture<RealisticGroup>().First(int(state.range(0)));
+    const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
+    double query = 0, save = 0, first = 0;
+    qint64 peak = 0;
+    int rows = 0;
+    QStringList after;
+    for (auto _ : state) {
+        resetPeakMemory();
+        QElapsedTimer t;
+        t.start();
+        dataset::DataSet data = QueryStatementSnapshot(tables, codes);
+        rows = data.rowCount();
+        query += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        SaveSnapshot(TSnapshotKind::Actual, std::move(data));
+        save += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        const double value = snapshotCache().Value(TSnapshotKind::Actual, QStringLiteral("401003"), codes.last(),
+                                                   QStringLiteral("2012"), QStringLiteral("fd_month6"));
+        first += double(t.nsecsElapsed()) / 1e6;
+        if (value == 0)
+            state.SkipWithError("no value read");
+        peak = std::max(peak, statusBytes("VmHWM:"));
+        after << QString::number(double(statusBytes("VmRSS:")) / 1e9, 'f', 2);
+    }
+    const double n = double(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["query_ms"] = query / n;
+    state.counters["save_ms"] = save / n;
+    state.counters["first_value_ms"] = first / n;
+    state.counters["peak_GB"] = double(peak) / 1e9;
+    state.SetLabel(QString(QStringLiteral("RSS after each, GB: ") + after.join(u' ')).toStdString());
+}
+// Wall time of the whole way; 2,525 to 20,202 companies (0.5 to 4 million rows).
+BENCHMARK(BM_GroupSnapshotRealistic)->Arg(2525)->Arg(5051)->Arg(10101)->Arg(20202)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
 #include "test_home.h"
+#include "bench_fixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,8 +79,7 @@ struct Group {
 
 Group &group()
 {
-    static std::unique_ptr<Group> g = std::make_unique<Group>();
-    return *g;
+    return KeptFixture<Group>();
 }
 
 void BM_WriteSnapshots(benchmark::State &state)

@@ -2,10 +2,8 @@
 // (when MORVEX_TEST_PG names a server) on PostgreSQL.
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
-#include "platform/memory.h"
 #include "test_home.h"
 
-#include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -95,16 +93,3 @@ void BM_PostgreSQL(benchmark::State &state)
 
 BENCHMARK(BM_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char **argv)
-{
-    platform::KeepFreedMemory(); // as the program does
-    // The window benchmarks need widgets; offscreen unless a display is asked for.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

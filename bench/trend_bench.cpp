@@ -7,6 +7,7 @@
 #include "indicators/indicator_periods.h"
 #include "indicators/indicator_values.h"
 #include "test_database.h"
+#include "bench_fixtures.h"
 
 #include <QCoreApplication>
 
@@ -40,7 +41,7 @@ struct SampleCompany {
 
 void BM_TrendCommonIndicators(benchmark::State &state)
 {
-    static std::unique_ptr<SampleCompany> sample = std::make_unique<SampleCompany>();
+    KeptFixture<SampleCompany>();
     TAnalysisContext &context = analysisContext();
     context.ApplyShownDefaults();
     context.CurCorpCode = QStringLiteral("100001");

@@ -10,7 +10,9 @@
 #include "report/report_pipeline.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
+#include "shell/data_module.h"
 #include "shell/forms/app_globals.h"
+#include "shell/forms/company_tree_view.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/login_logic.h"
 #include "shell/forms/main_window.h"
@@ -105,6 +107,52 @@ void BM_MainWindowOpenAndClose(benchmark::State &state)
     state.counters["close_ms"] = double(closing) / 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_MainWindowOpenAndClose)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window shown with its tree open and a company selected, as a user has it: the tree brought
+// up to date after a company is added, renamed and deleted (what 新建公司, 修改公司 and 删除公司 do
+// once their dialog has written the change), then the window closed. Wall time of the three
+// updates and the close together; each also as a counter.
+void BM_CompanyTreeChangesAndClose(benchmark::State &state)
+{
+    Desk desk;
+    AddCompanies(int(state.range(0)));
+    double added = 0, renamed = 0, deleted = 0, closed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<MainWindow>();
+        w->show();
+        auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(5));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        const auto lap = [&t] {
+            QApplication::processEvents(); // the view lays out what changed
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            t.restart();
+            return ms;
+        };
+        t.start();
+        Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID) "
+                                    "values ('N00001', '新公司', 3, -1, 1)"));
+        BuildOrgTree(tree);
+        added += lap();
+        Tdm::ExecSQL(QStringLiteral("update corp set CorpName = '改名公司' where CorpCode = 'N00001'"));
+        BuildOrgTree(tree);
+        renamed += lap();
+        Tdm::ExecSQL(QStringLiteral("delete from corp where CorpCode = 'N00001'"));
+        BuildOrgTree(tree);
+        deleted += lap();
+        w.reset();
+        closed += lap();
+    }
+    const double n = double(state.iterations());
+    state.counters["add_ms"] = added / n;
+    state.counters["rename_ms"] = renamed / n;
+    state.counters["delete_ms"] = deleted / n;
+    state.counters["close_ms"] = closed / n;
+}
+BENCHMARK(BM_CompanyTreeChangesAndClose)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Nothing shown, nothing waited for: the report's own work.
 class SilentProgress final : public ReportProgress {

@@ -74,8 +74,14 @@ void StoreIndustryLevels(const QString &Code, const QString &Year, const QString
                  {Code, Year, QString(), Name, Levels[0], Levels[1], Levels[2], Levels[3], Levels[4]});
 }
 
-TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysisContext &Context)
+TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysisContext &Context,
+                                      TComparisonCells *Cells)
 {
+    const auto cellText = [&](const TComparisonIndicator &Indicator, const QString &ComCode, int K,
+                              TComparisonMode Mode) {
+        return Cells ? Cells->Text(Indicator, ComCode, Choice.Periods, K, Mode)
+                     : ComparisonCellText(Indicator, ComCode, Choice.Periods, K, Mode, Context);
+    };
     const int C = int(Choice.Companies.size());
     const int P = int(Choice.Periods.size());
     const int I = int(Choice.Indicators.size());
@@ -118,7 +124,7 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
                 double sum = 0;
                 int n = 0;
                 for (int k = 0; k < P; ++k) {
-                    const QString text = ComparisonCellText(ind, Choice.Companies[j].Code, Choice.Periods, k, mode, Context);
+                    const QString text = cellText(ind, Choice.Companies[j].Code, k, mode);
                     row[k + 2] = text;
                     if (const std::optional<double> v = CellNumber(text); v && text != u"N/A") {
                         record.Values[k] = *v;
@@ -146,7 +152,7 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
             grid.Cells[0][i + 1] = ind.Name;
             QList<double> numbers;
             for (int j = 0; j < C; ++j) {
-                const QString text = ComparisonCellText(ind, Choice.Companies[j].Code, Choice.Periods, 0, mode, Context);
+                const QString text = cellText(ind, Choice.Companies[j].Code, 0, mode);
                 grid.Cells[j + 1][i + 1] = text;
                 if (const std::optional<double> v = CellNumber(text)) {
                     grid.Results[i][j].Values[0] = *v;

@@ -61,7 +61,9 @@ struct TComparisonGrid {
 // Computes the grid (and with one period stores the levels of every column that has numbers).
 // Fills the context: ComparePeriodCount, PeriodYears, PeriodColumns, PeriodLabels, and
 // PeriodKindWord (that of the last period). The choice needs companies, periods and indicators.
-TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysisContext &Context = analysisContext());
+// Cells, when given, holds the cells computed, for the charts of the same refresh.
+TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysisContext &Context = analysisContext(),
+                                      TComparisonCells *Cells = nullptr);
 
 // The number a cell sorts by: "N/A" after every number (1E15 ascending, −1E15 descending); none for
 // text that is no number.

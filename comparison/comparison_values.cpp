@@ -4,9 +4,16 @@
 #include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
 #include "indicators/indicator_values.h"
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "appserver/sql_driver.h"
 #include "shell/data_module.h"
 
 #include <QScopeGuard>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -200,22 +207,77 @@ QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString 
     return {};
 }
 
+TComparisonCells::TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context)
+    : m_periods(Periods), m_context(Context)
+{
+}
+
+QString TComparisonCells::Text(const TComparisonIndicator &Indicator, const QString &ComCode,
+                               const QList<TComparisonPeriod> &Periods, int K, TComparisonMode Mode)
+{
+    const bool samePeriods =
+        Periods.constData() == m_periods.constData()
+        || std::equal(Periods.cbegin(), Periods.cend(), m_periods.cbegin(), m_periods.cend(),
+                      [](const TComparisonPeriod &a, const TComparisonPeriod &b) { return a.Label == b.Label; });
+    if (!samePeriods)
+        return ComparisonCellText(Indicator, ComCode, Periods, K, Mode, m_context);
+    const QString key = Indicator.Kind + u'\x1f' + Indicator.Code + u'\x1f' + ComCode + u'\x1f' + QString::number(K)
+                        + u'\x1f' + QString::number(int(Mode));
+    const auto found = m_texts.constFind(key);
+    if (found != m_texts.cend())
+        return *found;
+    const QString text = ComparisonCellText(Indicator, ComCode, Periods, K, Mode, m_context);
+    m_texts.insert(key, text);
+    return text;
+}
+
 QStringList CommonStatementYears(const QStringList &Codes)
 {
-    if (Codes.isEmpty())
+    QStringList codes = Codes;
+    codes.removeDuplicates();
+    if (codes.isEmpty())
         return {};
-    QString sql = QStringLiteral("select distinct fd_date from db_lir where fd_comcode = ? "
-                                 "and fd_date in (select fd_date from db_zich where fd_comcode = ?)");
-    QVariantList params{Codes[0], Codes[0]};
-    for (qsizetype i = 1; i < Codes.size(); ++i) {
-        sql += QStringLiteral(" and fd_date in (select fd_date from db_lir where fd_comcode = ?)"
-                              " and fd_date in (select fd_date from db_zich where fd_comcode = ?)");
-        params << Codes[i] << Codes[i];
-    }
-    const dataset::DataSet d = Tdm::OpenSQL(sql + QStringLiteral(" order by fd_date desc"), params);
+    // The companies go in as one list value: a clause per company made the statement grow with
+    // them until the engine refused it.
+    const QString companies = QStringLiteral("fd_comcode in (")
+                              + appserver::AppServer::database().driver().textListRows() + u')';
+    const QString list = appserver::SqlDriver::textListParameter(codes);
+    const dataset::DataSet d = Tdm::OpenSQL(
+        QStringLiteral("select fd_date from (select fd_comcode, fd_date from db_lir where %1 and fd_date is not null "
+                       "intersect select fd_comcode, fd_date from db_zich where %1 and fd_date is not null) common "
+                       "group by fd_date having count(*) = ? order by fd_date desc")
+            .arg(companies),
+        {list, list, int(codes.size())});
     QStringList years;
     for (int r = 0; r < d.rowCount(); ++r)
         years << d.asString(r, 0).trimmed();
+    return years;
+}
+
+void TCommonYears::SetCompanies(const QStringList &Codes)
+{
+    m_codes = Codes;
+    m_codes.removeDuplicates();
+    const QSet<QString> members(m_codes.cbegin(), m_codes.cend());
+    m_years.removeIf([&members](const auto &entry) { return !members.contains(entry.key()); });
+    for (const QString &code : std::as_const(m_codes))
+        if (!m_years.contains(code))
+            m_years.insert(code, CommonStatementYears({code}));
+}
+
+QStringList TCommonYears::Years() const
+{
+    if (m_codes.isEmpty())
+        return {};
+    QHash<QString, int> members;
+    for (const QString &code : m_codes)
+        for (const QString &year : m_years.value(code))
+            ++members[year];
+    QStringList years;
+    for (auto it = members.cbegin(); it != members.cend(); ++it)
+        if (it.value() == m_codes.size())
+            years << it.key();
+    std::sort(years.begin(), years.end(), std::greater<QString>());
     return years;
 }
 

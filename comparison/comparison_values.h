@@ -10,6 +10,7 @@
 #include "analysis/analysis_context.h"
 
 #include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -85,9 +86,40 @@ QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString 
                            const QList<TComparisonPeriod> &Periods, int K, TComparisonMode Mode,
                            TAnalysisContext &Context = analysisContext());
 
+// The cells of one comparison, each computed once however often it is asked for: the grid and
+// the charts of a refresh read the same snapshot for the same periods. Other periods than those
+// given are computed each time.
+class TComparisonCells {
+public:
+    explicit TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context = analysisContext());
+    QString Text(const TComparisonIndicator &Indicator, const QString &ComCode, const QList<TComparisonPeriod> &Periods,
+                 int K, TComparisonMode Mode);
+
+private:
+    QList<TComparisonPeriod> m_periods;
+    TAnalysisContext &m_context;
+    QHash<QString, QString> m_texts;
+};
+
 // The years (four digits) in which every company of Codes has both income-statement and
-// balance-sheet rows, newest first; none without companies.
+// balance-sheet rows, newest first; none without companies. One query, the codes bound as one
+// list value, whatever their number.
 QStringList CommonStatementYears(const QStringList &Codes);
+
+// The common years of a set of companies that changes one company at a time (the ticks of a
+// list): a company's own years are read once, when it joins (CommonStatementYears of it alone),
+// and a change costs the members' years, not a query over all of them.
+class TCommonYears {
+public:
+    // The members now; those new to the set are read, those gone are forgotten.
+    void SetCompanies(const QStringList &Codes);
+    // The years every member has, newest first.
+    QStringList Years() const;
+
+private:
+    QStringList m_codes;
+    QHash<QString, QStringList> m_years;
+};
 
 // The period list of ticked years (entries such as "2012年", in list order) and ticked period
 // boxes (their captions in box order, 年终 first): for each year, the year with each caption.

@@ -8,15 +8,16 @@
 
 namespace {
 
-// The comparison period's valued formula with every number written as zeros, so that the change
-// of pair 0 is each factor's value in the analysis period: the composition of the object.
-QStringList withZeroComparison(QStringList ValuedFormulas)
+// The analysis period's valued formula and the comparison period's with every number written as
+// zeros, so that the change of pair 0 is each factor's value in the analysis period: the
+// composition of the object. The chart reads nothing of the later periods.
+QStringList withZeroComparison(const QStringList &ValuedFormulas)
 {
-    QString &compare = ValuedFormulas[1];
+    QString compare = ValuedFormulas.at(1);
     for (QChar &c : compare)
         if ((c >= u'0' && c <= u'9') || c == u'.')
             c = u'0';
-    return ValuedFormulas;
+    return {ValuedFormulas.at(0), compare};
 }
 
 TFactorView textView(const QString &Text)
@@ -50,9 +51,7 @@ TFactorView additiveView(const TFactorAnalysis &A, TFactorPart Part, TAnalysisCo
     case TFactorPart::Text:
         return textView(AdditiveFactorText(A.Table, split.Raised, split.Lowered, n, Context));
     case TFactorPart::Chart: {
-        Tbiao composition;
-        BuildFactorTable(A.Object.Name, A.Object.Units, A.Object.DisplayFormula, withZeroComparison(A.ValuedFormulas),
-                         composition);
+        const Tbiao &composition = A.Composition();
         if (composition.size() < 3)
             return {};
         return pictureView(AdditiveFactorChart(composition, Context));
@@ -101,13 +100,30 @@ TFactorView ratioView(const TFactorAnalysis &A, TFactorPart Part, TAnalysisConte
 
 } // namespace
 
+const Tbiao &TFactorAnalysis::Composition() const
+{
+    if (!m_composition) {
+        auto composition = std::make_shared<Tbiao>();
+        BuildFactorTable(Object.Name, Object.Units, Object.DisplayFormula, withZeroComparison(ValuedFormulas),
+                         *composition);
+        m_composition = std::move(composition);
+    }
+    return *m_composition;
+}
+
 TFactorAnalysis EvaluateFactorAnalysis(const QString &Code, const QString &Name, const QString &DisplayFormula,
-                                       int Mode, TAnalysisContext &Context)
+                                       int Mode, TAnalysisContext &Context, const TFactorProgress &Progress)
 {
     TFactorAnalysis a;
     a.Mode = Mode;
     a.PeriodCount = Context.ComparePeriodCount;
+    const TOperandRowsScope rows;
+    const auto step = [&](int Done) {
+        if (Progress)
+            Progress(Done, a.PeriodCount + 1);
+    };
     for (int p = 0; p < a.PeriodCount; ++p) {
+        step(p);
         QString valued;
         EvaluateObjectFormula(Code, Context.CurCorpCode, Context.PeriodYears[p], Context.PeriodColumns[p], valued,
                               Context);
@@ -117,9 +133,11 @@ TFactorAnalysis EvaluateFactorAnalysis(const QString &Code, const QString &Name,
     a.Object.Code = Code;
     a.Object.Name = Name;
     a.Object.DisplayFormula = DisplayFormula;
+    step(a.PeriodCount);
     BuildFactorTable(Name, a.Object.Units, DisplayFormula, a.ValuedFormulas, a.Table);
     a.FormulaOrder = a.Table;
     SortFactorRows(a.Table, FactorEffectColumn(a.PeriodCount), true);
+    step(a.PeriodCount + 1);
     return a;
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TOutputWord;
 
@@ -26,12 +27,24 @@ struct TFactorAnalysis {
     Tbiao FormulaOrder;         // the same rows in the order of the formula
 
     int FactorCount() const { return Table.isEmpty() ? 0 : int(Table.size()) - 1; }
+
+    // The additive chart's table: the factor table against a comparison period of zeros (each
+    // factor's effect is its share of the object). Built at the first call and then shared by
+    // every view and copy of this analysis.
+    const Tbiao &Composition() const;
+
+private:
+    mutable std::shared_ptr<const Tbiao> m_composition;
 };
+
+// Called with the steps made of all an evaluation makes (one per period, one for the table).
+using TFactorProgress = std::function<void(int Done, int Total)>;
 
 // Evaluates the object Code (named Name, with its display formula) for periods 0 .. n-1 of the
 // context. Database errors reach the caller.
 TFactorAnalysis EvaluateFactorAnalysis(const QString &Code, const QString &Name, const QString &DisplayFormula,
-                                       int Mode, TAnalysisContext &Context = analysisContext());
+                                       int Mode, TAnalysisContext &Context = analysisContext(),
+                                       const TFactorProgress &Progress = {});
 
 enum class TFactorPart { Text, Chart, Table };
 

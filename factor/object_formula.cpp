@@ -5,9 +5,13 @@
 #include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
 #include "factor/analysis_objects.h"
+#include "factor/factor_effects.h"
+#include "platform/parallel.h"
 #include "shell/data_module.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -21,29 +25,16 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// A valued formula starts with a "0" of its own ("0-5-3" for -5 - 3): the scan for the end of the
-// first operand starts behind it, so that a negative first value keeps its sign.
-constexpr qsizetype FirstOperandScan = 2;
-
-// The first Op at or after From that directly follows a digit (so the minus of "1.5E-5" or of a
-// negative value is passed over); else the last Op; -1 when there is none.
-qsizetype operandEnd(const QString &Text, QChar Op, qsizetype From)
+// In Text from Start on, the first Op at or after Start + From that directly follows a digit (so
+// the minus of "1.5E-5" or of a negative value is passed over); else the last Op; -1 when there
+// is none.
+qsizetype operandEnd(const QString &Text, qsizetype Start, QChar Op, qsizetype From)
 {
-    for (qsizetype i = std::max<qsizetype>(From, 1); i < Text.size(); ++i)
+    for (qsizetype i = Start + std::max<qsizetype>(From, 1); i < Text.size(); ++i)
         if (Text.at(i) == Op && isDigit(Text.at(i - 1)))
             return i;
-    return Text.lastIndexOf(Op);
-}
-
-// The first of + - * / ( ) at or after From that directly follows a digit, -1 when none.
-qsizetype nextOperandEnd(const QString &Text, qsizetype From)
-{
-    for (qsizetype i = std::max<qsizetype>(From, 1); i < Text.size(); ++i) {
-        const QChar c = Text.at(i);
-        if ((isFormulaOperator(c) || c == u'(' || c == u')') && isDigit(Text.at(i - 1)))
-            return i;
-    }
-    return -1;
+    const qsizetype last = Text.lastIndexOf(Op);
+    return last >= Start ? last : -1;
 }
 
 QString withoutBrackets(QString Text)
@@ -110,13 +101,15 @@ TOperand parseOperand(const QString &Token)
     return {t.Code, t.Table, t.Selector};
 }
 
-long double cellValue(const dataset::DataSet &Rows)
+long double cellValue(const dataset::DataSet &Rows, int Row = 0, int Column = 0)
 {
-    if (Rows.isEmpty() || Rows.isNull(0, 0))
+    if (Row < 0 || Row >= Rows.rowCount() || Rows.isNull(Row, Column))
         return 0;
     long double v = 0;
-    return TryStrToFloatDelphi(Rows.asString(0, 0).trimmed(), v) ? v : 0;
+    return TryStrToFloatDelphi(Rows.asString(Row, Column).trimmed(), v) ? v : 0;
 }
+
+std::unordered_map<std::string, TOperandRowsScope::Rows> *s_operandRows = nullptr;
 
 // The formula of an indicator of db_ZiDingY or db_YunSuan, empty when there is none.
 QString indicatorFormula(const QString &Catalogue, const QString &Code)
@@ -130,6 +123,70 @@ QString indicatorFormula(const QString &Catalogue, const QString &Code)
 
 } // namespace
 
+// A statement table's rows of one company and year, with the first row of each item code and of
+// each item and property code.
+struct TOperandRowsScope::Rows {
+    dataset::DataSet Data;
+    QHash<QString, int> FirstOfCode;
+    QHash<QString, int> FirstOfCodeAndProperty; // code, a unit separator, property code
+
+    Rows(const QString &Table, const QString &Company, const QString &Date)
+        : Data(Tdm::OpenSQL(QStringLiteral("select * from %1 where fd_comcode = ? and fd_date = ? order by id").arg(Table),
+                            {Company, Date}))
+    {
+        const int code = Data.fieldIndex(QStringLiteral("fd_code"));
+        const int property = Data.fieldIndex(QStringLiteral("propertycode"));
+        for (int r = 0; r < Data.rowCount() && code >= 0; ++r) {
+            if (Data.isNull(r, code))
+                continue;
+            const QString item = Data.asString(r, code);
+            FirstOfCode.insert(item, FirstOfCode.value(item, r));
+            if (property >= 0 && !Data.isNull(r, property)) {
+                const QString key = item + u'\x1f' + Data.asString(r, property);
+                FirstOfCodeAndProperty.insert(key, FirstOfCodeAndProperty.value(key, r));
+            }
+        }
+    }
+};
+
+TOperandRowsScope::TOperandRowsScope()
+    : m_rows(std::make_unique<std::unordered_map<std::string, Rows>>())
+    , m_active(s_operandRows == nullptr)
+{
+    if (m_active)
+        s_operandRows = m_rows.get();
+}
+
+TOperandRowsScope::~TOperandRowsScope()
+{
+    if (m_active)
+        s_operandRows = nullptr;
+}
+
+namespace {
+
+// The operand's value from the scope's rows; nullopt where the query per operand must answer
+// (a column the table lacks fails there as it always did).
+std::optional<long double> scopedCellValue(const QString &Table, const QString &Column, const QString &Code,
+                                           const QString &Company, const QString &Date)
+{
+    if (!s_operandRows)
+        return std::nullopt;
+    const std::string key = QString(Table + u'|' + Company + u'|' + Date).toStdString();
+    auto it = s_operandRows->find(key);
+    if (it == s_operandRows->end())
+        it = s_operandRows->try_emplace(key, Table, Company, Date).first;
+    const TOperandRowsScope::Rows &rows = it->second;
+    const int column = rows.Data.fieldIndex(Column);
+    if (column < 0 || (Code.size() == 12 && !rows.Data.hasField(QStringLiteral("propertycode"))))
+        return std::nullopt;
+    const int row = Code.size() == 12 ? rows.FirstOfCodeAndProperty.value(Code.left(6) + u'\x1f' + Code.mid(6), -1)
+                                      : rows.FirstOfCode.value(Code, -1);
+    return cellValue(rows.Data, row, column);
+}
+
+} // namespace
+
 long double FactorCell(const Tbiao &Table, int Row, int Column)
 {
     if (Row < 0 || Row >= Table.size() || Column < 0 || Column >= Table.at(Row).size())
@@ -138,17 +195,31 @@ long double FactorCell(const Tbiao &Table, int Row, int Column)
     return TryStrToFloatDelphi(Table.at(Row).at(Column), v) ? v : 0;
 }
 
+QString ExpressionEvaluatorInput(const QString &Expression)
+{
+    return expandExponents(Expression);
+}
+
+long double RoundedExpressionValue(long double Value)
+{
+    try {
+        long double rounded = 0;
+        if (!TryStrToFloatDelphi(FormatFloat(QStringLiteral("0.0000"), StrToFloatDelphi(FloatToStrGeneral(Value))),
+                                 rounded))
+            return 0;
+        return rounded;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
 long double EvaluateExpression(const QString &Expression)
 {
     try {
-        TExpressionEnvaluator evaluator(expandExponents(Expression));
-        const QString result = evaluator.EvaluateToStr();
-        if (result == u"N/A")
-            return 0;
-        long double rounded = 0;
-        if (!TryStrToFloatDelphi(FormatFloat(QStringLiteral("0.0000"), StrToFloatDelphi(result)), rounded))
-            return 0;
-        return rounded;
+        TExpressionEnvaluator evaluator(ExpressionEvaluatorInput(Expression));
+        return RoundedExpressionValue(evaluator.Evaluate());
+    } catch (const EInvalidExpression &) {
+        return 0; // the evaluator's "N/A"
     } catch (const std::exception &) {
         return 0;
     }
@@ -175,6 +246,8 @@ long double GetOperandValue(const QString &Table, const QString &Year, const QSt
     const Str_DateAndField period = SelectorPeriod(operand.Period, Year, PeriodField);
     const QString table = CheckedStatementTable(operand.Source);
     const QString column = CheckedPeriodColumn(period.Field);
+    if (const std::optional<long double> scoped = scopedCellValue(table, column, operand.Code, Company, period.Date))
+        return *scoped;
     const QString select =
         QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ?").arg(column, table);
     if (operand.Code.size() == 12)
@@ -222,7 +295,7 @@ long double EvaluateObjectFormula(const QString &CodeOrFormula, const QString &C
     ValuedFormula = u'0' + ValueFormulaOperands(ObjectFormulaText(CodeOrFormula), [&](const QString &Token) {
                         return GetOperandValue(parseOperand(Token).Source, Year, Company, Token, PeriodField, Context);
                     });
-    return EvaluateExpression(ValuedFormula);
+    return ValuedFormulaValue(ValuedFormula);
 }
 
 void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, const QString &DisplayFormula,
@@ -245,8 +318,8 @@ void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, con
     display.replace(QStringLiteral("./."), QStringLiteral("DDD"));
 
     Tbiao rows;
-    QStringList rest = ValuedFormulas;
-    QList<QStringList> valueTexts; // per factor, per period
+    std::vector<qsizetype> rest(size_t(n), 0); // where what is left of each valued formula starts
+    QList<QStringList> valueTexts;             // per factor, per period
     QString pendingOperator;
     const auto addFactor = [&](const QString &Text, const QString &Operator) {
         QString text = StripBracketedText(Text);
@@ -265,19 +338,18 @@ void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, con
         pendingOperator = Operator;
 
         QStringList values;
-        for (QString &r : rest) {
-            if (Operator.isEmpty()) {
-                values << withoutBrackets(r);
-                r.clear();
-                continue;
-            }
-            const qsizetype end = operandEnd(r, Operator.at(0), rows.isEmpty() ? FirstOperandScan : 1);
+        for (int p = 0; p < n; ++p) {
+            const QString &valued = ValuedFormulas.at(p);
+            qsizetype &start = rest[size_t(p)];
+            const qsizetype end = Operator.isEmpty()
+                                      ? -1
+                                      : operandEnd(valued, start, Operator.at(0), rows.isEmpty() ? FirstOperandScan : 1);
             if (end < 0) {
-                values << withoutBrackets(r);
-                r.clear();
+                values << withoutBrackets(valued.mid(start));
+                start = valued.size();
             } else {
-                values << withoutBrackets(r.left(end));
-                r = r.mid(end + 1);
+                values << withoutBrackets(valued.mid(start, end - start));
+                start = end + 1;
             }
         }
         rows << row;
@@ -301,9 +373,10 @@ void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, con
     object[0] = ObjectName;
     object[1] = ObjectUnits;
     for (int p = 0; p < n; ++p)
-        object[FactorValueColumn(p)] = FloatToStrGeneral(EvaluateExpression(ValuedFormulas.at(p)));
+        object[FactorValueColumn(p)] = FloatToStrGeneral(ValuedFormulaValue(ValuedFormulas.at(p)));
     rows << object;
 
+    std::vector<QStringList> newer(size_t(n - 1)); // per pair, each row's value of the newer period
     for (int h = 0; h + 1 < n; ++h) {
         for (QStringList &row : rows) {
             const auto value = [&row](int p) {
@@ -311,22 +384,18 @@ void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, con
                 return TryStrToFloatDelphi(row.at(FactorValueColumn(p)), v) ? v : 0;
             };
             row[FactorChangeColumn(n, h)] = FloatToStrGeneral(value(h) - value(h + 1));
-        }
-        // One factor at a time at its newer value, every other operand at its comparison value.
-        const QString &compare = ValuedFormulas.at(h + 1);
-        qsizetype s = 0; // 0-based start of the scan
-        for (QStringList &row : rows) {
-            const QString newer = row.at(FactorValueColumn(h));
-            const qsizetype end = nextOperandEnd(compare, s == 0 ? FirstOperandScan : s);
-            if (end < 0) {
-                row[FactorEffectColumn(n, h)] = FloatToStrGeneral(EvaluateExpression(compare.left(s) + newer));
-            } else {
-                row[FactorEffectColumn(n, h)] =
-                    FloatToStrGeneral(EvaluateExpression(compare.left(s) + newer + compare.mid(end)));
-                s = end + 1;
-            }
+            newer[size_t(h)] << row.at(FactorValueColumn(h));
         }
     }
+    // One factor at a time at its newer value, every other operand at its comparison value. The
+    // work grows with the square of the factors; the pairs are independent and share the cores.
+    std::vector<QStringList> effects(newer.size());
+    const int threads = rows.size() < 200 ? 1 : 4;
+    platform::ForEachOnThreads(int(newer.size()), threads,
+                     [&](int h) { effects[size_t(h)] = FactorEffects(ValuedFormulas.at(h + 1), newer[size_t(h)]); });
+    for (int h = 0; h + 1 < n; ++h)
+        for (int r = 0; r < rows.size(); ++r)
+            rows[r][FactorEffectColumn(n, h)] = effects[size_t(h)].at(r);
 
     for (QStringList &row : rows) {
         QString name = row.at(0);
@@ -343,12 +412,18 @@ void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, con
 void SortFactorRows(Tbiao &Table, int Column, bool Descending)
 {
     const int last = int(Table.size()) - 1; // the object stays last
+    // The exchange sort's own order of equal rows is kept; each cell is read once.
+    std::vector<long double> keys;
+    for (int r = 0; r < last; ++r)
+        keys.push_back(FactorCell(Table, r, Column));
     for (int i = 0; i + 1 < last; ++i) {
         for (int j = i + 1; j < last; ++j) {
-            const long double vi = FactorCell(Table, i, Column);
-            const long double vj = FactorCell(Table, j, Column);
-            if (Descending ? vj > vi : vj < vi)
+            const long double vi = keys[size_t(i)];
+            const long double vj = keys[size_t(j)];
+            if (Descending ? vj > vi : vj < vi) {
                 Table.swapItemsAt(i, j);
+                std::swap(keys[size_t(i)], keys[size_t(j)]);
+            }
         }
     }
 }

@@ -14,8 +14,9 @@
 //   3n the operator before the factor in the display formula (empty for the first and the object).
 // Every cell is text, numbers in the general float format.
 //
-// Every operand of every period is one database query; nothing is cached, so an analysis always
-// sees the stored rows as they are.
+// Every operand is read from the database. Outside a TOperandRowsScope each is one query; inside
+// one (a factor analysis opens one for its evaluation) a statement table's rows of a company and
+// year are read once and every operand of them is answered from those rows.
 
 #include "analysis/analysis_context.h"
 #include "analysis/number_format.h"
@@ -24,6 +25,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 // The factor table, and the display tables built from it (their row 0 the column titles).
 using Tbiao = TDbItem;
@@ -53,6 +57,24 @@ QString ObjectFormulaText(const QString &CodeOrFormula);
 // (450000) that values 0 is valued again on the financial expenses (414593).
 QString ValueFormulaOperands(const QString &Formula, const std::function<long double(const QString &)> &OperandValue);
 
+// While one lives (on the GUI thread, the first of nested ones), GetOperandValue reads the rows
+// of a statement table for a company and year with one query, the first time it needs them, and
+// answers from them as the query per operand would: the first row by id of the item code (and
+// property code).
+class TOperandRowsScope {
+public:
+    TOperandRowsScope();
+    ~TOperandRowsScope();
+    TOperandRowsScope(const TOperandRowsScope &) = delete;
+    TOperandRowsScope &operator=(const TOperandRowsScope &) = delete;
+
+    struct Rows;
+
+private:
+    std::unique_ptr<std::unordered_map<std::string, Rows>> m_rows;
+    bool m_active = false;
+};
+
 // Value of one operand "code@source<period>": another object (db_ZiDingYiZT) or an indicator
 // (db_ZiDingY, db_YunSuan) for the period being evaluated; a statement or detail table for the
 // period the marker names ("basep", "priorp", n periods back, "year,column"). A twelve-character
@@ -63,6 +85,13 @@ long double GetOperandValue(const QString &Table, const QString &Year, const QSt
 // Value of an arithmetic text rounded to four decimals; 0 when it has none (also for a number
 // written with an exponent beyond MaxDecimalExponent).
 long double EvaluateExpression(const QString &Expression);
+
+// The text EvaluateExpression hands to the evaluator for Expression.
+QString ExpressionEvaluatorInput(const QString &Expression);
+
+// EvaluateExpression's last step on an evaluated value: rounded to four decimals (0 when it has
+// none).
+long double RoundedExpressionValue(long double Value);
 
 // Builds the factor table from the display formula and one valued formula per period (period 0
 // first). With fewer than two periods Table is left as it was.

@@ -308,7 +308,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
             snapshotCompanies << member;
     dataset::DataSet snapshot =
         QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
-    SaveSnapshot(TSnapshotKind::Actual, snapshot);
+    SaveSnapshot(TSnapshotKind::Actual, std::move(snapshot));
     CacheTableStatements(snapshotCompanies, ctx.CumulativeMode);
 
     if (kind != TReportKind::MainBudget) {

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -38,9 +39,15 @@ namespace {
 using platform::MsgButton;
 using platform::MsgIcon;
 
-// The period boxes chk1 .. chk19 in the order they are read; their groups.
-const char *const kPeriodCaptions[19] = {"年终", "上半年", "下半年", "01月", "03月", "02月", "05月", "06月", "09月", "10月",
-                                         "11月", "07月", "08月", "04月", "12月", "01季度", "03季度", "02季度", "04季度"};
+// The period boxes chk1 .. chk19 with their captions (the designer's numbering), in calendar
+// order: the order they are shown and read in.
+const struct {
+    int Number;
+    const char *Caption;
+} kPeriodBoxes[19] = {{1, "年终"},   {2, "上半年"},  {3, "下半年"},  {4, "01月"},    {6, "02月"},
+                      {5, "03月"},   {14, "04月"},   {7, "05月"},    {8, "06月"},    {12, "07月"},
+                      {13, "08月"},  {9, "09月"},    {10, "10月"},   {11, "11月"},   {15, "12月"},
+                      {16, "01季度"}, {18, "02季度"}, {17, "03季度"}, {19, "04季度"}};
 
 // Where sorting and filtering act; kept between computations and uses of the form.
 TSortTarget &comparisonSortTarget()
@@ -65,26 +72,26 @@ ComparisonDialog::ComparisonDialog(QWidget *parent) : QDialog(parent)
     ListBox1 = new QListWidget(companies);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(6, 18, 188, 176);
-    auto *years = MakeControl<QGroupBox>(this, "GroupBox2", QStringLiteral("年份"), 8, 212, 200, 120);
+    auto *years = MakeControl<QGroupBox>(this, "GroupBox2", QStringLiteral("年份"), 8, 212, 200, 108);
     cybox = new QListWidget(years);
     cybox->setObjectName(QStringLiteral("cybox"));
-    cybox->setGeometry(6, 18, 188, 96);
+    cybox->setGeometry(6, 18, 188, 84);
     cybox->setViewMode(QListView::IconMode);
     cybox->setFlow(QListView::LeftToRight);
     cybox->setWrapping(true);
     cybox->setGridSize(QSize(88, 20));
 
-    auto *yearGroup = MakeControl<QGroupBox>(this, "GroupBox3", QStringLiteral("年度"), 8, 336, 96, 44);
-    auto *halfGroup = MakeControl<QGroupBox>(this, "GroupBox4", QStringLiteral("中期"), 108, 336, 100, 44);
-    auto *monthGroup = MakeControl<QGroupBox>(this, "GroupBox5", QStringLiteral("月份"), 8, 384, 200, 96);
+    auto *yearGroup = MakeControl<QGroupBox>(this, "GroupBox3", QStringLiteral("年度"), 8, 324, 64, 44);
+    auto *halfGroup = MakeControl<QGroupBox>(this, "GroupBox4", QStringLiteral("中期"), 76, 324, 132, 44);
+    auto *monthGroup = MakeControl<QGroupBox>(this, "GroupBox5", QStringLiteral("月份"), 8, 372, 200, 108);
     auto *quarterGroup = MakeControl<QGroupBox>(this, "GroupBox6", QStringLiteral("季度"), 8, 484, 200, 68);
-    for (int n = 1; n <= 19; ++n) {
-        QWidget *group = n == 1 ? yearGroup : n <= 3 ? halfGroup : n <= 15 ? monthGroup : quarterGroup;
-        const int i = n == 1 ? 0 : n <= 3 ? n - 2 : n <= 15 ? n - 4 : n - 16;
-        const int columns = n <= 3 ? 2 : n <= 15 ? 4 : 2;
-        const int width = n <= 3 ? 46 : n <= 15 ? 48 : 90;
-        auto *box = MakeControl<QCheckBox>(group, QStringLiteral("chk%1").arg(n).toLatin1().constData(),
-                                           QString::fromUtf8(kPeriodCaptions[n - 1]), 4 + (i % columns) * width,
+    for (int at = 0; at < 19; ++at) {
+        QWidget *group = at == 0 ? yearGroup : at <= 2 ? halfGroup : at <= 14 ? monthGroup : quarterGroup;
+        const int i = at == 0 ? 0 : at <= 2 ? at - 1 : at <= 14 ? at - 3 : at - 15;
+        const int columns = at <= 2 ? 2 : at <= 14 ? 3 : 2; // months: four rows of three, uncut
+        const int width = at == 0 ? 56 : at <= 2 ? 62 : at <= 14 ? 64 : 90;
+        auto *box = MakeControl<QCheckBox>(group, QStringLiteral("chk%1").arg(kPeriodBoxes[at].Number).toLatin1().constData(),
+                                           QString::fromUtf8(kPeriodBoxes[at].Caption), 4 + (i % columns) * width,
                                            18 + (i / columns) * 22, width, 20);
         periodBoxes << box;
         connect(box, &QCheckBox::clicked, this, [this, box] { periodBoxClicked(box); });
@@ -291,13 +298,22 @@ void ComparisonDialog::companyClicked()
     QStringList codes;
     for (const TComparisonCompany &c : tickedCompanies())
         codes << c.Code;
-    const QSignalBlocker blocker(cybox);
-    cybox->clear();
-    for (const QString &year : CommonStatementYears(codes)) {
-        auto *item = new QListWidgetItem(year + QStringLiteral("年"), cybox);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+    m_commonYears.SetCompanies(codes);
+    {
+        // The years still common keep their ticks, so that the comparison follows the companies.
+        QSet<QString> ticked;
+        for (int i = 0; i < cybox->count(); ++i)
+            if (cybox->item(i)->checkState() == Qt::Checked)
+                ticked.insert(cybox->item(i)->text());
+        const QSignalBlocker blocker(cybox);
+        cybox->clear();
+        for (const QString &year : m_commonYears.Years()) {
+            auto *item = new QListWidgetItem(year + QStringLiteral("年"), cybox);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(ticked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+        }
     }
+    LoadCompanyData();
 }
 
 QStringList ComparisonDialog::tickedCaptions() const
@@ -353,13 +369,19 @@ void ComparisonDialog::LoadCompanyData()
     }
     lsbox->clear();
     lsbox->addItems(labels);
-    if (years.isEmpty())
-        return;
     QStringList codes;
     for (const TComparisonCompany &c : tickedCompanies())
         codes << c.Code;
-    if (codes.isEmpty())
+    if (years.isEmpty() || codes.isEmpty()) {
+        // Nothing left to compare: no figures of companies or years no longer ticked stay shown.
+        if (m_grid.RowCount() > 0 || m_chart) {
+            m_grid = TComparisonGrid{};
+            m_cells.reset();
+            showGrid();
+            delete m_chart;
+        }
         return;
+    }
     SaveSnapshot(TSnapshotKind::Actual,
                  QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), codes));
     if (!validate())
@@ -384,7 +406,8 @@ void ComparisonDialog::computeGrid()
         showGrid();
         return;
     }
-    m_grid = ComputeComparisonGrid(c);
+    m_cells = std::make_shared<TComparisonCells>(c.Periods);
+    m_grid = ComputeComparisonGrid(c, analysisContext(), m_cells.get());
     showGrid();
 }
 
@@ -410,6 +433,12 @@ void ComparisonDialog::showChartClicked()
     // Each view replaces the chart window of the one before.
     delete m_chart;
     m_chart = new ComparisonChartWindow(choice(), pnl1);
+    if (m_cells)
+        // The chart shows the cells the grid has just computed.
+        m_chart->charts().SetCellText([cells = m_cells](const TComparisonIndicator &I, const QString &Co,
+                                                        const QList<TComparisonPeriod> &P, int K, TComparisonMode M) {
+            return cells->Text(I, Co, P, K, M);
+        });
     m_chart->setGeometry(0, 0, kChartAreaWidth, pnl1->height());
     m_chart->show();
     m_chart->Rebuild();

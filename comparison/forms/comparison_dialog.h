@@ -2,9 +2,12 @@
 
 #include "comparison/comparison_grid.h"
 #include "comparison/comparison_schemes.h"
+#include "comparison/comparison_values.h"
 
 #include <QDialog>
 #include <QPointer>
+
+#include <memory>
 
 class ComparisonChartWindow;
 class QCheckBox;
@@ -23,7 +26,8 @@ class QTreeWidgetItem;
 // 企业间比较 (TForm24): indicators of several of the user's companies over chosen years and periods,
 // as a grid (with industry levels for one period, the ranking text, sorting and filtering) and as
 // the chart embedded on the right; saved indicator schemes; export to Word. Every change of the
-// years or periods writes the snapshot DBAll for the ticked companies and computes again.
+// companies, years or periods writes the snapshot DBAll for the ticked companies and computes
+// again.
 class ComparisonDialog : public QDialog {
     Q_OBJECT
 public:
@@ -39,7 +43,7 @@ public:
     QString rankingText() const { return m_grid.RankingText; }
     ComparisonChartWindow *chartWindow() const { return m_chart; }
 
-    void companyClicked();       // ListBox1: the year list of the ticked companies
+    void companyClicked();       // ListBox1: the year list of the ticked companies, then the refresh
     void LoadCompanyData();      // the refresh: periods, snapshot, grid, chart
     void computeGrid();          // Button6 查看指标
     void showChartClicked();     // Button7 查看视图
@@ -107,7 +111,9 @@ private:
     QList<TComparisonScheme> m_schemes;
 
     QStringList CompanyCodes;
+    TCommonYears m_commonYears; // of the ticked companies
     TComparisonGrid m_grid;
+    std::shared_ptr<TComparisonCells> m_cells; // of the last grid, shared with its chart
     bool ComparisonViewed = false;
     QPointer<ComparisonChartWindow> m_chart;
 };

@@ -171,17 +171,16 @@ void SasacComparisonDialog::showEvent(QShowEvent *Event)
 void SasacComparisonDialog::companyToggled(QTreeWidgetItem *Node)
 {
     const QString code = dataset_tree::NodeText(Node, 0);
-    if (Fcorplist->currentItem() || !Fcorplist->selectedItems().isEmpty()) {
-        const TListedCompany company{Node->text(0), code};
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < m_companies.size(); ++i)
-            if (m_companies[i].Code == code)
-                at = i;
-        if (Node->checkState(0) == Qt::Checked && at < 0)
-            m_companies << company;
-        else if (Node->checkState(0) != Qt::Checked && at >= 0)
-            m_companies.removeAt(at);
-    }
+    // Every tick counts, also the first one of a row that is not the current row.
+    const TListedCompany company{Node->text(0), code};
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_companies.size(); ++i)
+        if (m_companies[i].Code == code)
+            at = i;
+    if (Node->checkState(0) == Qt::Checked && at < 0 && !code.isEmpty())
+        m_companies << company;
+    else if (Node->checkState(0) != Qt::Checked && at >= 0)
+        m_companies.removeAt(at);
     QStringList codes;
     checkedCompanyCodes(Fcorplist->invisibleRootItem(), codes);
     CheckListYear->clear();

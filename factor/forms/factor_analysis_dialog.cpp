@@ -11,6 +11,7 @@
 #include "shell/forms/guarded_call.h"
 #include "shell/forms/office_settings.h"
 #include "shell/forms/text_grid.h"
+#include "shell/forms/work_progress.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -226,7 +227,17 @@ TFactorPart FactorAnalysisDialog::currentPart() const
     }
 }
 
-bool FactorAnalysisDialog::analyse()
+QString FactorAnalysisDialog::analysisKey() const
+{
+    QStringList parts{QString::number(m_mode), QString::number(unitIndex()), cj_cbbox->currentText()};
+    if (const QTreeWidgetItem *node = tw_Source->currentItem())
+        parts << node->data(0, Qt::UserRole).toString() << node->text(0);
+    for (int i = 0; i < lsbox->count(); ++i)
+        parts << lsbox->item(i)->text();
+    return parts.join(u'\n');
+}
+
+bool FactorAnalysisDialog::analyse(bool Fresh, WorkProgress &Progress)
 {
     TAnalysisContext &ctx = analysisContext();
     ctx.SetMoneyUnit(MoneyUnitLabels().at(unitIndex()));
@@ -246,21 +257,28 @@ bool FactorAnalysisDialog::analyse()
         entries << lsbox->item(i)->text();
     LoadFactorPeriods(entries, cj_cbbox->currentText(), ctx);
 
+    const QString key = analysisKey();
+    if (!Fresh && key == m_analysisKey)
+        return true;
+    m_analysisKey.clear();
     const QString data = node->data(0, Qt::UserRole).toString();
     const qsizetype bar = data.indexOf(u'|');
     try {
-        m_analysis = EvaluateFactorAnalysis(data.left(bar), node->text(0), data.mid(bar + 1), m_mode, ctx);
+        m_analysis = EvaluateFactorAnalysis(data.left(bar), node->text(0), data.mid(bar + 1), m_mode, ctx,
+                                            [&Progress](int Done, int Total) { Progress.Step(Done, Total); });
     } catch (const std::exception &) {
         // An object that cannot be evaluated leaves the tabs as they are.
         return false;
     }
+    m_analysisKey = key;
     return true;
 }
 
 void FactorAnalysisDialog::preview(PreviewStep Step)
 {
     RunGuarded(this, [&] {
-        if (!analyse())
+        WorkProgress progress(QStringLiteral("正在进行因素分析，请稍候..."));
+        if (!analyse(Step == PreviewStep::First, progress))
             return;
         int &page = pageIndex();
         if (Step == PreviewStep::First)
@@ -308,6 +326,7 @@ void FactorAnalysisDialog::objectClicked()
 {
     clearViews();
     m_previewed = false;
+    m_analysisKey.clear();
 }
 
 void FactorAnalysisDialog::tabChanged()
@@ -322,8 +341,10 @@ void FactorAnalysisDialog::tabChanged()
 void FactorAnalysisDialog::writeWordReport()
 {
     RunGuarded(this, [&] {
-        if (!analyse())
+        WorkProgress progress(QStringLiteral("正在进行因素分析，请稍候..."));
+        if (!analyse(true, progress))
             return;
+        progress.Step(1, 2, QStringLiteral("正在输出Word报告，请稍候..."));
         TOutputWord word(FormWordSettings(this));
         // Without an office suite the writer has said so and writes nothing.
         if (!word.HasApplication())

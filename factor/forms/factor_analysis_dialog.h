@@ -21,6 +21,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
+class WorkProgress;
 
 class FactorAnalysisDialog : public QDialog {
     Q_OBJECT
@@ -51,8 +52,10 @@ protected:
 private:
     void FormCreate(const QStringList &Years);
     // The preview's checks, periods and evaluation; false (after a message, or silently when the
-    // evaluation failed) when there is nothing to show.
-    bool analyse();
+    // evaluation failed) when there is nothing to show. Unless Fresh, an analysis of the same
+    // object, periods and unit already made is kept: the tabs and pages share one table.
+    bool analyse(bool Fresh, WorkProgress &Progress);
+    QString analysisKey() const;
     TFactorPart currentPart() const;
     void showView(const TFactorView &View, TFactorPart Part);
     void clearViews();
@@ -61,6 +64,7 @@ private:
     int m_mode;
     bool m_previewed = false;
     TFactorAnalysis m_analysis;
+    QString m_analysisKey; // what m_analysis was made of; empty when there is none
 
     QTreeWidget *tw_Source = nullptr;
     QComboBox *cj_cbbox = nullptr;

@@ -1,9 +1,14 @@
 #include "company_tree_view.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <unordered_map>
 
 namespace {
 
@@ -25,20 +30,142 @@ QIcon nodeIcon(QStyle::StandardPixmap normal, QStyle::StandardPixmap selected)
 
 QTreeWidgetItem *newNode(QTreeWidget *view, QTreeWidgetItem *parent)
 {
-    return parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
+    if (parent)
+        return new QTreeWidgetItem(parent);
+    return view ? new QTreeWidgetItem(view) : new QTreeWidgetItem;
 }
 
-void addChildren(QTreeWidget *view, QTreeWidgetItem *parent, const TCompanyTreeNode &node)
+bool sameOrg(const TOrgNodeInfo &a, const TOrgNodeInfo &b)
 {
-    for (const TCompanyTreeNode &child : node.Children) {
-        if (child.IsCompany) {
-            AddCompanyNode(view, parent, child.Corp);
-        } else {
-            QTreeWidgetItem *item = AddOrgNode(view, parent, child.Org);
-            addChildren(view, item, child);
+    return a.OrgID == b.OrgID && a.pOrgID == b.pOrgID && a.OrgName == b.OrgName;
+}
+
+bool sameCompany(const TNodeInfo &a, const TNodeInfo &b)
+{
+    return a.id == b.id && a.Corpcode == b.Corpcode && a.Vocationid == b.Vocationid && a.CorpName == b.CorpName &&
+           a.userid == b.userid && a.orgid == b.orgid;
+}
+
+// Brings the view to a tree by reusing the nodes it has: a node keeps its place and record when
+// they are unchanged, so that adding, changing or removing one company touches a few nodes and
+// not the tens of thousands of the others.
+class TreeReconciler {
+public:
+    explicit TreeReconciler(QTreeWidget *View) : m_view(View)
+    {
+        m_free.reserve(size_t(View->topLevelItemCount()) * 16);
+        for (QTreeWidgetItemIterator it(View); *it; ++it) {
+            const QVariant record = (*it)->data(0, RecordRole);
+            qint64 id = 0;
+            if (const auto *c = recordOf<TNodeInfo>(record)) {
+                id = key(true, c->id);
+            } else if (const auto *o = recordOf<TOrgNodeInfo>(record)) {
+                id = key(false, o->OrgID);
+                if ((*it)->isExpanded())
+                    m_expanded.insert(*it);
+            } else {
+                m_unknown << *it;
+                continue;
+            }
+            if (!m_free.try_emplace(id, *it).second)
+                m_unknown << *it; // a second node of one record is made anew where it belongs
         }
     }
-}
+
+    // Places the nodes of Nodes, in order, as the children of Parent (the invisible root for the
+    // top level), and their children below them.
+    void place(QTreeWidgetItem *Parent, const QList<TCompanyTreeNode> &Nodes)
+    {
+        QList<QTreeWidgetItem *> items;
+        items.reserve(Nodes.size());
+        for (const TCompanyTreeNode &node : Nodes)
+            items << nodeFor(node);
+        bool same = Parent->childCount() == items.size();
+        for (int i = 0; same && i < items.size(); ++i)
+            same = Parent->child(i) == items[i];
+        if (!same) {
+            for (QTreeWidgetItem *item : items)
+                detach(item, Parent);
+            // Nodes no longer wanted here are placed elsewhere below or ended by finish().
+            Parent->takeChildren();
+            Parent->addChildren(items);
+        }
+        for (int i = 0; i < Nodes.size(); ++i) {
+            if (Nodes[i].IsCompany)
+                continue;
+            place(items[i], Nodes[i].Children);
+            // A node put back in the view comes back closed: it is opened as it was, a new one open.
+            if (!same && (m_created.contains(items[i]) || m_expanded.contains(items[i])))
+                items[i]->setExpanded(true);
+        }
+    }
+
+    // Ends the nodes no longer in the tree: each that hangs nowhere, with what still hangs below it.
+    void finish()
+    {
+        QList<QTreeWidgetItem *> loose;
+        const auto collect = [&](QTreeWidgetItem *Item) {
+            if (!Item->parent() && m_view->indexOfTopLevelItem(Item) < 0)
+                loose << Item;
+        };
+        for (const auto &[id, item] : m_free)
+            collect(item);
+        for (QTreeWidgetItem *item : std::as_const(m_unknown))
+            collect(item);
+        qDeleteAll(loose);
+    }
+
+private:
+    static qint64 key(bool Company, int Id) { return (qint64(Id) << 1) | (Company ? 1 : 0); }
+
+    template <class T>
+    static const T *recordOf(const QVariant &Record)
+    {
+        return Record.metaType() == QMetaType::fromType<T>() ? static_cast<const T *>(Record.constData()) : nullptr;
+    }
+
+    QTreeWidgetItem *nodeFor(const TCompanyTreeNode &Node)
+    {
+        const auto found = m_free.find(key(Node.IsCompany, Node.IsCompany ? Node.Corp.id : Node.Org.OrgID));
+        if (found == m_free.end()) {
+            QTreeWidgetItem *item = Node.IsCompany ? AddCompanyNode(nullptr, nullptr, Node.Corp)
+                                                   : AddOrgNode(nullptr, nullptr, Node.Org);
+            m_created.insert(item);
+            return item;
+        }
+        QTreeWidgetItem *item = found->second;
+        m_free.erase(found);
+        const QVariant record = item->data(0, RecordRole);
+        if (Node.IsCompany) {
+            if (!sameCompany(*recordOf<TNodeInfo>(record), Node.Corp)) {
+                item->setText(0, Node.Corp.CorpName);
+                item->setData(0, RecordRole, QVariant::fromValue(Node.Corp));
+            }
+        } else if (!sameOrg(*recordOf<TOrgNodeInfo>(record), Node.Org)) {
+            item->setText(0, Node.Org.OrgName);
+            item->setData(0, RecordRole, QVariant::fromValue(Node.Org));
+        }
+        return item;
+    }
+
+    // Takes a reused node from where it hangs when that is not Parent.
+    void detach(QTreeWidgetItem *Item, QTreeWidgetItem *Parent)
+    {
+        if (m_created.contains(Item))
+            return;
+        QTreeWidgetItem *holder = Item->parent();
+        if (!holder && m_view->indexOfTopLevelItem(Item) >= 0)
+            holder = m_view->invisibleRootItem();
+        if (holder && holder != Parent)
+            holder->removeChild(Item);
+    }
+
+    QTreeWidget *m_view;
+    std::unordered_map<qint64, QTreeWidgetItem *> m_free; // the view's nodes by kind and id, not yet reused
+    QList<QTreeWidgetItem *> m_unknown;                   // nodes of no record, or of one met before
+    QSet<QTreeWidgetItem *> m_created;
+    QSet<QTreeWidgetItem *> m_expanded; // organisation nodes open before
+};
 
 } // namespace
 
@@ -94,15 +221,26 @@ QTreeWidgetItem *AddCompanyNode(QTreeWidget *View, QTreeWidgetItem *Parent, cons
 
 void BuildOrgTree(QTreeWidget *View)
 {
-    FreeNodeData(View);
-    View->clear();
     const std::optional<TCompanyTreeNode> tree = BuildCompanyTree(CurUser());
-    if (!tree)
+    if (!tree) {
+        FreeNodeData(View);
+        View->clear();
         return;
-    QTreeWidgetItem *root = AddOrgNode(View, nullptr, tree->Org);
-    addChildren(View, root, *tree);
-    View->expandAll();
-    View->setCurrentItem(root);
+    }
+    const bool fresh = View->topLevelItemCount() == 0;
+    // The root is selected first: a company node that goes does not hand the selection to a
+    // neighbour on its way out.
+    if (!fresh)
+        View->setCurrentItem(View->topLevelItem(0));
+    TreeReconciler reconciler(View);
+    TCompanyTreeNode top;
+    top.Children << *tree;
+    reconciler.place(View->invisibleRootItem(), top.Children);
+    reconciler.finish();
+    if (fresh)
+        View->expandAll();
+    // As after a rebuild, the root is selected (its selection handler runs when it was not).
+    View->setCurrentItem(View->topLevelItem(0));
 }
 
 QTreeWidgetItem *FindNodeById(int Id, QTreeWidget *View)
@@ -119,6 +257,9 @@ QTreeWidgetItem *FindNodeById(int Id, QTreeWidget *View)
 
 void FreeNodeData(QTreeWidget *View)
 {
+    // The records are not shown: the view is not told node by node (it looks each one up in its
+    // list of visible rows, which made this grow with the square of the nodes).
+    const QSignalBlocker blocker(View->model());
     for (QTreeWidgetItemIterator it(View); *it; ++it)
         (*it)->setData(0, RecordRole, QVariant());
 }

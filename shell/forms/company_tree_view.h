@@ -24,8 +24,10 @@ std::optional<TOrgNodeInfo> OrgNodeInfo(const QTreeWidgetItem *Node);
 QTreeWidgetItem *AddOrgNode(QTreeWidget *View, QTreeWidgetItem *Parent, const TOrgNodeInfo &Info);
 QTreeWidgetItem *AddCompanyNode(QTreeWidget *View, QTreeWidgetItem *Parent, const TNodeInfo &Info);
 
-// Rebuilds the whole tree and both caches for the logged-in user and selects the root (the
-// selection handler then runs for it). With no root organisation the tree stays empty.
+// Rebuilds both caches for the logged-in user and brings the tree to them, reusing the nodes that
+// stay (a new, changed or removed company touches its own node), and selects the root (the
+// selection handler then runs for it when it was not selected). With no root organisation the
+// tree is emptied.
 void BuildOrgTree(QTreeWidget *View);
 
 // The first company node, in item order, whose record's id is Id; none when no company node has it.

@@ -219,7 +219,7 @@ bool MainWindow::FormCloseQuery()
 void MainWindow::FormDestroy()
 {
     TreeView1->blockSignals(true);
-    FreeNodeData(TreeView1);
+    // The nodes go with their records.
     TreeView1->clear();
     CurGroupCom().reset();
 }

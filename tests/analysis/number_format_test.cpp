@@ -5,7 +5,14 @@
 
 #include <QString>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <iomanip>
+#include <vector>
 #include <limits>
 
 namespace {
@@ -163,6 +170,83 @@ TEST(StrToFloatDelphi, AcceptsPlainDecimalTextOnly)
         long double ignored = 0;
         EXPECT_FALSE(TryStrToFloatDelphi(u(bad), ignored)) << bad;
         EXPECT_THROW(StrToFloatDelphi(u(bad)), EConvertError) << bad;
+    }
+}
+
+// A repeatable stream of 64-bit numbers for the sweeps below.
+struct XorShift {
+    unsigned long long seed;
+    unsigned long long operator()()
+    {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    }
+};
+
+// An arithmetic step's result read back from its general text, without the text: the same value
+// bit for bit, at the edges of the digits (ties at the 16th digit, powers of ten, the ends of the
+// exponent range) and over a sweep of sums, products and quotients of amounts.
+TEST(GeneralFloatValue, IsWhatTheGeneralTextReadsBackAs)
+{
+    const auto byText = [](double v) { return StrToFloatDelphi(FloatToStrGeneral(v)); };
+    std::vector<double> values{0.0, -0.0, 1.0, -1.0, 0.1 + 0.2, 1e15, 999999999999999.5, 999999999999999.4,
+                               1e17, 9.9999999999999995e17, 1e18, 123456789012345678.0, 0.000123456789012345,
+                               1e-5, 1.0000000000000005e-5, 2.5e-6, 1e22, 1e-300, 5e-324, 1.7976931348623157e308,
+                               0.15, 0.25, 1234.5678, 1.00000000000000049, 1.0000000000000004, 7.0000000000000005};
+    for (int p = -30; p <= 40; ++p)
+        for (double m : {1.0, 9.999999999999999, 5.0000000000000005, 4.9999999999999995, 1.2345678901234567})
+            values.push_back(m * std::pow(10.0, p));
+    XorShift next{88172645463325252ULL};
+    for (int i = 0; i < 25000; ++i) {
+        const double a = double(next() % 100000000000ULL) / 100 * (next() % 4 == 0 ? -1 : 1);
+        const double b = double(next() % 10000000ULL) / 100 + 0.01;
+        values.push_back(a + b);
+        values.push_back(a * b);
+        values.push_back(a / b);
+        values.push_back(double(next() >> 11) * std::pow(2.0, int(next() % 120) - 80));
+    }
+    for (double v : values) {
+        const long double fast = GeneralFloatValue(v);
+        const long double slow = byText(v);
+        ASSERT_TRUE(fast == slow && std::signbit(fast) == std::signbit(slow))
+            << std::setprecision(20) << v << " gives " << double(fast) << " for " << double(slow);
+    }
+}
+
+// The conversions take short ways for the common numbers; over a sweep of decimal texts and of
+// doubles they give what the C library's full conversions give.
+TEST(NumberText, ShortWaysAgreeWithTheFullConversions)
+{
+    XorShift next{2463534242ULL};
+    for (int i = 0; i < 20000; ++i) {
+        // Texts of up to 21 digits, a point anywhere, now and then an exponent.
+        std::string digits = std::to_string(next() % 10000000000ULL) + std::to_string(next() % 100000000000ULL);
+        digits.resize(1 + next() % digits.size());
+        std::string text = (next() % 5 == 0 ? "-" : "") + digits;
+        if (next() % 2)
+            text.insert(text.size() - next() % (digits.size() + 1), ".");
+        if (text.back() == '.' && next() % 2)
+            text += "5";
+        if (next() % 4 == 0)
+            text += "E" + std::to_string(int(next() % 61) - 30);
+        long double fast = 0;
+        ASSERT_TRUE(TryStrToFloatDelphi(QString::fromStdString(text), fast)) << text;
+        const long double full = std::strtold(text.c_str(), nullptr);
+        ASSERT_TRUE(fast == full && std::signbit(fast) == std::signbit(full)) << text;
+
+        // A double's digits are the same from its own conversion and from the extended one's.
+        double d = 0;
+        const std::uint64_t bits = next();
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isfinite(d))
+            continue;
+        char a[64];
+        char b[64];
+        const auto x = std::to_chars(a, a + sizeof a, d, std::chars_format::scientific, 17);
+        const auto y = std::to_chars(b, b + sizeof b, static_cast<long double>(d), std::chars_format::scientific, 17);
+        ASSERT_EQ(std::string(a, x.ptr), std::string(b, y.ptr));
     }
 }
 

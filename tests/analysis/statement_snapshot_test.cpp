@@ -209,7 +209,7 @@ TEST_P(SnapshotTest, LookUpsUseTheLoadedCopyUntilTheFileIsRewritten)
     const quint64 loads = snapshotCache().LoadCount();
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(value("db_zich", "2010", "001", "100100", i % 2 ? "fd_year" : "fd_month1"), i % 2 ? 1 : 5);
-    EXPECT_EQ(snapshotCache().LoadCount(), loads + 1);
+    EXPECT_EQ(snapshotCache().LoadCount(), loads) << "the rows written are kept, not loaded again";
 
     // Another form writes its own DBAll (the comparison does): read from then on.
     dataset::DataSet own({{QStringLiteral("fd_code"), dataset::FieldType::String},
@@ -233,6 +233,23 @@ TEST_P(SnapshotTest, LookUpsUseTheLoadedCopyUntilTheFileIsRewritten)
     CacheGroupStatements({QStringLiteral("001")}, false);
     EXPECT_EQ(value("db_zich", "2010", "002", "100100"), 0);
     EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 1);
+}
+
+// The rows a snapshot write has just queried are read from memory, not loaded again from the file.
+TEST_P(SnapshotTest, ASnapshotWrittenIsReadWithoutLoadingItsFileAgain)
+{
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1}}});
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", 8}}});
+    CacheGroupStatements({QStringLiteral("001")}, false);
+    CacheGroupBudgets({QStringLiteral("001")}, false);
+    const quint64 loads = snapshotCache().LoadCount();
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 1);
+    EXPECT_EQ(value("db_lir", "2010", "001", "401003"), 8);
+    EXPECT_EQ(snapshotCache().LoadCount(), loads);
+    // What is kept is what the file holds.
+    snapshotCache().Invalidate();
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 1);
+    EXPECT_EQ(snapshotCache().LoadCount(), loads + 1);
 }
 
 TEST_P(SnapshotTest, SnapshotFileRoundTripKeepsEveryColumnAndValue)

@@ -1,5 +1,7 @@
 #include "comparison_fixture.h"
 
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "comparison/comparison_values.h"
 
 class ComparisonValuesTest : public ComparisonDbTest {};
@@ -119,6 +121,40 @@ TEST_P(ComparisonValuesTest, YearsAreThoseEveryCompanyHasBothStatementsForNewest
                  {QStringLiteral("100003"), QStringLiteral("2011")});
     EXPECT_EQ(CommonStatementYears(Codes()), QStringList({QStringLiteral("2012"), QStringLiteral("2010")}));
     EXPECT_TRUE(CommonStatementYears({}).isEmpty());
+}
+
+// A thousand companies are compared without the engine refusing the statement, and the years kept
+// up to date company by company are the years of all of them at once.
+TEST_P(ComparisonValuesTest, AThousandCompaniesHaveTheirCommonYears)
+{
+    QStringList codes;
+    dataset::DataSet income = Tdm::OpenSQL(QStringLiteral("select fd_code, fd_date, fd_comcode from db_lir where 1 = 0"));
+    dataset::DataSet assets = Tdm::OpenSQL(QStringLiteral("select fd_code, fd_date, fd_comcode from db_zich where 1 = 0"));
+    for (int c = 0; c < 1000; ++c) {
+        codes << QStringLiteral("T%1").arg(c, 4, 10, QLatin1Char('0'));
+        for (const char *year : {"2011", "2012"}) {
+            income.appendRow({QStringLiteral("401003"), QString::fromLatin1(year), codes.last()});
+            // The last company has no balance sheet of 2011.
+            if (c < 999 || QLatin1String(year) == u"2012")
+                assets.appendRow({QStringLiteral("100100"), QString::fromLatin1(year), codes.last()});
+        }
+    }
+    appserver::AppServer::database().insertRows(QStringLiteral("db_lir"), income);
+    appserver::AppServer::database().insertRows(QStringLiteral("db_zich"), assets);
+
+    EXPECT_EQ(CommonStatementYears(codes.mid(0, 999)), QStringList({QStringLiteral("2012"), QStringLiteral("2011")}));
+    EXPECT_EQ(CommonStatementYears(codes), QStringList({QStringLiteral("2012")}));
+    TCommonYears ticked;
+    for (int c = 0; c < codes.size(); ++c) {
+        ticked.SetCompanies(codes.mid(0, c + 1));
+        if (c == 0 || c == 998 || c == 999) {
+            EXPECT_EQ(ticked.Years(), CommonStatementYears(codes.mid(0, c + 1))) << c;
+        }
+    }
+    ticked.SetCompanies(codes.mid(0, 998) + Codes());
+    EXPECT_EQ(ticked.Years(), CommonStatementYears(codes.mid(0, 998) + Codes())) << "the sample's years are 2010-2012";
+    ticked.SetCompanies({});
+    EXPECT_TRUE(ticked.Years().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ComparisonValuesTest, ::testing::ValuesIn(testEngines()), EngineParamName());

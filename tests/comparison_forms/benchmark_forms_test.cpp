@@ -131,7 +131,8 @@ TEST_P(BenchmarkFormsTest, ListedAndSasacComparisonsFromTheMainWindow)
         ModalDriver<SasacComparisonDialog> drive([&](SasacComparisonDialog &f) {
             QTreeWidgetItem *company = f.Fcorplist->findItems(FixtureName, Qt::MatchExactly | Qt::MatchRecursive).value(0);
             ASSERT_NE(company, nullptr);
-            f.Fcorplist->setCurrentItem(company);
+            // The first tick counts, also on a row that is not the current one.
+            f.Fcorplist->setCurrentItem(nullptr);
             company->setCheckState(0, Qt::Checked);
             tickFirst(f.CheckListYear, QStringLiteral("2012"));
             QTreeWidgetItem *machinery = f.Fhangyelist->findItems(QStringLiteral("（十一)机械工业"), Qt::MatchExactly | Qt::MatchRecursive).value(0);

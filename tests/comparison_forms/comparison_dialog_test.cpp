@@ -12,6 +12,8 @@
 #include "platform/message_box.h"
 #include "shell/company_tree.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -149,6 +151,66 @@ TEST_P(ComparisonDialogTest, CompareSortFilterAndReplaceTheChart)
     f.edit1->clear();
     control<QPushButton>(f, "btnButton10")->click();
     EXPECT_EQ(m_messages.last().text, QStringLiteral("请选择要比较的指标,并输入过滤的条件！"));
+}
+
+// Ticking or unticking a company recomputes the grid and the chart at once, the years ticked stay;
+// with no company left nothing is shown.
+TEST_P(ComparisonDialogTest, TheGridAndChartFollowEveryTick)
+{
+    ComparisonDialog f;
+    f.show();
+    choose(f, {QStringLiteral("2012年"), QStringLiteral("2011年")});
+    const auto gridHas = [&f](const QString &Name) { return !f.StringGrid1->findItems(Name, Qt::MatchExactly).isEmpty(); };
+    const QString east = companyNames()[2];
+    ASSERT_TRUE(gridHas(east));
+    ASSERT_NE(f.chartWindow(), nullptr);
+    EXPECT_EQ(f.chartWindow()->title(), east + QStringLiteral("不同时期多指标比较图"));
+
+    f.ListBox1->findItems(east, Qt::MatchExactly)[0]->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(gridHas(east));
+    EXPECT_EQ(f.StringGrid1->rowCount(), 5);
+    EXPECT_EQ(f.lsbox->count(), 2) << "the years stay ticked";
+    ASSERT_NE(f.chartWindow(), nullptr);
+    EXPECT_EQ(f.chartWindow()->title(), companyNames()[1] + QStringLiteral("不同时期多指标比较图"));
+
+    f.ListBox1->findItems(east, Qt::MatchExactly)[0]->setCheckState(Qt::Checked);
+    EXPECT_TRUE(gridHas(east));
+    EXPECT_EQ(f.StringGrid1->rowCount(), 7);
+    EXPECT_EQ(cell(f.StringGrid1, 2, 2), QStringLiteral("2.31"));
+
+    for (const QString &name : companyNames())
+        f.ListBox1->findItems(name, Qt::MatchExactly)[0]->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f.StringGrid1->rowCount(), 0);
+    EXPECT_EQ(f.chartWindow(), nullptr);
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// The month boxes read in calendar order, row by row; no caption is cut by its box or group.
+TEST_P(ComparisonDialogTest, PeriodBoxesInCalendarOrderWithWholeCaptions)
+{
+    ComparisonDialog f;
+    f.show();
+    const auto captions = [&f](const char *Group) {
+        QList<QCheckBox *> boxes = control<QGroupBox>(f, Group)->findChildren<QCheckBox *>();
+        std::sort(boxes.begin(), boxes.end(), [](QCheckBox *a, QCheckBox *b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        QStringList texts;
+        for (QCheckBox *box : boxes) {
+            EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString();
+            EXPECT_LE(box->geometry().right(), box->parentWidget()->width()) << box->text().toStdString();
+            texts << box->text();
+        }
+        return texts;
+    };
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("%1月").arg(m, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(captions("GroupBox5"), months);
+    EXPECT_EQ(captions("GroupBox4"), QStringList({QStringLiteral("上半年"), QStringLiteral("下半年")}));
+    EXPECT_EQ(captions("GroupBox6"),
+              QStringList({QStringLiteral("01季度"), QStringLiteral("02季度"), QStringLiteral("03季度"), QStringLiteral("04季度")}));
+    EXPECT_EQ(captions("GroupBox3"), QStringList({QStringLiteral("年终")}));
 }
 
 TEST_P(ComparisonDialogTest, SchemesSaveLoadAndDelete)

@@ -10,6 +10,9 @@
 
 #include <QElapsedTimer>
 
+#include <tuple>
+#include <vector>
+
 using appserver::Engine;
 
 namespace {
@@ -277,6 +280,41 @@ TEST_P(FactorFormulaDbTest, ObjectsIndicatorsAndPropertyRowsAsOperands)
     EXPECT_EQ(EvaluateObjectFormula(QStringLiteral("100001000002@db_shouru<basep>"), FactorCompany,
                                     QStringLiteral("2011"), QStringLiteral("fd_year"), valued),
               9);
+}
+
+// An analysis reads a table's rows of a company and year once; each operand then gets what its own
+// query gave: the first row by id, the row of the property, nothing for an empty cell or a missing
+// row, and a column the table lacks still fails.
+TEST_P(FactorFormulaDbTest, RowsReadOnceAnswerEveryOperandAsItsOwnQuery)
+{
+    SetStatementCells("db_lir", FactorCompany, "2011", {{"401504", 100}, {"414506", 50}});
+    SetStatementCells("db_lir", FactorCompany, "2010", {{"401504", 80}});
+    Tdm::ExecSQL(QStringLiteral("insert into db_lir (fd_code, fd_name, fd_date, fd_comcode, fd_flag, fd_year) values "
+                                "('401504', '重复', '2011', ?, 'A', 7), ('401001', '空', '2011', ?, '1', NULL)"),
+                 {FactorCompany, FactorCompany});
+    for (const auto &[property, value, flag] :
+         {std::tuple{"000001", 5, "1"}, std::tuple{"000002", 9, "1"}, std::tuple{"000002", 11, "A"}})
+        Tdm::ExecSQL(QStringLiteral("insert into db_shouru (fd_code, fd_name, fd_date, fd_comcode, fd_flag, "
+                                    "PropertyCode, fd_year) values ('100001', '甲产品', '2011', ?, ?, ?, ?)"),
+                     {FactorCompany, QString::fromLatin1(flag), QString::fromLatin1(property), value});
+    const char *tokens[] = {"401504@db_lir<basep>",  "414506@db_lir<basep>",         "401504@db_lir<priorp>",
+                            "401001@db_lir<basep>",  "999999@db_lir<basep>",         "100001000002@db_shouru<basep>",
+                            "100001@db_shouru<basep>", "100001000003@db_shouru<basep>", "401504@db_lir<2009,fd_year>"};
+    const auto value = [](const char *Token) {
+        const QString token = QString::fromLatin1(Token);
+        return GetOperandValue({}, QStringLiteral("2011"), FactorCompany, token, QStringLiteral("fd_year"));
+    };
+    std::vector<long double> alone;
+    for (const char *token : tokens)
+        alone.push_back(value(token));
+    EXPECT_EQ(alone[0], 100) << "the first row by id, not the auxiliary one";
+    EXPECT_EQ(alone[5], 9);
+    const TOperandRowsScope scope;
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(value(tokens[i]), alone[i]) << tokens[i];
+    EXPECT_THROW(GetOperandValue({}, QStringLiteral("2011"), FactorCompany, QStringLiteral("401504@db_lir<basep>"),
+                                 QStringLiteral("fd_nothing")),
+                 EUnknownName);
 }
 
 TEST_P(FactorFormulaDbTest, CodesStartAt600002AndComeBackAfterTheUpgrade)

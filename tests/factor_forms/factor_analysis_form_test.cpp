@@ -7,9 +7,13 @@
 #include "ooxml_probe.h"
 #include "platform/home_folder.h"
 #include "shell/forms/check_list.h"
+#include "shell/forms/progress_window.h"
+#include "shell/forms/work_progress.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 #include <QCheckBox>
+#include <QCursor>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
@@ -158,6 +162,50 @@ TEST_P(FactorAnalysisFormTest, AdditivePreviewOnTheThreeTabs)
     showTab(form, 0);
     click(form, "BitBtn2");
     EXPECT_TRUE(control<QPlainTextEdit>(form, "Memo1")->toPlainText().startsWith(QStringLiteral("甲公司2012年营业成本为")));
+}
+
+// The tabs and pages show the table 预览 computed; 预览 computes it again from the rows as they are
+// now. The work runs under the wait cursor, and the progress window shows when it lasts.
+TEST_P(FactorAnalysisFormTest, TabsShareThePreviewsTableUnderTheWaitCursorAndProgress)
+{
+    struct ProgressSpy : QObject {
+        int Shown = 0;
+        bool WaitCursor = false;
+        bool eventFilter(QObject *Watched, QEvent *Event) override
+        {
+            if (Event->type() == QEvent::Show && Watched->objectName() == u"FrmBProcess") {
+                ++Shown;
+                WaitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            }
+            return false;
+        }
+    } spy;
+    qApp->installEventFilter(&spy);
+    const int showAfter = WorkProgress::ShowAfter();
+    WorkProgress::SetShowAfter(0);
+    RecordingDrawer drawer;
+    FactorAnalysisDialog form(1, Years);
+    chooseObject(form, "成本费用");
+    choosePeriods(form, QStringLiteral("年终"), {"2011年", "2012年"});
+    showTab(form, 2);
+    click(form, "BitBtn2");
+    auto *grid = control<QTableWidget>(form, "StringGrid1");
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->item(4, 1)->text(), QStringLiteral("1,800,000.00"));
+    EXPECT_EQ(spy.Shown, 1);
+    EXPECT_TRUE(spy.WaitCursor);
+    EXPECT_EQ(FrmBProcess(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    SetStatementCells("db_lir", "C1", "2012", {{"401504", 150}});
+    showTab(form, 0);
+    showTab(form, 2);
+    EXPECT_EQ(grid->item(4, 1)->text(), QStringLiteral("1,800,000.00")) << "the preview's table";
+    EXPECT_EQ(spy.Shown, 1) << "nothing computed again";
+    click(form, "BitBtn2");
+    EXPECT_EQ(grid->item(4, 1)->text(), QStringLiteral("2,100,000.00"));
+    WorkProgress::SetShowAfter(showAfter);
+    qApp->removeEventFilter(&spy);
 }
 
 TEST_P(FactorAnalysisFormTest, MultiplicativeChartsPageThroughTheFactorsAndStopAtTheEnds)

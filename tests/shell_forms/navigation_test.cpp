@@ -6,6 +6,7 @@
 #include "shell/forms/app_globals.h"
 #include "platform/message_box.h"
 #include "shell/company_tree.h"
+#include "shell/forms/company_tree_view.h"
 
 #include <QComboBox>
 #include <QSplitter>
@@ -131,6 +132,47 @@ TEST_P(NavigationTest, TheTreeFollowsTheUser)
             EXPECT_EQ(tree(w)->currentItem(), tree(w)->topLevelItem(0));
         }
     }
+}
+
+// After companies and organisations are added, changed, moved or deleted, the tree is the one a
+// fresh window builds, each node with its record, and the nodes that stay are the same nodes.
+TEST_P(NavigationTest, TheTreeFollowsChangesReusingTheNodesThatStay)
+{
+    const auto shape = [](QTreeWidget *View) {
+        QStringList lines;
+        for (QTreeWidgetItemIterator it(View); *it; ++it) {
+            QString line = (*it)->text(0);
+            for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+                line.prepend(u'-');
+            if (const std::optional<TNodeInfo> c = CompanyNodeInfo(*it))
+                line += QStringLiteral(" %1 %2 %3 %4").arg(c->id).arg(c->Corpcode, c->orgid, c->userid);
+            else if (const std::optional<TOrgNodeInfo> o = OrgNodeInfo(*it))
+                line += QStringLiteral(" org %1 %2 %3").arg(o->OrgID).arg(o->pOrgID).arg((*it)->isExpanded());
+            lines << line;
+        }
+        return lines;
+    };
+    login("1", 0, 1, 1, 7);
+    MainWindow w;
+    QTreeWidgetItem *shared = node(w, QStringLiteral("总部共享"));
+    QTreeWidgetItem *shanghai = node(w, QStringLiteral("上海乙"));
+    clickNode(w, QStringLiteral("华东共享"));
+
+    m_companies.add(QStringLiteral("000010"), QStringLiteral("杭州新"), 3, 7);
+    Tdm::ExecSQL(QStringLiteral("update corp set CorpName = '华东甲改' where CorpCode = '000004'"));
+    Tdm::ExecSQL(QStringLiteral("delete from corp where CorpCode = '000008'"));
+    Tdm::ExecSQL(QStringLiteral("update corp set OrgID = 5 where CorpCode = '000007'"));
+    Tdm::ExecSQL(QStringLiteral("insert into t_org (OrgID, OrgName, POrgID) values (6, '天津支行', 4)"));
+    m_companies.add(QStringLiteral("000011"), QStringLiteral("天津甲"), 6, 7);
+    Tdm::ExecSQL(QStringLiteral("delete from t_org where OrgID = 3"));
+    BuildOrgTree(tree(w));
+
+    MainWindow fresh;
+    EXPECT_EQ(shape(tree(w)), shape(tree(fresh)));
+    EXPECT_EQ(node(w, QStringLiteral("总部共享")), shared);
+    EXPECT_EQ(node(w, QStringLiteral("上海乙")), shanghai) << "moved, not made anew";
+    EXPECT_EQ(tree(w)->currentItem(), tree(w)->topLevelItem(0));
+    EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东共享")) << "no other company was selected on the way";
 }
 
 TEST_P(NavigationTest, RightsEnableTheEntriesOfTheFirstTwoLevels)

@@ -1,0 +1,43 @@
+// The benchmark program: widgets offscreen, freed memory kept as the program keeps it, and the
+// benchmarks' shared fixtures ended before the application and the libraries go.
+#include "bench_fixtures.h"
+
+#include "platform/memory.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void()>> &endings()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+} // namespace
+
+void AtBenchEnd(std::function<void()> Ending)
+{
+    endings().push_back(std::move(Ending));
+}
+
+int main(int argc, char **argv)
+{
+    platform::KeepFreedMemory(); // as the program does
+    // The window benchmarks need widgets; offscreen unless a display is asked for.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // A fixture kept for the whole run holds a database server and Qt objects: it ends here,
+    // while they still work, not among the program's statics after the application is gone.
+    for (auto it = endings().rbegin(); it != endings().rend(); ++it)
+        (*it)();
+    return 0;
+}

@@ -1,0 +1,57 @@
+#include "sample_copies.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "appserver/sql_driver.h"
+#include "shell/data_module.h"
+#include "test_database.h"
+#include "sample_company.h"
+
+#include <QCoreApplication>
+
+void StartBenchServer(const QString &File)
+{
+    appserver::ConnectionSettings s;
+    s.engine = appserver::Engine::SQLite;
+    s.database = File;
+    appserver::OpenOptions options;
+    options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
+    appserver::AppServer::start(s, options);
+}
+
+QStringList SampleCopyCodes(int Count)
+{
+    QStringList codes;
+    codes.reserve(Count);
+    for (int c = 1; c <= Count; ++c)
+        codes << QStringLiteral("S%1").arg(c, 6, 10, QLatin1Char('0'));
+    return codes;
+}
+
+qint64 AddSampleCopies(const QStringList &Codes)
+{
+    if (!qEnvironmentVariableIsSet("MORVEX_TEST_BINARY_DIR"))
+        qputenv("MORVEX_TEST_BINARY_DIR", (QCoreApplication::applicationDirPath() + QStringLiteral("/..")).toUtf8());
+    if (Tdm::OpenSQL(QStringLiteral("select count(*) from corp where CorpCode = '100001'")).asInteger(0, 0) == 0)
+        LoadFixtureFolder(ReportFixtureFolder());
+    appserver::Database &db = appserver::AppServer::database();
+    const QString list = appserver::SqlDriver::textListParameter(Codes);
+    db.execute(QStringLiteral("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID, Virtual, ParentCorpID) "
+                           "select value, '复制公司' || value, 0, -1, 1, 1, 0 from json_each(?)"),
+            {list});
+    qint64 rows = 0;
+    for (const QString table : {QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")}) {
+        QStringList columns = db.tableColumns(table);
+        columns.removeIf([](const QString &c) { return c.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0; });
+        QStringList selected;
+        for (const QString &c : columns)
+            selected << (c.compare(QStringLiteral("fd_comcode"), Qt::CaseInsensitive) == 0 ? QStringLiteral("j.value")
+                                                                                          : QStringLiteral("s.") + c);
+        db.execute(QStringLiteral("insert into %1 (%2) select %3 from %1 s, json_each(?) j where s.fd_comcode = '100001'")
+                    .arg(table, columns.join(u','), selected.join(u',')),
+                {list});
+        rows += db.query(QStringLiteral("select count(*) from %1 where fd_comcode = '100001'").arg(table)).asInteger(0, 0)
+                * Codes.size();
+    }
+    return rows;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// Companies whose statements are copies of the sample company's (tests/fixtures/report_company,
+// 100001: its balance sheet, income and cash-flow rows of 2010-2012 with every period column the
+// sample fills), on the running SQLite server: realistic rows at any scale.
+
+#include <QString>
+#include <QStringList>
+
+// Starts the application server on a new SQLite database File (the administrator's password
+// given), the way every benchmark database here is made.
+void StartBenchServer(const QString &File);
+
+// Codes "S000001" ... of Count companies.
+QStringList SampleCopyCodes(int Count);
+
+// Loads the sample (once per database) and copies its statements to a company of each code,
+// named "复制公司" and the code, of organisation 0, shared. Returns the rows written.
+qint64 AddSampleCopies(const QStringList &Codes);

@@ -1,0 +1,53 @@
+#include "analysis/snapshot_index.h"
+
+#include <gtest/gtest.h>
+
+// Of several rows of a key the first is found, a system row before an auxiliary one; rows
+// without a code, company or year are left out; keys compare as text whatever the column type.
+TEST(SnapshotIndex, FindsTheRowOfEachKeyAsTheLookUpsExpect)
+{
+    for (const dataset::FieldType yearType : {dataset::FieldType::String, dataset::FieldType::Integer}) {
+        dataset::DataSet d;
+        d.addField(QStringLiteral("fd_code"), dataset::FieldType::String);
+        d.addField(QStringLiteral("fd_comcode"), dataset::FieldType::String);
+        d.addField(QStringLiteral("fd_date"), yearType);
+        d.addField(QStringLiteral("fd_flag"), dataset::FieldType::String);
+        d.appendRow({QStringLiteral("100100"), QStringLiteral("001"), 2011, QStringLiteral("A")}); // 0
+        d.appendRow({QStringLiteral("100100"), QStringLiteral("001"), 2011, QStringLiteral("S")}); // 1
+        d.appendRow({QStringLiteral("100100"), QStringLiteral("001"), 2011, QStringLiteral("S")}); // 2
+        d.appendRow({QStringLiteral("100200"), QStringLiteral("001"), 2011, QVariant()});           // 3
+        d.appendRow({QStringLiteral("100200"), QStringLiteral("001"), 2011, QStringLiteral("A")}); // 4
+        d.appendRow({QVariant(), QStringLiteral("001"), 2012, QVariant()});                          // 5
+        d.appendRow({QStringLiteral("100100"), QStringLiteral("01"), 2011, QVariant()});             // 6
+        const TSnapshotIndex index(d, 0, 1, 2, -1, 3);
+        const struct {
+            const char *code, *company, *year;
+            int row;
+        } cases[] = {{"100100", "001", "2011", 1}, {"100200", "001", "2011", 3}, {"100100", "01", "2011", 6},
+                     {"100100", "1", "2011", -1},  {"100100", "001", "2012", -1}, {"", "001", "2012", -1}};
+        for (const auto &c : cases)
+            EXPECT_EQ(index.Find(d, QString::fromLatin1(c.code), QString::fromLatin1(c.company), QString::fromLatin1(c.year)),
+                      c.row)
+                << c.code << '/' << c.company << '/' << c.year << " type " << int(yearType);
+    }
+}
+
+// Many keys sharing their first characters, with the table as part of the key: every row is found.
+TEST(SnapshotIndex, EveryRowOfALargeSnapshotByTableIsFound)
+{
+    dataset::DataSet d;
+    for (const char *f : {"fd_code", "fd_comcode", "fd_date", "table"})
+        d.addField(QString::fromLatin1(f), dataset::FieldType::String);
+    const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir")};
+    for (int c = 0; c < 500; ++c)
+        for (int i = 0; i < 60; ++i)
+            for (const QString &t : tables)
+                d.appendRow({QString::number(100000 + i), QStringLiteral("C%1").arg(c, 5, 10, QLatin1Char('0')),
+                             QStringLiteral("2012"), t});
+    const TSnapshotIndex index(d, 0, 1, 2, 3, -1);
+    for (int row = 0; row < d.rowCount(); ++row)
+        ASSERT_EQ(index.Find(d, d.asString(row, 0), d.asString(row, 1), d.asString(row, 2), d.asString(row, 3)), row);
+    EXPECT_EQ(index.Find(d, QStringLiteral("100000"), QStringLiteral("C00000"), QStringLiteral("2012")), -1)
+        << "the table is part of the key";
+    EXPECT_EQ(TSnapshotIndex().Find(d, QStringLiteral("100000"), QStringLiteral("C00000"), QStringLiteral("2012")), -1);
+}

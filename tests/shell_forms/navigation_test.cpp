@@ -154,6 +154,7 @@ TEST_P(NavigationTest, TheTreeFollowsChangesReusingTheNodesThatStay)
     };
     login("1", 0, 1, 1, 7);
     MainWindow w;
+    w.show();   // a click reaches only a tree that has been laid out
     QTreeWidgetItem *shared = node(w, QStringLiteral("总部共享"));
     QTreeWidgetItem *shanghai = node(w, QStringLiteral("上海乙"));
     clickNode(w, QStringLiteral("华东共享"));
@@ -172,6 +173,7 @@ TEST_P(NavigationTest, TheTreeFollowsChangesReusingTheNodesThatStay)
     EXPECT_EQ(node(w, QStringLiteral("总部共享")), shared);
     EXPECT_EQ(node(w, QStringLiteral("上海乙")), shanghai) << "moved, not made anew";
     EXPECT_EQ(tree(w)->currentItem(), tree(w)->topLevelItem(0));
+    ASSERT_NE(CurGroupCom(), nullptr);
     EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东共享")) << "no other company was selected on the way";
 }
 

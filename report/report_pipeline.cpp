@@ -306,9 +306,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     for (const QString &member : ctx.MemberUnits.value(0))
         if (!snapshotCompanies.contains(member))
             snapshotCompanies << member;
-    dataset::DataSet snapshot =
-        QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
-    SaveSnapshot(TSnapshotKind::Actual, std::move(snapshot));
+    CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
     CacheTableStatements(snapshotCompanies, ctx.CumulativeMode);
 
     if (kind != TReportKind::MainBudget) {

@@ -426,6 +426,9 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     else if (!run.Notice.isEmpty())
         outcome.Message = ReportMessage{run.Notice, QStringLiteral("提示窗"), platform::MsgIcon::Information};
     if (output.ReportToHtml) {
+        // The viewer's work on a large page is a step of its own, not the finished run.
+        Progress.SetProgressPosition(0);
+        Progress.SetProgressHint(QStringLiteral("正在显示报告，请稍候..."));
         NoViewer noViewer;
         output.HtmlWriter->ShowInBrowser(Viewer ? *Viewer : static_cast<ReportViewer &>(noViewer));
         outcome.PagePath = output.HtmlWriter->FileName();

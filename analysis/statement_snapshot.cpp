@@ -235,17 +235,27 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
     return withoutRepeatedRows(db.queryUnionAll(parts));
 }
 
+int CacheSnapshot(TSnapshotKind Kind, const QStringList &Tables, const QStringList &CompanyCodes)
+{
+    // The earlier rows of this kind are replaced anyway: freed before the new ones are read, so the
+    // two are never held together. Should the query fail, the earlier file is read again.
+    snapshotCache().Release(Kind);
+    dataset::DataSet data = QueryStatementSnapshot(Tables, CompanyCodes);
+    const int rows = data.rowCount();
+    SaveSnapshot(Kind, std::move(data));
+    return rows;
+}
+
 int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative)
 {
-    dataset::DataSet data = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, Cumulative), CompanyCodes);
-    const int rows = data.rowCount();
-    SaveSnapshot(TSnapshotKind::Actual, std::move(data));
+    const int rows = CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, Cumulative), CompanyCodes);
     CacheTableStatements(CompanyCodes, Cumulative);
     return rows;
 }
 
 int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const QStringList &ExtraTables)
 {
+    snapshotCache().Release(TSnapshotKind::ByTable); // as in CacheSnapshot
     dataset::DataSet all;
     QStringList tables = SnapshotTables(TSnapshotKind::ByTable, Cumulative);
     for (const QString &extra : ExtraTables)
@@ -275,10 +285,7 @@ std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumul
 {
     if (Cumulative)
         return std::nullopt;
-    dataset::DataSet data = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Budget, false), CompanyCodes);
-    const int rows = data.rowCount();
-    SaveSnapshot(TSnapshotKind::Budget, std::move(data));
-    return rows;
+    return CacheSnapshot(TSnapshotKind::Budget, SnapshotTables(TSnapshotKind::Budget, false), CompanyCodes);
 }
 
 void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data)
@@ -440,6 +447,11 @@ double TSnapshotCache::TableValue(const QString &Table, const QString &ItemCode,
 const dataset::DataSet &TSnapshotCache::Data(TSnapshotKind Kind)
 {
     return entry(Kind).data;
+}
+
+void TSnapshotCache::Release(TSnapshotKind Kind)
+{
+    d->entries[size_t(Kind)] = Entry{};
 }
 
 void TSnapshotCache::Invalidate()

@@ -44,6 +44,10 @@ inline const QString SnapshotTableField = QStringLiteral("fd_table");
 // schema (std::invalid_argument otherwise).
 dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QStringList &CompanyCodes);
 
+// Queries the snapshot of Kind from Tables for the companies and saves it (SaveSnapshot), the
+// earlier copy of that kind freed first; returns the number of rows.
+int CacheSnapshot(TSnapshotKind Kind, const QStringList &Tables, const QStringList &CompanyCodes);
+
 // Writes DBAll for the companies (the report driver passes the selected company alone), and
 // DBMXAll beside it (CacheTableStatements), and returns the number of rows of DBAll. A server
 // error or an unwritable file propagates; the earlier file then stays.
@@ -95,6 +99,10 @@ public:
 
     // Rows just written as the snapshot file of Kind (SaveSnapshot), kept as its loaded copy.
     void Adopt(TSnapshotKind Kind, dataset::DataSet &&Data);
+
+    // Frees the loaded copy of Kind (a next look-up reads the file again), so that a new snapshot of
+    // that kind is queried without the earlier one still held.
+    void Release(TSnapshotKind Kind);
 
     // Number of file loads so far (for tests and measurements).
     quint64 LoadCount() const { return m_loads; }

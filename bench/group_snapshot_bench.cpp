@@ -164,6 +164,8 @@ void BM_GroupSnapshotRealistic(benchmark::State &state)
         resetPeakMemory();
         QElapsedTimer t;
         t.start();
+        // As CacheSnapshot does: the earlier snapshot freed, then queried and saved.
+        snapshotCache().Release(TSnapshotKind::Actual);
         dataset::DataSet data = QueryStatementSnapshot(tables, codes);
         rows = data.rowCount();
         query += double(t.nsecsElapsed()) / 1e6;

@@ -306,9 +306,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     for (const QString &member : ctx.MemberUnits.value(0))
         if (!snapshotCompanies.contains(member))
             snapshotCompanies << member;
-    dataset::DataSet snapshot =
-        QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
-    SaveSnapshot(TSnapshotKind::Actual, std::move(snapshot));
+    CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
     CacheTableStatements(snapshotCompanies, ctx.CumulativeMode);
 
     if (kind != TReportKind::MainBudget) {
@@ -428,6 +426,9 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     else if (!run.Notice.isEmpty())
         outcome.Message = ReportMessage{run.Notice, QStringLiteral("提示窗"), platform::MsgIcon::Information};
     if (output.ReportToHtml) {
+        // The viewer's work on a large page is a step of its own, not the finished run.
+        Progress.SetProgressPosition(0);
+        Progress.SetProgressHint(QStringLiteral("正在显示报告，请稍候..."));
         NoViewer noViewer;
         output.HtmlWriter->ShowInBrowser(Viewer ? *Viewer : static_cast<ReportViewer &>(noViewer));
         outcome.PagePath = output.HtmlWriter->FileName();

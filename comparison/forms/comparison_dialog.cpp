@@ -382,8 +382,7 @@ void ComparisonDialog::LoadCompanyData()
         }
         return;
     }
-    SaveSnapshot(TSnapshotKind::Actual,
-                 QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), codes));
+    CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
     if (!validate())
         return;
     Button6->click();

@@ -430,7 +430,7 @@ void ListedComparisonDialog::viewClicked()
         for (const TListedCompany &c : request.Own)
             codes << c.Code;
         // Average balances of the own companies read the snapshot.
-        SaveSnapshot(TSnapshotKind::Actual, QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), codes));
+        CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
         ShowBenchmarkGrid(StringGrid1, ListedComparisonGrid(request, m_store.get()), 2);
         StringGrid1->setColumnWidth(0, 110);
         for (int c = 1; c < StringGrid1->columnCount(); ++c)

@@ -237,7 +237,7 @@ void SasacComparisonDialog::viewClicked()
         QStringList codes;
         for (const TListedCompany &c : request.Companies)
             codes << c.Code;
-        SaveSnapshot(TSnapshotKind::Actual, QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), codes));
+        CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
         ShowBenchmarkGrid(StringGrid1, SasacComparisonGrid(request, m_standards ? &*m_standards : nullptr), 1);
         StringGrid1->setColumnWidth(0, 100);
         StringGrid1->setColumnWidth(1, 150);

@@ -1,4 +1,5 @@
 #include "report/forms/problem_page_view.h"
+#include "report/forms/page_parts.h"
 
 #include <QHash>
 #include <QObject>
@@ -50,9 +51,7 @@ private:
         QString html = m_page;
         for (auto it = m_blocks.cbegin(); it != m_blocks.cend(); ++it)
             html.replace(Placeholder(it.key()), m_open.contains(it.key()) ? it.value() : QString());
-        const int position = m_browser->verticalScrollBar()->value();
-        m_browser->setHtml(html);
-        m_browser->verticalScrollBar()->setValue(position);
+        ShowPageInParts(m_browser, html, m_browser->verticalScrollBar()->value());
     }
 
     void clicked(const QUrl &Url)

@@ -44,7 +44,14 @@ public:
         ::ShowProgress(Hint, Min, Max, Position);
     }
     void SetProgressPosition(int Position) override { ::SetProgressPosition(Position); }
-    void SetProgressHint(const QString &Hint) override { ::SetProgressHint(Hint); }
+    void SetProgressHint(const QString &Hint) override
+    {
+        ::SetProgressHint(Hint);
+        // A report's steps are few: each is seen at once, also the last one (showing the page),
+        // after which the work does not return to the event loop.
+        if (ProgressWindow *window = FrmBProcess())
+            window->repaint();
+    }
     void HideProgress() override { ::HideProgress(); }
 };
 

@@ -252,6 +252,23 @@ TEST_P(SnapshotTest, ASnapshotWrittenIsReadWithoutLoadingItsFileAgain)
     EXPECT_EQ(snapshotCache().LoadCount(), loads + 1);
 }
 
+// A new snapshot frees the earlier one of its kind before its query (not two held at once): a
+// query that fails then leaves the earlier file to be read again, and the other kinds stay loaded.
+TEST_P(SnapshotTest, TheEarlierSnapshotIsFreedBeforeTheNextQueryAndReadAgainIfItFails)
+{
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1}}});
+    insertStatementRow({"db_zichy", "001", "2010", "100100", "资产总计", {{"fd_year", 3}}});
+    CacheGroupStatements({QStringLiteral("001")}, false);
+    CacheGroupBudgets({QStringLiteral("001")}, false);
+    const quint64 loads = snapshotCache().LoadCount();
+    EXPECT_THROW(CacheSnapshot(TSnapshotKind::Actual, {QStringLiteral("corp")}, {QStringLiteral("001")}),
+                 std::invalid_argument);
+    EXPECT_EQ(value("db_zichy", "2010", "001", "100100"), 3);
+    EXPECT_EQ(snapshotCache().LoadCount(), loads) << "the budget snapshot stays loaded";
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 1);
+    EXPECT_EQ(snapshotCache().LoadCount(), loads + 1) << "the actual one was freed and is read from its file";
+}
+
 TEST_P(SnapshotTest, SnapshotFileRoundTripKeepsEveryColumnAndValue)
 {
     insertStatementRow(

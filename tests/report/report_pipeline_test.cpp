@@ -144,6 +144,9 @@ TEST_P(ReportPipelineTest, ManagementReportOnThePage)
                              "正在生成成本费用分析...", "正在生成资产结构分析...", "正在生成营运能力分析..."})
         EXPECT_TRUE(progress.Hints.contains(QString::fromUtf8(hint))) << hint;
     EXPECT_EQ(progress.LastMax, 27);
+    // The page is shown under a step of its own, not with the bar left full.
+    EXPECT_EQ(progress.Hints.last(), QStringLiteral("正在显示报告，请稍候..."));
+    EXPECT_EQ(progress.Positions.last(), 0);
 
     // The context the run leaves: periods, unit, number patterns and the company's exhibits.
     const TAnalysisContext &ctx = analysisContext();

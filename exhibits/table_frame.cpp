@@ -211,13 +211,16 @@ TExhibitTable StructureTable(const QString &Title, const QList<TTableRow> &Rows,
     return table;
 }
 
-TExhibitTable IndicatorTable(const QString &Title, const QList<TTableRow> &Rows, const TAnalysisContext &Context)
+TExhibitTable IndicatorTable(const QString &Title, const QList<TTableRow> &Rows, const TAnalysisContext &Context,
+                             const QList<int> &PercentRows)
 {
     QList<QStringList> texts;
-    for (const TTableRow &row : Rows) {
-        QStringList cells{row.Name};
-        for (int p = 0; p < PeriodsShown(Context); ++p)
-            cells << IndicatorCell(ValueAt(row.Values, p), Context);
+    for (int r = 0; r < Rows.size(); ++r) {
+        QStringList cells{Rows[r].Name};
+        for (int p = 0; p < PeriodsShown(Context); ++p) {
+            const double v = ValueAt(Rows[r].Values, p);
+            cells << (PercentRows.contains(r) ? PercentCell(v * 100.0, Context) : IndicatorCell(v, Context));
+        }
         texts << cells;
     }
     return IndicatorTextTable(Title, texts, Context);

@@ -93,9 +93,10 @@ TExhibitTable GrowthTable(const QString &Title, const QList<TTableRow> &Rows, co
 // The structure table of the rows; row 0 is the total or base row of the shares.
 TExhibitTable StructureTable(const QString &Title, const QList<TTableRow> &Rows,
                              const TAnalysisContext &Context = analysisContext());
-// An indicator table of values formatted with NumberFormat.
+// An indicator table of values formatted with NumberFormat; the fractions of PercentRows (row
+// indexes) in per cent, as the texts beside the table tell them.
 TExhibitTable IndicatorTable(const QString &Title, const QList<TTableRow> &Rows,
-                             const TAnalysisContext &Context = analysisContext());
+                             const TAnalysisContext &Context = analysisContext(), const QList<int> &PercentRows = {});
 // An indicator table of cells already formatted (row name, then one text per shown period).
 TExhibitTable IndicatorTextTable(const QString &Title, const QList<QStringList> &Rows,
                                  const TAnalysisContext &Context = analysisContext());

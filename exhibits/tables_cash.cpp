@@ -66,6 +66,9 @@ std::optional<QList<TTableRow>> indicatorRows(const QStringList &Names, const Pe
     return rows;
 }
 
+// Row of the debt repayment rate, told in per cent beside the table.
+constexpr int kDebtRepaymentRateRow = 5;
+
 const QStringList &cashSolvencyNames()
 {
     static const QStringList names{QStringLiteral("现金流动负债比"), QStringLiteral("经营偿债能力"),
@@ -232,7 +235,7 @@ std::optional<TExhibitTable> MakeCashSolvencyTable(TAnalysisContext &Context)
     const std::optional<QList<TTableRow>> rows = indicatorRows(cashSolvencyNames(), cashSolvency, Context);
     if (!rows)
         return std::nullopt;
-    return IndicatorTable(QStringLiteral("现金偿债能力指标"), *rows, Context);
+    return IndicatorTable(QStringLiteral("现金偿债能力指标"), *rows, Context, {kDebtRepaymentRateRow});
 }
 
 void BuildCashSolvencyTable()
@@ -286,7 +289,8 @@ std::optional<TExhibitTable> MakeCashProfitabilityTable(TAnalysisContext &Contex
     const std::optional<QList<TTableRow>> rows = indicatorRows(names, compute, Context);
     if (!rows)
         return std::nullopt;
-    return IndicatorTable(QStringLiteral("现金盈利能力指标"), *rows, Context);
+    // The rates of return in per cent, the cash to net profit multiple as it is.
+    return IndicatorTable(QStringLiteral("现金盈利能力指标"), *rows, Context, {0, 1, 3});
 }
 
 void BuildCashProfitabilityTable()
@@ -322,7 +326,8 @@ std::optional<TExhibitTable> MakeCashManagementTable(TAnalysisContext &Context)
     const std::optional<QList<TTableRow>> rows = indicatorRows(names, compute, Context);
     if (!rows)
         return std::nullopt;
-    return IndicatorTable(QStringLiteral("现金管理效率指标"), *rows, Context);
+    // The cash collection rate in per cent, the indexes as they are.
+    return IndicatorTable(QStringLiteral("现金管理效率指标"), *rows, Context, {0});
 }
 
 void BuildCashManagementTable()

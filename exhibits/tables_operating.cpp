@@ -180,6 +180,7 @@ std::optional<TExhibitTable> MakeOperatingRiskTable(TAnalysisContext &Context)
                               Context);
     const TCostShares shares = ReadCostShares(Context.CurCorpCode);
 
+    constexpr int kSafetyRateRow = 1;
     QList<TTableRow> rows{{QStringLiteral("盈亏平衡点"), {}},
                           {QStringLiteral("营业安全率"), {}},
                           {QStringLiteral("经营风险系数"), {}},
@@ -206,6 +207,9 @@ std::optional<TExhibitTable> MakeOperatingRiskTable(TAnalysisContext &Context)
     plain.SetMoneyUnit(QStringLiteral("万元"));
     TExhibitTable table = GrowthTable(QStringLiteral("经营风险指标表"), rows, plain.FloatPattern, plain);
     table.SubHeaders = {QStringLiteral("数值"), QStringLiteral("增长率(%)")};
+    // The safety rate in per cent, as the texts beside the table tell it.
+    for (int p = 0; p < PeriodsShown(Context); ++p)
+        table.Data.setValue(kSafetyRateRow, 1 + 2 * p, PercentCell(ValueAt(rows[kSafetyRateRow].Values, p) * 100.0, Context));
     return table;
 }
 

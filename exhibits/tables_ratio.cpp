@@ -222,17 +222,7 @@ std::optional<TExhibitTable> MakeSolvencyTable(TAnalysisContext &Context)
     const TRatioRows rows = solvencyRows(Context);
     if (!rows.Complete)
         return std::nullopt;
-    // The debt ratio in per cent, as the texts beside the table tell it.
-    QList<QStringList> texts;
-    for (int r = 0; r < rows.Rows.size(); ++r) {
-        QStringList cells{rows.Rows[r].Name};
-        for (int p = 0; p < PeriodsShown(Context); ++p) {
-            const double v = ValueAt(rows.Rows[r].Values, p);
-            cells << (r == kDebtRatioRow ? PercentCell(v * 100.0, Context) : IndicatorCell(v, Context));
-        }
-        texts << cells;
-    }
-    return IndicatorTextTable(QStringLiteral("偿债能力指标表"), texts, Context);
+    return IndicatorTable(QStringLiteral("偿债能力指标表"), rows.Rows, Context, {kDebtRatioRow});
 }
 
 void BuildSolvencyTable()

@@ -3,8 +3,6 @@
 #include "office/docx_text_internal.h"
 #include "office/ooxml_common.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -14,20 +12,7 @@ namespace office {
 namespace {
 
 constexpr double CellMargins = 2 * 5.4; // left and right cell margins, points
-constexpr double Slack = 4;             // fonts measure a little wider than the estimate
 constexpr double DefaultFontSize = 10.5;
-// A text cell may wrap, but not into lines of fewer wide characters than this.
-constexpr double ShortestTextLine = 4;
-
-// Width of a figure in points: digits as wide as the widest font a word processor may put in for
-// the document's (DejaVu Sans, 0.636 em), separators narrow.
-double FigureWidth(const QString &Text, double SizePoints)
-{
-    double ems = 0;
-    for (const QChar c : Text)
-        ems += c.isDigit() ? 0.64 : c == u'%' ? 0.95 : c == u',' || c == u'.' ? 0.32 : 0.4;
-    return ems * SizePoints;
-}
 
 std::string Where(int row, int column)
 {
@@ -46,9 +31,7 @@ QString TableCell::text() const
 
 bool TableCell::holdsFigure() const
 {
-    static const QRegularExpression figure(QStringLiteral("^[-+(]?[0-9][0-9,]*(\\.[0-9]+)?[)%]?$"));
-    const QString t = text().trimmed();
-    return !t.isEmpty() && figure.match(t).hasMatch();
+    return IsFigureText(text());
 }
 
 Table::Table(int rows, int columns, const RunFormat &font, const ParagraphFormat &paragraph)
@@ -249,13 +232,13 @@ void Table::fitToContents(double maxWidth)
             }
             widest = std::max(widest, line);
         }
-        return widest + CellMargins + Slack;
+        return widest + CellMargins + MeasureSlack;
     };
 
     QList<double> widths(m_columns, CellMargins + baseSize);
     // What a column cannot give up: its figures whole, and lines of a few characters of its texts.
     QList<double> least = widths;
-    const double shortestLine = ShortestTextLine * baseSize + CellMargins + Slack;
+    const double shortestLine = ShortestTextLine * baseSize + CellMargins + MeasureSlack;
     for (int r = 1; r <= m_rows; ++r)
         for (int c = 1; c <= m_columns; ++c) {
             const TableCell &x = cell(r, c);

@@ -1,6 +1,7 @@
 #include "office/ooxml_common.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QSizeF>
 
 #include <cmath>
@@ -187,6 +188,21 @@ double EstimateTextWidth(const QString &text, double sizePoints)
             continue;
         ems += wide ? 1.0 : 0.62;
     }
+    return ems * sizePoints;
+}
+
+bool IsFigureText(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+(]?[0-9][0-9,]*(\\.[0-9]+)?[)%]?$"));
+    const QString t = text.trimmed();
+    return !t.isEmpty() && figure.match(t).hasMatch();
+}
+
+double FigureWidth(const QString &text, double sizePoints)
+{
+    double ems = 0;
+    for (const QChar c : text)
+        ems += c.isDigit() ? 0.64 : c == u'%' ? 0.95 : c == u',' || c == u'.' ? 0.32 : 0.4;
     return ems * sizePoints;
 }
 

@@ -77,4 +77,15 @@ QSizeF PictureSizePoints(const QImage &image, double maxWidth, double maxHeight)
 // Good enough to share a table's width out by its contents.
 double EstimateTextWidth(const QString &text, double sizePoints);
 
+// Fonts measure a little wider than the estimates: points added to a measured cell.
+constexpr double MeasureSlack = 4;
+// A text cell of a table may wrap, but not into lines of fewer wide characters than this.
+constexpr double ShortestTextLine = 4;
+
+// A figure ("13,800.00", "-4.5%"): a table keeps it on one line, never broken inside.
+bool IsFigureText(const QString &text);
+// Width of a figure in points: digits as wide as the widest font an office program may put in
+// for the document's (DejaVu Sans, 0.636 em), separators narrow.
+double FigureWidth(const QString &text, double sizePoints);
+
 } // namespace office

@@ -100,15 +100,114 @@ double SlideTable::estimatedRowHeight(int row) const
             continue;
         const SlideTableCell &x = cell(row, c);
         const double size = x.size > 0 ? x.size : DefaultTableFontSize;
-        const double usable = std::max(size, columnWidth() * x.columnSpan - 2 * CellMarginX);
+        double spanned = 0;
+        for (int k = 0; k < x.columnSpan; ++k)
+            spanned += columnWidth(c + k);
+        const double usable = std::max(size, spanned - 2 * CellMarginX);
         int lines = 0;
+        // A figure stays on one line once the columns are fitted to their contents.
         for (const QString &line : x.text.split(QLatin1Char('\n')))
-            lines += std::max(1, int(std::ceil(EstimateTextWidth(line, size) / usable)));
+            lines += IsFigureText(line) && !m_widths.isEmpty() ? 1 : std::max(1, int(std::ceil(EstimateTextWidth(line, size) / usable)));
         const double h = lines * size * 1.2 + 2 * CellMarginY;
         // A cell spanning rows shares its height out over them.
         height = std::max(height, h / x.rowSpan);
     }
     return height;
+}
+
+double SlideTable::columnWidth(int column) const
+{
+    if (column < 1 || column > m_columns)
+        throw std::out_of_range("slide table has no column " + std::to_string(column));
+    return m_widths.isEmpty() ? frame.width() / m_columns : m_widths.at(column - 1);
+}
+
+void SlideTable::fitToContents(double wrapSize, double minSize)
+{
+    const auto sizeOf = [](const SlideTableCell &x) { return x.size > 0 ? x.size : DefaultTableFontSize; };
+    // The widest line of the cell, and the least it can wrap to.
+    const auto widths = [&](const SlideTableCell &x) {
+        const double size = sizeOf(x);
+        double widest = 0;
+        double least = 0;
+        for (const QString &line : x.text.split(QLatin1Char('\n'))) {
+            if (IsFigureText(line)) {
+                widest = std::max(widest, FigureWidth(line.trimmed(), size));
+                least = std::max(least, FigureWidth(line.trimmed(), size));
+            } else {
+                const double w = EstimateTextWidth(line, size);
+                widest = std::max(widest, w);
+                least = std::max(least, std::min(w, ShortestTextLine * size));
+            }
+        }
+        const double extra = 2 * CellMarginX + MeasureSlack;
+        return std::pair{widest + extra, least + extra};
+    };
+
+    while (true) {
+        QList<double> want(m_columns, 0);
+        QList<double> least(m_columns, 0);
+        // Single columns first, then merged cells widen the columns they span when they need more.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int r = 1; r <= m_rows; ++r)
+                for (int c = 1; c <= m_columns; ++c) {
+                    if (isCovered(r, c))
+                        continue;
+                    const SlideTableCell &x = cell(r, c);
+                    if ((x.columnSpan > 1) != (pass == 1))
+                        continue;
+                    const auto [w, l] = widths(x);
+                    double haveWant = 0;
+                    double haveLeast = 0;
+                    for (int k = 0; k < x.columnSpan; ++k) {
+                        haveWant += want[c - 1 + k];
+                        haveLeast += least[c - 1 + k];
+                    }
+                    for (int k = 0; k < x.columnSpan; ++k) {
+                        want[c - 1 + k] += std::max(0.0, w - haveWant) / x.columnSpan;
+                        least[c - 1 + k] += std::max(0.0, l - haveLeast) / x.columnSpan;
+                    }
+                }
+        double totalWant = 0;
+        double totalLeast = 0;
+        for (int c = 0; c < m_columns; ++c) {
+            want[c] = std::max(want[c], least[c]);
+            totalWant += want[c];
+            totalLeast += least[c];
+        }
+        const double room = frame.width();
+        double largest = 0;
+        for (const SlideTableCell &x : m_cells)
+            largest = std::max(largest, sizeOf(x));
+        // Too wide: a smaller font for the whole table, first so that the texts need not wrap,
+        // then so that the figures fit.
+        const bool unwrapped = totalWant > room && largest > wrapSize;
+        if (unwrapped || (totalLeast > room && largest > minSize)) {
+            const double lowest = unwrapped ? wrapSize : minSize;
+            const double factor = std::max(lowest / largest, std::min(0.95, room / (unwrapped ? totalWant : totalLeast)));
+            for (SlideTableCell &x : m_cells)
+                x.size = std::max(std::min(sizeOf(x), lowest), std::floor(sizeOf(x) * factor * 2) / 2);
+            continue;
+        }
+        QList<double> out = want;
+        if (totalWant > room && totalWant > totalLeast) {
+            // The texts give up room in proportion to what they can give.
+            const double share = std::min(1.0, (totalWant - room) / (totalWant - totalLeast));
+            for (int c = 0; c < m_columns; ++c)
+                out[c] = want[c] - (want[c] - least[c]) * share;
+        } else if (totalWant < room) {
+            // Room to spare goes to every column alike in proportion to its width.
+            for (int c = 0; c < m_columns; ++c)
+                out[c] = want[c] * room / totalWant;
+        }
+        double total = 0;
+        for (double w : out)
+            total += w;
+        if (total > room)
+            frame.setWidth(total);
+        m_widths = out;
+        return;
+    }
 }
 
 SlideTable SlideTable::rowsSlice(int first, int last) const
@@ -118,6 +217,7 @@ SlideTable SlideTable::rowsSlice(int first, int last) const
     const int rows = headerRows + (last - first + 1);
     SlideTable slice(rows, m_columns, frame);
     slice.headerRows = headerRows;
+    slice.m_widths = m_widths;
     const auto copyRow = [&](int from, int to) {
         for (int c = 1; c <= m_columns; ++c) {
             SlideTableCell x = cell(from, c);

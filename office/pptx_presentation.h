@@ -54,7 +54,7 @@ struct SlideTableCell {
     int columnSpan = 1;
 };
 
-// A slide table; rows and columns from 1, equal column widths over the frame.
+// A slide table; rows and columns from 1, equal column widths over the frame until fitted.
 class SlideTable {
 public:
     // std::invalid_argument unless rows and columns are at least 1.
@@ -72,7 +72,13 @@ public:
     QRectF frame;      // points
     int headerRows = 0;
 
-    double columnWidth() const { return frame.width() / m_columns; }
+    // Width of a column in points.
+    double columnWidth(int column) const;
+    // Widths from the contents, over the frame's width: every figure whole on one line. Where the
+    // cells are wider than the frame, every cell's font shrinks, down to wrapSize, until they fit;
+    // then text cells wrap, no narrower than a few characters, and the font shrinks further, down
+    // to minSize, until the figures fit; what still does not fit widens the frame.
+    void fitToContents(double wrapSize, double minSize);
     // How tall the row comes out with its text wrapped in the column width, in points.
     double estimatedRowHeight(int row) const;
     // The same rows with the header rows and the rows from first to last (counting from 1).
@@ -82,6 +88,7 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     std::vector<SlideTableCell> m_cells;
+    QList<double> m_widths; // empty: equal widths
 };
 
 // A long table as the slides it takes: its body rows in runs whose estimated height fits below

@@ -203,7 +203,7 @@ void WriteTable(QXmlStreamWriter &xml, int id, const SlideTable &table)
     xml.writeStartElement(QStringLiteral("a:tblGrid"));
     for (int c = 1; c <= table.columnCount(); ++c) {
         xml.writeEmptyElement(QStringLiteral("a:gridCol"));
-        xml.writeAttribute(QStringLiteral("w"), QString::number(Emu(table.columnWidth())));
+        xml.writeAttribute(QStringLiteral("w"), QString::number(Emu(table.columnWidth(c))));
     }
     xml.writeEndElement();
     for (int r = 1; r <= table.rowCount(); ++r) {

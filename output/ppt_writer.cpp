@@ -26,6 +26,9 @@ constexpr double MoveDown = 18 + 6;   // a title box is moved down twice when wr
 constexpr int BodyLineChars = 31;
 constexpr int BodyLines = 13;
 constexpr double TableBottom = 505;   // slide tables stay above the master's foot rule
+// A wide slide table shrinks its font to the first before its texts wrap, to the second at most.
+constexpr double WrapTableFontSize = 12;
+constexpr double MinTableFontSize = 10;
 
 // The picture at its natural size, made smaller where it would not fit, centred below the title
 // when the slide has one and on the slide otherwise.
@@ -330,6 +333,9 @@ void toutppt::AddTableSlide(const QString &Title, const QStringList &Spec)
         }
     }
 
+    // Figures never break across lines: columns as wide as their figures, a smaller font where
+    // the table would not fit the slide that way.
+    table.fitToContents(WrapTableFontSize, MinTableFontSize);
     const QList<SlideTable> pages = office::PaginateTable(table, TableBottom);
     for (const SlideTable &page : pages) {
         ++m_slideIndex;

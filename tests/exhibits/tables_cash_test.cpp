@@ -166,7 +166,7 @@ TEST_P(CashTableTest, CashSolvencyIndicatorsOfEachShownPeriod)
                                       {"现金流动资产比", "0.25", "0.20"},
                                       {"经营还债期", "4.00", "1.50"},
                                       {"折旧影响系数", "0.20", "0.10"},
-                                      {"债务偿还率", "0.25", "0.00"},
+                                      {"债务偿还率", "25.00%", "0.00%"},
                                   }));
 
     // The periods per year follow the period kind even when the table is off.
@@ -230,10 +230,10 @@ TEST_P(CashTableTest, CashProfitabilityAnnualisesTheReturnsOnBalancesOnly)
     ASSERT_TRUE(table);
     EXPECT_EQ(table->Title, "现金盈利能力指标");
     EXPECT_EQ(TableTexts(*table), QList<QStringList>({
-                                      {"销售现金收益率", "0.20", "0.20"},
-                                      {"资产现金报酬率", "0.10", "0.05"},
+                                      {"销售现金收益率", "20.00%", "20.00%"},
+                                      {"资产现金报酬率", "10.00%", "5.00%"},
                                       {"收益净现率", "2.00", "2.00"},
-                                      {"资本现金收益率", "0.20", "0.10"},
+                                      {"资本现金收益率", "20.00%", "10.00%"},
                                   }));
 
     Cells("db_zich", "2012", {{"320100", 0}}, q2);
@@ -266,7 +266,7 @@ TEST_P(CashTableTest, CashManagementAgainstTheBalancesOfThePeriodBefore)
     EXPECT_EQ(table->Title, "现金管理效率指标");
     // 现金营运指数 2012: 120 / (120 − 100 − 15 + 50 + 20 + 40 − 20 + 10); 2011: 50 / 50.
     EXPECT_EQ(TableTexts(*table), QList<QStringList>({
-                                      {"销售收现率", "0.75", "0.75"},
+                                      {"销售收现率", "75.00%", "75.00%"},
                                       {"净收益营运指数", "1.11", "1.20"},
                                       {"现金营运指数", "1.14", "1.00"},
                                   }));
@@ -295,7 +295,7 @@ TEST_P(CashTableTest, CashManagementInJanuaryLooksBackToDecemberOrToTheSupplemen
     ASSERT_TRUE(table);
     // January: 30 / (30 − 100 + 50); June: 20 / (20 − 4 − 6).
     EXPECT_EQ(TableTexts(*table)[2], QStringList({"现金营运指数", "-1.50", "2.00"}));
-    EXPECT_EQ(TableTexts(*table)[0], QStringList({"销售收现率", "0.90", "0.90"}));
+    EXPECT_EQ(TableTexts(*table)[0], QStringList({"销售收现率", "90.00%", "90.00%"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashTableTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -135,7 +135,7 @@ TEST_P(OperatingTablesTest, RiskIndicatorsSplitCostsByTheCompanysSharesAndKeepTh
     std::optional<TExhibitTable> table = MakeOperatingRiskTable();
     ASSERT_TRUE(table);
     EXPECT_EQ(TableTexts(*table)[0], QStringList({"盈亏平衡点", "0.00", "-", "0.00", "-"}));
-    EXPECT_EQ(TableTexts(*table)[1], QStringList({"营业安全率", "1.00", "0.00", "1.00", "-"}));
+    EXPECT_EQ(TableTexts(*table)[1], QStringList({"营业安全率", "100.00%", "0.00", "100.00%", "-"}));
     EXPECT_EQ(TableTexts(*table)[2], QStringList({"经营风险系数", "1.00", "0.00", "1.00", "-"}));
 
     // The sixth row has no cost item. The break-even sales stay in 万元 under any money unit.
@@ -149,7 +149,7 @@ TEST_P(OperatingTablesTest, RiskIndicatorsSplitCostsByTheCompanysSharesAndKeepTh
     EXPECT_EQ(table->SubHeaders, QStringList({"数值", "增长率(%)"}));
     EXPECT_EQ(TableTexts(*table), QList<QStringList>({
                                       {"盈亏平衡点", "300.00", "200.00", "100.00", "-"},
-                                      {"营业安全率", "0.70", "-12.50", "0.80", "-"},
+                                      {"营业安全率", "70.00%", "-12.50", "80.00%", "-"},
                                       {"经营风险系数", "1.50", "-47.83", "2.88", "-"},
                                       {"财务风险系数", "1.00", "-", "0.00", "-"},
                                   }));

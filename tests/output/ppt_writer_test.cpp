@@ -4,8 +4,11 @@
 #include "output/ppt_writer.h"
 
 #include "output/table_layout.h"
+#include "office/ooxml_common.h"
 
 #include <gtest/gtest.h>
+
+#include <QXmlStreamReader>
 
 using office::Slide;
 
@@ -265,4 +268,97 @@ TEST(PptWriterText, ByteCutsAndSubColumns)
     EXPECT_EQ(toutppt::LeftStrDbcs(QStringLiteral("中"), 1), QString());
     EXPECT_EQ(toutppt::SplitSubColumns(QStringLiteral("数值;增长率")), (QStringList{QStringLiteral("数值"), QStringLiteral("增长率")}));
     EXPECT_EQ(toutppt::SplitSubColumns(QString()), QStringList{QString()});
+}
+
+namespace {
+
+// The slide XML's table: column widths in points, and each shown cell's text, font size and span.
+struct XmlTable {
+    struct Cell {
+        QString Text;
+        double Size = 0;
+        int Column = 0; // from 0
+        int Span = 1;
+    };
+    QList<double> Widths;
+    QList<QList<Cell>> Rows;
+};
+
+XmlTable SlideXmlTable(const office::PptxPresentation &Presentation, int Number)
+{
+    QByteArray xml;
+    for (const auto &[name, bytes] : Presentation.toParts())
+        if (name == QStringLiteral("ppt/slides/slide%1.xml").arg(Number))
+            xml = bytes;
+    XmlTable table;
+    QXmlStreamReader r(xml);
+    XmlTable::Cell *cell = nullptr;
+    int column = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = r.attributes();
+        if (r.qualifiedName() == u"a:gridCol") {
+            table.Widths << a.value("w").toDouble() / 12700;
+        } else if (r.qualifiedName() == u"a:tr") {
+            table.Rows << QList<XmlTable::Cell>{};
+            column = 0;
+        } else if (r.qualifiedName() == u"a:tc") {
+            cell = nullptr;
+            if (!a.hasAttribute("hMerge") && !a.hasAttribute("vMerge")) {
+                table.Rows.last() << XmlTable::Cell{QString(), 0, column, a.hasAttribute("gridSpan") ? a.value("gridSpan").toInt() : 1};
+                cell = &table.Rows.last().last();
+            }
+            ++column;
+        } else if (cell && r.qualifiedName() == u"a:rPr" && a.hasAttribute("sz")) {
+            cell->Size = a.value("sz").toDouble() / 100;
+        } else if (cell && r.qualifiedName() == u"a:t") {
+            cell->Text += r.readElementText();
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+// A growth table of three years as 财务状况 writes them, with figures of up to nine digits: in the
+// written slide every figure fits its cell on one line at the cell's font size, the table stays on
+// the slide, and its twelve rows on one slide.
+TEST_F(PptWriter, FiguresOfWideSlideTablesStayWholeOnOneLine)
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows << QStringList{QStringLiteral("固定资产原价%1").arg(i), QStringLiteral("129,400.00"), QStringLiteral("-12.50"),
+                            QStringLiteral("29,400.00"), QStringLiteral("1,250.75"), QStringLiteral("3,400,000.00"),
+                            QStringLiteral("-100.00")};
+    const int before = Slides();
+    ppt.AddTable(QStringLiteral("资产构成表"),
+                 ComposeTableLayout(QStringLiteral("资产构成表"), QStringLiteral("万元"),
+                                    QStringLiteral("项目名称;2012年(数值;增长率);2011年(数值;增长率);2010年(数值;增长率)"),
+                                    rows));
+    EXPECT_EQ(Slides(), before + 1);
+
+    int figures = 0;
+    for (int n = before + 1; n <= Slides(); ++n) {
+        const XmlTable t = SlideXmlTable(ppt.Presentation(), n);
+        ASSERT_EQ(t.Widths.size(), 7);
+        double total = 0;
+        for (double w : t.Widths)
+            total += w;
+        EXPECT_LE(30 + total, office::PptxPresentation::Width);
+        for (const QList<XmlTable::Cell> &row : t.Rows)
+            for (const XmlTable::Cell &c : row) {
+                if (!office::IsFigureText(c.Text))
+                    continue;
+                ++figures;
+                double width = 0;
+                for (int k = 0; k < c.Span; ++k)
+                    width += t.Widths.at(c.Column + k);
+                ASSERT_GT(c.Size, 0) << c.Text.toStdString();
+                EXPECT_GE(width - 2 * 7.2, office::FigureWidth(c.Text, c.Size)) << c.Text.toStdString() << " at " << c.Size;
+                EXPECT_GE(c.Size, 10);
+            }
+    }
+    EXPECT_EQ(figures, 12 * 6);
 }

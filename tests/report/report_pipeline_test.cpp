@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -614,3 +615,41 @@ TEST_P(ReportPipelineTest, AWriterErrorEndsTheRunWithoutALogRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportPipelineTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// The indicator tables of the sample give a rate in per cent where the sentence beside them does,
+// with the same figure.
+TEST_P(ReportPipelineTest, IndicatorTablesGiveRatesInPerCentAsTheirSentences)
+{
+    const struct {
+        TReportKind Kind;
+        const char *Table;
+        const char *Row;
+        const char *Sentence; // a pattern whose group is the sentence's figure
+    } cases[] = {
+        {TReportKind::FinancialCondition, "偿债能力指标表", "资产负债率", "资产负债率为([-0-9.,]+%)"},
+        {TReportKind::OperatingRisk, "经营风险指标表", "营业安全率", "营业安全水平为([-0-9.,]+%)"},
+        {TReportKind::CashFlow, "现金偿债能力指标", "债务偿还率", "债务偿还率为([-0-9.,]+%)"},
+        {TReportKind::CashFlow, "现金盈利能力指标", "销售现金收益率", "销售现金收益率为([-0-9.,]+%)"},
+        {TReportKind::CashFlow, "现金盈利能力指标", "资产现金报酬率", "资产现金报酬率为([-0-9.,]+%)"},
+        {TReportKind::CashFlow, "现金管理效率指标", "销售收现率", "销售收现率为([-0-9.,]+%)"},
+    };
+    QMap<TReportKind, QStringList> pages;
+    for (const auto &c : cases) {
+        if (!pages.contains(c.Kind)) {
+            ReportRequest request = YearEndRequest();
+            request.Kind = c.Kind;
+            RecordingProgress progress;
+            RecordingViewer viewer;
+            ASSERT_EQ(RunReport(request, progress, &viewer).Status, ReportStatus::Finished);
+            pages[c.Kind] = ReportPageTexts();
+        }
+        const QStringList &texts = pages[c.Kind];
+        const qsizetype title = texts.indexOf(QString::fromUtf8(c.Table));
+        ASSERT_GE(title, 0) << c.Table;
+        const QRegularExpressionMatch said = QRegularExpression(QString::fromUtf8(c.Sentence)).match(texts.join('\n'));
+        ASSERT_TRUE(said.hasMatch()) << c.Sentence;
+        // The table's body follows its title; the row's first figure is the analysis year's.
+        EXPECT_TRUE(texts.value(title + 1).contains(QString::fromUtf8(c.Row) + said.captured(1)))
+            << c.Row << " " << said.captured(1).toStdString() << " in " << texts.value(title + 1).toStdString();
+    }
+}

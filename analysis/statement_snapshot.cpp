@@ -10,8 +10,12 @@
 #include "analysis/snapshot_index.h"
 
 #include <QHash>
+#include <future>
 
 #include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <time.h>
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -103,66 +108,33 @@ struct EnvValue {
     }
 };
 
-bool sameRow(const dataset::DataSet &data, int a, int b)
-{
-    for (int c = 0; c < data.fieldCount(); ++c) {
-        const bool nullA = data.isNull(a, c);
-        if (nullA != data.isNull(b, c) || (!nullA && data.value(a, c) != data.value(b, c)))
-            return false;
-    }
-    return true;
-}
+// Groups this large are read in slices by several readers.
+constexpr int kSliceCompanies = 400;
 
 // The rows merged as a set: a row equal in every column to an earlier one goes. Only rows of one
-// item, company and year can be equal; they are found by sorting a hash of that key, which is far
-// cheaper than a hash table of a quarter of a million keys.
+// item, company and year can be equal.
 dataset::DataSet withoutRepeatedRows(dataset::DataSet data)
 {
-    const int n = data.rowCount();
-    const int codeCol = data.fieldIndex(QStringLiteral("fd_code"));
-    const int companyCol = data.fieldIndex(QStringLiteral("fd_comcode"));
-    const int yearCol = data.fieldIndex(QStringLiteral("fd_date"));
-    struct KeyHash {
-        size_t hash;
-        int row;
-    };
-    const bool textKeys = data.field(codeCol).type == dataset::FieldType::String
-                          && data.field(companyCol).type == dataset::FieldType::String
-                          && data.field(yearCol).type == dataset::FieldType::String;
-    std::vector<KeyHash> keys(static_cast<size_t>(n));
-    for (int row = 0; row < n; ++row)
-        keys[size_t(row)] = {textKeys ? qHashMulti(0, data.textView(row, codeCol), data.textView(row, companyCol),
-                                                   data.textView(row, yearCol))
-                                      : qHashMulti(0, data.asString(row, codeCol), data.asString(row, companyCol),
-                                                   data.asString(row, yearCol)),
-                             row};
-    std::sort(keys.begin(), keys.end(),
-              [](const KeyHash &a, const KeyHash &b) { return a.hash != b.hash ? a.hash < b.hash : a.row < b.row; });
-
-    std::vector<bool> repeated(static_cast<size_t>(n), false);
-    bool dropped = false;
-    for (size_t i = 0; i < keys.size();) {
-        size_t end = i + 1;
-        while (end < keys.size() && keys[end].hash == keys[i].hash)
-            ++end;
-        // Within one hash, rows in their order: each is compared with the earlier ones kept.
-        for (size_t j = i + 1; j < end; ++j)
-            for (size_t k = i; k < j; ++k)
-                if (!repeated[size_t(keys[k].row)] && sameRow(data, keys[k].row, keys[j].row)) {
-                    repeated[size_t(keys[j].row)] = true;
-                    dropped = true;
-                    break;
-                }
-        i = end;
-    }
-    if (!dropped)
+    const std::vector<std::uint8_t> repeated =
+        RepeatedStatementRows(data, data.fieldIndex(QStringLiteral("fd_code")),
+                              data.fieldIndex(QStringLiteral("fd_comcode")), data.fieldIndex(QStringLiteral("fd_date")));
+    if (std::find(repeated.begin(), repeated.end(), 1) == repeated.end())
         return data;
     QList<int> keep;
-    keep.reserve(n);
-    for (int row = 0; row < n; ++row)
+    keep.reserve(data.rowCount());
+    for (int row = 0; row < data.rowCount(); ++row)
         if (!repeated[size_t(row)])
             keep << row;
     return data.selectRows(keep);
+}
+
+// The readers' and the index's scratch memory, spread over the threads' heaps, goes back to the
+// system: otherwise each snapshot of a session left the process larger.
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -208,23 +180,39 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
     const QString companies = CompanyCodes.isEmpty()
                                   ? QStringLiteral("1 = 0")
                                   : QStringLiteral("fd_comcode in (") + driver.textListRows() + u')';
-    const QString codes = appserver::SqlDriver::textListParameter(CompanyCodes);
+    // A large group is read by several readers at once (SQLite's reads run side by side): each
+    // table's companies in slices, in code order, so that the rows come in the order one reader
+    // gives them.
+    QList<QStringList> slices{CompanyCodes};
+    const int threads = int(std::min(8u, std::thread::hardware_concurrency()));
+    if (CompanyCodes.size() >= kSliceCompanies && threads >= 4) {
+        QStringList sorted = CompanyCodes;
+        std::sort(sorted.begin(), sorted.end());
+        const int count = (threads + int(Tables.size()) - 1) / int(Tables.size());
+        slices.clear();
+        for (int i = 0; i < count; ++i) {
+            const qsizetype from = sorted.size() * i / count, to = sorted.size() * (i + 1) / count;
+            slices << sorted.mid(from, to - from);
+        }
+    }
     QList<appserver::Database::QueryPart> parts;
     QStringList counts;
     QVariantList countParams;
     for (const QString &table : Tables) {
         const QString from = QStringLiteral(" from ") + canonicalStatementTable(table) + QStringLiteral(" where ") +
                              companies + QStringLiteral(" and fd_code is not null");
-        appserver::Database::QueryPart part{QStringLiteral("select ") + snapshotColumnList() + from, {}, 0};
-        if (!CompanyCodes.isEmpty())
-            part.params << codes;
-        parts << part;
-        counts << QStringLiteral("(select count(*)") + from + u')';
-        countParams << part.params;
+        for (const QStringList &slice : std::as_const(slices)) {
+            appserver::Database::QueryPart part{QStringLiteral("select ") + snapshotColumnList() + from, {}, 0};
+            if (!CompanyCodes.isEmpty())
+                part.params << appserver::SqlDriver::textListParameter(slice);
+            parts << part;
+            counts << QStringLiteral("(select count(*)") + from + u')';
+            countParams << part.params;
+        }
     }
     appserver::Database &db = appserver::AppServer::database();
     // A large group is counted first, so that the data set takes its rows without growing and
-    // copying on the way. Each table is counted on its own: the key index then answers alone,
+    // copying on the way. Each part is counted on its own: the key index then answers alone,
     // where a count over the union reads every row.
     if (CompanyCodes.size() > 50) {
         const dataset::DataSet counted = db.query(QStringLiteral("select ") + counts.join(QStringLiteral(", ")), countParams);
@@ -296,10 +284,16 @@ void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data)
 
 void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data)
 {
+    // The index of the rows is made while the file is written: both only read them.
+    std::future<std::optional<TSnapshotIndex>> index =
+        std::async(std::launch::async, [Kind, &Data] { return TSnapshotCache::IndexOf(Kind, Data); });
     Data.saveToFile(SnapshotFilePath(Kind));
     ++s_generation[int(Kind)];
+    const bool large = Data.rowCount() >= 100000;
     // The rows written are the rows read next: kept, not loaded again from the file.
-    snapshotCache().Adopt(Kind, std::move(Data));
+    snapshotCache().Adopt(Kind, std::move(Data), index.get());
+    if (large)
+        giveBackFreedMemory();
 }
 
 struct TSnapshotCache::Entry {
@@ -362,24 +356,33 @@ TSnapshotCache::Entry &TSnapshotCache::entry(TSnapshotKind Kind)
     e = Entry{};
     // Stamp of the file before loading: a rewrite during the load is caught next time.
     const FileStamp stamp = FileStamp::of(d->nativePaths[k]);
-    take(Kind, e, dataset::DataSet::loadFromFile(d->paths[k]));
+    dataset::DataSet data = dataset::DataSet::loadFromFile(d->paths[k]);
+    std::optional<TSnapshotIndex> index = IndexOf(Kind, data);
+    take(Kind, e, std::move(data), std::move(index));
     e.stamp = stamp;
     ++m_loads;
     return e;
 }
 
-void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data)
+std::optional<TSnapshotIndex> TSnapshotCache::IndexOf(TSnapshotKind Kind, const dataset::DataSet &Data)
 {
-    E = Entry{};
     const int codeCol = Data.fieldIndex(QStringLiteral("fd_code"));
     const int companyCol = Data.fieldIndex(QStringLiteral("fd_comcode"));
     const int yearCol = Data.fieldIndex(QStringLiteral("fd_date"));
-    if (codeCol < 0 || companyCol < 0 || yearCol < 0)
-        throw dataset::FormatError("the statement snapshot lacks fd_code, fd_comcode or fd_date");
     const int tableCol = Kind == TSnapshotKind::ByTable ? Data.fieldIndex(SnapshotTableField) : -1;
-    if (Kind == TSnapshotKind::ByTable && tableCol < 0)
-        throw dataset::FormatError("the snapshot by table lacks the table of its rows");
-    E.index = TSnapshotIndex(Data, codeCol, companyCol, yearCol, tableCol, Data.fieldIndex(QStringLiteral("fd_flag")));
+    if (codeCol < 0 || companyCol < 0 || yearCol < 0 || (Kind == TSnapshotKind::ByTable && tableCol < 0))
+        return std::nullopt;
+    return TSnapshotIndex(Data, codeCol, companyCol, yearCol, tableCol, Data.fieldIndex(QStringLiteral("fd_flag")));
+}
+
+void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data, std::optional<TSnapshotIndex> &&Index)
+{
+    E = Entry{};
+    if (!Index)
+        throw dataset::FormatError(Kind == TSnapshotKind::ByTable
+                                       ? "the snapshot by table lacks fd_code, fd_comcode, fd_date or the table of its rows"
+                                       : "the statement snapshot lacks fd_code, fd_comcode or fd_date");
+    E.index = std::move(*Index);
     E.data = std::move(Data);
     E.path = d->paths[int(Kind)];
     E.checkedAt = coarseMilliseconds();
@@ -387,14 +390,14 @@ void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data)
     E.loaded = true;
 }
 
-void TSnapshotCache::Adopt(TSnapshotKind Kind, dataset::DataSet &&Data)
+void TSnapshotCache::Adopt(TSnapshotKind Kind, dataset::DataSet &&Data, std::optional<TSnapshotIndex> &&Index)
 {
     d->refreshPaths();
     const int k = int(Kind);
     Entry &e = d->entries[size_t(k)];
-    e = Entry{}; // the earlier rows go before the index of the new ones is made
+    e = Entry{};
     try {
-        take(Kind, e, std::move(Data));
+        take(Kind, e, std::move(Data), std::move(Index));
         e.stamp = FileStamp::of(d->nativePaths[k]);
     } catch (const dataset::FormatError &) {
         e = Entry{}; // not readable by item: a look-up then says so, as a load would

@@ -12,6 +12,7 @@
 // snapshot is read through an index that is kept in memory and reloaded when the file changes; a
 // snapshot saved here is kept as it was written, with its index made at once.
 
+#include "analysis/snapshot_index.h"
 #include "dataset/dataset.h"
 
 #include <QString>
@@ -97,8 +98,11 @@ public:
     // Forget what is loaded; the next look-up reads the files again.
     void Invalidate();
 
-    // Rows just written as the snapshot file of Kind (SaveSnapshot), kept as its loaded copy.
-    void Adopt(TSnapshotKind Kind, dataset::DataSet &&Data);
+    // Rows just written as the snapshot file of Kind (SaveSnapshot), kept as its loaded copy with
+    // their index (IndexOf).
+    void Adopt(TSnapshotKind Kind, dataset::DataSet &&Data, std::optional<TSnapshotIndex> &&Index);
+    // The look-up index of a snapshot of Kind; none when Data cannot be read by item.
+    static std::optional<TSnapshotIndex> IndexOf(TSnapshotKind Kind, const dataset::DataSet &Data);
 
     // Frees the loaded copy of Kind (a next look-up reads the file again), so that a new snapshot of
     // that kind is queried without the earlier one still held.
@@ -112,7 +116,7 @@ private:
     struct Impl;
     Entry &entry(TSnapshotKind Kind);
     // Data indexed as the snapshot of Kind into E (FormatError when it cannot be read by item).
-    void take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data);
+    void take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data, std::optional<TSnapshotIndex> &&Index);
 
     std::unique_ptr<Impl> d;
     quint64 m_loads = 0;

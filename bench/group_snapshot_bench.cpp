@@ -160,6 +160,8 @@ void BM_GroupSnapshotRealistic(benchmark::State &state)
     qint64 peak = 0;
     int rows = 0;
     QStringList after;
+    const qint64 base = statusBytes("VmRSS:");
+    qint64 afterQuery = 0;
     for (auto _ : state) {
         resetPeakMemory();
         QElapsedTimer t;
@@ -169,6 +171,7 @@ void BM_GroupSnapshotRealistic(benchmark::State &state)
         dataset::DataSet data = QueryStatementSnapshot(tables, codes);
         rows = data.rowCount();
         query += double(t.nsecsElapsed()) / 1e6;
+        afterQuery = std::max(afterQuery, statusBytes("VmHWM:"));
         t.restart();
         SaveSnapshot(TSnapshotKind::Actual, std::move(data));
         save += double(t.nsecsElapsed()) / 1e6;
@@ -187,6 +190,8 @@ void BM_GroupSnapshotRealistic(benchmark::State &state)
     state.counters["save_ms"] = save / n;
     state.counters["first_value_ms"] = first / n;
     state.counters["peak_GB"] = double(peak) / 1e9;
+    state.counters["base_GB"] = double(base) / 1e9;
+    state.counters["query_peak_GB"] = double(afterQuery) / 1e9;
     state.SetLabel(QString(QStringLiteral("RSS after each, GB: ") + after.join(u' ')).toStdString());
 }
 // Wall time of the whole way; 2,525 to 20,202 companies (0.5 to 4 million rows).

@@ -47,7 +47,9 @@ qint64 AddSampleCopies(const QStringList &Codes)
         for (const QString &c : columns)
             selected << (c.compare(QStringLiteral("fd_comcode"), Qt::CaseInsensitive) == 0 ? QStringLiteral("j.value")
                                                                                           : QStringLiteral("s.") + c);
-        db.execute(QStringLiteral("insert into %1 (%2) select %3 from %1 s, json_each(?) j where s.fd_comcode = '100001'")
+        // Company after company, each one's rows together, as imports store them.
+        db.execute(QStringLiteral("insert into %1 (%2) select %3 from json_each(?) j cross join %1 s "
+                                  "where s.fd_comcode = '100001' order by j.key, s.id")
                     .arg(table, columns.join(u','), selected.join(u',')),
                 {list});
         rows += db.query(QStringLiteral("select count(*) from %1 where fd_comcode = '100001'").arg(table)).asInteger(0, 0)

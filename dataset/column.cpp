@@ -5,9 +5,11 @@
 #include <sys/mman.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace dataset::detail {
 
@@ -15,30 +17,76 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
-void appendText(Column &c, QStringView s)
+void checkCharsRoom(const Column &c, qsizetype more)
 {
-    const qint64 start = qint64(c.chars.size());
-    // resize and copy: insert() would construct the characters one by one through the allocator
-    c.chars.resize(size_t(start + s.size()));
-    if (!s.isEmpty())
-        std::memcpy(c.chars.data() + start, s.utf16(), size_t(s.size()) * sizeof(char16_t));
-    c.text.push_back({start, qint32(s.size())});
+    if (qint64(c.chars.size()) + more > qint64(std::numeric_limits<quint32>::max()))
+        throw std::length_error("too much text in one data set column");
 }
 
-// Rewritten or removed texts leave holes; once they are most of the buffer, close them.
+// The text just put at the end of the buffer: when it repeats the row before or a text written
+// lately, the cell points at those characters and the end is given back.
+void shareIfRepeated(Column &c, Column::Text &t)
+{
+    if (t.size == 0)
+        return;
+    const char16_t *chars = c.chars.data();
+    const auto same = [chars, &t](const Column::Text &o) {
+        return o.size == t.size && std::memcmp(chars + o.start, chars + t.start, t.size * sizeof(char16_t)) == 0;
+    };
+    const auto share = [&c, &t](const Column::Text &o) {
+        c.chars.resize(t.start);
+        t = o;
+    };
+    // Rows of one company, year or item mostly follow each other.
+    const size_t n = c.text.size();
+    if (n >= 2 && same(c.text[n - 2]))
+        return share(c.text[n - 2]);
+    if (!c.recent.slots) {
+        if (n < 64) // small data sets go without
+            return;
+        c.recent.slots = std::make_unique<Column::Text[]>(Column::RecentTexts::kSlots);
+    }
+    Column::Text &slot =
+        c.recent.slots[qHash(QStringView(chars + t.start, t.size)) & (Column::RecentTexts::kSlots - 1)];
+    if (same(slot))
+        return share(slot);
+    slot = t;
+}
+
+void appendText(Column &c, QStringView s)
+{
+    checkCharsRoom(c, s.size());
+    const quint32 start = quint32(c.chars.size());
+    // resize and copy: insert() would construct the characters one by one through the allocator
+    c.chars.resize(size_t(start) + size_t(s.size()));
+    if (!s.isEmpty())
+        std::memcpy(c.chars.data() + start, s.utf16(), size_t(s.size()) * sizeof(char16_t));
+    c.text.push_back({start, quint32(s.size())});
+    shareIfRepeated(c, c.text.back());
+}
+
+// Rewritten or removed texts leave holes; once they are most of the buffer, close them. Texts
+// shared by several cells stay shared.
 void compactIfWasteful(Column &c)
 {
     if (c.unusedChars < 4096 || c.unusedChars * 2 < qint64(c.chars.size()))
         return;
     decltype(c.chars) chars;
-    chars.reserve(c.chars.size() - size_t(c.unusedChars));
+    chars.reserve(size_t(std::max<qint64>(0, qint64(c.chars.size()) - c.unusedChars)));
+    std::unordered_map<quint64, quint32> moved; // old start and size -> new start
     for (Column::Text &t : c.text) {
-        const qint64 start = qint64(chars.size());
-        chars.insert(chars.end(), c.chars.begin() + t.start, c.chars.begin() + t.start + t.size);
-        t.start = start;
+        if (t.size == 0) {
+            t.start = quint32(chars.size());
+            continue;
+        }
+        const auto [at, added] = moved.try_emplace((quint64(t.start) << 32) | t.size, quint32(chars.size()));
+        if (added)
+            chars.insert(chars.end(), c.chars.begin() + t.start, c.chars.begin() + t.start + t.size);
+        t.start = at->second;
     }
     c.chars.swap(chars);
     c.unusedChars = 0;
+    c.recent.slots.reset(); // they pointed into the old buffer
 }
 
 int compareReals(double a, double b)
@@ -68,11 +116,20 @@ void *allocateColumnBlock(std::size_t bytes)
 {
     if (bytes < kHugePage)
         return ::operator new(bytes);
-    // Whole huge pages, aligned to them: the kernel backs only aligned 2 MB ranges by huge pages.
+    // Mapped on their own, aligned to whole huge pages (the kernel backs only aligned 2 MB
+    // ranges by huge pages), and given back to the system when freed: from the heap, the blocks
+    // of one snapshot stayed held after it was freed and the next one came on top.
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void *p = std::aligned_alloc(kHugePage, rounded);
-    if (!p)
+    void *mapped = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
         throw std::bad_alloc();
+    const auto at = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (at + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > at)
+        ::munmap(mapped, aligned - at);
+    if (const std::size_t tail = at + kHugePage - aligned)
+        ::munmap(reinterpret_cast<void *>(aligned + rounded), tail);
+    void *p = reinterpret_cast<void *>(aligned);
     ::madvise(p, rounded, MADV_HUGEPAGE); // advice only: without it the block still works
     return p;
 }
@@ -82,7 +139,7 @@ void freeColumnBlock(void *p, std::size_t bytes) noexcept
     if (bytes < kHugePage)
         ::operator delete(p);
     else
-        std::free(p);
+        ::munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
 }
 
 void pushText(Column &c, QStringView text)
@@ -115,7 +172,7 @@ void pushNull(Column &c, FieldType type)
 {
     c.nulls.push_back(true);
     switch (type) {
-    case FieldType::String: c.text.push_back({qint64(c.chars.size()), 0}); break;
+    case FieldType::String: c.text.push_back({quint32(c.chars.size()), 0}); break;
     case FieldType::Blob: c.bytes.emplace_back(); break;
     case FieldType::Float: c.reals.push_back(0); break;
     default: c.ints.push_back(0); break;
@@ -142,20 +199,16 @@ void storeCell(Column &c, FieldType type, int row, Cell &&cell)
     switch (type) {
     case FieldType::String: {
         checkTextSize(cell.s.size());
-        Column::Text &t = c.text[row];
-        const qint32 n = qint32(cell.s.size());
-        if (n <= t.size) {
-            // Fits where the old text was.
-            if (n > 0) // an empty buffer has no address to copy to
-                std::memcpy(c.chars.data() + t.start, cell.s.utf16(), size_t(n) * sizeof(char16_t));
-            c.unusedChars += t.size - n;
-            t.size = n;
-        } else {
-            c.unusedChars += t.size;
-            const qint64 start = qint64(c.chars.size());
-            c.chars.insert(c.chars.end(), cell.s.utf16(), cell.s.utf16() + n);
-            c.text[row] = {start, n};
+        // Never over the old characters: other cells may share them.
+        c.unusedChars += c.text[row].size;
+        const qsizetype n = cell.s.size();
+        checkCharsRoom(c, n);
+        const quint32 start = quint32(c.chars.size());
+        if (n > 0) {
+            c.chars.resize(size_t(start) + size_t(n));
+            std::memcpy(c.chars.data() + start, cell.s.utf16(), size_t(n) * sizeof(char16_t));
         }
+        c.text[row] = {start, quint32(n)};
         compactIfWasteful(c);
         break;
     }
@@ -171,7 +224,8 @@ void appendColumn(Column &to, FieldType type, Column &&from)
     to.nulls.insert(to.nulls.end(), from.nulls.begin(), from.nulls.end());
     switch (type) {
     case FieldType::String: {
-        const qint64 shift = qint64(to.chars.size());
+        checkCharsRoom(to, qsizetype(from.chars.size()));
+        const quint32 shift = quint32(to.chars.size());
         to.chars.resize(to.chars.size() + from.chars.size());
         if (!from.chars.empty())
             std::memcpy(to.chars.data() + shift, from.chars.data(), from.chars.size() * sizeof(char16_t));
@@ -219,8 +273,9 @@ void eraseRow(Column &c, FieldType type, int row)
 char16_t *beginText(Column &c, qsizetype maxChars)
 {
     checkTextSize(maxChars);
-    const qint64 start = qint64(c.chars.size());
-    c.chars.resize(size_t(start + maxChars));
+    checkCharsRoom(c, maxChars);
+    const quint32 start = quint32(c.chars.size());
+    c.chars.resize(size_t(start) + size_t(maxChars));
     c.text.push_back({start, 0});
     return c.chars.data() + start;
 }
@@ -228,8 +283,9 @@ char16_t *beginText(Column &c, qsizetype maxChars)
 void finishText(Column &c, const char16_t *end)
 {
     Column::Text &t = c.text.back();
-    t.size = qint32(end - (c.chars.data() + t.start));
-    c.chars.resize(size_t(t.start + t.size));
+    t.size = quint32(end - (c.chars.data() + t.start));
+    c.chars.resize(size_t(t.start) + t.size);
+    shareIfRepeated(c, t);
 }
 
 Column selectRows(const Column &src, FieldType type, const QList<int> &rows)

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -66,14 +67,35 @@ using ColumnVector = std::vector<T, ColumnAllocator<T>>;
 // Only the members of the field's kind are used. Strings live one after another in one buffer
 // per column rather than as a QString each: a snapshot of a quarter of a million rows then loads
 // without millions of small allocations.
+//
+// Cells of one text share its characters: a snapshot repeats a few hundred item codes and names
+// over millions of rows. Characters once written are never overwritten in place (a rewritten cell
+// points at new ones), so a shared text stays valid until the buffer is compacted.
 struct DataSet::Column {
     struct Text {
-        qint64 start = 0;
-        qint32 size = 0;
+        quint32 start = 0;
+        quint32 size = 0;
+    };
+    // Texts written lately, by a hash of their characters: a repeat points at the same ones. Only
+    // a hint; a copied column starts without it.
+    class RecentTexts {
+    public:
+        static constexpr std::size_t kSlots = 1024;
+        RecentTexts() = default;
+        RecentTexts(const RecentTexts &) {}
+        RecentTexts &operator=(const RecentTexts &)
+        {
+            slots.reset();
+            return *this;
+        }
+        RecentTexts(RecentTexts &&) noexcept = default;
+        RecentTexts &operator=(RecentTexts &&) noexcept = default;
+        std::unique_ptr<Text[]> slots; // made once the column has a few rows
     };
     detail::ColumnVector<Text> text; // String: where each cell's text lies in `chars`
     std::vector<char16_t, detail::UninitAllocator<char16_t>> chars; // String
-    qint64 unusedChars = 0;        // String: chars no cell points at any more
+    qint64 unusedChars = 0;        // String: chars of texts rewritten or removed (shared ones too)
+    RecentTexts recent;            // String
     detail::ColumnVector<QByteArray> bytes; // Blob
     detail::ColumnVector<qint64> ints;      // Integer, Boolean (0/1), DateTime (wall-clock ms)
     detail::ColumnVector<double> reals;     // Float

@@ -17,6 +17,10 @@
 // a null flag, so a large snapshot stays compact and loads fast; QVariant is only the API's currency.
 namespace dataset {
 
+namespace detail {
+class PacketWriter;
+}
+
 enum class FieldType : quint8 { String = 1, Integer = 2, Float = 3, Boolean = 4, DateTime = 5, Blob = 6 };
 
 struct FieldDef {
@@ -218,6 +222,7 @@ public:
 private:
     using ByteSink = std::function<void(const char *data, qsizetype size)>;
     void writePacket(const ByteSink &sink) const;
+    void writeRows(detail::PacketWriter &w, int first, int last) const;
     static DataSet readPacket(const char *data, qsizetype size);
 
     int colOf(const QString &field) const; // std::out_of_range when absent

@@ -39,7 +39,7 @@ TEST(SnapshotIndex, EveryRowOfALargeSnapshotByTableIsFound)
     for (const char *f : {"fd_code", "fd_comcode", "fd_date", "table"})
         d.addField(QString::fromLatin1(f), dataset::FieldType::String);
     const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir")};
-    for (int c = 0; c < 500; ++c)
+    for (int c = 0; c < 1000; ++c) // enough rows to be indexed in parts
         for (int i = 0; i < 60; ++i)
             for (const QString &t : tables)
                 d.appendRow({QString::number(100000 + i), QStringLiteral("C%1").arg(c, 5, 10, QLatin1Char('0')),
@@ -50,4 +50,43 @@ TEST(SnapshotIndex, EveryRowOfALargeSnapshotByTableIsFound)
     EXPECT_EQ(index.Find(d, QStringLiteral("100000"), QStringLiteral("C00000"), QStringLiteral("2012")), -1)
         << "the table is part of the key";
     EXPECT_EQ(TSnapshotIndex().Find(d, QStringLiteral("100000"), QStringLiteral("C00000"), QStringLiteral("2012")), -1);
+}
+
+// Keys with an auxiliary row before the system one, rows repeated whole, and rows of one key that
+// differ: the same answers whether the rows are few (one part, one thread) or many (parts built
+// side by side).
+TEST(SnapshotIndex, RepeatsAndAuxiliaryRowsAtAnySize)
+{
+    for (const int companies : {20, 2000}) {
+        dataset::DataSet d;
+        for (const char *f : {"fd_code", "fd_comcode", "fd_date", "fd_flag"})
+            d.addField(QString::fromLatin1(f), dataset::FieldType::String);
+        d.addField(QStringLiteral("fd_year"), dataset::FieldType::Float);
+        std::vector<int> expectedRow;  // per key, in key order
+        std::vector<std::uint8_t> expectedRepeat;
+        const auto add = [&](const QString &code, const QString &company, const char *flag, double value, bool repeat) {
+            d.appendRow({code, company, QStringLiteral("2012"), QString::fromLatin1(flag), value});
+            expectedRepeat.push_back(repeat);
+            return d.rowCount() - 1;
+        };
+        for (int c = 0; c < companies; ++c)
+            for (int i = 0; i < 60; ++i) {
+                const QString code = QString::number(100100 + i), company = QStringLiteral("C%1").arg(c);
+                const int k = c * 60 + i;
+                if (k % 7 == 0)
+                    add(code, company, "A", 1, false);
+                const int row = add(code, company, "1", k, false);
+                expectedRow.push_back(row);
+                if (k % 11 == 0)
+                    add(code, company, "1", k, true); // equal in every column
+                if (k % 13 == 0)
+                    add(code, company, "1", k + 0.5, false); // same key, another value
+            }
+        const TSnapshotIndex index(d, 0, 1, 2, -1, 3);
+        for (int c = 0, k = 0; c < companies; ++c)
+            for (int i = 0; i < 60; ++i, ++k)
+                ASSERT_EQ(index.Find(d, QString::number(100100 + i), QStringLiteral("C%1").arg(c), u"2012"), expectedRow[size_t(k)])
+                    << companies << " companies, key " << k;
+        EXPECT_EQ(RepeatedStatementRows(d, 0, 1, 2), expectedRepeat) << companies << " companies";
+    }
 }

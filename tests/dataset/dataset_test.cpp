@@ -381,6 +381,40 @@ TEST(DataSetRows, TextCellsSurviveManyRewritesAndRemovals)
     }
 }
 
+TEST(DataSetRows, RepeatedTextsStayRightThroughRewritesRemovalsAndCopies)
+{
+    // A few texts over thousands of rows, as a snapshot's item codes and years: cells of one text
+    // may share its characters, so rewriting one cell must leave the others as they were.
+    const QStringList texts{QStringLiteral("100100"), QStringLiteral("货币资金"), QStringLiteral("2012"),
+                            QStringLiteral("x"), QString("")};
+    DataSet ds({{QStringLiteral("t"), FieldType::String}});
+    std::vector<QString> expected;
+    for (int i = 0; i < 3000; ++i) {
+        ds.appendRow({texts[i % texts.size()]});
+        expected.push_back(texts[i % texts.size()]);
+    }
+    std::mt19937 rng(11);
+    for (int step = 0; step < 20000; ++step) {
+        const int row = int(rng() % expected.size());
+        const QString v = step % 3 == 0 ? QStringLiteral("%1").arg(step) : texts[int(rng() % texts.size())];
+        if (step % 50 == 49) {
+            ds.removeRow(row);
+            expected.erase(expected.begin() + row);
+        } else {
+            ds.setValue(row, 0, v);
+            expected[size_t(row)] = v;
+        }
+    }
+    const DataSet copy = ds;
+    const DataSet back = DataSet::fromBytes(ds.toBytes());
+    ASSERT_EQ(ds.rowCount(), int(expected.size()));
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        ASSERT_EQ(ds.asString(row, 0), expected[size_t(row)]) << row;
+        ASSERT_EQ(copy.asString(row, 0), expected[size_t(row)]) << row;
+        ASSERT_EQ(back.asString(row, 0), expected[size_t(row)]) << row;
+    }
+}
+
 TEST(DataSetRows, ColumnsGrownPastAHugePageKeepEveryCell)
 {
     // 400,000 rows: every column's storage grows from small blocks into ones of several huge

@@ -96,6 +96,30 @@ TEST(DataSetPacket, RoundTripKeepsEveryTypeNullsAndEmptyValues)
     EXPECT_EQ(DataSet::fromBytes(DataSet().toBytes()).fieldCount(), 0);
 }
 
+TEST(DataSetPacket, ALargeDataSetWrittenInBlocksReadsBackWhole)
+{
+    // Enough rows to be written in blocks on several threads, the last one short: the rows come
+    // back in their order and the checksum over the blocks holds (a wrong one is refused).
+    const DataSet rows = allTypes();
+    DataSet large(rows.fields());
+    for (int i = 0; i < 150001; ++i) {
+        QVariantList values;
+        for (int col = 0; col < rows.fieldCount(); ++col)
+            values << rows.value(i % rows.rowCount(), col);
+        values[1] = i;
+        large.appendRow(values);
+    }
+    const DataSet back = DataSet::fromBytes(large.toBytes());
+    ASSERT_EQ(back.rowCount(), large.rowCount());
+    EXPECT_TRUE(back == large);
+    EXPECT_EQ(back.asInteger(150000, 1), 150000);
+
+    ScopedTestHome home;
+    const QString path = home.filePath(QStringLiteral("large.cds"));
+    large.saveToFile(path);
+    EXPECT_TRUE(DataSet::loadFromFile(path) == large);
+}
+
 TEST(DataSetPacket, BytesFollowTheDocumentedLayout)
 {
     EXPECT_EQ(detail::crc32("123456789", 9), 0xCBF43926u);

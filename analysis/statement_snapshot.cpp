@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <future>
+#include <QSet>
 
 #include <sys/stat.h>
 #ifdef __GLIBC__
@@ -137,6 +138,57 @@ void giveBackFreedMemory()
 #endif
 }
 
+// Rows of a statement table added to DBMXAll's rows, each marked with the table's name; the
+// fields are taken from the first table's rows.
+void appendTableRows(dataset::DataSet &All, const QString &Table, const dataset::DataSet &Rows)
+{
+    if (All.fieldCount() == 0) {
+        All.addField(SnapshotTableField, dataset::FieldType::String);
+        for (const dataset::FieldDef &f : Rows.fields())
+            All.addField(f.name, f.type, f.size);
+    }
+    const QString name = canonicalStatementTable(Table).toLower();
+    for (int r = 0; r < Rows.rowCount(); ++r) {
+        QVariantList values{name};
+        for (int c = 0; c < Rows.fieldCount(); ++c)
+            values << Rows.value(r, c);
+        All.appendRow(values);
+    }
+}
+
+// Rows of the same query for other companies added to a snapshot; their values are converted
+// where an engine typed a column otherwise for them.
+void appendSnapshotRows(dataset::DataSet &All, dataset::DataSet &&Rows)
+{
+    if (All.fieldCount() == 0) {
+        All = std::move(Rows);
+        return;
+    }
+    try {
+        All.appendRows(std::move(Rows));
+        return;
+    } catch (const std::invalid_argument &) {
+    }
+    for (int r = 0; r < Rows.rowCount(); ++r) {
+        QVariantList values;
+        for (int c = 0; c < Rows.fieldCount(); ++c)
+            values << Rows.value(r, c);
+        All.appendRow(values);
+    }
+}
+
+QStringList laterOnly(const QStringList &Later, const QStringList &Now)
+{
+    QSet<QString> seen(Now.begin(), Now.end());
+    QStringList codes;
+    for (const QString &code : Later)
+        if (!seen.contains(code)) {
+            seen.insert(code);
+            codes << code;
+        }
+    return codes;
+}
+
 } // namespace
 
 QString SnapshotFilePath(TSnapshotKind Kind)
@@ -223,7 +275,8 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
     return withoutRepeatedRows(db.queryUnionAll(parts));
 }
 
-int CacheSnapshot(TSnapshotKind Kind, const QStringList &Tables, const QStringList &CompanyCodes)
+int CacheSnapshot(TSnapshotKind Kind, const QStringList &Tables, const QStringList &CompanyCodes,
+                  const QStringList &LaterCodes)
 {
     // The earlier rows of this kind are replaced anyway: freed before the new ones are read, so the
     // two are never held together. Should the query fail, the earlier file is read again.
@@ -231,6 +284,7 @@ int CacheSnapshot(TSnapshotKind Kind, const QStringList &Tables, const QStringLi
     dataset::DataSet data = QueryStatementSnapshot(Tables, CompanyCodes);
     const int rows = data.rowCount();
     SaveSnapshot(Kind, std::move(data));
+    snapshotCache().AddLater(Kind, Tables, laterOnly(LaterCodes, CompanyCodes));
     return rows;
 }
 
@@ -241,7 +295,8 @@ int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative)
     return rows;
 }
 
-int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const QStringList &ExtraTables)
+int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const QStringList &ExtraTables,
+                         const QStringList &LaterCodes)
 {
     snapshotCache().Release(TSnapshotKind::ByTable); // as in CacheSnapshot
     dataset::DataSet all;
@@ -249,31 +304,19 @@ int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const
     for (const QString &extra : ExtraTables)
         if (!tables.contains(extra, Qt::CaseInsensitive))
             tables << extra;
-    for (const QString &table : tables) {
-        const dataset::DataSet rows = QueryStatementSnapshot({table}, CompanyCodes);
-        if (all.fieldCount() == 0) {
-            all.addField(SnapshotTableField, dataset::FieldType::String);
-            for (const dataset::FieldDef &f : rows.fields())
-                all.addField(f.name, f.type, f.size);
-        }
-        const QString name = canonicalStatementTable(table).toLower();
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            QVariantList values{name};
-            for (int c = 0; c < rows.fieldCount(); ++c)
-                values << rows.value(r, c);
-            all.appendRow(values);
-        }
-    }
+    for (const QString &table : tables)
+        appendTableRows(all, table, QueryStatementSnapshot({table}, CompanyCodes));
     const int rows = all.rowCount();
     SaveSnapshot(TSnapshotKind::ByTable, std::move(all));
+    snapshotCache().AddLater(TSnapshotKind::ByTable, tables, laterOnly(LaterCodes, CompanyCodes));
     return rows;
 }
 
-std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumulative)
+std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumulative, const QStringList &LaterCodes)
 {
     if (Cumulative)
         return std::nullopt;
-    return CacheSnapshot(TSnapshotKind::Budget, SnapshotTables(TSnapshotKind::Budget, false), CompanyCodes);
+    return CacheSnapshot(TSnapshotKind::Budget, SnapshotTables(TSnapshotKind::Budget, false), CompanyCodes, LaterCodes);
 }
 
 void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data)
@@ -305,10 +348,23 @@ struct TSnapshotCache::Entry {
     dataset::DataSet data;
     // First row of each (fd_code, fd_comcode, fd_date[, table]); keys compared as text.
     TSnapshotIndex index;
+    // Tables (of DBMXAll; "*" for the other kinds) whose later companies' rows are in data.
+    QSet<QString> joined;
+};
+
+// Companies whose rows join a snapshot when first asked for, and the file they belong to.
+struct TLaterCompanies {
+    quint64 generation = 0;
+    QString path;
+    FileStamp stamp;
+    QStringList tables; // of DBMXAll in lower case, as its rows name them
+    QStringList codes;
+    QSet<QString> codeSet;
 };
 
 struct TSnapshotCache::Impl {
     std::array<Entry, 3> entries;
+    std::array<TLaterCompanies, 3> later;
     // The files' paths, worked out again only when the home folder's variables change.
     EnvValue morvexHome;
     EnvValue home;
@@ -390,6 +446,53 @@ void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data,
     E.loaded = true;
 }
 
+void TSnapshotCache::AddLater(TSnapshotKind Kind, const QStringList &Tables, const QStringList &CompanyCodes)
+{
+    d->refreshPaths();
+    const int k = int(Kind);
+    TLaterCompanies &later = d->later[size_t(k)];
+    later = TLaterCompanies{};
+    if (CompanyCodes.isEmpty())
+        return;
+    later.generation = s_generation[k];
+    later.path = d->paths[k];
+    later.stamp = FileStamp::of(d->nativePaths[k]);
+    for (const QString &table : Tables)
+        later.tables << (Kind == TSnapshotKind::ByTable ? canonicalStatementTable(table).toLower() : table);
+    later.codes = CompanyCodes;
+    later.codeSet = QSet<QString>(CompanyCodes.begin(), CompanyCodes.end());
+}
+
+bool TSnapshotCache::joinLater(TSnapshotKind Kind, Entry &E, const QString &Company, const QString &Table)
+{
+    TLaterCompanies &later = d->later[size_t(Kind)];
+    if (later.codes.isEmpty() || !later.codeSet.contains(Company))
+        return false;
+    // Meant for the snapshot as written then: a newer one or a file put in its place has its own.
+    if (later.generation != E.generation || later.path != E.path || !(later.stamp == E.stamp)) {
+        later = TLaterCompanies{};
+        return false;
+    }
+    const bool byTable = Kind == TSnapshotKind::ByTable;
+    const QString part = byTable ? Table : QStringLiteral("*");
+    if (E.joined.contains(part) || (byTable && !later.tables.contains(Table)))
+        return false;
+    dataset::DataSet rows;
+    if (byTable)
+        appendTableRows(rows, Table, QueryStatementSnapshot({Table}, later.codes));
+    else
+        rows = QueryStatementSnapshot(later.tables, later.codes);
+    try {
+        appendSnapshotRows(E.data, std::move(rows));
+        E.index = IndexOf(Kind, E.data).value();
+    } catch (...) {
+        E = Entry{}; // half joined: the file is read again at the next look-up
+        throw;
+    }
+    E.joined.insert(part);
+    return true;
+}
+
 void TSnapshotCache::Adopt(TSnapshotKind Kind, dataset::DataSet &&Data, std::optional<TSnapshotIndex> &&Index)
 {
     d->refreshPaths();
@@ -427,11 +530,13 @@ double snapshotCell(const dataset::DataSet &data, int row, int col)
 double TSnapshotCache::Value(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode,
                              const QString &Year, const QString &Column)
 {
-    const Entry &e = entry(Kind);
+    Entry &e = entry(Kind);
     const int col = e.data.fieldIndex(Column);
     if (col < 0)
         throw std::out_of_range("the statement snapshot has no column " + Column.toStdString());
-    const int row = e.index.Find(e.data, ItemCode, CompanyCode, Year);
+    int row = e.index.Find(e.data, ItemCode, CompanyCode, Year);
+    if (row < 0 && joinLater(Kind, e, CompanyCode, QString()))
+        row = e.index.Find(e.data, ItemCode, CompanyCode, Year);
     return row < 0 ? 0 : snapshotCell(e.data, row, col);
 }
 
@@ -439,11 +544,13 @@ double TSnapshotCache::TableValue(const QString &Table, const QString &ItemCode,
                                   const QString &Year, const QString &Column)
 {
     const QString table = canonicalStatementTable(Table).toLower();
-    const Entry &e = entry(TSnapshotKind::ByTable);
+    Entry &e = entry(TSnapshotKind::ByTable);
     const int col = e.data.fieldIndex(Column);
     if (col < 0)
         throw std::out_of_range("the statement snapshot has no column " + Column.toStdString());
-    const int row = e.index.Find(e.data, ItemCode, CompanyCode, Year, table);
+    int row = e.index.Find(e.data, ItemCode, CompanyCode, Year, table);
+    if (row < 0 && joinLater(TSnapshotKind::ByTable, e, CompanyCode, table))
+        row = e.index.Find(e.data, ItemCode, CompanyCode, Year, table);
     return row < 0 ? 0 : snapshotCell(e.data, row, col);
 }
 

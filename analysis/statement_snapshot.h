@@ -46,8 +46,11 @@ inline const QString SnapshotTableField = QStringLiteral("fd_table");
 dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QStringList &CompanyCodes);
 
 // Queries the snapshot of Kind from Tables for the companies and saves it (SaveSnapshot), the
-// earlier copy of that kind freed first; returns the number of rows.
-int CacheSnapshot(TSnapshotKind Kind, const QStringList &Tables, const QStringList &CompanyCodes);
+// earlier copy of that kind freed first; returns the number of rows. The rows of LaterCodes (the
+// members of a group, whose figures only some chapters read) are left out of the file and join the
+// loaded copy when a look-up first asks for one of those companies (TSnapshotCache).
+int CacheSnapshot(TSnapshotKind Kind, const QStringList &Tables, const QStringList &CompanyCodes,
+                  const QStringList &LaterCodes = {});
 
 // Writes DBAll for the companies (the report driver passes the selected company alone), and
 // DBMXAll beside it (CacheTableStatements), and returns the number of rows of DBAll. A server
@@ -57,12 +60,15 @@ int CacheGroupStatements(const QStringList &CompanyCodes, bool Cumulative);
 // Writes DBMXAll: the rows of the by-table snapshot's tables, and of ExtraTables (statement tables
 // a report reads besides, such as the cumulative and budget tables of the budget reports), for the
 // companies, each table's rows merged as a set and marked with the table's name in
-// SnapshotTableField. Returns the number of rows.
-int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const QStringList &ExtraTables = {});
+// SnapshotTableField. Returns the number of rows. LaterCodes as in CacheSnapshot; their rows join
+// table by table, each at the first look-up of one of them in that table.
+int CacheTableStatements(const QStringList &CompanyCodes, bool Cumulative, const QStringList &ExtraTables = {},
+                         const QStringList &LaterCodes = {});
 
 // Writes DBYSAll likewise; in cumulative mode nothing is written (the earlier DBYSAll stays) and
 // std::nullopt is returned.
-std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumulative);
+std::optional<int> CacheGroupBudgets(const QStringList &CompanyCodes, bool Cumulative,
+                                     const QStringList &LaterCodes = {});
 
 // Stores Data as the snapshot file, replacing the earlier one. It needs the fields fd_code,
 // fd_comcode and fd_date to be read by item. Given to keep, the rows are read from memory from
@@ -74,7 +80,11 @@ void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data);
 // fd_date), and the table for DBMXAll, compared as text; of several rows of one key the first is
 // read, a system row before an auxiliary ("A") one. The copy is reloaded at once after CacheGroup*/SaveSnapshot, and within 50 ms
 // when the file was replaced by other means (its inode, size or time changed); write snapshots
-// through SaveSnapshot. Not thread-safe: the GUI thread alone reads snapshots.
+// through SaveSnapshot. A look-up that finds no row for a company given to the snapshot for later
+// (CacheSnapshot's LaterCodes) first adds the rows of all those companies to the loaded copy (of
+// the table asked for, in DBMXAll), then looks again; the file keeps the rows written. A newer
+// snapshot of the kind, or its file replaced by other means, forgets them. Not thread-safe: the GUI
+// thread alone reads snapshots.
 class TSnapshotCache {
 public:
     TSnapshotCache();
@@ -92,8 +102,12 @@ public:
     double TableValue(const QString &Table, const QString &ItemCode, const QString &CompanyCode, const QString &Year,
                       const QString &Column);
 
-    // The whole snapshot as loaded (same errors as Value).
+    // The whole snapshot as loaded (same errors as Value): the rows written and those of later
+    // companies joined so far.
     const dataset::DataSet &Data(TSnapshotKind Kind);
+
+    // Companies whose rows in Tables join the snapshot of Kind, as now loaded, when first asked for.
+    void AddLater(TSnapshotKind Kind, const QStringList &Tables, const QStringList &CompanyCodes);
 
     // Forget what is loaded; the next look-up reads the files again.
     void Invalidate();
@@ -117,6 +131,9 @@ private:
     Entry &entry(TSnapshotKind Kind);
     // Data indexed as the snapshot of Kind into E (FormatError when it cannot be read by item).
     void take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data, std::optional<TSnapshotIndex> &&Index);
+    // Adds the later companies' rows (of Table in DBMXAll) to E when Company is one of them and
+    // they are not there yet; true when rows were looked for.
+    bool joinLater(TSnapshotKind Kind, Entry &E, const QString &Company, const QString &Table);
 
     std::unique_ptr<Impl> d;
     quint64 m_loads = 0;

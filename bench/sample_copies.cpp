@@ -28,7 +28,7 @@ QStringList SampleCopyCodes(int Count)
     return codes;
 }
 
-qint64 AddSampleCopies(const QStringList &Codes)
+qint64 AddSampleCopies(const QStringList &Codes, const QStringList &Tables)
 {
     if (!qEnvironmentVariableIsSet("MORVEX_TEST_BINARY_DIR"))
         qputenv("MORVEX_TEST_BINARY_DIR", (QCoreApplication::applicationDirPath() + QStringLiteral("/..")).toUtf8());
@@ -40,7 +40,10 @@ qint64 AddSampleCopies(const QStringList &Codes)
                            "select value, '复制公司' || value, 0, -1, 1, 1, 0 from json_each(?)"),
             {list});
     qint64 rows = 0;
-    for (const QString table : {QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")}) {
+    const QStringList tables = Tables.isEmpty() ? QStringList{QStringLiteral("db_zich"), QStringLiteral("db_lir"),
+                                                              QStringLiteral("db_xianj")}
+                                                : Tables;
+    for (const QString &table : tables) {
         QStringList columns = db.tableColumns(table);
         columns.removeIf([](const QString &c) { return c.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0; });
         QStringList selected;

@@ -14,6 +14,7 @@ void StartBenchServer(const QString &File);
 // Codes "S000001" ... of Count companies.
 QStringList SampleCopyCodes(int Count);
 
-// Loads the sample (once per database) and copies its statements to a company of each code,
-// named "复制公司" and the code, of organisation 0, shared. Returns the rows written.
-qint64 AddSampleCopies(const QStringList &Codes);
+// Loads the sample (once per database) and copies its statements (of Tables: the balance sheet,
+// income and cash-flow statements unless told) to a company of each code, named "复制公司" and the
+// code, of organisation 0, shared. Returns the rows written.
+qint64 AddSampleCopies(const QStringList &Codes, const QStringList &Tables = {});

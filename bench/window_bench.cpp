@@ -1,7 +1,9 @@
 // What a person waits for in the window: the main window opening and closing on a database of
 // many companies (ten to an organisation), and the conclusion report of the sample company from
-// the 分析预览 button to the written page, beside the report's own work without the window.
+// the 分析预览 button to the written page, beside the report's own work without the window; the
+// same company as the head of a group of many members.
 #include "analysis/analysis_context.h"
+#include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/seed_data.h"
@@ -17,6 +19,7 @@
 #include "shell/forms/login_logic.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
+#include "sample_copies.h"
 #include "test_home.h"
 
 #include <QApplication>
@@ -232,5 +235,66 @@ void BM_ConclusionReportFromTheButton(benchmark::State &state)
     state.counters["shown_ms"] = shown / double(state.iterations());
 }
 BENCHMARK(BM_ConclusionReportFromTheButton)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
+
+// The sample company selected as the head of a group of N members: its own three and copies of it
+// (every statement and detail table copied). 结论报告 tells nothing by member; the period-expense
+// chapters (15) tell each member's selling, administrative and financial expenses.
+struct GroupReportDesk : ReportDesk {
+    ReportRequest conclusion;
+    ReportRequest expenses;
+
+    explicit GroupReportDesk(int Members)
+    {
+        AddSampleCopies(SampleCopyCodes(Members - 3),
+                        {QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj"),
+                         QStringLiteral("db_lirf"), QStringLiteral("Db_YingYeFY"), QStringLiteral("Db_GuanLiFY"),
+                         QStringLiteral("Db_CaiWuFY"), QStringLiteral("Db_common")});
+        const QString head = Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode = '100001'")).asString(0, 0);
+        Tdm::ExecSQL(QStringLiteral("update corp set ParentCorpID = ? where CorpCode like 'S%'"), {head.toLongLong()});
+        // As the tree leaves the selected group company.
+        CurGroupCom() = std::make_unique<TGroupCom>(head, QStringLiteral("华信机械有限公司"), QStringLiteral("100001"));
+        LoadGroupChildren(*CurGroupCom());
+        conclusion = ReportRequestFromWindow(*window, QStringLiteral("BitBtn8"));
+        expenses = conclusion;
+        expenses.Kind = TReportKind::Free;
+        expenses.TickedModelItems = [] {
+            return QList<TTemplateItem>{{QStringLiteral("15000"), QStringLiteral("期间费用分析")},
+                                        {QStringLiteral("15001"), QStringLiteral("销售费用")},
+                                        {QStringLiteral("15002"), QStringLiteral("管理费用")},
+                                        {QStringLiteral("15003"), QStringLiteral("财务费用")}};
+        };
+    }
+};
+
+// The report's own work for the group; snapshot_rows is what the run's two snapshots hold at its end.
+void RunGroupReport(benchmark::State &state, bool Expenses)
+{
+    GroupReportDesk desk(int(state.range(0)));
+    const ReportRequest &request = Expenses ? desk.expenses : desk.conclusion;
+    SilentProgress progress;
+    NoViewer viewer;
+    for (auto _ : state) {
+        const ReportOutcome outcome = RunReport(request, progress, &viewer);
+        if (outcome.Status != ReportStatus::Finished) {
+            state.SkipWithError("the report stopped");
+            return;
+        }
+    }
+    state.counters["members"] = double(analysisContext().MemberUnits.value(0).size());
+    state.counters["snapshot_rows"] = double(snapshotCache().Data(TSnapshotKind::Actual).rowCount() +
+                                             snapshotCache().Data(TSnapshotKind::ByTable).rowCount());
+}
+
+void BM_GroupConclusionReport(benchmark::State &state)
+{
+    RunGroupReport(state, false);
+}
+BENCHMARK(BM_GroupConclusionReport)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_GroupExpenseChapters(benchmark::State &state)
+{
+    RunGroupReport(state, true);
+}
+BENCHMARK(BM_GroupExpenseChapters)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -424,11 +424,12 @@ bool HasMainStatementBudget(const QString &Company, const QString &Year)
     return hasBudgetRows({QStringLiteral("db_zichy"), QStringLiteral("db_liry"), QStringLiteral("db_xianjy")}, Company, Year);
 }
 
-void CacheBudgetSnapshots(const QStringList &CompanyCodes, bool Cumulative)
+void CacheBudgetSnapshots(const QStringList &CompanyCodes, bool Cumulative, const QStringList &LaterCodes)
 {
-    if (!CacheGroupBudgets(CompanyCodes, Cumulative))
+    if (!CacheGroupBudgets(CompanyCodes, Cumulative, LaterCodes))
         return;
     CacheTableStatements(CompanyCodes, Cumulative,
                          {QStringLiteral("db_lirc"), QStringLiteral("db_xianjc"), QStringLiteral("db_liryc"),
-                          QStringLiteral("db_xianjyc")});
+                          QStringLiteral("db_xianjyc")},
+                         LaterCodes);
 }

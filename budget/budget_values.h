@@ -145,5 +145,5 @@ bool HasMainStatementBudget(const QString &Company, const QString &Year);
 // The snapshots a budget report reads, for the companies: DBYSAll (period budgets) and DBMXAll
 // with, beside the detail tables, the running totals and cumulative budgets of the income
 // statement and the cash flow, each read from its own rows. Not in cumulative mode (the budget
-// reports refuse it): nothing is written then.
-void CacheBudgetSnapshots(const QStringList &CompanyCodes, bool Cumulative);
+// reports refuse it): nothing is written then. LaterCodes join when first read (CacheSnapshot).
+void CacheBudgetSnapshots(const QStringList &CompanyCodes, bool Cumulative, const QStringList &LaterCodes = {});

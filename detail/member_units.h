@@ -7,9 +7,10 @@
 //
 // The members are those of the analysis context (MemberUnits, MemberUnitsAlt); their figures come
 // from the profit breakdown (db_lirf, db_lirfc in cumulative mode) under their own company codes,
-// so the run's snapshot must hold their rows. Callers test HasMemberUnits first: without members
-// nothing here has anything to say. Texts come back to the caller; tables go to the run's writer;
-// charts come back as pictures (null when there is nothing to draw).
+// which the run's snapshot takes in at the first of them read (the run gives it the members for
+// later). Callers test HasMemberUnits first: without members nothing here has anything to say.
+// Texts come back to the caller; tables go to the run's writer; charts come back as pictures (null
+// when there is nothing to draw).
 
 #include "analysis/analysis_context.h"
 #include "detail/detail_analysis.h"

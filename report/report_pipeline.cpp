@@ -300,14 +300,15 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
                        QStringLiteral("提示窗"), platform::MsgIcon::Warning);
     FillMemberUnits(ctx);
-    QStringList snapshotCompanies =
+    const QStringList snapshotCompanies =
         Request.SnapshotCompanies.isEmpty() ? QStringList{ctx.CurCorpCode} : Request.SnapshotCompanies;
-    // The member-unit sections read the members' figures from the same snapshot.
-    for (const QString &member : ctx.MemberUnits.value(0))
-        if (!snapshotCompanies.contains(member))
-            snapshotCompanies << member;
-    CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies);
-    CacheTableStatements(snapshotCompanies, ctx.CumulativeMode);
+    // The member-unit sections read the members' figures from the same snapshots; the members' rows
+    // join them at the first such figure read, so a report that tells nothing by member (结论报告,
+    // whatever the group) does not read every member's statements.
+    const QStringList memberCompanies = ctx.MemberUnits.value(0);
+    CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies,
+                  memberCompanies);
+    CacheTableStatements(snapshotCompanies, ctx.CumulativeMode, {}, memberCompanies);
 
     if (kind != TReportKind::MainBudget) {
         const bool costModule = Request.ModuleButtonDown && state.ActiveModule == 3;
@@ -384,7 +385,7 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
             walked = true;
         } else if (IsWholeReport(kind)) {
             if (kind == TReportKind::MainBudget)
-                CacheBudgetSnapshots(snapshotCompanies, ctx.CumulativeMode);
+                CacheBudgetSnapshots(snapshotCompanies, ctx.CumulativeMode, memberCompanies);
             writer->BeginDocument(run.DocumentTitle, kindText);
             RunWholeReport(run);
         } else {

@@ -43,6 +43,14 @@ protected:
         return codes;
     }
 
+    static QSet<QString> companiesIn(const dataset::DataSet &data)
+    {
+        QSet<QString> companies;
+        for (int r = 0; r < data.rowCount(); ++r)
+            companies << data.asString(r, QStringLiteral("fd_comcode"));
+        return companies;
+    }
+
     std::unique_ptr<TestDatabase> m_db;
     TAnalysisContext m_context;
 };
@@ -182,6 +190,53 @@ TEST_P(SnapshotTest, DetailTablesReadTheirOwnRowsByTable)
     EXPECT_EQ(value("db_lir", "2012", "001", "414506", "fd_month5"), 240);
     EXPECT_EQ(value("db_lirfc", "2012", "001", "414506", "fd_month5"), 230);
     EXPECT_EQ(value("db_lirf", "2012", "001", "414506", "fd_month5"), 0);
+}
+
+// The members of a group are given for later: their rows stay out of the files and join the loaded
+// copy at the first look-up of one of them, DBMXAll table by table.
+TEST_P(SnapshotTest, LaterCompaniesJoinAtTheFirstLookUpOfOneOfThem)
+{
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1}}});
+    insertStatementRow({"db_zich", "002", "2010", "100100", "资产总计", {{"fd_year", 2}}});
+    insertStatementRow({"db_lir", "003", "2010", "401003", "营业收入", {{"fd_year", 3}}});
+    insertStatementRow({"db_lirf", "001", "2010", "414506", "销售费用", {{"fd_year", 4}}});
+    insertStatementRow({"db_lirf", "002", "2010", "414506", "销售费用", {{"fd_year", 5}}});
+    insertStatementRow({"Db_YingYeFY", "003", "2010", "414506", "销售费用", {{"fd_year", 6}}});
+    const QStringList later{QStringLiteral("002"), QStringLiteral("003"), QStringLiteral("001")};
+    EXPECT_EQ(CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), {QStringLiteral("001")},
+                            later),
+              1);
+    EXPECT_EQ(CacheTableStatements({QStringLiteral("001")}, false, {}, later), 1);
+    const QSet<QString> own{QStringLiteral("001")};
+    const QSet<QString> all{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
+
+    // The company's own look-ups, found or not, leave the others out.
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 1);
+    EXPECT_EQ(value("db_zich", "2010", "001", "999999"), 0);
+    EXPECT_EQ(value("db_lirf", "2010", "001", "999999"), 0);
+    EXPECT_EQ(companiesIn(snapshotCache().Data(TSnapshotKind::Actual)), own);
+    EXPECT_EQ(companiesIn(snapshotCache().Data(TSnapshotKind::ByTable)), own);
+
+    // One later company asked for brings all of them; the file keeps what was written.
+    EXPECT_EQ(value("db_zich", "2010", "002", "100100"), 2);
+    EXPECT_EQ(companiesIn(snapshotCache().Data(TSnapshotKind::Actual)), all);
+    EXPECT_EQ(value("db_lir", "2010", "003", "401003"), 3);
+    EXPECT_EQ(companiesIn(dataset::DataSet::loadFromFile(SnapshotFilePath(TSnapshotKind::Actual))), own);
+    EXPECT_EQ(value("db_lirf", "2010", "003", "414506"), 0);
+    EXPECT_EQ(companiesIn(snapshotCache().Data(TSnapshotKind::ByTable)),
+              (QSet<QString>{QStringLiteral("001"), QStringLiteral("002")}))
+        << "only db_lirf joined";
+    EXPECT_EQ(value("db_lirf", "2010", "002", "414506"), 5);
+    EXPECT_EQ(value("Db_YingYeFY", "2010", "003", "414506"), 6);
+    EXPECT_EQ(snapshotCache().Data(TSnapshotKind::ByTable).rowCount(), 3);
+
+    // Read again from the file, they join again; a newer snapshot has none of them.
+    snapshotCache().Invalidate();
+    EXPECT_EQ(value("db_zich", "2010", "002", "100100"), 2);
+    CacheGroupStatements({QStringLiteral("001")}, false);
+    EXPECT_EQ(value("db_zich", "2010", "002", "100100"), 0);
+    EXPECT_EQ(value("db_lirf", "2010", "002", "414506"), 0);
+    EXPECT_EQ(companiesIn(snapshotCache().Data(TSnapshotKind::Actual)), own);
 }
 
 TEST_P(SnapshotTest, ADetailTableWithoutItsSnapshotIsAFileError)

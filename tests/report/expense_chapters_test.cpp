@@ -2,10 +2,12 @@
 // run end to end on the sample group to the page, .docx and .pptx.
 #include "report_fixture.h"
 
+#include "analysis/statement_snapshot.h"
 #include "exhibits/chart_request.h"
 #include "exhibits/charts/chart_host.h"
 #include "ooxml_probe.h"
 #include "output/report_output.h"
+#include "report/conclusion_report.h"
 #include "report/detail_chapters.h"
 #include "report/expense_chapters.h"
 #include "report/forms/report_run_form.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 
 namespace {
@@ -161,6 +164,41 @@ TEST_P(ExpenseChaptersTest, ACompanyWithoutMembersOrWhoseMembersHaveNoneOfTheIte
     lines = ReportPageTexts();
     EXPECT_TRUE(lines.contains("(一)销售费用")) << lines.join('\n').toStdString();
     EXPECT_FALSE(lines.join('\n').contains("分单位"));
+}
+
+QSet<QString> SnapshotCompanies(TSnapshotKind Kind)
+{
+    QSet<QString> codes;
+    const dataset::DataSet &rows = snapshotCache().Data(Kind);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes << rows.asString(r, QStringLiteral("fd_comcode"));
+    return codes;
+}
+
+// A report that tells nothing by member reads the group company's statements alone and says what
+// it says for the company alone; the member parts bring in the members' rows they read.
+TEST_P(ExpenseChaptersTest, OnlyTheMemberPartsReadTheMembersStatements)
+{
+    RegisterConclusionReport();
+    ReportRequest conclusion = YearEndRequest();
+    conclusion.Kind = TReportKind::Conclusion;
+    RecordingProgress progress;
+    ASSERT_EQ(RunReport(conclusion, progress, nullptr).Status, ReportStatus::Finished);
+    ASSERT_EQ(analysisContext().MemberUnits.value(0).size(), 3);
+    const QStringList groupPage = ReportPageTexts();
+    const QSet<QString> own{QStringLiteral("100001")};
+    EXPECT_EQ(SnapshotCompanies(TSnapshotKind::Actual), own);
+    EXPECT_EQ(SnapshotCompanies(TSnapshotKind::ByTable), own);
+
+    CurGroupCom().reset();
+    ASSERT_EQ(RunReport(conclusion, progress, nullptr).Status, ReportStatus::Finished);
+    EXPECT_EQ(ReportPageTexts(), groupPage);
+
+    SelectSampleGroup();
+    ASSERT_EQ(Run(TReportTarget::Html).Status, ReportStatus::Finished);
+    EXPECT_TRUE(ReportPageTexts().join('\n').contains("从各单位来看:" + M1));
+    EXPECT_EQ(SnapshotCompanies(TSnapshotKind::ByTable),
+              (QSet<QString>{"100001", "100011", "100012", "100013"}));
 }
 
 TEST_P(ExpenseChaptersTest, SampleOfTheExpenseChaptersIsLeftForAPerson)

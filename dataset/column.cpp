@@ -16,6 +16,7 @@ namespace dataset::detail {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugePagedBlock = 16 * kHugePage;
 
 void checkCharsRoom(const Column &c, qsizetype more)
 {
@@ -130,7 +131,10 @@ void *allocateColumnBlock(std::size_t bytes)
     if (const std::size_t tail = at + kHugePage - aligned)
         ::munmap(reinterpret_cast<void *>(aligned + rounded), tail);
     void *p = reinterpret_cast<void *>(aligned);
-    ::madvise(p, rounded, MADV_HUGEPAGE); // advice only: without it the block still works
+    // Huge pages only for the large blocks: a huge page is taken whole at its first touch, and
+    // the many smaller blocks of a snapshot's readers would each hold a partly used one.
+    if (rounded >= kHugePagedBlock)
+        ::madvise(p, rounded, MADV_HUGEPAGE); // advice only: without it the block still works
     return p;
 }
 

@@ -10,6 +10,7 @@
 #include "analysis/snapshot_index.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -296,10 +299,11 @@ void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data)
 
 void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data)
 {
-    Data.saveToFile(SnapshotFilePath(Kind));
-    ++s_generation[int(Kind)];
     // The rows written are the rows read next: kept, not loaded again from the file.
-    snapshotCache().Adopt(Kind, std::move(Data));
+    snapshotCache().Adopt(Kind, std::move(Data), [Kind](const dataset::DataSet &Rows) {
+        Rows.saveToFile(SnapshotFilePath(Kind));
+        ++s_generation[int(Kind)];
+    });
 }
 
 struct TSnapshotCache::Entry {
@@ -368,9 +372,8 @@ TSnapshotCache::Entry &TSnapshotCache::entry(TSnapshotKind Kind)
     return e;
 }
 
-void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data)
+TSnapshotIndex TSnapshotCache::indexOf(TSnapshotKind Kind, const dataset::DataSet &Data)
 {
-    E = Entry{};
     const int codeCol = Data.fieldIndex(QStringLiteral("fd_code"));
     const int companyCol = Data.fieldIndex(QStringLiteral("fd_comcode"));
     const int yearCol = Data.fieldIndex(QStringLiteral("fd_date"));
@@ -379,7 +382,13 @@ void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data)
     const int tableCol = Kind == TSnapshotKind::ByTable ? Data.fieldIndex(SnapshotTableField) : -1;
     if (Kind == TSnapshotKind::ByTable && tableCol < 0)
         throw dataset::FormatError("the snapshot by table lacks the table of its rows");
-    E.index = TSnapshotIndex(Data, codeCol, companyCol, yearCol, tableCol, Data.fieldIndex(QStringLiteral("fd_flag")));
+    return TSnapshotIndex(Data, codeCol, companyCol, yearCol, tableCol, Data.fieldIndex(QStringLiteral("fd_flag")));
+}
+
+void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data, TSnapshotIndex &&Index)
+{
+    E = Entry{};
+    E.index = std::move(Index);
     E.data = std::move(Data);
     E.path = d->paths[int(Kind)];
     E.checkedAt = coarseMilliseconds();
@@ -387,18 +396,55 @@ void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data)
     E.loaded = true;
 }
 
-void TSnapshotCache::Adopt(TSnapshotKind Kind, dataset::DataSet &&Data)
+void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data)
+{
+    E = Entry{};
+    TSnapshotIndex index = indexOf(Kind, Data);
+    take(Kind, E, std::move(Data), std::move(index));
+}
+
+void TSnapshotCache::Adopt(TSnapshotKind Kind, dataset::DataSet &&Data,
+                           const std::function<void(const dataset::DataSet &)> &Write)
 {
     d->refreshPaths();
     const int k = int(Kind);
-    Entry &e = d->entries[size_t(k)];
-    e = Entry{}; // the earlier rows go before the index of the new ones is made
+    // The rows are written while their index is made: both only read them. The write ends before
+    // anything else happens, and its failure propagates with nothing kept.
+    std::exception_ptr writeFailure;
+    const auto write = [&] {
+        try {
+            if (Write)
+                Write(Data);
+        } catch (...) {
+            writeFailure = std::current_exception();
+        }
+    };
+    std::thread writer;
     try {
-        take(Kind, e, std::move(Data));
-        e.stamp = FileStamp::of(d->nativePaths[k]);
-    } catch (const dataset::FormatError &) {
-        e = Entry{}; // not readable by item: a look-up then says so, as a load would
+        writer = std::thread(write);
+    } catch (const std::system_error &) {
+        write();
     }
+    std::optional<TSnapshotIndex> index;
+    {
+        const auto joined = qScopeGuard([&writer] {
+            if (writer.joinable())
+                writer.join();
+        });
+        try {
+            index = indexOf(Kind, Data);
+        } catch (const dataset::FormatError &) {
+            // Not readable by item: a look-up then says so, as a load would.
+        }
+    }
+    if (writeFailure)
+        std::rethrow_exception(writeFailure);
+    Entry &e = d->entries[size_t(k)];
+    e = Entry{};
+    if (!index)
+        return;
+    take(Kind, e, std::move(Data), std::move(*index));
+    e.stamp = FileStamp::of(d->nativePaths[k]);
 }
 
 namespace {

@@ -14,9 +14,12 @@
 
 #include "dataset/dataset.h"
 
+class TSnapshotIndex;
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,8 +100,11 @@ public:
     // Forget what is loaded; the next look-up reads the files again.
     void Invalidate();
 
-    // Rows just written as the snapshot file of Kind (SaveSnapshot), kept as its loaded copy.
-    void Adopt(TSnapshotKind Kind, dataset::DataSet &&Data);
+    // Rows written as the snapshot file of Kind (SaveSnapshot), kept as its loaded copy. Write,
+    // when given, writes them meanwhile on another thread; should it throw, that propagates and
+    // the copy loaded before stays.
+    void Adopt(TSnapshotKind Kind, dataset::DataSet &&Data,
+               const std::function<void(const dataset::DataSet &)> &Write = {});
 
     // Frees the loaded copy of Kind (a next look-up reads the file again), so that a new snapshot of
     // that kind is queried without the earlier one still held.
@@ -113,6 +119,8 @@ private:
     Entry &entry(TSnapshotKind Kind);
     // Data indexed as the snapshot of Kind into E (FormatError when it cannot be read by item).
     void take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data);
+    void take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data, TSnapshotIndex &&Index);
+    static TSnapshotIndex indexOf(TSnapshotKind Kind, const dataset::DataSet &Data);
 
     std::unique_ptr<Impl> d;
     quint64 m_loads = 0;

@@ -252,6 +252,21 @@ TEST_P(SnapshotTest, ASnapshotWrittenIsReadWithoutLoadingItsFileAgain)
     EXPECT_EQ(snapshotCache().LoadCount(), loads + 1);
 }
 
+// Rows are written while they are indexed; a write that fails keeps the copy loaded before.
+TEST_P(SnapshotTest, AFailedWriteKeepsTheEarlierCopy)
+{
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1}}});
+    CacheGroupStatements({QStringLiteral("001")}, false);
+    const quint64 loads = snapshotCache().LoadCount();
+    dataset::DataSet other = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), {QStringLiteral("001")});
+    other.setValue(0, QStringLiteral("fd_year"), 9);
+    EXPECT_THROW(snapshotCache().Adopt(TSnapshotKind::Actual, std::move(other),
+                                       [](const dataset::DataSet &) { throw dataset::FileError("disk full"); }),
+                 dataset::FileError);
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 1);
+    EXPECT_EQ(snapshotCache().LoadCount(), loads);
+}
+
 // A new snapshot frees the earlier one of its kind before its query (not two held at once): a
 // query that fails then leaves the earlier file to be read again, and the other kinds stay loaded.
 TEST_P(SnapshotTest, TheEarlierSnapshotIsFreedBeforeTheNextQueryAndReadAgainIfItFails)

@@ -296,12 +296,35 @@ void TCommonYears::SetCompanies(const QStringList &Codes)
     }
 }
 
+void TCommonYears::ReadAhead(const QStringList &Codes)
+{
+    if (Codes.isEmpty())
+        return;
+    const QString companies = QStringLiteral("fd_comcode in (")
+                              + appserver::AppServer::database().driver().textListRows() + u')';
+    const QString list = appserver::SqlDriver::textListParameter(Codes);
+    const dataset::DataSet d = Tdm::OpenSQL(
+        QStringLiteral("select fd_comcode, fd_date from db_lir where %1 and fd_date is not null intersect "
+                       "select fd_comcode, fd_date from db_zich where %1 and fd_date is not null order by 1, 2 desc")
+            .arg(companies),
+        {list, list});
+    for (int r = 0; r < d.rowCount(); ++r)
+        m_readAhead[d.asString(r, 0)] << d.asString(r, 1).trimmed();
+}
+
 void TCommonYears::Join(const QString &Code)
 {
     Member &m = m_members[Code];
     if (m.Joined++ > 0)
         return;
-    m.Years = CommonStatementYears({Code});
+    // Read ahead once; a company that joins again later is read anew.
+    const auto ahead = m_readAhead.constFind(Code);
+    if (ahead != m_readAhead.cend()) {
+        m.Years = *ahead;
+        m_readAhead.erase(ahead);
+    } else {
+        m.Years = CommonStatementYears({Code});
+    }
     m.Years.removeDuplicates();
     for (const QString &year : std::as_const(m.Years))
         ++m_holders[year];

@@ -123,6 +123,9 @@ class TCommonYears {
 public:
     // The members now; those new to the set are read, those gone are forgotten.
     void SetCompanies(const QStringList &Codes);
+    // The years of many companies that may join, read in one query (those without years are read
+    // when they join).
+    void ReadAhead(const QStringList &Codes);
     // One company more or less. A code may join more than once (listed twice); it leaves the set
     // when it has left as often.
     void Join(const QString &Code);
@@ -137,6 +140,7 @@ private:
     };
     QHash<QString, Member> m_members;
     QHash<QString, int> m_holders; // year: how many members have it
+    QHash<QString, QStringList> m_readAhead;
 };
 
 // The period list of ticked years (entries such as "2012年", in list order) and ticked period

@@ -302,6 +302,11 @@ void ComparisonDialog::companyClicked(QListWidgetItem *Item)
         const bool ticked = Item->checkState() == Qt::Checked;
         if (ticked != m_tickedItems.contains(Item)) {
             if (ticked) {
+                if (!m_yearsReadAhead) {
+                    // Ticking many companies then costs one query, not one each.
+                    m_commonYears.ReadAhead(CompanyCodes);
+                    m_yearsReadAhead = true;
+                }
                 m_tickedItems.insert(Item);
                 m_commonYears.Join(code);
             } else {

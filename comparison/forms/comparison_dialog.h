@@ -119,6 +119,7 @@ private:
     QStringList CompanyCodes;
     TCommonYears m_commonYears; // of the ticked companies
     QSet<const QListWidgetItem *> m_tickedItems;
+    bool m_yearsReadAhead = false;
     TComparisonGrid m_grid;
     std::shared_ptr<TComparisonCells> m_cells; // of the last grid, shared with its chart
     bool ComparisonViewed = false;

@@ -145,6 +145,7 @@ TEST_P(ComparisonValuesTest, AThousandCompaniesHaveTheirCommonYears)
     EXPECT_EQ(CommonStatementYears(codes.mid(0, 999)), QStringList({QStringLiteral("2012"), QStringLiteral("2011")}));
     EXPECT_EQ(CommonStatementYears(codes), QStringList({QStringLiteral("2012")}));
     TCommonYears ticked;
+    ticked.ReadAhead(codes + QStringList{QStringLiteral("T9999")});
     for (int c = 0; c < codes.size(); ++c) {
         ticked.Join(codes[c]);
         if (c == 0 || c == 998 || c == 999) {

@@ -98,20 +98,30 @@ QString ComparisonNumberText(long double Value, const TAnalysisContext &Context)
     return FormatDelphi(pattern, Value).trimmed();
 }
 
-QString FenJie(const QString &Code, const QString &ComCode, const QString &Year, const QString &Table,
-               const QString &Column, const QString &PeriodKind, const QString &UnitFlag, TAnalysisContext &Context)
+QString FormulaOf(const QString &Code, const QString &Table)
 {
     // The table is one of the two indicator tables, never pasted from elsewhere.
     const QString table = Table.compare(QStringLiteral("db_ZiDingY"), Qt::CaseInsensitive) == 0 ? QStringLiteral("db_ZiDingY")
                                                                                                  : QStringLiteral("db_YunSuan");
     const dataset::DataSet row = Tdm::OpenSQL(QStringLiteral("select fd_GongShi from ") + table + QStringLiteral(" where fd_code = ?"),
                                               {Code});
-    const QString formula = row.rowCount() > 0 ? row.asString(0, 0) : QString();
+    return row.rowCount() > 0 ? row.asString(0, 0) : QString();
+}
+
+QString FenJie(const QString &Code, const QString &ComCode, const QString &Year, const QString &Table,
+               const QString &Column, const QString &PeriodKind, const QString &UnitFlag, TAnalysisContext &Context)
+{
+    return FormulaCellText(FormulaOf(Code, Table), ComCode, Year, Column, PeriodKind, UnitFlag, Context);
+}
+
+QString FormulaCellText(const QString &Formula, const QString &ComCode, const QString &Year, const QString &Column,
+                        const QString &PeriodKind, const QString &UnitFlag, TAnalysisContext &Context)
+{
     // Average balances look back by the period kind of the period valued, not by the last one set.
     const QString savedKind = Context.PeriodKindWord;
     const auto restore = qScopeGuard([&] { Context.PeriodKindWord = savedKind; });
     Context.PeriodKindWord = PeriodKind;
-    const TFormulaResult r = EvaluateIndicatorFormulaResult(formula, ComCode, Year, Column, PeriodKind, Context);
+    const TFormulaResult r = EvaluateIndicatorFormulaResult(Formula, ComCode, Year, Column, PeriodKind, Context);
     if (r.Outcome == TFormulaOutcome::ZeroDivisor)
         return QStringLiteral("0");
     if (r.Outcome == TFormulaOutcome::Refused)
@@ -226,7 +236,20 @@ QString TComparisonCells::Text(const TComparisonIndicator &Indicator, const QStr
     const auto found = m_texts.constFind(key);
     if (found != m_texts.cend())
         return *found;
-    const QString text = ComparisonCellText(Indicator, ComCode, Periods, K, Mode, m_context);
+    QString text;
+    if (Mode == TComparisonMode::Plain && IsFormulaKind(Indicator.Kind)) {
+        // The formula and its unit are read once for all companies, as per would read them for each.
+        const QString indicator = Indicator.Kind + u'\x1f' + Indicator.Code;
+        auto formula = m_formulas.constFind(indicator);
+        if (formula == m_formulas.cend()) {
+            const QString table = IndicatorTableOfTag(Indicator.Kind);
+            formula = m_formulas.insert(indicator, {FormulaOf(Indicator.Code, table), IndicatorFlag(table, Indicator.Code)});
+        }
+        const TComparisonPeriod &p = Periods[K];
+        text = FormulaCellText(formula->first, ComCode, p.Year, p.Column, p.Kind, formula->second, m_context);
+    } else {
+        text = ComparisonCellText(Indicator, ComCode, Periods, K, Mode, m_context);
+    }
     m_texts.insert(key, text);
     return text;
 }
@@ -256,26 +279,73 @@ QStringList CommonStatementYears(const QStringList &Codes)
 
 void TCommonYears::SetCompanies(const QStringList &Codes)
 {
-    m_codes = Codes;
-    m_codes.removeDuplicates();
-    const QSet<QString> members(m_codes.cbegin(), m_codes.cend());
-    m_years.removeIf([&members](const auto &entry) { return !members.contains(entry.key()); });
-    for (const QString &code : std::as_const(m_codes))
-        if (!m_years.contains(code))
-            m_years.insert(code, CommonStatementYears({code}));
+    QHash<QString, int> wanted; // a code listed twice leaves after two Leave calls
+    for (const QString &code : Codes)
+        ++wanted[code];
+    QStringList gone;
+    for (auto it = m_members.cbegin(); it != m_members.cend(); ++it)
+        if (!wanted.contains(it.key()))
+            gone << it.key();
+    for (const QString &code : std::as_const(gone)) {
+        m_members[code].Joined = 1;
+        Leave(code);
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        Join(it.key());
+        m_members[it.key()].Joined = it.value();
+    }
+}
+
+void TCommonYears::ReadAhead(const QStringList &Codes)
+{
+    if (Codes.isEmpty())
+        return;
+    const QString companies = QStringLiteral("fd_comcode in (")
+                              + appserver::AppServer::database().driver().textListRows() + u')';
+    const QString list = appserver::SqlDriver::textListParameter(Codes);
+    const dataset::DataSet d = Tdm::OpenSQL(
+        QStringLiteral("select fd_comcode, fd_date from db_lir where %1 and fd_date is not null intersect "
+                       "select fd_comcode, fd_date from db_zich where %1 and fd_date is not null order by 1, 2 desc")
+            .arg(companies),
+        {list, list});
+    for (int r = 0; r < d.rowCount(); ++r)
+        m_readAhead[d.asString(r, 0)] << d.asString(r, 1).trimmed();
+}
+
+void TCommonYears::Join(const QString &Code)
+{
+    Member &m = m_members[Code];
+    if (m.Joined++ > 0)
+        return;
+    // Read ahead once; a company that joins again later is read anew.
+    const auto ahead = m_readAhead.constFind(Code);
+    if (ahead != m_readAhead.cend()) {
+        m.Years = *ahead;
+        m_readAhead.erase(ahead);
+    } else {
+        m.Years = CommonStatementYears({Code});
+    }
+    m.Years.removeDuplicates();
+    for (const QString &year : std::as_const(m.Years))
+        ++m_holders[year];
+}
+
+void TCommonYears::Leave(const QString &Code)
+{
+    const auto it = m_members.find(Code);
+    if (it == m_members.end() || --it->Joined > 0)
+        return;
+    for (const QString &year : std::as_const(it->Years))
+        if (--m_holders[year] == 0)
+            m_holders.remove(year);
+    m_members.erase(it);
 }
 
 QStringList TCommonYears::Years() const
 {
-    if (m_codes.isEmpty())
-        return {};
-    QHash<QString, int> members;
-    for (const QString &code : m_codes)
-        for (const QString &year : m_years.value(code))
-            ++members[year];
     QStringList years;
-    for (auto it = members.cbegin(); it != members.cend(); ++it)
-        if (it.value() == m_codes.size())
+    for (auto it = m_holders.cbegin(); it != m_holders.cend(); ++it)
+        if (it.value() == m_members.size())
             years << it.key();
     std::sort(years.begin(), years.end(), std::greater<QString>());
     return years;

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // One period of a comparison, from a label such as "2012年年终", "2012年上半年", "2012年03季度",
 // "2012年11月".
 struct TComparisonPeriod {
@@ -55,6 +57,13 @@ QString FenJie(const QString &Code, const QString &ComCode, const QString &Year,
                const QString &Column, const QString &PeriodKind, const QString &UnitFlag,
                TAnalysisContext &Context = analysisContext());
 
+// The formula (fd_GongShi) of Code in Table, as FenJie reads it; empty when there is none.
+QString FormulaOf(const QString &Code, const QString &Table);
+
+// FenJie with its formula already read.
+QString FormulaCellText(const QString &Formula, const QString &ComCode, const QString &Year, const QString &Column,
+                        const QString &PeriodKind, const QString &UnitFlag, TAnalysisContext &Context = analysisContext());
+
 // A formula indicator with its own unit flag (fd_flag); empty for the statement kinds.
 QString per(const QString &Code, const QString &ComCode, const QString &Year, const QString &Kind,
             const QString &Column, const QString &PeriodKind, TAnalysisContext &Context = analysisContext());
@@ -87,8 +96,8 @@ QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString 
                            TAnalysisContext &Context = analysisContext());
 
 // The cells of one comparison, each computed once however often it is asked for: the grid and
-// the charts of a refresh read the same snapshot for the same periods. Other periods than those
-// given are computed each time.
+// the charts of a refresh read the same snapshot for the same periods, and a formula indicator's
+// formula is read once for all companies. Other periods than those given are computed each time.
 class TComparisonCells {
 public:
     explicit TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context = analysisContext());
@@ -99,6 +108,7 @@ private:
     QList<TComparisonPeriod> m_periods;
     TAnalysisContext &m_context;
     QHash<QString, QString> m_texts;
+    QHash<QString, std::pair<QString, QString>> m_formulas; // kind and code: formula, unit flag
 };
 
 // The years (four digits) in which every company of Codes has both income-statement and
@@ -108,17 +118,29 @@ QStringList CommonStatementYears(const QStringList &Codes);
 
 // The common years of a set of companies that changes one company at a time (the ticks of a
 // list): a company's own years are read once, when it joins (CommonStatementYears of it alone),
-// and a change costs the members' years, not a query over all of them.
+// and a change costs that company's years, not a pass over all members.
 class TCommonYears {
 public:
     // The members now; those new to the set are read, those gone are forgotten.
     void SetCompanies(const QStringList &Codes);
+    // The years of many companies that may join, read in one query (those without years are read
+    // when they join).
+    void ReadAhead(const QStringList &Codes);
+    // One company more or less. A code may join more than once (listed twice); it leaves the set
+    // when it has left as often.
+    void Join(const QString &Code);
+    void Leave(const QString &Code);
     // The years every member has, newest first.
     QStringList Years() const;
 
 private:
-    QStringList m_codes;
-    QHash<QString, QStringList> m_years;
+    struct Member {
+        QStringList Years;
+        int Joined = 0;
+    };
+    QHash<QString, Member> m_members;
+    QHash<QString, int> m_holders; // year: how many members have it
+    QHash<QString, QStringList> m_readAhead;
 };
 
 // The period list of ticked years (entries such as "2012年", in list order) and ticked period

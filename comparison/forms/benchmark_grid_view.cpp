@@ -5,6 +5,8 @@
 #include "shell/forms/exported_file.h"
 #include "shell/forms/guarded_call.h"
 
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTableWidget>
 
 void ShowBenchmarkGrid(QTableWidget *Grid, const QList<QStringList> &Cells, int FixedRows)
@@ -20,6 +22,18 @@ void ShowBenchmarkGrid(QTableWidget *Grid, const QList<QStringList> &Cells, int 
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             Grid->setItem(r, c, item);
         }
+}
+
+void ShowCutTextsAsToolTips(QTableWidget *Grid)
+{
+    const QFontMetrics metrics(Grid->font());
+    // The delegate's margin on either side of the text.
+    const int margin = 2 * (Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid) + 1);
+    for (int r = 0; r < Grid->rowCount(); ++r)
+        for (int c = 0; c < Grid->columnCount(); ++c)
+            if (QTableWidgetItem *item = Grid->item(r, c))
+                item->setToolTip(metrics.horizontalAdvance(item->text()) + margin > Grid->columnWidth(c) ? item->text()
+                                                                                                         : QString());
 }
 
 QList<QStringList> BenchmarkGridCells(const QTableWidget *Grid)

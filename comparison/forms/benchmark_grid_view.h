@@ -13,6 +13,8 @@ class QTableWidget;
 class QWidget;
 
 void ShowBenchmarkGrid(QTableWidget *Grid, const QList<QStringList> &Cells, int FixedRows);
+// Cells too wide for their column (long company names) show their whole text as a tooltip.
+void ShowCutTextsAsToolTips(QTableWidget *Grid);
 QList<QStringList> BenchmarkGridCells(const QTableWidget *Grid);
 
 // "行业比较" into Word, saved as Name under the user's folder and opened; errors as messages.

@@ -236,7 +236,8 @@ ComparisonDialog::ComparisonDialog(QWidget *parent) : QDialog(parent)
             CompanyCodes << d.asString(r, QStringLiteral("corpcode"));
         }
     }
-    connect(ListBox1, &QListWidget::itemChanged, this, [this] { RunGuarded(this, [this] { companyClicked(); }); });
+    connect(ListBox1, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem *item) { RunGuarded(this, [this, item] { companyClicked(item); }); });
     connect(cybox, &QListWidget::itemChanged, this, [this] { RunGuarded(this, [this] { LoadCompanyData(); }); });
     pgc_choose->setCurrentIndex(0);
     pageChanged();
@@ -293,12 +294,29 @@ TComparisonChoice ComparisonDialog::choice() const
     return c;
 }
 
-void ComparisonDialog::companyClicked()
+void ComparisonDialog::companyClicked(QListWidgetItem *Item)
 {
-    QStringList codes;
-    for (const TComparisonCompany &c : tickedCompanies())
-        codes << c.Code;
-    m_commonYears.SetCompanies(codes);
+    if (Item) {
+        // One tick changes one company: the years follow it without a pass over the whole list.
+        const QString code = CompanyCodes.value(ListBox1->row(Item));
+        const bool ticked = Item->checkState() == Qt::Checked;
+        if (ticked != m_tickedItems.contains(Item)) {
+            if (ticked) {
+                if (!m_yearsReadAhead) {
+                    // Ticking many companies then costs one query, not one each.
+                    m_commonYears.ReadAhead(CompanyCodes);
+                    m_yearsReadAhead = true;
+                }
+                m_tickedItems.insert(Item);
+                m_commonYears.Join(code);
+            } else {
+                m_tickedItems.remove(Item);
+                m_commonYears.Leave(code);
+            }
+        }
+    } else {
+        syncTickedCompanies();
+    }
     {
         // The years still common keep their ticks, so that the comparison follows the companies.
         QSet<QString> ticked;
@@ -314,6 +332,18 @@ void ComparisonDialog::companyClicked()
         }
     }
     LoadCompanyData();
+}
+
+void ComparisonDialog::syncTickedCompanies()
+{
+    m_tickedItems.clear();
+    QStringList codes;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        if (ListBox1->item(i)->checkState() == Qt::Checked) {
+            m_tickedItems.insert(ListBox1->item(i));
+            codes << CompanyCodes.value(i);
+        }
+    m_commonYears.SetCompanies(codes);
 }
 
 QStringList ComparisonDialog::tickedCaptions() const
@@ -370,8 +400,9 @@ void ComparisonDialog::LoadCompanyData()
     lsbox->clear();
     lsbox->addItems(labels);
     QStringList codes;
-    for (const TComparisonCompany &c : tickedCompanies())
-        codes << c.Code;
+    if (!years.isEmpty()) // without a year the companies are not read: ticking many stays cheap
+        for (const TComparisonCompany &c : tickedCompanies())
+            codes << c.Code;
     if (years.isEmpty() || codes.isEmpty()) {
         // Nothing left to compare: no figures of companies or years no longer ticked stay shown.
         if (m_grid.RowCount() > 0 || m_chart) {
@@ -573,6 +604,7 @@ void ComparisonDialog::filterClicked()
                 if (!name.isEmpty() && ListBox1->item(i)->text().contains(name))
                     ListBox1->item(i)->setCheckState(Qt::Unchecked);
     }
+    syncTickedCompanies();
     Button6->click();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -16,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -43,7 +45,9 @@ public:
     QString rankingText() const { return m_grid.RankingText; }
     ComparisonChartWindow *chartWindow() const { return m_chart; }
 
-    void companyClicked();       // ListBox1: the year list of the ticked companies, then the refresh
+    // ListBox1: the year list of the ticked companies, then the refresh. Item is the company whose
+    // tick changed; without it every tick is read again.
+    void companyClicked(QListWidgetItem *Item = nullptr);
     void LoadCompanyData();      // the refresh: periods, snapshot, grid, chart
     void computeGrid();          // Button6 查看指标
     void showChartClicked();     // Button7 查看视图
@@ -108,10 +112,14 @@ private:
     void addSourceNode(const QString &Caption, const QString &Code, const QString &Kind, bool CheckDuplicate);
     QTreeWidget *activeTree() const;
     void formulaNodePressed(QTreeWidget *Tree, QTreeWidgetItem *Node);
+    // The ticks as the list shows them, read again after they changed without a signal.
+    void syncTickedCompanies();
     QList<TComparisonScheme> m_schemes;
 
     QStringList CompanyCodes;
     TCommonYears m_commonYears; // of the ticked companies
+    QSet<const QListWidgetItem *> m_tickedItems;
+    bool m_yearsReadAhead = false;
     TComparisonGrid m_grid;
     std::shared_ptr<TComparisonCells> m_cells; // of the last grid, shared with its chart
     bool ComparisonViewed = false;

@@ -435,5 +435,6 @@ void ListedComparisonDialog::viewClicked()
         StringGrid1->setColumnWidth(0, 110);
         for (int c = 1; c < StringGrid1->columnCount(); ++c)
             StringGrid1->setColumnWidth(c, 90);
+        ShowCutTextsAsToolTips(StringGrid1);
     });
 }

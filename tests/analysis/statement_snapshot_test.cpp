@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSet>
 
+#include "write_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -305,6 +307,22 @@ TEST_P(SnapshotTest, ASnapshotWrittenIsReadWithoutLoadingItsFileAgain)
     snapshotCache().Invalidate();
     EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 1);
     EXPECT_EQ(snapshotCache().LoadCount(), loads + 1);
+}
+
+// Rows are written while they are indexed; a write that fails keeps the copy loaded before.
+TEST_P(SnapshotTest, AFailedWriteKeepsTheEarlierCopy)
+{
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1}}});
+    CacheGroupStatements({QStringLiteral("001")}, false);
+    const quint64 loads = snapshotCache().LoadCount();
+    dataset::DataSet other = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), {QStringLiteral("001")});
+    other.setValue(0, QStringLiteral("fd_year"), 9);
+    {
+        WriteLimit fullDisk(16);
+        EXPECT_THROW(SaveSnapshot(TSnapshotKind::Actual, std::move(other)), dataset::FileError);
+    }
+    EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 1);
+    EXPECT_EQ(snapshotCache().LoadCount(), loads);
 }
 
 // A new snapshot frees the earlier one of its kind before its query (not two held at once): a

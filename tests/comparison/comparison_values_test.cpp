@@ -145,12 +145,25 @@ TEST_P(ComparisonValuesTest, AThousandCompaniesHaveTheirCommonYears)
     EXPECT_EQ(CommonStatementYears(codes.mid(0, 999)), QStringList({QStringLiteral("2012"), QStringLiteral("2011")}));
     EXPECT_EQ(CommonStatementYears(codes), QStringList({QStringLiteral("2012")}));
     TCommonYears ticked;
+    ticked.ReadAhead(codes + QStringList{QStringLiteral("T9999")});
     for (int c = 0; c < codes.size(); ++c) {
-        ticked.SetCompanies(codes.mid(0, c + 1));
+        ticked.Join(codes[c]);
         if (c == 0 || c == 998 || c == 999) {
             EXPECT_EQ(ticked.Years(), CommonStatementYears(codes.mid(0, c + 1))) << c;
         }
     }
+    // The company without 2011 leaves: 2011 is common again. A company listed twice stays until
+    // it has left twice.
+    ticked.Leave(codes[999]);
+    EXPECT_EQ(ticked.Years(), CommonStatementYears(codes.mid(0, 999)));
+    ticked.Join(codes[999]);
+    ticked.Join(codes[999]);
+    ticked.Leave(codes[999]);
+    EXPECT_EQ(ticked.Years(), QStringList({QStringLiteral("2012")}));
+    ticked.Leave(codes[999]);
+    EXPECT_EQ(ticked.Years(), CommonStatementYears(codes.mid(0, 999)));
+    ticked.Leave(codes[999]); // not a member: nothing changes
+    EXPECT_EQ(ticked.Years(), CommonStatementYears(codes.mid(0, 999)));
     ticked.SetCompanies(codes.mid(0, 998) + Codes());
     EXPECT_EQ(ticked.Years(), CommonStatementYears(codes.mid(0, 998) + Codes())) << "the sample's years are 2010-2012";
     ticked.SetCompanies({});

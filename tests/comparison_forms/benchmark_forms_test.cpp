@@ -111,6 +111,9 @@ TEST_P(BenchmarkFormsTest, ListedAndSasacComparisonsFromTheMainWindow)
             control<QPushButton>(f, "BtnView")->click();
             columns = f.StringGrid1->columnCount();
             revenue = gridCell(f.StringGrid1, 2, 2);
+            // A name cut by its column reads whole as a tooltip; a figure that fits has none.
+            EXPECT_EQ(f.StringGrid1->item(0, 1)->toolTip(), FixtureName);
+            EXPECT_TRUE(f.StringGrid1->item(2, 2)->toolTip().isEmpty());
             control<QPushButton>(f, "BtnWord")->click();
             f.reject();
         });

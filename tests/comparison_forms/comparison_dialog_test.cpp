@@ -185,6 +185,28 @@ TEST_P(ComparisonDialogTest, TheGridAndChartFollowEveryTick)
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
+// The companies the filter unticks no longer limit the years offered at the next tick.
+TEST_P(ComparisonDialogTest, FilteredOutCompaniesNoLongerLimitTheYears)
+{
+    Tdm::ExecSQL(QStringLiteral("delete from db_zich where fd_comcode = ? and fd_date = ?"),
+                 {QStringLiteral("100003"), QStringLiteral("2010")});
+    ComparisonDialog f;
+    f.show();
+    choose(f, {QStringLiteral("2012年")});
+    ASSERT_EQ(f.cybox->count(), 2);
+    // The current ratio above 1.5: 东方重工 (1.09) is unticked.
+    f.cellSelected(1, 1);
+    f.combobox1->setCurrentIndex(0);
+    f.edit1->setText(QStringLiteral("1.5"));
+    control<QPushButton>(f, "btnButton10")->click();
+    ASSERT_EQ(f.tickedCompanies().size(), 2);
+    QListWidgetItem *first = f.ListBox1->findItems(companyNames()[0], Qt::MatchExactly)[0];
+    first->setCheckState(Qt::Unchecked);
+    first->setCheckState(Qt::Checked);
+    EXPECT_EQ(f.cybox->count(), 3);
+    EXPECT_EQ(f.StringGrid1->rowCount(), 2 + 6) << "2012 stays ticked";
+}
+
 // The month boxes read in calendar order, row by row; no caption is cut by its box or group.
 TEST_P(ComparisonDialogTest, PeriodBoxesInCalendarOrderWithWholeCaptions)
 {

@@ -113,13 +113,14 @@ BENCHMARK(BM_MainWindowOpenAndClose)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(600
 
 // The window shown with its tree open and a company selected, as a user has it: the tree brought
 // up to date after a company is added, renamed and deleted (what 新建公司, 修改公司 and 删除公司 do
-// once their dialog has written the change), then the window closed. Wall time of the three
-// updates and the close together; each also as a counter.
+// once their dialog has written the change), rebuilt whole (what the organisation manager's
+// changes do), then the window closed. Wall time of the four and the close together; each also as
+// a counter.
 void BM_CompanyTreeChangesAndClose(benchmark::State &state)
 {
     Desk desk;
     AddCompanies(int(state.range(0)));
-    double added = 0, renamed = 0, deleted = 0, closed = 0;
+    double added = 0, renamed = 0, deleted = 0, rebuilt = 0, closed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto w = std::make_unique<MainWindow>();
@@ -138,14 +139,17 @@ void BM_CompanyTreeChangesAndClose(benchmark::State &state)
         t.start();
         Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID) "
                                     "values ('N00001', '新公司', 3, -1, 1)"));
-        BuildOrgTree(tree);
+        const int id = int(Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode = 'N00001'")).asInteger(0, 0));
+        UpdateCompanyNode(tree, id);
         added += lap();
-        Tdm::ExecSQL(QStringLiteral("update corp set CorpName = '改名公司' where CorpCode = 'N00001'"));
-        BuildOrgTree(tree);
+        Tdm::ExecSQL(QStringLiteral("update corp set CorpName = '改名公司' where id = ?"), {id});
+        UpdateCompanyNode(tree, id);
         renamed += lap();
-        Tdm::ExecSQL(QStringLiteral("delete from corp where CorpCode = 'N00001'"));
-        BuildOrgTree(tree);
+        Tdm::ExecSQL(QStringLiteral("delete from corp where id = ?"), {id});
+        UpdateCompanyNode(tree, id);
         deleted += lap();
+        BuildOrgTree(tree);
+        rebuilt += lap();
         w.reset();
         closed += lap();
     }
@@ -153,6 +157,7 @@ void BM_CompanyTreeChangesAndClose(benchmark::State &state)
     state.counters["add_ms"] = added / n;
     state.counters["rename_ms"] = renamed / n;
     state.counters["delete_ms"] = deleted / n;
+    state.counters["rebuild_ms"] = rebuilt / n;
     state.counters["close_ms"] = closed / n;
 }
 BENCHMARK(BM_CompanyTreeChangesAndClose)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

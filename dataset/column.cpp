@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -272,6 +273,19 @@ void eraseRow(Column &c, FieldType type, int row)
     withRowStorage(type, [row](auto &v) { v.erase(v.begin() + row); }, c);
     if (type == FieldType::String)
         compactIfWasteful(c);
+}
+
+void moveRow(Column &c, FieldType type, int from, int to)
+{
+    // A text cell moves as its slot; its characters stay where they are.
+    const auto move = [from, to](auto &v) {
+        if (from < to)
+            std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+        else if (to < from)
+            std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+    };
+    move(c.nulls);
+    withRowStorage(type, move, c);
 }
 
 char16_t *beginText(Column &c, qsizetype maxChars)

@@ -136,6 +136,7 @@ void storeCell(Column &c, FieldType type, int row, Cell &&cell);
 void appendColumn(Column &to, FieldType type, Column &&from);
 Cell cellAt(const Column &c, FieldType type, int row);
 void eraseRow(Column &c, FieldType type, int row);
+void moveRow(Column &c, FieldType type, int from, int to);
 // Appends an empty text slot of up to maxChars and returns where to write it; finishText sets
 // the length actually written.
 char16_t *beginText(Column &c, qsizetype maxChars);

@@ -209,6 +209,14 @@ void DataSet::removeRow(int row)
     m_recNo = std::min(m_recNo, m_rowCount);
 }
 
+void DataSet::moveRow(int from, int to)
+{
+    checkRow(from);
+    checkRow(to);
+    for (int col = 0; col < fieldCount(); ++col)
+        detail::moveRow(m_columns[col], m_fields[col].type, from, to);
+}
+
 void DataSet::reserveAsSoFar(int rows)
 {
     reserve(rows);

@@ -82,6 +82,9 @@ public:
     // the whole row is added or, on a ConversionError / std::invalid_argument, nothing.
     int appendRow(const QVariantList &values);
     void removeRow(int row);
+    // Takes the row out and puts it back at index `to` (0 .. rowCount() - 1), the rows between
+    // moving up or down by one; the cursor stays at its index.
+    void moveRow(int from, int to);
     void clearRows();
     // Room for this many rows in all, texts as long on average as those so far.
     void reserveAsSoFar(int rows);

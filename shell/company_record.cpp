@@ -83,7 +83,7 @@ QString SharedCodeQuestion(const QString &Code, const QStringList &Names)
         .arg(Code.trimmed(), Names.join(QStringLiteral("、")));
 }
 
-TAddCompanyResult AddCompany(const TNewCompany &Company)
+TAddCompanyResult AddCompany(const TNewCompany &Company, qint64 *AddedId)
 {
     const QString name = bound(Company.Name.trimmed());
     const QString code = bound(Company.Code.trimmed());
@@ -105,9 +105,11 @@ TAddCompanyResult AddCompany(const TNewCompany &Company)
     }
 
     appserver::Transaction tx(appserver::AppServer::database());
-    InsertCompany(name, code, vocationId, Company.OrgId, Company.UserId);
+    const qint64 id = InsertCompany(name, code, vocationId, Company.OrgId, Company.UserId);
     Tdm::WriteLog(QStringLiteral("新建公司<") + name + u'>', kLogKind);
     tx.commit();
+    if (AddedId)
+        *AddedId = id;
     return TAddCompanyResult::Added;
 }
 

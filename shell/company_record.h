@@ -58,8 +58,8 @@ qint64 InsertCompany(const QString &Name, const QString &Code, qint64 VocationId
 // without ShareCode, another company has the code (CodeInUse): the corp row (Virtual 1), the
 // thresholds of its industry through the server, the default chart and table choices, and the log
 // row "新建公司<name>" of kind 2. The industry is found by its exact name, else the first industry
-// of the list. All or nothing.
-TAddCompanyResult AddCompany(const TNewCompany &Company);
+// of the list. All or nothing. AddedId, when given, receives the new company's id.
+TAddCompanyResult AddCompany(const TNewCompany &Company, qint64 *AddedId = nullptr);
 
 struct TCompanyChange {
     qint64 Id = 0;         // the corp row changed; others of the same code keep their name

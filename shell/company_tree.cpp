@@ -5,6 +5,7 @@
 #include "appserver/sql_driver.h"
 #include "platform/home_folder.h"
 #include "shell/data_module.h"
+#include "shell/kept_data_file.h"
 
 #include <QSet>
 
@@ -25,9 +26,11 @@ void collectChildOrgIds(const DataSet::KeyIndex &byParent, const DataSet &orgs, 
     }
 }
 
-DataSet queryCompanies(const FuserInf &user, int scope, const DataSet &orgs)
+// The companies the user may see (see CacheCompanies), or of them only the one of that id.
+DataSet queryCompanies(const FuserInf &user, int scope, const DataSet &orgs, std::optional<int> onlyId = {})
 {
-    DataSet corps;
+    QString sql;
+    QVariantList values;
     if (scope == 1) {
         QList<int> ids = ChildOrgIds(orgs, user.OrgId);
         ids << user.OrgId;
@@ -35,17 +38,54 @@ DataSet queryCompanies(const FuserInf &user, int scope, const DataSet &orgs)
         for (int id : ids)
             texts << QString::number(id);
         // Thousands of organisations go in as one list value, not a placeholder each.
-        corps = Tdm::OpenSQL(QStringLiteral("select * from corp where OrgID in (select cast(value as integer) from (")
-                                 + appserver::AppServer::database().driver().textListRows()
-                                 + QStringLiteral(") ids) or userid = ? order by orgid asc, id asc"),
-                             {appserver::SqlDriver::textListParameter(texts), -1});
+        sql = QStringLiteral("select * from corp where (OrgID in (select cast(value as integer) from (")
+              + appserver::AppServer::database().driver().textListRows() + QStringLiteral(") ids) or userid = ?)");
+        values = {appserver::SqlDriver::textListParameter(texts), -1};
     } else {
-        corps = Tdm::OpenSQL(QStringLiteral("select * from corp where (OrgID = ? and UserID = ?) or userid = ? "
-                                            "order by orgid asc, id asc"),
-                             {user.OrgId, user.Id, -1});
+        sql = QStringLiteral("select * from corp where ((OrgID = ? and UserID = ?) or userid = ?)");
+        values = {user.OrgId, user.Id, -1};
     }
-    corps.saveToFile(CorpsCachePath());
+    if (onlyId) {
+        sql += QStringLiteral(" and id = ?");
+        values << *onlyId;
+    }
+    return Tdm::OpenSQL(sql + QStringLiteral(" order by orgid asc, id asc"), values);
+}
+
+// The two caches as last written: a change of one company patches the list kept.
+struct KeptCaches {
+    TKeptDataFile corps;
+    TKeptDataFile orgs;
+};
+
+KeptCaches &kept()
+{
+    static KeptCaches caches;
+    return caches;
+}
+
+DataSet cacheCompanies(const FuserInf &user, int scope, const DataSet &orgs)
+{
+    DataSet corps = queryCompanies(user, scope, orgs);
+    kept().corps.save(CorpsCachePath(), corps);
     return corps;
+}
+
+// Where a row of that organisation and id goes among the first Rows rows, ordered by
+// organisation and id as the database orders them: before the first greater one, else after the
+// last with an organisation (rows without one come first in SQLite and last in PostgreSQL).
+int orderedPlace(const DataSet &corps, int rows, int idCol, int orgCol, qint64 orgId, qint64 id)
+{
+    int afterLast = 0;
+    for (int row = 0; row < rows; ++row) {
+        if (corps.isNull(row, orgCol))
+            continue;
+        const qint64 org = corps.asInteger(row, orgCol);
+        if (org > orgId || (org == orgId && corps.asInteger(row, idCol) > id))
+            return row;
+        afterLast = row + 1;
+    }
+    return afterLast;
 }
 
 } // namespace
@@ -88,7 +128,7 @@ QString CorpsCachePath()
 DataSet CacheOrganisations()
 {
     DataSet orgs = Tdm::OpenSQL(QStringLiteral("select * from T_org order by pOrgID asc, OrgID asc"));
-    orgs.saveToFile(OrgCachePath());
+    kept().orgs.save(OrgCachePath(), orgs);
     return orgs;
 }
 
@@ -110,21 +150,70 @@ QString ChildOrgIdList(int OrgId)
 
 DataSet CacheCompanies(const FuserInf &User, int Scope)
 {
-    return queryCompanies(User, Scope, DataSet::loadFromFile(OrgCachePath()));
+    return cacheCompanies(User, Scope, DataSet::loadFromFile(OrgCachePath()));
 }
 
-TCompanyGroups::TCompanyGroups(const DataSet &Corps)
-    : m_corps(Corps)
-    , m_id(Corps.fieldIndex(QStringLiteral("id")))
-    , m_code(Corps.fieldIndex(QStringLiteral("corpcode")))
-    , m_vocation(Corps.fieldIndex(QStringLiteral("vocationid")))
-    , m_name(Corps.fieldIndex(QStringLiteral("corpname")))
-    , m_user(Corps.fieldIndex(QStringLiteral("userid")))
-    , m_org(Corps.fieldIndex(QStringLiteral("orgid")))
+TRecachedCompany RecacheCompany(const FuserInf &User, int Id)
+{
+    TRecachedCompany result;
+    DataSet corps;
+    DataSet company;
+    try {
+        company = queryCompanies(User, User.RoleStatus, kept().orgs.read(OrgCachePath()), Id);
+        corps = kept().corps.take(CorpsCachePath());
+    } catch (const dataset::Error &) {
+        return result;
+    }
+    const TCompanyColumns columns(corps);
+    // A company of no organisation sorts differently in each database: the whole list is read.
+    if (company.fields() != corps.fields() || columns.Id < 0 || columns.Org < 0
+        || (!company.isEmpty() && company.isNull(0, columns.Org)))
+        return result;
+    for (int row = corps.rowCount() - 1; row >= 0; --row) {
+        if (!corps.isNull(row, columns.Id) && corps.asInteger(row, columns.Id) == Id) {
+            result.Before = columns.Record(corps, row);
+            corps.removeRow(row);
+        }
+    }
+    if (!company.isEmpty()) {
+        result.Company = columns.Record(company, 0);
+        const int added = corps.rowCount();
+        const qint64 orgId = company.asInteger(0, columns.Org);
+        corps.appendRows(std::move(company));
+        corps.moveRow(added, orderedPlace(corps, added, columns.Id, columns.Org, orgId, Id));
+    }
+    kept().corps.save(CorpsCachePath(), std::move(corps));
+    result.Done = true;
+    return result;
+}
+
+TCompanyColumns::TCompanyColumns(const DataSet &Corps)
+    : Id(Corps.fieldIndex(QStringLiteral("id")))
+    , Code(Corps.fieldIndex(QStringLiteral("corpcode")))
+    , Vocation(Corps.fieldIndex(QStringLiteral("vocationid")))
+    , Name(Corps.fieldIndex(QStringLiteral("corpname")))
+    , User(Corps.fieldIndex(QStringLiteral("userid")))
+    , Org(Corps.fieldIndex(QStringLiteral("orgid")))
+{
+}
+
+TNodeInfo TCompanyColumns::Record(const DataSet &Corps, int Row) const
+{
+    TNodeInfo info;
+    info.id = int(Corps.asInteger(Row, Id));
+    info.Corpcode = Corps.asString(Row, Code);
+    info.Vocationid = int(Corps.asInteger(Row, Vocation));
+    info.CorpName = Corps.asString(Row, Name);
+    info.userid = Corps.asString(Row, User);
+    info.orgid = Corps.asString(Row, Org);
+    return info;
+}
+
+TCompanyGroups::TCompanyGroups(const DataSet &Corps) : m_corps(Corps), m_columns(Corps)
 {
     for (int row = 0; row < Corps.rowCount(); ++row)
-        if (!Corps.isNull(row, m_org))
-            m_rowsByOrg[int(Corps.asInteger(row, m_org))] << row;
+        if (!Corps.isNull(row, m_columns.Org))
+            m_rowsByOrg[int(Corps.asInteger(row, m_columns.Org))] << row;
 }
 
 QList<TCompanyTreeNode> TCompanyGroups::Nodes(int OrgId, const QString &UserId) const
@@ -135,16 +224,11 @@ QList<TCompanyTreeNode> TCompanyGroups::Nodes(int OrgId, const QString &UserId) 
     if (!UserId.isEmpty() && !userOk)
         return nodes;
     for (int row : m_rowsByOrg.value(OrgId)) {
-        if (!UserId.isEmpty() && (m_corps.isNull(row, m_user) || m_corps.asInteger(row, m_user) != userId))
+        if (!UserId.isEmpty() && (m_corps.isNull(row, m_columns.User) || m_corps.asInteger(row, m_columns.User) != userId))
             continue;
         TCompanyTreeNode node;
         node.IsCompany = true;
-        node.Corp.id = int(m_corps.asInteger(row, m_id));
-        node.Corp.Corpcode = m_corps.asString(row, m_code);
-        node.Corp.Vocationid = int(m_corps.asInteger(row, m_vocation));
-        node.Corp.CorpName = m_corps.asString(row, m_name);
-        node.Corp.userid = m_corps.asString(row, m_user);
-        node.Corp.orgid = m_corps.asString(row, m_org);
+        node.Corp = m_columns.Record(m_corps, row);
         nodes << std::move(node);
     }
     return nodes;
@@ -160,7 +244,7 @@ std::optional<TCompanyTreeNode> BuildCompanyTree(const FuserInf &User)
 
     TCompanyTreeNode root;
     root.Org = OrgNodeInfoAt(orgs, rootRow);
-    const DataSet corps = queryCompanies(User, User.RoleStatus, orgs);
+    const DataSet corps = cacheCompanies(User, User.RoleStatus, orgs);
     const TCompanyGroups companies(corps);
     if (root.Org.OrgID != 0)
         root.Children << companies.Nodes(0, QStringLiteral("-1"));
@@ -173,4 +257,29 @@ std::optional<TCompanyTreeNode> BuildCompanyTree(const FuserInf &User)
         root.Children << companies.Nodes(root.Org.OrgID, QString::number(User.Id));
     }
     return root;
+}
+
+std::optional<int> CompanyParentOrg(const FuserInf &User, const TNodeInfo &Company,
+                                    const std::function<bool(int)> &HasOrgNode)
+{
+    bool orgOk = false;
+    bool userOk = false;
+    const int org = Company.orgid.toInt(&orgOk);
+    const int creator = Company.userid.toInt(&userOk);
+    if (!orgOk)
+        return std::nullopt;
+    const int rootId = User.Jibie == u"1" ? 0 : User.OrgId;
+    if (rootId != 0 && org == 0 && userOk && creator == -1)
+        return rootId;
+    if (User.RoleStatus == 1)
+        return HasOrgNode(org) ? std::optional<int>(org) : std::nullopt;
+    return org == rootId && userOk && creator == User.Id ? std::optional<int>(rootId) : std::nullopt;
+}
+
+bool CompanyNodeBefore(const TNodeInfo &A, const TNodeInfo &B, int ParentOrg)
+{
+    // Below a root other than organisation 0 the shared companies of organisation 0 come first.
+    const bool aOwn = A.orgid.toInt() == ParentOrg;
+    const bool bOwn = B.orgid.toInt() == ParentOrg;
+    return aOwn != bOwn ? bOwn : A.id < B.id;
 }

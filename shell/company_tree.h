@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Record of an organisation node.
@@ -55,6 +56,17 @@ QString ChildOrgIdList(int OrgId);
 // organisation. The shared companies (creator -1) of every organisation are always included.
 dataset::DataSet CacheCompanies(const FuserInf &User, int Scope);
 
+// Corps.cds brought up to date for the one company of that id after it was added, changed or
+// deleted, as rebuilding the caches would leave it: its row taken out and, when the user may see
+// the company, put back in its place with what the database holds. Nothing is written (Done
+// false) when Corps.cds or Org.cds cannot be read or the company table has other fields.
+struct TRecachedCompany {
+    bool Done = false;
+    std::optional<TNodeInfo> Company;   // the record, when the user may see the company
+    std::optional<TNodeInfo> Before;    // the record Corps.cds held, when it held one
+};
+TRecachedCompany RecacheCompany(const FuserInf &User, int Id);
+
 // One node of the tree.
 struct TCompanyTreeNode {
     bool IsCompany = false;
@@ -68,6 +80,13 @@ struct TCompanyTreeNode {
 // The organisation of one row of an organisation table (orgid, porgid, orgname).
 TOrgNodeInfo OrgNodeInfoAt(const dataset::DataSet &Orgs, int Row);
 
+// The fields of a Corps row that make a company's record (-1 for a field missing).
+struct TCompanyColumns {
+    explicit TCompanyColumns(const dataset::DataSet &Corps);
+    TNodeInfo Record(const dataset::DataSet &Corps, int Row) const;
+    int Id, Code, Vocation, Name, User, Org;
+};
+
 // The rows of a Corps cache grouped by organisation in one pass, so that a tree of thousands of
 // organisations is built in time linear in its rows.
 class TCompanyGroups {
@@ -79,8 +98,8 @@ public:
 
 private:
     const dataset::DataSet &m_corps;
+    TCompanyColumns m_columns;
     QHash<int, QList<int>> m_rowsByOrg;
-    int m_id, m_code, m_vocation, m_name, m_user, m_org;
 };
 
 // The organisations below OrgId, depth first in row order, each once (Seen holds those already
@@ -96,3 +115,11 @@ void AddChildOrgNodes(const dataset::DataSet &Orgs, const dataset::DataSet::KeyI
 // otherwise only the user's own companies of the root. No tree (and Corps.cds untouched) when the
 // root organisation does not exist.
 std::optional<TCompanyTreeNode> BuildCompanyTree(const FuserInf &User);
+
+// The organisation whose node a company of Corps.cds hangs below in the tree BuildCompanyTree
+// makes, HasOrgNode telling which organisations have a node there; none when the tree does not
+// show the company.
+std::optional<int> CompanyParentOrg(const FuserInf &User, const TNodeInfo &Company,
+                                    const std::function<bool(int)> &HasOrgNode);
+// Whether company A comes before company B among the companies below organisation ParentOrg.
+bool CompanyNodeBefore(const TNodeInfo &A, const TNodeInfo &B, int ParentOrg);

@@ -161,6 +161,7 @@ void DeleteCompanyClick(THandOverCall &call)
     DeleteCompany(company);
     window->setStatusPanelText(0, QString());
     call.Changed = true;
+    call.ChangedCorpId = company.Id.trimmed().toInt();
 }
 
 void SearchCompanyClick(THandOverCall &call)

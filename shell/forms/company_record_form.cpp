@@ -211,7 +211,7 @@ void CompanyRecordDialog::saveNew()
     company.Vocation = ComboBox1->currentText();
     company.OrgId = feOrgID->text().trimmed().toInt();
     company.UserId = CurUser().Id;
-    TAddCompanyResult result = AddCompany(company);
+    TAddCompanyResult result = AddCompany(company, &m_companyId);
     if (result == TAddCompanyResult::CodeInUse) {
         // Two companies of one code share its statements: the user is to know whose they are.
         const QString question = SharedCodeQuestion(company.Code, CompanyNamesWithCode(company.Code));
@@ -220,7 +220,7 @@ void CompanyRecordDialog::saveNew()
             != platform::MsgButton::Yes)
             return;
         company.ShareCode = true;
-        result = AddCompany(company);
+        result = AddCompany(company, &m_companyId);
     }
     if (result == TAddCompanyResult::NameExists) {
         errorBox(QStringLiteral("已经存在该公司名。"), this);

@@ -26,6 +26,8 @@ public:
     QString OldVocationName;
 
     bool changingMode() const;
+    // The company changed, or the one added once it is saved.
+    qint64 companyId() const { return m_companyId; }
 
     // What the openers put into the controls before showing the dialog.
     void PrepareAdd(int OrgId);
@@ -48,7 +50,7 @@ private:
     void saveNew();
 
     QList<TVocation> m_vocations;
-    qint64 m_companyId = 0;   // the company changed
+    qint64 m_companyId = 0;   // the company changed or added
 
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;
@@ -62,9 +64,9 @@ private:
 // The main window's commands 新建公司 and 修改公司. Adding: a company of the user's own
 // organisation; afterwards the statement view's years are reloaded. Changing: only for a selected
 // company node, and only by its creator or a manager ("您无权修改他人数据。" otherwise).
-// Both return true when a company was saved (the tree is then to be rebuilt).
-bool NewCompanyClick(QWidget *Owner);
-bool ChangeCompanyClick(MainWindow *Window);
+// Both return true when a company was saved (the tree is then to follow), and give its id.
+bool NewCompanyClick(QWidget *Owner, qint64 *CompanyId = nullptr);
+bool ChangeCompanyClick(MainWindow *Window, qint64 *CompanyId = nullptr);
 
 // Registers the hand-overs "NewCompany" and "ChangeCompany" of the company menus, the tree's
 // popup menu and the tool button 新建公司.

@@ -11,7 +11,7 @@
 
 #include <QCoreApplication>
 
-bool NewCompanyClick(QWidget *Owner)
+bool NewCompanyClick(QWidget *Owner, qint64 *CompanyId)
 {
     bool saved = false;
     {
@@ -19,6 +19,8 @@ bool NewCompanyClick(QWidget *Owner)
         // A new company belongs to the user's own organisation, whatever node is selected.
         dialog.PrepareAdd(CurUser().OrgId);
         saved = dialog.exec() == QDialog::Accepted;
+        if (saved && CompanyId)
+            *CompanyId = dialog.companyId();
     }
     QCoreApplication::processEvents();
     if (auto *window = qobject_cast<MainWindow *>(Owner))
@@ -26,7 +28,7 @@ bool NewCompanyClick(QWidget *Owner)
     return saved;
 }
 
-bool ChangeCompanyClick(MainWindow *Window)
+bool ChangeCompanyClick(MainWindow *Window, qint64 *CompanyId)
 {
     if (!Window)
         return false;
@@ -40,16 +42,24 @@ bool ChangeCompanyClick(MainWindow *Window)
     }
     CompanyRecordDialog dialog(Window);
     dialog.PrepareChange(*node, Window->UserNameById(node->userid));
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (CompanyId)
+        *CompanyId = node->id;
+    return true;
 }
 
 void RegisterCompanyRecordForms()
 {
     // The main window rebuilds the tree when a form reports a change.
     RegisterHandOver(QStringLiteral("NewCompany"), [](THandOverCall &call) {
-        call.Changed = NewCompanyClick(call.Owner);
+        qint64 id = 0;
+        call.Changed = NewCompanyClick(call.Owner, &id);
+        call.ChangedCorpId = int(id);
     });
     RegisterHandOver(QStringLiteral("ChangeCompany"), [](THandOverCall &call) {
-        call.Changed = ChangeCompanyClick(qobject_cast<MainWindow *>(call.Owner));
+        qint64 id = 0;
+        call.Changed = ChangeCompanyClick(qobject_cast<MainWindow *>(call.Owner), &id);
+        call.ChangedCorpId = int(id);
     });
 }

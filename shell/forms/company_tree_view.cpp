@@ -35,6 +35,12 @@ QTreeWidgetItem *newNode(QTreeWidget *view, QTreeWidgetItem *parent)
     return view ? new QTreeWidgetItem(view) : new QTreeWidgetItem;
 }
 
+template <class T>
+const T *recordOf(const QVariant &Record)
+{
+    return Record.metaType() == QMetaType::fromType<T>() ? static_cast<const T *>(Record.constData()) : nullptr;
+}
+
 bool sameOrg(const TOrgNodeInfo &a, const TOrgNodeInfo &b)
 {
     return a.OrgID == b.OrgID && a.pOrgID == b.pOrgID && a.OrgName == b.OrgName;
@@ -118,12 +124,6 @@ public:
 private:
     static qint64 key(bool Company, int Id) { return (qint64(Id) << 1) | (Company ? 1 : 0); }
 
-    template <class T>
-    static const T *recordOf(const QVariant &Record)
-    {
-        return Record.metaType() == QMetaType::fromType<T>() ? static_cast<const T *>(Record.constData()) : nullptr;
-    }
-
     QTreeWidgetItem *nodeFor(const TCompanyTreeNode &Node)
     {
         const auto found = m_free.find(key(Node.IsCompany, Node.IsCompany ? Node.Corp.id : Node.Org.OrgID));
@@ -166,6 +166,41 @@ private:
     QSet<QTreeWidgetItem *> m_created;
     QSet<QTreeWidgetItem *> m_expanded; // organisation nodes open before
 };
+
+// The organisation nodes by id. Below an organisation its companies come first: they are
+// passed over from the end, without reading their records.
+QHash<int, QTreeWidgetItem *> orgNodes(QTreeWidget *View)
+{
+    QHash<int, QTreeWidgetItem *> nodes;
+    QList<QTreeWidgetItem *> open{View->invisibleRootItem()};
+    while (!open.isEmpty()) {
+        QTreeWidgetItem *item = open.takeLast();
+        const QVariant record = item->data(0, RecordRole);
+        if (const auto *o = recordOf<TOrgNodeInfo>(record))
+            nodes.insert(o->OrgID, item);
+        for (int i = item->childCount() - 1; i >= 0 && !(item->child(i)->flags() & Qt::ItemNeverHasChildren); --i)
+            open << item->child(i);
+    }
+    return nodes;
+}
+
+// Where Company goes among the children of Parent (organisation ParentOrg): after the companies
+// before it, which come first in their order.
+int companyPlace(QTreeWidgetItem *Parent, int ParentOrg, const TNodeInfo &Company)
+{
+    int low = 0;
+    int high = Parent->childCount();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        const QVariant record = Parent->child(mid)->data(0, RecordRole);
+        const auto *c = recordOf<TNodeInfo>(record);
+        if (c && CompanyNodeBefore(*c, Company, ParentOrg))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
 
 } // namespace
 
@@ -216,6 +251,8 @@ QTreeWidgetItem *AddCompanyNode(QTreeWidget *View, QTreeWidgetItem *Parent, cons
     item->setData(0, RecordRole, QVariant::fromValue(Info));
     item->setData(0, ImageRole, CompanyImageIndex);
     item->setData(0, SelectedImageRole, CompanyImageIndex + 1);
+    // The view then lays the tree out without asking whether a company node is open.
+    item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
     return item;
 }
 
@@ -241,6 +278,50 @@ void BuildOrgTree(QTreeWidget *View)
         View->expandAll();
     // As after a rebuild, the root is selected (its selection handler runs when it was not).
     View->setCurrentItem(View->topLevelItem(0));
+}
+
+void UpdateCompanyNode(QTreeWidget *View, int CompanyId)
+{
+    QTreeWidgetItem *root = View->topLevelItem(0);
+    const TRecachedCompany cached = OrgNodeInfo(root) ? RecacheCompany(CurUser(), CompanyId) : TRecachedCompany{};
+    if (!cached.Done) {
+        BuildOrgTree(View);
+        return;
+    }
+    const QHash<int, QTreeWidgetItem *> orgs = orgNodes(View);
+    const auto parentOrg = [&orgs](const std::optional<TNodeInfo> &Company) {
+        return Company ? CompanyParentOrg(CurUser(), *Company, [&orgs](int Org) { return orgs.contains(Org); })
+                       : std::nullopt;
+    };
+    // The node is where the record Corps.cds held puts it; looked for everywhere when it is not.
+    QTreeWidgetItem *old = nullptr;
+    if (const std::optional<int> org = parentOrg(cached.Before)) {
+        QTreeWidgetItem *holder = orgs.value(*org);
+        const int at = companyPlace(holder, *org, *cached.Before);
+        if (at < holder->childCount() && CompanyNodeInfo(holder->child(at)).value_or(TNodeInfo{}).id == CompanyId)
+            old = holder->child(at);
+    }
+    if (cached.Before && !old)
+        old = FindNodeById(CompanyId, View);
+    const std::optional<int> org = parentOrg(cached.Company);
+    QTreeWidgetItem *parent = org ? orgs.value(*org) : nullptr;
+    // As in a rebuild, the root is selected first and last: a company node that goes does not
+    // hand the selection to a neighbour.
+    View->setCurrentItem(root);
+    const std::optional<TNodeInfo> before = CompanyNodeInfo(old);
+    // The place follows from the organisation and the id: a change of the name or the industry
+    // leaves the node where it is.
+    if (before && parent && old->parent() == parent && before->orgid == cached.Company->orgid) {
+        if (!sameCompany(*before, *cached.Company)) {
+            old->setText(0, cached.Company->CorpName);
+            old->setData(0, RecordRole, QVariant::fromValue(*cached.Company));
+        }
+    } else {
+        delete old;
+        if (parent)
+            parent->insertChild(companyPlace(parent, *org, *cached.Company), AddCompanyNode(nullptr, nullptr, *cached.Company));
+    }
+    View->setCurrentItem(root);
 }
 
 QTreeWidgetItem *FindNodeById(int Id, QTreeWidget *View)

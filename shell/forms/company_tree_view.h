@@ -30,6 +30,12 @@ QTreeWidgetItem *AddCompanyNode(QTreeWidget *View, QTreeWidgetItem *Parent, cons
 // tree is emptied.
 void BuildOrgTree(QTreeWidget *View);
 
+// After one company was added, changed or deleted: Corps.cds patched for it and its node alone
+// added, brought up to date, moved or removed, the tree then being the one BuildOrgTree makes; the
+// root is selected as after BuildOrgTree. Falls back to BuildOrgTree when the caches cannot be
+// patched or the tree is empty.
+void UpdateCompanyNode(QTreeWidget *View, int CompanyId);
+
 // The first company node, in item order, whose record's id is Id; none when no company node has it.
 QTreeWidgetItem *FindNodeById(int Id, QTreeWidget *View);
 

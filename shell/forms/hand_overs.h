@@ -26,6 +26,7 @@ struct THandOverCall {
 
     // What the form reports back.
     bool Changed = false;       // it changed what the company tree shows (Changed / Imported)
+    int ChangedCorpId = 0;      // with Changed: the one company it added, changed or deleted, when that was all
     int SelectedCorpId = 0;     // a company it chose (the search)
 };
 

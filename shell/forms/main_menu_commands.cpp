@@ -80,8 +80,13 @@ void MainWindow::openForm(QAction *sender)
         return;
     THandOverCall call = callFor(sender);
     handOver(sender->property(HandOverProperty).toString(), call);
-    if ((flags & RebuildsTree) && call.Changed)
-        BuildOrgTree(TreeView1);
+    if ((flags & RebuildsTree) && call.Changed) {
+        // One company changed: its node alone follows, not the whole tree.
+        if (call.ChangedCorpId != 0)
+            UpdateCompanyNode(TreeView1, call.ChangedCorpId);
+        else
+            BuildOrgTree(TreeView1);
+    }
 }
 
 void MainWindow::importDataClick()

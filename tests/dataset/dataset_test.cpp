@@ -337,6 +337,37 @@ TEST(DataSetRows, RemovingRowsKeepsTheCursorOnItsRecord)
     EXPECT_EQ(ds.fieldCount(), 2);
 }
 
+TEST(DataSetRows, AMovedRowKeepsItsCellsAndTheOthersTheirOrder)
+{
+    DataSet ds({{QStringLiteral("id"), FieldType::Integer}, {QStringLiteral("name"), FieldType::String},
+                {QStringLiteral("x"), FieldType::Float}});
+    for (int i = 0; i < 5; ++i)
+        ds.appendRow({i, i == 2 ? QVariant() : QVariant(QStringLiteral("row %1").arg(i)), i + 0.5});
+    const auto order = [&ds] {
+        QString ids;
+        for (int row = 0; row < ds.rowCount(); ++row)
+            ids += QString::number(ds.asInteger(row, 0)) + (ds.isNull(row, 1) ? u'-' : u' ');
+        return ids;
+    };
+    ds.moveRow(4, 1);
+    EXPECT_EQ(order(), QStringLiteral("0 4 1 2-3 "));
+    ds.moveRow(3, 0); // the null cell moves with its row
+    EXPECT_EQ(order(), QStringLiteral("2-0 4 1 3 "));
+    ds.moveRow(0, 4);
+    EXPECT_EQ(order(), QStringLiteral("0 4 1 3 2-"));
+    ds.moveRow(2, 2);
+    EXPECT_EQ(order(), QStringLiteral("0 4 1 3 2-"));
+    EXPECT_EQ(ds.asString(1, 1), QStringLiteral("row 4"));
+    EXPECT_DOUBLE_EQ(ds.asFloat(1, 2), 4.5);
+    EXPECT_THROW(ds.moveRow(0, 5), std::out_of_range);
+    // Cells written after a move land in their own rows.
+    ds.setValue(1, 1, QStringLiteral("四"));
+    ds.removeRow(0);
+    EXPECT_EQ(ds.asString(0, 1), QStringLiteral("四"));
+    EXPECT_EQ(ds.asString(2, 1), QStringLiteral("row 3"));
+    EXPECT_EQ(DataSet::fromBytes(ds.toBytes()), ds);
+}
+
 TEST(DataSetRows, TextCellsSurviveManyRewritesAndRemovals)
 {
     // Rewrites, growing and shrinking, and removals in a mix, checked against a plain list.

@@ -142,6 +142,61 @@ TEST_P(CompanyTreeTest, MissingRootOrganisationGivesNoTreeAndKeepsTheCompanyCach
     EXPECT_TRUE(QFileInfo::exists(OrgCachePath()));
 }
 
+// Changes of one company each, patched into Corps.cds one after the other, leave the list a
+// rebuild writes; what is handed back is the company's record before and after.
+TEST_P(CompanyTreeTest, CorpsCachePatchedCompanyByCompanyEqualsARebuiltOne)
+{
+    const FuserInf branch = user("2", 1, 1, 8);
+    ASSERT_TRUE(BuildCompanyTree(branch).has_value());
+    const int added = m_companies.add(QStringLiteral("000030"), QStringLiteral("上海新"), 2, 8);
+    TRecachedCompany result = RecacheCompany(branch, added);
+    ASSERT_TRUE(result.Done);
+    ASSERT_TRUE(result.Company.has_value());
+    EXPECT_EQ(result.Company->CorpName, QStringLiteral("上海新"));
+    EXPECT_EQ(result.Company->orgid, QStringLiteral("2"));
+    EXPECT_FALSE(result.Before.has_value());
+
+    Tdm::ExecSQL(QStringLiteral("update corp set CorpName = '华东甲改' where id = ?"), {m_companies.ids.value("华东甲")});
+    result = RecacheCompany(branch, m_companies.ids.value("华东甲"));
+    ASSERT_TRUE(result.Before.has_value());
+    EXPECT_EQ(result.Before->CorpName, QStringLiteral("华东甲"));
+    EXPECT_EQ(result.Company->CorpName, QStringLiteral("华东甲改"));
+
+    // Moved out of the branch's reach: the row goes.
+    Tdm::ExecSQL(QStringLiteral("update corp set OrgID = 4 where id = ?"), {m_companies.ids.value("上海甲")});
+    result = RecacheCompany(branch, m_companies.ids.value("上海甲"));
+    EXPECT_TRUE(result.Done);
+    EXPECT_FALSE(result.Company.has_value());
+    EXPECT_TRUE(result.Before.has_value());
+    // A shared company of another branch comes in, between those of lower and higher organisations.
+    const int shared = m_companies.add(QStringLiteral("000031"), QStringLiteral("华北新共享"), 4, -1);
+    EXPECT_TRUE(RecacheCompany(branch, shared).Company.has_value());
+    Tdm::ExecSQL(QStringLiteral("delete from corp where id = ?"), {m_companies.ids.value("华东共享")});
+    EXPECT_FALSE(RecacheCompany(branch, m_companies.ids.value("华东共享")).Company.has_value());
+    EXPECT_EQ(cachedNames(), (QStringList{"总部共享", "华东甲改", "上海乙", "上海新", "华北新共享", "北京共享"}));
+
+    const dataset::DataSet patched = dataset::DataSet::loadFromFile(CorpsCachePath());
+    ASSERT_TRUE(BuildCompanyTree(branch).has_value());
+    EXPECT_EQ(patched, dataset::DataSet::loadFromFile(CorpsCachePath()));
+}
+
+// The list kept from the last write is not used once the file was written by someone else.
+TEST_P(CompanyTreeTest, ACorpsCacheReplacedMeanwhileIsReadAgain)
+{
+    const FuserInf branch = user("2", 1, 1, 8);
+    ASSERT_TRUE(BuildCompanyTree(branch).has_value());
+    dataset::DataSet other = dataset::DataSet::loadFromFile(CorpsCachePath());
+    other.removeRow(0);
+    other.saveToFile(CorpsCachePath());
+    Tdm::ExecSQL(QStringLiteral("update corp set CorpName = '华东甲改' where id = ?"), {m_companies.ids.value("华东甲")});
+    ASSERT_TRUE(RecacheCompany(branch, m_companies.ids.value("华东甲")).Done);
+    EXPECT_EQ(cachedNames(), (QStringList{"华东甲改", "华东共享", "上海甲", "上海乙", "北京共享"}));
+
+    // A cache that cannot be read is not patched: the caller rebuilds.
+    QFile::remove(CorpsCachePath());
+    EXPECT_FALSE(RecacheCompany(branch, m_companies.ids.value("华东甲")).Done);
+}
+
 TEST(CompanyTreeRules, ChildListStopsAtACycleInTheParentLinks)
 {
     dataset::DataSet orgs;

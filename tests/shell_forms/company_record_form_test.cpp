@@ -3,6 +3,7 @@
 #include "navigation_fixture.h"
 
 #include "platform/message_box.h"
+#include "shell/company_tree.h"
 #include "shell/forms/company_admin_form.h"
 #include "shell/forms/company_record_form.h"
 #include "widget_driver.h"
@@ -106,6 +107,53 @@ TEST_P(CompanyRecordFormTest, NewCompanyFromTheToolButtonJoinsTheUsersOrganisati
     // The tree is rebuilt with the company, and the statement view's years reloaded.
     EXPECT_TRUE(hasNode(w, QStringLiteral("新公司")));
     EXPECT_GT(years.size(), yearsBefore);
+}
+
+// 新建公司, 修改公司 and 删除公司 each leave the tree and Corps.cds as a rebuild makes them; the
+// nodes that stay are the same nodes and the root is selected.
+TEST_P(CompanyRecordFormTest, AddChangeAndDeleteLeaveTreeAndCacheAsARebuildWould)
+{
+    RegisterCompanyAdminForms();
+    login("2", 1, 0, 1, 7);
+    MessageRecorder recorder;
+    MainWindow w;
+    w.show();
+    QTreeWidgetItem *shanghai = tree(w)->findItems(QStringLiteral("上海乙"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    const auto asRebuilt = [&w] {
+        const dataset::DataSet cache = dataset::DataSet::loadFromFile(CorpsCachePath());
+        QTreeWidget fresh;
+        BuildOrgTree(&fresh);
+        EXPECT_EQ(shape(tree(w)), shape(&fresh));
+        EXPECT_EQ(cache, dataset::DataSet::loadFromFile(CorpsCachePath()));
+        EXPECT_EQ(tree(w)->currentItem(), tree(w)->topLevelItem(0));
+    };
+
+    ModalDriver<CompanyRecordDialog> add([](CompanyRecordDialog &d) {
+        edit(d, "Edit1")->setText(QStringLiteral("新公司"));
+        edit(d, "Edit2")->setText(QStringLiteral("123456"));
+        press(d, "Button1");
+    });
+    control<QToolButton>(w, "SpeedButton5")->click();
+    ASSERT_TRUE(add.ran());
+    ASSERT_TRUE(hasNode(w, QStringLiteral("新公司")));
+    asRebuilt();
+
+    clickNode(w, QStringLiteral("新公司"));
+    ModalDriver<CompanyRecordDialog> change([](CompanyRecordDialog &d) {
+        edit(d, "Edit1")->setText(QStringLiteral("新公司改"));
+        press(d, "Button1");
+    });
+    entry(w, "N70")->trigger();
+    ASSERT_TRUE(change.ran());
+    ASSERT_TRUE(hasNode(w, QStringLiteral("新公司改")));
+    asRebuilt();
+
+    clickNode(w, QStringLiteral("新公司改"));
+    recorder.queueAnswer(MsgButton::Ok);
+    entry(w, "N99")->trigger();
+    EXPECT_FALSE(hasNode(w, QStringLiteral("新公司改")));
+    asRebuilt();
+    EXPECT_EQ(tree(w)->findItems(QStringLiteral("上海乙"), Qt::MatchExactly | Qt::MatchRecursive).value(0), shanghai);
 }
 
 TEST_P(CompanyRecordFormTest, RefusedEntriesKeepTheDialogOpen)

@@ -9,6 +9,7 @@
 #include "platform/ini_file.h"
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
+#include "shell/forms/company_tree_view.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
@@ -79,6 +80,23 @@ protected:
     }
 
     static QTreeWidget *tree(MainWindow &w) { return w.findChild<QTreeWidget *>(QStringLiteral("TreeView1")); }
+
+    // The tree line by line: indented captions, each node's record, whether an organisation is open.
+    static QStringList shape(QTreeWidget *View)
+    {
+        QStringList lines;
+        for (QTreeWidgetItemIterator it(View); *it; ++it) {
+            QString line = (*it)->text(0);
+            for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+                line.prepend(u'-');
+            if (const std::optional<TNodeInfo> c = CompanyNodeInfo(*it))
+                line += QStringLiteral(" %1 %2 %3 %4 %5").arg(c->id).arg(c->Corpcode, c->orgid, c->userid).arg(c->Vocationid);
+            else if (const std::optional<TOrgNodeInfo> o = OrgNodeInfo(*it))
+                line += QStringLiteral(" org %1 %2 %3").arg(o->OrgID).arg(o->pOrgID).arg((*it)->isExpanded());
+            lines << line;
+        }
+        return lines;
+    }
 
     static QTreeWidgetItem *node(MainWindow &w, const QString &caption)
     {

@@ -19,6 +19,8 @@
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
 
+#include <functional>
+
 using platform::MessageRecorder;
 
 namespace {
@@ -138,20 +140,6 @@ TEST_P(NavigationTest, TheTreeFollowsTheUser)
 // fresh window builds, each node with its record, and the nodes that stay are the same nodes.
 TEST_P(NavigationTest, TheTreeFollowsChangesReusingTheNodesThatStay)
 {
-    const auto shape = [](QTreeWidget *View) {
-        QStringList lines;
-        for (QTreeWidgetItemIterator it(View); *it; ++it) {
-            QString line = (*it)->text(0);
-            for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
-                line.prepend(u'-');
-            if (const std::optional<TNodeInfo> c = CompanyNodeInfo(*it))
-                line += QStringLiteral(" %1 %2 %3 %4").arg(c->id).arg(c->Corpcode, c->orgid, c->userid);
-            else if (const std::optional<TOrgNodeInfo> o = OrgNodeInfo(*it))
-                line += QStringLiteral(" org %1 %2 %3").arg(o->OrgID).arg(o->pOrgID).arg((*it)->isExpanded());
-            lines << line;
-        }
-        return lines;
-    };
     login("1", 0, 1, 1, 7);
     MainWindow w;
     w.show();   // a click reaches only a tree that has been laid out
@@ -175,6 +163,79 @@ TEST_P(NavigationTest, TheTreeFollowsChangesReusingTheNodesThatStay)
     EXPECT_EQ(tree(w)->currentItem(), tree(w)->topLevelItem(0));
     ASSERT_NE(CurGroupCom(), nullptr);
     EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东共享")) << "no other company was selected on the way";
+}
+
+// One company added, changed, moved or deleted: its node alone follows, and the tree and Corps.cds
+// are those a rebuild makes, for each kind of user; the other nodes stay the same nodes, a closed
+// organisation stays closed, the root is selected and the current company kept.
+TEST_P(NavigationTest, TheTreeFollowsOneCompanysChangeAsARebuildWould)
+{
+    const auto sql = [](const char *statement) { Tdm::ExecSQL(QString::fromUtf8(statement)); };
+    const auto idOf = [this](const char *name) { return m_companies.ids.value(QString::fromUtf8(name)); };
+    struct Step {
+        const char *what;
+        std::function<int()> change;   // the company changed
+    };
+    const Step steps[] = {
+        {"own company added to organisation 1", [&] { return m_companies.add("000020", "华东新", 1, 7); }},
+        {"own company added to organisation 2", [&] { return m_companies.add("000021", "上海新", 2, 7); }},
+        {"shared company added to organisation 0", [&] { return m_companies.add("000022", "总部新共享", 0, -1); }},
+        {"another's company added to organisation 5", [&] { return m_companies.add("000023", "北京新", 5, 8); }},
+        {"renamed", [&] { sql("update corp set CorpName = '华东甲改' where CorpCode = '000004'"); return idOf("华东甲"); }},
+        {"industry changed", [&] { sql("update corp set VocationID = 5 where CorpCode = '000007'"); return idOf("上海乙"); }},
+        {"moved to organisation 5", [&] { sql("update corp set OrgID = 5 where CorpCode = '000006'"); return idOf("上海甲"); }},
+        {"made shared", [&] { sql("update corp set userid = -1 where CorpCode = '000003'"); return idOf("总部乙"); }},
+        {"deleted", [&] { sql("delete from corp where CorpCode = '000005'"); return idOf("华东共享"); }},
+        {"deleted, not shown", [&] { sql("delete from corp where CorpCode = '000008'"); return idOf("北京甲"); }},
+        {"deleted, shared", [&] { sql("delete from corp where CorpCode = '000022'"); return idOf("总部新共享"); }},
+    };
+    const struct {
+        const char *jibie;
+        int org, role, id;
+    } users[] = {{"1", 0, 1, 7}, {"1", 1, 1, 7}, {"2", 1, 1, 8}, {"2", 1, 0, 7}};
+    const auto key = [](QTreeWidgetItem *Node) {
+        if (const std::optional<TNodeInfo> c = CompanyNodeInfo(Node))
+            return c->id;
+        return -1 - OrgNodeInfo(Node).value_or(TOrgNodeInfo{}).OrgID;
+    };
+    for (const auto &u : users) {
+        SCOPED_TRACE(QStringLiteral("user %1 of organisation %2, role %3").arg(u.jibie).arg(u.org).arg(u.role).toStdString());
+        resetState();
+        Tdm::ExecSQL(QStringLiteral("delete from corp"));
+        Tdm::ExecSQL(QStringLiteral("delete from t_org where OrgID <> 0"));
+        m_companies.ids.clear();
+        m_companies.insert();
+        login(u.jibie, u.org, 1, u.role, u.id);
+        MainWindow w;
+        w.show();
+        clickNode(w, QStringLiteral("华东甲"));
+        const auto closeShanghai = [](QTreeWidget *View) {
+            for (QTreeWidgetItem *item : View->findItems(QStringLiteral("上海支行"), Qt::MatchExactly | Qt::MatchRecursive))
+                item->setExpanded(false);
+        };
+        closeShanghai(tree(w));
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.what);
+            QHash<int, QTreeWidgetItem *> before;
+            for (QTreeWidgetItemIterator it(tree(w)); *it; ++it)
+                before.insert(key(*it), *it);
+            const int changed = step.change();
+            UpdateCompanyNode(tree(w), changed);
+            const dataset::DataSet cache = dataset::DataSet::loadFromFile(CorpsCachePath());
+
+            QTreeWidget fresh;
+            BuildOrgTree(&fresh);
+            closeShanghai(&fresh);
+            EXPECT_EQ(shape(tree(w)), shape(&fresh));
+            EXPECT_EQ(cache, dataset::DataSet::loadFromFile(CorpsCachePath()));
+            for (QTreeWidgetItemIterator it(tree(w)); *it; ++it)
+                if (key(*it) != changed && before.contains(key(*it)))
+                    EXPECT_EQ(*it, before.value(key(*it))) << (*it)->text(0).toStdString();
+            EXPECT_EQ(tree(w)->currentItem(), tree(w)->topLevelItem(0));
+            ASSERT_NE(CurGroupCom(), nullptr);
+            EXPECT_EQ(CurGroupCom()->Id, QString::number(idOf("华东甲")));
+        }
+    }
 }
 
 TEST_P(NavigationTest, RightsEnableTheEntriesOfTheFirstTwoLevels)

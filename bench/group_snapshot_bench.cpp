@@ -62,11 +62,22 @@ struct ManyCompanies {
     ~ManyCompanies() { AppServer::shutdown(); }
 };
 
-// Blocks in use, from the heap and mapped on their own.
+// The process's memory in use now, and at most since the last reset, in bytes.
+qint64 statusBytes(const char *Field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(Field))
+            return line.mid(qsizetype(qstrlen(Field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// Memory in use: large columns are mapped apart from the heap, so the resident size counts them.
 size_t heldBytes()
 {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return size_t(statusBytes("VmRSS:"));
 }
 
 // One database open at a time: the server holds one. It ends with the benchmarks.
@@ -132,18 +143,6 @@ struct RealisticGroup {
         return codes.mid(0, Count);
     }
 };
-
-// The process's memory in use now, and at most since the last reset, in bytes.
-qint64 statusBytes(const char *Field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(Field))
-            return line.mid(qsizetype(qstrlen(Field))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
 
 void resetPeakMemory()
 {

@@ -16,7 +16,9 @@ namespace dataset::detail {
 
 namespace {
 
+constexpr std::size_t kPage = 4096;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kMappedBlock = std::size_t(256) << 10;
 constexpr std::size_t kHugePagedBlock = 16 * kHugePage;
 
 void checkCharsRoom(const Column &c, qsizetype more)
@@ -114,37 +116,64 @@ void checkTextSize(qsizetype n)
 
 } // namespace
 
+namespace {
+
+// How a block of this many bytes is held: from the heap, mapped on its own, or mapped in whole
+// huge pages (the kernel backs only aligned 2 MB ranges by huge pages).
+enum class BlockKind { Heap, Mapped, HugePaged };
+
+BlockKind blockKind(std::size_t bytes)
+{
+    if (bytes < kMappedBlock)
+        return BlockKind::Heap;
+    return bytes < kHugePagedBlock ? BlockKind::Mapped : BlockKind::HugePaged;
+}
+
+std::size_t roundedUp(std::size_t bytes, std::size_t unit)
+{
+    return (bytes + unit - 1) / unit * unit;
+}
+
+} // namespace
+
+// Blocks from 256 KB on are mapped on their own and given back to the system when freed: from
+// the heap, the blocks of one snapshot (its readers' among them) stayed held after it was freed
+// and the next one came on top. Huge pages only for the large blocks: a huge page is taken whole
+// at its first touch, and the many smaller blocks of a snapshot's readers would each hold a partly
+// used one.
 void *allocateColumnBlock(std::size_t bytes)
 {
-    if (bytes < kHugePage)
+    const BlockKind kind = blockKind(bytes);
+    if (kind == BlockKind::Heap)
         return ::operator new(bytes);
-    // Mapped on their own, aligned to whole huge pages (the kernel backs only aligned 2 MB
-    // ranges by huge pages), and given back to the system when freed: from the heap, the blocks
-    // of one snapshot stayed held after it was freed and the next one came on top.
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (kind == BlockKind::Mapped) {
+        void *p = ::mmap(nullptr, roundedUp(bytes, kPage), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return p;
+    }
+    const std::size_t rounded = roundedUp(bytes, kHugePage);
     void *mapped = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
     const auto at = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (at + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t aligned = roundedUp(at, kHugePage);
     if (aligned > at)
         ::munmap(mapped, aligned - at);
     if (const std::size_t tail = at + kHugePage - aligned)
         ::munmap(reinterpret_cast<void *>(aligned + rounded), tail);
     void *p = reinterpret_cast<void *>(aligned);
-    // Huge pages only for the large blocks: a huge page is taken whole at its first touch, and
-    // the many smaller blocks of a snapshot's readers would each hold a partly used one.
-    if (rounded >= kHugePagedBlock)
-        ::madvise(p, rounded, MADV_HUGEPAGE); // advice only: without it the block still works
+    ::madvise(p, rounded, MADV_HUGEPAGE); // advice only: without it the block still works
     return p;
 }
 
 void freeColumnBlock(void *p, std::size_t bytes) noexcept
 {
-    if (bytes < kHugePage)
-        ::operator delete(p);
-    else
-        ::munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+    switch (blockKind(bytes)) {
+    case BlockKind::Heap: ::operator delete(p); break;
+    case BlockKind::Mapped: ::munmap(p, roundedUp(bytes, kPage)); break;
+    case BlockKind::HugePaged: ::munmap(p, roundedUp(bytes, kHugePage)); break;
+    }
 }
 
 void pushText(Column &c, QStringView text)

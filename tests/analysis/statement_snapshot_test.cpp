@@ -1,6 +1,8 @@
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
 #include "statement_rows.h"
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "appserver/errors.h"
 #include "test_database.h"
 
@@ -126,6 +128,36 @@ TEST_P(SnapshotTest, CompanyCodesAreTextNotNumbers)
     EXPECT_EQ(value("db_zich", "2010", "001", "100100"), 0);
     // Item codes likewise.
     EXPECT_EQ(value("db_zich", "2010", "1", "0100100"), 0);
+}
+
+// A group large enough to be read in slices by several readers at once: every row comes once,
+// each table's rows in company code order as one reader gives them, whatever order the codes are
+// given in.
+TEST_P(SnapshotTest, ALargeGroupHoldsEveryRowOnceInCodeOrder)
+{
+    constexpr int kCompanies = 450, kItems = 120;
+    appserver::AppServer::database().execute(
+        QStringLiteral("insert into db_zich (fd_code, fd_name, fd_date, fd_comcode, fd_flag, fd_year) "
+                       "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                       "select cast(100000 + i % %2 as text), '项目', '2012', 'C' || cast(1000 + i / %2 as text), '1', i "
+                       "from n")
+            .arg(kCompanies * kItems - 1)
+            .arg(kItems));
+    insertStatementRow({"db_lir", "C1003", "2012", "401003", "营业收入", {{"fd_year", 5}}});
+    QStringList codes;
+    for (int c = kCompanies - 1; c >= 0; --c) // given backwards
+        codes << QStringLiteral("C%1").arg(1000 + c);
+    const dataset::DataSet rows = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), codes);
+    ASSERT_EQ(rows.rowCount(), kCompanies * kItems + 1);
+    QSet<QString> keys;
+    for (int r = 0; r < kCompanies * kItems; ++r) {
+        const QString company = rows.asString(r, QStringLiteral("fd_comcode"));
+        keys << company + u'/' + rows.asString(r, QStringLiteral("fd_code"));
+        if (r > 0)
+            ASSERT_LE(rows.asString(r - 1, QStringLiteral("fd_comcode")), company) << "row " << r;
+    }
+    EXPECT_EQ(keys.size(), kCompanies * kItems);
+    EXPECT_EQ(rows.asString(kCompanies * kItems, QStringLiteral("fd_code")), u"401003");
 }
 
 TEST_P(SnapshotTest, BudgetTablesReadTheBudgetSnapshot)

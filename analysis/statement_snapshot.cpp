@@ -247,16 +247,21 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
             slices << sorted.mid(from, to - from);
         }
     }
+    // Each slice's codes as one bound value, made once for all the tables.
+    QVariantList sliceParams;
+    if (!CompanyCodes.isEmpty())
+        for (const QStringList &slice : std::as_const(slices))
+            sliceParams << appserver::SqlDriver::textListParameter(slice);
     QList<appserver::Database::QueryPart> parts;
     QStringList counts;
     QVariantList countParams;
     for (const QString &table : Tables) {
         const QString from = QStringLiteral(" from ") + canonicalStatementTable(table) + QStringLiteral(" where ") +
                              companies + QStringLiteral(" and fd_code is not null");
-        for (const QStringList &slice : std::as_const(slices)) {
+        for (qsizetype s = 0; s < slices.size(); ++s) {
             appserver::Database::QueryPart part{QStringLiteral("select ") + snapshotColumnList() + from, {}, 0};
-            if (!CompanyCodes.isEmpty())
-                part.params << appserver::SqlDriver::textListParameter(slice);
+            if (!sliceParams.isEmpty())
+                part.params << sliceParams[s];
             parts << part;
             counts << QStringLiteral("(select count(*)") + from + u')';
             countParams << part.params;

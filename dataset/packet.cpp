@@ -179,9 +179,10 @@ void DataSet::writePacket(const ByteSink &sink) const
         std::vector<std::string> bytes(static_cast<size_t>(count));
         std::vector<quint32> crcs(static_cast<size_t>(count));
         platform::ForEachOnThreads(count, kBlocksAtOnce, [&](int i) {
-            const auto sink = [&bytes, i](const char *data, qsizetype size) { bytes[size_t(i)].append(data, size_t(size)); };
-            const std::function<void(const char *, qsizetype)> blockSink(sink);
-            detail::PacketWriter block(blockSink);
+            const std::function<void(const char *, qsizetype)> sink = [&bytes, i](const char *data, qsizetype size) {
+                bytes[size_t(i)].append(data, size_t(size));
+            };
+            detail::PacketWriter block(sink);
             const int row = (first + i) * kBlockRows;
             writeRows(block, row, std::min(m_rowCount, row + kBlockRows));
             block.flush();

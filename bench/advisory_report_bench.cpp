@@ -1,7 +1,6 @@
 // The advisory report 任意组合 of the sample company (tests/fixtures/report_company) with chapters
 // 1, 3 and 5 to 13, every chart and table switched on, run in process as the report panel's
 // 分析预览 and 导出Word run it: the page with its pictures, and the .docx.
-#include "exhibits/charts/chart_host.h"
 #include "report/advisory_chapters.h"
 #include "report/report_pipeline.h"
 #include "report/report_templates.h"
@@ -43,7 +42,6 @@ struct AdvisorySample {
         ctx.CurCorpCode = QStringLiteral("100001");
         ctx.CurCorpName = QStringLiteral("华信机械有限公司");
         ctx.ApplyShownDefaults();
-        ConnectTableCharts();
         RegisterAdvisoryChapters();
         for (int code : {1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
             const TNewCiXu chapter = LoadModuleTemplate(code);

@@ -1,7 +1,8 @@
-// The benchmark program: widgets offscreen, freed memory kept as the program keeps it, and the
-// benchmarks' shared fixtures ended before the application and the libraries go.
+// The benchmark program: widgets offscreen, freed memory kept and the charts drawn as the program
+// does it, and the benchmarks' shared fixtures ended before the application and the libraries go.
 #include "bench_fixtures.h"
 
+#include "exhibits/charts/chart_host.h"
 #include "platform/memory.h"
 
 #include <QApplication>
@@ -32,6 +33,9 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Every benchmark that draws a chart draws it as the program does, whether it runs alone or
+    // after another one.
+    ConnectTableCharts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

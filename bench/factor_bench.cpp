@@ -1,16 +1,29 @@
 // The preview of a factor analysis on SQLite: an additive object of ten income items evaluated
 // over twelve months (one query per operand and period, 120 in all), its factor table built and
 // sorted, then the text (with the company's thresholds) or the table of the preview. At scale:
-// objects of 10, 100 and 1,000 items, evaluated, their three views and their Word report.
+// objects of 10 to 3,000 items in the 因素分析 window as a person uses it, the program's chart
+// drawing installed: 预览 on the chart tab, the text and table tabs, then 输出word.
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
 #include "analysis/analysis_context.h"
 #include "factor/analysis_objects.h"
 #include "factor/factor_analysis.h"
 #include "factor/factor_periods.h"
+#include "factor/forms/factor_analysis_dialog.h"
 #include "output/word_writer.h"
+#include "platform/message_box.h"
+#include "shell/current_user.h"
 #include "shell/data_module.h"
+#include "shell/forms/office_settings.h"
 #include "bench_database.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -106,34 +119,76 @@ void BM_FactorPreviewTable(benchmark::State &state)
     runPreview(state, TFactorPart::Table);
 }
 
-// What a user waits for with an object of N items: the evaluation, the text, the chart and the
-// table of the preview, and the Word report of the three parts.
-void BM_FactorAnalysisAtScale(benchmark::State &state)
+// What a user waits for with an object of N items in the window, each step to its repaint: 预览
+// (the evaluation and the chart, the tab shown first), the text tab, the table tab, and 输出word
+// (evaluated again, as the button does, and written).
+void BM_FactorAnalysisWindow(benchmark::State &state)
 {
     const int factors = int(state.range(0));
     FactorBenchDatabase db(factors);
-    TAnalysisContext context;
-    monthContext(context);
-    TWordWriterSettings settings;
-    settings.Soft = QStringLiteral("word");
-    settings.Word = QStringLiteral("word.application");
+    Office = MicrosoftOfficeSuite();
+    CurUser() = FuserInf{};
+    CurUser().Id = 1;
+    analysisContext() = TAnalysisContext{};
+    analysisContext().ApplyShownDefaults();
+    analysisContext().CurCorpCode = kCompany;
+    analysisContext().CurCorpName = QStringLiteral("基准公司");
+    platform::MessageRecorder messages;
+    double previewMs = 0, textMs = 0, tableMs = 0, wordMs = 0;
     for (auto _ : state) {
-        const TFactorAnalysis analysis =
-            EvaluateFactorAnalysis(db.Code, QStringLiteral("十项合计"), db.DisplayFormula, 1, context);
-        for (TFactorPart part : {TFactorPart::Text, TFactorPart::Chart, TFactorPart::Table})
-            if (!FactorPartView(analysis, part, 0, context).Shown || analysis.FactorCount() != factors)
-                state.SkipWithError("no preview");
-        TReportOutput output;
-        TOutputWord word(settings, output);
-        const TFactorReport report = WriteFactorReport(analysis, {}, word, QDateTime::currentDateTime(), context);
-        if (report.SavedPath.isEmpty())
-            state.SkipWithError("no report");
+        FactorAnalysisDialog form(1, {QStringLiteral("2012年")});
+        form.show();
+        auto *tree = form.findChild<QTreeWidget *>(QStringLiteral("tw_Source"));
+        tree->setCurrentItem(tree->topLevelItem(0));
+        Q_EMIT tree->itemClicked(tree->topLevelItem(0), 0);
+        form.findChild<QComboBox *>(QStringLiteral("cj_cbbox"))->setCurrentText(QStringLiteral("月份"));
+        for (const char *list : {"cybox", "clbox"}) {
+            auto *boxes = form.findChild<QListWidget *>(QString::fromLatin1(list));
+            for (int i = 0; i < boxes->count(); ++i)
+                boxes->item(i)->setCheckState(Qt::Checked);
+        }
+        form.findChild<QPushButton *>(QStringLiteral("ck_button"))->click();
+        QApplication::processEvents();
+        auto *tabs = form.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        QElapsedTimer clock;
+        const auto lap = [&clock] {
+            QApplication::processEvents();
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            clock.restart();
+            return ms;
+        };
+        clock.start();
+        form.findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+        const double preview = lap();
+        tabs->setCurrentIndex(0);
+        const double text = lap();
+        tabs->setCurrentIndex(2);
+        const double table = lap();
+        messages.queueAnswer(platform::MsgButton::No); // the saved file is not opened
+        form.findChild<QPushButton *>(QStringLiteral("BitBtn5"))->click();
+        const double word = lap();
+        state.SetIterationTime((preview + text + table + word) / 1e3);
+        previewMs += preview;
+        textMs += text;
+        tableMs += table;
+        wordMs += word;
+        if (!form.previewed() || messages.last().text.indexOf(QStringLiteral(".docx")) < 0) {
+            state.SkipWithError("no preview or no Word file");
+            break;
+        }
+        messages.clear();
     }
+    Office = TOffice{};
+    const double n = double(state.iterations());
+    state.counters["preview_ms"] = previewMs / n;
+    state.counters["text_ms"] = textMs / n;
+    state.counters["table_ms"] = tableMs / n;
+    state.counters["word_ms"] = wordMs / n;
     state.counters["queries"] = factors * 12;
 }
 
 } // namespace
 
-BENCHMARK(BM_FactorAnalysisAtScale)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FactorAnalysisWindow)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FactorPreviewText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FactorPreviewTable)->Unit(benchmark::kMillisecond);

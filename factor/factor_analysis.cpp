@@ -105,7 +105,7 @@ const Tbiao &TFactorAnalysis::Composition() const
     if (!m_composition) {
         auto composition = std::make_shared<Tbiao>();
         BuildFactorTable(Object.Name, Object.Units, Object.DisplayFormula, withZeroComparison(ValuedFormulas),
-                         *composition);
+                         *composition, false);
         m_composition = std::move(composition);
     }
     return *m_composition;

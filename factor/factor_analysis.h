@@ -29,8 +29,8 @@ struct TFactorAnalysis {
     int FactorCount() const { return Table.isEmpty() ? 0 : int(Table.size()) - 1; }
 
     // The additive chart's table: the factor table against a comparison period of zeros (each
-    // factor's effect is its share of the object). Built at the first call and then shared by
-    // every view and copy of this analysis.
+    // factor's change is its share of the object), without effects. Built at the first call and
+    // then shared by every view and copy of this analysis.
     const Tbiao &Composition() const;
 
 private:

@@ -5,7 +5,9 @@
 #include "factor/object_formula.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -54,10 +56,50 @@ std::vector<qsizetype> operandEnds(const QString &Compare)
 // One operand of the chain as the evaluator sees it. A leading minus is either a sign (the value
 // in brackets, "(0-x)") or, at the very start of the text, a subtraction from the zero put in
 // front of it: then the operand is a unit only when + or - follows it.
+// A plain decimal exactly: Units / 10^Scale.
+struct TDecimal {
+    __int128 Units = 0;
+    int Scale = 0;
+};
+
+// The largest scale and magnitude of exact values taken: sums of them stay far inside __int128.
+constexpr int MaxExactScale = 18;
+constexpr double kPowersOfTen[MaxExactScale + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr int MaxExactDigits = 30;
+
+// Digits with at most one point ("0120", "3.50") as an exact decimal; none for anything else.
+std::optional<TDecimal> exactDecimal(QStringView Digits)
+{
+    TDecimal d;
+    int significant = 0;
+    bool point = false;
+    for (QChar c : Digits) {
+        if (c == u'.') {
+            if (point)
+                return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (!isEffectDigit(c))
+            return std::nullopt;
+        if (point && ++d.Scale > MaxExactScale)
+            return std::nullopt;
+        if (significant > 0 || c != u'0')
+            if (++significant > MaxExactDigits)
+                return std::nullopt;
+        d.Units = d.Units * 10 + (c.unicode() - u'0');
+    }
+    if (Digits.isEmpty())
+        return std::nullopt;
+    return d;
+}
+
 struct TPiece {
     long double Value = 0;
     qsizetype Length = 0; // of the evaluator's text
     bool Subtraction = false;
+    std::optional<TDecimal> Exact; // the value as the text writes it, when it is a plain decimal
 };
 
 std::optional<TPiece> readPiece(const QString &Text, bool First)
@@ -79,6 +121,7 @@ std::optional<TPiece> readPiece(const QString &Text, bool First)
         return std::nullopt;
     TPiece piece;
     piece.Length = text.size();
+    piece.Exact = exactDecimal(number);
     if (minus < 0) {
         piece.Value = value;
         return piece;
@@ -86,6 +129,11 @@ std::optional<TPiece> readPiece(const QString &Text, bool First)
     long double left = 0;
     if (!lead.isEmpty() && !TryStrToFloatDelphi(lead.toString(), left))
         return std::nullopt;
+    // Only "0 - x" is exact as written; another subtraction at the start is rounded first.
+    if (piece.Exact && left == 0)
+        piece.Exact->Units = -piece.Exact->Units;
+    else
+        piece.Exact.reset();
     try {
         piece.Value = GeneralFloatValue(TExpressionEnvaluator::ApplyNumbers(left, u'-', value));
     } catch (const std::exception &) {
@@ -191,6 +239,143 @@ struct TChain {
     bool startsProduct(const TPiece &First) const { return First.Subtraction && last() > 0 && isMultiplication(Ops[0]); }
 };
 
+// A chain of sums with one operand replaced, in time independent of its length: when every
+// number is a plain decimal and every step's exact result is far enough from zero, against what
+// the step added, that the rounding of the operands cannot move its 15 digits, each rounded step
+// gives the exact decimal sum, and so does the chain. The exact sums of the chain are kept, and
+// for each replaced operand the steps after it are checked at once (the sums nearest to zero
+// among them, by an index of the ranges each step needs its sum to stay out of). Where a step
+// cannot be vouched for, Replaced gives nothing and the chain is run step by step.
+class TExactSums {
+public:
+    TExactSums(const TChain &Chain, const QList<std::optional<TPiece>> &Newer) : m_last(Chain.last())
+    {
+        if (!Chain.Numeric || m_last < 1)
+            return;
+        for (QChar op : Chain.Ops)
+            if (op != u'+' && op != u'-')
+                return;
+        // One scale for every number of the chain and of the rows.
+        for (const TPiece &p : Chain.Pieces) {
+            if (!p.Exact)
+                return;
+            m_scale = std::max(m_scale, p.Exact->Scale);
+        }
+        for (const std::optional<TPiece> &p : Newer)
+            if (p && p->Exact)
+                m_scale = std::max(m_scale, p->Exact->Scale);
+        m_signs.resize(size_t(m_last) + 1, 1);
+        for (int i = 1; i <= m_last; ++i)
+            m_signs[size_t(i)] = Chain.Ops[size_t(i - 1)] == u'-' ? -1 : 1;
+        // Exact partial sums, and whether each step of the chain as it stands gives its sum.
+        m_sums.resize(size_t(m_last) + 1);
+        m_reach.resize(size_t(m_last) + 1);
+        __int128 sum = 0;
+        for (int i = 0; i <= m_last; ++i) {
+            const std::optional<__int128> v = scaled(*Chain.Pieces[size_t(i)].Exact);
+            if (!v)
+                return;
+            m_values.push_back(*v);
+            sum += m_signs[size_t(i)] * *v;
+            m_sums[size_t(i)] = sum;
+            m_reach[size_t(i)] = i == 0 || (m_reach[size_t(i - 1)] && safeStep(sum, *v));
+        }
+        // The steps after each operand: the range of their sums, and the zones to keep out of.
+        m_highest.resize(size_t(m_last) + 2, std::numeric_limits<__int128>::min());
+        m_lowest.resize(size_t(m_last) + 2, std::numeric_limits<__int128>::max());
+        for (int i = m_last; i >= 1; --i) {
+            m_highest[size_t(i)] = std::max(m_highest[size_t(i + 1)], m_sums[size_t(i)]);
+            m_lowest[size_t(i)] = std::min(m_lowest[size_t(i + 1)], m_sums[size_t(i)]);
+        }
+        // A step i is vouched for while the shift d keeps |sum_i + d| at its margin or beyond:
+        // d outside the open zone (-sum_i - margin_i, -sum_i + margin_i).
+        for (int i = 1; i <= m_last; ++i)
+            m_zoneStarts.push_back(-m_sums[size_t(i)] - margin(m_values[size_t(i)]));
+        std::sort(m_zoneStarts.begin(), m_zoneStarts.end());
+        m_zoneStarts.erase(std::unique(m_zoneStarts.begin(), m_zoneStarts.end()), m_zoneStarts.end());
+        m_tree.assign(m_zoneStarts.size() + 1, std::numeric_limits<__int128>::min());
+        m_added = m_last + 1;
+        m_ok = true;
+    }
+
+    // The chain's value with operand K replaced by Piece, when every step is vouched for. Calls
+    // come with K falling (or equal): the index holds the steps after K.
+    std::optional<long double> Replaced(int K, const TPiece &Piece)
+    {
+        if (!m_ok || !Piece.Exact || (K > 0 && !m_reach[size_t(K - 1)]))
+            return std::nullopt;
+        while (m_added > K + 1)
+            addZone(--m_added);
+        const std::optional<__int128> v = scaled(*Piece.Exact);
+        if (!v)
+            return std::nullopt;
+        const __int128 shift = m_signs[size_t(K)] * (*v - m_values[size_t(K)]);
+        if (K > 0 && !safeStep(m_sums[size_t(K)] + shift, *v))
+            return std::nullopt;
+        if (K < m_last) {
+            if (!inRange(m_highest[size_t(K + 1)] + shift) || !inRange(m_lowest[size_t(K + 1)] + shift))
+                return std::nullopt;
+            if (inZone(shift))
+                return std::nullopt;
+        }
+        const __int128 result = m_sums[size_t(m_last)] + shift;
+        // Below 10^15 units the quotient is the double nearest the decimal; rounded as a step is.
+        return GeneralFloatValue(double(result) / kPowersOfTen[size_t(m_scale)]);
+    }
+
+private:
+    static constexpr __int128 Limit = __int128(1000000000000000LL); // 10^15: fifteen digits
+
+    static bool inRange(__int128 Units) { return Units < Limit && Units > -Limit; }
+    static __int128 magnitude(__int128 V) { return V < 0 ? -V : V; }
+    // How far a sum must stay from zero, against the operand its step added: the operands'
+    // rounding (a few parts in 10^19 of each) must stay far below the fifteenth digit of the sum.
+    static __int128 margin(__int128 Operand) { return magnitude(Operand) / 128 + 1; }
+    static bool safeStep(__int128 Sum, __int128 Operand) { return inRange(Sum) && magnitude(Sum) >= margin(Operand); }
+
+    std::optional<__int128> scaled(const TDecimal &D) const
+    {
+        __int128 v = D.Units;
+        for (int s = D.Scale; s < m_scale; ++s)
+            v *= 10;
+        if (magnitude(v) >= Limit * 100)
+            return std::nullopt; // no sum of it could keep fifteen digits
+        return v;
+    }
+
+    // The zone of step I joins the index: by its start, the largest end among starts up to it.
+    void addZone(int I)
+    {
+        const __int128 start = -m_sums[size_t(I)] - margin(m_values[size_t(I)]);
+        const __int128 end = -m_sums[size_t(I)] + margin(m_values[size_t(I)]);
+        const size_t at = size_t(std::lower_bound(m_zoneStarts.begin(), m_zoneStarts.end(), start) - m_zoneStarts.begin());
+        for (size_t i = at + 1; i < m_tree.size(); i += i & (~i + 1))
+            m_tree[i] = std::max(m_tree[i], end);
+    }
+
+    // Whether Shift lies inside the zone of a step in the index (on its edge the step is safe).
+    bool inZone(__int128 Shift) const
+    {
+        __int128 end = std::numeric_limits<__int128>::min();
+        const size_t below = size_t(std::lower_bound(m_zoneStarts.begin(), m_zoneStarts.end(), Shift) - m_zoneStarts.begin());
+        for (size_t i = below; i > 0; i -= i & (~i + 1))
+            end = std::max(end, m_tree[i]);
+        return end > Shift;
+    }
+
+    int m_last = 0;
+    int m_scale = 0;
+    bool m_ok = false;
+    std::vector<int> m_signs;
+    std::vector<__int128> m_values; // each operand, scaled
+    std::vector<__int128> m_sums;   // the exact sum up to each operand
+    std::vector<bool> m_reach;      // every step up to the operand gives its exact sum
+    std::vector<__int128> m_highest, m_lowest; // of the sums from the operand to the end
+    std::vector<__int128> m_zoneStarts;
+    std::vector<__int128> m_tree; // largest zone end by zone start, a Fenwick tree
+    int m_added = 0;              // the zones of the steps from here to the end are in the index
+};
+
 } // namespace
 
 long double ValuedFormulaValue(const QString &Valued)
@@ -229,27 +414,36 @@ QStringList FactorEffects(const QString &Compare, const QStringList &Newer)
     } catch (const std::exception &) {
     }
 
-    QStringList effects;
-    effects.reserve(Newer.size());
-    for (int r = 0; r < Newer.size(); ++r) {
+    QList<std::optional<TPiece>> newer;
+    newer.reserve(Newer.size());
+    for (int r = 0; r < Newer.size(); ++r)
+        newer << readPiece(Newer.at(r), std::min(r, last) == 0);
+    TExactSums sums(chain, newer);
+
+    QStringList effects(Newer.size());
+    for (int r = int(Newer.size()) - 1; r >= 0; --r) {
         const int k = std::min(r, last);
-        const std::optional<TPiece> newer = readPiece(Newer.at(r), k == 0);
-        if (!newer || (k == 0 && chain.startsProduct(*newer))) {
-            effects << effectByText(Compare, chain.Ends, k, Newer.at(r));
+        const std::optional<TPiece> &piece = newer.at(r);
+        if (!piece || (k == 0 && chain.startsProduct(*piece))) {
+            effects[r] = effectByText(Compare, chain.Ends, k, Newer.at(r));
             continue;
         }
-        if (k >= int(before.size()) || chain.Length - chain.Pieces[size_t(k)].Length + newer->Length > MaxExpressionLength) {
-            effects << FloatToStrGeneral(0);
+        if (k >= int(before.size()) || chain.Length - chain.Pieces[size_t(k)].Length + piece->Length > MaxExpressionLength) {
+            effects[r] = FloatToStrGeneral(0);
+            continue;
+        }
+        if (const std::optional<long double> value = sums.Replaced(k, *piece)) {
+            effects[r] = effectText(*value);
             continue;
         }
         try {
             TChainState state = before[size_t(k)];
-            state.take(chain.opBefore(k), newer->Value);
+            state.take(chain.opBefore(k), piece->Value);
             for (int i = k + 1; i <= last; ++i)
                 state.take(chain.opBefore(i), chain.Pieces[size_t(i)].Value);
-            effects << effectText(state.result());
+            effects[r] = effectText(state.result());
         } catch (const std::exception &) {
-            effects << FloatToStrGeneral(0);
+            effects[r] = FloatToStrGeneral(0);
         }
     }
     return effects;

@@ -182,15 +182,44 @@ Tbiao RatioFactorTable(const Tbiao &Table, const QString &TypeCode, TAnalysisCon
 QImage AdditiveFactorChart(const Tbiao &Table, const TAnalysisContext &Context)
 {
     const int n = FactorTablePeriods(Table);
-    const int k = int(Table.size()) - 1;
-    TChartRequest chart;
+    const int factors = int(Table.size()) - 1;
+    QStringList names;
     TParam values;
-    for (int r = 0; r < k; ++r) {
+    for (int r = 0; r < factors; ++r) {
         const QStringList &row = Table.at(r);
-        chart.Labels << row.value(0);
-        chart.SeriesNames << row.value(0);
+        names << row.value(0);
         values << signedValue(row, FactorChangeColumn(n), n) * chartScale(row.value(1), Context);
     }
+    if (factors > ReadableFactorBars) {
+        // The largest factors keep their bars, in their order; the others share the last one.
+        QList<int> order(factors);
+        for (int r = 0; r < factors; ++r)
+            order[r] = r;
+        const auto kept = order.begin() + (ReadableFactorBars - 1);
+        std::nth_element(order.begin(), kept, order.end(), [&values](int a, int b) {
+            const long double x = values.at(a) < 0 ? -values.at(a) : values.at(a);
+            const long double y = values.at(b) < 0 ? -values.at(b) : values.at(b);
+            return x != y ? x > y : a < b;
+        });
+        std::sort(order.begin(), kept);
+        QStringList keptNames;
+        TParam keptValues;
+        for (auto it = order.begin(); it != kept; ++it) {
+            keptNames << names.at(*it);
+            keptValues << values.at(*it);
+        }
+        long double rest = 0;
+        for (auto it = kept; it != order.end(); ++it)
+            rest += values.at(*it);
+        keptNames << QStringLiteral("其余%1项").arg(factors - (ReadableFactorBars - 1));
+        keptValues << rest;
+        names = keptNames;
+        values = keptValues;
+    }
+    const int k = int(values.size());
+    TChartRequest chart;
+    chart.Labels = names;
+    chart.SeriesNames = names;
     chart.Data = TDbParam(k, TParam(k, 0));
     long double running = 0;
     for (int r = 0; r < k; ++r) {
@@ -199,7 +228,7 @@ QImage AdditiveFactorChart(const Tbiao &Table, const TAnalysisContext &Context)
         chart.Data[k - 1][r] = values.at(r);
         running += values.at(r);
     }
-    chart.Title = Table.value(k).value(0) + QStringLiteral("增减因素图");
+    chart.Title = Table.value(factors).value(0) + QStringLiteral("增减因素图");
     chart.Kind = 3;
     return DrawRequestedChart(chart);
 }

@@ -27,8 +27,14 @@ Tbiao MultiplicativeFactorTable(const Tbiao &Table, int PeriodCount, const TAnal
 // period. For types "38" and "39" the period multiplier goes to Context.PeriodMonths.
 Tbiao RatioFactorTable(const Tbiao &Table, const QString &TypeCode, TAnalysisContext &Context = analysisContext());
 
+// Bars a reader still tells apart on the chart picture.
+constexpr int ReadableFactorBars = 20;
+
 // Waterfall of an additive object: each factor's change of pair 0 (negated after "-") floating on
-// the running total of those before it. Table of at least two factors.
+// the running total of those before it. Table of at least two factors. Of more than
+// ReadableFactorBars factors the largest (by size, either sign) keep their bars in their order and
+// the others are summed into one last bar "其余N项", so the chart stays readable and ends where
+// the object does.
 QImage AdditiveFactorChart(const Tbiao &Table, const TAnalysisContext &Context = analysisContext());
 
 // One factor (row 0) beside the object (row 1) over the periods, the object on the right axis;

@@ -299,7 +299,7 @@ long double EvaluateObjectFormula(const QString &CodeOrFormula, const QString &C
 }
 
 void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, const QString &DisplayFormula,
-                      const QStringList &ValuedFormulas, Tbiao &Table)
+                      const QStringList &ValuedFormulas, Tbiao &Table, bool Effects)
 {
     const int n = int(ValuedFormulas.size());
     if (n < 2)
@@ -389,11 +389,11 @@ void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, con
     }
     // One factor at a time at its newer value, every other operand at its comparison value. The
     // work grows with the square of the factors; the pairs are independent and share the cores.
-    std::vector<QStringList> effects(newer.size());
+    std::vector<QStringList> effects(Effects ? newer.size() : 0);
     const int threads = rows.size() < 200 ? 1 : 4;
-    platform::ForEachOnThreads(int(newer.size()), threads,
+    platform::ForEachOnThreads(int(effects.size()), threads,
                      [&](int h) { effects[size_t(h)] = FactorEffects(ValuedFormulas.at(h + 1), newer[size_t(h)]); });
-    for (int h = 0; h + 1 < n; ++h)
+    for (int h = 0; h < int(effects.size()); ++h)
         for (int r = 0; r < rows.size(); ++r)
             rows[r][FactorEffectColumn(n, h)] = effects[size_t(h)].at(r);
 

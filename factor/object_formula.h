@@ -94,9 +94,10 @@ QString ExpressionEvaluatorInput(const QString &Expression);
 long double RoundedExpressionValue(long double Value);
 
 // Builds the factor table from the display formula and one valued formula per period (period 0
-// first). With fewer than two periods Table is left as it was.
+// first). With fewer than two periods Table is left as it was. Without Effects the effect columns
+// stay empty: their work grows with the square of the factors, and a composition reads none.
 void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, const QString &DisplayFormula,
-                      const QStringList &ValuedFormulas, Tbiao &Table);
+                      const QStringList &ValuedFormulas, Tbiao &Table, bool Effects = true);
 
 // Orders the factor rows by the number in Column; the object (last row) never moves.
 void SortFactorRows(Tbiao &Table, int Column, bool Descending);

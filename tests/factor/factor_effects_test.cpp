@@ -103,6 +103,65 @@ TEST(FactorEffects, LongChainsOfRealisticValuesMatchTheTextRowForRow)
         }
 }
 
+// Sums of amounts (cents, or six decimals) whose running total now and then comes back to about
+// zero, and newer values that bring it there: each sum is computed at once where every step's
+// rounding is sure to leave it exact, else step by step; either way as the text gives it.
+TEST(FactorEffects, SumChainsPassingNearZeroMatchTheTextRowForRow)
+{
+    std::mt19937 random(20121231);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::uniform_int_distribution<long long> units(0, 99999999999LL);
+    for (int round = 0; round < 120; ++round) {
+        const int decimals = round % 3 == 0 ? 6 : 2;
+        const auto amount = [&](long long Units) -> QString {
+            QString t = QString::number(std::llabs(Units));
+            while (t.size() <= decimals)
+                t.prepend(u'0');
+            t.insert(t.size() - decimals, u'.');
+            return Units < 0 ? u'-' + t : t;
+        };
+        const auto ordinary = [&] { return units(random) >> (pick(random) % 30); };
+        QString compare = QStringLiteral("0");
+        QStringList newer;
+        long long sum = 0;
+        for (int i = 0; i < 60; ++i) {
+            long long v = ordinary();
+            if (i > 0 && pick(random) < (round % 2 ? 15 : 2))
+                v = std::llabs(sum) + pick(random) % 5 - 2; // the total back to about zero
+            const bool minus = i > 0 ? sum > 0 && pick(random) < 60 : pick(random) < 20;
+            if (minus)
+                compare += u'-';
+            else if (i > 0)
+                compare += u'+';
+            compare += amount(v);
+            sum += minus ? -v : v;
+            newer << (pick(random) < 20 ? amount(std::llabs(v + pick(random) % 7 - 3)) : amount(ordinary()));
+        }
+        newer << amount(units(random));
+        const QStringList fast = FactorEffects(compare, newer);
+        const QStringList slow = FactorEffectsByText(compare, newer);
+        ASSERT_EQ(fast.size(), slow.size());
+        for (int r = 0; r < fast.size(); ++r)
+            ASSERT_EQ(fast[r], slow[r]) << "row " << r << " of " << compare.toStdString();
+    }
+}
+
+// Two amounts of eleven digits that cancel to 0.00005, on the edge of the last rounding: the
+// step's rounding error decides the effect, so no row may take the exact sum for it, whichever
+// operand it replaces.
+TEST(FactorEffects, AStepThatCancelsToAlmostNothingIsRunAsTheTextRunsIt)
+{
+    for (const char *base : {"12345678901", "98765432109", "3141592653"})
+        for (const char *digits : {"100050-%1.100000", "237087-%1.237037", "999999-%1.999949"}) {
+            const QString b = QString::fromLatin1(base);
+            const QString compare = QStringLiteral("0%1.").arg(b) + QString::fromLatin1(digits).arg(b) + QStringLiteral("+0");
+            const QString a = compare.mid(1, compare.indexOf(u'-') - 1);
+            const QStringList newer{a, compare.mid(compare.indexOf(u'-') + 1).chopped(2), QStringLiteral("0"),
+                                    QStringLiteral("1")};
+            EXPECT_EQ(FactorEffects(compare, newer), FactorEffectsByText(compare, newer)) << compare.toStdString();
+        }
+}
+
 TEST(FactorEffects, ATextTooLongForTheEvaluatorValuesAsZero)
 {
     // The chain sits just under the evaluator's limit; a longer newer value pushes a row past it.

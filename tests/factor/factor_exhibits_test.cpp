@@ -54,6 +54,58 @@ TEST(FactorCharts, TheAdditiveWaterfallFloatsEachFactorOnTheOnesBefore)
     EXPECT_EQ(D(r.Data[2]), (QList<double>{200000, 100000, -50000})) << "values, C negated";
 }
 
+// A thousand factors: the chart keeps its kind and the largest factors' bars, in their order, and
+// sums the rest into one last bar, so the waterfall still ends at the object's change.
+TEST(FactorCharts, AThousandFactorsKeepTheLargestBarsAndSumTheRest)
+{
+    RecordingDrawer drawer;
+    const TAnalysisContext ctx = displayContext("元");
+    QStringList display, newer, older;
+    QList<double> changes; // in 元, with the formula's sign
+    for (int f = 0; f < 1000; ++f) {
+        const bool large = f % 50 == 7;         // 20 large factors, one of them subtracted
+        const bool minus = f == 507 || f % 9 == 4;
+        const int change = large ? 1000 + f : 1 + f % 5;
+        display << (f > 0 ? (minus ? u'-' : u'+') : u' ') + QStringLiteral("F%1[￥]").arg(f);
+        newer << QString::number(100 + change);
+        older << QStringLiteral("100");
+        changes << (minus ? -change : change) * 10000.0;
+    }
+    const auto valued = [&display](const QStringList &Values) {
+        QString text = QStringLiteral("0");
+        for (int f = 0; f < Values.size(); ++f)
+            text += (f > 0 ? QString(display[f].at(0)) : QString()) + Values[f];
+        return text;
+    };
+    const Tbiao t = FactorTableOf(display.join(QString()).trimmed(), {valued(newer), valued(older)}, QStringLiteral("费用"));
+    ASSERT_EQ(t.size(), 1001);
+    EXPECT_FALSE(AdditiveFactorChart(t, ctx).isNull());
+    ASSERT_EQ(drawer.Requests.size(), 1);
+    const TChartRequest &r = drawer.Requests[0];
+    EXPECT_EQ(r.Kind, 3);
+    EXPECT_EQ(r.Title, QStringLiteral("费用增减因素图"));
+    ASSERT_EQ(r.Labels.size(), ReadableFactorBars);
+    EXPECT_EQ(r.SeriesNames, r.Labels);
+    ASSERT_EQ(r.Data.size(), ReadableFactorBars);
+    // The 19 largest of the 20 large ones (the smallest of them, F7, joins the rest), in order.
+    QStringList kept;
+    for (int f = 57; f < 1000; f += 50)
+        kept << QStringLiteral("F%1").arg(f);
+    EXPECT_EQ(r.Labels.mid(0, 19), kept);
+    EXPECT_EQ(r.Labels.last(), QStringLiteral("其余981项"));
+    double total = 0, rest = 0;
+    for (int f = 0; f < 1000; ++f) {
+        total += changes[f];
+        if (!kept.contains(QStringLiteral("F%1").arg(f)))
+            rest += changes[f];
+    }
+    EXPECT_DOUBLE_EQ(double(r.Data[19][19]), rest);
+    EXPECT_DOUBLE_EQ(double(r.Data[18][19] + r.Data[19][19]), total) << "the waterfall ends at the object's change";
+    EXPECT_DOUBLE_EQ(double(r.Data[19][9]), changes[507]) << "a subtracted factor stays negative";
+    for (int s = 0; s < 18; ++s)
+        EXPECT_EQ(D(r.Data[s]), QList<double>(20, 0.0)) << "series " << s;
+}
+
 TEST(FactorCharts, MultiplicativeAndRatioChartsInTheDisplayUnit)
 {
     RecordingDrawer drawer;

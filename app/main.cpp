@@ -4,17 +4,13 @@
 #include "appserver/seed_data.h"
 #include "comparison/benchmark_sample.h"
 #include "exhibits/charts/chart_host.h"
-#include "indicators/forms/chart_view.h"
-#include "output/forms/report_model_form.h"
 #include "platform/chinese_language.h"
 #include "platform/instance_channel.h"
 #include "platform/home_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/memory.h"
-#include "shell/data_module.h"
 #include "shell/forms/app_globals.h"
 #include "shell/forms/login_form.h"
-#include "shell/forms/main_window.h"
 #include "shell/forms/server_connection.h"
 #include "statements/forms/data_backup_form.h"
 #include "statements/sample_load.h"
@@ -22,7 +18,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
-#include <QScreen>
 #include <QTextStream>
 
 #include <exception>
@@ -136,24 +131,13 @@ int main(int argc, char *argv[])
         }
     }
 
-    Tdm dataModule;
-    dm = &dataModule;
-    Form10(); // the model settings read the user's content rights once, at the start
-    RegisterProgramForms();
     int result = 0;
     {
-        MainWindow mainWindow;
-        // The chart view of the indicator forms lives as long as the program.
-        Form120();
-        if (!mainWindow.terminateRequested()) {
-            QApplication::setQuitOnLastWindowClosed(true);
-            // Also fills the screen where no window manager maximises it.
-            mainWindow.setGeometry(mainWindow.screen()->availableGeometry());
-            mainWindow.showMaximized();
+        LoggedInProgram program;
+        QApplication::setQuitOnLastWindowClosed(true);
+        if (program.Show())
             result = QApplication::exec();
-        }
     }
-    dm = nullptr;
     StopServer();
     return result;
 }

@@ -1,6 +1,9 @@
 #include "app/program_forms.h"
 
 #include "budget/forms/budget_forms_registry.h"
+#include "indicators/forms/chart_view.h"
+#include "output/forms/report_model_form.h"
+#include "shell/forms/main_window.h"
 #include "comparison/forms/comparison_forms_registry.h"
 #include "detail/forms/dupont_forms_registry.h"
 #include "factor/forms/factor_forms_registry.h"
@@ -18,6 +21,8 @@
 #include "statements/forms/data_backup_form.h"
 #include "statements/forms/form_support.h"
 #include "statements/forms/statement_forms_registry.h"
+
+#include <QScreen>
 
 void RegisterProgramForms()
 {
@@ -53,4 +58,29 @@ void RegisterProgramForms()
     RegisterIndicatorForms();
     RegisterComparisonForms();
     RegisterBudgetForms();
+}
+
+LoggedInProgram::LoggedInProgram()
+{
+    dm = &m_dataModule;
+    Form10(); // the model settings read the user's content rights once, at the start
+    RegisterProgramForms();
+    m_window = std::make_unique<MainWindow>();
+    // The chart view of the indicator forms lives as long as the program.
+    Form120();
+}
+
+LoggedInProgram::~LoggedInProgram()
+{
+    m_window.reset();
+    dm = nullptr;
+}
+
+bool LoggedInProgram::Show()
+{
+    if (m_window->terminateRequested())
+        return false;
+    m_window->setGeometry(m_window->screen()->availableGeometry());
+    m_window->showMaximized();
+    return true;
 }

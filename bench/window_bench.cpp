@@ -2,12 +2,17 @@
 // many companies (ten to an organisation), and the conclusion report of the sample company from
 // the 分析预览 button to the written page, beside the report's own work without the window; the
 // same company as the head of a group of many members.
+#include "app/program_forms.h"
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/seed_data.h"
 #include "platform/home_folder.h"
+#include "output/forms/report_model_form.h"
+#include "output/report_models.h"
+#include "platform/message_box.h"
+#include "report/forms/page_parts.h"
 #include "report/forms/report_run_form.h"
 #include "report/report_pipeline.h"
 #include "shell/current_company.h"
@@ -16,6 +21,7 @@
 #include "shell/forms/app_globals.h"
 #include "shell/forms/company_tree_view.h"
 #include "shell/forms/hand_overs.h"
+#include "shell/forms/login_form.h"
 #include "shell/forms/login_logic.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
@@ -25,7 +31,10 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTextBrowser>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -34,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 using namespace appserver;
 
@@ -110,6 +120,63 @@ void BM_MainWindowOpenAndClose(benchmark::State &state)
     state.counters["close_ms"] = double(closing) / 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_MainWindowOpenAndClose)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a person waits for after typing the password on a database of N companies: from the click
+// on 进入 (the password's check among it) to the main window on the screen (shown_ms), and to its
+// company tree complete (filled_ms), as the program runs it; the longest turn of the event loop
+// while the tree fills (longest_turn_ms).
+void BM_LoginToMainWindow(benchmark::State &state)
+{
+    Desk desk;
+    AddCompanies(int(state.range(0)));
+    double shown = 0, filled = 0, longest = 0;
+    int nodes = 0;
+    for (auto _ : state) {
+        LoginDialog login;
+        login.show();
+        login.findChild<QLineEdit *>(QStringLiteral("edt_bm"))->setText(QStringLiteral("admin"));
+        login.findChild<QLineEdit *>(QStringLiteral("edt2"))->setText(QStringLiteral("总掌柜"));
+        login.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("bench"));
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        login.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+        if (login.result() != QDialog::Accepted) {
+            state.SkipWithError("the login was refused");
+            return;
+        }
+        login.hide();
+        std::optional<LoggedInProgram> program;
+        program.emplace();
+        program->Show();
+        QApplication::processEvents(); // laid out and painted
+        const double toShown = double(clock.nsecsElapsed()) / 1e6;
+        auto *tree = program->window().findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        while (CompanyTreeFilling(tree)) {
+            QElapsedTimer turn;
+            turn.start();
+            QApplication::processEvents();
+            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+        }
+        const double toFilled = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(toShown / 1e3);
+        shown += toShown;
+        filled += toFilled;
+        state.PauseTiming();
+        nodes = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            ++nodes;
+        program.reset();
+        state.ResumeTiming();
+    }
+    if (nodes < state.range(0))
+        state.SkipWithError("companies missing from the tree");
+    state.counters["nodes"] = nodes;
+    state.counters["shown_ms"] = shown / double(state.iterations());
+    state.counters["filled_ms"] = filled / double(state.iterations());
+    state.counters["longest_turn_ms"] = longest;
+}
+BENCHMARK(BM_LoginToMainWindow)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The window shown with its tree open and a company selected, as a user has it: the tree brought
 // up to date after a company is added, renamed and deleted (what 新建公司, 修改公司 and 删除公司 do
@@ -301,5 +368,53 @@ void BM_GroupExpenseChapters(benchmark::State &state)
     RunGroupReport(state, true);
 }
 BENCHMARK(BM_GroupExpenseChapters)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 图文报告 of a group of N members to the page, as a person runs it: the group's head selected, 图文报告
+// down, the model's chapters as the model settings tick them, 分析预览 clicked. Timed from the
+// click to the written page (the iteration's time, the report's own work), and from the written
+// page to its first part on the screen (shown_ms) and to its last part (all_ms); the longest
+// turn of the event loop while the parts come (longest_turn_ms).
+void BM_GroupPageFromTheButton(benchmark::State &state)
+{
+    GroupReportDesk desk(int(state.range(0)));
+    platform::MessageRecorder messages;
+    SetDefaultModel(QStringLiteral("默认"), CurUser().Id); // the user's model: the built-in one
+    Form10();                                              // the model settings, made after the login
+    desk.window->findChild<QToolButton *>(QStringLiteral("btnZiDingY"))->click();
+    auto *preview = desk.window->findChild<QPushButton *>(QStringLiteral("BitBtn8"));
+    auto *browser = desk.window->findChild<QTextBrowser *>(QStringLiteral("mainBrower"));
+    const QString page = platform::homePath(QStringLiteral("html/report.html"));
+    double shown = 0, all = 0, longest = 0;
+    for (auto _ : state) {
+        const QDateTime start = QDateTime::currentDateTimeUtc();
+        preview->click();
+        QApplication::processEvents(); // the first part painted
+        const QDateTime firstShown = QDateTime::currentDateTimeUtc();
+        while (PagePartsPending(browser)) {
+            QElapsedTimer turn;
+            turn.start();
+            QApplication::processEvents();
+            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+        }
+        const QDateTime allShown = QDateTime::currentDateTimeUtc();
+        const QDateTime written = QFileInfo(page).fileTime(QFileDevice::FileModificationTime).toUTC();
+        if (written < start) {
+            state.SkipWithError("no page was written");
+            return;
+        }
+        state.SetIterationTime(double(start.msecsTo(written)) / 1e3);
+        shown += double(written.msecsTo(firstShown));
+        all += double(written.msecsTo(allShown));
+    }
+    if (!messages.isEmpty())
+        state.SkipWithError(messages.last().text.toStdString().c_str());
+    const double n = double(state.iterations());
+    state.counters["shown_ms"] = shown / n;
+    state.counters["all_ms"] = all / n;
+    state.counters["longest_turn_ms"] = longest;
+    state.counters["page_MB"] = double(QFileInfo(page).size()) / 1e6;
+    state.counters["members"] = double(analysisContext().MemberUnits.value(0).size());
+}
+BENCHMARK(BM_GroupPageFromTheButton)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 } // namespace

@@ -4,10 +4,11 @@
 #include "appserver/database.h"
 #include "appserver/sql_driver.h"
 #include "platform/home_folder.h"
-#include "shell/data_module.h"
 #include "shell/kept_data_file.h"
 
 #include <QSet>
+
+#include <utility>
 
 namespace {
 
@@ -27,7 +28,8 @@ void collectChildOrgIds(const DataSet::KeyIndex &byParent, const DataSet &orgs, 
 }
 
 // The companies the user may see (see CacheCompanies), or of them only the one of that id.
-DataSet queryCompanies(const FuserInf &user, int scope, const DataSet &orgs, std::optional<int> onlyId = {})
+DataSet queryCompanies(appserver::Database &Db, const FuserInf &user, int scope, const DataSet &orgs,
+                       std::optional<int> onlyId = {})
 {
     QString sql;
     QVariantList values;
@@ -39,7 +41,7 @@ DataSet queryCompanies(const FuserInf &user, int scope, const DataSet &orgs, std
             texts << QString::number(id);
         // Thousands of organisations go in as one list value, not a placeholder each.
         sql = QStringLiteral("select * from corp where (OrgID in (select cast(value as integer) from (")
-              + appserver::AppServer::database().driver().textListRows() + QStringLiteral(") ids) or userid = ?)");
+              + Db.driver().textListRows() + QStringLiteral(") ids) or userid = ?)");
         values = {appserver::SqlDriver::textListParameter(texts), -1};
     } else {
         sql = QStringLiteral("select * from corp where ((OrgID = ? and UserID = ?) or userid = ?)");
@@ -49,7 +51,31 @@ DataSet queryCompanies(const FuserInf &user, int scope, const DataSet &orgs, std
         sql += QStringLiteral(" and id = ?");
         values << *onlyId;
     }
-    return Tdm::OpenSQL(sql + QStringLiteral(" order by orgid asc, id asc"), values);
+    return Db.query(sql + QStringLiteral(" order by orgid asc, id asc"), values);
+}
+
+DataSet queryOrganisations(appserver::Database &Db)
+{
+    return Db.query(QStringLiteral("select * from T_org order by pOrgID asc, OrgID asc"));
+}
+
+int rootOrgId(const FuserInf &User)
+{
+    return User.Jibie == u"1" ? 0 : User.OrgId;
+}
+
+// A load of the tree under way, which writes the caches when its rows have come.
+std::function<void()> &pendingCaches()
+{
+    static std::function<void()> finish;
+    return finish;
+}
+
+// The caches as the load under way leaves them, before one is read or written here.
+void finishPendingCaches()
+{
+    if (std::function<void()> finish = std::exchange(pendingCaches(), {}))
+        finish();
 }
 
 // The two caches as last written: a change of one company patches the list kept.
@@ -66,7 +92,7 @@ KeptCaches &kept()
 
 DataSet cacheCompanies(const FuserInf &user, int scope, const DataSet &orgs)
 {
-    DataSet corps = queryCompanies(user, scope, orgs);
+    DataSet corps = queryCompanies(appserver::AppServer::database(), user, scope, orgs);
     kept().corps.save(CorpsCachePath(), corps);
     return corps;
 }
@@ -117,17 +143,24 @@ void AddChildOrgNodes(const DataSet &Orgs, const DataSet::KeyIndex &ByParent, co
 
 QString OrgCachePath()
 {
+    finishPendingCaches();
     return platform::homePath(QStringLiteral("Org.cds"));
 }
 
 QString CorpsCachePath()
 {
+    finishPendingCaches();
     return platform::homePath(QStringLiteral("Corps.cds"));
+}
+
+void SetPendingCompanyCaches(std::function<void()> Finish)
+{
+    pendingCaches() = std::move(Finish);
 }
 
 DataSet CacheOrganisations()
 {
-    DataSet orgs = Tdm::OpenSQL(QStringLiteral("select * from T_org order by pOrgID asc, OrgID asc"));
+    DataSet orgs = queryOrganisations(appserver::AppServer::database());
     kept().orgs.save(OrgCachePath(), orgs);
     return orgs;
 }
@@ -159,7 +192,8 @@ TRecachedCompany RecacheCompany(const FuserInf &User, int Id)
     DataSet corps;
     DataSet company;
     try {
-        company = queryCompanies(User, User.RoleStatus, kept().orgs.read(OrgCachePath()), Id);
+        company = queryCompanies(appserver::AppServer::database(), User, User.RoleStatus,
+                                 kept().orgs.read(OrgCachePath()), Id);
         corps = kept().corps.take(CorpsCachePath());
     } catch (const dataset::Error &) {
         return result;
@@ -234,18 +268,26 @@ QList<TCompanyTreeNode> TCompanyGroups::Nodes(int OrgId, const QString &UserId) 
     return nodes;
 }
 
-std::optional<TCompanyTreeNode> BuildCompanyTree(const FuserInf &User)
+TCompanyTreeRows ReadCompanyTreeRows(const FuserInf &User, appserver::Database &Db)
 {
-    const DataSet orgs = CacheOrganisations();
-    const int rootId = User.Jibie == u"1" ? 0 : User.OrgId;
-    const int rootRow = orgs.find({QStringLiteral("orgid")}, {rootId});
-    if (rootRow < 0)
+    TCompanyTreeRows rows;
+    rows.Orgs = queryOrganisations(Db);
+    rows.HasRoot = rows.Orgs.find({QStringLiteral("orgid")}, {rootOrgId(User)}) >= 0;
+    if (rows.HasRoot)
+        rows.Corps = queryCompanies(Db, User, User.RoleStatus, rows.Orgs);
+    return rows;
+}
+
+std::optional<TCompanyTreeNode> CompanyTreeOf(const FuserInf &User, const TCompanyTreeRows &Rows)
+{
+    const DataSet &orgs = Rows.Orgs;
+    const int rootRow = orgs.find({QStringLiteral("orgid")}, {rootOrgId(User)});
+    if (!Rows.HasRoot || rootRow < 0)
         return std::nullopt;
 
     TCompanyTreeNode root;
     root.Org = OrgNodeInfoAt(orgs, rootRow);
-    const DataSet corps = cacheCompanies(User, User.RoleStatus, orgs);
-    const TCompanyGroups companies(corps);
+    const TCompanyGroups companies(Rows.Corps);
     if (root.Org.OrgID != 0)
         root.Children << companies.Nodes(0, QStringLiteral("-1"));
     if (User.RoleStatus == 1) {
@@ -259,6 +301,37 @@ std::optional<TCompanyTreeNode> BuildCompanyTree(const FuserInf &User)
     return root;
 }
 
+struct TWrittenCompanyCaches {
+    TKeptDataFile::Written Orgs;
+    std::optional<TKeptDataFile::Written> Corps;
+};
+
+std::shared_ptr<TWrittenCompanyCaches> WriteCompanyCaches(const TCompanyTreeRows &Rows)
+{
+    auto written = std::make_shared<TWrittenCompanyCaches>();
+    written->Orgs = TKeptDataFile::Write(platform::homePath(QStringLiteral("Org.cds")), Rows.Orgs);
+    if (Rows.HasRoot)
+        written->Corps = TKeptDataFile::Write(platform::homePath(QStringLiteral("Corps.cds")), Rows.Corps);
+    return written;
+}
+
+void KeepCompanyCaches(std::shared_ptr<TWrittenCompanyCaches> Written)
+{
+    kept().orgs.keep(std::move(Written->Orgs));
+    if (Written->Corps)
+        kept().corps.keep(std::move(*Written->Corps));
+}
+
+std::optional<TCompanyTreeNode> BuildCompanyTree(const FuserInf &User)
+{
+    finishPendingCaches();
+    const TCompanyTreeRows rows = ReadCompanyTreeRows(User, appserver::AppServer::database());
+    kept().orgs.save(OrgCachePath(), rows.Orgs);
+    if (rows.HasRoot)
+        kept().corps.save(CorpsCachePath(), rows.Corps);
+    return CompanyTreeOf(User, rows);
+}
+
 std::optional<int> CompanyParentOrg(const FuserInf &User, const TNodeInfo &Company,
                                     const std::function<bool(int)> &HasOrgNode)
 {
@@ -268,7 +341,7 @@ std::optional<int> CompanyParentOrg(const FuserInf &User, const TNodeInfo &Compa
     const int creator = Company.userid.toInt(&userOk);
     if (!orgOk)
         return std::nullopt;
-    const int rootId = User.Jibie == u"1" ? 0 : User.OrgId;
+    const int rootId = rootOrgId(User);
     if (rootId != 0 && org == 0 && userOk && creator == -1)
         return rootId;
     if (User.RoleStatus == 1)

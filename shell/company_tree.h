@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Record of an organisation node.
@@ -36,9 +37,18 @@ struct TNodeInfo {
 Q_DECLARE_METATYPE(TOrgNodeInfo)
 Q_DECLARE_METATYPE(TNodeInfo)
 
-// Org.cds and Corps.cds in the home folder.
+namespace appserver {
+class Database;
+}
+
+// Org.cds and Corps.cds in the home folder. While a load of the tree writes them when its rows
+// have come (SetPendingCompanyCaches), asking for either path first finishes that load, so that
+// what is read or written there is what the load leaves.
 QString OrgCachePath();
 QString CorpsCachePath();
+// Finish: what brings the caches to the state the load under way leaves them in, run once at the
+// first ask (GUI thread); empty when none is under way.
+void SetPendingCompanyCaches(std::function<void()> Finish);
 
 // Every organisation ("select * from T_org order by pOrgID"), also written to Org.cds.
 dataset::DataSet CacheOrganisations();
@@ -107,6 +117,25 @@ private:
 // indexes Orgs by porgid.
 void AddChildOrgNodes(const dataset::DataSet &Orgs, const dataset::DataSet::KeyIndex &ByParent,
                       const TCompanyGroups *Companies, int OrgId, QSet<int> &Seen, QList<TCompanyTreeNode> &Into);
+
+// What the tree is made of: every organisation, and the companies the user sees when the root
+// organisation exists.
+struct TCompanyTreeRows {
+    dataset::DataSet Orgs;
+    dataset::DataSet Corps;
+    bool HasRoot = false;
+};
+// Reads them from Db and writes nothing, so that a connection of its own may read them on
+// another thread. Throws the server's error.
+TCompanyTreeRows ReadCompanyTreeRows(const FuserInf &User, appserver::Database &Db);
+// The tree the user sees, as BuildCompanyTree returns it, made from Rows; nothing is written.
+std::optional<TCompanyTreeNode> CompanyTreeOf(const FuserInf &User, const TCompanyTreeRows &Rows);
+
+// The caches written from Rows as BuildCompanyTree writes them, by any thread; kept afterwards on
+// the GUI thread (KeepCompanyCaches), as if BuildCompanyTree had written them.
+struct TWrittenCompanyCaches;
+std::shared_ptr<TWrittenCompanyCaches> WriteCompanyCaches(const TCompanyTreeRows &Rows);
+void KeepCompanyCaches(std::shared_ptr<TWrittenCompanyCaches> Written);
 
 // Rebuilds both caches and returns the tree the user sees: the root is organisation 0 for a super
 // user (level "1"), else the user's organisation. Below the root: for a root other than 0, the

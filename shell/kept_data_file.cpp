@@ -14,14 +14,28 @@ TKeptDataFile::Stamp TKeptDataFile::stampOf(const QString &Path)
             info.fileTime(QFileDevice::FileMetadataChangeTime)};
 }
 
+TKeptDataFile::Written TKeptDataFile::Write(const QString &Path, DataSet Rows)
+{
+    Written file;
+    Rows.saveToFile(Path);
+    file.m_path = Path;
+    file.m_stamp = stampOf(Path);
+    file.m_rows = std::move(Rows);
+    return file;
+}
+
+void TKeptDataFile::keep(Written File)
+{
+    m_path = std::move(File.m_path);
+    m_stamp = File.m_stamp;
+    m_rows = std::move(File.m_rows);
+    m_kept = true;
+}
+
 void TKeptDataFile::save(const QString &Path, DataSet Rows)
 {
     m_kept = false;
-    Rows.saveToFile(Path);
-    m_path = Path;
-    m_stamp = stampOf(Path);
-    m_rows = std::move(Rows);
-    m_kept = true;
+    keep(Write(Path, std::move(Rows)));
 }
 
 const DataSet &TKeptDataFile::read(const QString &Path)

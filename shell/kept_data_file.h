@@ -11,7 +11,26 @@
 #include <QString>
 
 class TKeptDataFile {
+    struct Stamp {
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+
 public:
+    // Rows written by Write, on any thread, for the owner to keep afterwards.
+    class Written {
+        friend class TKeptDataFile;
+        QString m_path;
+        Stamp m_stamp;
+        dataset::DataSet m_rows;
+    };
+    // Writes the rows (atomically, FileError on failure) without keeping them: thread-safe.
+    static Written Write(const QString &Path, dataset::DataSet Rows);
+    // Keeps rows that Write wrote, as save would have.
+    void keep(Written File);
+
     // Writes the rows (atomically, FileError on failure) and keeps them.
     void save(const QString &Path, dataset::DataSet Rows);
     // The file's rows: the kept ones when the file is unchanged, else read from it (FileError /
@@ -21,12 +40,6 @@ public:
     dataset::DataSet take(const QString &Path);
 
 private:
-    struct Stamp {
-        qint64 size = -1;
-        QDateTime modified;
-        QDateTime changed;
-        friend bool operator==(const Stamp &, const Stamp &) = default;
-    };
     static Stamp stampOf(const QString &Path);
 
     QString m_path;

@@ -1,13 +1,24 @@
 #include "company_tree_view.h"
 
+#include "error_handler.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "shell/data_module.h"
+
 #include <QApplication>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <exception>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -202,6 +213,183 @@ int companyPlace(QTreeWidgetItem *Parent, int ParentOrg, const TNodeInfo &Compan
     return low;
 }
 
+// Up to this many companies in the database the tree is built at once: it takes a few tens of
+// milliseconds.
+constexpr int kCompaniesBuiltAtOnce = 5000;
+// Nodes added on one turn of the event loop: a few milliseconds.
+constexpr int kNodesPerTurn = 2000;
+
+// A large tree loaded while the window is shown: the rows read with a connection of its own, the
+// caches written and the tree made on a thread, then the nodes added part by part on the GUI
+// thread, each part after the nodes above it, every organisation open as after BuildOrgTree. Whatever needs the whole tree
+// or the caches first finishes the load at once (FinishCompanyTreeLoad, SetPendingCompanyCaches).
+class CompanyTreeLoad final : public QObject {
+public:
+    CompanyTreeLoad(QTreeWidget *View, std::function<void()> FirstPart)
+        : QObject(View), m_view(View), m_user(CurUser()), m_firstPart(std::move(FirstPart))
+    {
+        setObjectName(QStringLiteral("CompanyTreeLoad"));
+        m_turn.setSingleShot(true);
+        m_turn.setInterval(0);
+        connect(&m_turn, &QTimer::timeout, this, [this] { addNodes(kNodesPerTurn); });
+        const appserver::ConnectionSettings settings = appserver::AppServer::database().settings();
+        const FuserInf user = m_user;
+        m_reader.reset(QThread::create([this, settings, user] {
+            try {
+                appserver::OpenOptions options;
+                options.createIfMissing = false;
+                const TCompanyTreeRows rows = [&] {
+                    const std::unique_ptr<appserver::Database> db = appserver::Database::open(settings, options);
+                    return ReadCompanyTreeRows(user, *db);
+                }();
+                m_written = WriteCompanyCaches(rows);
+                m_tree = CompanyTreeOf(user, rows);
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+        }));
+        connect(m_reader.get(), &QThread::finished, this, [this] { rowsRead(); });
+        SetPendingCompanyCaches([this] { finishRows(); });
+        m_reader->start();
+    }
+
+    ~CompanyTreeLoad() override
+    {
+        m_reader->wait();
+        dropCacheHook();
+    }
+
+    bool pending() const { return !m_done; }
+
+    // The whole tree now.
+    void finish()
+    {
+        finishRows();
+        while (!m_done)
+            addNodes(kNodesPerTurn);
+    }
+
+private:
+    void dropCacheHook()
+    {
+        if (m_hooked) {
+            m_hooked = false;
+            SetPendingCompanyCaches({});
+        }
+    }
+
+    // The rows read and the caches written, waiting for the thread when it still reads.
+    void finishRows()
+    {
+        if (m_rowsTaken)
+            return;
+        m_reader->wait();
+        rowsRead();
+    }
+
+    void rowsRead()
+    {
+        if (m_rowsTaken)
+            return;
+        m_rowsTaken = true;
+        dropCacheHook();
+        if (m_error) {
+            // Read again the usual way, which says what failed.
+            m_done = true;
+            QTreeWidget *view = m_view;
+            deleteLater();
+            try {
+                BuildOrgTree(view);
+            } catch (const std::exception &e) {
+                ShowApplicationError(e, view->window());
+            }
+            return;
+        }
+        KeepCompanyCaches(std::move(m_written));
+        if (!m_tree) {
+            m_done = true;
+            deleteLater();
+            return;
+        }
+        QTreeWidgetItem *root = AddOrgNode(m_view, nullptr, m_tree->Org);
+        root->setExpanded(true);
+        m_open.push_back({root, &m_tree->Children, 0});
+        m_view->setCurrentItem(root);
+        addNodes(kNodesPerTurn);
+        if (m_firstPart)
+            m_firstPart();
+    }
+
+    // Adds up to Count nodes where the tree has got to, depth first.
+    void addNodes(int Count)
+    {
+        while (Count > 0 && !m_open.empty()) {
+            Level &level = m_open.back();
+            if (level.Next >= level.Nodes->size()) {
+                m_open.pop_back();
+                continue;
+            }
+            const TCompanyTreeNode &node = level.Nodes->at(level.Next);
+            if (!node.IsCompany) {
+                ++level.Next;
+                --Count;
+                QTreeWidgetItem *item = AddOrgNode(nullptr, nullptr, node.Org);
+                level.Parent->addChild(item);
+                item->setExpanded(true);
+                m_open.push_back({item, &node.Children, 0}); // invalidates level
+                continue;
+            }
+            // The companies that follow one another in one go.
+            QList<QTreeWidgetItem *> items;
+            while (Count > 0 && level.Next < level.Nodes->size() && level.Nodes->at(level.Next).IsCompany) {
+                items << AddCompanyNode(nullptr, nullptr, level.Nodes->at(level.Next++).Corp);
+                --Count;
+            }
+            level.Parent->addChildren(items);
+        }
+        if (m_open.empty()) {
+            m_done = true;
+            m_tree.reset();
+            deleteLater();
+        } else if (!m_turn.isActive()) {
+            m_turn.start();
+        }
+    }
+
+    struct Level {
+        QTreeWidgetItem *Parent;
+        const QList<TCompanyTreeNode> *Nodes;
+        qsizetype Next;
+    };
+
+    QTreeWidget *m_view;
+    const FuserInf m_user;
+    std::function<void()> m_firstPart;
+    std::unique_ptr<QThread> m_reader;
+    // Set by the reader until it finishes.
+    std::shared_ptr<TWrittenCompanyCaches> m_written;
+    std::optional<TCompanyTreeNode> m_tree;
+    std::exception_ptr m_error;
+    bool m_hooked = true;
+    bool m_rowsTaken = false;
+    bool m_done = false;
+    std::vector<Level> m_open; // the levels being filled, the innermost last
+    QTimer m_turn;
+};
+
+CompanyTreeLoad *loadOf(const QTreeWidget *View)
+{
+    auto *load = View->findChild<CompanyTreeLoad *>(QStringLiteral("CompanyTreeLoad"), Qt::FindDirectChildrenOnly);
+    return load && load->pending() ? load : nullptr;
+}
+
+// A load under way dropped: the tree is made anew or ended.
+void stopLoad(QTreeWidget *View)
+{
+    if (CompanyTreeLoad *load = loadOf(View))
+        delete load;
+}
+
 } // namespace
 
 int NodeImageIndex(const QTreeWidgetItem *Node)
@@ -258,6 +446,7 @@ QTreeWidgetItem *AddCompanyNode(QTreeWidget *View, QTreeWidgetItem *Parent, cons
 
 void BuildOrgTree(QTreeWidget *View)
 {
+    stopLoad(View);
     const std::optional<TCompanyTreeNode> tree = BuildCompanyTree(CurUser());
     if (!tree) {
         FreeNodeData(View);
@@ -280,8 +469,39 @@ void BuildOrgTree(QTreeWidget *View)
     View->setCurrentItem(View->topLevelItem(0));
 }
 
+void LoadOrgTree(QTreeWidget *View, std::function<void()> FirstPart)
+{
+    stopLoad(View);
+    const appserver::ConnectionSettings &settings = appserver::AppServer::database().settings();
+    const bool ownConnection = settings.engine != appserver::Engine::SQLite
+                               || (!settings.database.isEmpty() && settings.database != u":memory:");
+    if (View->topLevelItemCount() > 0 || !ownConnection
+        || Tdm::OpenSQL(QStringLiteral("select count(*) from corp")).asInteger(0, 0) <= kCompaniesBuiltAtOnce) {
+        BuildOrgTree(View);
+        return;
+    }
+    new CompanyTreeLoad(View, std::move(FirstPart));
+}
+
+bool CompanyTreeFilling(const QTreeWidget *View)
+{
+    return loadOf(View) != nullptr;
+}
+
+void FinishCompanyTreeLoad(QTreeWidget *View)
+{
+    if (CompanyTreeLoad *load = loadOf(View))
+        load->finish();
+}
+
+void StopCompanyTreeLoad(QTreeWidget *View)
+{
+    stopLoad(View);
+}
+
 void UpdateCompanyNode(QTreeWidget *View, int CompanyId)
 {
+    FinishCompanyTreeLoad(View);
     QTreeWidgetItem *root = View->topLevelItem(0);
     const TRecachedCompany cached = OrgNodeInfo(root) ? RecacheCompany(CurUser(), CompanyId) : TRecachedCompany{};
     if (!cached.Done) {
@@ -326,6 +546,7 @@ void UpdateCompanyNode(QTreeWidget *View, int CompanyId)
 
 QTreeWidgetItem *FindNodeById(int Id, QTreeWidget *View)
 {
+    FinishCompanyTreeLoad(View);
     for (QTreeWidgetItemIterator it(View); *it; ++it) {
         if (NodeImageIndex(*it) != CompanyImageIndex)
             continue;
@@ -338,6 +559,7 @@ QTreeWidgetItem *FindNodeById(int Id, QTreeWidget *View)
 
 void FreeNodeData(QTreeWidget *View)
 {
+    stopLoad(View);
     // The records are not shown: the view is not told node by node (it looks each one up in its
     // list of visible rows, which made this grow with the square of the nodes).
     const QSignalBlocker blocker(View->model());

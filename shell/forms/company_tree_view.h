@@ -6,6 +6,7 @@
 
 #include "shell/company_tree.h"
 
+#include <functional>
 #include <optional>
 
 class QTreeWidget;
@@ -29,6 +30,19 @@ QTreeWidgetItem *AddCompanyNode(QTreeWidget *View, QTreeWidgetItem *Parent, cons
 // selection handler then runs for it when it was not selected). With no root organisation the
 // tree is emptied.
 void BuildOrgTree(QTreeWidget *View);
+
+// The tree of the logged-in user for a view still empty, as BuildOrgTree makes it: at once for a
+// database of a few thousand companies; for a larger one the view is left to be shown while the
+// rows are read on a thread of their own, and the nodes come part by part on later turns of the
+// event loop (FirstPart runs once the root and the first nodes are there). Whatever needs the
+// whole tree (BuildOrgTree, UpdateCompanyNode, FindNodeById) or the caches finishes it first.
+void LoadOrgTree(QTreeWidget *View, std::function<void()> FirstPart = {});
+// Whether nodes of a load are still to come.
+bool CompanyTreeFilling(const QTreeWidget *View);
+// The load's remaining nodes added now.
+void FinishCompanyTreeLoad(QTreeWidget *View);
+// The load dropped, with the nodes it has added so far (before the view is emptied).
+void StopCompanyTreeLoad(QTreeWidget *View);
 
 // After one company was added, changed or deleted: Corps.cds patched for it and its node alone
 // added, brought up to date, moved or removed, the tree then being the one BuildOrgTree makes; the

@@ -143,6 +143,14 @@ void MainWindow::FormShow()
         setActionVisible(MainMenu2, "N52", false);   // 组织机构及用户管理
         setActionVisible(PopupMenu4, "N98", false);  // 导出公司列表
     }
+    setActionVisible(PopupMenu4, "N76", true);   // 数据计算
+    // A tree still loading does this when its first nodes have come.
+    if (!CompanyTreeFilling(TreeView1) || TreeView1->topLevelItemCount() > 0)
+        treeFirstShown();
+}
+
+void MainWindow::treeFirstShown()
+{
     if (TreeNodeCount(TreeView1) > 2) {
         QTreeWidgetItem *second = TreeNodeAt(TreeView1, 1);
         if (TreeNodeLevel(second) == 1) {
@@ -150,7 +158,6 @@ void MainWindow::FormShow()
             pressDown(SpeedButton1);
         }
     }
-    setActionVisible(PopupMenu4, "N76", true);   // 数据计算
     // The company selected above, or the organisation the activation selects, is named at once.
     if (!TreeView1->currentItem() && TreeView1->topLevelItemCount() > 0)
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
@@ -218,6 +225,7 @@ bool MainWindow::FormCloseQuery()
 
 void MainWindow::FormDestroy()
 {
+    StopCompanyTreeLoad(TreeView1);
     TreeView1->blockSignals(true);
     // The nodes go with their records.
     TreeView1->clear();

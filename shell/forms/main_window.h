@@ -47,7 +47,8 @@ public:
     void setStatusPanelText(int index, const QString &text);
 
     // --- company tree and current company ---
-    // Builds the tree and the caches; status panel 3 names the last operator of Morvex.ini.
+    // Builds the tree and the caches (a large tree comes while the window shows: LoadOrgTree);
+    // status panel 3 names the last operator of Morvex.ini.
     void BuildCompanyTreeAndUser();
     // Selection changed (by the user or by code): a company node becomes the current company.
     void treeSelectionChanged();
@@ -225,6 +226,9 @@ private:
 
     void FormCreate();
     void FormShow();
+    // What the first showing does with the tree: the first organisation below the root selected,
+    // the selection named, the navigator fitted to the names. Once the first nodes are there.
+    void treeFirstShown();
     void FormActivate();
     bool FormCloseQuery();
     void FormDestroy();

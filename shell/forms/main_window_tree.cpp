@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include "company_tree_view.h"
+#include "guarded_call.h"
 
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
@@ -15,7 +16,10 @@
 
 void MainWindow::BuildCompanyTreeAndUser()
 {
-    BuildOrgTree(TreeView1);
+    LoadOrgTree(TreeView1, [this] {
+        if (m_shown)
+            RunGuarded(this, [this] { treeFirstShown(); });
+    });
     const QString user = platform::IniFile(platform::morvexIniPath()).readString(QStringLiteral("LUser"), QStringLiteral("User"));
     setStatusPanelText(3, QStringLiteral("当前操作人员:") + user);
 }

@@ -1,4 +1,6 @@
 #include "statement_rows.h"
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "navigation_fixture.h"
 
 #include "platform/home_folder.h"
@@ -7,6 +9,7 @@
 #include "platform/message_box.h"
 #include "shell/company_tree.h"
 #include "shell/forms/company_tree_view.h"
+#include "shell/forms/main_window_rules.h"
 
 #include <QComboBox>
 #include <QSplitter>
@@ -163,6 +166,78 @@ TEST_P(NavigationTest, TheTreeFollowsChangesReusingTheNodesThatStay)
     EXPECT_EQ(tree(w)->currentItem(), tree(w)->topLevelItem(0));
     ASSERT_NE(CurGroupCom(), nullptr);
     EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东共享")) << "no other company was selected on the way";
+}
+
+// A tree of thousands of companies comes while the window is already there: the window is built
+// before any of its nodes, the nodes come part by part, and the tree, the caches and the selection
+// end as a rebuild of the same tree leaves them, for each kind of user. What needs the whole tree
+// or the caches meanwhile finishes the load first.
+TEST_P(NavigationTest, ALargeTreeComesWhileTheWindowShowsAndEndsAsARebuildMakesIt)
+{
+    // 6,000 more companies: 10 organisations of 300 below 上海支行 and 3,000 companies in 北京支行,
+    // a tenth of them shared, the rest of users 7 and 8.
+    {
+        appserver::Database &db = appserver::AppServer::database();
+        dataset::DataSet orgs = db.query(QStringLiteral("select OrgID, OrgName, POrgID from t_org where 1 = 0"));
+        for (int o = 0; o < 10; ++o)
+            orgs.appendRow({100 + o, QStringLiteral("网点%1").arg(o), 2});
+        db.insertRows(QStringLiteral("t_org"), orgs);
+        dataset::DataSet corps =
+            db.query(QStringLiteral("select CorpCode, CorpName, OrgID, userid, VocationID, Virtual, ParentCorpID from corp where 1 = 0"));
+        for (int c = 0; c < 6000; ++c)
+            corps.appendRow({QStringLiteral("L%1").arg(c, 5, 10, QLatin1Char('0')), QStringLiteral("大公司%1").arg(c),
+                             c < 3000 ? 100 + c % 10 : 5, c % 10 == 0 ? -1 : 7 + c % 2, 3, 1, 0});
+        db.insertRows(QStringLiteral("corp"), corps);
+    }
+    const struct {
+        const char *jibie;
+        int org, role, id;
+        int nodes; // at least
+    } users[] = {{"1", 0, 1, 7, 6000}, {"2", 1, 1, 8, 3000}, {"2", 5, 0, 7, 1200}};
+    for (const auto &u : users) {
+        SCOPED_TRACE(QStringLiteral("user %1 of organisation %2, role %3").arg(u.jibie).arg(u.org).arg(u.role).toStdString());
+        resetState();
+        login(u.jibie, u.org, 1, u.role, u.id);
+        QFile::remove(CorpsCachePath());
+        MainWindow w;
+        EXPECT_TRUE(CompanyTreeFilling(tree(w)));
+        EXPECT_EQ(tree(w)->topLevelItemCount(), 0) << "the window comes before its tree";
+        w.show();
+        int turns = 0;
+        while (CompanyTreeFilling(tree(w))) {
+            QApplication::processEvents();
+            ++turns;
+        }
+        const QStringList loaded = shape(tree(w));
+        const dataset::DataSet orgCache = dataset::DataSet::loadFromFile(OrgCachePath());
+        const dataset::DataSet corpsCache = dataset::DataSet::loadFromFile(CorpsCachePath());
+        EXPECT_GT(loaded.size(), u.nodes);
+        EXPECT_GE(turns, loaded.size() / 2000) << "the nodes come part by part";
+        QTreeWidgetItem *selected = tree(w)->currentItem();
+
+        QTreeWidget fresh;
+        BuildOrgTree(&fresh);
+        EXPECT_EQ(loaded, shape(&fresh));
+        EXPECT_EQ(orgCache, dataset::DataSet::loadFromFile(OrgCachePath()));
+        EXPECT_EQ(corpsCache, dataset::DataSet::loadFromFile(CorpsCachePath()));
+        // The window's first showing selects the first node below the root when it is an
+        // organisation, as with a small tree.
+        QTreeWidgetItem *second = TreeNodeAt(tree(w), 1);
+        EXPECT_EQ(selected, TreeNodeLevel(second) == 1 ? second : tree(w)->topLevelItem(0));
+
+        // While another window's tree loads: the caches read are whole, and a company is found.
+        QFile::remove(CorpsCachePath());
+        MainWindow again;
+        EXPECT_TRUE(CompanyTreeFilling(tree(again)));
+        EXPECT_EQ(dataset::DataSet::loadFromFile(CorpsCachePath()), corpsCache);
+        int lastCompany = 0;
+        for (QTreeWidgetItemIterator it(&fresh); *it; ++it)
+            if (const std::optional<TNodeInfo> c = CompanyNodeInfo(*it))
+                lastCompany = c->id;
+        EXPECT_NE(FindNodeById(lastCompany, tree(again)), nullptr);
+        EXPECT_FALSE(CompanyTreeFilling(tree(again)));
+        EXPECT_EQ(shape(tree(again)), loaded);
+    }
 }
 
 // One company added, changed, moved or deleted: its node alone follows, and the tree and Corps.cds

@@ -29,6 +29,26 @@ QString reportPage(int Sections, int RowsPerTable)
     return page + QStringLiteral("</table>\r\n");
 }
 
+// A group page's chapter: a table of every member under a two-row heading (its first cell spans
+// both rows), and a paragraph naming every member in one sentence.
+QString memberPage(int Members)
+{
+    QString rows = QStringLiteral("<tr align = center><td rowspan = 2 align = center>单位</td><td colspan = 2 align = center>"
+                                  "2012年</td></tr><tr align = center><td >实际数</td><td >增长率</td></tr>");
+    QStringList names;
+    for (int m = 0; m < Members; ++m) {
+        rows += QStringLiteral("<tr align = center><td >复制公司S%1</td><td >1,234.00</td><td >8.81%</td></tr>").arg(m, 6, 10, QLatin1Char('0'));
+        names << QStringLiteral("复制公司S%1").arg(m, 6, 10, QLatin1Char('0'));
+    }
+    return QStringLiteral("<head><style type=\"text/css\"><!--\r\ntd{font-size: 14px;}\r\n--></style></head>\r\n<table>\r\n"
+                          "<tr><td colspan = 2><a name=c1>第一章</a><br></td></tr>\r\n"
+                          "<tr><td colspan = 2 align = center ><table  border = 1 cellspacing=0  cellpadding=0 >")
+           + rows
+           + QStringLiteral("</table><br></td></tr>\r\n<tr><td colspan = 2>&nbsp;&nbsp;<font face =宋体 size=3 color=#010000>")
+           + names.join(u'、') + QStringLiteral("有所增长。</font><br><br></td></tr>\r\n"
+                                                 "<tr><td colspan = 2><a name=c2>第二章</a><br></td></tr>\r\n</table>\r\n");
+}
+
 QString words(const QString &Text)
 {
     return Text.simplified().remove(QRegularExpression(QStringLiteral("\\s")));
@@ -42,30 +62,64 @@ void loadAll(const QTextBrowser &Browser)
         QApplication::processEvents();
 }
 
+// Page shown in parts in Browser: at first without Later, in the end as the whole page, with the
+// anchor Last of a later part found.
+void expectShownInPartsAsWhole(QTextBrowser &Browser, const QString &Page, const QString &Later, const QString &Last)
+{
+    QTextBrowser whole;
+    whole.setHtml(Page);
+    ShowPageInParts(&Browser, Page);
+    ASSERT_TRUE(PagePartsPending(&Browser));
+    EXPECT_FALSE(Browser.toPlainText().contains(Later));
+    loadAll(Browser);
+    EXPECT_EQ(words(Browser.toPlainText()), words(whole.toPlainText()));
+    Browser.scrollToAnchor(Last);
+    EXPECT_GT(Browser.verticalScrollBar()->value(), 0);
+}
+
 TEST(PageParts, ALargePageShowsItsFirstPartAtOnceAndEndsAsTheWholePage)
 {
     const QString page = reportPage(60, 80);
-    QTextBrowser whole;
-    whole.setHtml(page);
-
     QTextBrowser browser;
     browser.resize(900, 700);
     browser.show();
     ShowPageInParts(&browser, page);
-    ASSERT_TRUE(PagePartsPending(&browser));
     EXPECT_TRUE(browser.toPlainText().contains(QStringLiteral("成员0-79")));
-    EXPECT_FALSE(browser.toPlainText().contains(QStringLiteral("成员59-0")));
-    loadAll(browser);
-    EXPECT_EQ(words(browser.toPlainText()), words(whole.toPlainText()));
-    // The anchors of the later parts are found.
-    browser.scrollToAnchor(QStringLiteral("s59"));
-    EXPECT_GT(browser.verticalScrollBar()->value(), 0);
+    expectShownInPartsAsWhole(browser, page, QStringLiteral("成员59-0"), QStringLiteral("s59"));
 
     // A page without an outer table, or a small one, is shown whole at once.
     for (const QString &other : {QStringLiteral("<p>没有外层表格的段落。</p>\r\n").repeated(6000), reportPage(2, 5)}) {
         ShowPageInParts(&browser, other);
         EXPECT_FALSE(PagePartsPending(&browser));
     }
+}
+
+// A table of a thousand members and a paragraph naming them all, each many parts long: the parts
+// are cut between the table's rows (its two-row heading kept together) and in the paragraph's
+// text, every part stays about as long as asked, and the page shown in parts holds the whole page.
+TEST(PageParts, TablesAndParagraphsLongerThanAPartAreCutInsideThem)
+{
+    const QString page = memberPage(1000);
+    const TPageParts parts = SplitPageIntoParts(page, 2048, 1024);
+    ASSERT_GT(parts.Rest.size(), 60);
+    QStringList all{parts.First};
+    all << parts.Rest;
+    int cutInList = 0;
+    for (const QString &part : std::as_const(all)) {
+        // Closed and opened again around its cut: as many tables opened as closed.
+        EXPECT_EQ(part.count(QStringLiteral("<table")), part.count(QStringLiteral("</table>")));
+        EXPECT_LT(part.size(), 2048 + 1024) << part.left(300).toStdString();
+        EXPECT_FALSE(part.contains(QStringLiteral("<td >实际数</td>")) && !part.contains(QStringLiteral("单位")))
+            << "the heading's second row went without its first";
+        if (part.contains(QStringLiteral("<font face =宋体 size=3 color=#010000>复制公司")))
+            ++cutInList;
+    }
+    EXPECT_GT(cutInList, 10) << "the paragraph goes on in later parts, in its own font";
+
+    QTextBrowser browser;
+    browser.resize(900, 700);
+    browser.show();
+    expectShownInPartsAsWhole(browser, page, QStringLiteral("复制公司S000999"), QStringLiteral("c2"));
 }
 
 TEST(PageParts, AnotherPageShownMeanwhileDropsThePartsStillPending)

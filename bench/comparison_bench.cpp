@@ -87,7 +87,7 @@ void BM_CompareManyCompanies(benchmark::State &state)
 {
     ManyCompared sample(int(state.range(0)));
     platform::MessageRecorder messages;
-    double ticking = 0, grid = 0;
+    double ticking = 0, grid = 0, second = 0;
     int rows = 0;
     for (auto _ : state) {
         ComparisonDialog form;
@@ -110,6 +110,12 @@ void BM_CompareManyCompanies(benchmark::State &state)
         QApplication::processEvents();
         grid += double(t.nsecsElapsed()) / 1e6;
         rows = form.StringGrid1->rowCount();
+        t.restart();
+        for (int i = 0; i < form.cybox->count(); ++i)
+            if (form.cybox->item(i)->text() == QStringLiteral("2011年"))
+                form.cybox->item(i)->setCheckState(Qt::Checked);
+        QApplication::processEvents();
+        second += double(t.nsecsElapsed()) / 1e6;
     }
     if (!messages.isEmpty())
         state.SkipWithError(messages.last().text.toStdString().c_str());
@@ -118,6 +124,7 @@ void BM_CompareManyCompanies(benchmark::State &state)
     state.counters["tick_ms"] = ticking / double(state.iterations());
     state.counters["grid_ms"] = grid / double(state.iterations());
     state.counters["grid_rows"] = rows;
+    state.counters["second_year_ms"] = second / double(state.iterations());
 }
 
 } // namespace

@@ -75,7 +75,7 @@ void StoreIndustryLevels(const QString &Code, const QString &Year, const QString
 }
 
 TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysisContext &Context,
-                                      TComparisonCells *Cells)
+                                      TComparisonCells *Cells, const std::function<void(int Done, int Total)> &Step)
 {
     const auto cellText = [&](const TComparisonIndicator &Indicator, const QString &ComCode, int K,
                               TComparisonMode Mode) {
@@ -91,6 +91,10 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
         throw std::invalid_argument("a comparison holds at most 16 periods");
     fillContext(Choice.Periods, Context);
     const TComparisonMode mode = Choice.Mode();
+    const auto step = [&](int Indicator, int Company) {
+        if (Step)
+            Step(Indicator * C + Company, C * I);
+    };
 
     TComparisonGrid grid;
     grid.Layout = P == 1 ? 0 : 1;
@@ -118,6 +122,7 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
             const TComparisonIndicator &ind = Choice.Indicators[i];
             grid.Cells[i * C + 1][0] = ind.Name;
             for (int j = 0; j < C; ++j) {
+                step(i, j);
                 QStringList &row = grid.Cells[i * C + j + 1];
                 TCorp &record = grid.Results[i][j];
                 row[1] = Choice.Companies[j].Name;
@@ -152,6 +157,7 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
             grid.Cells[0][i + 1] = ind.Name;
             QList<double> numbers;
             for (int j = 0; j < C; ++j) {
+                step(i, j);
                 const QString text = cellText(ind, Choice.Companies[j].Code, 0, mode);
                 grid.Cells[j + 1][i + 1] = text;
                 if (const std::optional<double> v = CellNumber(text)) {

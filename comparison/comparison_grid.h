@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 struct TComparisonCompany {
@@ -61,9 +62,11 @@ struct TComparisonGrid {
 // Computes the grid (and with one period stores the levels of every column that has numbers).
 // Fills the context: ComparePeriodCount, PeriodYears, PeriodColumns, PeriodLabels, and
 // PeriodKindWord (that of the last period). The choice needs companies, periods and indicators.
-// Cells, when given, holds the cells computed, for the charts of the same refresh.
+// Cells, when given, holds the cells computed, for the charts of the same refresh. Step, when
+// given, hears of the rows done (one per company and indicator) of all of them.
 TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysisContext &Context = analysisContext(),
-                                      TComparisonCells *Cells = nullptr);
+                                      TComparisonCells *Cells = nullptr,
+                                      const std::function<void(int Done, int Total)> &Step = {});
 
 // The number a cell sorts by: "N/A" after every number (1E15 ascending, −1E15 descending); none for
 // text that is no number.

@@ -13,6 +13,7 @@
 #include "shell/company_tree.h"
 #include "platform/home_folder.h"
 #include "shell/forms/guarded_call.h"
+#include "shell/forms/work_progress.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,11 +29,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -413,10 +417,23 @@ void ComparisonDialog::LoadCompanyData()
         }
         return;
     }
-    CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
+    // A thousand companies take seconds: the wait cursor and the progress window from the first on.
+    WorkProgress progress(QStringLiteral("正在计算企业间比较，请稍候..."));
+    m_progress = &progress;
+    const auto done = qScopeGuard([this] { m_progress = nullptr; });
+    // The snapshot written here holds every year of its companies: a year or a period ticked, or a
+    // company left out, needs no new one.
+    QStringList companies = codes;
+    companies.sort();
+    if (!std::includes(m_snapshotCompanies.cbegin(), m_snapshotCompanies.cend(), companies.cbegin(), companies.cend())) {
+        m_snapshotCompanies.clear();
+        CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
+        m_snapshotCompanies = companies;
+    }
     if (!validate())
         return;
     Button6->click();
+    progress.Step(1, 1); // the chart, the last step
     Button7->click();
     if (btn1->text() == u"<")
         chartAreaClicked();
@@ -437,7 +454,11 @@ void ComparisonDialog::computeGrid()
         return;
     }
     m_cells = std::make_shared<TComparisonCells>(c.Periods);
-    m_grid = ComputeComparisonGrid(c, analysisContext(), m_cells.get());
+    // The snapshot before, the chart after: two steps more than the grid's rows.
+    m_grid = ComputeComparisonGrid(c, analysisContext(), m_cells.get(), [this](int Done, int Total) {
+        if (m_progress)
+            m_progress->Step(Done + 1, Total + 2);
+    });
     showGrid();
 }
 

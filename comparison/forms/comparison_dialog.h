@@ -24,6 +24,7 @@ class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class WorkProgress;
 
 // 企业间比较 (TForm24): indicators of several of the user's companies over chosen years and periods,
 // as a grid (with industry levels for one period, the ranking text, sorting and filtering) and as
@@ -122,6 +123,8 @@ private:
     bool m_yearsReadAhead = false;
     TComparisonGrid m_grid;
     std::shared_ptr<TComparisonCells> m_cells; // of the last grid, shared with its chart
+    QStringList m_snapshotCompanies;           // the companies of the snapshot written here, sorted
+    WorkProgress *m_progress = nullptr;        // of the refresh under way
     bool ComparisonViewed = false;
     QPointer<ComparisonChartWindow> m_chart;
 };

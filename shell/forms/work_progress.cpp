@@ -6,21 +6,21 @@
 
 namespace {
 
-int s_showAfter = 300;
+int s_showAfter = 1000;
 
 } // namespace
 
 WorkProgress::WorkProgress(const QString &Hint) : m_hint(Hint)
 {
     m_clock.start();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 WorkProgress::~WorkProgress()
 {
     if (m_shown)
         HideProgress();
-    QApplication::restoreOverrideCursor();
+    if (m_waitCursor)
+        QApplication::restoreOverrideCursor();
 }
 
 void WorkProgress::Step(int Done, int Total, const QString &Hint)
@@ -30,6 +30,10 @@ void WorkProgress::Step(int Done, int Total, const QString &Hint)
     if (!m_shown) {
         if (m_clock.elapsed() < s_showAfter)
             return;
+        if (!m_waitCursor) {
+            m_waitCursor = true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
         // A window of some other work (a report run) stays as it is.
         if (FrmBProcess())
             return;

@@ -3,9 +3,9 @@
 #include <QElapsedTimer>
 #include <QString>
 
-// The wait cursor for the time of a piece of work on the GUI thread, and the program's progress
-// window when the work lasts: shown at the first step after ShowAfter() has passed, moved on by
-// every step and hidden when this ends. A short analysis thus never flashes a window.
+// The wait cursor and the program's progress window for a piece of work on the GUI thread that
+// lasts: both shown at the first step after ShowAfter() has passed, the window moved on by every
+// step, and both gone when this ends. Short work thus never flashes a window or the cursor.
 class WorkProgress {
 public:
     explicit WorkProgress(const QString &Hint);
@@ -16,7 +16,7 @@ public:
     // Done of Total steps are made; Hint, when given, replaces the window's hint.
     void Step(int Done, int Total, const QString &Hint = {});
 
-    // How long work runs before its window shows (300 ms; tests set 0).
+    // How long work runs before its cursor and window show (1 s; tests set 0).
     static int ShowAfter();
     static void SetShowAfter(int Milliseconds);
 
@@ -24,4 +24,5 @@ private:
     QString m_hint;
     QElapsedTimer m_clock;
     bool m_shown = false;
+    bool m_waitCursor = false;
 };

@@ -11,11 +11,17 @@
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
 #include "shell/company_tree.h"
+#include "shell/forms/progress_window.h"
+#include "shell/forms/work_progress.h"
+#include "analysis/statement_snapshot.h"
 
 #include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QFileInfo>
+#include <QThread>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +188,66 @@ TEST_P(ComparisonDialogTest, TheGridAndChartFollowEveryTick)
         f.ListBox1->findItems(name, Qt::MatchExactly)[0]->setCheckState(Qt::Unchecked);
     EXPECT_EQ(f.StringGrid1->rowCount(), 0);
     EXPECT_EQ(f.chartWindow(), nullptr);
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// A refresh reads the companies' statements once: a year ticked, or a company left out and taken
+// back, is computed from the snapshot already written, with the same figures. Short work shows
+// neither the progress window nor the wait cursor; work that lasts shows both, and leaves neither.
+TEST_P(ComparisonDialogTest, TicksOfYearsReuseTheSnapshotAndLongWorkShowsItsProgress)
+{
+    struct ProgressSpy : QObject {
+        int Shown = 0;
+        bool WaitCursor = false;
+        bool eventFilter(QObject *Watched, QEvent *Event) override
+        {
+            if (Event->type() == QEvent::Show && Watched->objectName() == u"FrmBProcess") {
+                ++Shown;
+                WaitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            }
+            return false;
+        }
+    } spy;
+    qApp->installEventFilter(&spy);
+    const auto restore = qScopeGuard([&spy, showAfter = WorkProgress::ShowAfter()] {
+        WorkProgress::SetShowAfter(showAfter);
+        qApp->removeEventFilter(&spy);
+    });
+    const auto written = [] { return QFileInfo(SnapshotFilePath(TSnapshotKind::Actual)).lastModified(); };
+    const QString east = companyNames()[2];
+
+    ComparisonDialog f;
+    f.show();
+    tickAll(f.ListBox1, companyNames().mid(0, 2));
+    pick(f.tw_yunsuan, QStringLiteral("流动比率"));
+    pick(f.Tw_lir, QStringLiteral("营业收入"));
+    tickAll(f.cybox, {QStringLiteral("2012年")});
+    const QDateTime first = written();
+    const QString currentRatio = cell(f.StringGrid1, 1, 1);
+    EXPECT_EQ(spy.Shown, 0) << "short work";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    QThread::msleep(20);
+    tickAll(f.ListBox1, {east}); // a company the snapshot does not hold
+    const QDateTime second = written();
+    EXPECT_GT(second, first);
+    ASSERT_EQ(f.StringGrid1->rowCount(), 3 + 6);
+    const QString eastRatio = cell(f.StringGrid1, 3, 1);
+
+    WorkProgress::SetShowAfter(0);
+    QThread::msleep(20);
+    tickAll(f.cybox, {QStringLiteral("2011年"), QStringLiteral("2010年")});
+    f.ListBox1->findItems(east, Qt::MatchExactly)[0]->setCheckState(Qt::Unchecked);
+    f.ListBox1->findItems(east, Qt::MatchExactly)[0]->setCheckState(Qt::Checked);
+    EXPECT_EQ(written(), second) << "no snapshot written again";
+    EXPECT_EQ(f.lsbox->count(), 3);
+    ASSERT_EQ(f.StringGrid1->rowCount(), 1 + 3 * 2);
+    EXPECT_EQ(cell(f.StringGrid1, 1, 2), currentRatio) << "2012 as computed from the first snapshot";
+    EXPECT_EQ(cell(f.StringGrid1, 3, 2), eastRatio);
+    EXPECT_GE(spy.Shown, 3);
+    EXPECT_TRUE(spy.WaitCursor);
+    EXPECT_EQ(FrmBProcess(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(m_messages.isEmpty());
 }
 

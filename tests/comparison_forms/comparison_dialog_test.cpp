@@ -1,4 +1,5 @@
 #include "export_message.h"
+#include "progress_spy.h"
 #include "../comparison/comparison_fixture.h"
 #include "../shell_forms/navigation_fixture.h"
 #include "ooxml_probe.h"
@@ -196,23 +197,8 @@ TEST_P(ComparisonDialogTest, TheGridAndChartFollowEveryTick)
 // neither the progress window nor the wait cursor; work that lasts shows both, and leaves neither.
 TEST_P(ComparisonDialogTest, TicksOfYearsReuseTheSnapshotAndLongWorkShowsItsProgress)
 {
-    struct ProgressSpy : QObject {
-        int Shown = 0;
-        bool WaitCursor = false;
-        bool eventFilter(QObject *Watched, QEvent *Event) override
-        {
-            if (Event->type() == QEvent::Show && Watched->objectName() == u"FrmBProcess") {
-                ++Shown;
-                WaitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            }
-            return false;
-        }
-    } spy;
-    qApp->installEventFilter(&spy);
-    const auto restore = qScopeGuard([&spy, showAfter = WorkProgress::ShowAfter()] {
-        WorkProgress::SetShowAfter(showAfter);
-        qApp->removeEventFilter(&spy);
-    });
+    ProgressSpy spy;
+    const auto restore = qScopeGuard([showAfter = WorkProgress::ShowAfter()] { WorkProgress::SetShowAfter(showAfter); });
     const auto written = [] { return QFileInfo(SnapshotFilePath(TSnapshotKind::Actual)).lastModified(); };
     const QString east = companyNames()[2];
 

@@ -1,6 +1,7 @@
 // 加减分析 / 相乘分析 / 相除分析 (FactorAnalysisDialog) driven by its controls: periods, preview on
 // the three tabs, the Word report and the saved output choice.
 #include "export_message.h"
+#include "progress_spy.h"
 #include "factor_forms_fixture.h"
 
 #include "factor/forms/factor_analysis_dialog.h"
@@ -168,19 +169,7 @@ TEST_P(FactorAnalysisFormTest, AdditivePreviewOnTheThreeTabs)
 // now. The work runs under the wait cursor, and the progress window shows when it lasts.
 TEST_P(FactorAnalysisFormTest, TabsShareThePreviewsTableUnderTheWaitCursorAndProgress)
 {
-    struct ProgressSpy : QObject {
-        int Shown = 0;
-        bool WaitCursor = false;
-        bool eventFilter(QObject *Watched, QEvent *Event) override
-        {
-            if (Event->type() == QEvent::Show && Watched->objectName() == u"FrmBProcess") {
-                ++Shown;
-                WaitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            }
-            return false;
-        }
-    } spy;
-    qApp->installEventFilter(&spy);
+    ProgressSpy spy;
     const int showAfter = WorkProgress::ShowAfter();
     WorkProgress::SetShowAfter(0);
     RecordingDrawer drawer;
@@ -205,7 +194,6 @@ TEST_P(FactorAnalysisFormTest, TabsShareThePreviewsTableUnderTheWaitCursorAndPro
     click(form, "BitBtn2");
     EXPECT_EQ(grid->item(4, 1)->text(), QStringLiteral("2,100,000.00"));
     WorkProgress::SetShowAfter(showAfter);
-    qApp->removeEventFilter(&spy);
 }
 
 TEST_P(FactorAnalysisFormTest, MultiplicativeChartsPageThroughTheFactorsAndStopAtTheEnds)

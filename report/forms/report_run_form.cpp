@@ -26,8 +26,10 @@
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
 #include "shell/forms/progress_window.h"
+#include "shell/forms/work_progress.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -37,22 +39,69 @@
 
 namespace {
 
+// The program's progress window and the wait cursor for a run that lasts: both from the first
+// second on (WorkProgress::ShowAfter), showing where the run's steps have got to; a short run
+// shows neither.
 class WindowProgress final : public ReportProgress {
 public:
+    WindowProgress() { m_clock.start(); }
+    ~WindowProgress() override { HideProgress(); }
+
     void ShowProgress(const QString &Hint, int Min, int Max, int Position) override
     {
-        ::ShowProgress(Hint, Min, Max, Position);
+        m_hint = Hint;
+        m_min = Min;
+        m_max = Max;
+        m_position = Position;
+        if (m_shown)
+            ::ShowProgress(Hint, Min, Max, Position);
+        else
+            showWhenDue();
     }
-    void SetProgressPosition(int Position) override { ::SetProgressPosition(Position); }
+    void SetProgressPosition(int Position) override
+    {
+        m_position = Position;
+        if (m_shown)
+            ::SetProgressPosition(Position);
+        else
+            showWhenDue();
+    }
     void SetProgressHint(const QString &Hint) override
     {
+        m_hint = Hint;
+        if (!m_shown) {
+            showWhenDue();
+            return;
+        }
         ::SetProgressHint(Hint);
         // A report's steps are few: each is seen at once, also the last one (showing the page),
         // after which the work does not return to the event loop.
         if (ProgressWindow *window = FrmBProcess())
             window->repaint();
     }
-    void HideProgress() override { ::HideProgress(); }
+    void HideProgress() override
+    {
+        if (!m_shown)
+            return;
+        m_shown = false;
+        ::HideProgress();
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    void showWhenDue()
+    {
+        if (m_clock.elapsed() < WorkProgress::ShowAfter())
+            return;
+        m_shown = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ::ShowProgress(m_hint, m_min, m_max, m_position);
+    }
+
+    QElapsedTimer m_clock;
+    bool m_shown = false;
+    QString m_hint;
+    int m_min = 0, m_max = 0, m_position = 0;
 };
 
 class BrowserViewer final : public ReportViewer {

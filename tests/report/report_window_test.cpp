@@ -1,6 +1,9 @@
 // The conclusion report as a person gets it: the administrator logged in, the fixture company
 // selected in the real main window's tree, 结论报告 pressed, then 分析预览 and 导出Word.
 #include "report_window_fixture.h"
+#include "progress_spy.h"
+#include "shell/forms/progress_window.h"
+#include "shell/forms/work_progress.h"
 
 #include "detail/forms/dupont_form.h"
 #include "detail/forms/dupont_forms_registry.h"
@@ -32,6 +35,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QFile>
+#include <QScopeGuard>
 #include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -123,8 +127,13 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
         conclusion->click();
     auto *preview = control<QPushButton>(w, "BitBtn8");
     ASSERT_TRUE(preview->isEnabled());
+    // A run shorter than the progress window's delay shows neither the window nor the wait cursor.
+    ProgressSpy progress;
+    const auto restore = qScopeGuard([showAfter = WorkProgress::ShowAfter()] { WorkProgress::SetShowAfter(showAfter); });
+    WorkProgress::SetShowAfter(60000);
     preview->click();
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+    EXPECT_EQ(progress.Shown, 0);
 
     QFile page(platform::homePath("html/report.html"));
     ASSERT_TRUE(page.exists());
@@ -139,7 +148,13 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     EXPECT_TRUE(Ascending(Positions(shown, Headings))) << shown.toStdString();
     EXPECT_FALSE(browser->toHtml().contains(QStringLiteral("size=5.00")));
 
+    // A run that lasts shows both, and leaves neither.
+    WorkProgress::SetShowAfter(0);
     control<QPushButton>(w, "BitBtn9")->click();
+    EXPECT_EQ(progress.Shown, 1);
+    EXPECT_TRUE(progress.WaitCursor);
+    EXPECT_EQ(FrmBProcess(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QStringList documents = FilesUnder(platform::homePath(QString()), "*.docx");
     for (const QString &f : earlier)
         documents.removeAll(f);

@@ -16,11 +16,15 @@
 #include "statements/sample_load.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QMainWindow>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -104,8 +108,8 @@ int main(int argc, char *argv[])
         platform::InstanceChannel::askToRaise(kInstanceName);
         return 0;
     }
-    platform::InstanceChannel channel(kInstanceName);
-    channel.listen(RaiseProgramWindow);
+    std::optional<platform::InstanceChannel> channel(std::in_place, kInstanceName);
+    channel->listen(RaiseProgramWindow);
 
     platform::KeepHomeFolderPrivate();
     // A restore or backup killed last time is finished or undone before anything of the home
@@ -137,7 +141,19 @@ int main(int argc, char *argv[])
         QApplication::setQuitOnLastWindowClosed(true);
         if (program.Show())
             result = QApplication::exec();
+        program.StopBackgroundWork();
+        StopServer();
+        // The database is closed and every file written: what is left is freeing what the program
+        // built and unloading its libraries, which the system does at once when the process ends.
+        // Not while the program holds what the user copied or selected: the desktop takes that
+        // over while the program ends the usual way.
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard->ownsClipboard() && !clipboard->ownsSelection()) {
+            channel.reset();
+            instance.release();
+            std::fflush(nullptr);
+            std::_Exit(result);
+        }
     }
-    StopServer();
     return result;
 }

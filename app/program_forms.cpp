@@ -3,6 +3,7 @@
 #include "budget/forms/budget_forms_registry.h"
 #include "indicators/forms/chart_view.h"
 #include "output/forms/report_model_form.h"
+#include "shell/forms/company_tree_view.h"
 #include "shell/forms/main_window.h"
 #include "comparison/forms/comparison_forms_registry.h"
 #include "detail/forms/dupont_forms_registry.h"
@@ -23,6 +24,7 @@
 #include "statements/forms/statement_forms_registry.h"
 
 #include <QScreen>
+#include <QTreeWidget>
 
 void RegisterProgramForms()
 {
@@ -83,4 +85,10 @@ bool LoggedInProgram::Show()
     m_window->setGeometry(m_window->screen()->availableGeometry());
     m_window->showMaximized();
     return true;
+}
+
+void LoggedInProgram::StopBackgroundWork()
+{
+    if (auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("TreeView1")))
+        StopCompanyTreeLoad(tree);
 }

@@ -25,6 +25,9 @@ public:
     // Shows the window maximised (filling the screen where no window manager maximises it);
     // false when it is not to be shown: the office suite was not chosen.
     bool Show();
+    // The work still going on beside the window (a large tree's load) ended, before the database
+    // closes.
+    void StopBackgroundWork();
 
 private:
     Tdm m_dataModule;

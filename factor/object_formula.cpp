@@ -306,11 +306,19 @@ void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, con
         return;
     const int columns = 3 * n + 1;
 
-    // Annotations such as <利润表><当期> go; escaped operators are kept out of the way.
-    QString display = DisplayFormula;
-    for (qsizetype lt = display.indexOf(u'<'); lt >= 0; lt = display.indexOf(u'<')) {
-        const qsizetype gt = display.indexOf(u'>', lt);
-        display.remove(lt, gt < 0 ? display.size() - lt : gt - lt + 1);
+    // Annotations such as <利润表><当期> go (in one pass: a formula of thousands of factors holds
+    // thousands of them); escaped operators are kept out of the way.
+    QString display;
+    display.reserve(DisplayFormula.size());
+    for (qsizetype from = 0; from < DisplayFormula.size();) {
+        const qsizetype lt = DisplayFormula.indexOf(u'<', from);
+        if (lt < 0) {
+            display += QStringView(DisplayFormula).mid(from);
+            break;
+        }
+        display += QStringView(DisplayFormula).mid(from, lt - from);
+        const qsizetype gt = DisplayFormula.indexOf(u'>', lt);
+        from = gt < 0 ? DisplayFormula.size() : gt + 1;
     }
     display.replace(QStringLiteral(".+."), QStringLiteral("AAA"));
     display.replace(QStringLiteral(".-."), QStringLiteral("BBB"));

@@ -16,12 +16,13 @@
 
 namespace {
 
-// About the first screens of a report page. A part after them costs the viewer a few hundredths of
-// a second to lay out; one turn of the event loop appends parts for about kTurnMs, so that the
-// window answers several times a second while the page grows.
+// About the first screens of a report page. A part after them costs the viewer a hundredth of a
+// second or two to lay out; one turn of the event loop appends parts for about kTurnMs, so that
+// the window answers several times a second while the page grows (smaller parts and turns make
+// the whole page come slower).
 constexpr qsizetype kFirstPartChars = 32 * 1024;
-constexpr qsizetype kPartChars = 4 * 1024;
-constexpr qint64 kTurnMs = 25;
+constexpr qsizetype kPartChars = 6 * 1024;
+constexpr qint64 kTurnMs = 30;
 
 bool tagAt(const QString &Html, qsizetype At, QLatin1StringView Tag)
 {

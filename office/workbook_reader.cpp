@@ -62,6 +62,7 @@ QString WorkbookRefusalText(WorkbookRefusal reason)
     case WorkbookRefusal::Encrypted: return QStringLiteral("文件有密码保护");
     case WorkbookRefusal::NoWorkbook: return QStringLiteral("文件中没有Excel工作簿");
     case WorkbookRefusal::Damaged: return QStringLiteral("文件已损坏");
+    case WorkbookRefusal::Unsupported: return QStringLiteral("不支持此工作簿的格式，请在表格程序中另存为.xlsx");
     case WorkbookRefusal::TooLarge: return QStringLiteral("文件太大");
     case WorkbookRefusal::Unknown: return QStringLiteral("不是Excel表格文件");
     case WorkbookRefusal::Cancelled: return QStringLiteral("已取消读取");

@@ -78,6 +78,14 @@ WorkbookError::WorkbookError(WorkbookRefusal reason, const QString &detail)
 {
 }
 
+QString ColumnLetters(int column)
+{
+    QString letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.prepend(QChar(u'A' + (column - 1) % 26));
+    return letters;
+}
+
 QDateTime SpreadsheetDateTime(double serial, bool date1904)
 {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958466) // up to 9999-12-31

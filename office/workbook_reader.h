@@ -107,6 +107,9 @@ Workbook ReadWorkbook(const QString &path, const WorkbookLimits &limits = {});
 Workbook ReadXlsxWorkbook(const QByteArray &bytes, const WorkbookLimits &limits = {});
 Workbook ReadXlsWorkbook(const QString &path, const WorkbookLimits &limits = {});
 
+// A column's letters as the spreadsheet program shows them: 1 is A, 27 is AA.
+QString ColumnLetters(int column);
+
 // The day number of a spreadsheet date as a moment; serials before 1900-03-01 count the
 // spreadsheet program's phantom 1900-02-29.
 QDateTime SpreadsheetDateTime(double serial, bool date1904 = false);

@@ -308,7 +308,7 @@ void TDataInputForm::openWorkbook(const QString &Path)
         if (e.reason() == office::WorkbookRefusal::Cancelled)
             return;
         refusal = e.message();
-        if (Path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive))
+        if (Path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive) && e.reason() != office::WorkbookRefusal::Unsupported)
             refusal += QStringLiteral("，请在WPS中另存为.xls或.xlsx");
     } catch (const std::exception &e) {
         refusal = QString::fromUtf8(e.what());

@@ -131,18 +131,21 @@ TYearState yearState(appserver::Database &Db, const TImportTarget &Target)
     return state;
 }
 
-// Sets the ticked period columns of the rows named Name to Values (one per ticked period).
+// Sets the ticked period columns of the rows named Name to Values (one per ticked period); a
+// null value leaves its column as it is.
 void updateValues(appserver::Database &Db, const TImportTarget &Target, const QStringList &Columns,
-                  const QList<double> &Values, const QString &Name)
+                  const QVariantList &Values, const QString &Name)
 {
-    if (Columns.isEmpty())
-        return;
     QStringList sets;
     QVariantList params;
     for (qsizetype i = 0; i < Columns.size(); ++i) {
+        if (Values.value(i).isNull())
+            continue;
         sets << Columns[i] + QStringLiteral(" = ?");
         params << Values.value(i);
     }
+    if (sets.isEmpty())
+        return;
     params << Target.CorpCode << Target.Year << Name;
     Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
                    + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_name = ? and ")
@@ -253,15 +256,27 @@ void moveSellingExpense(appserver::Database &Db, const TImportTarget &Target, in
 }
 
 // The values of a grid row for the ticked periods: grid position k for the k-th period. Figures
-// per share and ratios are stored as the sheet gives them.
-QList<double> rowValues(const QStringList &Row, int Count, int Unit)
+// per share and ratios are stored as the sheet gives them; an error value is no figure (null).
+QVariantList rowValues(const QStringList &Row, int Count, int Unit)
 {
     const int unit = IsUnscaledItemName(Row.value(0)) ? 2 : Unit;
-    QList<double> values;
+    QVariantList values;
     values.reserve(Count);
     for (int k = 1; k <= Count; ++k)
-        values << toTenThousands(SheetAmount(Row.value(k)), unit);
+        values << (IsErrorValueText(Row.value(k)) ? QVariant() : QVariant(toTenThousands(SheetAmount(Row.value(k)), unit)));
     return values;
+}
+
+// The grid's error values among the figures an import reads: positions 1 to Count of the rows
+// from FirstRow (from 0) on.
+QList<TImportErrorCell> errorCellsOf(const QList<QStringList> &Grid, int Count, qsizetype FirstRow)
+{
+    QList<TImportErrorCell> cells;
+    for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Grid.size(); ++r)
+        for (int k = 1; k <= Count; ++k)
+            if (IsErrorValueText(Grid[r].value(k)))
+                cells << TImportErrorCell{int(r), k, Grid[r].value(k).trimmed()};
+    return cells;
 }
 
 } // namespace
@@ -301,6 +316,41 @@ double SheetAmount(const QString &Text)
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0;
+}
+
+bool IsErrorValueText(const QString &Text)
+{
+    static const QRegularExpression error(QStringLiteral("^#(N/A|[A-Z][A-Z0-9/_.]*[!?]?)$"));
+    const QString t = Text.trimmed();
+    return t.startsWith(u'#') && error.match(t).hasMatch();
+}
+
+QStringList DescribeErrorCells(const QString &Sheet, const QList<TSheetErrorCell> &Copied,
+                               const QList<TImportErrorCell> &Left, const QList<QStringList> &Grid,
+                               const QStringList &Columns)
+{
+    QStringList lines;
+    QList<bool> used(Copied.size(), false);
+    for (const TImportErrorCell &cell : Left) {
+        const QString name = Grid.value(cell.GridRow).value(0).trimmed();
+        // The sheet's cell: the copy saw this error in a row of this name. Rows and columns may
+        // have moved since (hidden columns, deleted rows, the split); the order stays.
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < Copied.size() && found < 0; ++i)
+            if (!used[i] && Copied[i].Text == cell.Text && Copied[i].RowName.trimmed() == name)
+                found = i;
+        QString where;
+        if (found >= 0) {
+            used[found] = true;
+            where = QStringLiteral("文件页“") + Sheet + QStringLiteral("”第") + QString::number(Copied[found].Row)
+                    + QStringLiteral("行") + office::ColumnLetters(Copied[found].Column) + QStringLiteral("列");
+        } else {
+            where = QStringLiteral("表格第") + QString::number(cell.GridRow + 1) + QStringLiteral("行")
+                    + Columns.value(cell.Position, QString::number(cell.Position + 1)) + QStringLiteral("列");
+        }
+        lines << where + QStringLiteral("（") + name + QStringLiteral("）：") + cell.Text;
+    }
+    return lines;
 }
 
 QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type)
@@ -503,12 +553,15 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
 
     const QList<QPair<QString, QString>> items = templateItems(db, target.Template);
 
+    // A first import writes the rows from the start row on, a repeated one updates them all.
+    result.ErrorCells = errorCellsOf(Job.Grid, int(columns.size()), repeated ? 0 : Job.StartRow - 1);
     if (repeated) {
         result.kind = TImportResult::Kind::Repeated;
         if (sellingExpenseStep(target) && earlierTag == u"New")
             moveSellingExpense(db, target, -1);
         if (IsIncomeType(Job.Type))
-            updateValues(db, target, columns, interestValues, QStringLiteral("利息支出"));
+            updateValues(db, target, columns, QVariantList(interestValues.cbegin(), interestValues.cend()),
+                         QStringLiteral("利息支出"));
         for (qsizetype r = 0; r < Job.Grid.size(); ++r)
             updateValues(db, target, columns, rowValues(Job.Grid[r], int(columns.size()), Job.Unit), names[r]);
         QString code;
@@ -539,8 +592,7 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
         if (r + 1 < Job.StartRow)
             continue;
         QVariantList params{names[r], Job.Year, Job.CorpCode};
-        for (double v : rowValues(Job.Grid[r], int(columns.size()), Job.Unit))
-            params << v;
+        params << rowValues(Job.Grid[r], int(columns.size()), Job.Unit);
         db.execute(insert, params);
     }
     if (IsIncomeType(Job.Type)) {

@@ -21,6 +21,8 @@ class Database;
 
 namespace devuz {
 
+struct TSheetErrorCell;
+
 // By position in StatementTypes().
 QString StatementTableOf(int Type);
 // Format 0 新表格式, 1 旧表格式; empty for no format.
@@ -39,6 +41,9 @@ bool IsUnscaledItemName(const QString &Name);
 // subtotals named by their order, the second and later 经营活动产生的现金流量净额 as the
 // supplement's.
 QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type);
+
+// Whether a grid text is an error value as the workbook readers give it ("#DIV/0!", "#N/A").
+bool IsErrorValueText(const QString &Text);
 
 // The name of the income statement row whose amounts belong to 销售费用 in the new format.
 QString SellingExpenseRowName();
@@ -81,6 +86,14 @@ struct TImportTarget {
     QString Template;
 };
 
+// A figure the import left out: the grid cell (row from 0, value position k from 1) holds an error
+// value, which is no figure.
+struct TImportErrorCell {
+    int GridRow = 0;
+    int Position = 0;
+    QString Text;
+};
+
 struct TImportResult {
     enum class Kind {
         Complete,   // first import, every item matched: "数据导入完全成功！！"
@@ -92,7 +105,15 @@ struct TImportResult {
     TImportTarget target;
     QStringList UnmatchedItems;    // template item names without a row, in template order
     QStringList UnmatchedRowNames; // one empty entry, then the names no item took, in grid order
+    QList<TImportErrorCell> ErrorCells; // left out (NULL on a first import, unchanged on a repeated one)
 };
+
+// The lines that name the figures an import left out: by the sheet's own cell when the copy of
+// Sheet saw that error in that row (Copied), else by the grid's row and column (Columns: the grid's
+// column names).
+QStringList DescribeErrorCells(const QString &Sheet, const QList<TSheetErrorCell> &Copied,
+                               const QList<TImportErrorCell> &Left, const QList<QStringList> &Grid,
+                               const QStringList &Columns);
 
 // Asked on a first import of a company that has rows of the table for other years and
 // remembered pairs: are the sheet's items those of before? Yes replays the pairs; No forgets them.

@@ -421,6 +421,8 @@ void TDataInputForm::copySheet()
         }
     }
     m_scratch->removeEmptyRows();
+    m_copiedSheet = sheet.name;
+    m_copiedErrors = copier.errorCells();
     if (!copier.tableType().isEmpty())
         ComboBox3->setCurrentIndex(devuz::StatementTypes().indexOf(copier.tableType()));
     ProgressBar1->setValue(0);
@@ -613,6 +615,7 @@ void TDataInputForm::importClicked()
     }
     ProgressBar1->setValue(0);
     Edit1->setText(QStringLiteral("0.00"));
+    sayLeftOutErrorCells(result, job);
     switch (result.kind) {
     case devuz::TImportResult::Kind::Complete:
         platform::showMessage(QStringLiteral("数据导入完全成功！！"), QStringLiteral("提示"), MsgIcon::Information,
@@ -631,4 +634,19 @@ void TDataInputForm::importClicked()
         break;
     }
     }
+}
+
+void TDataInputForm::sayLeftOutErrorCells(const devuz::TImportResult &Result, const devuz::TImportJob &Job)
+{
+    if (Result.ErrorCells.isEmpty())
+        return;
+    QStringList lines = devuz::DescribeErrorCells(m_copiedSheet, m_copiedErrors, Result.ErrorCells, Job.Grid, gridColumns());
+    constexpr int kShown = 20;
+    const qsizetype all = lines.size();
+    if (all > kShown) {
+        lines = lines.mid(0, kShown);
+        lines << QStringLiteral("……共%1个单元格").arg(all);
+    }
+    platform::showMessage(QStringLiteral("以下单元格是错误值，不是数字，没有导入：\n") + lines.join(u'\n'), QStringLiteral("提示"),
+                          MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
 }

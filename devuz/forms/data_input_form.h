@@ -6,6 +6,7 @@
 
 #include "devuz/devuz_settings.h"
 #include "devuz/scratch_table.h"
+#include "devuz/sheet_copy.h"
 #include "devuz/statement_import.h"
 #include "office/workbook_reader.h"
 
@@ -79,6 +80,8 @@ private:
     void statementTypeChanged();
     void formatChosen(int Index);
     void importClicked();
+    // Names the figures the import left out because their cells hold error values.
+    void sayLeftOutErrorCells(const devuz::TImportResult &Result, const devuz::TImportJob &Job);
     devuz::TImportJob importJob() const;
 
     void reloadScratchGrid();
@@ -96,6 +99,9 @@ private:
     TFileChooser m_chooseFile;
     QString m_openedPath;
     std::optional<office::Workbook> m_workbook;
+    // The sheet last copied and its value cells that hold error values.
+    QString m_copiedSheet;
+    QList<devuz::TSheetErrorCell> m_copiedErrors;
     std::array<bool, 16> m_shownColumns{};
 
     // Upper panel.

@@ -1,4 +1,5 @@
 #include "devuz/statement_import.h"
+#include "devuz/sheet_copy.h"
 
 #include "test_database.h"
 
@@ -61,6 +62,33 @@ TEST(StatementImportRules, TablesUnitsNamesAndAmounts)
         EXPECT_TRUE(IsUnscaledItemName(QString::fromUtf8(name))) << name;
     for (const char *name : {"汇率变动对现金的影响", "利息支出", "一、营业收入", "税率调整影响额"})
         EXPECT_FALSE(IsUnscaledItemName(QString::fromUtf8(name))) << name;
+}
+
+// What the workbook readers give for a cell holding an error value is no figure; the lines that
+// name those left out point at the sheet's cell while the copy saw it, else at the grid's.
+TEST(StatementImportRules, ErrorValuesAndTheLinesNamingThem)
+{
+    for (const char *text : {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", " #N/A ", "#ERR", "#SPILL!"})
+        EXPECT_TRUE(IsErrorValueText(QString::fromLatin1(text))) << text;
+    for (const char *text : {"", "0", "-12", "1,234.50", "#", "# 12", "#1", "合计", "N/A"})
+        EXPECT_FALSE(IsErrorValueText(QString::fromUtf8(text))) << text;
+
+    // The copy saw #DIV/0! in C5 and #N/A in B7 and D7 of the sheet; the grid has lost a column and
+    // a row since, and a #REF! was typed into it.
+    const QList<TSheetErrorCell> copied{{5, 3, QStringLiteral("#DIV/0!"), QStringLiteral("货币资金")},
+                                        {7, 2, QStringLiteral("#N/A"), QStringLiteral("存货")},
+                                        {7, 4, QStringLiteral("#N/A"), QStringLiteral("存货")}};
+    const QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("#DIV/0!")},
+                                  {QStringLiteral("存货 "), QStringLiteral("#N/A"), QStringLiteral("#N/A")},
+                                  {QStringLiteral("短期借款"), QStringLiteral("#REF!")}};
+    const QList<TImportErrorCell> left{{0, 1, QStringLiteral("#DIV/0!")}, {1, 1, QStringLiteral("#N/A")},
+                                       {1, 2, QStringLiteral("#N/A")}, {2, 1, QStringLiteral("#REF!")}};
+    EXPECT_EQ(DescribeErrorCells(QStringLiteral("资产负债表"), copied, left, grid,
+                                 {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}),
+              (QStringList{QStringLiteral("文件页“资产负债表”第5行C列（货币资金）：#DIV/0!"),
+                           QStringLiteral("文件页“资产负债表”第7行B列（存货）：#N/A"),
+                           QStringLiteral("文件页“资产负债表”第7行D列（存货）：#N/A"),
+                           QStringLiteral("表格第3行C列（短期借款）：#REF!")}));
 }
 
 TEST(StatementImportRules, MatchingPassTakesTheFirstRowAndTheLastItemWins)
@@ -340,6 +368,34 @@ TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
     const TImportResult budget = run(job);
     EXPECT_EQ(budget.target.Template, QStringLiteral("db_lir_list1"));
     EXPECT_EQ(row("db_liryc", "2012", QStringLiteral("资产减值损失")).value(0), QStringLiteral("412502"));
+}
+
+// A figure whose cell holds an error value is left out: no figure on a first import (NULL, not 0),
+// the stored one kept on a repeated import; the result names the grid cells.
+TEST_P(StatementImportTest, ErrorValuesAreLeftOut)
+{
+    TImportJob job = incomeJob(QStringLiteral("2012"));
+    job.Grid[0][1] = QStringLiteral("#DIV/0!");
+    job.Grid[1][2] = QStringLiteral("#N/A");
+    const TImportResult first = run(job);
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("一、营业收入")), (QStringList{"401003", "1", "null", "1234.5678"}));
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("减：营业成本")), (QStringList{"401504", "1", "200", "null"}));
+    ASSERT_EQ(first.ErrorCells.size(), 2);
+    EXPECT_EQ(first.ErrorCells[0].GridRow, 0);
+    EXPECT_EQ(first.ErrorCells[0].Position, 1);
+    EXPECT_EQ(first.ErrorCells[0].Text, QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(first.ErrorCells[1].GridRow, 1);
+    EXPECT_EQ(first.ErrorCells[1].Position, 2);
+
+    // Again with figures where the errors were and errors where figures were.
+    job = incomeJob(QStringLiteral("2012"));
+    job.Grid[0][2] = QStringLiteral("#REF!");
+    const TImportResult again = run(job);
+    EXPECT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("一、营业收入")), (QStringList{"401003", "1", "300", "1234.5678"}));
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("减：营业成本")), (QStringList{"401504", "1", "200", "800"}));
+    ASSERT_EQ(again.ErrorCells.size(), 1);
+    EXPECT_EQ(again.ErrorCells[0].Position, 2);
 }
 
 TEST_P(StatementImportTest, RefusalsWriteNothing)

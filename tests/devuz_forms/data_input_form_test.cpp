@@ -325,6 +325,47 @@ TEST_P(DataInputFormTest, PerShareFiguresAreNotScaledByTheUnit)
     EXPECT_DOUBLE_EQ(stored(rows[2].first), 0.3);
 }
 
+// A workbook's error values: the grid shows their texts, 导入 writes no figure for them and says
+// which cells of the sheet they were.
+TEST_P(DataInputFormTest, ErrorValuesAreShownAndLeftOutOfTheImport)
+{
+    handOver();
+    MessageRecorder messages;
+    auto form = openWindow(workbook(QStringLiteral("devuz/errors.xls")));
+    control<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    EXPECT_EQ(column(*form, 2).mid(0, 3), (QStringList{QStringLiteral("期末数"), QStringLiteral("#DIV/0!"), QStringLiteral("2000000")}));
+    EXPECT_EQ(column(*form, 1).value(2), QStringLiteral("#N/A"));
+    control<QComboBox>(*form, "ComboBox3")->setCurrentIndex(0);
+    control<QComboBox>(*form, "ComboBox4")->setCurrentIndex(0); // 元
+    control<QComboBox>(*form, "ComboBox5")->setCurrentIndex(0);
+    control<QSpinBox>(*form, "SpinEdit1")->setValue(2012);
+    control<QCheckBox>(*form, "CheckBox12")->setChecked(true); // 12月: column B, 年终: column C
+    ModalDriver<TInputMoreForm> matching([](TInputMoreForm &Window) { control<QPushButton>(Window, "BitBtn3")->click(); });
+    control<QPushButton>(*form, "BitBtn2")->click();
+
+    const auto stored = [](const QString &Name, const QString &Column) {
+        const dataset::DataSet r = appserver::AppServer::database().query(
+            QStringLiteral("select %1 from db_zich where fd_date = '2012' and fd_name = ?").arg(Column), {Name});
+        return r.rowCount() == 0 ? QStringLiteral("no row") : r.isNull(0, 0) ? QStringLiteral("null") : r.asString(0, 0);
+    };
+    EXPECT_EQ(stored(QStringLiteral("货币资金"), QStringLiteral("fd_month12")), QStringLiteral("100"));
+    EXPECT_EQ(stored(QStringLiteral("货币资金"), QStringLiteral("fd_year")), QStringLiteral("null"));
+    EXPECT_EQ(stored(QStringLiteral("应收账款"), QStringLiteral("fd_month12")), QStringLiteral("null"));
+    EXPECT_EQ(stored(QStringLiteral("应收账款"), QStringLiteral("fd_year")), QStringLiteral("200"));
+    EXPECT_EQ(stored(QStringLiteral("资产合计"), QStringLiteral("fd_month12")), QStringLiteral("null"));
+
+    const QList<MessageRecorder::Record> records = messages.records();
+    const auto said = std::find_if(records.cbegin(), records.cend(),
+                                   [](const MessageRecorder::Record &r) { return r.text.contains(QStringLiteral("错误值")); });
+    ASSERT_NE(said, records.cend());
+    EXPECT_EQ(said->text, QStringLiteral("以下单元格是错误值，不是数字，没有导入：\n"
+                                         "文件页“资产负债表”第2行C列（货币资金）：#DIV/0!\n"
+                                         "文件页“资产负债表”第3行B列（应收账款）：#N/A\n"
+                                         "文件页“资产负债表”第5行B列（资产合计）：#DIV/0!"));
+    EXPECT_EQ(said->icon, MsgIcon::Warning);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataInputFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 // As a new user meets it: the sample company loaded, the company cache written as Morvex writes it

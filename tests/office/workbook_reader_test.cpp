@@ -234,8 +234,9 @@ TEST(WorkbookReader, WorkbooksAsTheirMakersWroteThem)
         EXPECT_EQ(sheet.name, b.name);
         for (const Expected &e : b.cells)
             ExpectCell(sheet, e);
-        if (QByteArray(b.file) == "formula_no_value.xlsx")
+        if (QByteArray(b.file) == "formula_no_value.xlsx") {
             EXPECT_EQ(sheet.cell(2, 2).kind, CellKind::Empty) << "the formula without its result";
+        }
     }
 }
 

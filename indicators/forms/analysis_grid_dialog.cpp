@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -83,6 +84,19 @@ QTreeWidget *AnalysisGridDialog::addPage(const char *PageName, const QString &Ca
                                          const QString &Tag, const QList<TIndicatorRow> &Rows)
 {
     return AddIndicatorPage(PageControl1, PageName, Caption, TreeName, Tag, Rows);
+}
+
+void AnalysisGridDialog::fitPages()
+{
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setElideMode(Qt::ElideNone);
+    QTabBar *bar = PageControl1->tabBar();
+    const int grow = std::max(0, bar->sizeHint().width() + 4 - PageControl1->width());
+    if (grow == 0)
+        return;
+    PageControl1->resize(PageControl1->width() + grow, PageControl1->height());
+    sjk_dbgrid->move(sjk_dbgrid->x() + grow, sjk_dbgrid->y());
+    setFixedSize(width() + grow, height());
 }
 
 QList<TIndicatorRow> AnalysisGridDialog::activeRows() const
@@ -339,6 +353,7 @@ TrendAnalysisDialog::TrendAnalysisDialog(const QStringList &Years, QWidget *pare
     // Every user's indicators: the analysis reads them all.
     addPage("TabSheet5", QStringLiteral("自定义指标"), "tw_zidingy", QStringLiteral("zidingy"),
             IndicatorRows(QStringLiteral("zidingy")));
+    fitPages();
     PageControl1->setCurrentIndex(0);
 
     auto *mode = MakeControl<QGroupBox>(this, "GroupBox8", QStringLiteral("比较方式"), 500, 390, 150, 60);
@@ -401,6 +416,7 @@ StructureAnalysisDialog::StructureAnalysisDialog(const QStringList &Years, QWidg
     addPage("TabSheet1", QStringLiteral("利润表"), "Tw_lir", QStringLiteral("lir"), StatementRows(QStringLiteral("lir")));
     addPage("TabSheet2", QStringLiteral("资产负债表"), "tw_zich", QStringLiteral("zich"), StatementRows(QStringLiteral("zich")));
     addPage("TabSheet3", QStringLiteral("现金流量表"), "tw_xianj", QStringLiteral("xianj"), StatementRows(QStringLiteral("xianj")));
+    fitPages();
     PageControl1->setCurrentIndex(0);
     // 显示指标, the hidden button the form presses itself.
     auto *show = MakeControl<QPushButton>(this, "BitBtn1", QStringLiteral("显示指标"), 660, 440, 110, 30);

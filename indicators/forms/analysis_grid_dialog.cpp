@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -88,13 +87,9 @@ QTreeWidget *AnalysisGridDialog::addPage(const char *PageName, const QString &Ca
 
 void AnalysisGridDialog::fitPages()
 {
-    PageControl1->setUsesScrollButtons(false);
-    PageControl1->setElideMode(Qt::ElideNone);
-    QTabBar *bar = PageControl1->tabBar();
-    const int grow = std::max(0, bar->sizeHint().width() + 4 - PageControl1->width());
+    const int grow = FitPageTabs(PageControl1);
     if (grow == 0)
         return;
-    PageControl1->resize(PageControl1->width() + grow, PageControl1->height());
     sjk_dbgrid->move(sjk_dbgrid->x() + grow, sjk_dbgrid->y());
     setFixedSize(width() + grow, height());
 }

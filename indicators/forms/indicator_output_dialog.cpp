@@ -58,11 +58,14 @@ IndicatorOutputDialog::IndicatorOutputDialog(const QString &Caption, const QStri
     if (QWidget *first = PageControl1->findChild<QWidget *>(Page))
         PageControl1->setCurrentWidget(first);
 
-    MakeControl<QLabel>(this, nullptr, QStringLiteral("已选指标"), 320, 10, 120, 20);
+    // Every page's tab in sight: the chosen list and the window make room.
+    const int grow = FitPageTabs(PageControl1);
+    setFixedSize(760 + grow, 560);
+    MakeControl<QLabel>(this, nullptr, QStringLiteral("已选指标"), 320 + grow, 10, 120, 20);
     Tw_source = new QTreeWidget(this);
     Tw_source->setObjectName(QStringLiteral("Tw_source"));
     Tw_source->setHeaderHidden(true);
-    Tw_source->setGeometry(320, 32, 430, 308);
+    Tw_source->setGeometry(320 + grow, 32, 430, 308);
 
     panel = new PeriodPanel(TPeriodPanelForm::IndicatorOutput, Years, this);
     panel->move(10, 350);

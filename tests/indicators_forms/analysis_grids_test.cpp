@@ -2,6 +2,7 @@
 
 #include "indicators/forms/analysis_grid_dialog.h"
 #include "indicators/forms/chart_view.h"
+#include "indicators/forms/indicator_output_dialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -79,9 +80,19 @@ TEST_P(AnalysisGridsTest, TrendRefusesWithoutPeriodsThenComputesChainAndBaseChan
     EXPECT_EQ(m_messages.last().text, QStringLiteral("分析年份不足！"));
 }
 
-// Every page's tab is in sight, 常用指标 and 自定义指标 too: none waits behind a scroll arrow.
+// Every page's tab is in sight, 常用指标 and 自定义指标 too: none waits behind a scroll arrow, in
+// the analyses and in 输出指标.
 TEST_P(AnalysisGridsTest, EveryPageTabIsInSight)
 {
+    IndicatorOutputDialog output(QStringLiteral("输出指标"), QStringLiteral("Tbst_zidy"), years());
+    output.show();
+    QApplication::processEvents();
+    const QTabBar *outputBar = output.PageControl1->tabBar();
+    for (int i = 0; i < outputBar->count(); ++i)
+        EXPECT_TRUE(outputBar->rect().contains(outputBar->tabRect(i))) << outputBar->tabText(i).toStdString();
+    EXPECT_GE(output.Tw_source->x(), output.PageControl1->geometry().right());
+    EXPECT_LE(output.Tw_source->geometry().right(), output.width());
+
     TrendAnalysisDialog trend(years());
     StructureAnalysisDialog structure(years());
     for (AnalysisGridDialog *form : {static_cast<AnalysisGridDialog *>(&trend), static_cast<AnalysisGridDialog *>(&structure)}) {

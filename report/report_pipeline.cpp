@@ -5,6 +5,7 @@
 #include "output/report_viewer.h"
 #include "output/word_writer.h"
 #include "budget/budget_values.h"
+#include "budget/detail_budget_report.h"
 #include "report/chapter_frame.h"
 #include "report/items_cash_flow.h"
 #include "report/items_profit.h"
@@ -299,6 +300,15 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     if (kind == TReportKind::MainBudget && !HasMainStatementBudget(ctx.CurCorpCode, ctx.PeriodYears[0]))
         return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
                        QStringLiteral("提示窗"), platform::MsgIcon::Warning);
+    // Nor a budget-detail report of a company without detail tables: its chapters would be headings
+    // over nothing.
+    if (!state.BudgetReportKind.isEmpty() && !HasBudgetDetailData(ctx.CurCorpCode, ctx.PeriodYears[0], state.BudgetReportKind)) {
+        const QString topic = BudgetDetailKindName(state.BudgetReportKind);
+        return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有") + topic
+                           + QStringLiteral("明细表数据（实际数和预算数均无），无法生成") + topic
+                           + QStringLiteral("预算分析报告。请先写入明细表数据。"),
+                       QStringLiteral("提示窗"), platform::MsgIcon::Warning);
+    }
     FillMemberUnits(ctx);
     const QStringList snapshotCompanies =
         Request.SnapshotCompanies.isEmpty() ? QStringList{ctx.CurCorpCode} : Request.SnapshotCompanies;

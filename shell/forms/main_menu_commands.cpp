@@ -262,7 +262,8 @@ void MainWindow::calculatorClick()
     const QString calculator = LocateOutsideProgram(QStringLiteral("calc"));
     const QString problem =
         calculator.isEmpty()
-            ? QStringLiteral("没有找到计算器程序。请安装桌面的计算器（如 gnome-calculator、galculator 或 kcalc）后再试。")
+            ? QStringLiteral("没有找到能显示中文的计算器。请安装 gnome-calculator、mate-calc、kcalc、galculator 或 "
+                             "qalculate-gtk 中的一个后再试（xcalc 只有英文界面，不予使用）。")
         : !StartOutsideProgram(calculator, {}, TProgramLocale::Chinese)
             ? QStringLiteral("计算器程序%1无法启动。").arg(calculator)
             : QString();

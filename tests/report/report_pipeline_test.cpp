@@ -12,6 +12,7 @@
 #include "output/word_writer.h"
 #include "platform/home_folder.h"
 #include "report/advisory_chapters.h"
+#include "report/budget_detail_chapters.h"
 #include "report/chapter_frame.h"
 #include "report/item_frame.h"
 #include "factor/object_formula.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -597,6 +599,39 @@ TEST_P(ReportPipelineTest, BudgetDetailRunWritesTheDetailChaptersOnItsWriter)
     RunReport(YearEndRequest(), progress, nullptr);
     EXPECT_TRUE(ReportPageTexts().contains("明细预算3"));
     EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司\r2012年财务分析报告"));
+}
+
+// A budget-detail report of a company without the detail tables it reads is refused with the
+// reason, on the page as in Word, rather than written as headings over nothing.
+TEST_P(ReportPipelineTest, ABudgetDetailReportWithoutItsDetailTablesIsRefused)
+{
+    RegisterBudgetDetailChapters();
+    const auto cleared = qScopeGuard([] { reportRunState().BudgetReportKind.clear(); });
+    const struct {
+        const char *kind;
+        const char *topic;
+    } refused[] = {{"5", "财务费用"}, {"6", "自定义费用"}};
+    for (const auto &c : refused) {
+        reportRunState().BudgetReportKind = QString::fromUtf8(c.kind);
+        for (const TReportTarget target : {TReportTarget::Html, TReportTarget::Word}) {
+            RecordingProgress progress;
+            const ReportOutcome outcome = RunReport(YearEndRequest(target), progress, nullptr);
+            EXPECT_EQ(outcome.Status, ReportStatus::Stopped) << c.kind;
+            ASSERT_TRUE(outcome.Message.has_value()) << c.kind;
+            const QString topic = QString::fromUtf8(c.topic);
+            EXPECT_EQ(outcome.Message->Text, QStringLiteral("华信机械有限公司2012年没有") + topic
+                                                 + QStringLiteral("明细表数据（实际数和预算数均无），无法生成") + topic
+                                                 + QStringLiteral("预算分析报告。请先写入明细表数据。"));
+            EXPECT_EQ(outcome.Message->Icon, platform::MsgIcon::Warning);
+            EXPECT_TRUE(outcome.SavedFiles.isEmpty());
+            EXPECT_FALSE(QFile::exists(Home("html/report.html"))) << c.kind;
+        }
+    }
+    // The company's selling expenses are there: that chapter is written.
+    reportRunState().BudgetReportKind = QStringLiteral("3");
+    RecordingProgress progress;
+    EXPECT_EQ(RunReport(YearEndRequest(), progress, nullptr).Status, ReportStatus::Finished);
+    EXPECT_TRUE(ReportPageTexts().join(u' ').contains(QStringLiteral("销售费用预算明细执行情况分析")));
 }
 
 TEST_P(ReportPipelineTest, AWriterErrorEndsTheRunWithoutALogRow)

@@ -65,20 +65,15 @@ QString listedStatementCell(const TBenchmarkIndicator &Indicator, const QString 
     return numberText(yuan / 10000, Context);
 }
 
-// An indicator's cell: a rate (caption with "%") in per cent, any other value with the number
-// format as every other figure of the grid; the evaluation's "0" for no value stays "0".
+// An indicator's cell: a rate (caption with "%") in per cent with two decimals, any other value
+// as the evaluation gives it (six decimals, so that close ratios of companies stay apart).
 QString indicatorCell(const TBenchmarkIndicator &Indicator, const QString &Company, const QString &Year,
                       const QString &Column, TBenchmarkStore Kind, const TListedStore *Store, TAnalysisContext &Context)
 {
     QString result;
     EvaluateComparisonIndicator(Indicator.Code, Company, Year, QStringLiteral("db_YunSuan2"), Column,
                                 QStringLiteral("年"), QStringLiteral("6"), Kind, result, Store, Context);
-    if (Indicator.Name.indexOf(u'%') >= 1)
-        return PercentCaptionText(Indicator.Name, result);
-    long double v = 0;
-    if (result.trimmed() == u"0" || !TryStrToFloatDelphi(result.trimmed(), v))
-        return result.trimmed().isEmpty() ? QStringLiteral("0") : result.trimmed();
-    return numberText(v, Context);
+    return PercentCaptionText(Indicator.Name, result);
 }
 
 // A cell computed by Work, "0" when it fails.

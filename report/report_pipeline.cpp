@@ -169,6 +169,40 @@ std::optional<ReportMessage> YuFenXi(const QString &AnalysisEntry, const QString
     return std::nullopt;
 }
 
+namespace {
+
+ReportMessage EmptyPeriodsMessage(const QStringList &Entries, const QString &Statement)
+{
+    return ReportMessage{Entries.join(u'、') + Statement + QStringLiteral("数据为空，请先输入数据！"), QStringLiteral("提示窗"),
+                         platform::MsgIcon::Question};
+}
+
+} // namespace
+
+std::optional<ReportMessage> CheckIncomePeriods(const QString &AnalysisEntry, const QStringList &CompareEntries)
+{
+    TAnalysisContext &ctx = analysisContext();
+    QStringList empty;
+    for (int k = 0; k <= ctx.ComparePeriodCount; ++k)
+        if (!PeriodHasFigures(IncomeTable(ctx), ctx.PeriodYears[size_t(k)], ctx.CurCorpCode, ctx.PeriodColumns[size_t(k)]))
+            empty << (k == 0 ? AnalysisEntry : CompareEntries.value(k - 1));
+    if (empty.isEmpty())
+        return std::nullopt;
+    return EmptyPeriodsMessage(empty, QStringLiteral("利润表"));
+}
+
+std::optional<ReportMessage> CheckBudgetPeriod(const QString &AnalysisEntry)
+{
+    TAnalysisContext &ctx = analysisContext();
+    const QString &year = ctx.PeriodYears[0];
+    const QString &column = ctx.PeriodColumns[0];
+    if (GetItemValue(QStringLiteral("db_zich"), year, ctx.CurCorpCode, QStringLiteral("100100"), column, ctx) == 0.0)
+        return EmptyPeriodsMessage({AnalysisEntry}, QStringLiteral("资产"));
+    if (!PeriodHasFigures(IncomeTable(ctx), year, ctx.CurCorpCode, column))
+        return EmptyPeriodsMessage({AnalysisEntry}, QStringLiteral("利润表"));
+    return std::nullopt;
+}
+
 void WriteReportNotes(TReportWriter &Writer)
 {
     const dataset::DataSet notes =
@@ -320,9 +354,15 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
                   memberCompanies);
     CacheTableStatements(snapshotCompanies, ctx.CumulativeMode, {}, memberCompanies);
 
-    if (kind != TReportKind::MainBudget) {
+    {
+        // A period without data gives no report: said, and nothing is written or saved.
         const bool costModule = Request.ModuleButtonDown && state.ActiveModule == 3;
-        if (std::optional<ReportMessage> stop = YuFenXi(Request.AnalysisEntry, Request.CompareEntries, costModule)) {
+        std::optional<ReportMessage> stop;
+        if (kind == TReportKind::MainBudget)
+            stop = CheckBudgetPeriod(Request.AnalysisEntry);
+        else if (!(stop = YuFenXi(Request.AnalysisEntry, Request.CompareEntries, costModule)) && costModule)
+            stop = CheckIncomePeriods(Request.AnalysisEntry, Request.CompareEntries);
+        if (stop) {
             ReportOutcome outcome = Stopped();
             outcome.Message = *stop;
             return outcome;

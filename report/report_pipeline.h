@@ -102,6 +102,14 @@ void FillMemberUnits(TAnalysisContext &Context);
 std::optional<ReportMessage> YuFenXi(const QString &AnalysisEntry, const QStringList &CompareEntries,
                                      bool CostModulePressed);
 
+// The checks of the two kinds the pre-check lets through. 成本分析 reads the income statement:
+// the entries of every period whose income statement (the running totals in cumulative mode) holds
+// no figure + "利润表数据为空，请先输入数据！". 主表预算 compares the analysis period with its budget
+// and the year before, which may hold nothing: the analysis period alone must have total assets
+// (the pre-check's message) and a figure in its income statement.
+std::optional<ReportMessage> CheckIncomePeriods(const QString &AnalysisEntry, const QStringList &CompareEntries);
+std::optional<ReportMessage> CheckBudgetPeriod(const QString &AnalysisEntry);
+
 // The report notes appendix: heading 2 "附注:" and one paragraph "name=formula" per chosen note
 // (DB_beizhu, ZbXuanZ 'A'), on the run's writer; nothing without a chosen note.
 class TReportWriter;

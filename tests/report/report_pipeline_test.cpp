@@ -453,7 +453,8 @@ TEST_P(ReportPipelineTest, CostModuleRunSkipsTheAssetCheckAndWritesItsChapter)
     ReportRequest request = YearEndRequest(TReportTarget::Word);
     request.Kind = TReportKind::None;
     request.ModuleButtonDown = true;
-    request.CompareEntries = {"2011年", "2009年"}; // no balance sheet for 2009
+    // The costs are in the income statement: a year without a balance sheet is no hindrance.
+    Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2011'", {FixtureCode});
     RecordingProgress progress;
     const ReportOutcome outcome = RunReport(request, progress, nullptr);
     ASSERT_EQ(outcome.Status, ReportStatus::Finished);
@@ -470,6 +471,43 @@ TEST_P(ReportPipelineTest, CostModuleRunSkipsTheAssetCheckAndWritesItsChapter)
     EXPECT_TRUE(texts.contains("一、成本分析"));
     EXPECT_FALSE(texts.contains("前言"));
     EXPECT_FALSE(texts.contains("二、资产结构分析"));
+}
+
+// 成本分析 reads the income statement: periods whose income statement holds no figure give no
+// report; the message names each of them and nothing is written or saved.
+TEST_P(ReportPipelineTest, CostModuleRefusesPeriodsWithoutIncomeFigures)
+{
+    TReportRunState &state = reportRunState();
+    state.ActiveModule = 3;
+    state.ReportTopicCode = "3";
+    const struct {
+        const char *name;
+        const char *kind;
+        const char *analysis;
+        QStringList compare;
+        const char *text;
+    } cases[] = {
+        {"a quarter of no data", "季度", "2012年01季度", {"2011年01季度"}, "2012年01季度、2011年01季度利润表数据为空，请先输入数据！"},
+        {"one comparison year of none", "年终", "2012年", {"2011年", "2009年"}, "2009年利润表数据为空，请先输入数据！"},
+    };
+    for (const auto &c : cases)
+        for (const TReportTarget target : {TReportTarget::Html, TReportTarget::Word, TReportTarget::Ppt}) {
+            ReportRequest request = YearEndRequest(target);
+            request.Kind = TReportKind::None;
+            request.ModuleButtonDown = true;
+            request.PeriodKind = QString::fromUtf8(c.kind);
+            request.AnalysisEntry = QString::fromUtf8(c.analysis);
+            request.CompareEntries = c.compare;
+            RecordingProgress progress;
+            const ReportOutcome outcome = RunReport(request, progress, nullptr);
+            EXPECT_EQ(outcome.Status, ReportStatus::Stopped) << c.name;
+            EXPECT_EQ(outcome.Message ? outcome.Message->Text : QString(), QString::fromUtf8(c.text)) << c.name;
+            EXPECT_TRUE(outcome.SavedFiles.isEmpty()) << c.name;
+            EXPECT_FALSE(progress.Visible) << c.name;
+        }
+    EXPECT_TRUE(QDir(Home("Files")).entryList({"*.docx", "*.pptx"}, QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(Home("html/report.html")));
+    EXPECT_EQ(LogRows(LogInfo), 0);
 }
 
 TEST_P(ReportPipelineTest, FreeReportAsksForTheModelSettingsWithoutAnOwnModel)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -237,22 +238,51 @@ bool storedRow(appserver::Database &Db, const TImportTarget &Target, const QStri
     return true;
 }
 
-// Gives Code to the first row named Name of the company's year (among the rows Condition admits;
-// AsItemRow makes it an item row), unless a row of the item is there already: an item has one row
-// per year.
-void giveCode(appserver::Database &Db, const TImportTarget &Target, const QString &Code, const QString &Name,
-              const QString &Condition, bool AsItemRow = false)
+// The condition that the company's year has no row of the item coded by the next bound value
+// yet (after the company's code and the year): an item has one row per year.
+QString noRowOfTheItem(const QString &Table)
+{
+    return QStringLiteral("not exists (select 1 from ") + Table
+           + QStringLiteral(" x where x.fd_comcode = ? and x.fd_date = ? and x.fd_code = ? and ")
+           + appserver::statementRowKeyRows().replace(QStringLiteral("fd_"), QStringLiteral("x.fd_")) + u')';
+}
+
+// Gives Code to the first row named Name of the company's year, unless the item has a row.
+void giveCode(appserver::Database &Db, const TImportTarget &Target, const QString &Code, const QString &Name)
 {
     const QString table = Target.Table;
-    Db.execute(QStringLiteral("update ") + table + QStringLiteral(" set fd_code = ?")
-                   + (AsItemRow ? QStringLiteral(", fd_flag = '1'") : QString())
-                   + QStringLiteral(" where id = (select min(id) from ") + table
-                   + QStringLiteral(" where fd_date = ? and fd_name = ? and fd_comcode = ?")
-                   + (Condition.isEmpty() ? QString() : QStringLiteral(" and ") + Condition)
-                   + QStringLiteral(") and not exists (select 1 from ") + table
-                   + QStringLiteral(" x where x.fd_comcode = ? and x.fd_date = ? and x.fd_code = ? and ")
-                   + appserver::statementRowKeyRows().replace(QStringLiteral("fd_"), QStringLiteral("x.fd_")) + u')',
+    Db.execute(QStringLiteral("update ") + table + QStringLiteral(" set fd_code = ? where id = (select min(id) from ")
+                   + table + QStringLiteral(" where fd_date = ? and fd_name = ? and fd_comcode = ?) and ")
+                   + noRowOfTheItem(table),
                {Code, Target.Year, Name, Target.CorpCode, Target.CorpCode, Target.Year, Code});
+}
+
+// The matching pass's codes: each to the first row of its name among the year's rows (the
+// supplementary ones aside), which becomes an item row, unless the item has a row already. The
+// rows are found by name once, not by a search of the year for each item.
+void giveItemCodes(appserver::Database &Db, const TImportTarget &Target, const QList<QPair<QString, QString>> &CodesByName,
+                   const std::function<void(qsizetype Done)> &Given)
+{
+    const QString table = Target.Table;
+    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_name from ") + table
+                                               + QStringLiteral(" where fd_comcode = ? and fd_date = ? and ")
+                                               + NotSupplementaryCondition() + QStringLiteral(" order by id"),
+                                           {Target.CorpCode, Target.Year});
+    QHash<QString, qint64> first;
+    first.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (!first.contains(rows.asString(r, 1)))
+            first.insert(rows.asString(r, 1), rows.asInteger(r, 0));
+    const QString give = QStringLiteral("update ") + table + QStringLiteral(" set fd_code = ?, fd_flag = '1' where id = ? and ")
+                         + noRowOfTheItem(table);
+    for (qsizetype i = 0; i < CodesByName.size(); ++i) {
+        const auto row = first.constFind(CodesByName[i].first);
+        if (row != first.cend()) {
+            const QString &code = CodesByName[i].second;
+            Db.execute(give, {code, *row, Target.CorpCode, Target.Year, code});
+        }
+        Given(i + 1);
+    }
 }
 
 // An item paired with a row: the row takes the item's code, or, when it stands for another item
@@ -280,7 +310,7 @@ void applyPair(appserver::Database &Db, const TImportTarget &Target, const QStri
     if (!storedRow(Db, Target, Row, storedCode, values))
         return;
     if (storedCode.isEmpty()) {
-        giveCode(Db, Target, Code, Row, QString());
+        giveCode(Db, Target, Code, Row);
         return;
     }
     Db.execute(QStringLiteral("insert into ") + Target.Table
@@ -332,6 +362,9 @@ QList<double> rowValues(const QStringList &Row, int Count, int Unit)
         values << toTenThousands(SheetAmount(Row.value(k)), unit);
     return values;
 }
+
+// The rows of a first import go in parts of this many.
+constexpr qsizetype kInsertPart = 1000;
 
 // Says the percentage of the whole import when it changes; a phase spans From to To of it.
 class TProgressMeter {
@@ -428,14 +461,17 @@ QList<TReplacedFigure> planRepeat(const QList<TYearRow> &Rows, const TRepeatInpu
 QString replaceQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Changes)
 {
     QStringList rows;
+    QSet<QString> named;
     for (const TReplacedFigure &f : Changes)
-        if (!sameFigure(f.Before.toDouble(), f.After) && !rows.contains(f.Name))
+        if (!sameFigure(f.Before.toDouble(), f.After) && !named.contains(f.Name)) {
+            named.insert(f.Name);
             rows << f.Name.trimmed();
-    QString named = rows.mid(0, 5).join(u'、');
+        }
+    QString shown = rows.mid(0, 5).join(u'、');
     if (rows.size() > 5)
-        named += QStringLiteral("等%1项").arg(rows.size());
+        shown += QStringLiteral("等%1项").arg(rows.size());
     return Target.describe() + QStringLiteral("已有数据，本次导入将替换其中%1个不同的数值（").arg(ChangedFigureCount(Changes))
-           + named + QStringLiteral("）。\r是否替换？");
+           + shown + QStringLiteral("）。\r是否替换？");
 }
 
 // Writes each figure's cell, as the import leaves it or (Before) as it was, a statement per row:
@@ -752,20 +788,26 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
         return result;
     }
 
-    // First import: a row per sheet row from the start row on, under its own name.
-    const QString insert = QStringLiteral("insert into ") + target.Table
-                           + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_flag")
-                           + (columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")))
-                           + QStringLiteral(") values (?, ?, ?, '1'") + QStringLiteral(", ?").repeated(columns.size())
-                           + u')';
-    for (qsizetype r = 0; r < Job.Grid.size(); ++r) {
-        meter.at(0, 50, r, Job.Grid.size());
-        if (r + 1 < Job.StartRow)
-            continue;
-        QVariantList params{names[r], Job.Year, Job.CorpCode};
-        for (double v : rowValues(Job.Grid[r], int(columns.size()), Job.Unit))
-            params << v;
-        db.execute(insert, params);
+    // First import: a row per sheet row from the start row on, under its own name; many rows to a
+    // statement, a part at a time so that the import can say how far it is.
+    const int count = int(columns.size());
+    meter.at(0, 50, 0, Job.Grid.size());
+    for (qsizetype from = std::max<qsizetype>(0, Job.StartRow - 1); from < Job.Grid.size(); from += kInsertPart) {
+        const qsizetype to = std::min<qsizetype>(Job.Grid.size(), from + kInsertPart);
+        dataset::DataSet part;
+        for (const char *field : {"fd_name", "fd_date", "fd_comcode", "fd_flag"})
+            part.addField(QString::fromLatin1(field), dataset::FieldType::String);
+        for (const QString &column : std::as_const(columns))
+            part.addField(column, dataset::FieldType::Float);
+        part.reserve(int(to - from));
+        for (qsizetype r = from; r < to; ++r) {
+            QVariantList values{names[r], Job.Year, Job.CorpCode, QStringLiteral("1")};
+            for (double v : rowValues(Job.Grid[r], count, Job.Unit))
+                values << v;
+            part.appendRow(values);
+        }
+        db.insertRows(target.Table, part);
+        meter.at(0, 50, to, Job.Grid.size());
     }
     if (IsIncomeType(Job.Type)) {
         QVariantList params{Job.Year, Job.CorpCode};
@@ -783,10 +825,7 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
 
     const TMatchPass pass =
         MatchItems(items, names, StatementTypes()[Job.Type], [&](int Percent) { meter.at(50, 95, Percent, 100); });
-    for (qsizetype i = 0; i < pass.CodesByName.size(); ++i) {
-        giveCode(db, target, pass.CodesByName[i].second, pass.CodesByName[i].first, NotSupplementaryCondition(), true);
-        meter.at(95, 100, i + 1, pass.CodesByName.size());
-    }
+    giveItemCodes(db, target, pass.CodesByName, [&](qsizetype Done) { meter.at(95, 100, Done, pass.CodesByName.size()); });
     result.UnmatchedItems = pass.UnmatchedItems;
     result.UnmatchedRowNames = pass.UnmatchedRowNames;
 

@@ -632,9 +632,10 @@ void TDataInputForm::importClicked()
         // stopped, which rolls it back.
         std::unique_ptr<QProgressDialog> progress;
         try {
-            // The window's bar repaints at once when its value changes: at most every 50 ms, or it
-            // costs more than the import.
+            // A shown progress window and the window's bar repaint at once when their value
+            // changes: at most every 50 ms, or they cost more than the import.
             QElapsedTimer painted;
+            painted.start();
             result = devuz::RunImport(
                 job, ask,
                 [&](int Percent) {
@@ -651,11 +652,17 @@ void TDataInputForm::importClicked()
                         progress->setAutoReset(false);
                         progress->setAutoClose(false);
                     }
-                    // Once shown, the progress window lets the events in: 取消 is seen here.
-                    progress->setValue(Percent);
-                    if (progress->wasCanceled())
-                        throw devuz::ImportCancelled();
-                    if (!painted.isValid() || painted.elapsed() >= 50) {
+                    const bool due = painted.elapsed() >= 50;
+                    const bool shown = progress->isVisible();
+                    if (!shown || due) {
+                        // Once shown, the progress window lets the events in: 取消 is seen here.
+                        progress->setValue(Percent);
+                        if (!shown && progress->isVisible())
+                            QCoreApplication::processEvents();
+                        if (progress->wasCanceled())
+                            throw devuz::ImportCancelled();
+                    }
+                    if (due) {
                         ProgressBar1->setValue(Percent);
                         painted.start();
                     }
@@ -692,7 +699,8 @@ void TDataInputForm::importClicked()
     m_lastImport.reset();
     if (changed)
         m_lastImport = TLastImport{result.target, first, result.Replaced};
-    BitBtn6->setEnabled(m_lastImport.has_value());
+    // With the matching window open, the import is not done yet.
+    BitBtn6->setEnabled(m_lastImport.has_value() && result.kind != devuz::TImportResult::Kind::Matching);
     switch (result.kind) {
     case devuz::TImportResult::Kind::Complete:
         platform::showMessage(QStringLiteral("数据导入完全成功！！"), QStringLiteral("提示"), MsgIcon::Information,
@@ -706,10 +714,9 @@ void TDataInputForm::importClicked()
     case devuz::TImportResult::Kind::Matching: {
         TInputMoreForm matching(result.target, result.UnmatchedItems, result.UnmatchedRowNames, this);
         matching.exec();
-        if (matching.undone()) {
+        if (matching.undone())
             m_lastImport.reset();
-            BitBtn6->setEnabled(false);
-        }
+        BitBtn6->setEnabled(m_lastImport.has_value());
         // Back in the import window: an empty grid, 元 and the remembered format.
         resetWindow();
         break;

@@ -352,14 +352,15 @@ void moveSellingExpense(appserver::Database &Db, const TImportTarget &Target, in
 }
 
 // The values of a grid row for the ticked periods: grid position k for the k-th period. Figures
-// per share and ratios are stored as the sheet gives them.
-QList<double> rowValues(const QStringList &Row, int Count, int Unit)
+// per share and ratios are stored as the sheet gives them. A null value is no figure: a first
+// import stores none, a repeat leaves the cell as it is.
+QVariantList rowValues(const QStringList &Row, int Count, int Unit)
 {
     const int unit = IsUnscaledItemName(Row.value(0)) ? 2 : Unit;
-    QList<double> values;
+    QVariantList values;
     values.reserve(Count);
     for (int k = 1; k <= Count; ++k)
-        values << toTenThousands(SheetAmount(Row.value(k)), unit);
+        values << QVariant(toTenThousands(SheetAmount(Row.value(k)), unit));
     return values;
 }
 
@@ -389,7 +390,7 @@ struct TRepeatInput {
     const TImportJob *job = nullptr;
     QList<int> columns;               // positions of the ticked periods
     QStringList names;                // the grid rows' imported names
-    QList<double> interest;           // one per ticked period
+    QVariantList interest;            // one per ticked period
     QList<QPair<QString, QString>> pairs;
     bool takeBackSellingExpense = false;
     bool sellingExpenseStep = false;
@@ -407,13 +408,14 @@ QList<TReplacedFigure> planRepeat(const QList<TYearRow> &Rows, const TRepeatInpu
         if (!Rows[i].supplementary)
             updated[Rows[i].name] << i;
     }
-    const auto setRows = [&](const QString &Name, const QList<double> &Values) {
+    const auto setRows = [&](const QString &Name, const QVariantList &Values) {
         const auto at = updated.constFind(Name);
         if (at == updated.cend())
             return;
         for (int i : *at)
             for (qsizetype k = 0; k < In.columns.size(); ++k)
-                after[i][In.columns[k]] = Values.value(k);
+                if (!Values.value(k).isNull())
+                    after[i][In.columns[k]] = Values.value(k).toDouble();
     };
     const auto moveSellingExpense = [&](int Sign) {
         const auto from = named.constFind(SellingExpenseRowName());
@@ -730,11 +732,10 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     const QString tag = Job.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
     const QStringList names = ImportedRowNames(Job.Grid, Job.Type);
     repeat.names = names;
-    repeat.interest = QList<double>(columns.size(), 0.0);
+    repeat.interest = QVariantList(columns.size(), QVariant(0.0));
     if (!repeat.interest.isEmpty())
         repeat.interest[0] = interest;
     repeat.sellingExpenseStep = sellingExpenseStep(target);
-    const QList<double> &interestValues = repeat.interest;
     // What a repeat of the year would replace, worked out on the rows as they stand.
     const auto planned = [&](appserver::Database &Db, const TYearState &State) {
         if (!State.repeated)
@@ -801,18 +802,14 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
             part.addField(column, dataset::FieldType::Float);
         part.reserve(int(to - from));
         for (qsizetype r = from; r < to; ++r) {
-            QVariantList values{names[r], Job.Year, Job.CorpCode, QStringLiteral("1")};
-            for (double v : rowValues(Job.Grid[r], count, Job.Unit))
-                values << v;
-            part.appendRow(values);
+            part.appendRow(QVariantList{names[r], Job.Year, Job.CorpCode, QStringLiteral("1")}
+                           + rowValues(Job.Grid[r], count, Job.Unit));
         }
         db.insertRows(target.Table, part);
         meter.at(0, 50, to, Job.Grid.size());
     }
     if (IsIncomeType(Job.Type)) {
-        QVariantList params{Job.Year, Job.CorpCode};
-        for (double v : interestValues)
-            params << v;
+        const QVariantList params = QVariantList{Job.Year, Job.CorpCode} + repeat.interest;
         db.execute(QStringLiteral("insert into ") + target.Table
                        + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_code, fd_flag")
                        + (columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")))

@@ -393,6 +393,9 @@ office::Workbook TDataInputForm::readWorkbook(const QString &Path)
     TRead read = watcher.future().takeResult();
     if (read.failure)
         std::rethrow_exception(read.failure);
+    // 取消 pressed as the reading ended: the user's word holds.
+    if (*cancel)
+        throw office::WorkbookError(office::WorkbookRefusal::Cancelled);
     return std::move(*read.book);
 }
 

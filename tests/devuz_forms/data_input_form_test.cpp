@@ -309,6 +309,42 @@ TEST_P(DataInputFormTest, ALongSheetIsCopiedWholeAndCanBeStopped)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A workbook that takes long to read is read aside with a progress window; its 取消 stops the
+// reading and leaves nothing open.
+TEST_P(DataInputFormTest, ALongReadShowsItsProgressAndCanBeStopped)
+{
+    handOver();
+    QList<QPair<QString, double>> rows;
+    for (int r = 1; r <= 100000; ++r)
+        rows.append({QStringLiteral("明细%1").arg(r), r * 1.25});
+    const QString path = incomeBook(QStringLiteral("huge.xlsx"), rows);
+    MessageRecorder messages;
+    auto form = openWindow(path);
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *progress = form->findChild<QProgressDialog *>(QStringLiteral("ReadProgress"));
+        if (progress && progress->isVisible()) {
+            shown = true;
+            EXPECT_EQ(progress->labelText(), QStringLiteral("正在读取“huge.xlsx”……"));
+            // Its 取消 button, as a person presses it.
+            auto *button = progress->findChild<QPushButton *>();
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), QStringLiteral("取消"));
+            button->click();
+            watch.stop();
+        }
+    });
+    watch.start();
+    control<QPushButton>(*form, "BitBtn1")->click();
+    watch.stop();
+    ASSERT_TRUE(shown) << "the reading ended before its progress window came up";
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox1")->count(), 0);
+    EXPECT_FALSE(control<QPushButton>(*form, "BitBtn5")->isEnabled());
+}
+
 // Per-share figures are 元 a share whatever the unit of the amounts: 每股收益 0.32 stays 0.32.
 TEST_P(DataInputFormTest, PerShareFiguresAreNotScaledByTheUnit)
 {

@@ -54,8 +54,8 @@ public:
     QList<QStringList> gridRows() const;
     QStringList gridColumns() const;
 
-    // Back to an empty grid, 元, this year and the remembered format: when the window is first
-    // shown and when the matching window closes.
+    // Back to an empty grid, 元 and the remembered format: when the window is first shown (then
+    // also this year) and when the matching window closes (the year stays the user's).
     void resetWindow();
 
 Q_SIGNALS:
@@ -72,7 +72,8 @@ private:
     office::Workbook readWorkbook(const QString &Path);
     void sheetChanged(int Index);
     void copySheetClicked();
-    void copySheet();
+    // False when the copy was stopped.
+    bool copySheet();
     void columnMenuClicked(int Column);
     void deleteRowsClicked();
     void splitToggled(bool Checked);
@@ -82,6 +83,7 @@ private:
     void importClicked();
     // Names the figures the import left out because their cells hold error values.
     void sayLeftOutErrorCells(const devuz::TImportResult &Result, const devuz::TImportJob &Job);
+    void undoClicked();
     devuz::TImportJob importJob() const;
 
     void reloadScratchGrid();
@@ -95,6 +97,14 @@ private:
     std::unique_ptr<devuz::TScratchTable> m_scratch;
     bool m_activated = false;
     QStringList m_unmatchedRowNames;
+    // The last import of this session, as far as 撤消 can take it back: a first import removes its
+    // year, a repeated one puts back the figures it replaced.
+    struct TLastImport {
+        devuz::TImportTarget target;
+        bool first = true;
+        QList<devuz::TReplacedFigure> replaced;
+    };
+    std::optional<TLastImport> m_lastImport;
 
     TFileChooser m_chooseFile;
     QString m_openedPath;
@@ -128,6 +138,7 @@ private:
     QLabel *Label_interest = nullptr;
     QLineEdit *Edit1 = nullptr;       // 利息支出
     QPushButton *BitBtn2 = nullptr;   // 导入
+    QPushButton *BitBtn6 = nullptr;   // 撤消
     QPushButton *BitBtn3 = nullptr;   // 返回
     QLineEdit *FlatEdit1 = nullptr;   // 公司
 };

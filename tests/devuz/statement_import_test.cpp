@@ -332,7 +332,8 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
     UndoImport(third.target);
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011'")), 1);
     EXPECT_EQ(row("db_lir", "2011", QStringLiteral("非经常性损益项目合计（元）")).value(0), QStringLiteral("490001"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2011'")), 1);
+    // The year is gone: so is its format.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2011'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010'")), rows2009);
 }
 
@@ -558,6 +559,131 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
             EXPECT_EQ(secondTold, QStringLiteral("written")) << year.toStdString();
         EXPECT_EQ(doubledItems(year), 0) << year.toStdString();
     }
+}
+
+// A budget sheet imported by a slip into a year that holds the income statement: the import says
+// how many figures of which year and table it would replace and writes nothing unless told Yes;
+// 撤消 puts back exactly what was replaced, CorpTable's format included.
+TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
+{
+    // 2012 as it stands: 销售费用 2,932.1, 管理费用 3,518.52, 利息支出 945 (万元, 年终), old format.
+    TImportJob entered = incomeJob(QStringLiteral("2012"));
+    entered.Unit = 2;
+    entered.Format = 1;
+    tickAt({18}, entered.Periods);
+    entered.Interest = QStringLiteral("945");
+    entered.Grid = {{QStringLiteral("一、主营业务收入"), QStringLiteral("52000")},
+                    {QStringLiteral("销售费用"), QStringLiteral("2932.1")},
+                    {QStringLiteral("管理费用"), QStringLiteral("3518.52")},
+                    {QStringLiteral("财务费用"), QStringLiteral("1200")}};
+    run(entered);
+    const QString before = dump("db_lir", "2012");
+    const auto figure = [](const char *Name) { return row("db_lir", "2012", QString::fromUtf8(Name)).value(3); };
+    ASSERT_EQ(figure("利息支出"), QStringLiteral("945"));
+
+    // The budget: 销售费用 3,000, 管理费用 3,400, 利息支出 900, the revenue as before and a row of
+    // its own; the interest field left at 0.00, in the new format.
+    TImportJob budget = entered;
+    budget.Format = 0;
+    budget.Interest = QStringLiteral("0.00");
+    budget.Grid = {{QStringLiteral("一、主营业务收入"), QStringLiteral("52000")},
+                   {QStringLiteral("销售费用"), QStringLiteral("3000")},
+                   {QStringLiteral("管理费用"), QStringLiteral("3400")},
+                   {QStringLiteral("利息支出"), QStringLiteral("900")},
+                   {QStringLiteral("预算调整"), QStringLiteral("10")}};
+    QStringList asked;
+    const auto answer = [&](bool Yes) {
+        return [&asked, Yes](const QString &Question) {
+            asked << Question;
+            return Yes;
+        };
+    };
+    const QString question = QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
+                                            "（销售费用、管理费用、利息支出）。\r是否替换？");
+
+    // No: nothing written, not even the format.
+    EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Declined);
+    EXPECT_EQ(asked, QStringList{question});
+    EXPECT_EQ(dump("db_lir", "2012"), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'Old'")), 1);
+
+    // Yes: the three replaced by name, no row added; the same sheet again asks nothing.
+    const TImportResult replaced = RunImport(budget, {}, {}, answer(true));
+    EXPECT_EQ(replaced.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(ChangedFigureCount(replaced.Replaced), 3);
+    EXPECT_EQ(figure("销售费用"), QStringLiteral("3000"));
+    EXPECT_EQ(figure("管理费用"), QStringLiteral("3400"));
+    EXPECT_EQ(figure("利息支出"), QStringLiteral("900"));
+    EXPECT_EQ(figure("预算调整"), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'New'")), 1);
+    asked.clear();
+    EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Repeated);
+    EXPECT_TRUE(asked.isEmpty());
+
+    // 撤消: every figure and the format as before.
+    RestoreReplacedFigures(replaced.target, replaced.Replaced);
+    EXPECT_EQ(dump("db_lir", "2012"), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'Old'")), 1);
+
+    // Another program changes a figure: while the question is open, the import stops; after the
+    // import, 撤消 refuses. Either way nothing is written.
+    std::unique_ptr<appserver::Database> other = otherProgram();
+    const auto otherWrites = [&](const char *Value) {
+        other->execute(QStringLiteral("update db_lir set fd_year = ? where fd_date = '2012' and fd_name = '管理费用'"),
+                       {QString::fromLatin1(Value)});
+    };
+    try {
+        RunImport(budget, {}, {}, [&](const QString &) {
+            otherWrites("3500");
+            return true;
+        });
+        ADD_FAILURE() << "an import over figures changed meanwhile went on";
+    } catch (const ImportRefused &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("在本次导入期间，另一程序更改了华信机械有限公司2012年的利润表，本次导入没有写入任何数据。"
+                                           "请查看后重新导入。"));
+    }
+    EXPECT_EQ(figure("销售费用"), QStringLiteral("2932.1"));
+    otherWrites("3518.52");
+    const TImportResult again = RunImport(budget, {}, {}, answer(true));
+    otherWrites("3333");
+    try {
+        RestoreReplacedFigures(again.target, again.Replaced);
+        ADD_FAILURE() << "撤消 put back figures another program changed since";
+    } catch (const ImportRefused &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("在本次导入之后，另一程序更改了华信机械有限公司2012年的利润表，撤消没有改变任何数据。"
+                                           "请查看后再处理。"));
+    }
+    EXPECT_EQ(figure("销售费用"), QStringLiteral("3000"));
+    EXPECT_EQ(figure("管理费用"), QStringLiteral("3333"));
+}
+
+// 撤消 of a first import removes the year and its CorpTable row, unless another statement of the
+// year still holds rows: then the row keeps the format it had before.
+TEST_P(StatementImportTest, UndoingAFirstImportLeavesNoFormatForARemovedYear)
+{
+    TImportJob balance = incomeJob(QStringLiteral("2013"));
+    balance.Type = 0;
+    balance.Format = 1;
+    balance.Grid = {{QStringLiteral("货币资金"), QStringLiteral("1"), QStringLiteral("2")}};
+    const TImportResult balanceImport = run(balance);
+    const TImportResult incomeImport = run(incomeJob(QStringLiteral("2013")));
+    EXPECT_EQ(incomeImport.target.PriorFormatTag, std::optional<QString>(QStringLiteral("Old")));
+    const auto tags = [] {
+        const dataset::DataSet r =
+            db().query(QStringLiteral("select TableType from CorpTable where CorpID = 9 and idate = '2013'"));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.asString(i, 0).trimmed();
+        return out;
+    };
+    EXPECT_EQ(tags(), QStringList{QStringLiteral("New")});
+
+    UndoImport(incomeImport.target);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2013'")), 0);
+    EXPECT_EQ(tags(), QStringList{QStringLiteral("Old")});
+    UndoImport(balanceImport.target);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_date = '2013'")), 0);
+    EXPECT_TRUE(tags().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -88,6 +88,14 @@ protected:
                 m_form->moveToNextCell(step);
                 return true;
             }
+            // Up and Down end the edit on every row, the last one too, so the next keys start a
+            // new figure instead of going on with this one.
+            if (editor && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_form->moveInColumn(key->key() == Qt::Key_Down ? 1 : -1);
+                return true;
+            }
             // A paste fills the cells from this one down, not the editor.
             if (editor && key->matches(QKeySequence::Paste)) {
                 Q_EMIT commitData(editor);
@@ -650,6 +658,16 @@ void StatementEntryDialog::moveToNextCell(int step)
             return;
         }
     }
+}
+
+void StatementEntryDialog::moveInColumn(int step)
+{
+    const int column = StringGrid1->currentColumn();
+    for (int r = StringGrid1->currentRow() + step; r >= 0 && r < StringGrid1->rowCount(); r += step)
+        if (isCellEditable(column + 1, r + 1)) {
+            StringGrid1->setCurrentCell(r, column);
+            return;
+        }
 }
 
 // StringGrid1KeyDown and StringGrid1KeyPress while no cell is being edited: Enter moves on as Tab

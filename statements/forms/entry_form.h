@@ -60,6 +60,9 @@ public:
     // The current cell moves to the next (step 1) or previous (-1) editable cell, row by row, from
     // the last back to the first; no editor opens there.
     void moveToNextCell(int step);
+    // The current cell moves to the next editable cell below (step 1) or above (-1) in its column;
+    // it stays at the end of the column. No editor opens there.
+    void moveInColumn(int step);
     // The first editable cell of the first column becomes current, the grid scrolled to the top.
     void startAtFirstCell();
     void writeClicked();

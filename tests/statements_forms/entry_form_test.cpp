@@ -406,6 +406,29 @@ TEST_P(EntryFormTest, TypingIntoAFilledCellReplacesItsFigure)
         typeHere(QStringLiteral("52000"));
         EXPECT_EQ(m_form->Cells(c.column + 1, c.row + 1), QStringLiteral("52000"));
     }
+
+    // Down ends the edit on the last row as on the others: the next keys make a new figure.
+    // Going down passes over the totals.
+    const struct {
+        const char *name;
+        int row;
+        int next;
+    } downs[] = {
+        {"last row", last, last},
+        {"above a total", rowOf("118001"), rowOf("121003")},
+    };
+    for (const auto &d : downs) {
+        SCOPED_TRACE(d.name);
+        m_grid->setCurrentCell(d.row, 0);
+        sendKey(m_grid, Qt::Key_5, QStringLiteral("5"));
+        QWidget *editor = m_grid->indexWidget(m_grid->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        sendKey(editor, Qt::Key_Down);
+        EXPECT_EQ(m_grid->currentRow(), d.next);
+        typeHere(QStringLiteral("6"));
+        EXPECT_EQ(m_form->Cells(1, d.row + 1), d.row == d.next ? QStringLiteral("6") : QStringLiteral("5"));
+        EXPECT_EQ(m_form->Cells(1, d.next + 1), QStringLiteral("6"));
+    }
     EXPECT_TRUE(m_messages.isEmpty());
 }
 

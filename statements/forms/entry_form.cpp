@@ -440,7 +440,7 @@ void StatementEntryDialog::ensureCells()
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (isComputedRow(r + 1)) {
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                item->setBackground(StringGrid1->palette().brush(QPalette::AlternateBase));
+                item->setBackground(StringGrid1->palette().brush(QPalette::Window));
                 item->setToolTip(QStringLiteral("合计数由各项自动计算"));
             } else if (!isCellEditable(c + 1, r + 1)) {
                 item->setFlags(Qt::NoItemFlags);
@@ -586,6 +586,10 @@ void StatementEntryDialog::pasteFigures(const QString &text)
     const int first = StringGrid1->currentRow();
     if (column < 0 || first < 0)
         return;
+    if (text.trimmed().isEmpty()) {
+        sayLater(QStringLiteral("剪贴板中没有可粘贴的数据。"), platform::MsgIcon::Information);
+        return;
+    }
     QStringList lines = text.split(u'\n');
     if (lines.size() > 1 && lines.last().trimmed().isEmpty())
         lines.removeLast(); // a spreadsheet ends its copy with a line break
@@ -748,10 +752,13 @@ void StatementEntryDialog::writeClicked()
                 return;
             WriteStatementEntry(request);
         } catch (const EntryCellError &e) {
+            // The keys go to the cell to correct, not to 导入 again.
             StringGrid1->setCurrentCell(e.row(), e.period());
+            StringGrid1->setFocus();
             throw;
         } catch (const EntryBalanceError &e) {
             StringGrid1->setCurrentCell(std::max(0, FindEntryRow(QStringLiteral("100100")) - 1), e.period());
+            StringGrid1->setFocus();
             throw;
         } catch (const StaleCellError &) {
             // Read again: the cells not typed into show what the other user saved; saving once more

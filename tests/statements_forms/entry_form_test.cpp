@@ -547,6 +547,7 @@ TEST_P(EntryFormTest, TotalsOfAYearWithFiguresComeFromItsFiguresAndTheTypedOnes)
     EXPECT_EQ(cell("330100", 1), QStringLiteral("14000"));
 
     // Only the cash changed: the sheet no longer balances, and nothing is written.
+    control<QPushButton>("Button1")->setFocus();
     control<QPushButton>("Button1")->click();
     ASSERT_EQ(m_messages.count(), 1);
     EXPECT_EQ(m_messages.last().text,
@@ -554,6 +555,8 @@ TEST_P(EntryFormTest, TotalsOfAYearWithFiguresComeFromItsFiguresAndTheTypedOnes)
                              "负债及权益总额为14000.0000万元），数据没有写入。"));
     EXPECT_EQ(m_messages.last().caption, QStringLiteral("批示窗"));
     EXPECT_DOUBLE_EQ(yearSum("2023"), before);
+    EXPECT_EQ(m_grid->currentRow(), rowOf("100100"));
+    EXPECT_EQ(m_form->focusWidget(), m_grid) << "the keys go back to the grid, not to 导入";
 
     // With the loan that pays for it, the year's figures change once the user agrees.
     typeIntoCell(m_grid, rowOf("211001"), 0, QStringLiteral("1750"));
@@ -727,6 +730,7 @@ TEST_P(EntryFormTest, FiguresArePastedFromTheCurrentCellDown)
     } refused[] = {
         {"12\n1.5e3", rowOf("111001"), QStringLiteral("交易性金融资产：粘贴的“1.5e3”数据转换错误，请检查您的输入数据是否正确!没有粘贴任何数据。")},
         {"1\n2\n3\n4", lastEditableRow(), QStringLiteral("要粘贴的4个数据超出了表格的最后一行，没有粘贴任何数据。")},
+        {"", rowOf("111001"), QStringLiteral("剪贴板中没有可粘贴的数据。")},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.text);

@@ -35,6 +35,9 @@ inline const QString FileExists = QStringLiteral("此文件已存在！");
 inline const QString BackupDone = QStringLiteral("数据备份成功");
 inline const QString RestoreDone = QStringLiteral("还原成功");
 inline const QString RestoreFailed = QStringLiteral("还原不成功");
+// Asked before a restore begins; %1 the archive's file name.
+inline const QString RestoreQuestion =
+    QStringLiteral("还原将用备份文件“%1”中的数据替换现有的数据，还原后不能撤销。确定要还原吗？");
 inline const QString DeleteFailed = QStringLiteral("删除文件错误");
 inline const QString Restart = QStringLiteral("请重新启动程序。");
 inline const QString NoPassword = QStringLiteral("请输入备份文件的密码。");

@@ -162,6 +162,7 @@ void MainWindow::writeDataClick(QObject *sender)
     THandOverCall call = callFor(sender);
     handOver(QStringLiteral("TForm_wirteto"), call);
     refreshStatementView();
+    refreshReportYears();
 }
 
 void MainWindow::buildItemsClick(QAction *sender)
@@ -186,6 +187,7 @@ void MainWindow::deleteDataClick(QAction *sender)
     }
     openForm(sender);
     refreshStatementView();
+    refreshReportYears();
 }
 
 void MainWindow::exportDataClick(QAction *sender)

@@ -215,8 +215,12 @@ protected:
         r.statementCaption = QStringLiteral("利润表");
         r.periods = entryPeriodChoices(PeriodKind::YearEnd, {19});
         r.unit = MoneyUnit::WanYuan;
+        // The totals are left to the entry, which computes them.
+        const QSet<QString> totals = entryComputedItems(r.statementCaption, StatementFormat::New);
         for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, StatementFormat::New).items)
-            r.rows << EntryRow{i.code, i.name, {isSectionHeading(i.code) ? QString() : QStringLiteral("8")}, {}};
+            r.rows << EntryRow{i.code, i.name,
+                               {isSectionHeading(i.code) || totals.contains(i.code) ? QString() : QStringLiteral("8")},
+                               {}};
         return r;
     }
     // Another program's connection to the same database.

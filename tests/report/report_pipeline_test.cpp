@@ -645,6 +645,9 @@ TEST_P(ReportPipelineTest, ABudgetDetailReportWithoutItsDetailTablesIsRefused)
 {
     RegisterBudgetDetailChapters();
     const auto cleared = qScopeGuard([] { reportRunState().BudgetReportKind.clear(); });
+    // The sample holds every detail table; these two are taken away from it.
+    for (const char *table : {"db_caiwufy", "db_common"})
+        Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_date = '2012'").arg(QString::fromUtf8(table)), {});
     const struct {
         const char *kind;
         const char *topic;

@@ -20,7 +20,9 @@
 #include "shell/data_module.h"
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
+#include "platform/system_errors.h"
 
+#include <exception>
 #include <stdexcept>
 
 namespace {
@@ -385,6 +387,17 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     // The writer of this run; none of an earlier run is written to again.
     output.HtmlWriter.reset();
     output.WordWriter.reset();
+    // A run that fails takes the pictures it saved with it now, not at the next run (on a full
+    // disk they are what fills it). Goes after the run's writer, which uses the page writer.
+    struct DropFailedPage {
+        TReportOutput &Output;
+        const int Unwinding = std::uncaught_exceptions();
+        ~DropFailedPage()
+        {
+            if (std::uncaught_exceptions() > Unwinding)
+                Output.HtmlWriter.reset();
+        }
+    } dropFailedPage{output};
     std::unique_ptr<TReportWriter> writer;
     if (output.ReportToHtml) {
         output.HtmlWriter = std::make_unique<TOut2Html>(output);
@@ -494,6 +507,11 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
             ReportSaveNames(companyName, periodLabel, title, kindText, output.ReportFileTag, now);
         outcome.SavedFiles = SaveReportDocuments(word, names, output, CurUser().Id, Request.AskYesNo);
     }
-    Tdm::WriteLog(QStringLiteral("生成报告:") + Request.GroupCompanyName, QStringLiteral("5"));
+    // The report is whole once written; a log row that does not go in is said on its own.
+    try {
+        Tdm::WriteLog(QStringLiteral("生成报告:") + Request.GroupCompanyName, QStringLiteral("5"));
+    } catch (const std::exception &e) {
+        outcome.LogFailure = platform::Because(QStringLiteral("操作日志没有写入"), QString::fromUtf8(e.what()));
+    }
     return outcome;
 }

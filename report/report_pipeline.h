@@ -85,6 +85,8 @@ struct ReportOutcome {
     bool ShowPeriodSettings = false;
     QString PagePath;         // the page written by an on-screen run
     QStringList SavedFiles;   // the documents saved by a Word or PowerPoint run, in order
+    // The run's log row could not be written (the report is whole all the same): why, for the user.
+    QString LogFailure;
 };
 
 // The run. Viewer shows the page of an on-screen run (null: the page is only written).

@@ -116,6 +116,9 @@ void RunReportFromWindow(THandOverCall &Call)
     // A saved document is said with where it lies, and opened when the user asks.
     if (outcome.Status == ReportStatus::Finished)
         ShowExportedFiles(outcome.SavedFiles, window, QStringLiteral("报告已保存："));
+    if (!outcome.LogFailure.isEmpty())
+        platform::showMessage(outcome.LogFailure, QStringLiteral("提示窗"), platform::MsgIcon::Warning,
+                              platform::MsgButton::Ok, platform::MsgButton::Ok, window);
 }
 
 } // namespace

@@ -217,9 +217,12 @@ void MainWindow::companyThresholdsClick(QAction *sender)
     handOver(QStringLiteral("Tform7"), call);
 }
 
-void MainWindow::dataViewClick(QAction *)
+void MainWindow::dataViewClick(QAction *sender)
 {
-    // 数据查看 and 数据修改 always enter the statement view.
+    // 数据查看 and 数据修改 always enter the statement view, which shows every figure: through
+    // 数据修改 too only with the right 数据查看.
+    if (sender && sender->objectName() == u"N64" && !commandAllowed(QStringLiteral("N66")))
+        return;
     setToolBarWidgetVisible(CoolBar2, true);
     ToggleDataView();
 }

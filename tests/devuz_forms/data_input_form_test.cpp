@@ -8,6 +8,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "office/xlsx_workbook.h"
+#include "platform/system_errors.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
+#include <cerrno>
 
 using platform::MessageRecorder;
 using platform::MsgButton;
@@ -111,8 +113,9 @@ TEST_P(DataInputFormTest, StartsForTheHandedOverCompanyAndDropsItsScratchTableOn
     }
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
-    EXPECT_EQ(messages.last().text, QStringLiteral("无法保存文件：") + platform::setupFilePath()
-                                        + QStringLiteral("（磁盘空间不足），下次启动时不会记住所选的格式“旧表格式”，请在导入前核对格式。"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("无法保存文件：") + platform::setupFilePath() + QStringLiteral("（")
+                                        + platform::FileErrorReason(EFBIG)
+                                        + QStringLiteral("），下次启动时不会记住所选的格式“旧表格式”，请在导入前核对格式。"));
     EXPECT_EQ(platform::IniFile(platform::setupFilePath()).readString(QStringLiteral("office"), QStringLiteral("type")),
               QStringLiteral("新表格式"));
 

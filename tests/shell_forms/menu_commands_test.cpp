@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "analysis/statement_snapshot.h"
 #include "write_limit.h"
+#include "platform/system_errors.h"
 
 #include <QDialog>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
 
 using platform::MessageRecorder;
 using platform::MsgButton;
@@ -158,8 +160,9 @@ TEST_P(MenuCommandsTest, ImportHandsTheCreatorsCompanyToDevUz)
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().caption, QStringLiteral("导入数据"));
     EXPECT_EQ(recorder.last().icon, MsgIcon::Error);
-    EXPECT_EQ(recorder.last().text, QStringLiteral("无法保存文件：") + SetupFilePath
-                                        + QStringLiteral("（磁盘空间不足），无法把公司交给数据导入程序，数据导入程序没有启动。"));
+    EXPECT_EQ(recorder.last().text, QStringLiteral("无法保存文件：") + SetupFilePath + QStringLiteral("（")
+                                        + platform::FileErrorReason(EFBIG)
+                                        + QStringLiteral("），无法把公司交给数据导入程序，数据导入程序没有启动。"));
     EXPECT_TRUE(m_started.isEmpty());
     EXPECT_EQ(devuzId(), QStringLiteral("999"));
     EXPECT_EQ(logRows(), 0);

@@ -80,7 +80,9 @@ TEST_P(FullDiskFormsTest, WritingStatementsSaysWhyInChineseAndWritesNothing)
     auto *grid = form.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
     choose(form.findChild<QComboBox *>(QStringLiteral("TableNameBox")), QStringLiteral("资产负债表"));
     form.findChild<QSpinBox *>(QStringLiteral("SpinEdit1"))->setValue(2009);
+    // A balanced sheet, so that only the disk stops the write.
     typeIntoCell(grid, form.FindEntryRow(QStringLiteral("111001")) - 1, 0, QStringLiteral("12"));
+    typeIntoCell(grid, form.FindEntryRow(QStringLiteral("321001")) - 1, 0, QStringLiteral("12"));
     // The write-ahead log starts empty, so that the write needs room the disk has not.
     QSqlQuery checkpoint(appserver::AppServer::database().connection());
     ASSERT_TRUE(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));

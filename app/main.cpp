@@ -4,6 +4,7 @@
 #include "appserver/seed_data.h"
 #include "comparison/benchmark_sample.h"
 #include "exhibits/charts/chart_host.h"
+#include "output/html_writer.h"
 #include "platform/chinese_language.h"
 #include "platform/instance_channel.h"
 #include "platform/home_folder.h"
@@ -115,6 +116,8 @@ int main(int argc, char *argv[])
     // A restore or backup killed last time is finished or undone before anything of the home
     // folder is read or the database opened.
     RecoverInterruptedWorkAtStart(loadSampleAt < 0);
+    // The pictures of a page run that was killed.
+    TOut2Html::RemoveUnshownPictureFolders();
 
     InitProgramGlobals();
     ConnectTableCharts();

@@ -440,6 +440,12 @@ QImage RenderChart(const TChartDescription &Described)
         }
         if (!s.Visible)
             line->setPen(Qt::NoPen);
+        if (view3D && s.Visible) {
+            // Laid out by Qt, drawn as a ribbon with depth by the 3-D pass.
+            parts3D.Lines << TLine3D{line, s};
+            line->setPen(Qt::NoPen);
+            line->setPointsVisible(false);
+        }
         chart->addSeries(line);
         (s.RightAxis ? rightSeries : leftSeries) << line;
     }

@@ -129,5 +129,5 @@ void BM_CompareManyCompanies(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_CompareManyCompanies)->Arg(100)->Arg(450)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CompareManyCompanies)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ComparisonGrid)->Unit(benchmark::kMillisecond)->Iterations(5);

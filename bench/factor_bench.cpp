@@ -189,6 +189,6 @@ void BM_FactorAnalysisWindow(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FactorAnalysisWindow)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FactorAnalysisWindow)->Arg(10)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FactorPreviewText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FactorPreviewTable)->Unit(benchmark::kMillisecond);

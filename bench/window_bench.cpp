@@ -176,7 +176,7 @@ void BM_LoginToMainWindow(benchmark::State &state)
     state.counters["filled_ms"] = filled / double(state.iterations());
     state.counters["longest_turn_ms"] = longest;
 }
-BENCHMARK(BM_LoginToMainWindow)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_LoginToMainWindow)->Arg(15000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The window shown with its tree open and a company selected, as a user has it: the tree brought
 // up to date after a company is added, renamed and deleted (what 新建公司, 修改公司 and 删除公司 do
@@ -415,6 +415,6 @@ void BM_GroupPageFromTheButton(benchmark::State &state)
     state.counters["page_MB"] = double(QFileInfo(page).size()) / 1e6;
     state.counters["members"] = double(analysisContext().MemberUnits.value(0).size());
 }
-BENCHMARK(BM_GroupPageFromTheButton)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_GroupPageFromTheButton)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 } // namespace

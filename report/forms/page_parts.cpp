@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTimer>
@@ -301,6 +302,7 @@ public:
                 m_cutter.reset();
         }
         m_scroll = ScrollPosition;
+        m_anchor.clear();
         m_writing = true;
         m_browser->setHtml(first);
         m_writing = false;
@@ -323,7 +325,29 @@ public:
 
     bool pending() const { return m_cutter != nullptr; }
 
+    // Scrolls to Anchor now if the page holds it, else once the part holding it is appended.
+    void scrollToAnchor(const QString &Anchor)
+    {
+        m_scroll = 0;
+        m_anchor.clear();
+        if (pending() && m_browser->document() == m_document && !holdsAnchor(0, Anchor))
+            m_anchor = Anchor;
+        else
+            m_browser->scrollToAnchor(Anchor);
+    }
+
 private:
+    // Whether the document from character From on names Anchor.
+    bool holdsAnchor(int From, const QString &Anchor) const
+    {
+        const QTextDocument *document = m_browser->document();
+        for (QTextBlock block = document->findBlock(From); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().anchorNames().contains(Anchor))
+                    return true;
+        return false;
+    }
+
     void appendNext()
     {
         if (!pending() || m_browser->document() != m_document) {
@@ -335,6 +359,8 @@ private:
         QElapsedTimer turn;
         turn.start();
         QTextCursor end(m_browser->document());
+        end.movePosition(QTextCursor::End);
+        const int from = end.position();
         m_writing = true;
         do {
             end.movePosition(QTextCursor::End);
@@ -345,6 +371,10 @@ private:
             m_cutter.reset();
         m_browser->verticalScrollBar()->setValue(position);
         scroll();
+        if (!m_anchor.isEmpty() && holdsAnchor(from, m_anchor)) {
+            m_browser->scrollToAnchor(m_anchor);
+            m_anchor.clear();
+        }
         if (pending())
             m_timer.start();
     }
@@ -366,6 +396,7 @@ private:
     QTimer m_timer;
     std::unique_ptr<PageCutter> m_cutter; // the parts still to come, cut as they are appended
     int m_scroll = 0;
+    QString m_anchor; // a place the reader asked for that a later part holds
 };
 
 PagePartLoader *loaderOf(const QTextBrowser *Browser)
@@ -399,4 +430,12 @@ bool PagePartsPending(const QTextBrowser *Browser)
 {
     const PagePartLoader *loader = loaderOf(Browser);
     return loader && loader->pending();
+}
+
+void ScrollPageToAnchor(QTextBrowser *Browser, const QString &Anchor)
+{
+    if (PagePartLoader *loader = loaderOf(Browser))
+        loader->scrollToAnchor(Anchor);
+    else
+        Browser->scrollToAnchor(Anchor);
 }

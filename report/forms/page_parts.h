@@ -28,3 +28,7 @@ void ShowPageInParts(QTextBrowser *Browser, const QString &Html, int ScrollPosit
 
 // Whether parts of the shown page are still to be appended.
 bool PagePartsPending(const QTextBrowser *Browser);
+
+// Scrolls Browser to the place of the shown page named Anchor, or, when the part that holds it is
+// still to come, as soon as that part is appended.
+void ScrollPageToAnchor(QTextBrowser *Browser, const QString &Anchor);

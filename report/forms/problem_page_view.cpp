@@ -38,8 +38,10 @@ public:
         }
         page.replace(button, QStringLiteral(R"(<a href="%1:\1">原因解释</a>)").arg(ProblemScheme));
         m_page = page;
-        // Links are followed here: the problem links toggle, the contents links scroll.
-        m_browser->setOpenLinks(m_blocks.isEmpty());
+        // Links are followed here: the problem links toggle, the contents links scroll. The page
+        // is set as text, so the viewer itself would take a contents link for one into the page
+        // it showed before (the start page) and open that.
+        m_browser->setOpenLinks(false);
         render();
     }
 
@@ -56,8 +58,6 @@ private:
 
     void clicked(const QUrl &Url)
     {
-        if (m_blocks.isEmpty())
-            return; // the browser follows the link itself
         if (Url.scheme() == ProblemScheme) {
             const QString id = Url.path();
             if (m_open.contains(id))
@@ -65,11 +65,19 @@ private:
             else
                 m_open.insert(id);
             render();
-        } else if (Url.isRelative() && Url.path().isEmpty() && Url.hasFragment()) {
-            m_browser->scrollToAnchor(Url.fragment());
+        } else if (Url.hasFragment() && intoThePage(Url)) {
+            ScrollPageToAnchor(m_browser, Url.fragment());
         } else {
             m_browser->setSource(Url);
         }
+    }
+
+    // A link of the page to a place in itself: the viewer resolves it against the page it last
+    // opened as a file.
+    bool intoThePage(const QUrl &Url) const
+    {
+        const QUrl page = Url.adjusted(QUrl::RemoveFragment);
+        return page.isEmpty() || page == m_browser->source().adjusted(QUrl::RemoveFragment);
     }
 
     QTextBrowser *m_browser;

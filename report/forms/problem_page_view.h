@@ -9,5 +9,6 @@
 
 class QTextBrowser;
 
-// Shows Html in Browser: a page with problem blocks as described, any other page as it is.
+// Shows Html in Browser: a page with problem blocks as described, any other page as it is; the
+// page's links to its own places scroll to them.
 void ShowReportPage(QTextBrowser *Browser, const QString &Html);

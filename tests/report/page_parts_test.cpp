@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -77,6 +79,27 @@ void expectShownInPartsAsWhole(QTextBrowser &Browser, const QString &Page, const
     EXPECT_GT(Browser.verticalScrollBar()->value(), 0);
 }
 
+// Where the place named Anchor begins in Browser's page, from the page's top; -1 where it has none.
+qreal anchorTop(const QTextBrowser &Browser, const QString &Anchor)
+{
+    const QTextDocument *document = Browser.document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(Anchor))
+                return document->documentLayout()->blockBoundingRect(block).top();
+    return -1;
+}
+
+void expectShowing(const QTextBrowser &Browser, const QString &Anchor)
+{
+    const qreal top = anchorTop(Browser, Anchor);
+    ASSERT_GE(top, 0) << Anchor.toStdString();
+    const int from = Browser.verticalScrollBar()->value();
+    EXPECT_GT(from, 0);
+    EXPECT_GE(top + 1, from) << Anchor.toStdString();
+    EXPECT_LT(top, from + Browser.viewport()->height()) << Anchor.toStdString();
+}
+
 TEST(PageParts, ALargePageShowsItsFirstPartAtOnceAndEndsAsTheWholePage)
 {
     const QString page = reportPage(60, 80);
@@ -120,6 +143,27 @@ TEST(PageParts, TablesAndParagraphsLongerThanAPartAreCutInsideThem)
     browser.resize(900, 700);
     browser.show();
     expectShownInPartsAsWhole(browser, page, QStringLiteral("复制公司S000999"), QStringLiteral("c2"));
+}
+
+// A place the reader asks for (a contents link) that a later part holds is scrolled to when that
+// part comes, and the reader stays there as the rest comes; a place already shown, at once.
+TEST(PageParts, APlaceOfALaterPartIsShownWhenItComes)
+{
+    QTextBrowser browser;
+    browser.resize(900, 700);
+    browser.show();
+    ShowPageInParts(&browser, reportPage(60, 80));
+    ASSERT_TRUE(PagePartsPending(&browser));
+    ASSERT_LT(anchorTop(browser, QStringLiteral("s40")), 0) << "the place is in a later part";
+    ScrollPageToAnchor(&browser, QStringLiteral("s40"));
+    loadAll(browser);
+    expectShowing(browser, QStringLiteral("s40"));
+
+    ShowPageInParts(&browser, reportPage(60, 80));
+    ScrollPageToAnchor(&browser, QStringLiteral("s1"));
+    expectShowing(browser, QStringLiteral("s1"));
+    loadAll(browser);
+    expectShowing(browser, QStringLiteral("s1"));
 }
 
 TEST(PageParts, AnotherPageShownMeanwhileDropsThePartsStillPending)

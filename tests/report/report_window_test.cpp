@@ -38,6 +38,7 @@
 #include <QScopeGuard>
 #include <QListWidget>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -437,6 +438,54 @@ TEST_P(ReportWindowTest, DiagnosisFiguresOpenAndCloseOnALink)
     EXPECT_EQ(browser->verticalScrollBar()->value(), position);
     Q_EMIT browser->anchorClicked(QUrl(href));
     EXPECT_FALSE(browser->toPlainText().contains("营运资金需求"));
+}
+
+// A contents link clicked in the page scrolls to its chapter, with and without figures to open:
+// the page is set as text after the start page, against which the viewer itself would resolve the
+// link and open the start page instead.
+TEST_P(ReportWindowTest, ContentsLinksScrollToTheirChapter)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.resize(1200, 800);
+    w.show();
+    selectCompany(w, FixtureName);
+    auto *browser = control<QTextBrowser>(w, "mainBrower");
+    ASSERT_NE(browser, nullptr);
+    for (const char *kind : {"btnGuanLi", "btnWenTiZhenDuan"}) {
+        SCOPED_TRACE(kind);
+        if (auto *button = control<QToolButton>(w, kind); !button->isChecked())
+            button->click();
+        control<QPushButton>(w, "BitBtn8")->click();
+        EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
+        QApplication::processEvents();
+        browser->verticalScrollBar()->setValue(0);
+
+        // The last contents link on the first screen: its chapter lies below it.
+        QTextCursor link(browser->document());
+        QString href;
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                QTextCursor at(browser->document());
+                at.setPosition(it.fragment().position() + it.fragment().length() / 2);
+                if (it.fragment().charFormat().anchorHref().startsWith(u'#')
+                    && browser->viewport()->rect().contains(browser->cursorRect(at).center())) {
+                    href = it.fragment().charFormat().anchorHref();
+                    link = at;
+                }
+            }
+        ASSERT_FALSE(href.isEmpty());
+        const QString page = browser->toPlainText();
+        const QPointF point = browser->cursorRect(link).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, point, browser->viewport()->mapToGlobal(point), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(browser->viewport(), &click);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(browser->toPlainText(), page) << href.toStdString();
+        EXPECT_GT(browser->verticalScrollBar()->value(), 0) << href.toStdString();
+    }
 }
 
 TEST_P(ReportWindowTest, IndicatorReportFromTheMenu)

@@ -12,7 +12,6 @@ static_assert(sizeof(size_t) == 8, "the parts are told apart by the top bits of 
 
 namespace {
 
-constexpr int kThreads = 8;
 // From this many rows on, an index is built in parts on several threads.
 constexpr int kPartedRows = 100000;
 constexpr int kPartBits = 6;
@@ -63,7 +62,7 @@ void TSnapshotIndex::forEachPart(const dataset::DataSet &Data, const Columns &C,
     Hashes.assign(size_t(rows), 0);
     // counts[slice][part]: rows of the slice in the part, then where the slice's rows of the part go
     std::vector<std::vector<int>> counts(size_t(slices), std::vector<int>(size_t(parts), 0));
-    platform::ForEachOnThreads(slices, kThreads, [&](int Slice) {
+    platform::ForEachSideBySide(slices, [&](int Slice) {
         std::vector<QString> scratch;
         std::vector<int> &count = counts[size_t(Slice)];
         for (int row = sliceBegin(Slice); row < sliceBegin(Slice + 1); ++row) {
@@ -86,13 +85,13 @@ void TSnapshotIndex::forEachPart(const dataset::DataSet &Data, const Columns &C,
         begin[size_t(p) + 1] = at;
     }
     std::vector<int> ordered(size_t(begin.back()));
-    platform::ForEachOnThreads(slices, kThreads, [&](int Slice) {
+    platform::ForEachSideBySide(slices, [&](int Slice) {
         std::vector<int> &at = counts[size_t(Slice)];
         for (int row = sliceBegin(Slice); row < sliceBegin(Slice + 1); ++row)
             if (const size_t hash = Hashes[size_t(row)])
                 ordered[size_t(at[size_t(partOf(hash))]++)] = row;
     });
-    platform::ForEachOnThreads(parts, kThreads, [&](int p) {
+    platform::ForEachSideBySide(parts, [&](int p) {
         Build(p, std::span<const int>(ordered.data() + begin[size_t(p)], size_t(begin[size_t(p) + 1] - begin[size_t(p)])));
     });
 }

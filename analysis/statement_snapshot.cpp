@@ -8,9 +8,9 @@
 #include "appserver/interfaces.h"
 #include "analysis/delphi_format.h"
 #include "analysis/snapshot_index.h"
+#include "platform/parallel.h"
 
 #include <QHash>
-#include <future>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -236,7 +235,7 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
     // table's companies in slices, in code order, so that the rows come in the order one reader
     // gives them.
     QList<QStringList> slices{CompanyCodes};
-    const int threads = int(std::min(8u, std::thread::hardware_concurrency()));
+    const int threads = std::min(8, platform::WorkersAtOnce());
     if (CompanyCodes.size() >= kSliceCompanies && threads >= 4) {
         QStringList sorted = CompanyCodes;
         std::sort(sorted.begin(), sorted.end());
@@ -333,13 +332,17 @@ void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data)
 void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data)
 {
     // The index of the rows is made while the file is written: both only read them.
-    std::future<std::optional<TSnapshotIndex>> index =
-        std::async(std::launch::async, [Kind, &Data] { return TSnapshotCache::IndexOf(Kind, Data); });
-    Data.saveToFile(SnapshotFilePath(Kind));
+    std::optional<TSnapshotIndex> index;
+    platform::ForEachSideBySide(2, [&](int Piece) {
+        if (Piece == 0)
+            Data.saveToFile(SnapshotFilePath(Kind));
+        else
+            index = TSnapshotCache::IndexOf(Kind, Data);
+    });
     ++s_generation[int(Kind)];
     const bool large = Data.rowCount() >= 100000;
     // The rows written are the rows read next: kept, not loaded again from the file.
-    snapshotCache().Adopt(Kind, std::move(Data), index.get());
+    snapshotCache().Adopt(Kind, std::move(Data), std::move(index));
     if (large)
         giveBackFreedMemory();
 }

@@ -9,6 +9,8 @@
 #include "sql_script.h"
 #include "sqlite_handle.h"
 
+#include "platform/parallel.h"
+
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +24,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include <sqlite3.h>
@@ -338,8 +339,7 @@ dataset::DataSet Database::queryUnionAll(const QList<QueryPart> &parts)
 
 bool Database::canReadInParallel(const QList<QueryPart> &parts) const
 {
-    if (m_settings.engine != Engine::SQLite || m_txDepth > 0 || parts.size() < 2 ||
-        std::thread::hardware_concurrency() < 2)
+    if (m_settings.engine != Engine::SQLite || m_txDepth > 0 || parts.size() < 2 || platform::WorkersAtOnce() < 2)
         return false;
     for (const QueryPart &p : parts)
         for (const QVariant &v : p.params)
@@ -382,7 +382,6 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
         int rc = SQLITE_DONE;
         int expected = 0;
         dataset::DataSet rows;
-        std::exception_ptr failure;
     };
     std::vector<Reader> readers(size_t(parts.size() - 1));
     for (size_t i = 0; i < readers.size(); ++i) {
@@ -411,41 +410,38 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
         r.rows.reserve(part.expectedRows);
     }
     sqlite3_exec(barrier.get(), "rollback", nullptr, nullptr, nullptr);
+    barrier.reset();
 
-    std::vector<std::thread> threads;
-    threads.reserve(readers.size());
-    for (Reader &r : readers)
-        threads.emplace_back([&r, columns] {
-            try {
-                dataset::DataSet::RowAppender out(r.rows);
-                r.rc = readRowsFrom(r.stmt.get(), r.rc, out, columns, &r.rows, r.expected);
-            } catch (...) {
-                r.failure = std::current_exception();
-            }
-        });
+    // The own connection's statement stands on its first row (the driver stepped onto it);
+    // next() hands that row out here, on the connection's thread, and the rows are read below.
+    const int firstStep = q.next() ? SQLITE_ROW : SQLITE_DONE;
     dataset::DataSet data = empty;
     const int expected = expectedRowsOf(parts);
-    std::exception_ptr failure;
-    try {
-        data.reserve(expected);
-        dataset::DataSet::RowAppender out(data);
-        readSqliteRows(q, first, out, columns, &data, expected);
-    } catch (...) {
-        failure = std::current_exception();
+    data.reserve(expected);
+    int firstRc = SQLITE_DONE;
+    platform::ForEachSideBySide(int(parts.size()), [&](int i) {
+        if (i == 0) {
+            dataset::DataSet::RowAppender out(data);
+            firstRc = readRowsFrom(first, firstStep, out, columns, &data, expected);
+            return;
+        }
+        Reader &r = readers[size_t(i) - 1];
+        dataset::DataSet::RowAppender out(r.rows);
+        r.rc = readRowsFrom(r.stmt.get(), r.rc, out, columns, &r.rows, r.expected);
+    });
+    if (firstRc != SQLITE_DONE) {
+        const QString message = SqliteMessage(sqlite3_db_handle(first));
+        q.finish();
+        failQuery(message);
     }
-    for (std::thread &t : threads)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    q.finish();
     std::vector<dataset::DataSet> rest;
     for (Reader &r : readers) {
-        if (r.failure)
-            std::rethrow_exception(r.failure);
         if (r.rc != SQLITE_DONE)
             failQuery(SqliteMessage(r.db.get()));
         rest.push_back(std::move(r.rows));
     }
-    data.appendRows(std::move(rest), int(std::min(4u, std::thread::hardware_concurrency())));
+    data.appendRows(std::move(rest), 4);
     return data;
 }
 

@@ -1,11 +1,11 @@
 #include "dataset/dataset.h"
 
 #include "dataset/column.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 #include <numeric>
 
 namespace dataset {
@@ -256,37 +256,22 @@ void DataSet::appendRows(std::vector<DataSet> &&others, int threads)
     }
     if (rows > std::numeric_limits<int>::max())
         throw std::length_error("too many rows");
-    // Columns apart: each is copied whole by one thread, the others' in order.
-    const auto copyColumns = [this, &others, threads](int first) {
-        for (int col = first; col < fieldCount(); col += threads)
+    // Columns apart: each is copied whole by one worker, the others' in order.
+    std::exception_ptr failure;
+    try {
+        platform::ForEachSideBySide(fieldCount(), [this, &others](int col) {
             for (DataSet &other : others)
                 detail::appendColumn(m_columns[col], m_fields[col].type, std::move(other.m_columns[col]));
-    };
-    threads = std::clamp(threads, 1, std::max(1, fieldCount()));
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back([&copyColumns, &failures, t] {
-            try {
-                copyColumns(t);
-            } catch (...) {
-                failures[size_t(t)] = std::current_exception();
-            }
-        });
-    try {
-        copyColumns(0);
+        }, threads);
     } catch (...) {
-        failures[0] = std::current_exception();
+        failure = std::current_exception();
     }
-    for (std::thread &h : helpers)
-        h.join();
     for (DataSet &other : others)
         other.clearRows();
-    for (const std::exception_ptr &failure : failures)
-        if (failure) {
-            clearRows();
-            std::rethrow_exception(failure);
-        }
+    if (failure) {
+        clearRows();
+        std::rethrow_exception(failure);
+    }
     m_rowCount = int(rows);
 }
 

@@ -178,7 +178,7 @@ void DataSet::writePacket(const ByteSink &sink) const
         const int count = std::min(kBlocksAtOnce, blocks - first);
         std::vector<std::string> bytes(static_cast<size_t>(count));
         std::vector<quint32> crcs(static_cast<size_t>(count));
-        platform::ForEachOnThreads(count, kBlocksAtOnce, [&](int i) {
+        platform::ForEachSideBySide(count, [&](int i) {
             const std::function<void(const char *, qsizetype)> sink = [&bytes, i](const char *data, qsizetype size) {
                 bytes[size_t(i)].append(data, size_t(size));
             };

@@ -52,7 +52,7 @@ struct Batch {
         const bool outer = t_inWork;
         t_inWork = true;
         for (int i = next++; i < count; i = next++) {
-            const int now = ++s_running;
+            const int now = outer ? s_running.load() : ++s_running;
             for (int most = s_mostSeen.load(); now > most && !s_mostSeen.compare_exchange_weak(most, now);) {
             }
             std::exception_ptr thrown;
@@ -61,7 +61,8 @@ struct Batch {
             } catch (...) {
                 thrown = std::current_exception();
             }
-            --s_running;
+            if (!outer)
+                --s_running;
             const std::lock_guard<std::mutex> guard(lock);
             if (thrown && !failure)
                 failure = thrown;

@@ -68,48 +68,6 @@ const QString &snapshotColumnList()
     return list;
 }
 
-struct FileStamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-
-    static FileStamp of(const QByteArray &path)
-    {
-        FileStamp s;
-        struct stat st;
-        if (::stat(path.constData(), &st) != 0)
-            return s;
-        s.exists = true;
-        s.dev = st.st_dev;
-        s.ino = st.st_ino;
-        s.size = st.st_size;
-        s.mtime = st.st_mtim;
-        return s;
-    }
-    bool operator==(const FileStamp &o) const
-    {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
-
-// An environment variable as last seen; cheap to compare on every look-up.
-struct EnvValue {
-    bool set = false;
-    std::string value;
-
-    bool sameAs(const char *now) const { return now ? (set && value == now) : !set; }
-    void take(const char *now)
-    {
-        set = now != nullptr;
-        value = now ? now : "";
-    }
-};
-
-// Groups this large are read in slices by several readers.
-constexpr int kSliceCompanies = 400;
 
 // The rows merged as a set: a row equal in every column to an earlier one goes. Only rows of one
 // item, company and year can be equal.
@@ -190,6 +148,51 @@ QStringList laterOnly(const QStringList &Later, const QStringList &Now)
 
 } // namespace
 
+// The files' state and the variables that name their place, as members of the cache need them.
+namespace snapshot_files {
+
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+
+    static FileStamp of(const QByteArray &path)
+    {
+        FileStamp s;
+        struct stat st;
+        if (::stat(path.constData(), &st) != 0)
+            return s;
+        s.exists = true;
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+        s.size = st.st_size;
+        s.mtime = st.st_mtim;
+        return s;
+    }
+    bool operator==(const FileStamp &o) const
+    {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+// An environment variable as last seen; cheap to compare on every look-up.
+struct EnvValue {
+    bool set = false;
+    std::string value;
+
+    bool sameAs(const char *now) const { return now ? (set && value == now) : !set; }
+    void take(const char *now)
+    {
+        set = now != nullptr;
+        value = now ? now : "";
+    }
+};
+
+} // namespace snapshot_files
+
 QString SnapshotFilePath(TSnapshotKind Kind)
 {
     switch (Kind) {
@@ -231,40 +234,17 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
     const QString companies = CompanyCodes.isEmpty()
                                   ? QStringLiteral("1 = 0")
                                   : QStringLiteral("fd_comcode in (") + driver.textListRows() + u')';
-    // A large group is read by several readers at once (SQLite's reads run side by side): each
-    // table's companies in slices, in code order, so that the rows come in the order one reader
-    // gives them.
-    QList<QStringList> slices{CompanyCodes};
-    const int threads = std::min(8, platform::WorkersAtOnce());
-    if (CompanyCodes.size() >= kSliceCompanies && threads >= 4) {
-        QStringList sorted = CompanyCodes;
-        std::sort(sorted.begin(), sorted.end());
-        const int count = (threads + int(Tables.size()) - 1) / int(Tables.size());
-        slices.clear();
-        for (int i = 0; i < count; ++i) {
-            const qsizetype from = sorted.size() * i / count, to = sorted.size() * (i + 1) / count;
-            slices << sorted.mid(from, to - from);
-        }
-    }
-    // Each slice's codes as one bound value, made once for all the tables.
-    QVariantList sliceParams;
-    if (!CompanyCodes.isEmpty())
-        for (const QStringList &slice : std::as_const(slices))
-            sliceParams << appserver::SqlDriver::textListParameter(slice);
+    const QVariantList codes =
+        CompanyCodes.isEmpty() ? QVariantList() : QVariantList{appserver::SqlDriver::textListParameter(CompanyCodes)};
     QList<appserver::Database::QueryPart> parts;
     QStringList counts;
     QVariantList countParams;
     for (const QString &table : Tables) {
         const QString from = QStringLiteral(" from ") + canonicalStatementTable(table) + QStringLiteral(" where ") +
                              companies + QStringLiteral(" and fd_code is not null");
-        for (qsizetype s = 0; s < slices.size(); ++s) {
-            appserver::Database::QueryPart part{QStringLiteral("select ") + snapshotColumnList() + from, {}, 0};
-            if (!sliceParams.isEmpty())
-                part.params << sliceParams[s];
-            parts << part;
-            counts << QStringLiteral("(select count(*)") + from + u')';
-            countParams << part.params;
-        }
+        parts << appserver::Database::QueryPart{QStringLiteral("select ") + snapshotColumnList() + from, codes, 0};
+        counts << QStringLiteral("(select count(*)") + from + u')';
+        countParams << codes;
     }
     appserver::Database &db = appserver::AppServer::database();
     // A large group is counted first, so that the data set takes its rows without growing and
@@ -346,6 +326,9 @@ void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data)
     if (large)
         giveBackFreedMemory();
 }
+
+using snapshot_files::EnvValue;
+using snapshot_files::FileStamp;
 
 struct TSnapshotCache::Entry {
     bool loaded = false;

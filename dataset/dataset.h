@@ -225,7 +225,7 @@ public:
 private:
     using ByteSink = std::function<void(const char *data, qsizetype size)>;
     void writePacket(const ByteSink &sink) const;
-    void writeRows(detail::PacketWriter &w, int first, int last) const;
+    void writeRows(detail::PacketWriter &w) const;
     static DataSet readPacket(const char *data, qsizetype size);
 
     int colOf(const QString &field) const; // std::out_of_range when absent

@@ -9,6 +9,7 @@
 #include "analysis/delphi_format.h"
 #include "analysis/snapshot_index.h"
 #include "platform/parallel.h"
+#include "platform/mechanisms.h"
 
 #include <QHash>
 #include <QSet>
@@ -91,6 +92,7 @@ dataset::DataSet withoutRepeatedRows(dataset::DataSet data)
 void giveBackFreedMemory()
 {
 #ifdef __GLIBC__
+    if (platform::mechanisms().trim)
     malloc_trim(0);
 #endif
 }
@@ -313,12 +315,17 @@ void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data)
 {
     // The index of the rows is made while the file is written: both only read them.
     std::optional<TSnapshotIndex> index;
+    if (platform::mechanisms().indexWhileWriting)
     platform::ForEachSideBySide(2, [&](int Piece) {
         if (Piece == 0)
             Data.saveToFile(SnapshotFilePath(Kind));
         else
             index = TSnapshotCache::IndexOf(Kind, Data);
     });
+    else {
+        Data.saveToFile(SnapshotFilePath(Kind));
+        index = TSnapshotCache::IndexOf(Kind, Data);
+    }
     ++s_generation[int(Kind)];
     const bool large = Data.rowCount() >= 100000;
     // The rows written are the rows read next: kept, not loaded again from the file.

@@ -10,6 +10,7 @@
 #include "sqlite_handle.h"
 
 #include "platform/parallel.h"
+#include "platform/mechanisms.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -339,7 +340,7 @@ dataset::DataSet Database::queryUnionAll(const QList<QueryPart> &parts)
 
 bool Database::canReadInParallel(const QList<QueryPart> &parts) const
 {
-    if (m_settings.engine != Engine::SQLite || m_txDepth > 0 || parts.size() < 2 || platform::WorkersAtOnce() < 2)
+    if (m_settings.engine != Engine::SQLite || m_txDepth > 0 || parts.size() < 2 || platform::WorkersAtOnce() < 2 || !platform::mechanisms().readers)
         return false;
     for (const QueryPart &p : parts)
         for (const QVariant &v : p.params)
@@ -441,7 +442,7 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
             failQuery(SqliteMessage(r.db.get()));
         rest.push_back(std::move(r.rows));
     }
-    data.appendRows(std::move(rest), 4);
+    data.appendRows(std::move(rest), platform::mechanisms().join ? 4 : 1);
     return data;
 }
 

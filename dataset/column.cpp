@@ -1,4 +1,5 @@
 #include "dataset/column.h"
+#include "platform/mechanisms.h"
 
 #include <QStringDecoder>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <mutex>
 
 namespace dataset::detail {
 
@@ -31,7 +33,7 @@ void checkCharsRoom(const Column &c, qsizetype more)
 // lately, the cell points at those characters and the end is given back.
 void shareIfRepeated(Column &c, Column::Text &t)
 {
-    if (t.size == 0)
+    if (t.size == 0 || !platform::mechanisms().shared)
         return;
     const char16_t *chars = c.chars.data();
     const auto same = [chars, &t](const Column::Text &o) {
@@ -124,9 +126,11 @@ enum class BlockKind { Heap, Mapped, HugePaged };
 
 BlockKind blockKind(std::size_t bytes)
 {
-    if (bytes < kMappedBlock)
+    if (bytes >= kHugePagedBlock && platform::mechanisms().huge)
+        return BlockKind::HugePaged;
+    if (bytes < kMappedBlock || !platform::mechanisms().mapped)
         return BlockKind::Heap;
-    return bytes < kHugePagedBlock ? BlockKind::Mapped : BlockKind::HugePaged;
+    return BlockKind::Mapped;
 }
 
 std::size_t roundedUp(std::size_t bytes, std::size_t unit)
@@ -141,7 +145,22 @@ std::size_t roundedUp(std::size_t bytes, std::size_t unit)
 // and the next one came on top. Huge pages only for the large blocks: a huge page is taken whole
 // at its first touch, and the many smaller blocks of a snapshot's readers would each hold a partly
 // used one.
+namespace {
+std::mutex s_kindsLock;
+std::unordered_map<void *, BlockKind> s_kinds; // blocks as allocated, while the switches change
+void *allocateColumnBlock2(std::size_t bytes);
+}
 void *allocateColumnBlock(std::size_t bytes)
+{
+    void *p = allocateColumnBlock2(bytes);
+    if (bytes >= kMappedBlock) {
+        std::lock_guard<std::mutex> g(s_kindsLock);
+        s_kinds[p] = blockKind(bytes);
+    }
+    return p;
+}
+namespace {
+void *allocateColumnBlock2(std::size_t bytes)
 {
     const BlockKind kind = blockKind(bytes);
     if (kind == BlockKind::Heap)
@@ -166,10 +185,17 @@ void *allocateColumnBlock(std::size_t bytes)
     ::madvise(p, rounded, MADV_HUGEPAGE); // advice only: without it the block still works
     return p;
 }
+}
 
 void freeColumnBlock(void *p, std::size_t bytes) noexcept
 {
-    switch (blockKind(bytes)) {
+    BlockKind kind = blockKind(bytes);
+    if (bytes >= kMappedBlock) {
+        std::lock_guard<std::mutex> g(s_kindsLock);
+        auto it = s_kinds.find(p);
+        if (it != s_kinds.end()) { kind = it->second; s_kinds.erase(it); }
+    }
+    switch (kind) {
     case BlockKind::Heap: ::operator delete(p); break;
     case BlockKind::Mapped: ::munmap(p, roundedUp(bytes, kPage)); break;
     case BlockKind::HugePaged: ::munmap(p, roundedUp(bytes, kHugePage)); break;

@@ -250,6 +250,7 @@ void setMech(const std::string &name, bool on)
     else if (name == "indexWhileWriting") m.indexWhileWriting = on;
     else if (name == "mapped") m.mapped = on;
     else if (name == "huge") m.huge = on;
+    else if (name == "huge4") m.hugeFrom = on ? 4ul << 20 : 32ul << 20;
     else if (name == "shared") m.shared = on;
     else if (name == "trim") m.trim = on;
     else if (name == "keepFreed") { // as the program sets it at its start, or glibc's own thresholds

@@ -126,7 +126,7 @@ enum class BlockKind { Heap, Mapped, HugePaged };
 
 BlockKind blockKind(std::size_t bytes)
 {
-    if (bytes >= kHugePagedBlock && platform::mechanisms().huge)
+    if (bytes >= platform::mechanisms().hugeFrom && platform::mechanisms().huge)
         return BlockKind::HugePaged;
     if (bytes < kMappedBlock || !platform::mechanisms().mapped)
         return BlockKind::Heap;

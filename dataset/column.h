@@ -60,8 +60,9 @@ struct UninitAllocator : ColumnAllocator<T> {
     }
 };
 
+// Numbers of rows filled in runs are sized at once and written once, by the runs.
 template <class T>
-using ColumnVector = std::vector<T, ColumnAllocator<T>>;
+using ColumnVector = std::vector<T, UninitAllocator<T>>;
 } // namespace detail
 
 // Only the members of the field's kind are used. Strings live one after another in one buffer

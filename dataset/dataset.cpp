@@ -197,6 +197,164 @@ int DataSet::RowAppender::endRow()
     return m_data.m_rowCount++;
 }
 
+DataSet::RunFiller::RunFiller(DataSet &data, const std::vector<int> &runRows) : m_data(data)
+{
+    if (data.m_rowCount != 0)
+        throw std::logic_error("runs fill a data set without rows");
+    qint64 total = 0;
+    for (const int rows : runRows) {
+        m_runs.push_back(std::make_unique<Run>(data, int(std::min<qint64>(total, std::numeric_limits<int>::max())), rows));
+        total += rows;
+    }
+    if (total > std::numeric_limits<int>::max())
+        throw std::length_error("too many rows");
+    // Room for every number at once; the runs write them where they belong. The other cells come
+    // together in join().
+    for (int col = 0; col < data.fieldCount(); ++col) {
+        Column &c = data.m_columns[col];
+        switch (data.m_fields[col].type) {
+        case FieldType::Float: c.reals.resize(size_t(total)); break;
+        case FieldType::Integer:
+        case FieldType::Boolean:
+        case FieldType::DateTime: c.ints.resize(size_t(total)); break;
+        case FieldType::String:
+        case FieldType::Blob: break;
+        }
+        c.nulls.reserve(size_t(total));
+    }
+}
+
+void DataSet::RunFiller::join()
+{
+    for (const std::unique_ptr<Run> &run : m_runs)
+        if (run->m_row != run->m_end || run->m_col != 0)
+            throw std::logic_error("a run of rows was not filled to its end");
+    for (int col = 0; col < m_data.fieldCount(); ++col) {
+        Column &c = m_data.m_columns[col];
+        const FieldType type = m_data.m_fields[col].type;
+        for (const std::unique_ptr<Run> &run : m_runs) {
+            Column &own = run->m_own[size_t(col)];
+            if (type == FieldType::String || type == FieldType::Blob) {
+                detail::appendColumn(c, type, std::move(own));
+                continue;
+            }
+            c.nulls.insert(c.nulls.end(), own.nulls.begin(), own.nulls.end());
+            own = Column{};
+        }
+    }
+    m_data.m_rowCount = m_runs.empty() ? 0 : m_runs.back()->m_end;
+}
+
+DataSet::RunFiller::Run::Run(DataSet &data, int first, int rows)
+    : m_data(data), m_row(first), m_end(first + rows), m_own(size_t(data.fieldCount()))
+{
+    if (rows < 0)
+        throw std::invalid_argument("a run of fewer than no rows");
+    for (int col = 0; col < data.fieldCount(); ++col) {
+        Column &c = m_own[size_t(col)];
+        c.nulls.reserve(size_t(rows));
+        if (data.m_fields[col].type == FieldType::String)
+            c.text.reserve(size_t(rows));
+        else if (data.m_fields[col].type == FieldType::Blob)
+            c.bytes.reserve(size_t(rows));
+    }
+}
+
+DataSet::RunFiller::Run::~Run() = default;
+
+DataSet::Column &DataSet::RunFiller::Run::own()
+{
+    return m_own[size_t(m_col)];
+}
+
+FieldType DataSet::RunFiller::Run::nextType() const
+{
+    if (m_col >= m_data.fieldCount())
+        throw std::logic_error("more cells than fields in a row");
+    if (m_row >= m_end)
+        throw std::logic_error("more rows than the run was given");
+    return m_data.m_fields[m_col].type;
+}
+
+void DataSet::RunFiller::Run::addNull()
+{
+    const FieldType type = nextType();
+    if (type == FieldType::String || type == FieldType::Blob) {
+        detail::pushNull(own(), type);
+    } else {
+        own().nulls.push_back(true);
+        Column &c = m_data.m_columns[m_col];
+        if (type == FieldType::Float)
+            c.reals[size_t(m_row)] = 0;
+        else
+            c.ints[size_t(m_row)] = 0;
+    }
+    ++m_col;
+}
+
+void DataSet::RunFiller::Run::addText(QStringView text)
+{
+    if (nextType() != FieldType::String)
+        return addValue(text.toString());
+    detail::pushText(own(), text);
+    ++m_col;
+}
+
+void DataSet::RunFiller::Run::addUtf8(const char *text, qsizetype bytes)
+{
+    if (nextType() != FieldType::String)
+        return addValue(QString::fromUtf8(text, bytes));
+    detail::pushUtf8(own(), text, bytes);
+    ++m_col;
+}
+
+void DataSet::RunFiller::Run::addReal(double value)
+{
+    if (nextType() != FieldType::Float)
+        return addValue(value);
+    own().nulls.push_back(false);
+    m_data.m_columns[m_col].reals[size_t(m_row)] = value;
+    ++m_col;
+}
+
+void DataSet::RunFiller::Run::addInteger(qint64 value)
+{
+    const FieldType type = nextType();
+    if (type != FieldType::Integer && type != FieldType::Float)
+        return addValue(value);
+    own().nulls.push_back(false);
+    if (type == FieldType::Float)
+        m_data.m_columns[m_col].reals[size_t(m_row)] = double(value);
+    else
+        m_data.m_columns[m_col].ints[size_t(m_row)] = value;
+    ++m_col;
+}
+
+void DataSet::RunFiller::Run::addValue(const QVariant &value)
+{
+    const FieldType type = nextType();
+    detail::Cell cell = detail::toCell(type, value);
+    if (type == FieldType::String || type == FieldType::Blob) {
+        detail::pushCell(own(), type, std::move(cell));
+    } else {
+        own().nulls.push_back(cell.null);
+        Column &c = m_data.m_columns[m_col];
+        if (type == FieldType::Float)
+            c.reals[size_t(m_row)] = cell.d;
+        else
+            c.ints[size_t(m_row)] = cell.i;
+    }
+    ++m_col;
+}
+
+int DataSet::RunFiller::Run::endRow()
+{
+    if (m_col != m_data.fieldCount())
+        throw std::logic_error("a row needs a cell for every field");
+    m_col = 0;
+    return m_row++;
+}
+
 void DataSet::removeRow(int row)
 {
     checkRow(row);

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -55,6 +56,8 @@ QString fieldTypeName(FieldType type);
 
 class DataSet {
 public:
+    struct Column; // storage of one field's cells, see column.h
+
     DataSet();
     explicit DataSet(const QList<FieldDef> &fields);
     DataSet(const DataSet &);
@@ -119,6 +122,50 @@ public:
 
         DataSet &m_data;
         int m_col = 0; // cells of the open row
+    };
+
+    // Rows filled by several writers at once, one run of rows each, the runs in the data set's
+    // order: the data set (its fields, no rows) is sized for all the runs first, each run is then
+    // filled on a thread of its own cell by cell as a RowAppender fills rows (numbers go straight to
+    // their place), and join() puts the runs' texts and null flags in place. Each run must get
+    // exactly its rows (std::logic_error otherwise). A data set whose filling failed is left half
+    // made: throw it away.
+    class RunFiller {
+    public:
+        class Run {
+        public:
+            Run(DataSet &data, int first, int rows);
+            ~Run();
+            Run(const Run &) = delete;
+            Run &operator=(const Run &) = delete;
+
+            void addNull();
+            void addText(QStringView text);
+            void addUtf8(const char *text, qsizetype bytes);
+            void addReal(double value);
+            void addInteger(qint64 value);
+            void addValue(const QVariant &value);
+            int endRow();
+
+        private:
+            friend class RunFiller;
+            FieldType nextType() const;
+            Column &own();
+
+            DataSet &m_data;
+            int m_row; // the next row to fill
+            const int m_end;
+            int m_col = 0;
+            std::vector<Column> m_own; // the null flags of every field, the cells of text and blob fields
+        };
+
+        RunFiller(DataSet &data, const std::vector<int> &runRows);
+        Run &run(int i) { return *m_runs[size_t(i)]; }
+        void join();
+
+    private:
+        DataSet &m_data;
+        std::vector<std::unique_ptr<Run>> m_runs;
     };
 
     // Cells. NULL reads as an invalid QVariant; otherwise QString, qint64, double, bool, QDateTime
@@ -219,8 +266,6 @@ public:
 
     // Same fields (names, types, sizes) and the same cells; the cursor does not count.
     friend bool operator==(const DataSet &a, const DataSet &b);
-
-    struct Column; // storage of one field's cells, see column.h
 
 private:
     using ByteSink = std::function<void(const char *data, qsizetype size)>;

@@ -9,7 +9,8 @@ struct Mechanisms {
     bool join = true;              // the readers' columns joined side by side
     bool indexWhileWriting = true; // the index made while the file is written
     bool mapped = true;            // column blocks from 256 KB mapped apart and given back
-    bool huge = true;              // column blocks from 32 MB in huge pages
+    bool huge = true;              // column blocks from hugeFrom bytes in huge pages
+    unsigned long hugeFrom = 32ul << 20;
     bool shared = true;            // cells of one text share its characters
     bool trim = true;              // free memory given back after a large snapshot
 };

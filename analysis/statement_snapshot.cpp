@@ -8,16 +8,11 @@
 #include "appserver/interfaces.h"
 #include "analysis/delphi_format.h"
 #include "analysis/snapshot_index.h"
-#include "platform/parallel.h"
-#include "platform/mechanisms.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <sys/stat.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <time.h>
 
 #include <algorithm>
@@ -85,16 +80,6 @@ dataset::DataSet withoutRepeatedRows(dataset::DataSet data)
         if (!repeated[size_t(row)])
             keep << row;
     return data.selectRows(keep);
-}
-
-// The readers' and the index's scratch memory, spread over the threads' heaps, goes back to the
-// system: otherwise each snapshot of a session left the process larger.
-void giveBackFreedMemory()
-{
-#ifdef __GLIBC__
-    if (platform::mechanisms().trim)
-    malloc_trim(0);
-#endif
 }
 
 // Rows of a statement table added to DBMXAll's rows, each marked with the table's name; the
@@ -313,25 +298,11 @@ void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data)
 
 void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data)
 {
-    // The index of the rows is made while the file is written: both only read them.
-    std::optional<TSnapshotIndex> index;
-    if (platform::mechanisms().indexWhileWriting)
-    platform::ForEachSideBySide(2, [&](int Piece) {
-        if (Piece == 0)
-            Data.saveToFile(SnapshotFilePath(Kind));
-        else
-            index = TSnapshotCache::IndexOf(Kind, Data);
-    });
-    else {
-        Data.saveToFile(SnapshotFilePath(Kind));
-        index = TSnapshotCache::IndexOf(Kind, Data);
-    }
+    Data.saveToFile(SnapshotFilePath(Kind));
     ++s_generation[int(Kind)];
-    const bool large = Data.rowCount() >= 100000;
-    // The rows written are the rows read next: kept, not loaded again from the file.
+    // The rows written are the rows read next: kept with their index, not loaded again from the file.
+    std::optional<TSnapshotIndex> index = TSnapshotCache::IndexOf(Kind, Data);
     snapshotCache().Adopt(Kind, std::move(Data), std::move(index));
-    if (large)
-        giveBackFreedMemory();
 }
 
 using snapshot_files::EnvValue;

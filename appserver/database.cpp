@@ -9,7 +9,6 @@
 #include "sql_script.h"
 #include "sqlite_handle.h"
 
-#include "platform/mechanisms.h"
 #include "platform/parallel.h"
 
 #include <QAtomicInt>
@@ -341,7 +340,7 @@ dataset::DataSet Database::queryUnionAll(const QList<QueryPart> &parts)
 
 bool Database::canReadInParallel(const QList<QueryPart> &parts) const
 {
-    if (m_settings.engine != Engine::SQLite || m_txDepth > 0 || parts.size() < 2 || platform::WorkersAtOnce() < 2 || !platform::mechanisms().readers)
+    if (m_settings.engine != Engine::SQLite || m_txDepth > 0 || parts.size() < 2 || platform::WorkersAtOnce() < 2)
         return false;
     for (const QueryPart &p : parts)
         for (const QVariant &v : p.params)

@@ -1,8 +1,6 @@
-// The benchmark program: widgets offscreen, freed memory kept as the program keeps it, and the
-// benchmarks' shared fixtures ended before the application and the libraries go.
+// The benchmark program: widgets offscreen, and the benchmarks' shared fixtures ended before the
+// application and the libraries go.
 #include "bench_fixtures.h"
-
-#include "platform/memory.h"
 
 #include <QApplication>
 
@@ -27,7 +25,6 @@ void AtBenchEnd(std::function<void()> Ending)
 
 int main(int argc, char **argv)
 {
-    platform::KeepFreedMemory(); // as the program does
     // The window benchmarks need widgets; offscreen unless a display is asked for.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

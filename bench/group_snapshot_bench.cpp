@@ -8,7 +8,6 @@
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
 #include "bench_fixtures.h"
-#include "platform/mechanisms.h"
 #include "platform/parallel.h"
 #include "sample_copies.h"
 #include "test_home.h"
@@ -20,10 +19,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 using namespace appserver;
 
@@ -155,150 +154,74 @@ void resetPeakMemory()
         refs.write("5");
 }
 
-void BM_GroupSnapshotRealistic(benchmark::State &state)
-{
-    const QStringList codes = KeptFixture<RealisticGroup>().First(int(state.range(0)));
-    const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
-    double query = 0, save = 0, first = 0;
-    qint64 peak = 0;
-    int rows = 0;
-    QStringList after;
-    const qint64 base = statusBytes("VmRSS:");
-    qint64 afterQuery = 0;
-    for (auto _ : state) {
-        resetPeakMemory();
-        QElapsedTimer t;
-        t.start();
-        // As CacheSnapshot does: the earlier snapshot freed, then queried and saved.
-        snapshotCache().Release(TSnapshotKind::Actual);
-        dataset::DataSet data = QueryStatementSnapshot(tables, codes);
-        rows = data.rowCount();
-        query += double(t.nsecsElapsed()) / 1e6;
-        afterQuery = std::max(afterQuery, statusBytes("VmHWM:"));
-        t.restart();
-        SaveSnapshot(TSnapshotKind::Actual, std::move(data));
-        save += double(t.nsecsElapsed()) / 1e6;
-        t.restart();
-        const double value = snapshotCache().Value(TSnapshotKind::Actual, QStringLiteral("401003"), codes.last(),
-                                                   QStringLiteral("2012"), QStringLiteral("fd_month6"));
-        first += double(t.nsecsElapsed()) / 1e6;
-        if (value == 0)
-            state.SkipWithError("no value read");
-        peak = std::max(peak, statusBytes("VmHWM:"));
-        after << QString::number(double(statusBytes("VmRSS:")) / 1e9, 'f', 2);
-    }
-    const double n = double(state.iterations());
-    state.counters["rows"] = rows;
-    state.counters["query_ms"] = query / n;
-    state.counters["save_ms"] = save / n;
-    state.counters["first_value_ms"] = first / n;
-    state.counters["peak_GB"] = double(peak) / 1e9;
-    state.counters["base_GB"] = double(base) / 1e9;
-    state.counters["query_peak_GB"] = double(afterQuery) / 1e9;
-    state.SetLabel(QString(QStringLiteral("RSS after each, GB: ") + after.join(u' ')).toStdString());
-}
-// Wall time of the whole way; 2,525 to 20,202 companies (0.5 to 4 million rows).
-BENCHMARK(BM_GroupSnapshotRealistic)->Arg(2525)->Arg(5051)->Arg(10101)->Arg(20202)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-// The mechanisms of the snapshot on and off in one run (platform/mechanisms.h), each against a base
-// in pairs whose order turns every other time, so that the load of a shared machine falls on both:
-// the whole way (query, file and index, first value) with its CPU, peak and after-run memory.
-// MORVEX_BASE: settings of the base ("readers=0,trim=1,workers=1,..."), MORVEX_PAIRS:
-// "name:settings;..." for the other of each pair, MORVEX_MECH_REPS pairs each, a line a run to
-// MORVEX_MECH_OUT.
-struct MechRun {
-    double query = 0, save = 0, wall = 0, cpu = 0, peak = 0, after = 0, load = 0;
-    int workers = 0;
-};
 double cpuSeconds()
 {
     rusage u;
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-MechRun mechRun(const QStringList &codes)
+
+double loadAverage()
 {
-    const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
-    MechRun r;
-    snapshotCache().Release(TSnapshotKind::Actual);
-    resetPeakMemory();
-    platform::TakeMostWorkersSeen();
-    const double cpu0 = cpuSeconds();
-    QElapsedTimer t;
-    t.start();
-    dataset::DataSet data = QueryStatementSnapshot(tables, codes);
-    r.query = double(t.nsecsElapsed()) / 1e9;
-    SaveSnapshot(TSnapshotKind::Actual, std::move(data));
-    snapshotCache().Value(TSnapshotKind::Actual, QStringLiteral("401003"), codes.last(), QStringLiteral("2012"),
-                          QStringLiteral("fd_month6"));
-    r.wall = double(t.nsecsElapsed()) / 1e9;
-    r.save = r.wall - r.query;
-    r.cpu = cpuSeconds() - cpu0;
-    r.peak = double(statusBytes("VmHWM:")) / 1e9;
-    r.after = double(statusBytes("VmRSS:")) / 1e9;
-    r.workers = platform::TakeMostWorkersSeen();
-    double l[1];
-    getloadavg(l, 1);
-    r.load = l[0];
-    return r;
-}
-void setMech(const std::string &name, bool on)
-{
-    platform::Mechanisms &m = platform::mechanisms();
-    if (name == "readers") m.readers = on;
-    else if (name == "join") m.join = on;
-    else if (name == "indexWhileWriting") m.indexWhileWriting = on;
-    else if (name == "mapped") m.mapped = on;
-    else if (name == "huge") m.huge = on;
-    else if (name == "huge4") m.hugeFrom = on ? 4ul << 20 : 32ul << 20;
-    else if (name == "shared") m.shared = on;
-    else if (name == "trim") m.trim = on;
-    else if (name == "keepFreed") { // as the program sets it at its start, or glibc's own thresholds
-        mallopt(M_MMAP_THRESHOLD, on ? 64 << 20 : 128 << 10);
-        mallopt(M_TRIM_THRESHOLD, on ? 256 << 20 : 128 << 10);
-    }
+    double load[1] = {0};
+    getloadavg(load, 1);
+    return load[0];
 }
 
-void applyConfig(const QString &settings, std::unique_ptr<platform::WorkerLimit> &limit)
-{
-    platform::mechanisms() = platform::Mechanisms{};
-    setMech("keepFreed", true);
-    limit.reset();
-    for (const QString &kv : settings.split(u',', Qt::SkipEmptyParts)) {
-        const QString k = kv.section(u'=', 0, 0), v = kv.section(u'=', 1);
-        if (k == u"workers")
-            limit = std::make_unique<platform::WorkerLimit>(v.toInt());
-        else
-            setMech(k.toStdString(), v != u"0");
-    }
-}
-void BM_SnapshotMechanisms(benchmark::State &state)
+// The whole way as a group report goes it, three times in a row: the earlier snapshot freed, the
+// new one queried, written with its index, and a first value read. The second argument 0 has every
+// piece of work done on the calling thread (no readers side by side). Wall time, the CPU of all
+// threads, the most workers seen at once, the process's peak and the memory in use after each run.
+void BM_GroupSnapshotRealistic(benchmark::State &state)
 {
     const QStringList codes = KeptFixture<RealisticGroup>().First(int(state.range(0)));
-    const QStringList pairs = qEnvironmentVariable("MORVEX_PAIRS", QStringLiteral("serial:workers=1")).split(u';');
-    const QString base = qEnvironmentVariable("MORVEX_BASE");
-    const int reps = qEnvironmentVariableIntValue("MORVEX_MECH_REPS") > 0 ? qEnvironmentVariableIntValue("MORVEX_MECH_REPS") : 3;
-    FILE *out = std::fopen(qgetenv("MORVEX_MECH_OUT").isEmpty() ? "/tmp/mech.tsv" : qgetenv("MORVEX_MECH_OUT").constData(), "a");
-    const int cores = QThread::idealThreadCount();
-    std::unique_ptr<platform::WorkerLimit> limit;
+    std::optional<platform::WorkerLimit> oneWorker;
+    if (state.range(1) == 0)
+        oneWorker.emplace(1);
+    const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
+    double query = 0, save = 0, cpu = 0, loads = 0;
+    qint64 peak = 0;
+    int rows = 0, workers = 0;
+    QStringList after;
+    platform::TakeMostWorkersSeen();
     for (auto _ : state) {
-        applyConfig(base, limit);
-        mechRun(codes); // the first of a session
-        for (int rep = 0; rep < reps; ++rep)
-            for (const QString &pair : pairs)
-                for (int k = 0; k < 2; ++k) {
-                    const bool on = (k == 0) == (rep % 2 == 0);
-                    applyConfig(on ? base : base + u',' + pair.section(u':', 1), limit);
-                    const MechRun r = mechRun(codes);
-                    std::fprintf(out, "%d\t%d\t%s\t%s\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%.1f\n", int(state.range(0)),
-                                 cores, qPrintable(pair.section(u':', 0, 0)), on ? "on" : "off", rep, r.wall, r.query, r.save,
-                                 r.cpu, r.peak, r.after, r.workers, r.load);
-                    std::fflush(out);
-                }
-        applyConfig(QString(), limit);
+        snapshotCache().Release(TSnapshotKind::Actual);
+        resetPeakMemory();
+        loads += loadAverage();
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer t;
+        t.start();
+        dataset::DataSet data = QueryStatementSnapshot(tables, codes);
+        rows = data.rowCount();
+        query += double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        SaveSnapshot(TSnapshotKind::Actual, std::move(data));
+        const double value = snapshotCache().Value(TSnapshotKind::Actual, QStringLiteral("401003"), codes.last(),
+                                                   QStringLiteral("2012"), QStringLiteral("fd_month6"));
+        save += double(t.nsecsElapsed()) / 1e9;
+        cpu += cpuSeconds() - cpuBefore;
+        if (value == 0)
+            state.SkipWithError("no value read");
+        peak = std::max(peak, statusBytes("VmHWM:"));
+        after << QString::number(double(statusBytes("VmRSS:")) / 1e9, 'f', 2);
     }
-    std::fclose(out);
+    workers = platform::TakeMostWorkersSeen();
+    const double n = double(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["query_s"] = query / n;
+    state.counters["save_s"] = save / n;
+    state.counters["cpu_s"] = cpu / n;
+    state.counters["peak_GB"] = double(peak) / 1e9;
+    state.counters["workers"] = workers;
+    state.counters["load"] = loads / n;
+    state.SetLabel(QString(QStringLiteral("in use after each run, GB: ") + after.join(u' ')).toStdString());
 }
-BENCHMARK(BM_SnapshotMechanisms)->Arg(2525)->Arg(10101)->Arg(20202)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// 2,525 to 20,202 companies (0.53 to 4.24 million rows), side by side and on one thread.
+BENCHMARK(BM_GroupSnapshotRealistic)
+    ->ArgsProduct({{2525, 10101, 20202}, {1, 0}})
+    ->ArgNames({"companies", "side_by_side"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace

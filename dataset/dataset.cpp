@@ -1,7 +1,6 @@
 #include "dataset/dataset.h"
 
 #include "dataset/column.h"
-#include "platform/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,30 +196,39 @@ int DataSet::RowAppender::endRow()
     return m_data.m_rowCount++;
 }
 
+namespace {
+
+// The text cell above a run's row in its column, none for the run's first row.
+const DataSet::Column::Text *cellAbove(const DataSet::Column &c, int row, int first)
+{
+    return row > first ? &c.text[size_t(row) - 1] : nullptr;
+}
+
+} // namespace
+
 DataSet::RunFiller::RunFiller(DataSet &data, const std::vector<int> &runRows) : m_data(data)
 {
     if (data.m_rowCount != 0)
         throw std::logic_error("runs fill a data set without rows");
     qint64 total = 0;
     for (const int rows : runRows) {
-        m_runs.push_back(std::make_unique<Run>(data, int(std::min<qint64>(total, std::numeric_limits<int>::max())), rows));
+        if (rows < 0)
+            throw std::invalid_argument("a run of fewer than no rows");
         total += rows;
     }
     if (total > std::numeric_limits<int>::max())
         throw std::length_error("too many rows");
-    // Room for every number at once; the runs write them where they belong. The other cells come
-    // together in join().
+    // Room for every cell at once: the runs write each where it belongs. Their texts' characters
+    // and their null flags come together in join().
     for (int col = 0; col < data.fieldCount(); ++col) {
         Column &c = data.m_columns[col];
-        switch (data.m_fields[col].type) {
-        case FieldType::Float: c.reals.resize(size_t(total)); break;
-        case FieldType::Integer:
-        case FieldType::Boolean:
-        case FieldType::DateTime: c.ints.resize(size_t(total)); break;
-        case FieldType::String:
-        case FieldType::Blob: break;
-        }
+        detail::withRowStorage(data.m_fields[col].type, [total](auto &v) { v.resize(size_t(total)); }, c);
         c.nulls.reserve(size_t(total));
+    }
+    int first = 0;
+    for (const int rows : runRows) {
+        m_runs.push_back(std::make_unique<Run>(data, first, rows));
+        first += rows;
     }
 }
 
@@ -231,14 +239,19 @@ void DataSet::RunFiller::join()
             throw std::logic_error("a run of rows was not filled to its end");
     for (int col = 0; col < m_data.fieldCount(); ++col) {
         Column &c = m_data.m_columns[col];
-        const FieldType type = m_data.m_fields[col].type;
         for (const std::unique_ptr<Run> &run : m_runs) {
             Column &own = run->m_own[size_t(col)];
-            if (type == FieldType::String || type == FieldType::Blob) {
-                detail::appendColumn(c, type, std::move(own));
-                continue;
-            }
             c.nulls.insert(c.nulls.end(), own.nulls.begin(), own.nulls.end());
+            if (m_data.m_fields[col].type == FieldType::String && !own.chars.empty()) {
+                if (qint64(c.chars.size()) + qint64(own.chars.size()) > qint64(std::numeric_limits<quint32>::max()))
+                    throw std::length_error("too much text in one data set column");
+                const quint32 shift = quint32(c.chars.size());
+                c.chars.insert(c.chars.end(), own.chars.begin(), own.chars.end());
+                if (shift > 0)
+                    for (int row = run->m_first; row < run->m_end; ++row)
+                        c.text[size_t(row)].start += shift;
+            }
+            c.unusedChars += own.unusedChars;
             own = Column{};
         }
     }
@@ -246,18 +259,10 @@ void DataSet::RunFiller::join()
 }
 
 DataSet::RunFiller::Run::Run(DataSet &data, int first, int rows)
-    : m_data(data), m_row(first), m_end(first + rows), m_own(size_t(data.fieldCount()))
+    : m_data(data), m_first(first), m_row(first), m_end(first + rows), m_own(size_t(data.fieldCount()))
 {
-    if (rows < 0)
-        throw std::invalid_argument("a run of fewer than no rows");
-    for (int col = 0; col < data.fieldCount(); ++col) {
-        Column &c = m_own[size_t(col)];
+    for (Column &c : m_own)
         c.nulls.reserve(size_t(rows));
-        if (data.m_fields[col].type == FieldType::String)
-            c.text.reserve(size_t(rows));
-        else if (data.m_fields[col].type == FieldType::Blob)
-            c.bytes.reserve(size_t(rows));
-    }
 }
 
 DataSet::RunFiller::Run::~Run() = default;
@@ -276,27 +281,36 @@ FieldType DataSet::RunFiller::Run::nextType() const
     return m_data.m_fields[m_col].type;
 }
 
-void DataSet::RunFiller::Run::addNull()
+void DataSet::RunFiller::Run::put(FieldType type, detail::Cell &&cell)
 {
-    const FieldType type = nextType();
-    if (type == FieldType::String || type == FieldType::Blob) {
-        detail::pushNull(own(), type);
-    } else {
-        own().nulls.push_back(true);
-        Column &c = m_data.m_columns[m_col];
-        if (type == FieldType::Float)
-            c.reals[size_t(m_row)] = 0;
+    Column &c = m_data.m_columns[m_col];
+    const size_t row = size_t(m_row);
+    own().nulls.push_back(cell.null);
+    switch (type) {
+    case FieldType::String:
+        if (cell.null)
+            c.text[row] = {quint32(own().chars.size()), 0};
         else
-            c.ints[size_t(m_row)] = 0;
+            detail::writeText(own(), c.text[row], cellAbove(m_data.m_columns[m_col], m_row, m_first), size_t(m_row - m_first + 1), cell.s);
+        break;
+    case FieldType::Blob: c.bytes[row] = std::move(cell.b); break;
+    case FieldType::Float: c.reals[row] = cell.d; break;
+    default: c.ints[row] = cell.i; break;
     }
     ++m_col;
+}
+
+void DataSet::RunFiller::Run::addNull()
+{
+    put(nextType(), detail::Cell{});
 }
 
 void DataSet::RunFiller::Run::addText(QStringView text)
 {
     if (nextType() != FieldType::String)
         return addValue(text.toString());
-    detail::pushText(own(), text);
+    own().nulls.push_back(false);
+    detail::writeText(own(), m_data.m_columns[m_col].text[size_t(m_row)], cellAbove(m_data.m_columns[m_col], m_row, m_first), size_t(m_row - m_first + 1), text);
     ++m_col;
 }
 
@@ -304,7 +318,9 @@ void DataSet::RunFiller::Run::addUtf8(const char *text, qsizetype bytes)
 {
     if (nextType() != FieldType::String)
         return addValue(QString::fromUtf8(text, bytes));
-    detail::pushUtf8(own(), text, bytes);
+    own().nulls.push_back(false);
+    detail::writeUtf8(own(), m_data.m_columns[m_col].text[size_t(m_row)], cellAbove(m_data.m_columns[m_col], m_row, m_first), size_t(m_row - m_first + 1),
+                      text, bytes);
     ++m_col;
 }
 
@@ -333,18 +349,7 @@ void DataSet::RunFiller::Run::addInteger(qint64 value)
 void DataSet::RunFiller::Run::addValue(const QVariant &value)
 {
     const FieldType type = nextType();
-    detail::Cell cell = detail::toCell(type, value);
-    if (type == FieldType::String || type == FieldType::Blob) {
-        detail::pushCell(own(), type, std::move(cell));
-    } else {
-        own().nulls.push_back(cell.null);
-        Column &c = m_data.m_columns[m_col];
-        if (type == FieldType::Float)
-            c.reals[size_t(m_row)] = cell.d;
-        else
-            c.ints[size_t(m_row)] = cell.i;
-    }
-    ++m_col;
+    put(type, detail::toCell(type, value));
 }
 
 int DataSet::RunFiller::Run::endRow()
@@ -400,7 +405,7 @@ void DataSet::appendRows(DataSet &&other)
     other = std::move(others.front());
 }
 
-void DataSet::appendRows(std::vector<DataSet> &&others, int threads)
+void DataSet::appendRows(std::vector<DataSet> &&others)
 {
     qint64 rows = m_rowCount;
     for (const DataSet &other : others) {
@@ -414,22 +419,18 @@ void DataSet::appendRows(std::vector<DataSet> &&others, int threads)
     }
     if (rows > std::numeric_limits<int>::max())
         throw std::length_error("too many rows");
-    // Columns apart: each is copied whole by one worker, the others' in order.
-    std::exception_ptr failure;
     try {
-        platform::ForEachSideBySide(fieldCount(), [this, &others](int col) {
+        for (int col = 0; col < fieldCount(); ++col)
             for (DataSet &other : others)
                 detail::appendColumn(m_columns[col], m_fields[col].type, std::move(other.m_columns[col]));
-        }, threads);
     } catch (...) {
-        failure = std::current_exception();
+        for (DataSet &other : others)
+            other.clearRows();
+        clearRows();
+        throw;
     }
     for (DataSet &other : others)
         other.clearRows();
-    if (failure) {
-        clearRows();
-        std::rethrow_exception(failure);
-    }
     m_rowCount = int(rows);
 }
 

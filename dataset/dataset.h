@@ -20,6 +20,7 @@ namespace dataset {
 
 namespace detail {
 class PacketWriter;
+struct Cell;
 }
 
 enum class FieldType : quint8 { String = 1, Integer = 2, Float = 3, Boolean = 4, DateTime = 5, Blob = 6 };
@@ -92,9 +93,9 @@ public:
     // Room for this many rows in all, texts as long on average as those so far.
     void reserveAsSoFar(int rows);
     // Moves the rows of each of others after these, in order; the fields must be of the same types
-    // (std::invalid_argument otherwise, and nothing moves). Up to `threads` threads copy columns at
-    // once. The others are left without rows; so is this data set when memory runs out on the way.
-    void appendRows(std::vector<DataSet> &&others, int threads = 1);
+    // (std::invalid_argument otherwise, and nothing moves). The others are left without rows; so is
+    // this data set when memory runs out on the way.
+    void appendRows(std::vector<DataSet> &&others);
     void appendRows(DataSet &&other);
 
     // Fills rows cell by cell in field order; readers of whole result sets use it. A value that
@@ -126,10 +127,10 @@ public:
 
     // Rows filled by several writers at once, one run of rows each, the runs in the data set's
     // order: the data set (its fields, no rows) is sized for all the runs first, each run is then
-    // filled on a thread of its own cell by cell as a RowAppender fills rows (numbers go straight to
-    // their place), and join() puts the runs' texts and null flags in place. Each run must get
-    // exactly its rows (std::logic_error otherwise). A data set whose filling failed is left half
-    // made: throw it away.
+    // filled on a thread of its own cell by cell as a RowAppender fills rows, each cell straight
+    // into its place, and join() puts the runs' null flags and characters of texts together. Each
+    // run must get exactly its rows (std::logic_error otherwise). A data set whose filling failed
+    // is left half made: throw it away.
     class RunFiller {
     public:
         class Run {
@@ -151,12 +152,14 @@ public:
             friend class RunFiller;
             FieldType nextType() const;
             Column &own();
+            void put(FieldType type, detail::Cell &&cell);
 
             DataSet &m_data;
+            const int m_first;
             int m_row; // the next row to fill
             const int m_end;
             int m_col = 0;
-            std::vector<Column> m_own; // the null flags of every field, the cells of text and blob fields
+            std::vector<Column> m_own; // each field's null flags, and its texts' characters
         };
 
         RunFiller(DataSet &data, const std::vector<int> &runRows);

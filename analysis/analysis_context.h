@@ -128,6 +128,8 @@ struct TExhibitBuffer {
     int ExhibitItemCount = 0;
     // Row i in period k at ExhibitValues[k][i].
     std::array<std::array<double, 16>, 11> ExhibitValues{};
+    // The rows whose values are fractions shown in per cent, as their own table shows them.
+    QList<int> ExhibitPercentRows;
 
     void Clear() { *this = TExhibitBuffer{}; }
 };

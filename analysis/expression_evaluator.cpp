@@ -16,6 +16,7 @@ const char *const MsgMismatch = "表达式错误：操作数和运算符不匹�
 const char *const MsgDivisionByZero = "表达式错误：除数不能为零！";
 const char *const MsgOutOfRange = "表达式错误：数值超出范围！";
 const char *const MsgTooLong = "表达式错误：表达式太长！";
+const char *const MsgBadNumber = "表达式错误：数值格式不正确！";
 
 constexpr QChar EndMark = QLatin1Char('#');
 
@@ -66,6 +67,9 @@ void checkExponent(const QString &Number)
     if (e < Number.size() && (Number.at(e) == QLatin1Char('+') || Number.at(e) == QLatin1Char('-')))
         ++e;
     const QString digits = Number.mid(e);
+    // "1E2.5": the exponent is whole digits or the text is no number at all.
+    if (std::any_of(digits.begin(), digits.end(), [](QChar c) { return !isDecimalDigit(c); }))
+        throw EInvalidExpression(MsgBadNumber);
     if (digits.size() > 9 || digits.toInt() > MaxDecimalExponent)
         ThrowValueOutOfRange();
 }
@@ -329,7 +333,13 @@ int TExpressionEnvaluator::NumberEnd(const QString &Text, int Start)
     while (k < Text.size() && isDecimalDigit(Text.at(k)))
         ++k;
     // "1E" or "1E+" without digits: the letter is no part of the number.
-    return k > digits ? k : j;
+    if (k == digits)
+        return j;
+    // Number characters right after the exponent ("1E2.5") belong to the same malformed number,
+    // which the evaluation refuses whole rather than reading "1E2" and ".5" apart.
+    while (k < Text.size() && IsNumberChar(Text.at(k)))
+        ++k;
+    return k;
 }
 
 bool TExpressionEnvaluator::IsOperatorChar(QChar c)

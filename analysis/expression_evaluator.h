@@ -32,7 +32,8 @@ class TExpressionEnvaluator {
 public:
     explicit TExpressionEnvaluator(const QString &Expression);
 
-    // The value. Throws EInvalidExpression for malformed text, a text longer than
+    // The value. Throws EInvalidExpression for malformed text (a number whose exponent is not whole
+    // digits among it), a text longer than
     // MaxExpressionLength, a number beyond MaxDecimalExponent or a division by zero; number texts
     // that are no numbers throw EConvertError, and overflow or a negative base with a fractional
     // power throws EMathError.
@@ -65,7 +66,8 @@ private:
     static quint8 Relation(QChar Top, QChar Incoming);
     static bool IsNumberChar(QChar c);
     // The end of the number starting at Start: digits and points, then an exponent "E" or "e" with
-    // an optional sign and at least one digit.
+    // an optional sign and at least one digit, and any number characters after it (a malformed
+    // number such as "1E2.5", which Evaluate refuses).
     static int NumberEnd(const QString &Text, int Start);
     static bool IsOperatorChar(QChar c);
     static bool IsAddOp(QChar c);

@@ -229,7 +229,8 @@ TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QStr
                                               const QString &Column, const QString &PeriodKind,
                                               TAnalysisContext &Context)
 {
-    constexpr TFormulaResult refused{TFormulaOutcome::Refused, 0};
+    const auto refused = [](const QString &Reason) { return TFormulaResult{TFormulaOutcome::Refused, 0, Reason}; };
+    const TFormulaResult zeroDivisor{TFormulaOutcome::ZeroDivisor, 0, QStringLiteral("除数为零")};
     const QString lir = QStringLiteral("db_lir");
     TFormulaReaders readers;
     readers.Sum = [&](const QString &Y, const QString &C, const QStringList &Patterns) -> long double {
@@ -243,22 +244,23 @@ TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QStr
     };
     const std::optional<QString> resolved = ResolveFormulaText(Formula, Year, Column, PeriodKind, readers);
     if (!resolved)
-        return refused;
+        return refused(QStringLiteral("公式超过%1项").arg(MaxFormulaTokens));
     const QString &text = *resolved;
 
     // A divisor written as 0 (but not 0.x) has no quotient.
     if (const qsizetype slash = text.indexOf(u'/');
         slash >= 0 && slash + 1 < text.size() && text.at(slash + 1) == u'0' && text.mid(slash + 1, 2) != u"0.")
-        return {TFormulaOutcome::ZeroDivisor, 0};
+        return zeroDivisor;
 
     try {
         TExpressionEnvaluator evaluator(text);
-        const QString result = evaluator.EvaluateToStr();
-        if (result == u"N/A")
-            return refused;
-        return {TFormulaOutcome::Value, StrToFloatDelphi(result)};
-    } catch (const std::exception &) {
-        return refused;
+        return {TFormulaOutcome::Value, StrToFloatDelphi(FloatToStrGeneral(evaluator.Evaluate())), {}};
+    } catch (const EInvalidExpression &e) {
+        // A divisor that only comes to 0 on the way ("a/(b-b)") is refused, for the same reason.
+        const QString message = QString::fromUtf8(e.what());
+        return refused(message.contains(QStringLiteral("除数不能为零")) ? zeroDivisor.Reason : message);
+    } catch (const std::exception &e) {
+        return refused(QStringLiteral("公式无法计算（%1）").arg(QString::fromUtf8(e.what())));
     }
 }
 

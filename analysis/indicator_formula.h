@@ -72,6 +72,9 @@ enum class TFormulaOutcome { Value, ZeroDivisor, Refused };
 struct TFormulaResult {
     TFormulaOutcome Outcome = TFormulaOutcome::Refused;
     long double Value = 0;
+    // Why there is no value, for the user: "除数为零", or the evaluator's own message of a refused
+    // text ("表达式错误：…"); empty with a value.
+    QString Reason;
 };
 TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QString &CompanyCode, const QString &Year,
                                               const QString &Column, const QString &PeriodKind,

@@ -285,6 +285,28 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
     return cellNumber(sum, 0, 0);
 }
 
+bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column)
+{
+    const QString table = CheckedStatementTable(Table);
+    const QString column = CheckedPeriodColumn(Column);
+    const dataset::DataSet found = appserver::CoAnalyseData::Create()->OpenSQL(
+        QStringLiteral("select count(*) from %2 where fd_date = ? and fd_comcode = ? and %1 is not null and %1 <> 0")
+            .arg(column, table),
+        {Year, CompanyCode});
+    return cellNumber(found, 0, 0) > 0;
+}
+
+bool StatementHasItem(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode)
+{
+    const QString table = CheckedStatementTable(Table);
+    const dataset::DataSet found = appserver::CoAnalyseData::Create()->OpenSQL(
+        QStringLiteral("select count(*) from %1 where fd_date = ? and fd_comcode = ? and fd_code = ? "
+                       "and coalesce(fd_flag, '') <> 'A'")
+            .arg(table),
+        {Year, CompanyCode, ItemCode});
+    return cellNumber(found, 0, 0) > 0;
+}
+
 namespace {
 
 dataset::DataSet familyByValue(const QString &Table, const QString &Year, const QString &CompanyCode,

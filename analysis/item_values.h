@@ -104,6 +104,14 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
                      const QStringList &Patterns, int Count);
 
 
+// Whether the company's statement in Table holds a figure for the period: a row of the year with
+// a value other than 0 in Column. A period without one has no data to analyse or compare with.
+bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column);
+
+// Whether the company's statement in Table of the year has a row of the item, derived rows
+// (fd_flag 'A') aside: the two statement formats differ in the items they have.
+bool StatementHasItem(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode);
+
 // Cleaned names of the items of a family by OrderColumn, largest first: Names[0..5]; with fewer
 // than six rows the slot after the last row repeats its name.
 Str_ItemName TopItemNames(const QString &Table, const QString &Year, const QString &CompanyCode,

@@ -6,6 +6,7 @@
 #include "exhibits/charts/chart_host.h"
 #include "indicators/forms/chart_view.h"
 #include "output/forms/report_model_form.h"
+#include "output/html_writer.h"
 #include "platform/chinese_language.h"
 #include "platform/instance_channel.h"
 #include "platform/home_folder.h"
@@ -114,6 +115,8 @@ int main(int argc, char *argv[])
     // A restore or backup killed last time is finished or undone before anything of the home
     // folder is read or the database opened.
     RecoverInterruptedWorkAtStart(loadSampleAt < 0);
+    // The pictures of a page run that was killed.
+    TOut2Html::RemoveUnshownPictureFolders();
 
     InitProgramGlobals();
     ConnectTableCharts();

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -580,8 +581,24 @@ void Database::beginTransaction()
     m_rollbackOnly = false;
     if (!connection().transaction()) {
         m_txDepth = 0;
-        throw ServerError(errorText(connection().lastError()));
+        throw ServerError(connectionErrorText());
     }
+}
+
+QString Database::connectionErrorText()
+{
+    const QSqlError e = connection().lastError();
+    // Qt's SQLite driver keeps the engine's text of a failed BEGIN or COMMIT but not its code
+    // ("database or disk is full" would come without its reason); the engine still has it.
+    if (e.nativeErrorCode().trimmed().isEmpty() && m_settings.engine == Engine::SQLite) {
+        const QVariant handle = connection().driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+            if (db && sqlite3_errcode(db) != SQLITE_OK)
+                return SqliteMessage(db);
+        }
+    }
+    return errorText(e);
 }
 
 void Database::commitTransaction()
@@ -596,7 +613,7 @@ void Database::commitTransaction()
         throw ServerError(QStringLiteral("事务中有语句失败，全部更改已撤销。"));
     }
     if (!connection().commit()) {
-        const QString err = errorText(connection().lastError());
+        const QString err = connectionErrorText();
         connection().rollback();
         throw ServerError(err);
     }

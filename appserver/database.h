@@ -88,6 +88,8 @@ private:
     void createAdministrator(const OpenOptions &options);
     void execPrepared(class QSqlQuery &q, const QString &sql, const QVariantList &params);
     [[noreturn]] void failQuery(const QString &message); // a failed statement spoils an open transaction
+    // The connection's last failure (a begin or commit) in words for the user.
+    QString connectionErrorText();
     // The value as bound; a text the engine cannot take fails the statement with the reason.
     const QVariant &checkedValue(const QVariant &value);
     // The embedded engine's statement behind a select, or null for other engines.

@@ -302,6 +302,23 @@ void completeMasterTree(Database &db)
     insertSeedRows(db, {master});
 }
 
+// Version 18: an item of the expense tables or of the user-defined items is ticked for the report's
+// detail analyses (Fd_checked 'a') when it is made. Nothing could tick these items before, so in a
+// table where a company's items carry no tick at all they get the tick a new item gets; a company
+// with a tick in the table chose by hand and keeps its choice. The template rows stay as they are.
+void tickDetailItemsOfExpenseTables(Database &db)
+{
+    for (const char *table : {"db_guanlify_list", "db_yingyefy_list", "db_CaiWufy_list", "db_common_list"}) {
+        const QString name = QString::fromLatin1(table);
+        if (!db.tableExists(name))
+            continue;
+        db.execute(QStringLiteral("update ") + name
+                   + QStringLiteral(" set Fd_checked = 'a' where fd_comcode <> 'System' and fd_comcode not in "
+                                    "(select fd_comcode from ")
+                   + name + QStringLiteral(" where Fd_checked = 'a' and fd_comcode is not null)"));
+    }
+}
+
 } // namespace
 
 QList<UpgradeStep> upgradeSteps()
@@ -341,6 +358,7 @@ QList<UpgradeStep> upgradeSteps()
          }},
         {16, mergeDuplicateStatementRows, true},
         {17, completeMasterTree},
+        {18, tickDetailItemsOfExpenseTables},
     };
 }
 

@@ -1,6 +1,7 @@
-// DevUz's window: the 导入 button on a grid of 5,000 rows against the import's own work
-// (RunImport on the same rows), and 打开 copying sheets of 2,500 to 20,000 rows into the grid.
-// SQLite, a database of its own in a fresh home folder; offscreen.
+// DevUz's window: the 导入 button on grids of 2,500 to 80,000 rows, from the click to the stored
+// rows (a first import, and a repeat that replaces every figure after its question is answered
+// Yes), against the import's own work (RunImport on the same rows), and 打开 copying sheets of
+// 2,500 to 20,000 rows into the grid. SQLite, a database of its own in a fresh home folder; offscreen.
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "dataset/dataset.h"
@@ -114,6 +115,30 @@ void BM_DevUzImportButton(benchmark::State &state)
     state.counters["rows"] = double(form->gridRows().size());
 }
 
+// A repeat of the year: every stored figure differs from the sheet's, so the import asks (Yes)
+// and replaces each row's 年终.
+void BM_DevUzImportAgain(benchmark::State &state)
+{
+    DevUzDesk desk;
+    const auto form = importWindow(incomeWorkbook(desk.home.filePath(QStringLiteral("income.xlsx")), int(state.range(0))));
+    platform::MessageRecorder messages;
+    {
+        ModalDriver<TInputMoreForm> matching(
+            [](TInputMoreForm &Window) { Window.findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click(); });
+        form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    }
+    if (form->gridRows().isEmpty())
+        prepareImport(*form);
+    for (auto _ : state) {
+        state.PauseTiming();
+        AppServer::database().execute(QStringLiteral("update db_lir set fd_year = fd_year + 1 where fd_date = '2012'"));
+        messages.queueAnswer(platform::MsgButton::Yes);
+        state.ResumeTiming();
+        form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    }
+    state.counters["rows"] = double(form->gridRows().size());
+}
+
 void BM_DevUzImportOwnWork(benchmark::State &state)
 {
     DevUzDesk desk;
@@ -158,6 +183,7 @@ void BM_DevUzSheetToGrid(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_DevUzImportButton)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DevUzImportButton)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DevUzImportAgain)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzImportOwnWork)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzSheetToGrid)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,5 +1,6 @@
 #include "budget/budget_tables.h"
 
+#include "analysis/item_values.h"
 #include "analysis/number_format.h"
 #include "budget/budget_values.h"
 #include "dataset/dataset.h"
@@ -37,10 +38,31 @@ void appendCells(dataset::DataSet &Data, const QStringList &Cells)
 }
 
 
+// The label of the analysis period one year back ("2012年05月" gives "2011年05月").
+QString lastYearLabel(const TAnalysisContext &Context)
+{
+    return YearBefore(Context.PeriodYears[0]) + Context.PeriodLabels[0].mid(4);
+}
+
+// A table compared with a period that holds no data is not written: the paragraph says so.
+bool comparedPeriodMissing(TReportWriter &Writer, const QString &Title, bool OpeningBalance, TAnalysisContext &Context)
+{
+    TYs ys = AnalysisPeriodYs(OpeningBalance ? QStringLiteral("100100") : QStringLiteral("401003"), false, Context);
+    if (OpeningBalance ? ys.HasPriorYearFigures() : ys.HasLastYearFigures())
+        return false;
+    const QString period = OpeningBalance
+                               ? QString(QStringLiteral("年初（") + YearBefore(Context.PeriodYears[0]) + QStringLiteral("年末）"))
+                               : QString(QStringLiteral("上年同期（") + lastYearLabel(Context) + u'）');
+    Writer.AddParagraph(period + QStringLiteral("没有数据，不编制") + Title + u'。');
+    return true;
+}
+
 // A ranked group against the opening balance; with no item no table at all.
 void writeRankedTable(TReportWriter &Writer, const QString &Title, const QStringList &Patterns,
                       const QStringList &SubHeaders, bool AbsoluteBase, TAnalysisContext &Context)
 {
+    if (comparedPeriodMissing(Writer, Title, true, Context))
+        return;
     const TGetChildItem items = RankGroupAgainstYearStart(Patterns, Context);
     if (items.Count == 0)
         return;
@@ -73,6 +95,8 @@ const TNamedCode CostItems[] = {
 void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString &Group, const QStringList &SubHeaders,
                       bool AgainstBudget, TAnalysisContext &Context)
 {
+    if (!AgainstBudget && comparedPeriodMissing(Writer, Title, false, Context))
+        return;
     const TBudgetCells cells{Context.Numbers()};
     dataset::DataSet data = budgetTableData(5);
     TYs ys = AnalysisPeriodYs(QLatin1String(ProfitRows[0].Code), false, Context);
@@ -153,8 +177,16 @@ void WriteLiabilitiesChangeTable(TReportWriter &Writer, TAnalysisContext &Contex
 
 void WriteAssetsChangeTable(TReportWriter &Writer, TAnalysisContext &Context)
 {
-    static const TNamedCode rows[] = {
-        {"流动资产", "110100"}, {"固定资产", "131903"}, {"其它", "100100-110100-130100"}, {"总资产", "100100"}};
+    const QString title = QStringLiteral("资产增减变化情况表");
+    if (comparedPeriodMissing(Writer, title, true, Context))
+        return;
+    // 其它 leaves out the old format's fixed-asset total (130100); the new format has no such
+    // item, and there every asset but the current ones and the fixed assets (131903) is other.
+    const char *other = StatementHasItem(QStringLiteral("db_zich"), Context.PeriodYears[0], Context.CurCorpCode,
+                                         QStringLiteral("130100"))
+                            ? "100100-110100-130100"
+                            : "100100-110100-131903";
+    const TNamedCode rows[] = {{"流动资产", "110100"}, {"固定资产", "131903"}, {"其它", other}, {"总资产", "100100"}};
     const TBudgetCells cells{Context.Numbers()};
     dataset::DataSet data = budgetTableData(5);
     TYs ys = AnalysisPeriodYs(QLatin1String(rows[0].Code), false, Context);
@@ -164,8 +196,7 @@ void WriteAssetsChangeTable(TReportWriter &Writer, TAnalysisContext &Context)
         const long double s = ys.GetPriorYearValue();
         appendCells(data, {QString::fromUtf8(row.Name), cells.A(c), cells.A(s), cells.A(c - s), cells.Rate(c - s, s)});
     }
-    Writer.AddChangeTable(QStringLiteral("资产增减变化情况表"),
-                          {QStringLiteral("项目名"), QStringLiteral("期末数"), QStringLiteral("与年初比")},
+    Writer.AddChangeTable(title, {QStringLiteral("项目名"), QStringLiteral("期末数"), QStringLiteral("与年初比")},
                           {QStringLiteral("年初数"), QStringLiteral("增减额"), QStringLiteral("增减％")}, data, 4);
 }
 
@@ -201,6 +232,8 @@ void WriteCostBudgetTable(TReportWriter &Writer, TAnalysisContext &Context)
 
 void WriteCostYearOnYearTable(TReportWriter &Writer, TAnalysisContext &Context)
 {
+    if (comparedPeriodMissing(Writer, QStringLiteral("成本费用与上年同期对比表"), false, Context))
+        return;
     const TBudgetCells cells{Context.Numbers()};
     const QString unit = Context.MoneyUnitLabel();
     dataset::DataSet data = budgetTableData(6);

@@ -2,6 +2,7 @@
 
 #include "analysis/delphi_format.h"
 #include "analysis/number_format.h"
+#include "analysis/item_values.h"
 #include "budget/budget_values.h"
 #include "platform/codepage.h"
 
@@ -46,9 +47,11 @@ QString periodBudgetPhrase(long double C, long double B, const TBudgetWords &W)
     return QStringLiteral("，和当期预算相等");
 }
 
-// C against last year's L.
-QString lastYearPhrase(long double C, long double L, const TBudgetWords &W)
+// C against last year's L; without figures of the year before nothing to compare with.
+QString lastYearPhrase(long double C, long double L, bool HasLastYear, const TBudgetWords &W)
 {
+    if (!HasLastYear)
+        return QStringLiteral("，上年同期没有数据");
     const long double r = ratio(C - L, std::fabs(L)) * 100;
     if (C > L) {
         QString s = QStringLiteral("，同比增加") + W.A(C - L);
@@ -70,6 +73,12 @@ QString marginPoints(long double d)
     return FormatFloat(QStringLiteral("#,##0.00"), d);
 }
 
+const QString &noOpeningPhrase()
+{
+    static const QString phrase = QStringLiteral("，年初没有数据");
+    return phrase;
+}
+
 } // namespace
 
 bool LabelTakesCumulativeSentence(const QString &PeriodLabel)
@@ -84,12 +93,15 @@ QString DescribeTotalAssets(TAnalysisContext &Context)
 {
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(QStringLiteral("100100"), false, Context);
+    const bool opening = ys.HasPriorYearFigures();
     const auto sentence = [&](const QString &Name, const QString &Code) {
         ys.SetCode(Code);
         const long double c = ys.GetActual();
         const long double s = ys.GetPriorYearValue();
         QString text = Name + w.A(c);
-        if (s == c) {
+        if (!opening) {
+            text += noOpeningPhrase() + u'。';
+        } else if (s == c) {
             text += QStringLiteral("，与年初持平。");
         } else {
             text += s > c ? QStringLiteral("，比年初减少") + w.A(s - c) : QStringLiteral("，比年初增加") + w.A(c - s);
@@ -112,7 +124,9 @@ QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisC
     const long double s = ys.GetPriorYearValue();
     const long double r = ratio(c - s, std::fabs(s)) * 100;
     QString phrase;
-    if (c > s) {
+    if (!ys.HasPriorYearFigures()) {
+        phrase = noOpeningPhrase();
+    } else if (c > s) {
         phrase = QStringLiteral("，比年初增加") + w.A(c - s);
         if (r != 0)
             phrase += QStringLiteral("，增加") + w.P(r);
@@ -150,7 +164,9 @@ QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code, T
         budget = QStringLiteral("，和预算数相等");
     }
     QString opening;
-    if (c > s) {
+    if (!ys.HasPriorYearFigures()) {
+        opening = noOpeningPhrase().mid(1);
+    } else if (c > s) {
         opening = QStringLiteral("比年初增加") + w.A(c - s);
         if (rs != 0)
             opening += QStringLiteral("，增加") + w.P(rs);
@@ -168,16 +184,19 @@ QString DescribeFixedAssets(TAnalysisContext &Context)
 {
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(QStringLiteral("100100"), false, Context);
-    ys.SetCode(QStringLiteral("131904"));
-    const long double gross = ys.GetActual();
-    ys.SetCode(QStringLiteral("131502"));
-    const long double depreciation = ys.GetActual();
+    // The new statement format has neither gross value nor depreciation: no sentence of them.
+    QString parts;
+    for (const auto &[name, code] : {std::pair{"固定资产原值", "131904"}, std::pair{"累计折旧", "131502"}}) {
+        if (!StatementHasItem(QStringLiteral("db_zich"), Context.PeriodYears[0], Context.CurCorpCode, QLatin1String(code)))
+            continue;
+        ys.SetCode(QLatin1String(code));
+        parts += QString::fromUtf8(name) + w.A(ys.GetActual()) + u'。';
+    }
     QString net = DescribeVsYearStart(QStringLiteral("固定资产净值"), QStringLiteral("131903"), Context);
     const QString prefix = prefixOf(Context);
     if (net.startsWith(prefix))
         net.remove(0, prefix.size());
-    return prefix + QStringLiteral("固定资产原值") + w.A(gross) + u'。' + QStringLiteral("累计折旧") + w.A(depreciation)
-         + u'。' + net;
+    return prefix + parts + net;
 }
 
 QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnalysisContext &Context)
@@ -186,6 +205,8 @@ QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnal
     TYs ys = AnalysisPeriodYs(Code, false, Context);
     const long double c = ys.GetActual();
     const long double s = ys.GetPriorYearValue();
+    if (!ys.HasPriorYearFigures())
+        return Name + w.A(std::fabs(c)) + noOpeningPhrase() + u'。';
     QString text = Name + w.A(std::fabs(c))
                  + (c >= s ? QStringLiteral(" ，比年初增加") : QStringLiteral("，比年初减少")) + w.A(std::fabs(c - s))
                  + u'。';
@@ -219,13 +240,14 @@ QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysis
     const long double b = ys.GetBudget();
     const long double ab = ys.GetAnnualBudget();
     const long double l = ys.GetLastYearActual();
+    const bool lastYear = ys.HasLastYearFigures();
 
     QString completion;
     const long double k = ratio(c, ab) * 100;
     if (k > 0 && Context.PeriodColumns[0] != u"fd_year")
         completion = QStringLiteral(",完成年度预算的") + w.P(k);
     QString text = prefixOf(Context) + Name + u'为' + w.A(c) + completion + periodBudgetPhrase(c, b, w)
-                 + lastYearPhrase(c, l, w) + u'。';
+                 + lastYearPhrase(c, l, lastYear, w) + u'。';
 
     if (LabelTakesCumulativeSentence(Context.PeriodLabels[0]))
         text += u'\r' + DescribeCumulativeBudget(Name, Code, Context) + u'。';
@@ -237,14 +259,16 @@ QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysis
         const long double rl = ys.GetLastYearActual();
         if (rc != 0) {
             const long double m = c / rc * 100;
-            QString margin = QStringLiteral("    毛利率为") + w.P(m);
+            // Gross profit here is revenue less operating cost; the other reports' 营业毛利率 also
+            // deducts 营业税金及附加, so the sentence says which one it is.
+            QString margin = QStringLiteral("    毛利率（未扣除营业税金及附加）为") + w.P(m);
             if (rb != 0) {
                 const long double d = m - b / rb * 100;
                 margin += d > 0   ? QStringLiteral("，比预算高 ") + marginPoints(d) + QStringLiteral(" 个百分点")
                         : d == 0 ? QStringLiteral("，和预算相等")
                                  : QStringLiteral("，比预算低 ") + marginPoints(std::fabs(d)) + QStringLiteral(" 个百分点");
             }
-            if (rl != 0) {
+            if (lastYear && rl != 0) {
                 const long double d = m - l / rl * 100;
                 margin += d > 0   ? QStringLiteral("，同比增加") + marginPoints(d) + QStringLiteral("个百分点")
                         : d == 0 ? QStringLiteral("，同比相等")
@@ -269,5 +293,5 @@ QString DescribeCumulativeBudget(const QString &Name, const QString &Code, TAnal
     if (k > 0)
         completion = QStringLiteral(",完成年度预算的") + w.P(k);
     return QStringLiteral("    至本期累计完成") + Name + w.A(c) + completion + periodBudgetPhrase(c, b, w)
-         + lastYearPhrase(c, l, w);
+         + lastYearPhrase(c, l, ys.HasLastYearFigures(), w);
 }

@@ -116,20 +116,23 @@ long double TYs::Read(const QString &Table, const QString &Year, const QString &
     return FormulaValue(m_code, m_company, Year, Column, sameTableForEveryToken(Table, m_code), m_context);
 }
 
-long double TYs::GetActual()
+QString TYs::ActualTable(bool Cumulative) const
 {
     static const char *const actual[] = {"", "db_zich", "db_lir", "db_xianj"};
     static const char *const cumulative[] = {"", "db_zich", "db_lirc", "db_xianjc"};
-    return Read(QLatin1String((m_cumulative ? cumulative : actual)[m_statementKind]), m_year, m_column);
+    return QLatin1String((Cumulative ? cumulative : actual)[m_statementKind]);
+}
+
+long double TYs::GetActual()
+{
+    return Read(ActualTable(m_cumulative), m_year, m_column);
 }
 
 long double TYs::GetLastYearActual()
 {
-    static const char *const actual[] = {"", "db_zich", "db_lir", "db_xianj"};
-    static const char *const cumulative[] = {"", "db_zich", "db_lirc", "db_xianjc"};
     if (m_statementKind == 0)
         return 0;
-    return Read(QLatin1String((m_cumulative ? cumulative : actual)[m_statementKind]), YearBefore(m_year), m_column);
+    return Read(ActualTable(m_cumulative), YearBefore(m_year), m_column);
 }
 
 long double TYs::GetBudget()
@@ -147,10 +150,9 @@ long double TYs::GetAnnualBudget()
 
 long double TYs::GetPriorYearValue()
 {
-    static const char *const actual[] = {"", "db_zich", "db_lir", "db_xianj"};
     if (m_statementKind == 0)
         return 0;
-    return Read(QLatin1String(actual[m_statementKind]), YearBefore(m_year), QStringLiteral("fd_year"));
+    return Read(ActualTable(false), YearBefore(m_year), QStringLiteral("fd_year"));
 }
 
 long double TYs::GetCumulative()
@@ -165,6 +167,17 @@ long double TYs::GetLastYearCumulative()
     static const char *const cumulative[] = {"", "", "db_lirc", "db_xianjc"};
     const QString table = QLatin1String(cumulative[m_statementKind]);
     return table.isEmpty() ? 0 : ReadValue(table, YearBefore(m_year), m_company, m_code, m_column);
+}
+
+bool TYs::HasLastYearFigures() const
+{
+    return m_statementKind != 0 && PeriodHasFigures(ActualTable(m_cumulative), YearBefore(m_year), m_company, m_column);
+}
+
+bool TYs::HasPriorYearFigures() const
+{
+    return m_statementKind != 0
+        && PeriodHasFigures(ActualTable(false), YearBefore(m_year), m_company, QStringLiteral("fd_year"));
 }
 
 long double TYs::Value(BudgetValueKind Kind)

@@ -61,6 +61,12 @@ public:
     // Figure by kind.
     long double Value(BudgetValueKind Kind);
 
+    // Whether the statement the last-year figure comes from holds any figure of the company in the
+    // same period of the year before, and whether the balance sheet holds one at the year-end
+    // before (the opening balance): a comparison with a period without data has nothing to tell.
+    bool HasLastYearFigures() const;
+    bool HasPriorYearFigures() const;
+
     // Field of the first row of Table for the code, company and year, read from the database; 0
     // without a row or value.
     static long double ReadValue(const QString &Table, const QString &Year, const QString &Company,
@@ -71,6 +77,8 @@ public:
 
 private:
     long double Read(const QString &Table, const QString &Year, const QString &Column);
+    // The actual table of the statement kind: db_zich, db_lir or db_xianj, their running totals.
+    QString ActualTable(bool Cumulative) const;
 
     QString m_year, m_company, m_code, m_column;
     bool m_cumulative;

@@ -281,3 +281,61 @@ void CacheBudgetDetailSnapshots(const QStringList &CompanyCodes, bool Cumulative
             tables << QLatin1String(base) + QLatin1String(suffix);
     CacheTableStatements(CompanyCodes, Cumulative, tables);
 }
+
+namespace {
+
+// The detail tables each budget-detail report reads.
+QStringList budgetDetailTables(const QString &Kind)
+{
+    const QString breakdown = QStringLiteral("db_lirf");
+    switch (Kind.toInt()) {
+    case 1:
+        return {breakdown, QStringLiteral("db_shouru")};
+    case 2:
+        return {breakdown, QStringLiteral("db_chengben")};
+    case 3:
+        return {QStringLiteral("Db_YingYeFY")};
+    case 4:
+        return {QStringLiteral("Db_GuanLiFY")};
+    case 5:
+        return {QStringLiteral("Db_CaiWuFY")};
+    case 6:
+        return {QStringLiteral("Db_common")};
+    case 100:
+        return {breakdown, QStringLiteral("db_shouru"), QStringLiteral("db_chengben"), QStringLiteral("Db_YingYeFY"),
+                QStringLiteral("Db_GuanLiFY"), QStringLiteral("Db_CaiWuFY"), QStringLiteral("Db_common")};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+bool HasBudgetDetailData(const QString &Company, const QString &Year, const QString &Kind)
+{
+    const QStringList companies = QStringList{Company} + CompanyMemberUnits(Company).Codes;
+    QStringList marks;
+    QVariantList params;
+    for (const QString &c : companies) {
+        marks << QStringLiteral("?");
+        params << c;
+    }
+    params << Year;
+    for (const QString &base : budgetDetailTables(Kind))
+        for (const QString &table : {base, QString(base + u'y')}) {
+            const dataset::DataSet rows = Tdm::OpenSQL(
+                QStringLiteral("select count(*) from %1 where fd_comcode in (%2) and fd_date = ?")
+                    .arg(CheckedStatementTable(table), marks.join(u',')),
+                params);
+            if (rows.asInteger(0, 0) > 0)
+                return true;
+        }
+    return false;
+}
+
+QString BudgetDetailKindName(const QString &Kind)
+{
+    static const QStringList names{QStringLiteral("收入"), QStringLiteral("成本"), QStringLiteral("销售费用"),
+                                   QStringLiteral("管理费用"), QStringLiteral("财务费用"), QStringLiteral("自定义费用")};
+    return Kind == u"100" ? QStringLiteral("明细合计") : names.value(Kind.toInt() - 1, Kind);
+}

@@ -38,3 +38,12 @@ void DetailBudgetReport(TReportWriter &Writer, const QString &ListTable, const T
 // The snapshot a budget-detail run reads: the detail tables with their running, budget and
 // running-budget tables, each from its own rows, for the companies.
 void CacheBudgetDetailSnapshots(const QStringList &CompanyCodes, bool Cumulative);
+
+// Whether the company or one of its member units has rows of the detail tables a budget-detail
+// report of Kind reads ("1" 收入: the profit breakdown and revenue items; "2" 成本: the profit
+// breakdown and cost items; "3".."6" the expense tables; "100" any of them), actual or budgeted,
+// in Year.
+bool HasBudgetDetailData(const QString &Company, const QString &Year, const QString &Kind);
+// What that report is called in a message: "收入", "成本", "销售费用", "管理费用", "财务费用",
+// "自定义费用", "明细合计".
+QString BudgetDetailKindName(const QString &Kind);

@@ -1,6 +1,7 @@
 #include "comparison/comparison_charts.h"
 
 #include "indicators/indicator_values.h"
+#include "shell/data_module.h"
 
 TComparisonCharts::TComparisonCharts(const TComparisonChoice &Choice, TAnalysisContext &Context)
     : m_choice(Choice), m_cellText([&Context](const TComparisonIndicator &I, const QString &Co,
@@ -8,6 +9,61 @@ TComparisonCharts::TComparisonCharts(const TComparisonChoice &Choice, TAnalysisC
           return ComparisonCellText(I, Co, P, K, M, Context);
       })
 {
+}
+
+QString ComparisonIndicatorUnit(const TComparisonIndicator &Indicator, TComparisonMode Mode)
+{
+    if (!IsFormulaKind(Indicator.Kind))
+        return Mode == TComparisonMode::Plain ? QStringLiteral("万元") : QStringLiteral("%");
+    const QString table = IndicatorTableOfTag(Indicator.Kind);
+    const dataset::DataSet row =
+        Tdm::OpenSQL(QStringLiteral("select units, fd_flag from ") + table + QStringLiteral(" where fd_code = ?"), {Indicator.Code});
+    if (row.rowCount() == 0)
+        return {};
+    const QString units = row.asString(0, 0).trimmed();
+    if (!units.isEmpty())
+        return units;
+    return row.asString(0, 1).trimmed() == u"1" ? QStringLiteral("%") : QString();
+}
+
+QList<int> TComparisonCharts::shownIndicators() const
+{
+    if (!m_only.isEmpty())
+        return m_only;
+    QList<int> all;
+    for (int i = 0; i < m_choice.Indicators.size(); ++i)
+        all << i;
+    return all;
+}
+
+QList<TComparisonChartData> TComparisonCharts::perUnit(int Group, const std::function<TComparisonChartData()> &Build)
+{
+    QStringList units;
+    QList<QList<int>> groups;
+    for (int i = 0; i < m_choice.Indicators.size(); ++i) {
+        const QString unit = m_unitOf ? m_unitOf(m_choice.Indicators[i], m_choice.Mode()) : QString();
+        qsizetype at = units.indexOf(unit);
+        if (at < 0) {
+            units << unit;
+            groups << QList<int>{};
+            at = units.size() - 1;
+        }
+        groups[at] << i;
+    }
+    QList<TComparisonChartData> parts;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        m_only = groups.size() > 1 ? groups[g] : QList<int>{};
+        TComparisonChartData d = Build();
+        d.Group = Group;
+        d.Heading = d.Title;
+        if (groups.size() > 1) {
+            d.Unit = units[g];
+            d.Title += units[g].isEmpty() ? QStringLiteral("（其他指标）") : QStringLiteral("（单位：%1）").arg(units[g]);
+        }
+        parts << d;
+    }
+    m_only.clear();
+    return parts;
 }
 
 bool TComparisonCharts::ThreeWay() const
@@ -84,12 +140,13 @@ TComparisonChartData TComparisonCharts::ChartIndicators()
     Axis.Time.Enabled = Axis.Indicator.Enabled = Axis.Company.Enabled = false;
     const TComparisonCompany &co = m_choice.Companies[0];
     TComparisonChartData d = start(m_choice.Periods[0].Label + co.Name + QStringLiteral("不同指标图"));
-    for (const TComparisonIndicator &i : std::as_const(m_choice.Indicators))
-        d.Categories << i.Name;
+    const QList<int> shown = shownIndicators();
+    for (int i : shown)
+        d.Categories << m_choice.Indicators[i].Name;
     for (int j = 0; j < m_choice.Companies.size(); ++j) {
         d.SeriesNames << m_choice.Companies[j].Name;
         QList<double> row;
-        for (int i = 0; i < m_choice.Indicators.size(); ++i)
+        for (int i : shown)
             row << value(i, j, 0, false);
         d.Data << row;
     }
@@ -123,11 +180,11 @@ TComparisonChartData TComparisonCharts::ChartPeriodsIndicators(int CompanyIndex)
     const bool byTime = Axis.Time.Checked;
     TComparisonChartData d = start(m_choice.Companies[CompanyIndex].Name + QStringLiteral("不同时期多指标比较图"));
     const QList<int> periods = chartPeriods();
-    const int I = int(m_choice.Indicators.size());
+    const QList<int> shown = shownIndicators();
     if (byTime) {
         for (int k : periods)
             d.Categories << m_choice.Periods[k].Label;
-        for (int i = 0; i < I; ++i) {
+        for (int i : shown) {
             d.SeriesNames << m_choice.Indicators[i].Name;
             QList<double> row;
             for (int k : periods)
@@ -135,12 +192,12 @@ TComparisonChartData TComparisonCharts::ChartPeriodsIndicators(int CompanyIndex)
             d.Data << row;
         }
     } else {
-        for (int i = 0; i < I; ++i)
+        for (int i : shown)
             d.Categories << m_choice.Indicators[i].Name;
         for (int k : periods) {
             d.SeriesNames << m_choice.Periods[k].Label;
             QList<double> row;
-            for (int i = 0; i < I; ++i)
+            for (int i : shown)
                 row << value(i, CompanyIndex, k, true);
             d.Data << row;
         }
@@ -158,11 +215,11 @@ TComparisonChartData TComparisonCharts::ChartCompaniesIndicators(int PeriodIndex
     TComparisonChartData d =
         start(m_choice.Periods[PeriodIndex].Label + QStringLiteral("不同企业多指标对比图"));
     const int C = int(m_choice.Companies.size());
-    const int I = int(m_choice.Indicators.size());
+    const QList<int> shown = shownIndicators();
     if (byCompany) {
         for (int j = 0; j < C; ++j)
             d.Categories << m_choice.Companies[j].Name;
-        for (int i = 0; i < I; ++i) {
+        for (int i : shown) {
             d.SeriesNames << m_choice.Indicators[i].Name;
             QList<double> row;
             for (int j = 0; j < C; ++j)
@@ -170,12 +227,12 @@ TComparisonChartData TComparisonCharts::ChartCompaniesIndicators(int PeriodIndex
             d.Data << row;
         }
     } else {
-        for (int i = 0; i < I; ++i)
+        for (int i : shown)
             d.Categories << m_choice.Indicators[i].Name;
         for (int j = 0; j < C; ++j) {
             d.SeriesNames << m_choice.Companies[j].Name;
             QList<double> row;
-            for (int i = 0; i < I; ++i)
+            for (int i : shown)
                 row << value(i, j, PeriodIndex, false);
             d.Data << row;
         }
@@ -230,28 +287,30 @@ QList<TComparisonChartData> TComparisonCharts::Rebuild()
     if (C == 1 && I == 1)
         return {ChartPeriods()};
     if (C == 1 && P == 1)
-        return {ChartIndicators()};
+        return perUnit(0, [this] { return ChartIndicators(); });
     if (C == 1)
-        return {ChartPeriodsIndicators(0)};
+        return perUnit(0, [this] { return ChartPeriodsIndicators(0); });
     if (I == 1 && P == 1)
         return {ChartCompanies()};
     if (I == 1)
         return {ChartCompaniesPeriods(0)};
     if (P == 1)
-        return {ChartCompaniesIndicators(0)};
+        return perUnit(0, [this] { return ChartCompaniesIndicators(0); });
     QList<TComparisonChartData> charts;
     switch (Split) {
     case TChartSplit::ByTime:
         for (int k = 0; k < P; ++k)
-            charts << ChartCompaniesIndicators(k);
+            charts << perUnit(k, [this, k] { return ChartCompaniesIndicators(k); });
         break;
     case TChartSplit::ByCompany:
         for (int j = 0; j < C; ++j)
-            charts << ChartPeriodsIndicators(j);
+            charts << perUnit(j, [this, j] { return ChartPeriodsIndicators(j); });
         break;
     case TChartSplit::ByIndicator:
-        for (int i = 0; i < I; ++i)
+        for (int i = 0; i < I; ++i) {
             charts << ChartCompaniesPeriods(i);
+            charts.last().Group = i;
+        }
         break;
     }
     return charts;

@@ -23,7 +23,17 @@ struct TComparisonChartData {
     QStringList Categories;
     QList<QList<double>> Data; // [series][category]
     bool GradientBars = true;
+    // Which chart of the comparison this is: the parts of one chart (its indicators of one unit
+    // each) share it.
+    int Group = 0;
+    QString Unit;    // the unit of the values, when the chart is one part of several
+    QString Heading; // the chart's title without the unit of a part
 };
+
+// The unit an indicator's values are read in: a formula's own unit (units of db_YunSuan or
+// db_ZiDingY; "%" for a rate flagged "1" without one), "万元" for a statement item read as such,
+// "%" for the shares and growth rates of the other modes.
+QString ComparisonIndicatorUnit(const TComparisonIndicator &Indicator, TComparisonMode Mode);
 
 struct TAxisButton {
     bool Enabled = true;
@@ -48,13 +58,19 @@ public:
 
     // The value source (ComparisonCellText unless a test gives another).
     void SetCellText(TCellText CellText) { m_cellText = std::move(CellText); }
+    // The units of the indicators (none told: one unit for all). Indicators of different units
+    // never share an axis: a chart over several indicators is drawn once per unit.
+    using TUnitOf = std::function<QString(const TComparisonIndicator &, TComparisonMode)>;
+    void SetUnitOf(TUnitOf UnitOf) { m_unitOf = std::move(UnitOf); }
 
     TAxisButtons Axis;
     bool Bars = true; // 矩形图 (else 折线图)
     TChartSplit Split = TChartSplit::ByCompany;
 
     // The charts the window draws in turn, the last one staying: one, or with C, I and P all at two
-    // or more one per period, company or indicator of the split; none when a count is 0.
+    // or more one per period, company or indicator of the split; none when a count is 0. A chart
+    // over indicators of different units comes as one part per unit (same Group, its Unit said
+    // in the title).
     QList<TComparisonChartData> Rebuild();
 
     TComparisonChartData ChartSingleValue();
@@ -74,7 +90,13 @@ private:
     // Value of indicator i, company j, period k; "N/A" counts as 0.
     double value(int I, int J, int K, bool SeveralPeriodsChart) const;
     TComparisonChartData start(const QString &Title) const;
+    // The indicators the chart being built shows: one unit's, else all.
+    QList<int> shownIndicators() const;
+    // Builds a chart over several indicators once per unit of theirs.
+    QList<TComparisonChartData> perUnit(int Group, const std::function<TComparisonChartData()> &Build);
 
     TComparisonChoice m_choice;
     TCellText m_cellText;
+    TUnitOf m_unitOf;
+    QList<int> m_only; // set while one unit's part is built
 };

@@ -113,6 +113,13 @@ void WriteComparisonDocument(TOutputWord &Writer, const TComparisonExport &Expor
     Writer.FinishDocument();
 }
 
+QString ComparedCompaniesText(const QStringList &Names)
+{
+    if (Names.size() <= 1)
+        return Names.value(0);
+    return Names.first() + QStringLiteral("等%1家企业").arg(Names.size());
+}
+
 QString ComparisonDocumentName(const QString &CorpName, const QString &FirstPeriod, const QDateTime &Time)
 {
     return CorpName + FirstPeriod + QStringLiteral("财务分析报告（企业间比较-指标图表）")

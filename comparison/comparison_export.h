@@ -39,6 +39,10 @@ QList<QList<int>> ComparisonTableSlices(int Layout, int ColumnCount);
 // closing lines); Writer is not saved.
 void WriteComparisonDocument(TOutputWord &Writer, const TComparisonExport &Export);
 
+// The companies of a comparison in a file name: the one company's name, or the first one's
+// followed by "等" and their number and "家企业".
+QString ComparedCompaniesText(const QStringList &Names);
+
 // The saved name: company + first period label + "财务分析报告（企业间比较-指标图表）" + the time as
 // 2010年03月05日09时07分.
 QString ComparisonDocumentName(const QString &CorpName, const QString &FirstPeriod, const QDateTime &Time);

@@ -42,15 +42,31 @@ QString ownStatementCell(const TBenchmarkIndicator &Indicator, const QString &Co
     return FloatToStrGeneral(v);
 }
 
+QString numberText(long double Value, const TAnalysisContext &Context)
+{
+    const QString pattern = Context.NumberFormat.isEmpty() ? QStringLiteral("%18.2f") : Context.NumberFormat;
+    return FormatDelphi(pattern, Value).trimmed();
+}
+
+// The listed company's year-end value of a statement item in 万元; "0", as for an own company,
+// when the store has no row or no number for it.
 QString listedStatementCell(const TBenchmarkIndicator &Indicator, const QString &Company, const QString &Year,
                             const TListedStore &Store, const TAnalysisContext &Context)
 {
-    const long double yuan =
-        GetListedItemValue(Store, Indicator.Table, Year, Company, Indicator.Code, QStringLiteral("fd_year"));
-    const QString pattern = Context.NumberFormat.isEmpty() ? QStringLiteral("%18.2f") : Context.NumberFormat;
-    return FormatDelphi(pattern, yuan / 10000).trimmed();
+    if (Indicator.Code.contains(u'&'))
+        return QStringLiteral("0");
+    const dataset::DataSet row = Store.query(
+        QStringLiteral("select fd_year from %1 where fd_code = ? and fd_comcode = ? and fd_date = ? order by rowid")
+            .arg(CheckedStatementTable(Indicator.Table)),
+        {Indicator.Code, Company, Year});
+    long double yuan = 0;
+    if (row.isEmpty() || row.isNull(0, 0) || !TryStrToFloatDelphi(row.value(0, 0).toString().trimmed(), yuan))
+        return QStringLiteral("0");
+    return numberText(yuan / 10000, Context);
 }
 
+// An indicator's cell: a rate (caption with "%") in per cent with two decimals, any other value
+// as the evaluation gives it (six decimals, so that close ratios of companies stay apart).
 QString indicatorCell(const TBenchmarkIndicator &Indicator, const QString &Company, const QString &Year,
                       const QString &Column, TBenchmarkStore Kind, const TListedStore *Store, TAnalysisContext &Context)
 {

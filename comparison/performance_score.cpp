@@ -361,15 +361,20 @@ TModifyingActuals ComputeModifyingActuals(const TEvaluationRequest &Request)
     return out;
 }
 
-std::array<double, 5> ScoreStandards(const QString &Code, const QString &Year)
+std::optional<std::array<double, 5>> FindScoreStandards(const QString &Code, const QString &Year)
 {
     const dataset::DataSet latest = Tdm::OpenSQL(
         QStringLiteral("select max(fd_date) from db_XiaoJiPara where fd_code = ? and fd_date <= ? and coalesce(fd_Hangye, '') = ''"),
         {Code, Year});
-    if (latest.isEmpty() || latest.isNull(0, 0))
-        return {};
+    if (latest.isEmpty() || latest.isNull(0, 0) || latest.asString(0, 0).trimmed().isEmpty())
+        return std::nullopt;
     const TParamValues q = GetSubtotalParams(Code, latest.asString(0, 0), QStringLiteral(""));
-    return {q[0], q[1], q[2], q[3], q[4]};
+    return std::array<double, 5>{q[0], q[1], q[2], q[3], q[4]};
+}
+
+std::array<double, 5> ScoreStandards(const QString &Code, const QString &Year)
+{
+    return FindScoreStandards(Code, Year).value_or(std::array<double, 5>{});
 }
 
 void RunEvaluation(const TEvaluationRequest &Request, TEvaluationState &State)
@@ -386,10 +391,16 @@ void RunEvaluation(const TEvaluationRequest &Request, TEvaluationState &State)
     const auto R = [&](double v) { return RoundToDecimals(v, Request.Decimals); };
     for (int s = 0; s < 16; ++s) {
         next.Modifying[s] = TModifyingScore{};
-        if (next.NotEvaluable[s].isEmpty())
-            next.Modifying[s] = ScoreIndicator(
-                s, next.Actuals[s], ScoreStandards(ScoreTableRows()[ScoreRowOfIndicator(s) - 1].Code, year), should,
-                Request.Decimals);
+        next.NoStandards[s].clear();
+        if (!next.NotEvaluable[s].isEmpty())
+            continue;
+        // Without standard values there are no bands: zeros would put every value in one band.
+        const std::optional<std::array<double, 5>> q = FindScoreStandards(ScoreTableRows()[ScoreRowOfIndicator(s) - 1].Code, year);
+        if (!q) {
+            next.NoStandards[s] = QStringLiteral("没有%1年及以前的评价标准值").arg(year);
+            continue;
+        }
+        next.Modifying[s] = ScoreIndicator(s, next.Actuals[s], *q, should, Request.Decimals);
     }
     next.TotalCorrected = 0;
     for (int c = 0; c < 4; ++c) {
@@ -427,6 +438,8 @@ QList<QStringList> ScoreGrid(const TEvaluationState &State, bool Detailed, bool 
             continue;
         }
         grid[r][3] = generalText(State.Actuals[s]);
+        if (!State.NoStandards[s].isEmpty())
+            continue; // a value, but no band to place it in
         if (!Detailed) {
             grid[r][4] = generalText(m.Combined);
             continue;
@@ -461,11 +474,33 @@ QList<QStringList> ScoreGrid(const TEvaluationState &State, bool Detailed, bool 
 QStringList NotEvaluableNotes(const TEvaluationState &State)
 {
     QStringList notes;
-    for (int s = 0; s < 16; ++s)
-        if (!State.NotEvaluable[s].isEmpty())
-            notes << ScoreTableRows()[ScoreRowOfIndicator(s) - 1].Indicator + QStringLiteral("无法评价：")
-                         + State.NotEvaluable[s];
+    for (int s = 0; s < 16; ++s) {
+        const QString why = !State.NotEvaluable[s].isEmpty() ? State.NotEvaluable[s] : State.NoStandards[s];
+        if (!why.isEmpty())
+            notes << ScoreTableRows()[ScoreRowOfIndicator(s) - 1].Indicator + QStringLiteral("无法评价：") + why;
+    }
     return notes;
+}
+
+QString MissingStandardsMessage(const TEvaluationState &State, const QString &Year)
+{
+    int without = 0, valued = 0;
+    for (int s = 0; s < 16; ++s) {
+        if (!State.NotEvaluable[s].isEmpty())
+            continue;
+        ++valued;
+        without += State.NoStandards[s].isEmpty() ? 0 : 1;
+    }
+    if (valued == 0 || without < valued)
+        return {};
+    return QStringLiteral("没有找到%1年及以前的效绩评价标准值（db_XiaoJiPara），各指标无法确定所处区段，修正系数和得分均不能计算。"
+                          "请先导入评价标准值后再分析。")
+        .arg(Year);
+}
+
+QString BasicScoresNote()
+{
+    return QStringLiteral("基本指标得分未计算（本系统不计算八项基本指标），类别基本分、修正后分数和合计因此为0。");
 }
 
 QStringList AddEvaluationTimes(const QStringList &Chosen, const QStringList &Years, const QStringList &SubPeriods,

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 // One grid row of the score table (rows 1..21): category, indicator (小计/合计 on the sums),
 // weight and standard-value code (empty on the sums).
@@ -67,6 +68,9 @@ struct TEvaluationState {
     // Why an indicator could not be evaluated (its items missing, its divisor zero); empty when it
     // was. Such an indicator has no coefficient and adds nothing to its category.
     std::array<QString, 16> NotEvaluable{};
+    // Why an indicator that has its value has no band: no standard values for its code up to the
+    // evaluation year. It adds nothing to its category either.
+    std::array<QString, 16> NoStandards{};
     std::array<TCategoryScore, 4> Categories{};
     double TotalBasic = 0;
     double TotalCorrected = 0;
@@ -105,8 +109,9 @@ struct TModifyingActuals {
 };
 TModifyingActuals ComputeModifyingActuals(const TEvaluationRequest &Request);
 
-// Standard values q0..q4 of a code for the evaluation year, else the latest earlier year; zeros
-// when there is none.
+// Standard values q0..q4 of a code for the evaluation year, else the latest earlier year; none
+// (zeros) when there is none.
+std::optional<std::array<double, 5>> FindScoreStandards(const QString &Code, const QString &Year);
 std::array<double, 5> ScoreStandards(const QString &Code, const QString &Year);
 
 // The whole evaluation into State: actuals, bands, coefficients, category and total scores; an
@@ -116,8 +121,16 @@ void RunEvaluation(const TEvaluationRequest &Request, TEvaluationState &State = 
 
 // The text an indicator's actual-value cell shows when it is not evaluable.
 inline const QString NotEvaluableText = QStringLiteral("无法评价");
-// One line per indicator that is not evaluable: its name and why.
+// One line per indicator that is not evaluable or has no standard values: its name and why.
 QStringList NotEvaluableNotes(const TEvaluationState &State);
+
+// The message of an evaluation that found no standard values for any indicator ("" when some
+// were found): the scores are all 0 for want of them, and where they come from.
+QString MissingStandardsMessage(const TEvaluationState &State, const QString &Year);
+
+// The note under every result: the basic indicators are not scored here, so the basic and total
+// scores read 0.
+QString BasicScoresNote();
 
 // The grid: 22 rows; 8 columns for the simple view, 16 for the detailed one.
 QList<QStringList> ScoreGrid(const TEvaluationState &State, bool Detailed, bool WithResults);

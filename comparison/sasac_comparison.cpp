@@ -323,3 +323,40 @@ QStringList SasacCompanyYears(const QStringList &Codes)
         years << rows.asString(r, 0).trimmed() + QStringLiteral("年");
     return years;
 }
+
+QString SasacStandardsNote(const TSasacRequest &Request, const QList<QStringList> &Grid, const QString &Highlighted)
+{
+    if (Request.IndustryId.isEmpty()) {
+        if (!Highlighted.isEmpty())
+            return QStringLiteral("行业“%1”只是选中，没有勾选，表中没有国资委标准值。请勾选该行业前的方框后再查看。")
+                .arg(Highlighted);
+        return QStringLiteral("没有勾选行业，表中没有国资委标准值。请在行业列表中勾选一个行业后再查看。");
+    }
+    const int first = int(Request.Periods.size()) + 2;
+    QStringList missing;
+    int rows = 0, missingRows = 0;
+    for (qsizetype r = 1; r < Grid.size(); ++r) {
+        ++rows;
+        bool any = false;
+        for (int c = first; c < first + 5; ++c)
+            any = any || !Grid[r].value(c).isEmpty();
+        if (any)
+            continue;
+        ++missingRows;
+        if (!missing.contains(Grid[r].value(1)))
+            missing << Grid[r].value(1);
+    }
+    if (missing.isEmpty())
+        return {};
+    QString industry = Request.IndustryId;
+    for (const TSasacIndustry &i : SasacIndustries())
+        if (QString::number(i.Id) == Request.IndustryId)
+            industry = i.Name;
+    static const QStringList sizes{QStringLiteral("全行业"), QStringLiteral("大型企业"), QStringLiteral("中型企业"),
+                                   QStringLiteral("小型企业")};
+    const QString size = sizes.value(Request.SizeCode.trimmed().toInt() - 1, Request.SizeCode);
+    const QString scope = QStringLiteral("“%1”（%2，%3年数据）").arg(industry, size, Request.DataYear);
+    if (missingRows == rows)
+        return QStringLiteral("行业%1没有国资委标准值，表中标准值各列为空。").arg(scope);
+    return QStringLiteral("行业%1没有以下指标的国资委标准值，其标准值为空：%2").arg(scope, missing.join(u'、'));
+}

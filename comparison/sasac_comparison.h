@@ -53,3 +53,9 @@ QList<QStringList> SasacComparisonGrid(const TSasacRequest &Request, const datas
 // The years ("2012年") in which every company of Codes has income-statement and balance-sheet rows,
 // newest first; none without companies.
 QStringList SasacCompanyYears(const QStringList &Codes);
+
+// What the user is told when the grid's standard-value columns stay empty, "" when every row has
+// its values: no industry ticked (Highlighted, the industry only selected in the tree, named when
+// there is one), or no standard values of the ticked industry, size and data year, for all or for
+// some indicators (named). Grid is SasacComparisonGrid's for Request.
+QString SasacStandardsNote(const TSasacRequest &Request, const QList<QStringList> &Grid, const QString &Highlighted = {});

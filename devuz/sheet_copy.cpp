@@ -62,8 +62,13 @@ QList<QStringList> TSheetCopier::next(int Rows)
         const QString named = m_namer.name(m_sheet.cell(r, 1).plainText().trimmed());
         m_tableType = GuessTableType(named, m_tableType);
         row << RemoveQuoteCharacters(named);
-        for (int c = 2; c <= kScratchColumns; ++c)
-            row << (c <= columns ? m_sheet.cell(r, c).plainText().trimmed() : QString());
+        for (int c = 2; c <= kScratchColumns; ++c) {
+            static const office::WorkbookCell none;
+            const office::WorkbookCell &cell = c <= columns ? m_sheet.cell(r, c) : none;
+            if (cell.kind == office::CellKind::Error)
+                m_errorCells << TSheetErrorCell{r, c, cell.text, row.first()};
+            row << cell.plainText().trimmed();
+        }
         out << row;
     }
     m_next = last + 1;

@@ -39,6 +39,15 @@ QString RemoveQuoteCharacters(QString Name);
 // in that order, the last that holds wins.
 QString GuessTableType(const QString &Text, const QString &Current);
 
+// A value cell of the copied sheet that holds an error value ("#DIV/0!"): shown as its text, never
+// a figure. Row and column as the spreadsheet program numbers them; RowName is the copy's column A.
+struct TSheetErrorCell {
+    int Row = 0;
+    int Column = 0;
+    QString Text;
+    QString RowName;
+};
+
 struct TSheetRows {
     QList<QStringList> Rows;   // kScratchColumns texts each
     QString TableType;         // the guess of the last row that suggested one; empty: none did
@@ -61,11 +70,14 @@ public:
     QList<QStringList> next(int Rows = kSheetCopyRows);
     // The guess so far (see TSheetRows).
     const QString &tableType() const { return m_tableType; }
+    // The value cells taken so far that hold an error value, in row order.
+    const QList<TSheetErrorCell> &errorCells() const { return m_errorCells; }
 
 private:
     const office::WorkbookSheet &m_sheet;
     TSubtotalNamer m_namer;
     QString m_tableType;
+    QList<TSheetErrorCell> m_errorCells;
     int m_next = 1;
 };
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -34,6 +35,16 @@ constexpr TStatementTables kImportTables[] = {
     {"db_xianjc", "db_xianj_list1", "db_xianj_list2"}, {"db_liry", "db_lir_list1", "db_lir_list2"},
     {"db_zichy", "db_zich_list1", "db_zich_list2"},  {"db_liryc", "db_lir_list1", "db_lir_list1"},
 };
+
+// The supplementary items of 数据输入 (fd_flag "A").
+const QStringList &supplementaryCodes()
+{
+    static const QStringList codes{QStringLiteral("390001"), QStringLiteral("390002"), QStringLiteral("390003"),
+                                   QStringLiteral("390004"), QStringLiteral("390005"), QStringLiteral("390006"),
+                                   QStringLiteral("390007"), QStringLiteral("390008"), QStringLiteral("390009"),
+                                   QStringLiteral("490001")};
+    return codes;
+}
 
 bool knownType(int Type)
 {
@@ -131,23 +142,82 @@ TYearState yearState(appserver::Database &Db, const TImportTarget &Target)
     return state;
 }
 
-// Sets the ticked period columns of the rows named Name to Values (one per ticked period).
-void updateValues(appserver::Database &Db, const TImportTarget &Target, const QStringList &Columns,
-                  const QList<double> &Values, const QString &Name)
+// CorpTable's format tag of the company and year; nullopt when it has no row.
+std::optional<QString> formatTag(appserver::Database &Db, const TImportTarget &Target)
 {
-    if (Columns.isEmpty())
+    const dataset::DataSet rows = Db.query(QStringLiteral("select TableType from CorpTable where CorpID = ? and idate = ?"),
+                                           {Target.CorpId.toLongLong(), Target.Year});
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    return rows.asString(0, 0).trimmed();
+}
+
+// CorpTable's row of the company and year back to Tag; none for nullopt.
+void putFormatTag(appserver::Database &Db, const TImportTarget &Target, const std::optional<QString> &Tag)
+{
+    const QVariantList key{Target.CorpId.toLongLong(), Target.Year};
+    if (!Tag) {
+        Db.execute(QStringLiteral("delete from CorpTable where CorpID = ? and idate = ?"), key);
         return;
-    QStringList sets;
-    QVariantList params;
-    for (qsizetype i = 0; i < Columns.size(); ++i) {
-        sets << Columns[i] + QStringLiteral(" = ?");
-        params << Values.value(i);
     }
-    params << Target.CorpCode << Target.Year << Name;
-    Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
-                   + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_name = ? and ")
-                   + NotSupplementaryCondition(),
-               params);
+    if (Db.execute(QStringLiteral("update CorpTable set TableType = ? where CorpID = ? and idate = ?"),
+                   QVariantList{*Tag} + key)
+        == 0)
+        Db.execute(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) values (?, ?, ?)"),
+                   {Target.CorpId.toLongLong(), *Tag, Target.Year});
+}
+
+// One stored row of the company's year as a repeated import sees it.
+struct TYearRow {
+    qint64 id = 0;
+    QString name;
+    bool supplementary = false;
+    std::array<std::optional<double>, 19> values;
+};
+
+QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target)
+{
+    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_name, fd_code, fd_flag, ") + periodColumnList()
+                                               + QStringLiteral(" from ") + Target.Table
+                                               + QStringLiteral(" where fd_comcode = ? and fd_date = ? order by id"),
+                                           {Target.CorpCode, Target.Year});
+    QList<TYearRow> out;
+    out.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        TYearRow row;
+        row.id = rows.asInteger(r, 0);
+        row.name = rows.asString(r, 1);
+        row.supplementary = rows.asString(r, 3) == u"A" && supplementaryCodes().contains(rows.asString(r, 2));
+        for (int c = 0; c < 19; ++c)
+            if (!rows.isNull(r, 4 + c))
+                row.values[c] = rows.asFloat(r, 4 + c);
+        out << std::move(row);
+    }
+    return out;
+}
+
+// Two stored figures are the same when they round alike to the six decimals the server keeps.
+bool sameFigure(double A, double B)
+{
+    return std::fabs(A - B) <= 5e-7 + 1e-12 * std::max(std::fabs(A), std::fabs(B));
+}
+
+bool sameCell(const QVariant &A, const QVariant &B)
+{
+    if (A.isNull() || B.isNull())
+        return A.isNull() == B.isNull();
+    return sameFigure(A.toDouble(), B.toDouble());
+}
+
+bool samePlan(const QList<TReplacedFigure> &A, const QList<TReplacedFigure> &B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (A[i].RowId != B[i].RowId || A[i].Column != B[i].Column || !sameCell(A[i].Before, B[i].Before)
+            || !sameFigure(A[i].After, B[i].After))
+            return false;
+    return true;
 }
 
 // The stored row named Name of the company's year: its code and nineteen values; false when none.
@@ -168,22 +238,51 @@ bool storedRow(appserver::Database &Db, const TImportTarget &Target, const QStri
     return true;
 }
 
-// Gives Code to the first row named Name of the company's year (among the rows Condition admits;
-// AsItemRow makes it an item row), unless a row of the item is there already: an item has one row
-// per year.
-void giveCode(appserver::Database &Db, const TImportTarget &Target, const QString &Code, const QString &Name,
-              const QString &Condition, bool AsItemRow = false)
+// The condition that the company's year has no row of the item coded by the next bound value
+// yet (after the company's code and the year): an item has one row per year.
+QString noRowOfTheItem(const QString &Table)
+{
+    return QStringLiteral("not exists (select 1 from ") + Table
+           + QStringLiteral(" x where x.fd_comcode = ? and x.fd_date = ? and x.fd_code = ? and ")
+           + appserver::statementRowKeyRows().replace(QStringLiteral("fd_"), QStringLiteral("x.fd_")) + u')';
+}
+
+// Gives Code to the first row named Name of the company's year, unless the item has a row.
+void giveCode(appserver::Database &Db, const TImportTarget &Target, const QString &Code, const QString &Name)
 {
     const QString table = Target.Table;
-    Db.execute(QStringLiteral("update ") + table + QStringLiteral(" set fd_code = ?")
-                   + (AsItemRow ? QStringLiteral(", fd_flag = '1'") : QString())
-                   + QStringLiteral(" where id = (select min(id) from ") + table
-                   + QStringLiteral(" where fd_date = ? and fd_name = ? and fd_comcode = ?")
-                   + (Condition.isEmpty() ? QString() : QStringLiteral(" and ") + Condition)
-                   + QStringLiteral(") and not exists (select 1 from ") + table
-                   + QStringLiteral(" x where x.fd_comcode = ? and x.fd_date = ? and x.fd_code = ? and ")
-                   + appserver::statementRowKeyRows().replace(QStringLiteral("fd_"), QStringLiteral("x.fd_")) + u')',
+    Db.execute(QStringLiteral("update ") + table + QStringLiteral(" set fd_code = ? where id = (select min(id) from ")
+                   + table + QStringLiteral(" where fd_date = ? and fd_name = ? and fd_comcode = ?) and ")
+                   + noRowOfTheItem(table),
                {Code, Target.Year, Name, Target.CorpCode, Target.CorpCode, Target.Year, Code});
+}
+
+// The matching pass's codes: each to the first row of its name among the year's rows (the
+// supplementary ones aside), which becomes an item row, unless the item has a row already. The
+// rows are found by name once, not by a search of the year for each item.
+void giveItemCodes(appserver::Database &Db, const TImportTarget &Target, const QList<QPair<QString, QString>> &CodesByName,
+                   const std::function<void(qsizetype Done)> &Given)
+{
+    const QString table = Target.Table;
+    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_name from ") + table
+                                               + QStringLiteral(" where fd_comcode = ? and fd_date = ? and ")
+                                               + NotSupplementaryCondition() + QStringLiteral(" order by id"),
+                                           {Target.CorpCode, Target.Year});
+    QHash<QString, qint64> first;
+    first.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (!first.contains(rows.asString(r, 1)))
+            first.insert(rows.asString(r, 1), rows.asInteger(r, 0));
+    const QString give = QStringLiteral("update ") + table + QStringLiteral(" set fd_code = ?, fd_flag = '1' where id = ? and ")
+                         + noRowOfTheItem(table);
+    for (qsizetype i = 0; i < CodesByName.size(); ++i) {
+        const auto row = first.constFind(CodesByName[i].first);
+        if (row != first.cend()) {
+            const QString &code = CodesByName[i].second;
+            Db.execute(give, {code, *row, Target.CorpCode, Target.Year, code});
+        }
+        Given(i + 1);
+    }
 }
 
 // An item paired with a row: the row takes the item's code, or, when it stands for another item
@@ -211,7 +310,7 @@ void applyPair(appserver::Database &Db, const TImportTarget &Target, const QStri
     if (!storedRow(Db, Target, Row, storedCode, values))
         return;
     if (storedCode.isEmpty()) {
-        giveCode(Db, Target, Code, Row, QString());
+        giveCode(Db, Target, Code, Row);
         return;
     }
     Db.execute(QStringLiteral("insert into ") + Target.Table
@@ -253,15 +352,166 @@ void moveSellingExpense(appserver::Database &Db, const TImportTarget &Target, in
 }
 
 // The values of a grid row for the ticked periods: grid position k for the k-th period. Figures
-// per share and ratios are stored as the sheet gives them.
-QList<double> rowValues(const QStringList &Row, int Count, int Unit)
+// per share and ratios are stored as the sheet gives them. A null value is no figure: a first
+// import stores none, a repeat leaves the cell as it is.
+QVariantList rowValues(const QStringList &Row, int Count, int Unit)
 {
     const int unit = IsUnscaledItemName(Row.value(0)) ? 2 : Unit;
-    QList<double> values;
+    QVariantList values;
     values.reserve(Count);
     for (int k = 1; k <= Count; ++k)
-        values << toTenThousands(SheetAmount(Row.value(k)), unit);
+        values << (IsErrorValueText(Row.value(k)) ? QVariant() : QVariant(toTenThousands(SheetAmount(Row.value(k)), unit)));
     return values;
+}
+
+// The grid's error values among the figures an import reads: positions 1 to Count of the rows
+// from FirstRow (from 0) on.
+QList<TImportErrorCell> errorCellsOf(const QList<QStringList> &Grid, int Count, qsizetype FirstRow)
+{
+    QList<TImportErrorCell> cells;
+    for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Grid.size(); ++r)
+        for (int k = 1; k <= Count; ++k)
+            if (IsErrorValueText(Grid[r].value(k)))
+                cells << TImportErrorCell{int(r), k, Grid[r].value(k).trimmed()};
+    return cells;
+}
+
+// The rows of a first import go in parts of this many.
+constexpr qsizetype kInsertPart = 1000;
+
+// Says the percentage of the whole import when it changes; a phase spans From to To of it.
+class TProgressMeter {
+public:
+    explicit TProgressMeter(const TImportProgress &Progress) : m_progress(Progress) {}
+    void at(int From, int To, qsizetype Done, qsizetype Total)
+    {
+        const int percent = From + int(Total > 0 ? (To - From) * std::min(Done, Total) / Total : To - From);
+        if (m_progress && percent != m_said)
+            m_progress(m_said = percent);
+    }
+
+private:
+    const TImportProgress &m_progress;
+    int m_said = -1;
+};
+
+// What a repeated import does to the year's rows, worked out on the rows read: the interest row,
+// each sheet row by name, the remembered pairs' rows under their item, and the selling-expense row
+// taken out of 销售费用 and put in again. The cells whose stored value changes, in row order.
+struct TRepeatInput {
+    const TImportJob *job = nullptr;
+    QList<int> columns;               // positions of the ticked periods
+    QStringList names;                // the grid rows' imported names
+    QVariantList interest;            // one per ticked period
+    QList<QPair<QString, QString>> pairs;
+    bool takeBackSellingExpense = false;
+    bool sellingExpenseStep = false;
+};
+
+QList<TReplacedFigure> planRepeat(const QList<TYearRow> &Rows, const TRepeatInput &In)
+{
+    QList<std::array<std::optional<double>, 19>> after;
+    after.reserve(Rows.size());
+    QHash<QString, QList<int>> updated; // the rows an update by name reaches: supplementary ones aside
+    QHash<QString, QList<int>> named;   // every row by name, in id order
+    for (int i = 0; i < Rows.size(); ++i) {
+        after << Rows[i].values;
+        named[Rows[i].name] << i;
+        if (!Rows[i].supplementary)
+            updated[Rows[i].name] << i;
+    }
+    const auto setRows = [&](const QString &Name, const QVariantList &Values) {
+        const auto at = updated.constFind(Name);
+        if (at == updated.cend())
+            return;
+        for (int i : *at)
+            for (qsizetype k = 0; k < In.columns.size(); ++k)
+                if (!Values.value(k).isNull())
+                    after[i][In.columns[k]] = Values.value(k).toDouble();
+    };
+    const auto moveSellingExpense = [&](int Sign) {
+        const auto from = named.constFind(SellingExpenseRowName());
+        const auto to = named.constFind(QStringLiteral("销售费用"));
+        if (from == named.cend() || to == named.cend())
+            return;
+        const auto amounts = after[from->first()];
+        for (int c = 0; c < 19; ++c)
+            if (amounts[c])
+                for (int i : *to)
+                    after[i][c] = after[i][c].value_or(0) + Sign * *amounts[c];
+    };
+    const TImportJob &job = *In.job;
+    const int count = int(In.columns.size());
+    if (In.takeBackSellingExpense)
+        moveSellingExpense(-1);
+    if (IsIncomeType(job.Type))
+        setRows(QStringLiteral("利息支出"), In.interest);
+    for (qsizetype r = 0; r < job.Grid.size(); ++r)
+        setRows(In.names[r], rowValues(job.Grid[r], count, job.Unit));
+    for (const auto &pair : In.pairs) {
+        if (pair.second.isEmpty() || !named.contains(pair.second) || !named.contains(pair.first))
+            continue;
+        const qsizetype row = In.names.indexOf(pair.second);
+        if (row >= 0)
+            setRows(pair.first, rowValues(job.Grid[row], count, job.Unit));
+    }
+    if (In.sellingExpenseStep)
+        moveSellingExpense(1);
+
+    QList<TReplacedFigure> changes;
+    for (int i = 0; i < Rows.size(); ++i) {
+        for (int c = 0; c < 19; ++c) {
+            const std::optional<double> &was = Rows[i].values[c];
+            const std::optional<double> &now = after[i][c];
+            if (!now || (was && sameFigure(*was, *now)))
+                continue;
+            changes.append({Rows[i].id, c, was ? QVariant(*was) : QVariant(), *now, Rows[i].name});
+        }
+    }
+    return changes;
+}
+
+// The question before figures are replaced: how many, of which year and table, in which rows.
+QString replaceQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Changes)
+{
+    QStringList rows;
+    QSet<QString> named;
+    for (const TReplacedFigure &f : Changes)
+        if (!sameFigure(f.Before.toDouble(), f.After) && !named.contains(f.Name)) {
+            named.insert(f.Name);
+            rows << f.Name.trimmed();
+        }
+    QString shown = rows.mid(0, 5).join(u'、');
+    if (rows.size() > 5)
+        shown += QStringLiteral("等%1项").arg(rows.size());
+    return Target.describe() + QStringLiteral("已有数据，本次导入将替换其中%1个不同的数值（").arg(ChangedFigureCount(Changes))
+           + shown + QStringLiteral("）。\r是否替换？");
+}
+
+// Writes each figure's cell, as the import leaves it or (Before) as it was, a statement per row:
+// the figures of a row come together.
+void writeFigures(appserver::Database &Db, const TImportTarget &Target, const QList<TReplacedFigure> &Figures,
+                  bool Before, const std::function<void(qsizetype Done)> &Written = {})
+{
+    for (qsizetype i = 0; i < Figures.size();) {
+        QStringList sets;
+        QVariantList params;
+        const qint64 id = Figures[i].RowId;
+        for (; i < Figures.size() && Figures[i].RowId == id; ++i) {
+            const TReplacedFigure &f = Figures[i];
+            sets << statements::periodColumns()[f.Column] + QStringLiteral(" = ?");
+            if (!Before)
+                params << f.After;
+            else
+                params << (f.Before.isNull() ? QVariant(QMetaType::fromType<double>()) : f.Before);
+        }
+        params << id;
+        Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
+                       + QStringLiteral(" where id = ?"),
+                   params);
+        if (Written)
+            Written(i);
+    }
 }
 
 } // namespace
@@ -303,6 +553,41 @@ double SheetAmount(const QString &Text)
     return ok && std::isfinite(v) ? v : 0;
 }
 
+bool IsErrorValueText(const QString &Text)
+{
+    static const QRegularExpression error(QStringLiteral("^#(N/A|[A-Z][A-Z0-9/_.]*[!?]?)$"));
+    const QString t = Text.trimmed();
+    return t.startsWith(u'#') && error.match(t).hasMatch();
+}
+
+QStringList DescribeErrorCells(const QString &Sheet, const QList<TSheetErrorCell> &Copied,
+                               const QList<TImportErrorCell> &Left, const QList<QStringList> &Grid,
+                               const QStringList &Columns)
+{
+    QStringList lines;
+    QList<bool> used(Copied.size(), false);
+    for (const TImportErrorCell &cell : Left) {
+        const QString name = Grid.value(cell.GridRow).value(0).trimmed();
+        // The sheet's cell: the copy saw this error in a row of this name. Rows and columns may
+        // have moved since (hidden columns, deleted rows, the split); the order stays.
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < Copied.size() && found < 0; ++i)
+            if (!used[i] && Copied[i].Text == cell.Text && Copied[i].RowName.trimmed() == name)
+                found = i;
+        QString where;
+        if (found >= 0) {
+            used[found] = true;
+            where = QStringLiteral("文件页“") + Sheet + QStringLiteral("”第") + QString::number(Copied[found].Row)
+                    + QStringLiteral("行") + office::ColumnLetters(Copied[found].Column) + QStringLiteral("列");
+        } else {
+            where = QStringLiteral("表格第") + QString::number(cell.GridRow + 1) + QStringLiteral("行")
+                    + Columns.value(cell.Position, QString::number(cell.Position + 1)) + QStringLiteral("列");
+        }
+        lines << where + QStringLiteral("（") + name + QStringLiteral("）：") + cell.Text;
+    }
+    return lines;
+}
+
 QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type)
 {
     const bool cashFlow = IsCashFlowType(Type);
@@ -341,8 +626,22 @@ QString SellingExpenseRowName()
 
 QString NotSupplementaryCondition()
 {
-    return QStringLiteral("not (coalesce(fd_flag, '') = 'A' and coalesce(fd_code, '') in ('390001', '390002', "
-                          "'390003', '390004', '390005', '390006', '390007', '390008', '390009', '490001'))");
+    return QStringLiteral("not (coalesce(fd_flag, '') = 'A' and coalesce(fd_code, '') in ('")
+           + supplementaryCodes().join(QStringLiteral("', '")) + QStringLiteral("'))");
+}
+
+QString TImportTarget::describe() const
+{
+    return CorpName + Year + QStringLiteral("年的") + (knownType(Type) ? StatementTypes()[Type] : Table);
+}
+
+int ChangedFigureCount(const QList<TReplacedFigure> &Replaced)
+{
+    int count = 0;
+    for (const TReplacedFigure &f : Replaced)
+        if (!sameFigure(f.Before.toDouble(), f.After))
+            ++count;
+    return count;
 }
 
 bool IsHeadingItem(const QString &Name)
@@ -429,21 +728,30 @@ QStringList ReadUnmatchedItems()
     return out;
 }
 
-TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSameItems, const TImportProgress &Progress)
+TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSameItems, const TImportProgress &Progress,
+                        const TReplaceQuestion &AskReplace)
 {
-    return RunImport(importDb(), Job, AskSameItems, Progress);
+    return RunImport(importDb(), Job, AskSameItems, Progress, AskReplace);
 }
 
 TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
-                        const TImportProgress &Progress)
+                        const TImportProgress &Progress, const TReplaceQuestion &AskReplace)
 {
     // Refusals come before anything is written.
     if (!knownType(Job.Type) || Job.Format < 0 || Job.Format > 1 || Job.CorpCode.isEmpty() || Job.Year.isEmpty())
         throw ImportRefused(QStringLiteral("公司、年分或表名不能为空！！"), ImportRefused::Box::Warning);
+    if (Job.Grid.isEmpty())
+        throw ImportRefused(QStringLiteral("表格是空的，没有可导入的数据。请先选择有数据的文件页并按“打开”。"),
+                            ImportRefused::Box::Warning);
     QStringList columns;
-    for (int p = 0; p < 19; ++p)
-        if (Job.Periods[p])
+    TRepeatInput repeat;
+    repeat.job = &Job;
+    for (int p = 0; p < 19; ++p) {
+        if (Job.Periods[p]) {
             columns << statements::periodColumns()[p];
+            repeat.columns << p;
+        }
+    }
     int valueColumns = 0;
     for (const QStringList &row : Job.Grid)
         valueColumns = std::max(valueColumns, int(row.size()) - 1);
@@ -460,7 +768,9 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
 
     TImportResult result;
     TImportTarget &target = result.target;
+    target.CorpId = Job.CorpId;
     target.CorpCode = Job.CorpCode;
+    target.CorpName = Job.CorpName;
     target.Year = Job.Year;
     target.Type = Job.Type;
     target.Format = Job.Format;
@@ -468,85 +778,87 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     target.Template = TemplateTableOf(Job.Type, Job.Format);
     const QString tag = Job.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
     const QStringList names = ImportedRowNames(Job.Grid, Job.Type);
-    QList<double> interestValues(columns.size(), 0.0);
-    if (!interestValues.isEmpty())
-        interestValues[0] = interest;
+    repeat.names = names;
+    repeat.interest = QVariantList(columns.size(), QVariant(0.0));
+    if (!repeat.interest.isEmpty())
+        repeat.interest[0] = interest;
+    repeat.sellingExpenseStep = sellingExpenseStep(target);
+    // What a repeat of the year would replace, worked out on the rows as they stand.
+    const auto planned = [&](appserver::Database &Db, const TYearState &State) {
+        if (!State.repeated)
+            return QList<TReplacedFigure>();
+        TRepeatInput in = repeat;
+        in.pairs = State.pairs;
+        // Whether an earlier import of the year moved the selling-expense row into 销售费用.
+        in.takeBackSellingExpense = repeat.sellingExpenseStep && formatTag(Db, target).value_or(QString()) == u"New";
+        return planRepeat(yearRows(Db, target), in);
+    };
 
-    // The question comes before the transaction, so no table waits on the user.
+    // The questions come before the transaction, so no table waits on the user.
     const TYearState seen = yearState(db, target);
     bool replay = false;
     if (seen.asks() && AskSameItems)
         replay = AskSameItems(QStringLiteral("没有") + Job.CorpName + Job.Year + QStringLiteral("年的数据，\r")
                               + QStringLiteral("本期表与已有表项目是否一致？"));
+    const QList<TReplacedFigure> seenChanges = planned(db, seen);
+    if (ChangedFigureCount(seenChanges) > 0 && AskReplace && !AskReplace(replaceQuestion(target, seenChanges))) {
+        result.kind = TImportResult::Kind::Declined;
+        return result;
+    }
 
+    TProgressMeter meter(Progress);
     appserver::Transaction tx(db);
     // Another program writing the same rows waits until this import is in; what was decided above
-    // holds only if nobody wrote the year in between.
+    // holds only if nobody wrote the year, or the figures a repeat replaces, in between.
     db.lockTables({target.Table});
     const TYearState now = yearState(db, target);
-    if (now.differsFrom(seen))
-        throw ImportRefused(QStringLiteral("在本次导入期间，另一程序更改了") + Job.CorpName + Job.Year + QStringLiteral("年的")
-                                + StatementTypes()[Job.Type] + QStringLiteral("，本次导入没有写入任何数据。请查看后重新导入。"),
+    result.Replaced = planned(db, now);
+    if (now.differsFrom(seen) || !samePlan(result.Replaced, seenChanges))
+        throw ImportRefused(QStringLiteral("在本次导入期间，另一程序更改了") + target.describe()
+                                + QStringLiteral("，本次导入没有写入任何数据。请查看后重新导入。"),
                             ImportRefused::Box::Warning);
     const bool repeated = now.repeated;
     const bool earlierYears = now.earlierYears;
     const QList<QPair<QString, QString>> &pairs = now.pairs;
-    // Whether an earlier import of the year moved the selling-expense row into 销售费用.
-    const dataset::DataSet earlier = db.query(
-        QStringLiteral("select TableType from CorpTable where CorpID = ? and idate = ?"), {Job.CorpId.toLongLong(), Job.Year});
-    const QString earlierTag = earlier.rowCount() > 0 ? earlier.asString(0, 0).trimmed() : QString();
-    if (db.execute(QStringLiteral("update CorpTable set TableType = ? where CorpID = ? and idate = ?"),
-                   {tag, Job.CorpId.toLongLong(), Job.Year})
-        == 0)
-        db.execute(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) values (?, ?, ?)"),
-                   {Job.CorpId.toLongLong(), tag, Job.Year});
+    target.PriorFormatTag = formatTag(db, target);
+    putFormatTag(db, target, tag);
 
     const QList<QPair<QString, QString>> items = templateItems(db, target.Template);
 
+    // A first import writes the rows from the start row on, a repeated one updates them all.
+    result.ErrorCells = errorCellsOf(Job.Grid, int(columns.size()), repeated ? 0 : Job.StartRow - 1);
     if (repeated) {
         result.kind = TImportResult::Kind::Repeated;
-        if (sellingExpenseStep(target) && earlierTag == u"New")
-            moveSellingExpense(db, target, -1);
-        if (IsIncomeType(Job.Type))
-            updateValues(db, target, columns, interestValues, QStringLiteral("利息支出"));
-        for (qsizetype r = 0; r < Job.Grid.size(); ++r)
-            updateValues(db, target, columns, rowValues(Job.Grid[r], int(columns.size()), Job.Unit), names[r]);
-        QString code;
-        QVariantList stored;
-        for (const auto &pair : std::as_const(pairs)) {
-            if (pair.second.isEmpty() || !storedRow(db, target, pair.second, code, stored)
-                || !storedRow(db, target, pair.first, code, stored))
-                continue;
-            const qsizetype row = names.indexOf(pair.second);
-            if (row >= 0)
-                updateValues(db, target, columns, rowValues(Job.Grid[row], int(columns.size()), Job.Unit), pair.first);
-        }
-        if (sellingExpenseStep(target))
-            moveSellingExpense(db, target, 1);
+        meter.at(10, 10, 0, 1);
+        writeFigures(db, target, result.Replaced, false,
+                     [&](qsizetype Done) { meter.at(10, 100, Done, result.Replaced.size()); });
         // Written before the commit: a file that cannot be written leaves the import undone.
         WriteUnmatchedItems({});
         tx.commit();
         return result;
     }
 
-    // First import: a row per sheet row from the start row on, under its own name.
-    const QString insert = QStringLiteral("insert into ") + target.Table
-                           + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_flag")
-                           + (columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")))
-                           + QStringLiteral(") values (?, ?, ?, '1'") + QStringLiteral(", ?").repeated(columns.size())
-                           + u')';
-    for (qsizetype r = 0; r < Job.Grid.size(); ++r) {
-        if (r + 1 < Job.StartRow)
-            continue;
-        QVariantList params{names[r], Job.Year, Job.CorpCode};
-        for (double v : rowValues(Job.Grid[r], int(columns.size()), Job.Unit))
-            params << v;
-        db.execute(insert, params);
+    // First import: a row per sheet row from the start row on, under its own name; many rows to a
+    // statement, a part at a time so that the import can say how far it is.
+    const int count = int(columns.size());
+    meter.at(0, 50, 0, Job.Grid.size());
+    for (qsizetype from = std::max<qsizetype>(0, Job.StartRow - 1); from < Job.Grid.size(); from += kInsertPart) {
+        const qsizetype to = std::min<qsizetype>(Job.Grid.size(), from + kInsertPart);
+        dataset::DataSet part;
+        for (const char *field : {"fd_name", "fd_date", "fd_comcode", "fd_flag"})
+            part.addField(QString::fromLatin1(field), dataset::FieldType::String);
+        for (const QString &column : std::as_const(columns))
+            part.addField(column, dataset::FieldType::Float);
+        part.reserve(int(to - from));
+        for (qsizetype r = from; r < to; ++r) {
+            part.appendRow(QVariantList{names[r], Job.Year, Job.CorpCode, QStringLiteral("1")}
+                           + rowValues(Job.Grid[r], count, Job.Unit));
+        }
+        db.insertRows(target.Table, part);
+        meter.at(0, 50, to, Job.Grid.size());
     }
     if (IsIncomeType(Job.Type)) {
-        QVariantList params{Job.Year, Job.CorpCode};
-        for (double v : interestValues)
-            params << v;
+        const QVariantList params = QVariantList{Job.Year, Job.CorpCode} + repeat.interest;
         db.execute(QStringLiteral("insert into ") + target.Table
                        + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_code, fd_flag")
                        + (columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")))
@@ -557,9 +869,9 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     if (!replay && !pairs.isEmpty() && earlierYears)
         db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ?"), {target.CorpCode, target.Table});
 
-    const TMatchPass pass = MatchItems(items, names, StatementTypes()[Job.Type], Progress);
-    for (const auto &coded : pass.CodesByName)
-        giveCode(db, target, coded.second, coded.first, NotSupplementaryCondition(), true);
+    const TMatchPass pass =
+        MatchItems(items, names, StatementTypes()[Job.Type], [&](int Percent) { meter.at(50, 95, Percent, 100); });
+    giveItemCodes(db, target, pass.CodesByName, [&](qsizetype Done) { meter.at(95, 100, Done, pass.CodesByName.size()); });
     result.UnmatchedItems = pass.UnmatchedItems;
     result.UnmatchedRowNames = pass.UnmatchedRowNames;
 
@@ -605,12 +917,52 @@ void ApplyManualMatches(appserver::Database &db, const TImportTarget &Target, co
 
 void UndoImport(const TImportTarget &Target)
 {
-    appserver::Database &db = importDb();
+    UndoImport(importDb(), Target);
+}
+
+void UndoImport(appserver::Database &db, const TImportTarget &Target)
+{
     appserver::Transaction tx(db);
     db.lockTables({Target.Table});
     db.execute(QStringLiteral("delete from ") + Target.Table + QStringLiteral(" where fd_comcode = ? and fd_date = ? and ")
                    + NotSupplementaryCondition(),
                {Target.CorpCode, Target.Year});
+    // The year's format stays recorded while another statement of the year holds rows.
+    bool held = false;
+    for (const TStatementTables &t : kImportTables) {
+        const QString table = QString::fromLatin1(t.table);
+        if (table != Target.Table && hasImportedRows(db, TImportTarget{{}, Target.CorpCode, {}, Target.Year, -1, -1, table}, true)) {
+            held = true;
+            break;
+        }
+    }
+    putFormatTag(db, Target, held ? Target.PriorFormatTag : std::nullopt);
+    tx.commit();
+}
+
+void RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)
+{
+    RestoreReplacedFigures(importDb(), Target, Replaced);
+}
+
+void RestoreReplacedFigures(appserver::Database &db, const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)
+{
+    appserver::Transaction tx(db);
+    db.lockTables({Target.Table});
+    // Only figures that still read as the import wrote them go back.
+    QHash<qint64, TYearRow> rows;
+    for (TYearRow &row : yearRows(db, Target))
+        rows.insert(row.id, std::move(row));
+    for (const TReplacedFigure &f : Replaced) {
+        const auto row = rows.constFind(f.RowId);
+        const std::optional<double> stored = row == rows.cend() ? std::nullopt : row->values[f.Column];
+        if (!stored || !sameFigure(*stored, f.After))
+            throw ImportRefused(QStringLiteral("在本次导入之后，另一程序更改了") + Target.describe()
+                                    + QStringLiteral("，撤消没有改变任何数据。请查看后再处理。"),
+                                ImportRefused::Box::Warning);
+    }
+    writeFigures(db, Target, Replaced, true);
+    putFormatTag(db, Target, Target.PriorFormatTag);
     tx.commit();
 }
 

@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariant>
+
 #include <array>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace appserver {
@@ -20,6 +23,8 @@ class Database;
 }
 
 namespace devuz {
+
+struct TSheetErrorCell;
 
 // By position in StatementTypes().
 QString StatementTableOf(int Type);
@@ -40,6 +45,9 @@ bool IsUnscaledItemName(const QString &Name);
 // supplement's.
 QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type);
 
+// Whether a grid text is an error value as the workbook readers give it ("#DIV/0!", "#N/A").
+bool IsErrorValueText(const QString &Text);
+
 // The name of the income statement row whose amounts belong to 销售费用 in the new format.
 QString SellingExpenseRowName();
 
@@ -54,6 +62,12 @@ public:
     ImportRefused(const QString &Text, Box Kind) : std::runtime_error(Text.toStdString()), kind(Kind) {}
     QString text() const { return QString::fromStdString(what()); }
     Box kind;
+};
+
+// Thrown by a progress callback to stop the import: its transaction rolls back, nothing is written.
+class ImportCancelled : public std::exception {
+public:
+    const char *what() const noexcept override { return "import cancelled"; }
 };
 
 // What one import writes, as the window's controls hold it.
@@ -71,14 +85,39 @@ struct TImportJob {
     QList<QStringList> Grid; // the grid's rows as shown: the name, then the values by position
 };
 
-// The import's company, year and tables, which the matching window works on.
+// The import's company, year and tables, which the matching window and 撤消 work on.
 struct TImportTarget {
+    QString CorpId;
     QString CorpCode;
+    QString CorpName;
     QString Year;
     int Type = -1;
     int Format = -1;
     QString Table;
     QString Template;
+    // CorpTable's format tag of the company and year before the import; nullopt: it had no row.
+    std::optional<QString> PriorFormatTag;
+
+    // "华信机械有限公司2012年的利润表"
+    QString describe() const;
+};
+
+// A figure a repeated import replaced: the row by its id, the period column (position in
+// statements::periodColumns()), what it held (null: empty) and what the import wrote.
+struct TReplacedFigure {
+    qint64 RowId = 0;
+    int Column = 0;
+    QVariant Before;
+    double After = 0;
+    QString Name;
+};
+
+// A figure the import left out: the grid cell (row from 0, value position k from 1) holds an error
+// value, which is no figure.
+struct TImportErrorCell {
+    int GridRow = 0;
+    int Position = 0;
+    QString Text;
 };
 
 struct TImportResult {
@@ -86,30 +125,48 @@ struct TImportResult {
         Complete,   // first import, every item matched: "数据导入完全成功！！"
         Remembered, // first import, the remembered pairs applied: "数据成功导入！！"
         Matching,   // first import, items left for the matching window
-        Repeated    // values updated: "数据成功导入！！"
+        Repeated,   // values updated: "数据成功导入！！"
+        Declined    // the user kept the year's figures: nothing written
     };
     Kind kind = Kind::Complete;
     TImportTarget target;
     QStringList UnmatchedItems;    // template item names without a row, in template order
     QStringList UnmatchedRowNames; // one empty entry, then the names no item took, in grid order
+    QList<TImportErrorCell> ErrorCells; // left out (NULL on a first import, unchanged on a repeated one)
+    // A repeated import: every cell it changed, what 撤消 puts back.
+    QList<TReplacedFigure> Replaced;
 };
+
+// The lines that name the figures an import left out: by the sheet's own cell when the copy of
+// Sheet saw that error in that row (Copied), else by the grid's row and column (Columns: the grid's
+// column names).
+QStringList DescribeErrorCells(const QString &Sheet, const QList<TSheetErrorCell> &Copied,
+                               const QList<TImportErrorCell> &Left, const QList<QStringList> &Grid,
+                               const QStringList &Columns);
 
 // Asked on a first import of a company that has rows of the table for other years and
 // remembered pairs: are the sheet's items those of before? Yes replays the pairs; No forgets them.
 using TSameItemsQuestion = std::function<bool(const QString &Question)>;
-// How far the matching pass is through the template's items and the sheet's rows, in percent:
-// called when the percentage changes.
+// Asked before a repeated import replaces figures of the year with different ones: how many, of
+// which year and table. Yes replaces; No writes nothing. Unset: replaced without asking.
+using TReplaceQuestion = std::function<bool(const QString &Question)>;
+// How far the import is (rows written, the matching pass), in percent: called when the
+// percentage changes. It may throw ImportCancelled.
 using TImportProgress = std::function<void(int Percent)>;
 
 // Runs the import on the running application server's database (or on Db). Throws ImportRefused
-// before writing anything, and any database error after rolling back. First or repeated import and
-// the question are decided before the statement table is locked (no table waits on the user) and
-// seen again under the lock: when another program wrote or removed the company's year meanwhile,
-// or its remembered pairs changed under the answer, ImportRefused says so and nothing is written.
+// before writing anything, and any database error after rolling back. First or repeated import, the
+// questions and the figures a repeat would replace are decided before the statement table is locked
+// (no table waits on the user) and seen again under the lock: when another program wrote or removed
+// the company's year or changed those figures meanwhile, or its remembered pairs changed under the
+// answer, ImportRefused says so and nothing is written.
 TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
-                        const TImportProgress &Progress = {});
+                        const TImportProgress &Progress = {}, const TReplaceQuestion &AskReplace = {});
 TImportResult RunImport(appserver::Database &Db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
-                        const TImportProgress &Progress = {});
+                        const TImportProgress &Progress = {}, const TReplaceQuestion &AskReplace = {});
+
+// The figures that differ among Replaced (an empty cell counts as 0).
+int ChangedFigureCount(const QList<TReplacedFigure> &Replaced);
 
 // The matching pass over the grid names: for each template item that is no heading, the first
 // row the matcher accepts; the codes it gives by row name (the last matching item wins), the
@@ -138,8 +195,16 @@ QStringList ReadUnmatchedItems();
 void ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs);
 void ApplyManualMatches(appserver::Database &Db, const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs);
 
-// The matching window's "撤消": the year of the company in that table goes, except the
-// supplementary rows. One transaction.
+// 撤消 of a first import (also the matching window's): the year of the company in that table
+// goes, except the supplementary rows; CorpTable's row of the year goes when no import table holds
+// the year any more, else it is put back as it was before the import. One transaction.
 void UndoImport(const TImportTarget &Target);
+void UndoImport(appserver::Database &Db, const TImportTarget &Target);
+
+// 撤消 of a repeated import: the replaced figures back, CorpTable as before. When another program
+// changed one of those figures since, ImportRefused says so and nothing is restored. One
+// transaction, the statement table locked.
+void RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
+void RestoreReplacedFigures(appserver::Database &Db, const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
 
 } // namespace devuz

@@ -149,6 +149,11 @@ QString IndicatorCell(double Value, const TAnalysisContext &Context)
     return FormatDelphi(Context.NumberFormat, Value).trimmed();
 }
 
+QString IndicatorOrPercentCell(double Value, bool Percent, const TAnalysisContext &Context)
+{
+    return Percent ? PercentCell(Value * 100.0, Context) : IndicatorCell(Value, Context);
+}
+
 QString TableFieldName(int Index)
 {
     if (Index < 0 || Index >= 26)
@@ -219,7 +224,7 @@ TExhibitTable IndicatorTable(const QString &Title, const QList<TTableRow> &Rows,
         QStringList cells{Rows[r].Name};
         for (int p = 0; p < PeriodsShown(Context); ++p) {
             const double v = ValueAt(Rows[r].Values, p);
-            cells << (PercentRows.contains(r) ? PercentCell(v * 100.0, Context) : IndicatorCell(v, Context));
+            cells << IndicatorOrPercentCell(v, PercentRows.contains(r), Context);
         }
         texts << cells;
     }
@@ -286,11 +291,13 @@ void WriteExhibitTable(const std::optional<TExhibitTable> &Table)
         WriteExhibitTable(*Table);
 }
 
-void CollectIndicators(const QList<TTableRow> &Rows, const TAnalysisContext &Context, TExhibitBuffer &Buffer)
+void CollectIndicators(const QList<TTableRow> &Rows, const TAnalysisContext &Context, TExhibitBuffer &Buffer,
+                       const QList<int> &PercentRows)
 {
     const int count = int(std::min<qsizetype>(Rows.size(), 16));
     Buffer.ExhibitItemCount = count;
     Buffer.ExhibitItemNames.clear();
+    Buffer.ExhibitPercentRows = PercentRows;
     for (int p = 0; p <= 2; ++p)
         for (int k = 0; k < count; ++k)
             Buffer.ExhibitValues[size_t(p)][size_t(k)] = 0;

@@ -81,6 +81,9 @@ QString RateCell(double Rate, const QString &Pattern);
 inline const QString NoRateMark = QStringLiteral("-");
 // NumberFormat applied with Format.
 QString IndicatorCell(double Value, const TAnalysisContext &Context = analysisContext());
+// A fraction shown in per cent (PercentCell of Value × 100) when Percent, else IndicatorCell: one
+// figure in one form in every table that shows it.
+QString IndicatorOrPercentCell(double Value, bool Percent, const TAnalysisContext &Context = analysisContext());
 
 // Names of the packet fields: "a", "b", "c" ...
 QString TableFieldName(int Index);
@@ -110,10 +113,11 @@ void WriteExhibitTable(const TExhibitTable &Table);
 void WriteExhibitTable(const std::optional<TExhibitTable> &Table);
 
 // Leaves indicators in the exhibit buffer for the diagnosis report: ExhibitItemCount := the number
-// of rows, their names, and ExhibitValues[p][k] for p = 0..2 (0 beyond ComparePeriodCount).
+// of rows, their names, and ExhibitValues[p][k] for p = 0..2 (0 beyond ComparePeriodCount);
+// ExhibitPercentRows := PercentRows, the rows IndicatorTable shows in per cent.
 // ExhibitItemCodes is not touched.
 void CollectIndicators(const QList<TTableRow> &Rows, const TAnalysisContext &Context = analysisContext(),
-                       TExhibitBuffer &Buffer = exhibitBuffer());
+                       TExhibitBuffer &Buffer = exhibitBuffer(), const QList<int> &PercentRows = {});
 
 // Fixed and variable shares (fractions) of the cost items 401504, 401505, 414502, 414593, 414506
 // from the company's cost settings. The settings enter a company's rows in the order of the cost

@@ -133,7 +133,9 @@ std::optional<ChartedTable> diagnosisIndicators(TDiagnosisValues Kind, TAnalysis
         QStringList cells{out.Names[k]};
         for (int p = 0; p < shown; ++p) {
             const double v = out.Values[p][k];
-            cells << (Kind == TDiagnosisValues::Amounts ? AmountCell(v, Context) : IndicatorCell(v, Context));
+            cells << (Kind == TDiagnosisValues::Amounts
+                          ? AmountCell(v, Context)
+                          : IndicatorOrPercentCell(v, Buffer.ExhibitPercentRows.contains(k), Context));
         }
         appendRow(table.Data, cells);
     }

@@ -235,7 +235,7 @@ void CollectSolvencyIndicators(TAnalysisContext &Context, TExhibitBuffer &Buffer
     if (!TableSwitchedOn(kSolvencyGate, Context))
         return clearCollected(Context, Buffer);
     // The periods before a failing one are kept; the rest stay 0.
-    CollectIndicators(solvencyRows(Context).Rows, Context, Buffer);
+    CollectIndicators(solvencyRows(Context).Rows, Context, Buffer, {kDebtRatioRow});
 }
 
 std::optional<TExhibitTable> MakeProfitabilityTable(TAnalysisContext &Context)

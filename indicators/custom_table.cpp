@@ -150,6 +150,48 @@ QString BaseNameOf(const TDesignerItem &Item)
     return KeyRest(Item.ItemKey).remove(u' ');
 }
 
+namespace {
+
+// The base item of a reference: its code and its table, blanks removed from the table.
+std::pair<QString, QString> shareBase(const QString &BaseSpec)
+{
+    const int dollar = BaseSpec.indexOf(u'$');
+    QString table = dollar < 0 ? QString() : BaseSpec.mid(dollar + 1);
+    table.remove(u' ');
+    return {KeyCode(dollar < 0 ? BaseSpec : BaseSpec.left(dollar)).trimmed(), table};
+}
+
+} // namespace
+
+QString ShareBaseProblem(const QString &BaseSpec, const QString &Shown)
+{
+    const auto [code, table] = shareBase(BaseSpec);
+    const QString name = Shown.isEmpty() ? BaseSpec : Shown;
+    if (IsIndicatorTable(KeyTable(table)))
+        return QStringLiteral("占比的基准“%1”是指标，没有可作分母的金额。请在科目中选择一个报表项目，右击选择“占比”。").arg(name);
+    bool statement = !code.isEmpty() && !table.isEmpty();
+    if (statement) {
+        try {
+            CheckedStatementTable(table);
+        } catch (const std::exception &) {
+            statement = false;
+        }
+    }
+    if (!statement)
+        return QStringLiteral("占比的基准“%1”不是报表项目。请在科目中选择一个报表项目，右击选择“占比”。").arg(name);
+    return {};
+}
+
+QStringList ShareBaseZeroPeriods(const QString &BaseSpec, int PeriodCount, TAnalysisContext &Context)
+{
+    const auto [code, table] = shareBase(BaseSpec);
+    QStringList zero;
+    for (int i = 0; i < PeriodCount; ++i)
+        if (GetItemValue(table, Context.PeriodYears[i], Context.CurCorpCode, code, Context.PeriodColumns[i], Context) == 0)
+            zero << Context.PeriodLabels[i];
+    return zero;
+}
+
 QString ColumnTypeText(const QList<int> &Ticked, const QString &BaseSpec)
 {
     QString text;

@@ -59,6 +59,14 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
 QString BaseSpecOf(const TDesignerItem &Item);
 QString BaseNameOf(const TDesignerItem &Item);
 
+// Why a base reference cannot serve 占比 ("" when it can): it must name a statement item (code
+// "&" name "$" statement table); an indicator or any other text has no value to divide by. Shown
+// is the name the user sees beside 占比.
+QString ShareBaseProblem(const QString &BaseSpec, const QString &Shown);
+// The labels of the context's first PeriodCount periods in which the base item is 0 (or has no
+// figure): there every share is "N/A".
+QStringList ShareBaseZeroPeriods(const QString &BaseSpec, int PeriodCount, TAnalysisContext &Context = analysisContext());
+
 // Columntype as saved: each ticked index followed by ",", then the base reference and "," when
 // 占比 is ticked.
 QString ColumnTypeText(const QList<int> &Ticked, const QString &BaseSpec);

@@ -76,8 +76,9 @@ int counterpart(const QList<TDetailItemNode> &Tree, int ParentIndex, QChar Lette
 void insertItemRow(const QString &ListTable, const QString &Company, const TDetailItemNode &Node, const QString &TypeCaption)
 {
     Tdm::ExecSQL(QStringLiteral("insert into ") + ListTable
-                     + QStringLiteral(" (fd_selfID, fd_ParaentID, fd_Code, fd_Name, fd_Type, Fd_comcode) values (?, ?, ?, ?, ?, ?)"),
-                 {Node.Id, Node.ParentId, Node.Key, Node.Caption, TypeCaption, Company});
+                     + QStringLiteral(" (fd_selfID, fd_ParaentID, fd_Code, fd_Name, fd_Type, Fd_comcode, Fd_checked) "
+                                      "values (?, ?, ?, ?, ?, ?, ?)"),
+                 {Node.Id, Node.ParentId, Node.Key, Node.Caption, TypeCaption, Company, NewItemMark(ListTable)});
 }
 
 class ItemAdder {

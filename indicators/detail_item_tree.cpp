@@ -64,10 +64,13 @@ void WriteDetailTree(int Table, const QString &Company, const QList<TDetailItemN
     for (const TDetailItemRow &row : ReadDetailItems(Table, Company))
         if (!marks.contains(row.SelfId))
             marks.insert(row.SelfId, row.Checked);
+    // A node without a row is an item made here: it gets a new item's mark.
+    const QString made = NewItemMark(table).toString();
     deleteCompanyRows(table, Company);
     for (const TDetailItemNode &node : Nodes)
         insertRow(table, Company,
-                  TDetailItemRow{node.Id, node.ParentId, node.Key, node.Caption, DetailTableCaptions[Table], marks.value(node.Id)});
+                  TDetailItemRow{node.Id, node.ParentId, node.Key, node.Caption, DetailTableCaptions[Table],
+                                 marks.value(node.Id, made)});
     tx.commit();
 }
 

@@ -31,8 +31,8 @@ QList<TDetailItemRow> ReadDetailItems(int Table, const QString &Company);
 
 // Writes the shown tree back: the company's rows are replaced by one row per node in the given
 // order (a parent before its children), each with the node's id, parent id, key and caption and
-// the caption of the table as type. A node keeps the Fd_checked mark of the row of its id. One
-// transaction.
+// the caption of the table as type. A node keeps the Fd_checked mark of the row of its id; a node
+// without a row gets the mark of a new item (NewItemMark). One transaction.
 void WriteDetailTree(int Table, const QString &Company, const QList<TDetailItemNode> &Nodes);
 
 // Stores the rows again in the order of the node ids given (after a move): each id takes the

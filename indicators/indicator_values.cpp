@@ -61,29 +61,45 @@ QString StatementTableOfTag(const QString &Tag)
     return {};
 }
 
+TIndicatorValue IndicatorValueOf(const QString &Code, const QString &CompanyCode, const QString &Year,
+                                 const QString &IndicatorTable, const QString &PeriodColumn, const QString &PeriodKind,
+                                 const QString &UnitFlag, TAnalysisContext &Context)
+{
+    const auto none = [](const QString &Reason) { return TIndicatorValue{QStringLiteral("N/A"), Reason}; };
+    const dataset::DataSet row = Tdm::OpenSQL(QStringLiteral("select fd_GongShi from ") + checkedIndicatorTable(IndicatorTable)
+                                                  + QStringLiteral(" where fd_code = ?"),
+                                              {Code});
+    if (row.rowCount() == 0)
+        return none(QStringLiteral("没有此指标（代码%1）").arg(Code));
+    const QString formula = row.asString(0, 0);
+    if (formula.trimmed().isEmpty())
+        return none(QStringLiteral("指标没有公式"));
+    const TFormulaResult result = EvaluateIndicatorFormulaResult(formula, CompanyCode, Year, PeriodColumn, PeriodKind, Context);
+    if (result.Outcome != TFormulaOutcome::Value)
+        return none(result.Reason);
+    int places = 0;
+    try {
+        places = StrToIntDelphi(UnitFlag);
+    } catch (const std::exception &) {
+        return none(QStringLiteral("指标的输出格式“%1”不是数字").arg(UnitFlag));
+    }
+    try {
+        const QString pattern = numberFormatOf(Context);
+        if (UnitFlag == u"1")
+            return {formatted(pattern, result.Value * 100), {}};
+        if (places < 3)
+            return {formatted(pattern, result.Value), {}};
+        return {formatted(QStringLiteral("%18.") + QString::number(places) + u'f', result.Value), {}};
+    } catch (const std::exception &e) {
+        return none(QString::fromUtf8(e.what()));
+    }
+}
+
 QString GetIndicatorValue(const QString &Code, const QString &CompanyCode, const QString &Year,
                           const QString &IndicatorTable, const QString &PeriodColumn, const QString &PeriodKind,
                           const QString &UnitFlag, TAnalysisContext &Context)
 {
-    const dataset::DataSet row = Tdm::OpenSQL(QStringLiteral("select fd_GongShi from ") + checkedIndicatorTable(IndicatorTable)
-                                                  + QStringLiteral(" where fd_code = ?"),
-                                              {Code});
-    const QString formula = row.rowCount() > 0 ? row.asString(0, 0) : QString();
-    const std::optional<long double> value =
-        TryEvaluateIndicatorFormula(formula, CompanyCode, Year, IndicatorTable, PeriodColumn, PeriodKind, Context);
-    if (!value)
-        return QStringLiteral("0");
-    try {
-        const QString pattern = numberFormatOf(Context);
-        if (UnitFlag == u"1")
-            return formatted(pattern, *value * 100);
-        const int places = StrToIntDelphi(UnitFlag);
-        if (places < 3)
-            return formatted(pattern, *value);
-        return formatted(QStringLiteral("%18.") + QString::number(places) + u'f', *value);
-    } catch (const std::exception &) {
-        return QStringLiteral("N/A");
-    }
+    return IndicatorValueOf(Code, CompanyCode, Year, IndicatorTable, PeriodColumn, PeriodKind, UnitFlag, Context).Text;
 }
 
 QString IndicatorFlag(const QString &IndicatorTable, const QString &Code)
@@ -94,16 +110,41 @@ QString IndicatorFlag(const QString &IndicatorTable, const QString &Code)
     return row.rowCount() > 0 ? row.asString(0, 0) : QString();
 }
 
-QString IndicatorRowText(const TIndicatorRow &Row, int K, TAnalysisContext &Context)
+TIndicatorValue IndicatorRowValue(const TIndicatorRow &Row, int K, TAnalysisContext &Context)
 {
     const QString statement = StatementTableOfTag(Row.Tag);
     if (!statement.isEmpty())
-        return formatted(numberFormatOf(Context),
-                         GetItemValue(statement, Context.PeriodYears[K], Context.CurCorpCode, Row.Code,
-                                      Context.PeriodColumns[K], Context));
+        return {formatted(numberFormatOf(Context),
+                          GetItemValue(statement, Context.PeriodYears[K], Context.CurCorpCode, Row.Code,
+                                       Context.PeriodColumns[K], Context)),
+                {}};
     const QString table = IndicatorTableOfTag(Row.Tag);
-    return GetIndicatorValue(Row.Code, Context.CurCorpCode, Context.PeriodYears[K], table, Context.PeriodColumns[K],
-                             Context.PeriodKindWord, IndicatorFlag(table, Row.Code), Context);
+    return IndicatorValueOf(Row.Code, Context.CurCorpCode, Context.PeriodYears[K], table, Context.PeriodColumns[K],
+                            Context.PeriodKindWord, IndicatorFlag(table, Row.Code), Context);
+}
+
+QString IndicatorRowText(const TIndicatorRow &Row, int K, TAnalysisContext &Context)
+{
+    return IndicatorRowValue(Row, K, Context).Text;
+}
+
+void TNotAvailableNotes::Add(const QString &RowName, const QString &Period, const QString &Reason)
+{
+    for (Note &n : m_notes)
+        if (n.Row == RowName && n.Reason == Reason) {
+            if (!n.Periods.contains(Period))
+                n.Periods << Period;
+            return;
+        }
+    m_notes << Note{RowName, Reason, {Period}};
+}
+
+QStringList TNotAvailableNotes::Lines() const
+{
+    QStringList lines;
+    for (const Note &n : m_notes)
+        lines << n.Row + QStringLiteral("（") + n.Periods.join(u'、') + QStringLiteral("）：") + n.Reason;
+    return lines;
 }
 
 std::optional<double> AnalysisRowValue(const TIndicatorRow &Row, int K, TAnalysisContext &Context)

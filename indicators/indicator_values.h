@@ -27,10 +27,19 @@ QString IndicatorTableOfTag(const QString &Tag);
 QString StatementTableOfTag(const QString &Tag);
 
 // The value of indicator Code of IndicatorTable ("db_yunSuan" or "db_ZiDingY", any case) for one
-// company, year and period column, as text: "0" when the formula has no value (refused by the
-// evaluator, a zero divisor, no such indicator); else written by UnitFlag: "1" NumberFormat of the
-// value × 100, a number below 3 NumberFormat, another number that many decimals, and "N/A" for a
-// flag that is no number. Errors reading the formula's items reach the caller.
+// company, year and period column, as text written by UnitFlag: "1" NumberFormat of the value ×
+// 100, a number below 3 NumberFormat, another number that many decimals. "N/A" when there is no
+// value, Reason saying why: no such indicator or no formula, a zero divisor ("除数为零"), a text
+// the evaluator refuses (its message), a flag that is no number. Errors reading the formula's
+// items reach the caller.
+struct TIndicatorValue {
+    QString Text;
+    QString Reason; // empty when Text is a value
+};
+TIndicatorValue IndicatorValueOf(const QString &Code, const QString &CompanyCode, const QString &Year,
+                                 const QString &IndicatorTable, const QString &PeriodColumn, const QString &PeriodKind,
+                                 const QString &UnitFlag, TAnalysisContext &Context = analysisContext());
+// Its text alone.
 QString GetIndicatorValue(const QString &Code, const QString &CompanyCode, const QString &Year,
                           const QString &IndicatorTable, const QString &PeriodColumn, const QString &PeriodKind,
                           const QString &UnitFlag, TAnalysisContext &Context = analysisContext());
@@ -39,8 +48,26 @@ QString GetIndicatorValue(const QString &Code, const QString &CompanyCode, const
 QString IndicatorFlag(const QString &IndicatorTable, const QString &Code);
 
 // The text of a chosen row for period K of the context (CurCorpCode): a statement item with
-// NumberFormat, an indicator by its own flag.
+// NumberFormat, an indicator by its own flag ("N/A" and why when it has no value).
+TIndicatorValue IndicatorRowValue(const TIndicatorRow &Row, int K, TAnalysisContext &Context = analysisContext());
 QString IndicatorRowText(const TIndicatorRow &Row, int K, TAnalysisContext &Context = analysisContext());
+
+// The notes of an export on the cells that show "N/A": one line per row and reason, naming the
+// periods ("营业收入÷0（2012年、2011年）：除数为零"), in the order first met.
+class TNotAvailableNotes {
+public:
+    void Add(const QString &RowName, const QString &Period, const QString &Reason);
+    bool IsEmpty() const { return m_notes.isEmpty(); }
+    QStringList Lines() const;
+
+private:
+    struct Note {
+        QString Row;
+        QString Reason;
+        QStringList Periods;
+    };
+    QList<Note> m_notes;
+};
 
 // The number of a row for period K as the analyses read it: a statement item from the snapshot,
 // an indicator with six decimals, not scaled; none when the indicator's text is no number.

@@ -62,6 +62,7 @@ QString WorkbookRefusalText(WorkbookRefusal reason)
     case WorkbookRefusal::Encrypted: return QStringLiteral("文件有密码保护");
     case WorkbookRefusal::NoWorkbook: return QStringLiteral("文件中没有Excel工作簿");
     case WorkbookRefusal::Damaged: return QStringLiteral("文件已损坏");
+    case WorkbookRefusal::Unsupported: return QStringLiteral("不支持此工作簿的格式，请在表格程序中另存为.xlsx");
     case WorkbookRefusal::TooLarge: return QStringLiteral("文件太大");
     case WorkbookRefusal::Unknown: return QStringLiteral("不是Excel表格文件");
     case WorkbookRefusal::Cancelled: return QStringLiteral("已取消读取");
@@ -75,6 +76,14 @@ WorkbookError::WorkbookError(WorkbookRefusal reason, const QString &detail)
     , m_reason(reason)
     , m_detail(detail)
 {
+}
+
+QString ColumnLetters(int column)
+{
+    QString letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.prepend(QChar(u'A' + (column - 1) % 26));
+    return letters;
 }
 
 QDateTime SpreadsheetDateTime(double serial, bool date1904)

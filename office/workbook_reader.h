@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading statement workbooks others wrote: .xlsx (Office Open XML, read here from the zip and its
-// XML) and .xls/.et (BIFF8 compound files, read through FreeXL). The first bytes of the file
+// XML) and .xls/.et (Excel 97 and Excel 5.0/95 compound files, read through FreeXL). The first bytes of the file
 // choose the reader, never its name. A file that cannot be read is refused with its reason, and
 // size limits keep a hostile or broken file from taking the machine's memory.
 //
@@ -67,6 +67,7 @@ enum class WorkbookRefusal {
     Encrypted,   // password protected
     NoWorkbook,  // a container without an Excel workbook in it (a newer WPS .et, a Word file)
     Damaged,     // cut short or broken inside
+    Unsupported, // sound, but of a kind the reader does not know (FreeXL cannot read it)
     TooLarge,    // beyond the size limits
     Unknown,     // not a spreadsheet file at all
     Cancelled    // stopped on request (WorkbookLimits::cancel)
@@ -101,10 +102,13 @@ struct WorkbookLimits {
 // Reads every sheet of the file at path. WorkbookError when it is refused.
 Workbook ReadWorkbook(const QString &path, const WorkbookLimits &limits = {});
 
-// The two readers on their own: an .xlsx from its bytes, a BIFF8 compound file from its path
+// The two readers on their own: an .xlsx from its bytes, a BIFF compound file from its path
 // (FreeXL reads files only).
 Workbook ReadXlsxWorkbook(const QByteArray &bytes, const WorkbookLimits &limits = {});
 Workbook ReadXlsWorkbook(const QString &path, const WorkbookLimits &limits = {});
+
+// A column's letters as the spreadsheet program shows them: 1 is A, 27 is AA.
+QString ColumnLetters(int column);
 
 // The day number of a spreadsheet date as a moment; serials before 1900-03-01 count the
 // spreadsheet program's phantom 1900-02-29.

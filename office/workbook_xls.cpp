@@ -1,18 +1,21 @@
-// The .xls/.et reader: BIFF8 workbooks in a compound file. FreeXL reads the cells that hold a
-// value of their own (numbers, texts, dates). What it leaves out is read here from the workbook
-// stream's records: the cached results of formulas (statement totals are mostly formulas) and
-// boolean and error cells. The same walk through the records looks at the file before FreeXL
-// does: an encrypted or oversized workbook never reaches it. FreeXL itself runs in a child
-// process: a crafted file can make it read beyond its buffers, and such a file must not take the
-// program down with it.
+// The .xls/.et reader: BIFF8 (Excel 97 and later) and BIFF5 (Excel 5.0/95) workbooks in a compound
+// file. FreeXL reads the cells that hold a value of their own (numbers, texts). What it leaves out
+// or gets wrong is read here from the workbook stream's records: the cached results of formulas
+// (statement totals are mostly formulas), boolean and error cells, and numbers shown as dates. The
+// same walk through the records looks at the file before FreeXL does: an encrypted or oversized
+// workbook never reaches it. FreeXL itself runs in a child process: a crafted file can make it
+// read beyond its buffers, and such a file must not take the program down with it.
 
 #include "office/compound_file.h"
 #include "office/workbook_formats.h"
 #include "office/workbook_reader.h"
+#include "platform/codepage.h"
 
 #include <QFile>
 #include <QHash>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <freexl.h>
 
@@ -41,14 +44,22 @@ enum BiffRecord : quint16 {
     kDateMode = 0x0022,
     kFilePass = 0x002F,
     kContinue = 0x003C,
+    kCodePage = 0x0042,
     kBoundSheet = 0x0085,
+    kMulRk = 0x00BD,
     kXf = 0x00E0,
     kDimensions = 0x0200,
+    kNumber = 0x0203,
     kBoolErr = 0x0205,
     kString = 0x0207,
+    kRk = 0x027E,
     kFormat = 0x041E,
     kBof = 0x0809,
 };
+
+// The BOF record's version: Excel 5.0/95 writes 0x0500, Excel 97 and later 0x0600.
+constexpr quint16 kBiff5 = 0x0500;
+constexpr quint16 kBiff8 = 0x0600;
 
 [[noreturn]] void BiffDamaged(const QString &detail)
 {
@@ -67,7 +78,8 @@ struct BiffSheet {
     quint32 offset = 0;    // of its BOF record in the stream
     qint64 rows = 0;       // as its DIMENSIONS record gives them
     qint64 columns = 0;
-    QList<BiffPlacedCell> extraCells;
+    // Cells read here, which stand in for what FreeXL makes of the same cells.
+    QList<BiffPlacedCell> cells;
 };
 
 struct BiffScan {
@@ -118,17 +130,60 @@ quint32 U32At(QByteArrayView data, qsizetype at)
     return at + 4 <= data.size() ? qFromLittleEndian<quint32>(data.data() + at) : 0;
 }
 
-// count characters from data at offset, one byte each (compressed) or two; appended to out.
-// Returns the bytes used.
-qsizetype AppendChars(QString &out, QByteArrayView data, qsizetype at, int count, bool wide)
+double DoubleAt(QByteArrayView data, qsizetype at)
 {
-    const qsizetype width = wide ? 2 : 1;
-    const qsizetype available = std::max<qsizetype>(0, (data.size() - at) / width);
-    const qsizetype take = std::min<qsizetype>(count, available);
-    for (qsizetype i = 0; i < take; ++i)
-        out += wide ? QChar(qFromLittleEndian<quint16>(data.data() + at + 2 * i)) : QChar(uchar(data[at + i]));
-    return take * width;
+    double value = 0;
+    if (at + 8 <= data.size()) {
+        std::memcpy(&value, data.data() + at, sizeof value);
+        value = qFromLittleEndian(value);
+    }
+    return value;
 }
+
+// An RK number: 30 bits of an integer or of the top of a double, maybe a hundredth of it.
+double RkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+// The workbook's strings: Excel 97 writes them as UTF-16 (or its low bytes alone), Excel 5.0/95 as
+// bytes in the code page the workbook states.
+class BiffText {
+public:
+    bool biff8 = true;
+    int codePage = 1252;
+
+    // count characters (bytes for a byte string) from data at offset, appended to out; wide only
+    // counts in Excel 97 strings. Returns the bytes used.
+    qsizetype append(QString &out, QByteArrayView data, qsizetype at, int count, bool wide) const
+    {
+        if (!biff8) {
+            const qsizetype take = std::clamp<qsizetype>(data.size() - at, 0, count);
+            out += platform::fromWindowsCodePage(QByteArray(data.data() + at, take), codePage);
+            return take;
+        }
+        const qsizetype width = wide ? 2 : 1;
+        const qsizetype available = std::max<qsizetype>(0, (data.size() - at) / width);
+        const qsizetype take = std::min<qsizetype>(count, available);
+        for (qsizetype i = 0; i < take; ++i)
+            out += wide ? QChar(qFromLittleEndian<quint16>(data.data() + at + 2 * i)) : QChar(uchar(data[at + i]));
+        return take * width;
+    }
+    // Where the characters of a string with a flags byte at `flags` begin: Excel 97 strings have
+    // the byte, Excel 5.0/95 strings start right there.
+    qsizetype charsAt(qsizetype flags) const { return biff8 ? flags + 1 : flags; }
+    bool wideAt(QByteArrayView data, qsizetype flags) const
+    {
+        return biff8 && data.size() > flags && (data[flags] & 0x01);
+    }
+};
 
 QString ErrorCodeText(quint8 code)
 {
@@ -146,22 +201,24 @@ QString ErrorCodeText(quint8 code)
 
 // The text of the STRING record that follows a formula with a text result, with the CONTINUE
 // records it runs on into.
-QString ReadFormulaString(RecordReader &records)
+QString ReadFormulaString(RecordReader &records, const BiffText &strings)
 {
     QString text;
     const int count = U16At(records.data, 0);
     if (records.data.size() < 3)
         return text;
-    bool wide = records.data[2] & 0x01;
-    AppendChars(text, records.data, 3, count, wide);
-    while (text.size() < count && records.peekType() == kContinue && records.next()) {
+    qsizetype used = strings.append(text, records.data, strings.charsAt(2), count, strings.wideAt(records.data, 2));
+    // Excel 97 counts characters, Excel 5.0/95 bytes.
+    const auto done = [&] { return strings.biff8 ? text.size() >= count : used >= count; };
+    while (!done() && records.peekType() == kContinue && records.next()) {
         if (records.data.isEmpty())
             break;
-        wide = records.data[0] & 0x01;
-        const qsizetype before = text.size();
-        AppendChars(text, records.data, 1, count - int(text.size()), wide);
-        if (text.size() == before)
+        const qsizetype n = strings.append(text, records.data, strings.charsAt(0),
+                                           strings.biff8 ? count - int(text.size()) : count - int(used),
+                                           strings.wideAt(records.data, 0));
+        if (n == 0)
             break;
+        used += n;
     }
     return text;
 }
@@ -186,20 +243,28 @@ private:
         RecordReader records(m_stream);
         if (!records.next() || records.type != kBof)
             BiffDamaged(QStringLiteral("no BOF"));
+        // The layout of the records below follows the version.
+        const quint16 version = U16At(records.data, 0);
+        if (version != kBiff5 && version != kBiff8)
+            throw WorkbookError(WorkbookRefusal::Unsupported, QStringLiteral("BIFF version %1").arg(version, 0, 16));
+        m_text.biff8 = version == kBiff8;
         while (records.next()) {
             switch (records.type) {
             case kEof: return;
             case kFilePass: m_scan.encrypted = true; return; // what follows is enciphered
             case kDateMode: m_scan.date1904 = U16At(records.data, 0) == 1; break;
+            case kCodePage: m_text.codePage = U16At(records.data, 0); break;
             case kFormat: {
                 const int id = U16At(records.data, 0);
-                const int count = U16At(records.data, 2);
-                const bool wide = records.data.size() >= 5 && (records.data[4] & 0x01);
+                // Excel 97: a 16-bit length and the flags; Excel 5.0/95: an 8-bit length.
+                const int count = m_text.biff8 ? U16At(records.data, 2) : (records.data.size() > 2 ? uchar(records.data[2]) : 0);
+                const qsizetype flags = m_text.biff8 ? 4 : 3;
+                const bool wide = m_text.wideAt(records.data, flags);
                 // FreeXL copies the string as long as it says it is.
-                if (5 + qsizetype(count) * (wide ? 2 : 1) > records.data.size())
+                if (m_text.charsAt(flags) + qsizetype(count) * (wide ? 2 : 1) > records.data.size())
                     BiffDamaged(QStringLiteral("format string beyond its record"));
                 QString code;
-                AppendChars(code, records.data, 5, count, wide);
+                m_text.append(code, records.data, m_text.charsAt(flags), count, wide);
                 m_formatIsDate.insert(id, IsDateFormatCode(code));
                 break;
             }
@@ -214,10 +279,10 @@ private:
                 sheet.offset = U32At(records.data, 0);
                 sheet.type = records.data.size() > 5 ? uchar(records.data[5]) : 0;
                 const int count = records.data.size() > 6 ? uchar(records.data[6]) : 0;
-                const bool wide = records.data.size() > 7 && (records.data[7] & 0x01);
-                if (8 + qsizetype(count) * (wide ? 2 : 1) > records.data.size())
+                const bool wide = m_text.wideAt(records.data, 7);
+                if (m_text.charsAt(7) + qsizetype(count) * (wide ? 2 : 1) > records.data.size())
                     BiffDamaged(QStringLiteral("sheet name beyond its record"));
-                AppendChars(sheet.name, records.data, 8, count, wide);
+                m_text.append(sheet.name, records.data, m_text.charsAt(7), count, wide);
                 m_scan.sheets << sheet;
                 break;
             }
@@ -238,7 +303,38 @@ private:
     {
         if (++m_cells > m_limits.maxCells)
             throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("cells"));
-        sheet.extraCells << BiffPlacedCell{row + 1, column + 1, std::move(cell)};
+        sheet.cells << BiffPlacedCell{row + 1, column + 1, std::move(cell)};
+    }
+
+    // A number: a date when its format shows one. The day number is kept whole, time of day and
+    // all, and counted from 1899-12-30 whatever the workbook's date system.
+    WorkbookCell numberCell(double value, int xf) const
+    {
+        WorkbookCell cell;
+        if (!std::isfinite(value))
+            return cell;
+        cell.kind = CellKind::Number;
+        cell.number = value;
+        if (showsDate(xf)) {
+            const QDateTime moment = SpreadsheetDateTime(value, m_scan.date1904);
+            if (moment.isValid()) {
+                cell.kind = CellKind::Date;
+                cell.dateTime = moment;
+                cell.number = m_scan.date1904 ? value + 1462 : value;
+            }
+        }
+        return cell;
+    }
+
+    // Numbers shown as dates: FreeXL gives them as texts that lose the time of day or the day, and
+    // counts days of the 1904 system from the wrong start. Read here from the stored number.
+    void addDate(BiffSheet &sheet, int row, int column, double value, int xf)
+    {
+        if (!showsDate(xf))
+            return;
+        WorkbookCell cell = numberCell(value, xf);
+        if (cell.kind != CellKind::Empty)
+            add(sheet, row, column, std::move(cell));
     }
 
     void readSheet(BiffSheet &sheet)
@@ -255,15 +351,38 @@ private:
             case kBof: ++depth; break;
             case kEof: --depth; break;
             case kDimensions:
-                if (depth == 1 && d.size() >= 12) {
+                if (depth != 1)
+                    break;
+                if (m_text.biff8 && d.size() >= 12) {
                     sheet.rows = U32At(d, 4);
                     sheet.columns = U16At(d, 10);
-                    if (sheet.rows > 65536 || sheet.columns > 256)
-                        BiffDamaged(QStringLiteral("dimensions"));
-                    if (sheet.rows * sheet.columns > m_limits.maxCells)
-                        throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("dimensions"));
+                } else if (!m_text.biff8 && d.size() >= 8) {
+                    sheet.rows = U16At(d, 2);
+                    sheet.columns = U16At(d, 6);
                 }
+                if (sheet.rows > 65536 || sheet.columns > 256)
+                    BiffDamaged(QStringLiteral("dimensions"));
+                if (sheet.rows * sheet.columns > m_limits.maxCells)
+                    throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("dimensions"));
                 break;
+            case kNumber:
+                if (depth == 1 && d.size() >= 14)
+                    addDate(sheet, U16At(d, 0), U16At(d, 2), DoubleAt(d, 6), U16At(d, 4));
+                break;
+            case kRk:
+                if (depth == 1 && d.size() >= 10)
+                    addDate(sheet, U16At(d, 0), U16At(d, 2), RkValue(U32At(d, 6)), U16At(d, 4));
+                break;
+            case kMulRk: {
+                if (depth != 1 || d.size() < 12)
+                    break;
+                const int row = U16At(d, 0);
+                const int first = U16At(d, 2);
+                const qsizetype count = (d.size() - 6) / 6;
+                for (qsizetype i = 0; i < count; ++i)
+                    addDate(sheet, row, first + int(i), RkValue(U32At(d, 4 + 6 * i + 2)), U16At(d, 4 + 6 * i));
+                break;
+            }
             case kFormula: {
                 if (depth != 1 || d.size() < 20)
                     break;
@@ -275,7 +394,7 @@ private:
                     switch (uchar(d[6])) {
                     case 0: // the text follows in a STRING record
                         if (records.peekType() == kString && records.next()) {
-                            cell.text = ReadFormulaString(records);
+                            cell.text = ReadFormulaString(records, m_text);
                             cell.kind = cell.text.isEmpty() ? CellKind::Empty : CellKind::Text;
                         }
                         break;
@@ -290,27 +409,14 @@ private:
                     default: break;
                     }
                 } else {
-                    double value = 0;
-                    std::memcpy(&value, d.data() + 6, sizeof value);
-                    value = qFromLittleEndian(value);
-                    if (!std::isfinite(value))
-                        break;
-                    cell.kind = CellKind::Number;
-                    cell.number = value;
-                    if (showsDate(xf)) {
-                        const QDateTime moment = SpreadsheetDateTime(value, m_scan.date1904);
-                        if (moment.isValid()) {
-                            cell.kind = CellKind::Date;
-                            cell.dateTime = moment;
-                            cell.number = m_scan.date1904 ? value + 1462 : value;
-                        }
-                    }
+                    cell = numberCell(DoubleAt(d, 6), xf);
                 }
                 if (cell.kind != CellKind::Empty)
                     add(sheet, row, column, std::move(cell));
                 break;
             }
             case kBoolErr: {
+                // FreeXL reads an error value as the number of its code's truth: it is read here.
                 if (depth != 1 || d.size() < 8)
                     break;
                 WorkbookCell cell;
@@ -332,6 +438,7 @@ private:
     const QByteArray &m_stream;
     WorkbookLimits m_limits;
     BiffScan m_scan;
+    BiffText m_text;
     QList<int> m_xfFormats;
     QHash<int, bool> m_formatIsDate;
     qint64 m_cells = 0;
@@ -657,7 +764,11 @@ Workbook ReadXlsWorkbook(const QString &path, const WorkbookLimits &limits)
                 book.sheets.last().setCell(int(row) + 1, int(column) + 1, std::move(cell));
             break;
         }
-        case 'X': throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL %1").arg(in.get<qint32>()));
+        // The workbook passed the walk through its records above: what FreeXL cannot read then is a
+        // kind of workbook it does not know (written by another program, with pivot tables...), not
+        // damage. FreeXL answers such a file with an error or with no workbook at all (-2).
+        case 'X':
+            throw WorkbookError(WorkbookRefusal::Unsupported, QStringLiteral("FreeXL %1").arg(in.get<qint32>()));
         case 'L': throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("FreeXL cells"));
         case 'E': done = true; break;
         default: throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL output"));
@@ -668,10 +779,9 @@ Workbook ReadXlsWorkbook(const QString &path, const WorkbookLimits &limits)
     for (WorkbookSheet &sheet : book.sheets) {
         cellBudget -= sheet.storedCells();
         if (const BiffSheet *extra = scanned.value(sheet.name)) {
-            for (const BiffPlacedCell &placed : extra->extraCells) {
-                if (sheet.cell(placed.row, placed.column).kind != CellKind::Empty)
-                    continue;
-                if (--cellBudget < 0)
+            // What was read here stands: FreeXL's reading of the same cell is what it replaces.
+            for (const BiffPlacedCell &placed : extra->cells) {
+                if (sheet.cell(placed.row, placed.column).kind == CellKind::Empty && --cellBudget < 0)
                     throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("cells"));
                 sheet.setCell(placed.row, placed.column, placed.cell);
             }

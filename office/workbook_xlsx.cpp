@@ -324,7 +324,8 @@ WorkbookCell ReadCell(QXmlStreamReader &xml, const SheetContext &context)
             cell.kind = CellKind::Text;
             cell.text = inlineText;
         }
-    } else if (!hasValue) {
+    } else if (!hasValue || value.trimmed().isEmpty()) {
+        // A formula some libraries write without its result (<v></v>): nothing to read.
         return cell;
     } else if (type == u"s") {
         bool ok = false;

@@ -1,9 +1,12 @@
 #include "office/xlsx_workbook.h"
 
+#include "platform/system_errors.h"
+#include "platform/whole_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QTemporaryFile>
 #include <QRegularExpression>
 
 #include <xlsxwriter.h>
@@ -12,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace office {
 namespace {
@@ -34,6 +39,78 @@ QString CellRef(int row, int column)
 {
     return ColumnName(column) + QString::number(row);
 }
+
+// libxlsxwriter's failure in words for the user, its own text after them. Error: the system's
+// error number after the library gave up, 0 when it set none.
+QString LibraryErrorReason(lxw_error Code, int Error)
+{
+    QString words;
+    switch (Code) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: words = QStringLiteral("内存不足"); break;
+    case LXW_ERROR_CREATING_XLSX_FILE: words = QStringLiteral("无法建立文件"); break;
+    case LXW_ERROR_CREATING_TMPFILE: words = QStringLiteral("无法建立临时文件"); break;
+    case LXW_ERROR_READING_TMPFILE: words = QStringLiteral("无法读取临时文件"); break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: words = QStringLiteral("写入文件出错"); break;
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR: words = QStringLiteral("压缩文件出错"); break;
+    default: words = QStringLiteral("工作簿的内容不能写入"); break;
+    }
+    const bool file = Code >= LXW_ERROR_CREATING_XLSX_FILE && Code <= LXW_ERROR_ZIP_CLOSE;
+    // Where the system said why (a full disk), that is the reason.
+    if (file && Error != 0)
+        words += QStringLiteral("，") + platform::FileErrorReason(Error);
+    return platform::WithOwnText(words, QString::fromUtf8(lxw_strerror(Code)));
+}
+
+// Where libxlsxwriter writes the package: a file of the program's memory, named through /proc, or
+// where that is not to be had, a temporary file of the system's temporary folder that goes with
+// this object. The bytes then go to their place as a whole file.
+class PackageBuffer {
+public:
+    PackageBuffer()
+    {
+        m_fd = ::memfd_create("morvex-xlsx", MFD_CLOEXEC);
+        if (m_fd >= 0) {
+            m_name = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+            if (QFileInfo::exists(m_name))
+                return;
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        m_file.setFileTemplate(QDir::temp().filePath(QStringLiteral("morvex-xlsx-XXXXXX")));
+        m_name = m_file.open() ? m_file.fileName() : QString();
+    }
+    ~PackageBuffer()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PackageBuffer(const PackageBuffer &) = delete;
+    PackageBuffer &operator=(const PackageBuffer &) = delete;
+
+    QString name() const { return m_name; }
+
+    // What the library wrote; false with the reason when it cannot be read back.
+    bool bytes(QByteArray &Bytes, QString &Reason) const
+    {
+        QFile file(m_name);
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly)) {
+            Reason = platform::FileErrorReason(errno);
+            return false;
+        }
+        Bytes = file.readAll();
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+    QTemporaryFile m_file;
+    QString m_name;
+};
 
 QString Position(int row, int column)
 {
@@ -111,9 +188,8 @@ const QString DefaultDateFormat = QStringLiteral("yyyy/m/d");
 } // namespace
 
 XlsxError::XlsxError(const QString &message, const QString &reason)
-    : std::runtime_error((reason.isEmpty() ? message : message + QStringLiteral(" (") + reason + QLatin1Char(')'))
-                             .toStdString())
-    , m_message(message)
+    : std::runtime_error(platform::Because(message, reason).toStdString())
+    , m_message(platform::Because(message, reason))
     , m_reason(reason)
 {
 }
@@ -380,20 +456,22 @@ void XlsxWorkbook::save(const QString &path) const
     const QString failed = QStringLiteral("无法保存文件：") + path;
     const QFileInfo info(path);
     if (path.isEmpty() || info.fileName().isEmpty())
-        throw XlsxError(failed, QStringLiteral("no file name"));
+        throw XlsxError(failed, QStringLiteral("没有文件名"));
     if (!info.absoluteDir().exists())
         throw XlsxError(failed, QStringLiteral("文件夹不存在"));
     if (info.isDir())
-        throw XlsxError(failed, QStringLiteral("a folder of that name exists"));
+        throw XlsxError(failed, QStringLiteral("已有同名的文件夹"));
 
-    // Written beside the target and moved over it, so a failure never leaves half a workbook.
-    const QString temp = info.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    const QByteArray tempName = QFile::encodeName(temp);
+    // Made in memory and written as a whole file, so that a failure never leaves half a workbook
+    // and a full disk says why.
+    const PackageBuffer buffer;
+    if (buffer.name().isEmpty())
+        throw XlsxError(failed, QStringLiteral("无法建立临时文件"));
+    const QByteArray tempName = QFile::encodeName(buffer.name());
 
     lxw_workbook *wb = workbook_new(tempName.constData());
     if (!wb)
-        throw XlsxError(failed, QStringLiteral("the workbook could not be created"));
+        throw XlsxError(failed, QStringLiteral("内存不足"));
 
     QByteArray title = m_title.toUtf8();
     lxw_doc_properties properties{};
@@ -406,7 +484,7 @@ void XlsxWorkbook::save(const QString &path) const
         FormatCache formats(wb);
         const auto check = [](lxw_error err, const QString &what) {
             if (err != LXW_NO_ERROR)
-                throw XlsxError(what, QString::fromUtf8(lxw_strerror(err)));
+                throw XlsxError(what, LibraryErrorReason(err, 0));
         };
 
         std::vector<const XlsxSheet *> sheets;
@@ -460,23 +538,20 @@ void XlsxWorkbook::save(const QString &path) const
             }
         }
     } catch (const XlsxError &e) {
-        buildError = e.message() + (e.reason().isEmpty() ? QString() : QStringLiteral(" (") + e.reason() + QLatin1Char(')'));
+        buildError = e.message();
     }
 
-    const lxw_error closed = workbook_close(wb); // frees wb, writes the file
-    if (!buildError.isEmpty()) {
-        QFile::remove(temp);
+    errno = 0;
+    const lxw_error closed = workbook_close(wb); // frees wb, writes the package
+    const int closeError = errno;
+    if (!buildError.isEmpty())
         throw XlsxError(failed, buildError);
-    }
-    if (closed != LXW_NO_ERROR) {
-        QFile::remove(temp);
-        throw XlsxError(failed, QString::fromUtf8(lxw_strerror(closed)));
-    }
-    if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
+    if (closed != LXW_NO_ERROR)
+        throw XlsxError(failed, LibraryErrorReason(closed, closeError));
+    QByteArray package;
+    QString reason;
+    if (!buffer.bytes(package, reason) || !platform::SaveWholeFile(path, package, &reason))
         throw XlsxError(failed, reason);
-    }
 }
 
 } // namespace office

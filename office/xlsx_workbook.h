@@ -18,8 +18,9 @@
 
 namespace office {
 
-// A failed workbook operation. message() is the Chinese text for the user; reason() says, where
-// known, what the library or the file system reported.
+// A failed workbook operation. message() is the Chinese text for the user, with the reason in
+// brackets after it where there is one; reason() alone: why, in Chinese, then what the library or
+// the file system reported.
 class XlsxError : public std::runtime_error {
 public:
     explicit XlsxError(const QString &message, const QString &reason = {});
@@ -136,7 +137,7 @@ public:
 
     // Writes the workbook to path, replacing a file that is there; a workbook without sheets gets
     // one empty sheet "Sheet1". The file appears complete or not at all. Failure: XlsxError
-    // "无法保存文件：" + path.
+    // "无法保存文件：" + path + the reason in brackets.
     void save(const QString &path) const;
 
 private:

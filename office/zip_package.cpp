@@ -1,6 +1,7 @@
 #include "office/zip_package.h"
 #include "office/zip_errors.h"
 #include "platform/system_errors.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,8 @@ QString ZipErrorWords(zip_error_t *error)
 {
     QString reason;
     if (zip_error_system_type(error) == ZIP_ET_SYS) {
-        reason = platform::FileErrorReason(zip_error_code_system(error));
+        // libzip's text names the system's own words.
+        reason = platform::FileErrorWords(zip_error_code_system(error));
     } else {
         switch (zip_error_code_zip(error)) {
         case ZIP_ER_NOZIP: reason = QStringLiteral("不是压缩文件"); break;
@@ -34,7 +36,7 @@ QString ZipErrorWords(zip_error_t *error)
         default: reason = QStringLiteral("压缩文件出错"); break;
         }
     }
-    return reason + QStringLiteral("：") + QString::fromLocal8Bit(zip_error_strerror(error));
+    return platform::WithOwnText(reason, QString::fromLocal8Bit(zip_error_strerror(error)));
 }
 
 } // namespace
@@ -54,9 +56,8 @@ QString ArchiveErrorText(zip_t *archive)
 }
 
 OfficeFileError::OfficeFileError(const QString &message, const QString &path, const QString &reason)
-    : std::runtime_error(QString(message + (reason.isEmpty() ? QString() : QString(QStringLiteral(" (") + reason + QLatin1Char(')'))))
-                             .toStdString())
-    , m_message(message)
+    : std::runtime_error(platform::Because(message, reason).toStdString())
+    , m_message(platform::Because(message, reason))
     , m_path(path)
     , m_reason(reason)
 {
@@ -68,10 +69,28 @@ void WriteZipPackage(const QString &path, const PackageParts &parts)
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         throw OfficeFileError(failed, path, QStringLiteral("文件夹不存在"));
 
-    int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive)
-        throw OfficeFileError(failed, path, ZipErrorText(code));
+    // The package is made in memory and written as a whole file, so that a full disk says why and
+    // nothing of it stays behind (libzip's own temporary would outlive a killed program).
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!memory) {
+        const QString reason = ZipErrorWords(&error);
+        zip_error_fini(&error);
+        throw OfficeFileError(failed, path, reason);
+    }
+    zip_t *archive = zip_open_from_source(memory, ZIP_TRUNCATE, &error);
+    if (!archive) {
+        const QString reason = ZipErrorWords(&error);
+        zip_error_fini(&error);
+        zip_source_free(memory);
+        throw OfficeFileError(failed, path, reason);
+    }
+    zip_error_fini(&error);
+    // Kept past zip_close, which writes the package into it.
+    zip_source_keep(memory);
+    const auto release = [](zip_source_t *s) { zip_source_free(s); };
+    std::unique_ptr<zip_source_t, decltype(release)> bytesHolder(memory, release);
 
     // The sources point into parts, which outlive zip_close.
     for (const auto &[name, bytes] : parts) {
@@ -97,6 +116,26 @@ void WriteZipPackage(const QString &path, const PackageParts &parts)
         zip_discard(archive);
         throw OfficeFileError(failed, path, reason);
     }
+
+    QByteArray package;
+    if (zip_source_open(memory) != 0)
+        throw OfficeFileError(failed, path, ZipErrorWords(zip_source_error(memory)));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(memory, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+        package.reserve(qsizetype(stat.size));
+    char buffer[64 * 1024];
+    zip_int64_t n = 0;
+    while ((n = zip_source_read(memory, buffer, sizeof buffer)) > 0)
+        package.append(buffer, qsizetype(n));
+    const QString readError = n < 0 ? ZipErrorWords(zip_source_error(memory)) : QString();
+    zip_source_close(memory);
+    if (!readError.isEmpty())
+        throw OfficeFileError(failed, path, readError);
+
+    QString reason;
+    if (!platform::SaveWholeFile(path, package, &reason))
+        throw OfficeFileError(failed, path, reason);
 }
 
 QMap<QString, QByteArray> ReadZipPackage(const QString &path)

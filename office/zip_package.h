@@ -14,7 +14,8 @@
 namespace office {
 
 // A document file that could not be written or read. message() is the Chinese text for the
-// user; reason() what libzip or the file system reported, where known.
+// user, with the reason in brackets after it; reason() alone: why, in Chinese, then what libzip or
+// the file system reported, where known.
 class OfficeFileError : public std::runtime_error {
 public:
     OfficeFileError(const QString &message, const QString &path, const QString &reason = {});
@@ -31,9 +32,9 @@ private:
 // Part name (without leading '/') and its bytes, in the order they go into the archive.
 using PackageParts = QList<QPair<QString, QByteArray>>;
 
-// Writes the parts as a zip file at path, replacing any file there. libzip writes to a temporary
-// file beside it and renames it on success, so a failed save leaves the old file as it was.
-// The folder must exist. OfficeFileError on failure.
+// Writes the parts as a zip file at path, replacing any file there. The package is made in memory
+// and written as a whole file (platform::WholeFile), so a failed save leaves the old file as it
+// was and no part of the new one. The folder must exist. OfficeFileError on failure.
 void WriteZipPackage(const QString &path, const PackageParts &parts);
 
 // Every entry of the zip file at path by name. OfficeFileError when it cannot be opened or read.

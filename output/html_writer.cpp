@@ -2,9 +2,11 @@
 #include "output/html_writer.h"
 
 #include "output/html_escape.h"
-#include "platform/whole_file.h"
 #include "platform/home_folder.h"
+#include "platform/system_errors.h"
+#include "platform/whole_file.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,9 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <sys/stat.h>
 
 // Progress traces for whoever debugs a report run; off unless enabled by logging rules.
 Q_LOGGING_CATEGORY(lcHtmlWriter, "morvex.output.html", QtInfoMsg)
@@ -85,8 +89,10 @@ int GroupCount(int ValueFields, qsizetype SubHeaderCount)
 void EnsureHtmlFolder(const QString &FilePath)
 {
     const QString folder = QFileInfo(FilePath).absolutePath();
+    errno = 0;
     if (!QDir().mkpath(folder))
-        throw HtmlWriteError(QStringLiteral("无法创建文件夹：") + folder, folder);
+        throw HtmlWriteError(platform::Because(QStringLiteral("无法创建文件夹：") + folder, platform::FileErrorReason(errno)),
+                             folder);
 }
 
 // The runs' picture folders beside the page: "report-" and a name no other run has.
@@ -148,14 +154,20 @@ void TOut2Html::EnsurePictureFolder()
     EnsureHtmlFolder(m_fileName);
     const QDir html = QFileInfo(m_fileName).absoluteDir();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    int error = 0;
     for (int n = 0; n < 1000; ++n) {
         const QString name = PictureFolderPrefix + stamp + (n ? QStringLiteral("-%1").arg(n) : QString());
-        if (!html.exists(name) && html.mkdir(name)) {
-            m_pictureFolder = html.filePath(name);
+        const QString path = html.filePath(name);
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) {
+            m_pictureFolder = path;
             return;
         }
+        error = errno;
+        if (error != EEXIST)
+            break;
     }
-    throw HtmlWriteError(QStringLiteral("无法创建文件夹：") + html.filePath(PictureFolderPrefix + stamp),
+    throw HtmlWriteError(platform::Because(QStringLiteral("无法创建文件夹：") + html.filePath(PictureFolderPrefix + stamp),
+                                           platform::FileErrorReason(error)),
                          html.absolutePath());
 }
 
@@ -169,6 +181,27 @@ void TOut2Html::RemoveEarlierPictures() const
     // Pictures of pages written before the runs had folders of their own.
     for (const QString &name : html.entryList({QStringLiteral("tu*.bmp")}, QDir::Files))
         QFile::remove(html.filePath(name));
+}
+
+int TOut2Html::RemoveUnshownPictureFolders()
+{
+    const QDir html(platform::homePath(QStringLiteral("html")));
+    const QStringList folders = html.entryList({PictureFolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot);
+    if (folders.isEmpty())
+        return 0;
+    // The page names its own folder in every picture it shows ("report-…/tu1.bmp").
+    QFile page(html.filePath(QStringLiteral("report.html")));
+    QByteArray shown;
+    if (page.open(QIODevice::ReadOnly))
+        shown = page.readAll();
+    int removed = 0;
+    for (const QString &name : folders) {
+        if (shown.contains(QByteArray(name.toLatin1() + '/')))
+            continue;
+        QDir(html.filePath(name)).removeRecursively();
+        ++removed;
+    }
+    return removed;
 }
 
 bool TOut2Html::DiagnosisMode() const
@@ -246,8 +279,16 @@ void TOut2Html::AddPicture(const QImage &Picture, const QString &FileName)
         throw std::invalid_argument("picture file name must be a bare file name");
     EnsurePictureFolder();
     const QString path = m_pictureFolder + u'/' + FileName;
-    if (!Picture.save(path, "BMP"))
-        throw HtmlWriteError(QStringLiteral("无法保存图片：") + path, path);
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    QString reason;
+    if (!Picture.save(&buffer, "BMP"))
+        reason = QStringLiteral("图片无法转换为位图");
+    else
+        platform::SaveNewFile(path, bitmap, &reason);
+    if (!reason.isEmpty())
+        throw HtmlWriteError(platform::Because(QStringLiteral("无法保存图片：") + path, reason), path);
     qCDebug(lcHtmlWriter) << "输出图片" << FileName;
 
     // Named from the page, so that the page and its folder can be kept together anywhere.
@@ -459,7 +500,7 @@ void TOut2Html::ShowInBrowser(ReportViewer &Browser)
     const QByteArray bytes = output::EncodePageCp936(page);
     QString error;
     if (!platform::SaveWholeFile(m_fileName, bytes, &error))
-        throw HtmlWriteError(platform::SaveFailedText(m_fileName), m_fileName);
+        throw HtmlWriteError(platform::SaveFailedText(m_fileName, error), m_fileName);
     m_pageWritten = true;
     RemoveEarlierPictures();
     qCDebug(lcHtmlWriter) << "写入" << m_fileName;

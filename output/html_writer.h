@@ -9,7 +9,8 @@
 //
 // The page is replaced whole, and only when the whole run got there: until then the old page and
 // every picture it shows stay as they were. Once the new page is in place the folders of earlier
-// runs go; a run that fails takes its folder with it when the writer goes.
+// runs go; a run that fails takes its folder with it when the writer goes, and the folder of a run
+// that was killed goes at the next start (RemoveUnshownPictureFolders).
 //
 // Problem-diagnosis mode (read from the report output state at each call): every paragraph gets
 // a "原因解释" button, and the table and picture written after it are held back until
@@ -25,7 +26,8 @@
 
 #include <stdexcept>
 
-// A picture or the page could not be written. what() is the UTF-8 of message().
+// A picture or the page could not be written. message() says which and why ("无法保存图片：…
+// （磁盘空间不足：No space left on device）"); what() is its UTF-8.
 class HtmlWriteError : public std::runtime_error {
 public:
     HtmlWriteError(const QString &Message, const QString &Path);
@@ -112,6 +114,10 @@ public:
     // the picture folders of earlier runs and has Browser show the page. HtmlWriteError when the
     // page cannot be written; the old page then stays, and Browser is not called.
     void ShowInBrowser(ReportViewer &Browser);
+
+    // At the program's start: removes the picture folders beside the page that it does not show
+    // (those of runs that were killed); returns how many went.
+    static int RemoveUnshownPictureFolders();
 
     // What has been built so far, for the report driver's checks and for tests.
     const QStringList &TocLines() const { return m_tocLines; }

@@ -1,11 +1,14 @@
 #include "output/report_files.h"
 
 #include "platform/home_folder.h"
+#include "platform/system_errors.h"
 #include "shell/data_module.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
 
 ReportFileError::ReportFileError(const QString &Message, const QString &Path)
     : std::runtime_error(Message.toStdString())
@@ -28,8 +31,10 @@ QString ReportFolder(const QString &SavePath)
     if (SavePath.compare(DefaultSaveMarker, Qt::CaseInsensitive) != 0)
         return SavePath;
     const QString folder = platform::homePath(QStringLiteral("Files"));
+    errno = 0;
     if (!QDir().mkpath(folder))
-        throw ReportFileError(QStringLiteral("无法创建文件夹：") + folder, folder);
+        throw ReportFileError(
+            platform::Because(QStringLiteral("无法创建文件夹：") + folder, platform::FileErrorReason(errno)), folder);
     return folder;
 }
 

@@ -1,9 +1,11 @@
 #include "platform/codepage.h"
 
+#include <QHash>
 #include <QtGlobal>
 
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -12,13 +14,18 @@ namespace {
 // shared between threads.
 class Converter {
 public:
-    Converter(const char *to, const char *from)
+    Converter(const char *to, const char *from, bool required = true)
     {
         m_cd = iconv_open(to, from);
-        if (m_cd == reinterpret_cast<iconv_t>(-1))
+        if (required && !ok())
             qFatal("iconv cannot convert from %s to %s; are the glibc gconv modules installed?", from, to);
     }
-    ~Converter() { iconv_close(m_cd); }
+    ~Converter()
+    {
+        if (ok())
+            iconv_close(m_cd);
+    }
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
 
@@ -88,6 +95,29 @@ QString fromCp936(const QByteArray &bytes)
     // An invalid byte is dropped alone so that a good character behind it survives.
     const auto one = [](const char *, size_t) -> size_t { return 1; };
     return QString::fromUtf8(converter.run(bytes, QByteArrayLiteral("?"), one));
+}
+
+QString fromWindowsCodePage(const QByteArray &bytes, int codePage)
+{
+    if (bytes.isEmpty())
+        return {};
+    QByteArray name;
+    switch (codePage) {
+    case 367: name = "ASCII"; break;
+    case 10000:
+    case 32768: name = "MACINTOSH"; break;
+    case 1200: // UTF-16 stated for byte strings: the usual Western page
+    case 32769: name = "CP1252"; break;
+    default: name = "CP" + QByteArray::number(codePage); break;
+    }
+    thread_local QHash<int, std::shared_ptr<Converter>> converters;
+    std::shared_ptr<Converter> &converter = converters[codePage];
+    if (!converter)
+        converter = std::make_shared<Converter>("UTF-8", name.constData(), false);
+    if (!converter->ok())
+        return QString::fromLatin1(bytes);
+    const auto one = [](const char *, size_t) -> size_t { return 1; };
+    return QString::fromUtf8(converter->run(bytes, QByteArrayLiteral("?"), one));
 }
 
 } // namespace platform

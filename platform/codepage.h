@@ -14,4 +14,8 @@ QByteArray toCp936(const QString &text);
 // Byte sequences that are not valid GBK become '?'.
 QString fromCp936(const QByteArray &bytes);
 
+// Bytes in the Windows code page a file states by its number (936, 1252, 10000 for Mac Roman...);
+// read as Latin-1 when the system knows no such code page.
+QString fromWindowsCodePage(const QByteArray &bytes, int codePage);
+
 } // namespace platform

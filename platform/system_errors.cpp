@@ -5,7 +5,7 @@
 
 namespace platform {
 
-QString FileErrorReason(int ErrorNumber)
+QString FileErrorWords(int ErrorNumber)
 {
     switch (ErrorNumber) {
     case ENOSPC:
@@ -26,14 +26,32 @@ QString FileErrorReason(int ErrorNumber)
     case ENOMEM: return QStringLiteral("内存不足");
     case EBUSY:
     case ETXTBSY: return QStringLiteral("文件正被使用");
+    case EXDEV: return QStringLiteral("不能跨磁盘移动文件");
     case 0: return QStringLiteral("原因不明");
-    default: return QStringLiteral("系统错误：") + QString::fromLocal8Bit(std::strerror(ErrorNumber));
+    default: return QStringLiteral("系统错误");
     }
+}
+
+QString FileErrorReason(int ErrorNumber)
+{
+    const QString words = FileErrorWords(ErrorNumber);
+    return ErrorNumber == 0 ? words : WithOwnText(words, QString::fromLocal8Bit(std::strerror(ErrorNumber)));
 }
 
 QString ShortWriteReason()
 {
     return QStringLiteral("磁盘空间不足");
+}
+
+QString WithOwnText(const QString &Reason, const QString &OwnText)
+{
+    const QString own = OwnText.trimmed();
+    return own.isEmpty() ? Reason : Reason + QStringLiteral("：") + own;
+}
+
+QString Because(const QString &Text, const QString &Reason)
+{
+    return Reason.isEmpty() ? Text : Text + QStringLiteral("（") + Reason + QStringLiteral("）");
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "output/report_viewer.h"
 #include "output/word_writer.h"
 #include "budget/budget_values.h"
+#include "budget/detail_budget_report.h"
 #include "report/chapter_frame.h"
 #include "report/items_cash_flow.h"
 #include "report/items_profit.h"
@@ -19,7 +20,9 @@
 #include "shell/data_module.h"
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
+#include "platform/system_errors.h"
 
+#include <exception>
 #include <stdexcept>
 
 namespace {
@@ -168,6 +171,40 @@ std::optional<ReportMessage> YuFenXi(const QString &AnalysisEntry, const QString
     return std::nullopt;
 }
 
+namespace {
+
+ReportMessage EmptyPeriodsMessage(const QStringList &Entries, const QString &Statement)
+{
+    return ReportMessage{Entries.join(u'、') + Statement + QStringLiteral("数据为空，请先输入数据！"), QStringLiteral("提示窗"),
+                         platform::MsgIcon::Question};
+}
+
+} // namespace
+
+std::optional<ReportMessage> CheckIncomePeriods(const QString &AnalysisEntry, const QStringList &CompareEntries)
+{
+    TAnalysisContext &ctx = analysisContext();
+    QStringList empty;
+    for (int k = 0; k <= ctx.ComparePeriodCount; ++k)
+        if (!PeriodHasFigures(IncomeTable(ctx), ctx.PeriodYears[size_t(k)], ctx.CurCorpCode, ctx.PeriodColumns[size_t(k)]))
+            empty << (k == 0 ? AnalysisEntry : CompareEntries.value(k - 1));
+    if (empty.isEmpty())
+        return std::nullopt;
+    return EmptyPeriodsMessage(empty, QStringLiteral("利润表"));
+}
+
+std::optional<ReportMessage> CheckBudgetPeriod(const QString &AnalysisEntry)
+{
+    TAnalysisContext &ctx = analysisContext();
+    const QString &year = ctx.PeriodYears[0];
+    const QString &column = ctx.PeriodColumns[0];
+    if (GetItemValue(QStringLiteral("db_zich"), year, ctx.CurCorpCode, QStringLiteral("100100"), column, ctx) == 0.0)
+        return EmptyPeriodsMessage({AnalysisEntry}, QStringLiteral("资产"));
+    if (!PeriodHasFigures(IncomeTable(ctx), year, ctx.CurCorpCode, column))
+        return EmptyPeriodsMessage({AnalysisEntry}, QStringLiteral("利润表"));
+    return std::nullopt;
+}
+
 void WriteReportNotes(TReportWriter &Writer)
 {
     const dataset::DataSet notes =
@@ -302,6 +339,15 @@ std::optional<ReportOutcome> PrepareFigures(const ReportRequest &Request, TRepor
     if (Plan.Kind == TReportKind::MainBudget && !HasMainStatementBudget(ctx.CurCorpCode, ctx.PeriodYears[0]))
         return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
                        QStringLiteral("提示窗"), platform::MsgIcon::Warning);
+    // Nor a budget-detail report of a company without detail tables: its chapters would be headings
+    // over nothing.
+    if (!state.BudgetReportKind.isEmpty() && !HasBudgetDetailData(ctx.CurCorpCode, ctx.PeriodYears[0], state.BudgetReportKind)) {
+        const QString topic = BudgetDetailKindName(state.BudgetReportKind);
+        return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有") + topic
+                           + QStringLiteral("明细表数据（实际数和预算数均无），无法生成") + topic
+                           + QStringLiteral("预算分析报告。请先写入明细表数据。"),
+                       QStringLiteral("提示窗"), platform::MsgIcon::Warning);
+    }
     FillMemberUnits(ctx);
     Plan.SnapshotCompanies = Request.SnapshotCompanies.isEmpty() ? QStringList{ctx.CurCorpCode} : Request.SnapshotCompanies;
     // The member-unit sections read the members' figures from the same snapshots; the members' rows
@@ -312,9 +358,15 @@ std::optional<ReportOutcome> PrepareFigures(const ReportRequest &Request, TRepor
                   Plan.MemberCompanies);
     CacheTableStatements(Plan.SnapshotCompanies, ctx.CumulativeMode, {}, Plan.MemberCompanies);
 
-    if (Plan.Kind != TReportKind::MainBudget) {
+    {
+        // A period without data gives no report: said, and nothing is written or saved.
         const bool costModule = Request.ModuleButtonDown && state.ActiveModule == 3;
-        if (std::optional<ReportMessage> stop = YuFenXi(Request.AnalysisEntry, Request.CompareEntries, costModule)) {
+        std::optional<ReportMessage> stop;
+        if (Plan.Kind == TReportKind::MainBudget)
+            stop = CheckBudgetPeriod(Request.AnalysisEntry);
+        else if (!(stop = YuFenXi(Request.AnalysisEntry, Request.CompareEntries, costModule)) && costModule)
+            stop = CheckIncomePeriods(Request.AnalysisEntry, Request.CompareEntries);
+        if (stop) {
             ReportOutcome outcome = Stopped();
             outcome.Message = *stop;
             return outcome;
@@ -488,6 +540,17 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     }
     ctx.ApplyDecimalPlaces(TAnalysisContext::DecimalPlacesFromText(Request.DecimalsText));
 
+    // A run that fails takes the pictures it saved with it now, not at the next run (on a full
+    // disk they are what fills it). Goes after the run's writer, which uses the page writer.
+    struct DropFailedPage {
+        TReportOutput &Output;
+        const int Unwinding = std::uncaught_exceptions();
+        ~DropFailedPage()
+        {
+            if (std::uncaught_exceptions() > Unwinding)
+                Output.HtmlWriter.reset();
+        }
+    } dropFailedPage{output};
     const std::unique_ptr<TReportWriter> writer = MakeRunWriter(Request, output);
     if (!writer)
         return Stopped();
@@ -505,7 +568,12 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     TActiveRunScope activeRun(run);
 
     const QStringList leftOutChapters = WriteReportBody(Request, plan, run);
-    const ReportOutcome outcome = FinishRun(Request, plan, run, leftOutChapters, output, Progress, Viewer);
-    Tdm::WriteLog(QStringLiteral("生成报告:") + Request.GroupCompanyName, QStringLiteral("5"));
+    ReportOutcome outcome = FinishRun(Request, plan, run, leftOutChapters, output, Progress, Viewer);
+    // The report is whole once written; a log row that does not go in is said on its own.
+    try {
+        Tdm::WriteLog(QStringLiteral("生成报告:") + Request.GroupCompanyName, QStringLiteral("5"));
+    } catch (const std::exception &e) {
+        outcome.LogFailure = platform::Because(QStringLiteral("操作日志没有写入"), QString::fromUtf8(e.what()));
+    }
     return outcome;
 }

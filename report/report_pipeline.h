@@ -85,6 +85,8 @@ struct ReportOutcome {
     bool ShowPeriodSettings = false;
     QString PagePath;         // the page written by an on-screen run
     QStringList SavedFiles;   // the documents saved by a Word or PowerPoint run, in order
+    // The run's log row could not be written (the report is whole all the same): why, for the user.
+    QString LogFailure;
 };
 
 // The run. Viewer shows the page of an on-screen run (null: the page is only written).
@@ -101,6 +103,14 @@ void FillMemberUnits(TAnalysisContext &Context);
 // snapshot gives the message with its panel entry + "资产数据为空，请先输入数据！".
 std::optional<ReportMessage> YuFenXi(const QString &AnalysisEntry, const QStringList &CompareEntries,
                                      bool CostModulePressed);
+
+// The checks of the two kinds the pre-check lets through. 成本分析 reads the income statement:
+// the entries of every period whose income statement (the running totals in cumulative mode) holds
+// no figure + "利润表数据为空，请先输入数据！". 主表预算 compares the analysis period with its budget
+// and the year before, which may hold nothing: the analysis period alone must have total assets
+// (the pre-check's message) and a figure in its income statement.
+std::optional<ReportMessage> CheckIncomePeriods(const QString &AnalysisEntry, const QStringList &CompareEntries);
+std::optional<ReportMessage> CheckBudgetPeriod(const QString &AnalysisEntry);
 
 // The report notes appendix: heading 2 "附注:" and one paragraph "name=formula" per chosen note
 // (DB_beizhu, ZbXuanZ 'A'), on the run's writer; nothing without a chosen note.

@@ -4,9 +4,12 @@
 #include "output/report_files.h"
 #include "output/report_output.h"
 #include "output/word_writer.h"
+#include "platform/system_errors.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -25,8 +28,10 @@ QString OldExtension(const TOutputWord &Writer)
 void RemoveStale(TOutputWord &Writer, const QString &Folder, const QString &Name)
 {
     const QString path = ReportFilePath(Folder, Name, Extension(Writer), OldExtension(Writer));
+    errno = 0;
     if (QFile::exists(path) && !QFile::remove(path))
-        throw ReportFileError(QStringLiteral("无法删除文件：") + path, path);
+        throw ReportFileError(platform::Because(QStringLiteral("无法删除文件：") + path, platform::FileErrorReason(errno)),
+                              path);
 }
 
 QString SaveAs(TOutputWord &Writer, const QString &Folder, const QString &Name)
@@ -80,8 +85,11 @@ QStringList SaveReportDocuments(TOutputWord &Writer, const TReportSaveNames &Nam
     } else if (QDir(Output.ReportSavePath).exists()) {
         folder = Output.ReportSavePath;
     } else if (AskYesNo && AskYesNo(QStringLiteral("没有指定的文件夹"), QStringLiteral("指示窗"))) {
+        errno = 0;
         if (!QDir().mkpath(Output.ReportSavePath))
-            throw ReportFileError(QStringLiteral("无法创建文件夹：") + Output.ReportSavePath, Output.ReportSavePath);
+            throw ReportFileError(platform::Because(QStringLiteral("无法创建文件夹：") + Output.ReportSavePath,
+                                                    platform::FileErrorReason(errno)),
+                                  Output.ReportSavePath);
         folder = Output.ReportSavePath;
     } else {
         // No: the user's folder is not made; the report stays in the default folder.

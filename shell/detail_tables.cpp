@@ -14,6 +14,18 @@ int DetailListTableIndex(const QString &ListTable)
     return -1;
 }
 
+bool TicksItemsWhenMade(int Table)
+{
+    return Table == AdministrativeExpenseTable || Table == SellingExpenseTable || Table == FinancialExpenseTable
+        || Table == CustomItemTable;
+}
+
+QVariant NewItemMark(const QString &ListTable)
+{
+    return TicksItemsWhenMade(DetailListTableIndex(ListTable)) ? QVariant(QStringLiteral("a"))
+                                                                : QVariant(QMetaType::fromType<QString>());
+}
+
 int CopyDetailTemplate(const QString &ListTable, const QString &Company, bool WithProfitTotal)
 {
     const int index = DetailListTableIndex(ListTable);
@@ -41,10 +53,12 @@ int CopyDetailTemplate(const QString &ListTable, const QString &Company, bool Wi
         params << ProfitTotalCode;
     }
     const dataset::DataSet rows = Tdm::OpenSQL(sql + QStringLiteral(" order by id"), params);
+    const QVariant mark = NewItemMark(table);
     for (int r = 0; r < rows.rowCount(); ++r)
         Tdm::ExecSQL(QStringLiteral("insert into ") + table
-                         + QStringLiteral(" (Fd_selfID, Fd_ParaentID, Fd_Code, Fd_name, Fd_Type, fd_comcode) values (?, ?, ?, ?, ?, ?)"),
-                     {rows.value(r, 0), rows.value(r, 1), rows.value(r, 2), rows.value(r, 3), rows.value(r, 4), Company});
+                         + QStringLiteral(" (Fd_selfID, Fd_ParaentID, Fd_Code, Fd_name, Fd_Type, fd_comcode, Fd_checked) "
+                                          "values (?, ?, ?, ?, ?, ?, ?)"),
+                     {rows.value(r, 0), rows.value(r, 1), rows.value(r, 2), rows.value(r, 3), rows.value(r, 4), Company, mark});
     tx.commit();
     return rows.rowCount();
 }

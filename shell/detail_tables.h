@@ -6,6 +6,7 @@
 // company receives), a value table and a key in the item catalogue db_Items.
 
 #include <QString>
+#include <QVariant>
 
 #include <array>
 
@@ -45,6 +46,15 @@ inline const std::array<QString, DetailTableCount> DetailCatalogueKeys = {
 // The index of a list table (any case); -1 for none of the eight.
 int DetailListTableIndex(const QString &ListTable);
 
+// The tables whose items the report's detail analyses take only when ticked (Fd_checked 'a'): the
+// three expense tables and the user-defined items. An item of theirs is ticked when it is made
+// (by the item editor, from the template, in the sample), so every item is analysed unless the
+// company's item-choice rules narrow the choice. The other tables' items are made unticked.
+bool TicksItemsWhenMade(int Table);
+// The Fd_checked value of a newly made item of the list table (any case): "a" for those tables,
+// NULL otherwise.
+QVariant NewItemMark(const QString &ListTable);
+
 // The item code of the company's total profit row, which only a company at the top of the
 // company tree receives from the template.
 inline const QString ProfitTotalCode = QStringLiteral("430100");
@@ -52,6 +62,7 @@ inline const QString ProfitTotalCode = QStringLiteral("430100");
 // Prepares a company's tree of one list table, as the forms that show it do when they open: the
 // company's rows with Fd_selfID 0 are removed; then, when the company holds none of the template's
 // codes, the template rows are copied for it in their order (ids, parents, codes, names and types
-// as the template has them), the total profit row only when WithProfitTotal. One transaction.
+// as the template has them, the mark of a new item), the total profit row only when
+// WithProfitTotal. One transaction.
 // Returns the number of rows copied. ListTable must be one of DetailListTables.
 int CopyDetailTemplate(const QString &ListTable, const QString &Company, bool WithProfitTotal);

@@ -246,6 +246,14 @@ double ImportGrid::number(int row, int column) const
     return ok && std::isfinite(value) ? value : 0;
 }
 
+QString ImportGrid::error(int row, int column) const
+{
+    if (!m_sheet)
+        return {};
+    const office::WorkbookCell &cell = m_sheet->cell(row - m_shift, column);
+    return cell.kind == office::CellKind::Error ? cell.text : QString();
+}
+
 bool ImportGrid::yearMonth(int row, int column, int &year, int &month) const
 {
     if (!m_sheet)
@@ -293,7 +301,7 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
         book = office::ReadWorkbook(path);
     } catch (const office::WorkbookError &e) {
         QString why = e.message();
-        if (path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive))
+        if (path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive) && e.reason() != office::WorkbookRefusal::Unsupported)
             why += QStringLiteral("，请在WPS中另存为.xls或.xlsx");
         say(QStringLiteral("无法读取表格文件：") + path + QStringLiteral("，") + why);
         return zp3 ? Outcome::NotRecognised : Outcome::Skipped;
@@ -415,7 +423,8 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
             sides = *kind == StatementKind::BalanceSheet ? QList<Columns>{{1, 3}, {5, 7}} : QList<Columns>{{1, 3}};
         for (const Columns &side : sides)
             for (int row = first; row <= grid.lastRow() + 1; ++row)
-                pairs << ImportPair{grid.text(row, side.name), grid.number(row, side.value), {}, {}};
+                pairs << ImportPair{grid.text(row, side.name), grid.number(row, side.value), {}, {},
+                                    grid.error(row, side.value), grid.sheetRow(row), side.value};
     }
     say(QStringLiteral("分列成功！"));
 
@@ -503,6 +512,13 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     for (const ImportPair &pair : std::as_const(pairs)) {
         if (pair.cleaned.isEmpty())
             continue;
+        // An error value is no figure: the line keeps what it had, and the log names the cell.
+        if (!pair.error.isEmpty()) {
+            say(path + QStringLiteral("：工作表“") + sheet.name + QStringLiteral("”第") + QString::number(pair.row)
+                + QStringLiteral("行") + office::ColumnLetters(pair.column) + QStringLiteral("列（") + pair.cleaned
+                + QStringLiteral("）是错误值") + pair.error + QStringLiteral("，没有导入！"));
+            continue;
+        }
         const QVariant value = pair.value / 10000;
         const QVariantList key{year, companyCode, pair.cleaned, boundText(pair.code)};
         QStringList columns{monthColumn};

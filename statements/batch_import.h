@@ -49,6 +49,10 @@ public:
     // The value a cell holds as a number: the stored number, else its text read as a number,
     // else 0 (dates, booleans, errors and other texts).
     double number(int row, int column) const;
+    // The error value a cell holds ("#DIV/0!"); empty for any other cell. An error is no figure.
+    QString error(int row, int column) const;
+    // The sheet's own row of a grid row.
+    int sheetRow(int row) const { return row - m_shift; }
     // The year and month of a date cell; false for any other cell.
     bool yearMonth(int row, int column, int &year, int &month) const;
 
@@ -65,6 +69,9 @@ struct ImportPair {
     double value = 0;   // 元
     QString cleaned;    // the name written; empty: not written
     QString code;       // the matched item code; empty: none
+    QString error;      // the error value of the figure's cell: the line is not written
+    int row = 0;        // the figure's cell in the sheet
+    int column = 0;
 };
 
 struct ImportRunResult {

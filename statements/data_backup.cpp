@@ -9,6 +9,7 @@
 #include "platform/home_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/system_errors.h"
+#include "platform/unfinished_files.h"
 #include "platform/whole_file.h"
 
 #include <QCryptographicHash>
@@ -56,13 +57,8 @@ struct ZipDiscard {
 using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
 
 using office::ArchiveErrorText;
+using platform::Because;
 using office::ZipErrorText;
-
-// A message with its reason after it, as the program's other messages give it.
-QString Because(const QString &text, const QString &reason)
-{
-    return text + QStringLiteral("（") + reason + QStringLiteral("）");
-}
 
 // Both spellings of a path, so that a link in the way does not hide a match.
 QSet<QString> PathForms(const QString &path)
@@ -101,7 +97,8 @@ QStringList DatabaseFiles(const QString &file)
 
 bool IsWorkName(const QString &name)
 {
-    return name.startsWith(kWorkPrefix) || name.startsWith(kCopyPrefix) || name == DatabaseEntry;
+    return name.startsWith(kWorkPrefix) || name.startsWith(kCopyPrefix) || name == DatabaseEntry
+           || name == platform::UnfinishedFolderName;
 }
 
 // The files backed up, relative to root, in name order.
@@ -956,6 +953,9 @@ InterruptedWork RecoverInterruptedWork(const QString &folder)
     const QString root = QDir(folder).absolutePath();
     if (folder.isEmpty() || !QFileInfo(root).isDir())
         return out;
+    // Temporaries of files a killed program was writing (documents, settings); those of a program
+    // at work are held and stay.
+    out.temporariesRemoved = platform::RemoveUnfinishedFiles(root);
     // A backup or restore at work in the other program is not interrupted.
     const DataFolderLock lock(root);
     if (!lock.held())

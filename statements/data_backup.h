@@ -35,6 +35,9 @@ inline const QString FileExists = QStringLiteral("此文件已存在！");
 inline const QString BackupDone = QStringLiteral("数据备份成功");
 inline const QString RestoreDone = QStringLiteral("还原成功");
 inline const QString RestoreFailed = QStringLiteral("还原不成功");
+// Asked before a restore begins; %1 the archive's file name.
+inline const QString RestoreQuestion =
+    QStringLiteral("还原将用备份文件“%1”中的数据替换现有的数据，还原后不能撤销。确定要还原吗？");
 inline const QString DeleteFailed = QStringLiteral("删除文件错误");
 inline const QString Restart = QStringLiteral("请重新启动程序。");
 inline const QString NoPassword = QStringLiteral("请输入备份文件的密码。");
@@ -137,6 +140,7 @@ struct InterruptedWork {
     enum class Restore { None, Completed, Undone, Stuck };
     Restore restore = Restore::None;
     int backupsCleared = 0;   // unfinished archives of killed backups removed
+    int temporariesRemoved = 0; // temporaries of files a killed program was writing, removed
     QString message;          // for the user (Chinese); empty when there was no restore to mend
 };
 
@@ -144,9 +148,10 @@ struct InterruptedWork {
 // every new file and the database were in place and the database checks out, the old files are
 // dropped (Completed); otherwise every file goes back where it was (Undone). Stuck when a file
 // cannot be moved back: the work folder stays for the next start, the message names it. Removes
-// what killed backups left beside their archive. Run at the start of each program, before anything
-// reads the folder's files or opens the database; a backup or restore running in another program
-// is left alone.
+// what killed backups left beside their archive, and the temporaries of files a killed program
+// was writing (documents, exports, settings) wherever they were. Run at the start of each program,
+// before anything reads the folder's files or opens the database; a backup or restore running in
+// another program is left alone.
 InterruptedWork RecoverInterruptedWork(const QString &folder);
 
 // The steps of a backup and restore, for the tests that stop one there. A hook is called before

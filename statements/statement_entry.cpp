@@ -1,6 +1,7 @@
 #include "statement_entry.h"
 
 #include "statement_rows.h"
+#include "validation_rules.h"
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
@@ -30,6 +31,193 @@ EntryFigures storedEntryFigures(appserver::Database &db, const QString &table, c
     return out;
 }
 
+
+// The request's statement, table, year and period columns, checked.
+struct CheckedEntry {
+    const EntryStatement *statement = nullptr;
+    QString table;
+    QString year;
+    QStringList columns; // lower case, in the order of the request's periods
+    QSet<QString> computed;
+};
+
+CheckedEntry checkEntry(const EntryRequest &request)
+{
+    if (request.periods.isEmpty())
+        throw StatementError(entryNoPeriodText());
+    CheckedEntry c;
+    c.statement = findEntryStatement(request.statementCaption);
+    if (!c.statement)
+        throw StatementError(QStringLiteral("条件不足，请重新选择！"),
+                             QStringLiteral("unknown statement ") + request.statementCaption);
+    if (request.companyCode.trimmed().isEmpty())
+        throw StatementError(QStringLiteral("请选择公司名"));
+    c.year = request.year.trimmed();
+    if (c.year.isEmpty())
+        throw StatementError(QStringLiteral("请选择年份"));
+    c.table = checkedStatementTable(c.statement->table);
+    for (const PeriodChoice &p : request.periods) {
+        if (periodBoxOfColumn(p.column) == 0)
+            throw StatementError(entryNoPeriodText(), QStringLiteral("unknown period column ") + p.column);
+        c.columns << p.column.toLower();
+    }
+    c.computed = entryComputedItems(request.statementCaption, request.format);
+    return c;
+}
+
+// The figure of each changed cell, by row and period; nullopt where the cell is not changed.
+using TypedCells = QList<QList<std::optional<Amount>>>;
+
+// Every changed cell read before anything is written: a figure that cannot be stored stops the
+// write before it begins. So does a request without a changed cell.
+TypedCells readTypedCells(const EntryRequest &request, const CheckedEntry &checked)
+{
+    TypedCells typed;
+    typed.reserve(request.rows.size());
+    bool any = false;
+    for (int r = 0; r < request.rows.size(); ++r) {
+        const EntryRow &row = request.rows.at(r);
+        QList<std::optional<Amount>> cells;
+        for (int k = 0; k < checked.columns.size(); ++k) {
+            if (!row.isChanged(k)) {
+                cells << std::nullopt;
+                continue;
+            }
+            const QString text = row.texts.value(k).trimmed();
+            // A total left empty is not given: it is computed.
+            if (text.isEmpty() && checked.computed.contains(row.code.trimmed())) {
+                cells << std::nullopt;
+                continue;
+            }
+            const ParsedAmount p = parseEntryFigure(text, request.unit);
+            if (!p.ok())
+                throw EntryCellError(row.name + u'（' + request.periods.at(k).label + QStringLiteral("）“") + text
+                                         + QStringLiteral("”：") + parseStatusMessage(p.status)
+                                         + QStringLiteral("数据没有写入。"),
+                                     r, k);
+            cells << p.value;
+            any = true;
+        }
+        typed << cells;
+    }
+    if (!any)
+        throw StatementError(entryNothingTypedText());
+    return typed;
+}
+
+// The figures of one period column by item code, recording which totals the rules computed.
+class ColumnFigures : public TotalsTarget {
+public:
+    QHash<QString, Amount> values;
+    QSet<QString> computed;
+    Amount read(const QString &code) override { return values.value(code); }
+    void write(const QString &code, Amount value) override
+    {
+        const auto it = values.find(code);
+        if (it == values.end())
+            return;
+        *it = value;
+        computed.insert(code);
+    }
+};
+
+// The formula that makes up a total; where two do, the later one, which works from the items
+// further down the statement.
+const Formula *formulaOf(const TotalRuleSet &rules, const QString &code)
+{
+    const Formula *found = nullptr;
+    for (const Formula &f : rules.formulas())
+        if (f.target == code)
+            found = &f;
+    return found;
+}
+
+// What the write does: per row and period the figure written, nullopt where the cell keeps what
+// is stored.
+struct EntryWork {
+    QList<QList<std::optional<Amount>>> writes;
+    EntryPlan plan;
+};
+
+EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, const TypedCells &typed,
+                  const EntryFigures &stored)
+{
+    const TotalRuleSet *rules = entryTotalRuleSet(request.statementCaption, request.format);
+    EntryWork work;
+    work.plan.yearHasData = !stored.isEmpty();
+    work.writes = QList<QList<std::optional<Amount>>>(request.rows.size(),
+                                                      QList<std::optional<Amount>>(checked.columns.size()));
+    for (int k = 0; k < checked.columns.size(); ++k) {
+        const QString &column = checked.columns.at(k);
+        ColumnFigures figures;
+        for (const EntryRow &row : request.rows) {
+            const QString code = row.code.trimmed();
+            figures.values.insert(code, stored.value(code).value(column).value_or(Amount()));
+        }
+        QStringList edited;
+        QList<int> givenTotals;
+        bool changed = false;
+        for (int r = 0; r < request.rows.size(); ++r) {
+            const std::optional<Amount> &v = typed.at(r).at(k);
+            if (!v)
+                continue;
+            changed = true;
+            const QString code = request.rows.at(r).code.trimmed();
+            if (checked.computed.contains(code)) {
+                givenTotals << r;
+            } else {
+                figures.values.insert(code, *v);
+                edited << code;
+            }
+        }
+        if (!changed)
+            continue;
+        if (rules) {
+            ApplyTotalsForEdits(*rules, edited, figures);
+            // A total given with the items must be the one they make up.
+            for (int r : std::as_const(givenTotals)) {
+                const EntryRow &row = request.rows.at(r);
+                const QString code = row.code.trimmed();
+                const Formula *f = formulaOf(*rules, code);
+                const Amount expected = evaluateFormula(*f, figures);
+                const Amount given = *typed.at(r).at(k);
+                if (given != expected)
+                    throw EntryCellError(row.name + u'（' + request.periods.at(k).label + QStringLiteral("）为")
+                                             + formatAmount(given, request.unit) + QStringLiteral("，与其各项的合计")
+                                             + formatAmount(expected, request.unit)
+                                             + QStringLiteral("不符；合计数由各项自动计算。数据没有写入。"),
+                                         r, k);
+                figures.write(code, expected);
+                ApplyTotals(*rules, code, figures);
+            }
+        }
+        if (checked.statement->kind == StatementKind::BalanceSheet) {
+            const ValidationCheck &balance = validationChecks(request.format, StatementKind::BalanceSheet).first();
+            const QList<ValidationLine> failed =
+                RunChecks({balance}, periodBoxOfColumn(column) - 1,
+                          [&figures](const QString &code) { return figures.values.value(code); }, Amount());
+            if (!failed.isEmpty())
+                throw EntryBalanceError(failed.first().message + u'（' + failed.first().actual + u'，'
+                                            + failed.first().computed + QStringLiteral("），数据没有写入。"),
+                                        k);
+        }
+        for (int r = 0; r < request.rows.size(); ++r) {
+            const QString code = request.rows.at(r).code.trimmed();
+            std::optional<Amount> v;
+            if (typed.at(r).at(k) && !checked.computed.contains(code))
+                v = typed.at(r).at(k);
+            else if (figures.computed.contains(code))
+                v = figures.values.value(code);
+            if (!v)
+                continue;
+            work.writes[r][k] = v;
+            const std::optional<Amount> before = stored.value(code).value(column);
+            if (before && *before != Amount() && *before != *v)
+                ++work.plan.replacedFigures;
+        }
+    }
+    return work;
+}
 } // namespace
 
 std::optional<Amount> EntryBaseline::figure(const QString &code, const QString &column) const
@@ -73,12 +261,48 @@ bool isSectionHeading(const QString &code)
     return code.trimmed().size() == 2;
 }
 
+ParsedAmount parseEntryFigure(const QString &text, MoneyUnit unit)
+{
+    const QString t = text.trimmed();
+    if (t.contains(u'e', Qt::CaseInsensitive))
+        return {ParseStatus::NotANumber, Amount()};
+    return parseAmount(t, unit);
+}
+
 ParsedAmount readEntryCell(const QString &text, MoneyUnit unit)
 {
     const QString t = text.trimmed();
     if (t == u"-" || t == u"." || t == u"-.")
         return {ParseStatus::Empty, Amount()};
-    return parseAmount(t, unit);
+    return parseEntryFigure(t, unit);
+}
+
+QSet<QString> entryComputedItems(const QString &statementCaption, StatementFormat format)
+{
+    const TotalRuleSet *rules = entryTotalRuleSet(statementCaption, format);
+    return rules ? rules->targets() : QSet<QString>();
+}
+
+QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes,
+                             const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
+                             MoneyUnit unit, const std::function<void(ParseStatus)> &onUnreadable)
+{
+    QStringList texts;
+    QStringList edited;
+    for (int i = 0; i < codes.size(); ++i) {
+        if (const std::optional<QString> &t = typed.value(i)) {
+            texts << *t;
+            edited << codes.at(i);
+        } else {
+            const std::optional<Amount> s = stored.value(i);
+            texts << (s ? formatAmount(*s, unit) : QString());
+        }
+    }
+    if (rules) {
+        EntryColumnTotals column(codes, texts, unit, onUnreadable);
+        ApplyTotalsForEdits(*rules, edited, column);
+    }
+    return texts;
 }
 
 EntryColumnTotals::EntryColumnTotals(const QStringList &rowCodes, QStringList &cellTexts, MoneyUnit unit,
@@ -126,77 +350,61 @@ QString entryNoPeriodText()
     return QStringLiteral("请确认时间是否选择！");
 }
 
+QString entryNothingTypedText()
+{
+    return QStringLiteral("没有输入数据，没有可导入的内容。");
+}
+
 QString entryDiscardQuestion()
 {
     return QStringLiteral("输入的数据还没有导入，确定要放弃这些数据吗？");
 }
 
+QString entryReplaceQuestion(const QString &year, const QString &statementCaption, int figures)
+{
+    return QStringLiteral("%1年的%2已有数据，本次导入将改变其中的%3个数据。确定要导入吗？")
+        .arg(year.trimmed(), statementCaption)
+        .arg(figures);
+}
+
+QString entryYearChangedText(const QString &year, int figures)
+{
+    return QStringLiteral("年份已改为%1年：表格中已输入的%2个数据保留，导入时将写入%1年。").arg(year.trimmed()).arg(figures);
+}
+
 EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database &db)
 {
-    if (request.periods.isEmpty())
-        throw StatementError(entryNoPeriodText());
-    const EntryStatement *statement = findEntryStatement(request.statementCaption);
-    if (!statement)
-        throw StatementError(QStringLiteral("条件不足，请重新选择！"),
-                             QStringLiteral("unknown statement ") + request.statementCaption);
-    if (request.companyCode.trimmed().isEmpty())
-        throw StatementError(QStringLiteral("请选择公司名"));
-    const QString year = request.year.trimmed();
-    if (year.isEmpty())
-        throw StatementError(QStringLiteral("请选择年份"));
-    const QString table = checkedStatementTable(statement->table);
-
-    QStringList columns;
-    for (const PeriodChoice &p : request.periods) {
-        if (periodBoxOfColumn(p.column) == 0)
-            throw StatementError(entryNoPeriodText(), QStringLiteral("unknown period column ") + p.column);
-        columns << p.column.toLower();
-    }
-
-    // Every cell is read first: a figure that cannot be stored stops the write before it begins.
-    QList<QVariantList> values;
-    values.reserve(request.rows.size());
-    for (int r = 0; r < request.rows.size(); ++r) {
-        const EntryRow &row = request.rows.at(r);
-        QVariantList v;
-        for (int k = 0; k < columns.size(); ++k) {
-            const QString text = row.texts.value(k).trimmed();
-            const ParsedAmount p = parseAmount(text, request.unit);
-            if (!p.ok())
-                throw EntryCellError(row.name + u'（' + request.periods.at(k).label + QStringLiteral("）“") + text
-                                         + QStringLiteral("”：") + parseStatusMessage(p.status)
-                                         + QStringLiteral("数据没有写入。"),
-                                     r, k);
-            v << p.value.toWanYuan();
-        }
-        values << v;
-    }
+    const CheckedEntry checked = checkEntry(request);
+    const TypedCells typed = readTypedCells(request, checked);
 
     EntryResult result;
     appserver::Transaction tx(db);
     // One writer of the table at a time: the check below and the writes see the same rows.
-    db.lockTables({table});
-    const EntryFigures stored = storedEntryFigures(db, table, request.companyCode, year);
-    if (request.baseline && request.baseline->covers(table, request.companyCode, year)) {
+    db.lockTables({checked.table});
+    const EntryFigures stored = storedEntryFigures(db, checked.table, request.companyCode, checked.year);
+    if (request.baseline && request.baseline->covers(checked.table, request.companyCode, checked.year)) {
         for (const EntryRow &row : request.rows)
-            for (int k = 0; k < columns.size(); ++k)
+            for (int k = 0; k < checked.columns.size(); ++k)
                 if (row.isChanged(k)) {
-                    const auto now = stored.value(row.code.trimmed()).value(columns.at(k));
-                    if (now != request.baseline->figure(row.code, columns.at(k)))
-                        throw StaleCellError(row.name, year, request.periods.at(k).label);
+                    const auto now = stored.value(row.code.trimmed()).value(checked.columns.at(k));
+                    if (now != request.baseline->figure(row.code, checked.columns.at(k)))
+                        throw StaleCellError(row.name, checked.year, request.periods.at(k).label);
                 }
     }
+    const EntryWork work = workOut(request, checked, typed, stored);
 
+    const QString table = checked.table;
+    const QString year = checked.year;
     const QString conflict = appserver::statementRowConflict(table);
     for (int r = 0; r < request.rows.size(); ++r) {
         const EntryRow &row = request.rows.at(r);
         const QString code = row.code.trimmed();
         QStringList written;
         QVariantList writtenValues;
-        for (int k = 0; k < columns.size(); ++k)
-            if (row.isChanged(k)) {
-                written << columns.at(k);
-                writtenValues << values.at(r).at(k);
+        for (int k = 0; k < checked.columns.size(); ++k)
+            if (const std::optional<Amount> &v = work.writes.at(r).at(k)) {
+                written << checked.columns.at(k);
+                writtenValues << v->toWanYuan();
             }
         const bool existed = stored.contains(code);
         if (code.isEmpty()) {
@@ -230,6 +438,15 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
     }
     tx.commit();
     return result;
+}
+
+EntryPlan PlanStatementEntry(const EntryRequest &request)
+{
+    const CheckedEntry checked = checkEntry(request);
+    const TypedCells typed = readTypedCells(request, checked);
+    const EntryFigures stored =
+        storedEntryFigures(appserver::AppServer::database(), checked.table, request.companyCode, checked.year);
+    return workOut(request, checked, typed, stored).plan;
 }
 
 EntryResult WriteStatementEntry(const EntryRequest &request)

@@ -9,6 +9,7 @@
 #include "total_rules.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,9 +35,27 @@ EntryTemplate LoadEntryTemplate(const QString &statementCaption, StatementFormat
 // A two-character code marks a section heading, whose cells are not edited.
 bool isSectionHeading(const QString &code);
 
+// A figure as the entry takes it: an optional sign, digits and a decimal point, in the unit. An
+// exponent ("1.5e3") is refused like any other text: typed into a figure it is a slip.
+ParsedAmount parseEntryFigure(const QString &text, MoneyUnit unit);
+
 // A value cell as the totals read it: empty, a lone "-" or "." (a figure being typed) read as 0
-// with status Empty; anything else as parseAmount() reads it.
+// with status Empty; anything else as parseEntryFigure() reads it.
 ParsedAmount readEntryCell(const QString &text, MoneyUnit unit);
+
+// The items the entry computes from others (the totals of the statement's rules in the format):
+// their cells are not typed. Empty for a statement without rules.
+QSet<QString> entryComputedItems(const QString &statementCaption, StatementFormat format);
+
+// One period column of the grid as the year will hold it after a write. codes: the item code of
+// each row; stored: its stored figure (nullopt: none); typed: the text typed into it (nullopt:
+// nothing typed). The totals of the typed items are computed from the stored and typed figures
+// together, the items taken in row order; a typed text that does not read counts as 0 and calls
+// onUnreadable. Returns each row's text: the typed text, a computed total, the stored figure, or
+// empty.
+QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes,
+                             const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
+                             MoneyUnit unit, const std::function<void(ParseStatus)> &onUnreadable = {});
 
 // One period column of the entry grid for the totals: the cell texts of rows 1 … N (index 0 is
 // row 1) with the item codes of those rows. A code is found in the last row that carries it, as
@@ -85,6 +104,7 @@ struct EntryRequest {
     QString companyCode;
     QString year;
     QString statementCaption;     // one of entryStatements()
+    StatementFormat format = StatementFormat::New; // whose totals are computed
     QList<PeriodChoice> periods;  // entryPeriodChoices() of the form's choice
     MoneyUnit unit = MoneyUnit::Yuan;
     QList<EntryRow> rows;         // every template item, in template order
@@ -110,23 +130,55 @@ private:
     int m_period;
 };
 
+// A balance sheet that would not balance after the write: nothing was written. The message names
+// the period and both figures.
+class EntryBalanceError : public StatementError {
+public:
+    EntryBalanceError(const QString &message, int period) : StatementError(message), m_period(period) {}
+    int period() const { return m_period; } // index into EntryRequest::periods
+
+private:
+    int m_period;
+};
+
 // The success message "数据录入完成！" (caption "批示窗") and the message for no chosen period.
 QString entryDoneText();
 QString entryNoPeriodText(); // "请确认时间是否选择！"
+// Nothing typed: 导入 has nothing to write.
+QString entryNothingTypedText();
 // Asked before figures typed and not yet written are given up (the form closed, another statement).
 QString entryDiscardQuestion();
+// Asked before a write changes figures the year already holds.
+QString entryReplaceQuestion(const QString &year, const QString &statementCaption, int figures);
+// Said when the year changes while typed figures wait in the grid.
+QString entryYearChangedText(const QString &year, int figures);
+
+// What a write of the request would do to the figures stored now.
+struct EntryPlan {
+    bool yearHasData = false; // the company has rows of the statement for the year
+    int replacedFigures = 0;  // stored figures other than 0 that the write changes
+};
+// Works the write out without writing: throws what WriteStatementEntry throws for the request
+// (but StaleCellError, which only the write itself can tell).
+EntryPlan PlanStatementEntry(const EntryRequest &request);
 
 // Writes the request into the value table in one transaction: each changed cell gets its typed
 // figure converted from the unit to 万元 (an empty cell as 0); cells not changed keep what is
-// stored. Every item ends with its row (other than an auxiliary "A" row) for the company and year:
+// stored. The totals (entryComputedItems) are not taken from the request: each total of a changed
+// item is computed from the figures the year holds after the write, stored and typed together,
+// and written. A total the request changes itself must agree with its items, else EntryCellError
+// names both figures. A balance sheet whose assets would not equal its liabilities and equity in
+// a period written throws EntryBalanceError.
+// Every item ends with its row (other than an auxiliary "A" row) for the company and year:
 // an item without one gets a new row, in template order (fd_flag "1", the periods it was not given
 // NULL). Each row is one insert-or-update on the row key, so two programs entering the same
 // company and year at once leave one row per item.
-// Every cell is read before anything is written: a cell that does not read, or is finer than a
+// Every cell is checked before anything is written: a cell that does not read, or is finer than a
 // fen, throws EntryCellError and nothing is written. With a baseline, a changed cell whose stored
 // figure is no longer the baseline's throws StaleCellError and nothing is written. No period
-// chosen: StatementError entryNoPeriodText(). A database failure rolls the whole write back and
-// reaches the caller (appserver::ServerError). Returns only when every item was written.
+// chosen: StatementError entryNoPeriodText(); no cell changed: entryNothingTypedText(). A database
+// failure rolls the whole write back and reaches the caller (appserver::ServerError). Returns only
+// when every item was written.
 EntryResult WriteStatementEntry(const EntryRequest &request);
 // The same through another connection (a second program).
 EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database &db);

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QPainter>
 #include <QRadioButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -16,6 +18,11 @@ constexpr int kChartTop = 80;
 const QSize kComparisonChartSize(520, 400);
 
 } // namespace
+
+QSize ComparisonChartSize(int Parts)
+{
+    return Parts > 1 ? QSize(kComparisonChartSize.width(), 300) : kComparisonChartSize;
+}
 
 TChartDescription ComparisonChartDescription(const TComparisonChartData &Data, bool View3D, QSize Size)
 {
@@ -106,9 +113,16 @@ ComparisonChartWindow::ComparisonChartWindow(const TComparisonChoice &Choice, QW
     // The charts check and uncheck the axis buttons themselves.
     for (QRadioButton *b : {radiobutton3, radiobutton5, radiobutton4})
         b->setAutoExclusive(false);
-    Chart1 = MakeControl<QLabel>(this, "Chart1", QString(), 0, kChartTop, kComparisonChartSize.width(),
-                                 kComparisonChartSize.height());
+    // The parts of a chart stand one under the other; the area scrolls when they are taller.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ChartScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setGeometry(0, kChartTop, 540, kComparisonChartSize.height());
+    Chart1 = new QLabel;
+    Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_scroll->setWidget(Chart1);
+    m_charts.SetUnitOf(ComparisonIndicatorUnit);
 
     for (QRadioButton *b : {radiobutton3, radiobutton5, radiobutton4})
         connect(b, &QRadioButton::clicked, this, [this, b] { axisClicked(b); });
@@ -118,6 +132,12 @@ ComparisonChartWindow::ComparisonChartWindow(const TComparisonChoice &Choice, QW
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { lineOrBarClicked(SpeedButton1); });
     connect(chk1, &QCheckBox::clicked, this, &ComparisonChartWindow::view3DClicked);
     resize(540, kChartTop + kComparisonChartSize.height());
+}
+
+void ComparisonChartWindow::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    m_scroll->setGeometry(0, kChartTop, width(), std::max(0, height() - kChartTop));
 }
 
 void ComparisonChartWindow::readButtons()
@@ -142,24 +162,43 @@ void ComparisonChartWindow::showButtons()
     set(radiobutton4, m_charts.Axis.Company);
 }
 
-TChartDescription ComparisonChartWindow::describe(const TComparisonChartData &Data) const
-{
-    return ComparisonChartDescription(Data, m_is3D, kComparisonChartSize);
-}
-
 void ComparisonChartWindow::Rebuild()
 {
     readButtons();
     const QList<TComparisonChartData> charts = m_charts.Rebuild();
     showButtons();
     m_chart = TChartDescription{};
+    m_parts.clear();
     m_title.clear();
     Chart1->clear();
     if (charts.isEmpty())
         return;
-    m_title = charts.last().Title;
-    m_chart = describe(charts.last());
-    Chart1->setPixmap(QPixmap::fromImage(RenderChart(m_chart)));
+    // The last chart with all its parts.
+    qsizetype first = charts.size() - 1;
+    while (first > 0 && charts[first - 1].Group == charts.last().Group)
+        --first;
+    const int parts = int(charts.size() - first);
+    for (qsizetype i = first; i < charts.size(); ++i)
+        m_parts << ComparisonChartDescription(charts[i], m_is3D, ComparisonChartSize(parts));
+    m_title = charts.last().Heading.isEmpty() ? charts.last().Title : charts.last().Heading;
+    m_chart = m_parts.last();
+    QList<QImage> images;
+    int height = 0;
+    for (const TChartDescription &part : std::as_const(m_parts)) {
+        images << RenderChart(part);
+        height += images.last().height();
+    }
+    QImage all(kComparisonChartSize.width(), height, QImage::Format_RGB32);
+    all.fill(Qt::white);
+    QPainter painter(&all);
+    int y = 0;
+    for (const QImage &image : std::as_const(images)) {
+        painter.drawImage(0, y, image);
+        y += image.height();
+    }
+    painter.end();
+    Chart1->setPixmap(QPixmap::fromImage(all));
+    Chart1->resize(all.size());
 }
 
 QImage ComparisonChartWindow::picture() const
@@ -169,14 +208,21 @@ QImage ComparisonChartWindow::picture() const
 
 QList<QImage> ComparisonChartWindow::exportPictures()
 {
+    QList<QImage> pictures;
     if (!threeWay()) {
-        const QImage p = picture();
-        return p.isNull() ? QList<QImage>{} : QList<QImage>{p};
+        for (const TChartDescription &part : std::as_const(m_parts))
+            if (!part.Series.isEmpty() || !part.Title.isEmpty())
+                pictures << RenderChart(part);
+        return pictures;
     }
     readButtons();
-    QList<QImage> pictures;
-    for (const TComparisonChartData &c : m_charts.Rebuild())
-        pictures << RenderChart(describe(c));
+    const QList<TComparisonChartData> charts = m_charts.Rebuild();
+    for (const TComparisonChartData &c : charts) {
+        int parts = 0;
+        for (const TComparisonChartData &other : charts)
+            parts += other.Group == c.Group ? 1 : 0;
+        pictures << RenderChart(ComparisonChartDescription(c, m_is3D, ComparisonChartSize(parts)));
+    }
     showButtons();
     return pictures;
 }

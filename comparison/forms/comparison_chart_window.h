@@ -12,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 
 // 指标图 (TFrmChart): the chart of the comparison between companies, embedded borderless in the
 // comparison form. It draws the chart that fits the comparison; the user chooses the horizontal
@@ -21,14 +22,17 @@ class ComparisonChartWindow : public QWidget {
 public:
     ComparisonChartWindow(const TComparisonChoice &Choice, QWidget *parent = nullptr);
 
-    // Draws the charts that fit and keeps the last one on screen.
+    // Draws the charts that fit and keeps the last one on screen, all its parts (one per unit of
+    // its indicators) one under the other.
     void Rebuild();
-    // The chart on screen, its title and picture.
+    // The chart on screen (its last part), its title (without a part's unit) and picture.
     const TChartDescription &chart() const { return m_chart; }
     QString title() const { return m_title; }
     QImage picture() const;
-    // The pictures of the export: one per chart of the split in a three-way comparison, else the
-    // chart on screen.
+    // Every part of the chart on screen.
+    const QList<TChartDescription> &parts() const { return m_parts; }
+    // The pictures of the export: one per chart (and part) of the split in a three-way
+    // comparison, else the parts of the chart on screen.
     QList<QImage> exportPictures();
     bool threeWay() const { return m_charts.ThreeWay(); }
     // The value source (tests give their own).
@@ -51,12 +55,16 @@ public:
     QPushButton *SpeedButton1 = nullptr;  // 柱状图
     QCheckBox *chk1 = nullptr;            // 3D
 
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+
 private:
     void readButtons();
     void showButtons();
-    TChartDescription describe(const TComparisonChartData &Data) const;
 
     TComparisonCharts m_charts;
+    QScrollArea *m_scroll = nullptr;
+    QList<TChartDescription> m_parts;
     TChartDescription m_chart;
     QString m_title;
     bool m_is3D = false;
@@ -64,3 +72,5 @@ private:
 
 // The chart kinds as the renderer draws them.
 TChartDescription ComparisonChartDescription(const TComparisonChartData &Data, bool View3D, QSize Size);
+// The size of a chart of the window: smaller when it is one of several parts.
+QSize ComparisonChartSize(int Parts);

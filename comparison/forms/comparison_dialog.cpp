@@ -606,6 +606,8 @@ void ComparisonDialog::filterClicked()
     }
     syncTickedCompanies();
     Button6->click();
+    // The chart shows the companies the filter left, as the grid does.
+    Button7->click();
 }
 
 void ComparisonDialog::LoadSchemes()
@@ -706,8 +708,12 @@ void ComparisonDialog::exportClicked()
     if (!writer->HasApplication())
         return;
     WriteComparisonDocument(*writer, ex);
+    // Named after the companies compared, not after the one the tree has selected.
+    QStringList names;
+    for (const TComparisonCompany &c : companies)
+        names << c.Name;
     SaveAndOpenIndicatorDocument(
-        *writer, ComparisonDocumentName(analysisContext().CurCorpName, labels.value(0), QDateTime::currentDateTime()), this);
+        *writer, ComparisonDocumentName(ComparedCompaniesText(names), labels.value(0), QDateTime::currentDateTime()), this);
 }
 
 void ComparisonDialog::chartAreaClicked()

@@ -181,6 +181,11 @@ bool PerformanceScoreDialog::evaluate()
     }
     try {
         RunEvaluation(request);
+        // A result made of no bands at all is said at once, not left to read as 0 points.
+        if (const QString missing = MissingStandardsMessage(evaluationState(), request.Times.value(0).left(4));
+            !missing.isEmpty())
+            platform::showMessage(missing, QStringLiteral("提示窗"), platform::MsgIcon::Warning, platform::MsgButton::Ok,
+                                  platform::MsgButton::Ok, this);
         return true;
     } catch (const std::exception &e) {
         ShowApplicationError(e, this);
@@ -205,10 +210,12 @@ void PerformanceScoreDialog::showGrid(bool Detailed, bool WithResults)
     }
     // An indicator without a value says why where its value would stand, and below the table.
     const TEvaluationState &state = evaluationState();
-    for (int s = 0; WithResults && s < 16; ++s)
-        if (QTableWidgetItem *cell = StringGrid1->item(ScoreRowOfIndicator(s), 3); cell && !state.NotEvaluable[s].isEmpty())
-            cell->setToolTip(state.NotEvaluable[s]);
-    lblNotes->setText(WithResults ? NotEvaluableNotes(state).join(u'\n') : QString());
+    for (int s = 0; WithResults && s < 16; ++s) {
+        const QString why = !state.NotEvaluable[s].isEmpty() ? state.NotEvaluable[s] : state.NoStandards[s];
+        if (QTableWidgetItem *cell = StringGrid1->item(ScoreRowOfIndicator(s), 3); cell && !why.isEmpty())
+            cell->setToolTip(why);
+    }
+    lblNotes->setText(WithResults ? (NotEvaluableNotes(state) << BasicScoresNote()).join(u'\n') : QString());
     if (Detailed) {
         for (int c = 0; c < 4; ++c)
             StringGrid1->setColumnWidth(c, 100);

@@ -238,8 +238,15 @@ void SasacComparisonDialog::viewClicked()
         for (const TListedCompany &c : request.Companies)
             codes << c.Code;
         CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
-        ShowBenchmarkGrid(StringGrid1, SasacComparisonGrid(request, m_standards ? &*m_standards : nullptr), 1);
+        const QList<QStringList> grid = SasacComparisonGrid(request, m_standards ? &*m_standards : nullptr);
+        ShowBenchmarkGrid(StringGrid1, grid, 1);
         StringGrid1->setColumnWidth(0, 100);
         StringGrid1->setColumnWidth(1, 150);
+        // Empty standard-value columns are said, with what to do about them.
+        const QTreeWidgetItem *highlighted = Fhangyelist->currentItem();
+        if (const QString note = SasacStandardsNote(request, grid, highlighted ? highlighted->text(0) : QString());
+            !note.isEmpty() && m_standards)
+            platform::showMessage(note, QStringLiteral("系统提示"), platform::MsgIcon::Information, platform::MsgButton::Ok,
+                                  platform::MsgButton::Ok, this);
     });
 }

@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,12 +34,13 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <limits>
-#include <thread>
 
 using platform::MsgButton;
 using platform::MsgIcon;
@@ -55,6 +58,9 @@ void devuzPlainMessage(const QString &Text, QWidget *Parent)
 {
     platform::showMessage(Text, QString(), MsgIcon::None, MsgButton::Ok, MsgButton::Ok, Parent);
 }
+
+// An import of more rows than this shows its progress window at once.
+constexpr int kLongImportRows = 5000;
 
 QString columnLetter(int Column)
 {
@@ -212,9 +218,14 @@ void TDataInputForm::buildControls()
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setEnabled(false);
     lower->addWidget(BitBtn2, 2, 6);
+    // Takes back the last import of this session.
+    BitBtn6 = new QPushButton(QStringLiteral("撤消"));
+    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
+    BitBtn6->setEnabled(false);
+    lower->addWidget(BitBtn6, 2, 7);
     BitBtn3 = new QPushButton(QStringLiteral("返回"));
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    lower->addWidget(BitBtn3, 2, 7);
+    lower->addWidget(BitBtn3, 2, 8);
     statementTypeChanged();
     splitToggled(false);
 
@@ -228,6 +239,7 @@ void TDataInputForm::buildControls()
     connect(ComboBox3, &QComboBox::currentIndexChanged, this, &TDataInputForm::statementTypeChanged);
     connect(ComboBox5, &QComboBox::activated, this, &TDataInputForm::formatChosen);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { importClicked(); }); });
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { undoClicked(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -247,6 +259,7 @@ void TDataInputForm::showEvent(QShowEvent *event)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
+    SpinEdit1->setValue(QDate::currentDate().year());
     RunGuarded(this, [this] { resetWindow(); });
 }
 
@@ -267,7 +280,6 @@ void TDataInputForm::resetWindow()
     reloadScratchGrid();
     ComboBox4->setCurrentIndex(0);
     splitToggled(C_line2->isChecked());
-    SpinEdit1->setValue(QDate::currentDate().year());
     if (m_settings.FormatSetting.isEmpty())
         ComboBox5->setCurrentIndex(0);
     else
@@ -308,7 +320,7 @@ void TDataInputForm::openWorkbook(const QString &Path)
         if (e.reason() == office::WorkbookRefusal::Cancelled)
             return;
         refusal = e.message();
-        if (Path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive))
+        if (Path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive) && e.reason() != office::WorkbookRefusal::Unsupported)
             refusal += QStringLiteral("，请在WPS中另存为.xls或.xlsx");
     } catch (const std::exception &e) {
         refusal = QString::fromUtf8(e.what());
@@ -323,44 +335,68 @@ void TDataInputForm::openWorkbook(const QString &Path)
         ComboBox1->addItem(sheet.name);
     ComboBox1->setCurrentIndex(m_workbook->sheets.isEmpty() ? -1 : 0);
     BitBtn5->setEnabled(!m_workbook->sheets.isEmpty());
+    if (std::all_of(m_workbook->sheets.cbegin(), m_workbook->sheets.cend(),
+                    [](const office::WorkbookSheet &Sheet) { return Sheet.rowCount() == 0; }))
+        platform::showMessage(QStringLiteral("文件“") + QFileInfo(Path).fileName()
+                                  + QStringLiteral("”是空的：它的文件页中没有任何数据，没有可导入的内容。"),
+                              QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
 }
 
 office::Workbook TDataInputForm::readWorkbook(const QString &Path)
 {
-    // A workbook of a hundred thousand rows takes seconds: read aside, with a way out.
+    // A workbook of a hundred thousand rows takes seconds: read on the thread pool, with a way out.
     DevUzWaitCursor wait;
-    std::atomic<bool> cancel = false;
-    std::atomic<bool> done = false;
-    office::WorkbookLimits limits;
-    limits.cancel = &cancel;
-    std::optional<office::Workbook> book;
-    std::exception_ptr failure;
-    std::thread reader([&] {
+    struct TRead {
+        std::optional<office::Workbook> book;
+        std::exception_ptr failure;
+    };
+    const auto cancel = std::make_shared<std::atomic<bool>>(false);
+    QFutureWatcher<TRead> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([Path, cancel] {
+        TRead read;
         try {
-            book = office::ReadWorkbook(Path, limits);
+            office::WorkbookLimits limits;
+            limits.cancel = cancel.get();
+            read.book = office::ReadWorkbook(Path, limits);
         } catch (...) {
-            failure = std::current_exception();
+            read.failure = std::current_exception();
         }
-        done = true;
-    });
+        return read;
+    }));
+    // A read that ends within half a second shows no window; until the progress window stands in
+    // front, clicks on this window wait.
     QProgressDialog progress(QStringLiteral("正在读取“") + QFileInfo(Path).fileName() + QStringLiteral("”……"),
                              QStringLiteral("取消"), 0, 0, this);
     progress.setObjectName(QStringLiteral("ReadProgress"));
     progress.setWindowTitle(QStringLiteral("数据导入"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setValue(0);
-    while (!done) {
-        if (progress.wasCanceled())
-            cancel = true;
-        // Until the progress window stands in front, clicks on this window wait.
-        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
-    reader.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*book);
+    progress.setMinimumDuration(std::numeric_limits<int>::max());
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    connect(&progress, &QProgressDialog::canceled, &loop, [cancel] { *cancel = true; });
+    QTimer shown;
+    shown.setSingleShot(true);
+    connect(&shown, &QTimer::timeout, &loop, [&] {
+        progress.show();
+        loop.quit();
+    });
+    shown.start(500);
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    shown.stop();
+    if (!watcher.isFinished())
+        loop.exec();
+    watcher.waitForFinished();
+    progress.hide();
+    TRead read = watcher.future().takeResult();
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+    // 取消 pressed as the reading ended: the user's word holds.
+    if (*cancel)
+        throw office::WorkbookError(office::WorkbookRefusal::Cancelled);
+    return std::move(*read.book);
 }
 
 void TDataInputForm::sheetChanged(int Index)
@@ -379,8 +415,9 @@ void TDataInputForm::copySheetClicked()
     }
     if (!m_scratch)
         return;
+    bool copied = false;
     try {
-        copySheet();
+        copied = copySheet();
     } catch (const std::exception &e) {
         // Whatever was copied goes: the grid shows the empty table, not a partial sheet.
         m_scratch->clear();
@@ -388,13 +425,17 @@ void TDataInputForm::copySheetClicked()
         ShowApplicationError(e, this);
     }
     loadGrid(devuz::ScratchColumnNames().join(u','));
+    if (copied && gridRows().isEmpty())
+        platform::showMessage(QStringLiteral("文件页“") + ComboBox1->currentText()
+                                  + QStringLiteral("”是空的，没有可导入的数据。请选择有数据的文件页。"),
+                              QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
     BitBtn2->setEnabled(true);
     C_line2->setEnabled(true);
     resetColumnMenu();
     applyColumnWidths();
 }
 
-void TDataInputForm::copySheet()
+bool TDataInputForm::copySheet()
 {
     DevUzWaitCursor wait;
     const office::WorkbookSheet &sheet = m_workbook->sheets.at(ComboBox1->currentIndex());
@@ -417,16 +458,19 @@ void TDataInputForm::copySheet()
         if (progress.wasCanceled()) {
             m_scratch->clear();
             ProgressBar1->setValue(0);
-            return;
+            return false;
         }
     }
     m_scratch->removeEmptyRows();
+    m_copiedSheet = sheet.name;
+    m_copiedErrors = copier.errorCells();
     if (!copier.tableType().isEmpty())
         ComboBox3->setCurrentIndex(devuz::StatementTypes().indexOf(copier.tableType()));
     ProgressBar1->setValue(0);
     C_line2->setEnabled(true);
     C_line2->setChecked(true);
     splitToggled(true);
+    return true;
 }
 
 void TDataInputForm::reloadScratchGrid()
@@ -586,33 +630,83 @@ void TDataInputForm::importClicked()
     };
     devuz::TImportResult result;
     std::optional<devuz::ImportRefused> refused;
+    bool cancelled = false;
     {
         DevUzWaitCursor wait;
+        // Made once the questions are answered: a long import shows how far it is and can be
+        // stopped, which rolls it back.
+        std::unique_ptr<QProgressDialog> progress;
         try {
-            // The bar repaints at once when its value changes: at most every 50 ms, or it costs more
-            // than the import.
+            // A shown progress window and the window's bar repaint at once when their value
+            // changes: at most every 50 ms, or they cost more than the import.
             QElapsedTimer painted;
-            result = devuz::RunImport(job, ask, [this, &painted](int Percent) {
-                if (painted.isValid() && painted.elapsed() < 50)
-                    return;
-                ProgressBar1->setValue(Percent);
-                painted.start();
-            });
+            painted.start();
+            result = devuz::RunImport(
+                job, ask,
+                [&](int Percent) {
+                    if (!progress) {
+                        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导入") + m_company.Name + job.Year
+                                                                         + QStringLiteral("年的") + ComboBox3->currentText()
+                                                                         + QStringLiteral("……"),
+                                                                     QStringLiteral("取消"), 0, 100, this);
+                        progress->setObjectName(QStringLiteral("ImportProgress"));
+                        progress->setWindowTitle(QStringLiteral("数据导入"));
+                        progress->setWindowModality(Qt::WindowModal);
+                        // Shown at once for a grid of many thousand rows, else when it takes long.
+                        progress->setMinimumDuration(job.Grid.size() > kLongImportRows ? 0 : 500);
+                        progress->setAutoReset(false);
+                        progress->setAutoClose(false);
+                    }
+                    const bool due = painted.elapsed() >= 50;
+                    const bool shown = progress->isVisible();
+                    if (!shown || due) {
+                        // Once shown, the progress window lets the events in: 取消 is seen here.
+                        progress->setValue(Percent);
+                        if (!shown && progress->isVisible())
+                            QCoreApplication::processEvents();
+                        if (progress->wasCanceled())
+                            throw devuz::ImportCancelled();
+                    }
+                    if (due) {
+                        ProgressBar1->setValue(Percent);
+                        painted.start();
+                    }
+                },
+                ask);
         } catch (const devuz::ImportRefused &e) {
             refused = e;
+        } catch (const devuz::ImportCancelled &) {
+            cancelled = true;
         } catch (...) {
             ProgressBar1->setValue(0);
             throw;
         }
     }
+    ProgressBar1->setValue(0);
     if (refused) {
         platform::showMessage(refused->text(), QStringLiteral("提示"),
                               refused->kind == devuz::ImportRefused::Box::Warning ? MsgIcon::Warning : MsgIcon::Error,
                               MsgButton::Ok, MsgButton::Ok, this);
         return;
     }
-    ProgressBar1->setValue(0);
+    if (cancelled) {
+        platform::showMessage(QStringLiteral("导入已取消：") + m_company.Name + job.Year + QStringLiteral("年的")
+                                  + ComboBox3->currentText() + QStringLiteral("没有写入任何数据。"),
+                              QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
+        return;
+    }
+    if (result.kind == devuz::TImportResult::Kind::Declined)
+        return;
     Edit1->setText(QStringLiteral("0.00"));
+    const bool first = result.kind != devuz::TImportResult::Kind::Repeated;
+    const QString tag = job.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
+    const bool changed = first || !result.Replaced.isEmpty() || result.target.PriorFormatTag != tag;
+    m_lastImport.reset();
+    if (changed)
+        m_lastImport = TLastImport{result.target, first, result.Replaced};
+    // With the matching window open, the import is not done yet.
+    BitBtn6->setEnabled(m_lastImport.has_value() && result.kind != devuz::TImportResult::Kind::Matching);
+    sayLeftOutErrorCells(result, job);
     switch (result.kind) {
     case devuz::TImportResult::Kind::Complete:
         platform::showMessage(QStringLiteral("数据导入完全成功！！"), QStringLiteral("提示"), MsgIcon::Information,
@@ -626,9 +720,60 @@ void TDataInputForm::importClicked()
     case devuz::TImportResult::Kind::Matching: {
         TInputMoreForm matching(result.target, result.UnmatchedItems, result.UnmatchedRowNames, this);
         matching.exec();
-        // Back in the import window: an empty grid, this year, 元 and the remembered format.
+        if (matching.undone())
+            m_lastImport.reset();
+        BitBtn6->setEnabled(m_lastImport.has_value());
+        // Back in the import window: an empty grid, 元 and the remembered format.
         resetWindow();
         break;
     }
+    case devuz::TImportResult::Kind::Declined:
+        break;
     }
+}
+
+void TDataInputForm::sayLeftOutErrorCells(const devuz::TImportResult &Result, const devuz::TImportJob &Job)
+{
+    if (Result.ErrorCells.isEmpty())
+        return;
+    QStringList lines = devuz::DescribeErrorCells(m_copiedSheet, m_copiedErrors, Result.ErrorCells, Job.Grid, gridColumns());
+    constexpr int kShown = 20;
+    const qsizetype all = lines.size();
+    if (all > kShown) {
+        lines = lines.mid(0, kShown);
+        lines << QStringLiteral("……共%1个单元格").arg(all);
+    }
+    platform::showMessage(QStringLiteral("以下单元格是错误值，不是数字，没有导入：\n") + lines.join(u'\n'), QStringLiteral("提示"),
+                          MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
+}
+
+void TDataInputForm::undoClicked()
+{
+    if (!m_lastImport)
+        return;
+    const TLastImport &last = *m_lastImport;
+    const QString what = last.target.describe();
+    const int figures = devuz::ChangedFigureCount(last.replaced);
+    const QString question =
+        last.first ? QStringLiteral("撤消最近一次导入：删除") + what + QStringLiteral("的全部导入数据？")
+                   : QStringLiteral("撤消最近一次导入：把") + what + QStringLiteral("中被替换的%1个数值恢复为导入前的数值？").arg(figures);
+    if (platform::showMessage(question, QStringLiteral("提示"), MsgIcon::Question, MsgButton::Yes | MsgButton::No,
+                              MsgButton::No, this)
+        != MsgButton::Yes)
+        return;
+    try {
+        DevUzWaitCursor wait;
+        if (last.first)
+            devuz::UndoImport(last.target);
+        else
+            devuz::RestoreReplacedFigures(last.target, last.replaced);
+    } catch (const devuz::ImportRefused &e) {
+        platform::showMessage(e.text(), QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
+        return;
+    }
+    const QString done = last.first ? QStringLiteral("已撤消：") + what + QStringLiteral("的导入数据已删除。")
+                                     : QStringLiteral("已撤消：") + what + QStringLiteral("的%1个数值已恢复为导入前的数值。").arg(figures);
+    m_lastImport.reset();
+    BitBtn6->setEnabled(false);
+    platform::showMessage(done, QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
 }

@@ -6,6 +6,7 @@
 
 #include "devuz/devuz_settings.h"
 #include "devuz/scratch_table.h"
+#include "devuz/sheet_copy.h"
 #include "devuz/statement_import.h"
 #include "office/workbook_reader.h"
 
@@ -53,8 +54,8 @@ public:
     QList<QStringList> gridRows() const;
     QStringList gridColumns() const;
 
-    // Back to an empty grid, 元, this year and the remembered format: when the window is first
-    // shown and when the matching window closes.
+    // Back to an empty grid, 元 and the remembered format: when the window is first shown (then
+    // also this year) and when the matching window closes (the year stays the user's).
     void resetWindow();
 
 Q_SIGNALS:
@@ -71,7 +72,8 @@ private:
     office::Workbook readWorkbook(const QString &Path);
     void sheetChanged(int Index);
     void copySheetClicked();
-    void copySheet();
+    // False when the copy was stopped.
+    bool copySheet();
     void columnMenuClicked(int Column);
     void deleteRowsClicked();
     void splitToggled(bool Checked);
@@ -79,6 +81,9 @@ private:
     void statementTypeChanged();
     void formatChosen(int Index);
     void importClicked();
+    // Names the figures the import left out because their cells hold error values.
+    void sayLeftOutErrorCells(const devuz::TImportResult &Result, const devuz::TImportJob &Job);
+    void undoClicked();
     devuz::TImportJob importJob() const;
 
     void reloadScratchGrid();
@@ -92,10 +97,21 @@ private:
     std::unique_ptr<devuz::TScratchTable> m_scratch;
     bool m_activated = false;
     QStringList m_unmatchedRowNames;
+    // The last import of this session, as far as 撤消 can take it back: a first import removes its
+    // year, a repeated one puts back the figures it replaced.
+    struct TLastImport {
+        devuz::TImportTarget target;
+        bool first = true;
+        QList<devuz::TReplacedFigure> replaced;
+    };
+    std::optional<TLastImport> m_lastImport;
 
     TFileChooser m_chooseFile;
     QString m_openedPath;
     std::optional<office::Workbook> m_workbook;
+    // The sheet last copied and its value cells that hold error values.
+    QString m_copiedSheet;
+    QList<devuz::TSheetErrorCell> m_copiedErrors;
     std::array<bool, 16> m_shownColumns{};
 
     // Upper panel.
@@ -122,6 +138,7 @@ private:
     QLabel *Label_interest = nullptr;
     QLineEdit *Edit1 = nullptr;       // 利息支出
     QPushButton *BitBtn2 = nullptr;   // 导入
+    QPushButton *BitBtn6 = nullptr;   // 撤消
     QPushButton *BitBtn3 = nullptr;   // 返回
     QLineEdit *FlatEdit1 = nullptr;   // 公司
 };

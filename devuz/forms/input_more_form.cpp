@@ -98,7 +98,7 @@ void TInputMoreForm::closeEvent(QCloseEvent *event)
                                   QStringLiteral("提示"), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No,
                                   this)
             == MsgButton::Yes)
-            RunGuarded(this, [this] { undoClicked(); });
+            RunGuarded(this, [this] { undoImport(); });
         return;
     }
     QDialog::closeEvent(event);
@@ -181,7 +181,17 @@ void TInputMoreForm::importClicked()
 
 void TInputMoreForm::undoClicked()
 {
+    if (platform::showMessage(QStringLiteral("撤消本次导入：删除") + m_target.describe() + QStringLiteral("的全部导入数据？"),
+                              QStringLiteral("提示"), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No, this)
+        != MsgButton::Yes)
+        return;
+    undoImport();
+}
+
+void TInputMoreForm::undoImport()
+{
     devuz::UndoImport(m_target);
+    m_undone = true;
     m_closing = true;
     accept();
 }

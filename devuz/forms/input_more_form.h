@@ -22,6 +22,8 @@ public:
 
     // The pairs as the grid holds them: item name, chosen row name (trimmed).
     QList<QPair<QString, QString>> pairs() const;
+    // Whether the window closed through 撤消: the year's import is gone.
+    bool undone() const { return m_undone; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -35,11 +37,13 @@ private:
     void listChanged(int Index);
     void importClicked();
     void undoClicked();
+    void undoImport();
 
     devuz::TImportTarget m_target;
     int m_currentRow = -1;
     int m_currentColumn = 1;
     bool m_closing = false;
+    bool m_undone = false;
 
     QTableWidget *StringGrid1 = nullptr;
     QComboBox *ComboBox1 = nullptr;

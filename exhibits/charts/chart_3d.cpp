@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
+#include <QXYSeries>
 #include <QtMath>
 
 #include <algorithm>
@@ -517,6 +518,28 @@ QList<std::pair<qreal, QString>> AxisTicks(QChart &Chart, const TAxis3D &Axis)
     return ticks;
 }
 
+// The lines as ribbons, the back row first so that the rows in front cover it.
+void PaintLines3D(QPainter &Painter, QChart &Chart, const QList<TLine3D> &Lines, const QPointF &Depth)
+{
+    const int rows = int(Lines.size());
+    for (int row = rows - 1; row >= 0; --row) {
+        const TLine3D &line = Lines[row];
+        QList<QPointF> points;
+        for (const QPointF &p : line.Series->points())
+            points << Chart.mapToPosition(p, line.Series);
+        const QColor &c = line.Style.Color;
+        Painter.setPen(QPen(c.darker(150), 0.8));
+        Painter.setBrush(TopColor(c));
+        const QList<QPolygonF> ribbon = LineRibbon(points, Depth, row, rows);
+        for (const QPolygonF &face : ribbon)
+            Painter.drawPolygon(face);
+        // The front edge in the line's own colour and width.
+        Painter.setPen(QPen(c, std::max(1, line.Style.PenWidth)));
+        for (const QPolygonF &face : ribbon)
+            Painter.drawLine(face[0], face[1]);
+    }
+}
+
 QRectF LaidOutPlot(QChart &Chart)
 {
     if (QGraphicsLayout *layout = Chart.layout())
@@ -525,6 +548,17 @@ QRectF LaidOutPlot(QChart &Chart)
 }
 
 } // namespace
+
+QList<QPolygonF> LineRibbon(const QList<QPointF> &Points, const QPointF &Depth, int Row, int Rows)
+{
+    QList<QPolygonF> faces;
+    if (Rows <= 0)
+        return faces;
+    const QPointF nearSide = Depth * (double(Row) / Rows), farSide = Depth * (double(Row + 1) / Rows);
+    for (qsizetype k = 0; k + 1 < Points.size(); ++k)
+        faces << QPolygonF({Points[k] + nearSide, Points[k + 1] + nearSide, Points[k + 1] + farSide, Points[k] + farSide});
+    return faces;
+}
 
 void Paint3DParts(QPainter &Painter, QChart &Chart, const TChartDescription &Description, const T3DParts &Parts,
                   const QFont &LabelFont)
@@ -555,6 +589,7 @@ void Paint3DParts(QPainter &Painter, QChart &Chart, const TChartDescription &Des
         Painter.save();
         PaintWalls3D(Painter, walls);
         PaintBars3D(Painter, LaidOutBars(Chart, Parts.BarStyles), depth, LabelFont);
+        PaintLines3D(Painter, Chart, Parts.Lines, depth);
         if (Parts.Right.Axis) {
             const double x = plot.right() + depth.x();
             Painter.setPen(QPen(Qt::black, 1));

@@ -444,6 +444,12 @@ void AddLines(TChartBuild &B)
         }
         if (!s.Visible)
             line->setPen(Qt::NoPen);
+        if (B.View3D && s.Visible) {
+            // Laid out by Qt, drawn as a ribbon with depth by the 3-D pass.
+            B.Parts3D.Lines << TLine3D{line, s};
+            line->setPen(Qt::NoPen);
+            line->setPointsVisible(false);
+        }
         B.QtChart.addSeries(line);
         (s.RightAxis ? B.RightSeries : B.LeftSeries) << line;
     }

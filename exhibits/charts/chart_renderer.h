@@ -6,9 +6,10 @@
 // looking at pixels. The report charts' host (Form8) and the renderer of the other analyses
 // (TChartYS) both draw this way.
 //
-// A chart in 3-D (View3D) has its walls, bars and pies drawn with depth by a painter pass of the
-// renderer's own (chart_3d.h), under the axes, titles and legend of Qt Charts; lines stay flat on
-// the front plane. Flat cylinder bars are shaded bars.
+// A chart in 3-D (View3D) has its walls, bars, lines and pies drawn with depth by a painter pass
+// of the renderer's own (chart_3d.h), under the axes, titles and legend of Qt Charts; each line is
+// a ribbon on a row of the depth of its own, the first in front. Flat cylinder bars are shaded
+// bars.
 //
 // Drawing needs a QApplication (a chart is a graphics widget) and runs on the GUI thread only.
 

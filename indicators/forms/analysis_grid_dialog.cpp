@@ -85,6 +85,15 @@ QTreeWidget *AnalysisGridDialog::addPage(const char *PageName, const QString &Ca
     return AddIndicatorPage(PageControl1, PageName, Caption, TreeName, Tag, Rows);
 }
 
+void AnalysisGridDialog::fitPages()
+{
+    const int grow = FitPageTabs(PageControl1);
+    if (grow == 0)
+        return;
+    sjk_dbgrid->move(sjk_dbgrid->x() + grow, sjk_dbgrid->y());
+    setFixedSize(width() + grow, height());
+}
+
 QList<TIndicatorRow> AnalysisGridDialog::activeRows() const
 {
     return CurrentPageRows(PageControl1);
@@ -339,6 +348,7 @@ TrendAnalysisDialog::TrendAnalysisDialog(const QStringList &Years, QWidget *pare
     // Every user's indicators: the analysis reads them all.
     addPage("TabSheet5", QStringLiteral("自定义指标"), "tw_zidingy", QStringLiteral("zidingy"),
             IndicatorRows(QStringLiteral("zidingy")));
+    fitPages();
     PageControl1->setCurrentIndex(0);
 
     auto *mode = MakeControl<QGroupBox>(this, "GroupBox8", QStringLiteral("比较方式"), 500, 390, 150, 60);
@@ -401,6 +411,7 @@ StructureAnalysisDialog::StructureAnalysisDialog(const QStringList &Years, QWidg
     addPage("TabSheet1", QStringLiteral("利润表"), "Tw_lir", QStringLiteral("lir"), StatementRows(QStringLiteral("lir")));
     addPage("TabSheet2", QStringLiteral("资产负债表"), "tw_zich", QStringLiteral("zich"), StatementRows(QStringLiteral("zich")));
     addPage("TabSheet3", QStringLiteral("现金流量表"), "tw_xianj", QStringLiteral("xianj"), StatementRows(QStringLiteral("xianj")));
+    fitPages();
     PageControl1->setCurrentIndex(0);
     // 显示指标, the hidden button the form presses itself.
     auto *show = MakeControl<QPushButton>(this, "BitBtn1", QStringLiteral("显示指标"), 660, 440, 110, 30);

@@ -49,6 +49,9 @@ protected:
                        QWidget *parent);
     QTreeWidget *addPage(const char *PageName, const QString &Caption, const char *TreeName, const QString &Tag,
                          const QList<TIndicatorRow> &Rows);
+    // Widens the page control (and the window with it) until every page's tab is in sight: none
+    // hides behind a scroll arrow. Run once the pages are added.
+    void fitPages();
     // The rows of the active page.
     QList<TIndicatorRow> activeRows() const;
     // Fills the grid: headers, then one row per item with its cells, the window kept painting.

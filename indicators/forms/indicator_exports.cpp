@@ -19,11 +19,22 @@ std::unique_ptr<TOutputWord> MakeIndicatorWriter(QWidget *Parent)
     return std::make_unique<TOutputWord>(settings);
 }
 
-QString SaveAndOpenIndicatorDocument(TOutputWord &Writer, const QString &Name, QWidget *Parent)
+QString SaveAndOpenIndicatorDocument(TOutputWord &Writer, const QString &Name, QWidget *Parent, const QStringList &Notes)
 {
     const QString path = Writer.SaveDocument(Name);
-    ShowExportedFile(path, Parent);
+    if (Notes.isEmpty())
+        ShowExportedFile(path, Parent);
+    else if (!path.isEmpty())
+        ShowExportedFiles({path}, Parent, Notes.join(u'\n') + QStringLiteral("\n\n文件已保存："));
     return path;
+}
+
+QStringList NotAvailableNotes(const QStringList &Lines, bool InCharts)
+{
+    if (Lines.isEmpty())
+        return {};
+    return QStringList{InCharts ? QStringLiteral("以下指标无法计算，图中未画出：") : QStringLiteral("以下指标无法计算，表中记为N/A：")}
+           + Lines;
 }
 
 QString ExportTimeText()

@@ -58,11 +58,14 @@ IndicatorOutputDialog::IndicatorOutputDialog(const QString &Caption, const QStri
     if (QWidget *first = PageControl1->findChild<QWidget *>(Page))
         PageControl1->setCurrentWidget(first);
 
-    MakeControl<QLabel>(this, nullptr, QStringLiteral("已选指标"), 320, 10, 120, 20);
+    // Every page's tab in sight: the chosen list and the window make room.
+    const int grow = FitPageTabs(PageControl1);
+    setFixedSize(760 + grow, 560);
+    MakeControl<QLabel>(this, nullptr, QStringLiteral("已选指标"), 320 + grow, 10, 120, 20);
     Tw_source = new QTreeWidget(this);
     Tw_source->setObjectName(QStringLiteral("Tw_source"));
     Tw_source->setHeaderHidden(true);
-    Tw_source->setGeometry(320, 32, 430, 308);
+    Tw_source->setGeometry(320 + grow, 32, 430, 308);
 
     panel = new PeriodPanel(TPeriodPanelForm::IndicatorOutput, Years, this);
     panel->move(10, 350);
@@ -215,14 +218,24 @@ void IndicatorOutputDialog::exportTableClicked()
         table.insertText(1, 1, QStringLiteral("指标名称"));
         for (int i = 0; i < rows.size(); ++i)
             table.insertText(i + 2, 1, rows[i].Name);
+        TNotAvailableNotes notes;
         for (int j = 0; j < n; ++j) {
             table.insertText(1, j + 2, context.PeriodLabels[j]);
-            for (int i = 0; i < rows.size(); ++i)
-                table.insertText(i + 2, j + 2, IndicatorRowText(rows[i], j, context));
+            for (int i = 0; i < rows.size(); ++i) {
+                const TIndicatorValue value = IndicatorRowValue(rows[i], j, context);
+                table.insertText(i + 2, j + 2, value.Text);
+                if (!value.Reason.isEmpty())
+                    notes.Add(rows[i].Name, context.PeriodLabels[j], value.Reason);
+            }
         }
         writer->GetDocument()->selection().endKey();
+        // A cell without a value says why below the table.
+        const QStringList said = NotAvailableNotes(notes.Lines(), false);
+        for (const QString &line : said)
+            writer->AddParagraph(line);
         writer->FinishDocument();
-        SaveAndOpenIndicatorDocument(*writer, context.CurCorpName + context.PeriodLabels[0] + subject + ExportTimeText(), this);
+        SaveAndOpenIndicatorDocument(*writer, context.CurCorpName + context.PeriodLabels[0] + subject + ExportTimeText(), this,
+                                     said);
     });
 }
 
@@ -241,6 +254,7 @@ void IndicatorOutputDialog::exportChartsClicked()
         const QString subject = QStringLiteral("常用指标及自定义指标(视图)");
         writer->BeginDocument(context.CurCorpName + context.PeriodLabels[0] + QStringLiteral("财务分析报告"), subject);
         ChartViewDialog &view = Form120();
+        TNotAvailableNotes notes;
         for (const TIndicatorRow &row : chosen()) {
             view.clearSeries();
             view.clearTitle();
@@ -248,7 +262,10 @@ void IndicatorOutputDialog::exportChartsClicked()
             const bool line = row.Name.endsWith(u'率') || row.Name.endsWith(u'例');
             int skipped = 0;
             for (int j = 0; j < n; ++j) {
-                const QString text = IndicatorRowText(row, j, context);
+                const TIndicatorValue cell = IndicatorRowValue(row, j, context);
+                const QString &text = cell.Text;
+                if (!cell.Reason.isEmpty())
+                    notes.Add(row.Name, context.PeriodLabels[j], cell.Reason);
                 const std::optional<double> value = CellNumber(text);
                 if (text == u"N/A" || text == u"0.00" || text == u"0" || !value) {
                     ++skipped;
@@ -264,7 +281,11 @@ void IndicatorOutputDialog::exportChartsClicked()
             if (skipped < n)
                 writer->AddPicture(view.picture());
         }
+        // Points left out for want of a value are said below the charts.
+        const QStringList said = NotAvailableNotes(notes.Lines(), true);
+        for (const QString &line : said)
+            writer->AddParagraph(line);
         writer->AddParagraph(ExportClosingText());
-        SaveAndOpenIndicatorDocument(*writer, context.CurCorpName + context.PeriodLabels[0] + subject, this);
+        SaveAndOpenIndicatorDocument(*writer, context.CurCorpName + context.PeriodLabels[0] + subject, this, said);
     });
 }

@@ -1,8 +1,11 @@
 #include "indicator_pages.h"
 
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 static_assert(IndicatorCodeRole == Qt::UserRole);
 
@@ -39,4 +42,14 @@ QList<TIndicatorRow> CurrentPageRows(const QTabWidget *Pages)
     for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
         rows << IndicatorRowOf(tree->topLevelItem(i));
     return rows;
+}
+
+int FitPageTabs(QTabWidget *Pages)
+{
+    Pages->setUsesScrollButtons(false);
+    Pages->setElideMode(Qt::ElideNone);
+    const int grow = std::max(0, Pages->tabBar()->sizeHint().width() + 4 - Pages->width());
+    if (grow > 0)
+        Pages->resize(Pages->width() + grow, Pages->height());
+    return grow;
 }

@@ -19,3 +19,7 @@ QTreeWidget *AddIndicatorPage(QTabWidget *Pages, const char *PageName, const QSt
 TIndicatorRow IndicatorRowOf(const QTreeWidgetItem *Node);
 // The rows of every node of the tree on the current page.
 QList<TIndicatorRow> CurrentPageRows(const QTabWidget *Pages);
+
+// Widens the pages until every tab is in sight (none behind a scroll arrow, none cut short); the
+// width added, by which the caller moves what stands right of them and widens its window.
+int FitPageTabs(QTabWidget *Pages);

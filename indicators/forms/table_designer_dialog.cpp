@@ -144,7 +144,17 @@ bool TableDesignerDialog::exportAllowed()
         tableHint(QStringLiteral("先选择占比！"), this);
         return false;
     }
-    return true;
+    return shareBaseUsable();
+}
+
+bool TableDesignerDialog::shareBaseUsable()
+{
+    if (!tickedKinds().contains(3))
+        return true;
+    const QString problem = ShareBaseProblem(Edit2->text(), Edit1->text());
+    if (!problem.isEmpty())
+        tableHint(problem, this);
+    return problem.isEmpty();
 }
 
 void TableDesignerDialog::exportClicked()
@@ -157,6 +167,17 @@ void TableDesignerDialog::exportClicked()
     const TExportResult done =
         ExportCustomTable(DesignerWriterFactory(this), m_pickers->kind(), m_pickers->periods(), title, subtitle,
                           ChosenKinds(tickedKinds(), Edit2->text()), TableRowsOf(m_pickers->targetItems()), DesignerExportTime(), state);
+    if (done.Written && tickedKinds().contains(3)) {
+        // Shares of a base that is 0 have no value: said, not left as a column of N/A.
+        const bool prior = tickedKinds().contains(1) || tickedKinds().contains(2);
+        const TAnalysisContext &context = analysisContext();
+        const QStringList zero = ShareBaseZeroPeriods(Edit2->text(), context.ComparePeriodCount - (prior ? 1 : 0));
+        if (!zero.isEmpty())
+            platform::showMessage(QStringLiteral("占比的基准“%1”在%2的数值为0（或没有数据），这些期间的占比记为N/A。")
+                                      .arg(Edit1->text(), zero.join(u'、')),
+                                  QStringLiteral("提示窗"), platform::MsgIcon::Information, platform::MsgButton::Ok,
+                                  platform::MsgButton::Ok, this);
+    }
     ShowSavedDesignerDocument(done.SavedPath, this);
 }
 
@@ -174,6 +195,8 @@ void TableDesignerDialog::saveClicked()
         tableHint(QStringLiteral("先选择占比！"), this);
         return;
     }
+    if (!shareBaseUsable())
+        return;
     QString name;
     if (!AskDesignerName(this, QStringLiteral("自定义表"), name))
         return;

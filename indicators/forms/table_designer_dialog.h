@@ -29,6 +29,8 @@ public:
                         const QString &Kind, const QString &Title);
     // The export's checks; false with the message shown.
     bool exportAllowed();
+    // The base of 占比 names a statement item; otherwise the user is told why and false.
+    bool shareBaseUsable();
     DesignerPickers *pickers() const { return m_pickers; }
 
     QListWidget *CheckListBox1 = nullptr;

@@ -26,6 +26,7 @@
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
 #include "shell/forms/progress_window.h"
+#include "shell/forms/start_page.h"
 
 #include <QApplication>
 #include <QFile>
@@ -97,6 +98,16 @@ void RunReportFromWindow(THandOverCall &Call)
     auto *browser = window->findChild<QTextBrowser *>(QStringLiteral("mainBrower"));
     BrowserViewer viewer(browser);
     const ReportOutcome outcome = RunReport(request, progress, browser ? &viewer : nullptr);
+    // The page shows the report of the company it was made for: a run of another company that
+    // stops leaves the start page, not the last company's report under the new company's name.
+    static QString shownCompany;
+    const QString company = analysisContext().CurCorpCode;
+    if (outcome.Status == ReportStatus::Finished && request.Target == TReportTarget::Html)
+        shownCompany = company;
+    else if (outcome.Status == ReportStatus::Stopped && browser && !shownCompany.isEmpty() && shownCompany != company) {
+        browser->setSource(QUrl::fromLocalFile(EnsureStartPage()));
+        shownCompany.clear();
+    }
     if (outcome.Message && !outcome.Message->Text.isEmpty())
         platform::showMessage(outcome.Message->Text, outcome.Message->Caption, outcome.Message->Icon,
                               platform::MsgButton::Ok, platform::MsgButton::Ok, window);
@@ -105,6 +116,9 @@ void RunReportFromWindow(THandOverCall &Call)
     // A saved document is said with where it lies, and opened when the user asks.
     if (outcome.Status == ReportStatus::Finished)
         ShowExportedFiles(outcome.SavedFiles, window, QStringLiteral("报告已保存："));
+    if (!outcome.LogFailure.isEmpty())
+        platform::showMessage(outcome.LogFailure, QStringLiteral("提示窗"), platform::MsgIcon::Warning,
+                              platform::MsgButton::Ok, platform::MsgButton::Ok, window);
 }
 
 } // namespace

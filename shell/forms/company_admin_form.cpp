@@ -181,6 +181,9 @@ void NavigatorPinyinChange(THandOverCall &call)
     auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
     if (!edit || !tree)
         return;
+    // A cleared field looks for nothing: the company chosen stays.
+    if (edit->text().trimmed().isEmpty())
+        return;
     const int id = CompanyIdByPinyin(edit->text());
     if (id == 0)
         return;

@@ -162,6 +162,7 @@ void MainWindow::writeDataClick(QObject *sender)
     THandOverCall call = callFor(sender);
     handOver(QStringLiteral("TForm_wirteto"), call);
     refreshStatementView();
+    refreshReportYears();
 }
 
 void MainWindow::buildItemsClick(QAction *sender)
@@ -186,6 +187,7 @@ void MainWindow::deleteDataClick(QAction *sender)
     }
     openForm(sender);
     refreshStatementView();
+    refreshReportYears();
 }
 
 void MainWindow::exportDataClick(QAction *sender)
@@ -215,9 +217,12 @@ void MainWindow::companyThresholdsClick(QAction *sender)
     handOver(QStringLiteral("Tform7"), call);
 }
 
-void MainWindow::dataViewClick(QAction *)
+void MainWindow::dataViewClick(QAction *sender)
 {
-    // 数据查看 and 数据修改 always enter the statement view.
+    // 数据查看 and 数据修改 always enter the statement view, which shows every figure: through
+    // 数据修改 too only with the right 数据查看.
+    if (sender && sender->objectName() == u"N64" && !commandAllowed(QStringLiteral("N66")))
+        return;
     setToolBarWidgetVisible(CoolBar2, true);
     ToggleDataView();
 }
@@ -262,7 +267,8 @@ void MainWindow::calculatorClick()
     const QString calculator = LocateOutsideProgram(QStringLiteral("calc"));
     const QString problem =
         calculator.isEmpty()
-            ? QStringLiteral("没有找到计算器程序。请安装桌面的计算器（如 gnome-calculator、galculator 或 kcalc）后再试。")
+            ? QStringLiteral("没有找到能显示中文的计算器。请安装 gnome-calculator、mate-calc、kcalc、galculator 或 "
+                             "qalculate-gtk 中的一个后再试（xcalc 只有英文界面，不予使用）。")
         : !StartOutsideProgram(calculator, {}, TProgramLocale::Chinese)
             ? QStringLiteral("计算器程序%1无法启动。").arg(calculator)
             : QString();

@@ -126,6 +126,9 @@ public:
     void periodKindClicked();
     void LoadReportYears();
     void FillReportPeriodLists();
+    // After 写数据 or 数据删除: when the company's years are no longer those listed, the period
+    // lists start again from the years stored now, as at a click on the company.
+    void refreshReportYears();
     void setAnalysisPeriodClicked();
     void ck_buttonClick();
     void removeComparisonPeriodsClicked();

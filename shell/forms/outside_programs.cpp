@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <clocale>
+#include <locale.h>
+
 namespace {
 
 TProgramLocator &locator()
@@ -30,16 +33,8 @@ QString realLocation(const QString &name)
 {
     if (name == u"DevUz" || name == u"Import" || name == u"Tovrain")
         return besideProgram(name);
-    if (name == u"calc") {
-        // Calculators with Chinese texts first; xcalc has none.
-        for (const char *program : {"gnome-calculator", "deepin-calculator", "kcalc", "mate-calc", "galculator",
-                                    "qalculate-gtk", "qalculate-qt", "xcalc"}) {
-            const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
-            if (!path.isEmpty())
-                return path;
-        }
-        return QString();
-    }
+    if (name == u"calc")
+        return LocateChineseCalculator([](const QString &Program) { return QStandardPaths::findExecutable(Program); });
     if (name == u"open")
         return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     return QString();
@@ -47,13 +42,48 @@ QString realLocation(const QString &name)
 
 } // namespace
 
+const QList<TChineseCalculator> &ChineseCalculators()
+{
+    static const QList<TChineseCalculator> list{
+        {QStringLiteral("gnome-calculator"), QStringLiteral("gnome-calculator")},
+        {QStringLiteral("mate-calc"), QStringLiteral("mate-calc")},
+        {QStringLiteral("kcalc"), QStringLiteral("kcalc")},
+        {QStringLiteral("galculator"), QStringLiteral("galculator")},
+        {QStringLiteral("qalculate-gtk"), QStringLiteral("qalculate-gtk")},
+    };
+    return list;
+}
+
+QString LocateChineseCalculator(const std::function<QString(const QString &Program)> &FindExecutable,
+                                const QString &LocaleRoot)
+{
+    for (const TChineseCalculator &c : ChineseCalculators()) {
+        const QString path = FindExecutable(c.Program);
+        if (!path.isEmpty()
+            && QFileInfo::exists(LocaleRoot + QStringLiteral("/zh_CN/LC_MESSAGES/") + c.Catalogue + QStringLiteral(".mo")))
+            return path;
+    }
+    return QString();
+}
+
+bool LocaleInstalled(const QString &Locale)
+{
+    const locale_t l = newlocale(LC_ALL_MASK, Locale.toLatin1().constData(), locale_t(nullptr));
+    if (!l)
+        return false;
+    freelocale(l);
+    return true;
+}
+
 QString LocateOutsideProgram(const QString &Name)
 {
     return locator() ? locator()(Name) : realLocation(Name);
 }
 
-QProcessEnvironment ChineseLocaleEnvironment(QProcessEnvironment Environment)
+QProcessEnvironment ChineseLocaleEnvironment(QProcessEnvironment Environment,
+                                             const std::function<bool(const QString &Locale)> &Installed)
 {
+    const auto installed = [&Installed](const QString &Locale) { return Installed ? Installed(Locale) : LocaleInstalled(Locale); };
     // The locale that decides a program's texts, as the C library reads it.
     QString messages;
     for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -61,10 +91,13 @@ QProcessEnvironment ChineseLocaleEnvironment(QProcessEnvironment Environment)
         if (!messages.isEmpty())
             break;
     }
-    // Under the C locale gettext ignores LANGUAGE: the locale itself has to be Chinese.
-    if (!messages.startsWith(QLatin1String("zh"))) {
-        Environment.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
-        Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
+    // Under the C locale (also the one a missing locale falls back to) gettext ignores LANGUAGE;
+    // under C.UTF-8 it does not.
+    if (!messages.startsWith(QLatin1String("zh")) || !installed(messages)) {
+        const QString zh = QStringLiteral("zh_CN.UTF-8");
+        const QString locale = installed(zh) ? zh : QStringLiteral("C.UTF-8");
+        Environment.insert(QStringLiteral("LANG"), locale);
+        Environment.insert(QStringLiteral("LC_ALL"), locale);
     }
     Environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN:zh"));
     return Environment;

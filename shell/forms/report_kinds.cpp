@@ -132,8 +132,9 @@ void MainWindow::moduleButtonClicked(QToolButton *)
     if (run.ActiveModule == 0) {
         backToReportsClicked();
     } else {
+        // The periods chosen stay: a module only narrows what the next output writes, and an
+        // emptied list would leave the next 分析预览 without its comparison periods.
         showReportPanels();
-        FillReportPeriodLists();
     }
 }
 

@@ -88,6 +88,14 @@ void MainWindow::LoadReportYears()
     ComboBox5->setCurrentIndex(ComboBox5->count() - 1);
 }
 
+void MainWindow::refreshReportYears()
+{
+    if (QueryReportYears(analysisContext().CurCorpCode, ComboBox1->currentText()) == ListTexts(cybox))
+        return;
+    LoadReportYears();
+    FillReportPeriodLists();
+}
+
 void MainWindow::FillReportPeriodLists()
 {
     LsBox1->clear();

@@ -7,6 +7,7 @@
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/whole_file.h"
 #include "shell/forms/hand_overs.h"
 #include "shell/forms/outside_programs.h"
 
@@ -191,14 +192,12 @@ void BatchImportDialog::SpeedButton2Click()
     const QString folder = m_services.homeFolder() + QStringLiteral("/Log");
     const QString path = folder + u'/' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm")) + QStringLiteral(".txt");
     QDir().mkpath(folder);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        tell(this, QStringLiteral("无法保存文件：") + path, platform::MsgIcon::Error);
+    const QString text = Memo1->toPlainText();
+    QString reason;
+    if (!platform::SaveWholeFile(path, (text.isEmpty() ? text : text + u'\n').toUtf8(), &reason)) {
+        tell(this, platform::SaveFailedText(path, reason), platform::MsgIcon::Error);
         return;
     }
-    const QString text = Memo1->toPlainText();
-    file.write((text.isEmpty() ? text : text + u'\n').toUtf8());
-    file.close();
     if (!m_services.openText || !m_services.openText(path))
         tell(this, QStringLiteral("没有找到文本编辑器，未匹配项已保存在：") + path);
 }

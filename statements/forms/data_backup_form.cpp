@@ -154,6 +154,13 @@ void BackupRestoreDialog::okClicked()
         say(this, backup_text::PasswordsDiffer, platform::MsgIcon::Error);
         return;
     }
+    // The last word before the data is replaced.
+    if (rdb_huanY->isChecked()
+        && platform::showMessage(backup_text::RestoreQuestion.arg(QFileInfo(archive).fileName()), backup_text::Caption,
+                                 platform::MsgIcon::Question, platform::MsgButton::Yes | platform::MsgButton::No,
+                                 platform::MsgButton::No, this)
+               != platform::MsgButton::Yes)
+        return;
     stmtforms::runHandler(this, backup_text::Caption, [&] {
         if (rdb_beiF->isChecked())
             Backup(archive, password);

@@ -6,6 +6,9 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -85,10 +88,21 @@ protected:
                 m_form->moveToNextCell(step);
                 return true;
             }
-            if (key->key() != Qt::Key_Delete && key->key() != Qt::Key_Escape && !key->text().isEmpty()
-                && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab
-                && !stmtforms::FigureKeyFilter::accepts(key->text(), true))
+            // Up and Down end the edit on every row, the last one too, so the next keys start a
+            // new figure instead of going on with this one.
+            if (editor && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_form->moveInColumn(key->key() == Qt::Key_Down ? 1 : -1);
                 return true;
+            }
+            // A paste fills the cells from this one down, not the editor.
+            if (editor && key->matches(QKeySequence::Paste)) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_form->pasteFigures(QGuiApplication::clipboard()->text());
+                return true;
+            }
         }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
@@ -197,7 +211,8 @@ void StatementEntryDialog::buildControls()
         connect(stmtforms::periodBox(JD_gpbox, n), &QCheckBox::clicked, this, &StatementEntryDialog::periodBoxClicked);
     connect(StringGrid1, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem *item) { cellChanged(item->row(), item->column()); });
-    connect(SpinEdit1, &QSpinBox::valueChanged, this, &StatementEntryDialog::startAtFirstCell);
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, &StatementEntryDialog::yearChanged);
+    connect(ComboBox4, &QComboBox::activated, this, &StatementEntryDialog::unitChanged);
     connect(Button1, &QPushButton::clicked, this, &StatementEntryDialog::writeClicked);
     connect(Button2, &QPushButton::clicked, this, &StatementEntryDialog::closeClicked);
 }
@@ -246,7 +261,7 @@ void StatementEntryDialog::TableNameBoxChange()
 
 bool StatementEntryDialog::mayDiscardTyped()
 {
-    return !m_typedSinceWrite
+    return m_typedCells.isEmpty()
            || platform::showMessage(entryDiscardQuestion(), QStringLiteral("写数据"), platform::MsgIcon::Question,
                                     platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
                   == platform::MsgButton::Yes;
@@ -313,11 +328,16 @@ void StatementEntryDialog::DaTa()
     if (periods.isEmpty())
         return; // the columns stay as they were
     StringGrid1->setColumnCount(int(periods.size()));
+    // Figures typed into a column that is gone went with it.
+    const int columns = StringGrid1->columnCount();
+    m_typedCells.removeIf([columns](const std::pair<int, int> &cell) { return cell.second >= columns; });
     QStringList labels;
     for (const PeriodChoice &p : periods)
         labels << p.label;
     StringGrid1->setHorizontalHeaderLabels(labels);
     ensureCells();
+    // Each column now stands for its period: the cells not typed into show its figures.
+    refreshColumns();
     // A template loaded before the grid had columns has no current cell yet.
     if (!StringGrid1->currentIndex().isValid())
         startAtFirstCell();
@@ -327,15 +347,7 @@ void StatementEntryDialog::cellChanged(int row, int column)
 {
     if (m_makingCells)
         return;
-    m_changedCells.insert({row, column});
-    m_typedSinceWrite = true;
-    if (m_baseline && m_baseline->covers(m_template.valueTable, m_company.Code, SpinEdit1->text()))
-        return;
-    try {
-        m_baseline = loadBaseline();
-    } catch (const std::exception &) {
-        m_baseline.reset(); // a save without one checks nothing; the save itself says what failed
-    }
+    m_typedCells.insert({row, column});
 }
 
 EntryBaseline StatementEntryDialog::loadBaseline() const
@@ -343,17 +355,64 @@ EntryBaseline StatementEntryDialog::loadBaseline() const
     return LoadEntryBaseline(TableNameBox->currentText(), m_company.Code, SpinEdit1->text());
 }
 
+void StatementEntryDialog::refreshGrid()
+{
+    if (m_loadedStatement < 0)
+        return; // no template yet
+    m_baseline.reset();
+    m_baseline = loadBaseline();
+    refreshColumns();
+}
+
+void StatementEntryDialog::refreshColumns()
+{
+    for (int c = 0; c < StringGrid1->columnCount(); ++c)
+        refreshColumn(c);
+}
+
+void StatementEntryDialog::refreshColumn(int column)
+{
+    const QList<PeriodChoice> periods = chosenPeriods();
+    // A column without a chosen period stands for no stored figures: what it shows is kept.
+    const QString periodColumn = column < periods.size() ? periods.at(column).column : QString();
+    QStringList codes;
+    QList<std::optional<Amount>> stored;
+    QList<std::optional<QString>> typed;
+    for (int r = 0; r < StringGrid1->rowCount(); ++r) {
+        const QString code = EntryRowCode(r + 1);
+        codes << code;
+        const bool shown = periodColumn.isEmpty() && !Cells(column + 1, r + 1).isEmpty();
+        stored << (m_baseline && !periodColumn.isEmpty() && !isSectionHeading(code)
+                       ? m_baseline->figure(code, periodColumn)
+                       : std::nullopt);
+        if (m_typedCells.contains({r, column}) || shown)
+            typed << Cells(column + 1, r + 1);
+        else
+            typed << std::nullopt;
+    }
+    const TotalRuleSet *rules = entryTotalRuleSet(TableNameBox->currentText(), chosenFormat());
+    const QStringList texts = entryColumnTexts(rules, codes, stored, typed, typedUnit());
+    const QScopedValueRollback making(m_makingCells, true);
+    for (int r = 0; r < texts.size(); ++r)
+        if (QTableWidgetItem *item = StringGrid1->item(r, column); item && item->text() != texts.at(r))
+            item->setText(texts.at(r));
+}
+
+StatementFormat StatementEntryDialog::chosenFormat() const
+{
+    return statementFormatFromCaption(ComboBox1->currentText()).value_or(StatementFormat::New);
+}
+
 void StatementEntryDialog::LoadItemTemplate()
 {
     StringGrid1->setRowCount(0);
-    m_changedCells.clear();
-    m_typedSinceWrite = false;
+    m_typedCells.clear();
     m_baseline.reset();
     m_loadedStatement = TableNameBox->currentIndex();
     m_loadedFormat = ComboBox1->currentIndex();
-    const auto format = statementFormatFromCaption(ComboBox1->currentText()).value_or(StatementFormat::New);
     m_template = EntryTemplate{};
-    m_template = LoadEntryTemplate(TableNameBox->currentText(), format);
+    m_template = LoadEntryTemplate(TableNameBox->currentText(), chosenFormat());
+    m_computed = entryComputedItems(TableNameBox->currentText(), chosenFormat());
     StringGrid1->setRowCount(int(m_template.items.size()));
     for (int i = 0; i < m_template.items.size(); ++i) {
         auto *head = new QTableWidgetItem(m_template.items[i].name);
@@ -364,10 +423,12 @@ void StatementEntryDialog::LoadItemTemplate()
     const bool wide = caption == u"现金流量表" || caption == u"现金累计表";
     StringGrid1->verticalHeader()->setFixedWidth(wide ? 310 : 250);
     ensureCells();
+    refreshGrid();
     startAtFirstCell();
 }
 
-// Every value cell carries an item: right-aligned, and a heading's cells cannot be chosen.
+// Every value cell carries an item: right-aligned; a heading's cells cannot be chosen, a total's
+// can be looked at but not typed into.
 void StatementEntryDialog::ensureCells()
 {
     const QScopedValueRollback making(m_makingCells, true);
@@ -377,8 +438,13 @@ void StatementEntryDialog::ensureCells()
                 continue;
             auto *item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (!isCellEditable(c + 1, r + 1))
+            if (isComputedRow(r + 1)) {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                item->setBackground(StringGrid1->palette().brush(QPalette::Window));
+                item->setToolTip(QStringLiteral("合计数由各项自动计算"));
+            } else if (!isCellEditable(c + 1, r + 1)) {
                 item->setFlags(Qt::NoItemFlags);
+            }
             StringGrid1->setItem(r, c, item);
         }
 }
@@ -387,7 +453,12 @@ bool StatementEntryDialog::isCellEditable(int ACol, int ARow) const
 {
     if (ACol < 1 || ARow < 1)
         return true;
-    return !isSectionHeading(EntryRowCode(ARow));
+    return !isSectionHeading(EntryRowCode(ARow)) && !isComputedRow(ARow);
+}
+
+bool StatementEntryDialog::isComputedRow(int ARow) const
+{
+    return ARow > 0 && m_computed.contains(EntryRowCode(ARow));
 }
 
 QString StatementEntryDialog::Cells(int ACol, int ARow) const
@@ -440,6 +511,17 @@ void StatementEntryDialog::reportUnreadable(ParseStatus status)
                           platform::MsgButton::Ok | platform::MsgButton::Cancel, platform::MsgButton::Ok, this);
 }
 
+void StatementEntryDialog::sayLater(const QString &text, platform::MsgIcon icon)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, text, icon] {
+            platform::showMessage(text, QStringLiteral("写数据"), icon, platform::MsgButton::Ok, platform::MsgButton::Ok,
+                                  this);
+        },
+        Qt::QueuedConnection);
+}
+
 void StatementEntryDialog::cellEditFinished(int ACol, int ARow)
 {
     if (ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount())
@@ -455,33 +537,114 @@ void StatementEntryDialog::cellEditFinished(int ACol, int ARow)
 
 void StatementEntryDialog::cellTextEdited(int ACol, int ARow, const QString &Value)
 {
-    if (m_writingTotals || ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount())
+    if (m_makingCells || ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount()
+        || !isCellEditable(ACol, ARow))
         return;
-    if (QTableWidgetItem *item = StringGrid1->item(ARow - 1, ACol - 1); item && item->text() != Value)
+    m_typedCells.insert({ARow - 1, ACol - 1});
+    if (QTableWidgetItem *item = StringGrid1->item(ARow - 1, ACol - 1); item && item->text() != Value) {
+        const QScopedValueRollback making(m_makingCells, true);
         item->setText(Value);
-
-    const auto format = statementFormatFromCaption(ComboBox1->currentText());
-    const TotalRuleSet *rules = format ? entryTotalRuleSet(TableNameBox->currentText(), *format) : nullptr;
-    if (!rules)
-        return;
-    QStringList codes;
-    QStringList texts;
-    for (int r = 1; r < RowCount(); ++r) {
-        codes << EntryRowCode(r);
-        texts << Cells(ACol, r);
     }
-    const QStringList before = texts;
     // While a figure is being typed, a cell that does not read counts as 0 without a word; it is
     // said once its edit ends (cellEditFinished).
-    EntryColumnTotals column(codes, texts, typedUnit());
-    ApplyTotals(*rules, EntryRowCode(ARow), column);
+    refreshColumn(ACol - 1);
+}
 
-    m_writingTotals = true;
-    for (int i = 0; i < texts.size(); ++i)
-        if (texts[i] != before[i])
-            if (QTableWidgetItem *item = StringGrid1->item(i, ACol - 1))
-                item->setText(texts[i]);
-    m_writingTotals = false;
+void StatementEntryDialog::yearChanged()
+{
+    stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] { refreshGrid(); });
+    startAtFirstCell();
+    if (m_typedCells.isEmpty() || m_yearNoticePending)
+        return;
+    // Said once the year has settled: a run of arrow clicks gives one notice, for the last year.
+    m_yearNoticePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_yearNoticePending = false;
+            if (!m_typedCells.isEmpty())
+                platform::showMessage(entryYearChangedText(SpinEdit1->text(), int(m_typedCells.size())),
+                                      QStringLiteral("写数据"), platform::MsgIcon::Information, platform::MsgButton::Ok,
+                                      platform::MsgButton::Ok, this);
+        },
+        Qt::QueuedConnection);
+}
+
+void StatementEntryDialog::unitChanged()
+{
+    refreshColumns();
+}
+
+void StatementEntryDialog::pasteFromClipboard()
+{
+    pasteFigures(QGuiApplication::clipboard()->text());
+}
+
+void StatementEntryDialog::pasteFigures(const QString &text)
+{
+    const int column = StringGrid1->currentColumn();
+    const int first = StringGrid1->currentRow();
+    if (column < 0 || first < 0)
+        return;
+    if (text.trimmed().isEmpty()) {
+        sayLater(QStringLiteral("剪贴板中没有可粘贴的数据。"), platform::MsgIcon::Information);
+        return;
+    }
+    QStringList lines = text.split(u'\n');
+    if (lines.size() > 1 && lines.last().trimmed().isEmpty())
+        lines.removeLast(); // a spreadsheet ends its copy with a line break
+    const MoneyUnit unit = typedUnit();
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    QStringList figures;
+    for (const QString &line : std::as_const(lines)) {
+        QString figure = line.section(u'\t', 0, 0).trimmed();
+        if (grouped.match(figure).hasMatch())
+            figure.remove(u',');
+        figures << figure;
+    }
+    if (first + figures.size() > StringGrid1->rowCount()) {
+        sayLater(QStringLiteral("要粘贴的%1个数据超出了表格的最后一行，没有粘贴任何数据。").arg(figures.size()),
+                 platform::MsgIcon::Warning);
+        return;
+    }
+    for (int i = 0; i < figures.size(); ++i) {
+        const int row = first + i;
+        if (!isCellEditable(column + 1, row + 1))
+            continue;
+        const ParsedAmount p = parseEntryFigure(figures.at(i), unit);
+        if (!p.ok()) {
+            sayLater(Cells(0, row + 1) + QStringLiteral("：粘贴的“") + figures.at(i) + QStringLiteral("”")
+                         + parseStatusMessage(p.status) + QStringLiteral("没有粘贴任何数据。"),
+                     platform::MsgIcon::Warning);
+            return;
+        }
+    }
+    {
+        const QScopedValueRollback making(m_makingCells, true);
+        for (int i = 0; i < figures.size(); ++i) {
+            const int row = first + i;
+            if (!isCellEditable(column + 1, row + 1))
+                continue;
+            StringGrid1->item(row, column)->setText(figures.at(i));
+            m_typedCells.insert({row, column});
+        }
+    }
+    refreshColumn(column);
+    // A total among the lines is computed, not pasted: one that differs from its items is said.
+    QStringList differing;
+    for (int i = 0; i < figures.size(); ++i) {
+        const int row = first + i;
+        if (!isComputedRow(row + 1) || figures.at(i).isEmpty())
+            continue;
+        const ParsedAmount pasted = parseEntryFigure(figures.at(i), unit);
+        const ParsedAmount computed = parseEntryFigure(Cells(column + 1, row + 1), unit);
+        if (!pasted.ok() || pasted.value != computed.value)
+            differing << Cells(0, row + 1) + QStringLiteral("粘贴为") + figures.at(i) + QStringLiteral("，各项合计为")
+                             + Cells(column + 1, row + 1);
+    }
+    if (!differing.isEmpty())
+        sayLater(QStringLiteral("合计数由各项自动计算，没有粘贴。以下合计数与各项的合计不符：\n") + differing.join(u'\n'),
+                 platform::MsgIcon::Warning);
 }
 
 void StatementEntryDialog::moveToNextCell(int step)
@@ -501,6 +664,16 @@ void StatementEntryDialog::moveToNextCell(int step)
     }
 }
 
+void StatementEntryDialog::moveInColumn(int step)
+{
+    const int column = StringGrid1->currentColumn();
+    for (int r = StringGrid1->currentRow() + step; r >= 0 && r < StringGrid1->rowCount(); r += step)
+        if (isCellEditable(column + 1, r + 1)) {
+            StringGrid1->setCurrentCell(r, column);
+            return;
+        }
+}
+
 // StringGrid1KeyDown and StringGrid1KeyPress while no cell is being edited: Enter moves on as Tab
 // does, and a key that types something other than a figure does not start an edit.
 bool StatementEntryDialog::eventFilter(QObject *watched, QEvent *event)
@@ -511,10 +684,19 @@ bool StatementEntryDialog::eventFilter(QObject *watched, QEvent *event)
             moveToNextCell(1);
             return true;
         }
-        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab
-            && key->key() != Qt::Key_Delete && key->key() != Qt::Key_Escape
-            && !stmtforms::FigureKeyFilter::accepts(key->text(), true))
+        if (key->matches(QKeySequence::Paste)) {
+            pasteFromClipboard();
             return true;
+        }
+        // A key typed on a total is not lost without a word.
+        const QModelIndex current = StringGrid1->currentIndex();
+        const bool types = !key->text().isEmpty() && key->text().at(0).isPrint()
+                           && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (types && current.isValid() && isComputedRow(current.row() + 1)) {
+            sayLater(QStringLiteral("“") + Cells(0, current.row() + 1) + QStringLiteral("”是合计数，由各项自动计算，不能直接输入。"),
+                     platform::MsgIcon::Information);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -538,34 +720,55 @@ void StatementEntryDialog::writeClicked()
                                   platform::MsgButton::Ok, platform::MsgButton::Ok, this);
             return;
         }
+        if (m_typedCells.isEmpty()) {
+            platform::showMessage(entryNothingTypedText(), QStringLiteral("批示窗"), platform::MsgIcon::Information,
+                                  platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+            return;
+        }
         EntryRequest request;
         request.companyCode = m_company.Code;
         request.year = SpinEdit1->text();
         request.statementCaption = TableNameBox->currentText();
+        request.format = chosenFormat();
         request.periods = chosenPeriods();
         request.unit = m_unit;
-        // Only the cells typed into (or cleared, or totalled) are written.
+        // Only the cells typed into are written, with the totals that follow them.
         for (int r = 1; r < RowCount(); ++r) {
             EntryRow row{EntryRowCode(r), Cells(0, r), {}, {}};
             for (int k = 1; k <= request.periods.size(); ++k) {
                 row.texts << Cells(k, r);
-                row.changed << (m_changedCells.contains({r - 1, k - 1}) || !Cells(k, r).trimmed().isEmpty());
+                row.changed << m_typedCells.contains({r - 1, k - 1});
             }
             request.rows << row;
         }
         request.baseline = m_baseline;
         try {
+            const EntryPlan plan = PlanStatementEntry(request);
+            if (plan.yearHasData && plan.replacedFigures > 0
+                && platform::showMessage(entryReplaceQuestion(request.year, request.statementCaption, plan.replacedFigures),
+                                         QStringLiteral("批示窗"), platform::MsgIcon::Question,
+                                         platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
+                       != platform::MsgButton::Yes)
+                return;
             WriteStatementEntry(request);
         } catch (const EntryCellError &e) {
+            // The keys go to the cell to correct, not to 导入 again.
             StringGrid1->setCurrentCell(e.row(), e.period());
+            StringGrid1->setFocus();
+            throw;
+        } catch (const EntryBalanceError &e) {
+            StringGrid1->setCurrentCell(std::max(0, FindEntryRow(QStringLiteral("100100")) - 1), e.period());
+            StringGrid1->setFocus();
             throw;
         } catch (const StaleCellError &) {
-            // Read again: saving once more writes over what the other user saved.
-            m_baseline = loadBaseline();
+            // Read again: the cells not typed into show what the other user saved; saving once more
+            // writes the typed ones over it.
+            refreshGrid();
             throw;
         }
-        m_baseline = loadBaseline();
-        m_typedSinceWrite = false;
+        // The grid now shows what the year holds.
+        m_typedCells.clear();
+        refreshGrid();
         // The next figures (another year, another period) are typed from the top again.
         startAtFirstCell();
         StringGrid1->setFocus();

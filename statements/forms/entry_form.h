@@ -5,6 +5,8 @@
 #include "statements/amount.h"
 #include "statements/statement_entry.h"
 
+#include "platform/message_box.h"
+
 #include <QDialog>
 #include <QSet>
 
@@ -41,14 +43,26 @@ public:
     // A cell's text changed while typing: the text goes into the cell and the totals of the
     // column that depend on its item follow (an unreadable member counts as 0, silently).
     void cellTextEdited(int ACol, int ARow, const QString &Value);
+    // The year changed: the cells not typed into show the new year's figures, the typed ones stay
+    // and are said to go into the new year.
+    void yearChanged();
+    // The unit changed: the stored figures are shown in it; typed figures are read in it.
+    void unitChanged();
+    // Figures pasted from the current cell down, one a line (the first column of a spreadsheet's
+    // rows); nothing is pasted when a line is not a figure or the lines run past the last row.
+    void pasteFigures(const QString &text);
     // The edit of a value cell ended: a figure that cannot be stored is said, after the editor
     // has closed.
     void cellEditFinished(int ACol, int ARow);
-    // False for a value cell of a section heading.
+    // False for a value cell of a section heading or of a total, which is computed.
     bool isCellEditable(int ACol, int ARow) const;
+    bool isComputedRow(int ARow) const;
     // The current cell moves to the next (step 1) or previous (-1) editable cell, row by row, from
     // the last back to the first; no editor opens there.
     void moveToNextCell(int step);
+    // The current cell moves to the next editable cell below (step 1) or above (-1) in its column;
+    // it stays at the end of the column. No editor opens there.
+    void moveInColumn(int step);
     // The first editable cell of the first column becomes current, the grid scrolled to the top.
     void startAtFirstCell();
     void writeClicked();
@@ -83,22 +97,32 @@ private:
     statements::MoneyUnit typedUnit() const;
     QList<statements::PeriodChoice> chosenPeriods() const;
     void reportUnreadable(statements::ParseStatus status);
-    // A cell's text changed: remember it, and what is stored for the year it was typed over.
+    // Said once the current event is handled, so no box opens inside a cell editor's work.
+    void sayLater(const QString &text, platform::MsgIcon icon);
+    // A cell's text changed through its editor: it counts as typed.
     void cellChanged(int row, int column);
     // The stored figures of the chosen statement, company and year, as they are now.
     statements::EntryBaseline loadBaseline() const;
+    // Reads the year's stored figures again and shows them in every cell not typed into.
+    void refreshGrid();
+    // Shows grid column `column` (from 0) as the year will hold it after a write: stored figures,
+    // typed ones over them, the totals of the typed ones computed from both.
+    void refreshColumn(int column);
+    void refreshColumns();
+    void pasteFromClipboard();
+    statements::StatementFormat chosenFormat() const;
 
     TStatementCompany m_company;
     statements::EntryTemplate m_template;
     statements::MoneyUnit m_unit = statements::MoneyUnit::Yuan; // set by get_values
     bool m_shown = false;
-    bool m_writingTotals = false;
-    bool m_makingCells = false;                     // the grid's own cells are being made
-    QSet<std::pair<int, int>> m_changedCells;       // (row, column) of the grid, since the template loaded
-    bool m_typedSinceWrite = false;                 // figures typed that no write has stored yet
+    bool m_makingCells = false;                     // the form itself is filling cells
+    QSet<std::pair<int, int>> m_typedCells;         // (row, column) typed into and not yet written
+    QSet<QString> m_computed;                       // the item codes of the totals
     int m_loadedStatement = -1;                     // TableNameBox and ComboBox1 of the grid's template
     int m_loadedFormat = -1;
-    std::optional<statements::EntryBaseline> m_baseline; // what the changed cells were typed over
+    std::optional<statements::EntryBaseline> m_baseline; // the year's stored figures the grid shows
+    bool m_yearNoticePending = false;
 
     QLabel *Label7 = nullptr;
     QComboBox *TableNameBox = nullptr;

@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"1E+", "表达式错误：表达式中含有非法字符！"},
                       InvalidCase{"2*E5", "表达式错误：表达式中含有非法字符！"},
                       InvalidCase{"1E5000+1", "表达式错误：数值超出范围！"},
+                      // an exponent is whole digits: "1E2.5" is no number, neither 100 nor .5
+                      InvalidCase{"1E2.5", "表达式错误：数值格式不正确！"},
+                      InvalidCase{"2*1e-2.5", "表达式错误：数值格式不正确！"},
+                      InvalidCase{"-1E2.", "表达式错误：数值格式不正确！"},
+                      InvalidCase{"3+1E2.5*2", "表达式错误：数值格式不正确！"},
                       InvalidCase{"()", "表达式错误：表达式中没有操作数！"},
                       // a zero divisor is an error, not x/0 = x
                       InvalidCase{"8/0", "表达式错误：除数不能为零！"},

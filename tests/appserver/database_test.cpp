@@ -177,6 +177,46 @@ TEST_P(DatabaseTest, TheUpgradeCompletesTheMasterTreeAndMovesTheModelsWithIt)
     }
 }
 
+// Nothing could tick an item of the expense tables or of the user-defined items before version 18:
+// a company without any tick in such a table gets every item ticked, as a new item is; a company
+// that ticked by hand keeps its choice; the template rows and the other tables stay as they were.
+TEST_P(DatabaseTest, TheUpgradeTicksTheExpenseItemsNoneCouldTick)
+{
+    const auto add = [this](const QString &Table, const QString &Company, int Id, const QVariant &Mark) {
+        db().execute("insert into " + Table + " (Fd_selfID, fd_ParaentID, fd_code, fd_name, fd_comcode, Fd_checked) "
+                     "values (?, 0, ?, '项目', ?, ?)",
+                     {Id, QString::number(100000 + Id), Company, Mark});
+    };
+    const QVariant none(QMetaType::fromType<QString>());
+    const QVariant ticked(QStringLiteral("a"));
+    for (const QString &t : {"db_guanlify_list", "db_yingyefy_list", "db_CaiWufy_list", "db_common_list", "db_lirf_list",
+                             "db_shouru_list"}) {
+        add(t, "C1", 1, none);
+        add(t, "C1", 2, QStringLiteral(""));
+    }
+    add("db_guanlify_list", "C2", 1, ticked); // chosen by hand: item 2 stays out
+    add("db_guanlify_list", "C2", 2, none);
+    const auto marks = [this](const QString &Table) {
+        const dataset::DataSet d = db().query("select fd_comcode, Fd_selfID, Fd_checked from " + Table
+                                              + " order by fd_comcode, Fd_selfID");
+        QStringList out;
+        for (int r = 0; r < d.rowCount(); ++r)
+            out << d.asString(r, 0) + u'/' + d.asString(r, 1) + u'/' + d.asString(r, 2);
+        return out;
+    };
+    const QStringList untouchedProfit = marks("db_lirf_list");
+    const QStringList untouchedRevenue = marks("db_shouru_list");
+    for (int pass = 0; pass < 2; ++pass) {
+        m_db->rewindAndRestart(17);
+        EXPECT_EQ(marks("db_guanlify_list"), (QStringList{"C1/1/a", "C1/2/a", "C2/1/a", "C2/2/", "System/1/"}));
+        for (const QString &t : {"db_yingyefy_list", "db_CaiWufy_list", "db_common_list"})
+            EXPECT_EQ(marks(t).filter("C1/"), (QStringList{"C1/1/a", "C1/2/a"})) << t.toStdString();
+        EXPECT_EQ(marks("db_CaiWufy_list").filter("System/"), (QStringList{"System/1/", "System/2/"}));
+        EXPECT_EQ(marks("db_lirf_list"), untouchedProfit);
+        EXPECT_EQ(marks("db_shouru_list"), untouchedRevenue);
+    }
+}
+
 TEST_P(DatabaseTest, StatementTablesShareOneColumnList)
 {
     const QStringList reference = db().tableColumns("db_zich");

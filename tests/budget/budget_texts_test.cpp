@@ -44,6 +44,24 @@ TEST_P(BudgetTextsTest, BalanceItemsAgainstBudgetAndOpeningBalance)
               "减少20.00%。");
 }
 
+// Without a balance sheet at the end of the year before there is no opening balance: each sentence
+// says so instead of telling the whole balance as an increase. A statement of the new format has
+// no gross value or depreciation of fixed assets, and no sentence of them.
+TEST_P(BudgetTextsTest, WithoutAnOpeningBalanceTheSentencesSaySo)
+{
+    Small({{"100100", 1200}, {"110100", 500}, {"131903", 600}, {"111001", 150}, {"212001", 80}, {"210100", 300},
+           {"211001", 100}},
+          {}, {{"111001", 100}});
+    EXPECT_EQ(DescribeTotalAssets(),
+              "资产总额1,200.00万元，年初没有数据。其中流动资产500.00万元，年初没有数据。固定资产600.00万元，年初没有数据。");
+    EXPECT_EQ(DescribeVsYearStart(QStringLiteral("应付账款"), QStringLiteral("212001")),
+              "2012年甲公司应付账款为80.00万元，年初没有数据。");
+    EXPECT_EQ(DescribeVsBudgetAndYearStart(QStringLiteral("货币资金"), QStringLiteral("111001")),
+              "2012年甲公司货币资金为150.00万元，比预算增加50.00万元，增加50.00%，年初没有数据。");
+    EXPECT_EQ(DescribeMainChangedItems(QStringLiteral("流动负债"), QStringLiteral("210100")), "流动负债300.00万元，年初没有数据。");
+    EXPECT_EQ(DescribeFixedAssets(), "2012年甲公司固定资产净值为600.00万元，年初没有数据。");
+}
+
 TEST_P(BudgetTextsTest, GroupThatFellListsOnlyItsFallingItems)
 {
     Small({{"210100", 400}, {"211001", 200}, {"212001", 200}}, {{"210100", 500}, {"211001", 300}, {"212001", 200}});
@@ -71,13 +89,18 @@ TEST_P(BudgetTextsTest, ProfitSentencesOfAYearMonthAndGrossMargin)
               prefix + "财务费用为280.00万元，同比增加20.00万元,增加7.69%。");
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504")),
               prefix + "毛利为6,700.00万元，较当期预算增加1,200.00万元,增加21.82%，同比增加1,100.00万元,增加19.64%。"
-                       "\r    毛利率为29.13%，比预算高 4.13 个百分点，同比增加1.13个百分点。");
+                       "\r    毛利率（未扣除营业税金及附加）为29.13%，比预算高 4.13 个百分点，同比增加1.13个百分点。");
 
+    // The sample has no month of 2011, neither amounts nor running totals: nothing to compare with,
+    // and it says so rather than telling the whole figure as an increase.
     Periods("月份", "2012年05月", {"2012年04月"});
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("营业成本"), QStringLiteral("401504")),
               "2012年05月华信机械有限公司营业成本为1,234.85万元,完成年度预算的7.48%，较当期预算减少15.15万元,"
-              "减少1.21%，同比增加1,234.85万元。\r    至本期累计完成营业成本5,351.01万元,完成年度预算的32.43%，"
-              "较当期预算减少65.66万元,减少1.21%，同比增加5,351.01万元。");
+              "减少1.21%，上年同期没有数据。\r    至本期累计完成营业成本5,351.01万元,完成年度预算的32.43%，"
+              "较当期预算减少65.66万元,减少1.21%，上年同期没有数据。");
+    const QString margin = DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504"));
+    EXPECT_TRUE(margin.contains("，上年同期没有数据。")) << margin.toStdString();
+    EXPECT_FALSE(margin.contains("同比")) << margin.toStdString();
     // Equal to a non-zero budget.
     SetStatementCells("db_liry", SampleCode, "2012", {{"401504", 1234.85}}, "fd_month5");
     Periods("月份", "2012年05月", {"2012年04月"});
@@ -90,7 +113,7 @@ TEST_P(BudgetTextsTest, GrossProfitWithoutRevenueHasNoMarginSentence)
     SetStatementCells("db_lir", QStringLiteral("T01"), "2012", {{"401504", 100}});
     Periods("年终", "2012年", {"2011年"});
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504")),
-              "2012年甲公司毛利为-100.00万元，同比减少100.00万元。");
+              "2012年甲公司毛利为-100.00万元，上年同期没有数据。");
 }
 
 TEST(BudgetCumulativeSentence, OnlyMonthLabelsAfterJanuary)

@@ -120,9 +120,10 @@ TEST_P(BenchmarksTest, ListedGridOfTheSample)
     r.ListedYear = QStringLiteral("2012");
     r.Indicators = {{QStringLiteral("营业收入"), QStringLiteral("401003"), QStringLiteral("db_lir")},
                     {QStringLiteral("流动比率"), QStringLiteral("600002"), QStringLiteral("db_YunSuan2")},
-                    {QStringLiteral("资产负债率%"), QStringLiteral("600004"), QStringLiteral("db_YunSuan2")}};
+                    {QStringLiteral("资产负债率%"), QStringLiteral("600004"), QStringLiteral("db_YunSuan2")},
+                    {QStringLiteral("无此项目"), QStringLiteral("409999"), QStringLiteral("db_lir")}};
     const QList<QStringList> g = ListedComparisonGrid(r, &store);
-    ASSERT_EQ(g.size(), 5);
+    ASSERT_EQ(g.size(), 6);
     ASSERT_EQ(g[0].size(), 2 * 1 + 2 + 1);
     EXPECT_EQ(g[1], (QStringList{{}, QStringLiteral("2011年年终"), QStringLiteral("2012年年终"), QStringLiteral("2012年年终"),
                                  QStringLiteral("2012年年终")}));
@@ -134,6 +135,9 @@ TEST_P(BenchmarksTest, ListedGridOfTheSample)
     EXPECT_EQ(g[3][3], QStringLiteral("1.611111"));
     // "%" after the first character: × 100, two decimals.
     EXPECT_EQ(g[4][3], QStringLiteral("48.48"));
+    // An item without a row is "0" in every column, the listed ones too.
+    EXPECT_EQ(g[5], (QStringList{QStringLiteral("无此项目"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                 QStringLiteral("0")}));
     EXPECT_EQ(PercentCaptionText(QStringLiteral("%率"), QStringLiteral("0.5")), QStringLiteral("0.5"));
 }
 

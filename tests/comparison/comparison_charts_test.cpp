@@ -114,3 +114,54 @@ TEST(ComparisonCharts, ThreeSplitsOfAThreeWayComparison)
         EXPECT_EQ(drawn.last().Title, QString::fromUtf8(c.lastTitle));
     }
 }
+
+// Amounts and ratios never share an axis, where the ratios would lie flat at zero: a chart over
+// indicators of different units comes in one part per unit, each titled with its unit; the parts
+// of one chart share its group.
+TEST(ComparisonCharts, IndicatorsOfDifferentUnitsAreDrawnOnePartPerUnit)
+{
+    const auto units = [](const TComparisonIndicator &I, TComparisonMode) {
+        return I.Code.endsWith(u'0') ? QStringLiteral("倍") : QStringLiteral("万元");
+    };
+    struct Case {
+        int c, i, p;
+        TChartSplit split;
+        QList<int> groups;
+        const char *lastTitle;
+    } cases[] = {
+        {1, 2, 1, TChartSplit::ByCompany, {0, 0}, "2012年年终公司0不同指标图（单位：万元）"},
+        {1, 3, 2, TChartSplit::ByCompany, {0, 0}, "公司0不同时期多指标比较图（单位：万元）"},
+        {2, 2, 1, TChartSplit::ByCompany, {0, 0}, "2012年年终不同企业多指标对比图（单位：万元）"},
+        {3, 2, 2, TChartSplit::ByCompany, {0, 0, 1, 1, 2, 2}, "公司2不同时期多指标比较图（单位：万元）"},
+        {3, 2, 2, TChartSplit::ByTime, {0, 0, 1, 1}, "2011年年终不同企业多指标对比图（单位：万元）"},
+        {3, 2, 2, TChartSplit::ByIndicator, {0, 1}, "多企业不同时期指标1对比图"}, // one indicator each
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lastTitle);
+        TComparisonCharts charts = Charts(c.c, c.i, c.p);
+        charts.SetUnitOf(units);
+        charts.Split = c.split;
+        const QList<TComparisonChartData> drawn = charts.Rebuild();
+        ASSERT_EQ(drawn.size(), c.groups.size());
+        for (qsizetype n = 0; n < drawn.size(); ++n)
+            EXPECT_EQ(drawn[n].Group, c.groups[n]) << n;
+        EXPECT_EQ(drawn.last().Title, QString::fromUtf8(c.lastTitle));
+    }
+    // Each part holds its own unit's indicators only: 指标0 in 倍, 指标1 and 指标2 in 万元.
+    TComparisonCharts charts = Charts(1, 3, 1);
+    charts.SetUnitOf(units);
+    const QList<TComparisonChartData> parts = charts.Rebuild();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].Categories, QStringList{QStringLiteral("指标0")});
+    EXPECT_EQ(parts[0].Unit, QStringLiteral("倍"));
+    EXPECT_EQ(parts[0].Data, (QList<QList<double>>{{0}}));
+    EXPECT_EQ(parts[1].Categories, (QStringList{QStringLiteral("指标1"), QStringLiteral("指标2")}));
+    EXPECT_EQ(parts[1].Data, (QList<QList<double>>{{10, 20}}));
+    EXPECT_EQ(parts[1].Heading, QStringLiteral("2012年年终公司0不同指标图"));
+    // One unit: one chart, its title untouched.
+    TComparisonCharts same = Charts(1, 3, 1);
+    same.SetUnitOf([](const TComparisonIndicator &, TComparisonMode) { return QStringLiteral("%"); });
+    ASSERT_EQ(same.Rebuild().size(), 1);
+    EXPECT_EQ(same.Rebuild()[0].Title, QStringLiteral("2012年年终公司0不同指标图"));
+}
+

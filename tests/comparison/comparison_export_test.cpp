@@ -114,6 +114,9 @@ TEST(ComparisonExportNames, TitlesAndFileName)
     EXPECT_EQ(ComparisonTitles(false, 0, 2, n, k, l).Table, l);
     EXPECT_EQ(ComparisonDocumentName(QStringLiteral("华信"), l, QDateTime(QDate(2010, 3, 5), QTime(9, 7))),
               QStringLiteral("华信2008年年终财务分析报告（企业间比较-指标图表）2010年03月05日09时07分"));
+    EXPECT_EQ(ComparedCompaniesText({QStringLiteral("华信")}), QStringLiteral("华信"));
+    EXPECT_EQ(ComparedCompaniesText({QStringLiteral("华信"), QStringLiteral("宏达"), QStringLiteral("东方")}),
+              QStringLiteral("华信等3家企业"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ComparisonExportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

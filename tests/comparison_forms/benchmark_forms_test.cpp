@@ -10,6 +10,7 @@
 #include "comparison/forms/comparison_forms_registry.h"
 #include "comparison/forms/listed_comparison_dialog.h"
 #include "comparison/forms/performance_score_dialog.h"
+#include "comparison/performance_score.h"
 #include "comparison/forms/sasac_comparison_dialog.h"
 #include "comparison/forms/supplementary_entry_dialog.h"
 #include "comparison/supplementary_data.h"
@@ -156,6 +157,52 @@ TEST_P(BenchmarkFormsTest, ListedAndSasacComparisonsFromTheMainWindow)
     EXPECT_EQ(best, QStringLiteral("15.6"));
 }
 
+// Empty standard-value columns are never left unexplained: an industry only highlighted, not
+// ticked, is named; a ticked one without values for the size chosen says so.
+TEST_P(BenchmarkFormsTest, SasacComparisonSaysWhyStandardValuesAreEmpty)
+{
+    MainWindow w; // writes the company list the window reads
+    w.show();
+    clickNode(w, FixtureName);
+    SasacComparisonDialog f;
+    f.show();
+    QTreeWidgetItem *company = f.Fcorplist->findItems(FixtureName, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_NE(company, nullptr);
+    company->setCheckState(0, Qt::Checked);
+    tickFirst(f.CheckListYear, QStringLiteral("2012"));
+    QTreeWidgetItem *machinery =
+        f.Fhangyelist->findItems(QStringLiteral("（十一)机械工业"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_NE(machinery, nullptr);
+    const auto standards = [&f] {
+        QStringList cells;
+        for (int c = 3; c < 8; ++c)
+            cells << gridCell(f.StringGrid1, 1, c);
+        return cells;
+    };
+    const auto view = [&f, this] {
+        const int before = m_messages.count();
+        control<QPushButton>(f, "BtnView")->click();
+        return m_messages.count() > before ? m_messages.last().text : QString();
+    };
+
+    f.Fhangyelist->setCurrentItem(machinery);
+    EXPECT_EQ(view(), QStringLiteral("行业“（十一)机械工业”只是选中，没有勾选，表中没有国资委标准值。请勾选该行业前的方框后再查看。"));
+    EXPECT_EQ(standards(), QStringList(5));
+    f.Fhangyelist->setCurrentItem(nullptr);
+    EXPECT_EQ(view(), QStringLiteral("没有勾选行业，表中没有国资委标准值。请在行业列表中勾选一个行业后再查看。"));
+
+    machinery->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(view(), QString());
+    EXPECT_EQ(standards().value(0), QStringLiteral("15.6"));
+
+    f.rbSmall->setChecked(true);
+    const QString none = view();
+    EXPECT_TRUE(none.startsWith(QStringLiteral("行业“")) && none.contains(QStringLiteral("（小型企业，2012年数据）"))
+                && none.endsWith(QStringLiteral("没有国资委标准值，表中标准值各列为空。")))
+        << none.toStdString();
+    EXPECT_EQ(standards(), QStringList(5));
+}
+
 // 数据输入 scrolled to its last period column still names every item.
 TEST_P(BenchmarkFormsTest, SupplementaryEntryKeepsItemNamesInView)
 {
@@ -214,7 +261,8 @@ TEST_P(BenchmarkFormsTest, SupplementaryEntryAndScoreWindows)
         EXPECT_TRUE(number) << row << " " << gridCell(f.StringGrid1, row, 3).toStdString();
     }
     EXPECT_EQ(gridCell(f.StringGrid1, 6, 3), QStringLiteral("8.14")); // 23000 / ((2970 + 2680) / 2)
-    EXPECT_TRUE(f.lblNotes->text().isEmpty());
+    // Nothing is missing; the zero basic scores are said all the same.
+    EXPECT_EQ(f.lblNotes->text(), BasicScoresNote());
     tickFirst(f.CheckListYear, QStringLiteral("2011"));
     f.addTimesClicked();
     EXPECT_EQ(f.ListChosen->count(), 2);
@@ -252,10 +300,38 @@ TEST_P(BenchmarkFormsTest, ScoreWindowOfANewFormatCompany)
         EXPECT_EQ(gridCell(f.StringGrid1, c.row, 3), QString::fromUtf8(c.actual)) << c.row;
     EXPECT_TRUE(gridCell(f.StringGrid1, 17, 4).isEmpty());
     EXPECT_EQ(f.StringGrid1->item(17, 3)->toolTip(), QStringLiteral("报表中没有2012年固定资产原价、2011年固定资产原价"));
-    EXPECT_EQ(f.lblNotes->text(), QStringLiteral("固定资产成新率无法评价：报表中没有2012年固定资产原价、2011年固定资产原价"));
+    EXPECT_EQ(f.lblNotes->text(), QStringLiteral("固定资产成新率无法评价：报表中没有2012年固定资产原价、2011年固定资产原价\n")
+                                      + BasicScoresNote());
     // The category adds the indicators it has: the simple view shows its coefficient.
     control<QPushButton>(f, "BitBtn2")->click();
     EXPECT_FALSE(gridCell(f.StringGrid1, 20, 5).isEmpty());
+}
+
+// A year before every standard value: the window says so at once, each indicator keeps its
+// value and is marked, and no row is put in a band that zeros would make up.
+TEST_P(BenchmarkFormsTest, ScoreWithoutStandardValuesSaysSo)
+{
+    PerformanceScoreDialog f(FixtureCode);
+    tickFirst(f.CheckListYear, QStringLiteral("2011"));
+    tickFirst(f.CheckListYear, QStringLiteral("2010"));
+    f.addTimesClicked();
+    control<QPushButton>(f, "BitBtn2")->click();   // the detailed view
+    ASSERT_FALSE(m_messages.isEmpty());
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("没有找到2011年及以前的效绩评价标准值（db_XiaoJiPara），各指标无法确定所处区段，修正系数和得分均不能计算。"
+                             "请先导入评价标准值后再分析。"));
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Warning);
+    bool number = false;
+    gridCell(f.StringGrid1, 10, 3).toDouble(&number);
+    EXPECT_TRUE(number) << "流动比率 keeps its value: " << gridCell(f.StringGrid1, 10, 3).toStdString();
+    for (int row : {1, 10, 16}) {
+        EXPECT_TRUE(gridCell(f.StringGrid1, row, 4).isEmpty()) << "值所处区段 of row " << row;
+        EXPECT_TRUE(gridCell(f.StringGrid1, row, 12).isEmpty()) << "综合修正系数 of row " << row;
+    }
+    EXPECT_EQ(f.StringGrid1->item(10, 3)->toolTip(), QStringLiteral("没有2011年及以前的评价标准值"));
+    EXPECT_TRUE(f.lblNotes->text().startsWith(QStringLiteral("资本增值率无法评价：没有2011年及以前的评价标准值\n")))
+        << f.lblNotes->text().toStdString();
+    EXPECT_TRUE(f.lblNotes->text().endsWith(BasicScoresNote()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BenchmarkFormsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

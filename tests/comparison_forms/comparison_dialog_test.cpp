@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,20 @@ TEST_P(ComparisonDialogTest, CompareSortFilterAndReplaceTheChart)
     // 按企业分: one chart per company, the last stays.
     EXPECT_EQ(f.chartWindow()->title(), QStringLiteral("东方重工股份有限公司不同时期多指标比较图"));
     EXPECT_FALSE(f.chartWindow()->picture().isNull());
+    // The ratio and the amount each on an axis of its own: one part per unit, one under the other.
+    const QList<TChartDescription> parts = f.chartWindow()->parts();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].Title, QStringList{"东方重工股份有限公司不同时期多指标比较图（单位：倍）"});
+    EXPECT_EQ(parts[1].Title, QStringList{"东方重工股份有限公司不同时期多指标比较图（单位：万元）"});
+    // The indicators along the axis, a series per year.
+    EXPECT_EQ(parts[0].Categories(), QStringList{"流动比率"});
+    EXPECT_EQ(parts[1].Categories(), QStringList{"营业收入"});
+    ASSERT_EQ(parts[0].Series.size(), 2);
+    for (int year = 0; year < 2; ++year) {
+        EXPECT_LT(parts[0].Series[year].Points[0].Value, 10);
+        EXPECT_GT(parts[1].Series[year].Points[0].Value, 1000);
+    }
+    EXPECT_EQ(f.chartWindow()->Chart1->pixmap().height(), 2 * ComparisonChartSize(2).height());
     // 3D draws the chart again with depth.
     const QImage flatChart = f.chartWindow()->picture();
     f.chartWindow()->chk1->click();
@@ -140,13 +155,22 @@ TEST_P(ComparisonDialogTest, CompareSortFilterAndReplaceTheChart)
     EXPECT_EQ(cell(f.StringGrid1, 4, 0), QStringLiteral("营业收入"));
     EXPECT_EQ(cell(f.StringGrid1, 1, 1), QStringLiteral("东方重工股份有限公司"));
 
-    // Filter the current ratio above 1.5: 东方重工 (1.09) is unticked, the grid shrinks.
+    // Filter the current ratio above 1.5: 东方重工 (1.09) is unticked, the grid shrinks and the
+    // chart leaves it out at once.
     f.cellSelected(1, 2);
     f.combobox1->setCurrentIndex(0);
     f.edit1->setText(QStringLiteral("1.5"));
     control<QPushButton>(f, "btnButton10")->click();
     EXPECT_EQ(f.tickedCompanies().size(), 2);
     EXPECT_EQ(f.StringGrid1->rowCount(), 5);
+    ASSERT_NE(f.chartWindow(), nullptr);
+    EXPECT_EQ(f.chartWindow()->title(), QStringLiteral("宏达精密制造有限公司不同时期多指标比较图"));
+    for (const QImage &picture : f.chartWindow()->exportPictures())
+        EXPECT_FALSE(picture.isNull());
+    EXPECT_EQ(f.chartWindow()->exportPictures().size(), 2 * 2) << "two companies, two units each";
+    for (const TChartDescription &part : f.chartWindow()->parts())
+        for (const QString &text : QStringList(part.Title) + part.Categories())
+            EXPECT_FALSE(text.contains(QStringLiteral("东方重工"))) << text.toStdString();
     // A condition without a number is refused.
     f.edit1->clear();
     control<QPushButton>(f, "btnButton10")->click();
@@ -287,12 +311,16 @@ TEST_P(ComparisonDialogTest, MoreThanSixteenPeriodsAreRefused)
 
 TEST_P(ComparisonDialogTest, ExportWritesTablesRankingAndCharts)
 {
+    // The tree has another company selected: the document is named after the comparison.
+    analysisContext().CurCorpName = QStringLiteral("新格式示例有限公司");
     ComparisonDialog f;
     f.show();
     choose(f, {QStringLiteral("2012年"), QStringLiteral("2011年")});
     control<QPushButton>(f, "btn2")->click();
     ASSERT_EQ(m_opened.size(), 1);
-    EXPECT_TRUE(m_opened[0].contains(QStringLiteral("华信机械有限公司2012年年终财务分析报告（企业间比较-指标图表）")));
+    EXPECT_TRUE(QFileInfo(m_opened[0]).fileName().startsWith(
+        QStringLiteral("华信机械有限公司等3家企业2012年年终财务分析报告（企业间比较-指标图表）")))
+        << m_opened[0].toStdString();
     const DocxProbe doc = ReadDocxFile(m_opened[0]);
     ASSERT_EQ(doc.tables().size(), 1);
     EXPECT_EQ(doc.tables()[0].rows.size(), 7);
@@ -300,8 +328,8 @@ TEST_P(ComparisonDialogTest, ExportWritesTablesRankingAndCharts)
     // Body paragraphs drop "年终".
     EXPECT_NE(doc.find(QStringLiteral("从流动比率来看,2012年最高的是宏达精密制造有限公司")), nullptr);
     EXPECT_NE(doc.find(QStringLiteral("不同企业多时期多指标对比图")), nullptr);
-    // 按企业分: one picture per company.
-    EXPECT_EQ(pictures(doc), 3);
+    // 按企业分: one picture per company and unit.
+    EXPECT_EQ(pictures(doc), 3 * 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ComparisonDialogTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -3,6 +3,7 @@
 
 #include "test_home.h"
 #include "write_limit.h"
+#include "platform/system_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <cerrno>
 
 using namespace dataset;
 
@@ -249,7 +251,8 @@ TEST(DataSetFile, AFailedSaveKeepsTheOldFile)
         ADD_FAILURE() << "saved on a full disk";
     } catch (const FileError &e) {
         // The reason in words, not the system's "Unknown error".
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("无法保存文件：") + path + QStringLiteral("（磁盘空间不足）"));
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("无法保存文件：") + path + QStringLiteral("（") + platform::FileErrorReason(EFBIG) + QStringLiteral("）"));
     }
     EXPECT_TRUE(DataSet::loadFromFile(path) == small);
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("Corps.cds")});

@@ -103,3 +103,24 @@ TEST(SubtotalNamer, CountsInflowsAndOutflowsApart)
     EXPECT_EQ(namer.name(QStringLiteral("现金流出小计")), QStringLiteral("筹资现金流出小计"));
     EXPECT_EQ(RemoveQuoteCharacters(QStringLiteral("?\"“A’‘'”")), QStringLiteral("A"));
 }
+
+// A cell holding an error value is copied as its text, and the copy keeps where it stood.
+TEST(SheetCopy, ErrorValuesAreCopiedAsTheirTextAndRemembered)
+{
+    const office::WorkbookSheet sheet = devuzSheet(QStringLiteral("errors.xls"), QStringLiteral("资产负债表"));
+    TSheetCopier copier(sheet);
+    const QList<QStringList> rows = copier.next();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[1].mid(0, 3), (QStringList{QStringLiteral("货币资金"), QStringLiteral("1000000"), QStringLiteral("#DIV/0!")}));
+    EXPECT_EQ(rows[2][1], QStringLiteral("#N/A"));
+    EXPECT_EQ(rows[4][1], QStringLiteral("#DIV/0!")) << "a formula whose result is an error";
+    const QList<TSheetErrorCell> &errors = copier.errorCells();
+    ASSERT_EQ(errors.size(), 3);
+    const QList<std::tuple<int, int, QString, QString>> expected{
+        {2, 3, QStringLiteral("#DIV/0!"), QStringLiteral("货币资金")},
+        {3, 2, QStringLiteral("#N/A"), QStringLiteral("应收账款")},
+        {5, 2, QStringLiteral("#DIV/0!"), QStringLiteral("资产合计")}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::tuple(errors[i].Row, errors[i].Column, errors[i].Text, errors[i].RowName), expected[i]) << i;
+}
+

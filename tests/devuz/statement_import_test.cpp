@@ -1,4 +1,5 @@
 #include "devuz/statement_import.h"
+#include "devuz/sheet_copy.h"
 
 #include "test_database.h"
 
@@ -110,6 +111,33 @@ TEST(StatementImportRules, TablesUnitsNamesAndAmounts)
         EXPECT_TRUE(IsUnscaledItemName(QString::fromUtf8(name))) << name;
     for (const char *name : {"汇率变动对现金的影响", "利息支出", "一、营业收入", "税率调整影响额"})
         EXPECT_FALSE(IsUnscaledItemName(QString::fromUtf8(name))) << name;
+}
+
+// What the workbook readers give for a cell holding an error value is no figure; the lines that
+// name those left out point at the sheet's cell while the copy saw it, else at the grid's.
+TEST(StatementImportRules, ErrorValuesAndTheLinesNamingThem)
+{
+    for (const char *text : {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", " #N/A ", "#ERR", "#SPILL!"})
+        EXPECT_TRUE(IsErrorValueText(QString::fromLatin1(text))) << text;
+    for (const char *text : {"", "0", "-12", "1,234.50", "#", "# 12", "#1", "合计", "N/A"})
+        EXPECT_FALSE(IsErrorValueText(QString::fromUtf8(text))) << text;
+
+    // The copy saw #DIV/0! in C5 and #N/A in B7 and D7 of the sheet; the grid has lost a column and
+    // a row since, and a #REF! was typed into it.
+    const QList<TSheetErrorCell> copied{{5, 3, QStringLiteral("#DIV/0!"), QStringLiteral("货币资金")},
+                                        {7, 2, QStringLiteral("#N/A"), QStringLiteral("存货")},
+                                        {7, 4, QStringLiteral("#N/A"), QStringLiteral("存货")}};
+    const QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("#DIV/0!")},
+                                  {QStringLiteral("存货 "), QStringLiteral("#N/A"), QStringLiteral("#N/A")},
+                                  {QStringLiteral("短期借款"), QStringLiteral("#REF!")}};
+    const QList<TImportErrorCell> left{{0, 1, QStringLiteral("#DIV/0!")}, {1, 1, QStringLiteral("#N/A")},
+                                       {1, 2, QStringLiteral("#N/A")}, {2, 1, QStringLiteral("#REF!")}};
+    EXPECT_EQ(DescribeErrorCells(QStringLiteral("资产负债表"), copied, left, grid,
+                                 {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}),
+              (QStringList{QStringLiteral("文件页“资产负债表”第5行C列（货币资金）：#DIV/0!"),
+                           QStringLiteral("文件页“资产负债表”第7行B列（存货）：#N/A"),
+                           QStringLiteral("文件页“资产负债表”第7行D列（存货）：#N/A"),
+                           QStringLiteral("表格第3行C列（短期借款）：#REF!")}));
 }
 
 TEST(StatementImportRules, MatchingPassTakesTheFirstRowAndTheLastItemWins)
@@ -236,8 +264,12 @@ protected:
         r.statementCaption = QStringLiteral("利润表");
         r.periods = entryPeriodChoices(PeriodKind::YearEnd, {19});
         r.unit = MoneyUnit::WanYuan;
+        // The totals are left to the entry, which computes them.
+        const QSet<QString> totals = entryComputedItems(r.statementCaption, StatementFormat::New);
         for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, StatementFormat::New).items)
-            r.rows << EntryRow{i.code, i.name, {isSectionHeading(i.code) ? QString() : QStringLiteral("8")}, {}};
+            r.rows << EntryRow{i.code, i.name,
+                               {isSectionHeading(i.code) || totals.contains(i.code) ? QString() : QStringLiteral("8")},
+                               {}};
         return r;
     }
     // Another program's connection to the same database.
@@ -353,7 +385,8 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
     UndoImport(third.target);
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011'")), 1);
     EXPECT_EQ(row("db_lir", "2011", QStringLiteral("非经常性损益项目合计（元）")).value(0), QStringLiteral("490001"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2011'")), 1);
+    // The year is gone: so is its format.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2011'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010'")), rows2009);
 }
 
@@ -389,6 +422,34 @@ TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
     const TImportResult budget = run(job);
     EXPECT_EQ(budget.target.Template, QStringLiteral("db_lir_list1"));
     EXPECT_EQ(row("db_liryc", "2012", QStringLiteral("资产减值损失")).value(0), QStringLiteral("412502"));
+}
+
+// A figure whose cell holds an error value is left out: no figure on a first import (NULL, not 0),
+// the stored one kept on a repeated import; the result names the grid cells.
+TEST_P(StatementImportTest, ErrorValuesAreLeftOut)
+{
+    TImportJob job = incomeJob(QStringLiteral("2012"));
+    job.Grid[0][1] = QStringLiteral("#DIV/0!");
+    job.Grid[1][2] = QStringLiteral("#N/A");
+    const TImportResult first = run(job);
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("一、营业收入")), (QStringList{"401003", "1", "null", "1234.5678"}));
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("减：营业成本")), (QStringList{"401504", "1", "200", "null"}));
+    ASSERT_EQ(first.ErrorCells.size(), 2);
+    EXPECT_EQ(first.ErrorCells[0].GridRow, 0);
+    EXPECT_EQ(first.ErrorCells[0].Position, 1);
+    EXPECT_EQ(first.ErrorCells[0].Text, QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(first.ErrorCells[1].GridRow, 1);
+    EXPECT_EQ(first.ErrorCells[1].Position, 2);
+
+    // Again with figures where the errors were and errors where figures were.
+    job = incomeJob(QStringLiteral("2012"));
+    job.Grid[0][2] = QStringLiteral("#REF!");
+    const TImportResult again = run(job);
+    EXPECT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("一、营业收入")), (QStringList{"401003", "1", "300", "1234.5678"}));
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("减：营业成本")), (QStringList{"401504", "1", "200", "800"}));
+    ASSERT_EQ(again.ErrorCells.size(), 1);
+    EXPECT_EQ(again.ErrorCells[0].Position, 2);
 }
 
 TEST_P(StatementImportTest, RefusalsWriteNothing)
@@ -554,6 +615,131 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
             EXPECT_EQ(secondTold, QStringLiteral("written")) << year.toStdString();
         EXPECT_EQ(doubledItems(year), 0) << year.toStdString();
     }
+}
+
+// A budget sheet imported by a slip into a year that holds the income statement: the import says
+// how many figures of which year and table it would replace and writes nothing unless told Yes;
+// 撤消 puts back exactly what was replaced, CorpTable's format included.
+TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
+{
+    // 2012 as it stands: 销售费用 2,932.1, 管理费用 3,518.52, 利息支出 945 (万元, 年终), old format.
+    TImportJob entered = incomeJob(QStringLiteral("2012"));
+    entered.Unit = 2;
+    entered.Format = 1;
+    tickAt({18}, entered.Periods);
+    entered.Interest = QStringLiteral("945");
+    entered.Grid = {{QStringLiteral("一、主营业务收入"), QStringLiteral("52000")},
+                    {QStringLiteral("销售费用"), QStringLiteral("2932.1")},
+                    {QStringLiteral("管理费用"), QStringLiteral("3518.52")},
+                    {QStringLiteral("财务费用"), QStringLiteral("1200")}};
+    run(entered);
+    const QString before = dump("db_lir", "2012");
+    const auto figure = [](const char *Name) { return row("db_lir", "2012", QString::fromUtf8(Name)).value(3); };
+    ASSERT_EQ(figure("利息支出"), QStringLiteral("945"));
+
+    // The budget: 销售费用 3,000, 管理费用 3,400, 利息支出 900, the revenue as before and a row of
+    // its own; the interest field left at 0.00, in the new format.
+    TImportJob budget = entered;
+    budget.Format = 0;
+    budget.Interest = QStringLiteral("0.00");
+    budget.Grid = {{QStringLiteral("一、主营业务收入"), QStringLiteral("52000")},
+                   {QStringLiteral("销售费用"), QStringLiteral("3000")},
+                   {QStringLiteral("管理费用"), QStringLiteral("3400")},
+                   {QStringLiteral("利息支出"), QStringLiteral("900")},
+                   {QStringLiteral("预算调整"), QStringLiteral("10")}};
+    QStringList asked;
+    const auto answer = [&](bool Yes) {
+        return [&asked, Yes](const QString &Question) {
+            asked << Question;
+            return Yes;
+        };
+    };
+    const QString question = QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
+                                            "（销售费用、管理费用、利息支出）。\r是否替换？");
+
+    // No: nothing written, not even the format.
+    EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Declined);
+    EXPECT_EQ(asked, QStringList{question});
+    EXPECT_EQ(dump("db_lir", "2012"), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'Old'")), 1);
+
+    // Yes: the three replaced by name, no row added; the same sheet again asks nothing.
+    const TImportResult replaced = RunImport(budget, {}, {}, answer(true));
+    EXPECT_EQ(replaced.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(ChangedFigureCount(replaced.Replaced), 3);
+    EXPECT_EQ(figure("销售费用"), QStringLiteral("3000"));
+    EXPECT_EQ(figure("管理费用"), QStringLiteral("3400"));
+    EXPECT_EQ(figure("利息支出"), QStringLiteral("900"));
+    EXPECT_EQ(figure("预算调整"), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'New'")), 1);
+    asked.clear();
+    EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Repeated);
+    EXPECT_TRUE(asked.isEmpty());
+
+    // 撤消: every figure and the format as before.
+    RestoreReplacedFigures(replaced.target, replaced.Replaced);
+    EXPECT_EQ(dump("db_lir", "2012"), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'Old'")), 1);
+
+    // Another program changes a figure: while the question is open, the import stops; after the
+    // import, 撤消 refuses. Either way nothing is written.
+    std::unique_ptr<appserver::Database> other = otherProgram();
+    const auto otherWrites = [&](const char *Value) {
+        other->execute(QStringLiteral("update db_lir set fd_year = ? where fd_date = '2012' and fd_name = '管理费用'"),
+                       {QString::fromLatin1(Value)});
+    };
+    try {
+        RunImport(budget, {}, {}, [&](const QString &) {
+            otherWrites("3500");
+            return true;
+        });
+        ADD_FAILURE() << "an import over figures changed meanwhile went on";
+    } catch (const ImportRefused &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("在本次导入期间，另一程序更改了华信机械有限公司2012年的利润表，本次导入没有写入任何数据。"
+                                           "请查看后重新导入。"));
+    }
+    EXPECT_EQ(figure("销售费用"), QStringLiteral("2932.1"));
+    otherWrites("3518.52");
+    const TImportResult again = RunImport(budget, {}, {}, answer(true));
+    otherWrites("3333");
+    try {
+        RestoreReplacedFigures(again.target, again.Replaced);
+        ADD_FAILURE() << "撤消 put back figures another program changed since";
+    } catch (const ImportRefused &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("在本次导入之后，另一程序更改了华信机械有限公司2012年的利润表，撤消没有改变任何数据。"
+                                           "请查看后再处理。"));
+    }
+    EXPECT_EQ(figure("销售费用"), QStringLiteral("3000"));
+    EXPECT_EQ(figure("管理费用"), QStringLiteral("3333"));
+}
+
+// 撤消 of a first import removes the year and its CorpTable row, unless another statement of the
+// year still holds rows: then the row keeps the format it had before.
+TEST_P(StatementImportTest, UndoingAFirstImportLeavesNoFormatForARemovedYear)
+{
+    TImportJob balance = incomeJob(QStringLiteral("2013"));
+    balance.Type = 0;
+    balance.Format = 1;
+    balance.Grid = {{QStringLiteral("货币资金"), QStringLiteral("1"), QStringLiteral("2")}};
+    const TImportResult balanceImport = run(balance);
+    const TImportResult incomeImport = run(incomeJob(QStringLiteral("2013")));
+    EXPECT_EQ(incomeImport.target.PriorFormatTag, std::optional<QString>(QStringLiteral("Old")));
+    const auto tags = [] {
+        const dataset::DataSet r =
+            db().query(QStringLiteral("select TableType from CorpTable where CorpID = 9 and idate = '2013'"));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.asString(i, 0).trimmed();
+        return out;
+    };
+    EXPECT_EQ(tags(), QStringList{QStringLiteral("New")});
+
+    UndoImport(incomeImport.target);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2013'")), 0);
+    EXPECT_EQ(tags(), QStringList{QStringLiteral("Old")});
+    UndoImport(balanceImport.target);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_date = '2013'")), 0);
+    EXPECT_TRUE(tags().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

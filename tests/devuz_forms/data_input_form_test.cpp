@@ -8,6 +8,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "office/xlsx_workbook.h"
+#include "platform/system_errors.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
+#include <cerrno>
 
 using platform::MessageRecorder;
 using platform::MsgButton;
@@ -48,6 +50,26 @@ protected:
         form->setFileChooser([Workbook](QWidget *) { return Workbook; });
         form->show();
         return form;
+    }
+    // A workbook in the home folder with one sheet: names in column A, amounts in B.
+    static QString incomeBook(const QString &Name, const QList<QPair<QString, double>> &Rows,
+                              const QString &Sheet = QStringLiteral("利润表"))
+    {
+        const QString path = platform::homePath(Name);
+        office::XlsxWorkbook book;
+        office::XlsxSheet &sheet = book.addSheet(Sheet);
+        for (int r = 0; r < Rows.size(); ++r) {
+            sheet.setText(r + 1, 1, Rows[r].first);
+            sheet.setNumber(r + 1, 2, Rows[r].second);
+        }
+        book.save(path);
+        return path;
+    }
+    static double stored(const QString &Year, const QString &Name)
+    {
+        return appserver::AppServer::database()
+            .query(QStringLiteral("select fd_year from db_lir where fd_date = ? and fd_name = ?"), {Year, Name})
+            .asFloat(0, 0);
     }
     static QStringList column(const TDataInputForm &Form, int Column)
     {
@@ -91,8 +113,9 @@ TEST_P(DataInputFormTest, StartsForTheHandedOverCompanyAndDropsItsScratchTableOn
     }
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
-    EXPECT_EQ(messages.last().text, QStringLiteral("无法保存文件：") + platform::setupFilePath()
-                                        + QStringLiteral("（磁盘空间不足），下次启动时不会记住所选的格式“旧表格式”，请在导入前核对格式。"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("无法保存文件：") + platform::setupFilePath() + QStringLiteral("（")
+                                        + platform::FileErrorReason(EFBIG)
+                                        + QStringLiteral("），下次启动时不会记住所选的格式“旧表格式”，请在导入前核对格式。"));
     EXPECT_EQ(platform::IniFile(platform::setupFilePath()).readString(QStringLiteral("office"), QStringLiteral("type")),
               QStringLiteral("新表格式"));
 
@@ -289,21 +312,50 @@ TEST_P(DataInputFormTest, ALongSheetIsCopiedWholeAndCanBeStopped)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A workbook that takes long to read is read aside with a progress window; its 取消 stops the
+// reading and leaves nothing open.
+TEST_P(DataInputFormTest, ALongReadShowsItsProgressAndCanBeStopped)
+{
+    handOver();
+    QList<QPair<QString, double>> rows;
+    for (int r = 1; r <= 100000; ++r)
+        rows.append({QStringLiteral("明细%1").arg(r), r * 1.25});
+    const QString path = incomeBook(QStringLiteral("huge.xlsx"), rows);
+    MessageRecorder messages;
+    auto form = openWindow(path);
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *progress = form->findChild<QProgressDialog *>(QStringLiteral("ReadProgress"));
+        if (progress && progress->isVisible()) {
+            shown = true;
+            EXPECT_EQ(progress->labelText(), QStringLiteral("正在读取“huge.xlsx”……"));
+            // Its 取消 button, as a person presses it.
+            auto *button = progress->findChild<QPushButton *>();
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), QStringLiteral("取消"));
+            button->click();
+            watch.stop();
+        }
+    });
+    watch.start();
+    control<QPushButton>(*form, "BitBtn1")->click();
+    watch.stop();
+    ASSERT_TRUE(shown) << "the reading ended before its progress window came up";
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox1")->count(), 0);
+    EXPECT_FALSE(control<QPushButton>(*form, "BitBtn5")->isEnabled());
+}
+
 // Per-share figures are 元 a share whatever the unit of the amounts: 每股收益 0.32 stays 0.32.
 TEST_P(DataInputFormTest, PerShareFiguresAreNotScaledByTheUnit)
 {
     handOver();
-    const QString path = platform::homePath(QStringLiteral("income.xlsx"));
-    office::XlsxWorkbook book;
-    office::XlsxSheet &sheet = book.addSheet(QStringLiteral("利润表"));
     const QList<QPair<QString, double>> rows{{QStringLiteral("一、营业收入"), 12345678},
                                              {QStringLiteral("(一)基本每股收益"), 0.32},
                                              {QStringLiteral("(二)稀释每股收益"), 0.3}};
-    for (int r = 0; r < rows.size(); ++r) {
-        sheet.setText(r + 1, 1, rows[r].first);
-        sheet.setNumber(r + 1, 2, rows[r].second);
-    }
-    book.save(path);
+    const QString path = incomeBook(QStringLiteral("income.xlsx"), rows);
     MessageRecorder messages;
     auto form = openWindow(path);
     control<QPushButton>(*form, "BitBtn1")->click();
@@ -315,14 +367,190 @@ TEST_P(DataInputFormTest, PerShareFiguresAreNotScaledByTheUnit)
     ModalDriver<TInputMoreForm> matching([](TInputMoreForm &Window) { control<QPushButton>(Window, "BitBtn3")->click(); });
     control<QPushButton>(*form, "BitBtn2")->click();
     EXPECT_TRUE(matching.ran());
-    const auto stored = [](const QString &Name) {
-        return appserver::AppServer::database()
-            .query(QStringLiteral("select fd_year from db_lir where fd_date = '2012' and fd_name = ?"), {Name})
-            .asFloat(0, 0);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("2012"), rows[0].first), 1234.5678);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("2012"), rows[1].first), 0.32);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("2012"), rows[2].first), 0.3);
+}
+
+// A budget sheet imported by a slip (表类型 still 利润表) into a year that holds the income
+// statement: DevUz says what it would replace and asks, No by default; 撤消 asks too and brings the
+// old figures back. The year the user chose stays through 打开 and 导入.
+TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBack)
+{
+    handOver();
+    const QString statement = incomeBook(QStringLiteral("statement.xlsx"),
+                                         {{QStringLiteral("一、营业收入"), 52000}, {QStringLiteral("销售费用"), 2932.1},
+                                          {QStringLiteral("管理费用"), 3518.52}, {QStringLiteral("财务费用"), 1200}});
+    const QString budget = incomeBook(QStringLiteral("budget.xlsx"),
+                                      {{QStringLiteral("一、营业收入"), 52000}, {QStringLiteral("销售费用"), 3000},
+                                       {QStringLiteral("管理费用"), 3400}, {QStringLiteral("利息支出"), 900},
+                                       {QStringLiteral("预算调整"), 10}},
+                                      QStringLiteral("预算"));
+    MessageRecorder messages;
+    QString chosen;
+    auto form = openWindow();
+    form->setFileChooser([&](QWidget *) { return chosen; });
+    auto *year = control<QSpinBox>(*form, "SpinEdit1");
+    auto *importButton = control<QPushButton>(*form, "BitBtn2");
+    const auto openSheet = [&](const QString &Book) {
+        chosen = Book;
+        control<QPushButton>(*form, "BitBtn1")->click();
+        control<QPushButton>(*form, "BitBtn5")->click();
+        control<QComboBox>(*form, "ComboBox4")->setCurrentIndex(2); // 万元
+        control<QComboBox>(*form, "ComboBox5")->setCurrentIndex(0); // 新表格式
     };
-    EXPECT_DOUBLE_EQ(stored(rows[0].first), 1234.5678);
-    EXPECT_DOUBLE_EQ(stored(rows[1].first), 0.32);
-    EXPECT_DOUBLE_EQ(stored(rows[2].first), 0.3);
+    const auto figures = [] {
+        QStringList out;
+        for (const char *name : {"销售费用", "管理费用", "利息支出", "一、营业收入"})
+            out << QString::number(stored(QStringLiteral("2012"), QString::fromUtf8(name)), 'g', 10);
+        return out;
+    };
+    const QStringList entered{"2932.1", "3518.52", "945", "52000"};
+
+    year->setValue(2012);
+    openSheet(statement);
+    EXPECT_EQ(year->value(), 2012);
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox3")->currentText(), QStringLiteral("利润表"));
+    control<QLineEdit>(*form, "Edit1")->setText(QStringLiteral("945"));
+    ModalDriver<TInputMoreForm> matching([](TInputMoreForm &Window) { control<QPushButton>(Window, "BitBtn3")->click(); });
+    importButton->click();
+    ASSERT_TRUE(matching.ran());
+    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！"));
+    EXPECT_EQ(year->value(), 2012);
+    ASSERT_EQ(figures(), entered);
+
+    // The budget: a question naming year, table and the three figures; its default No keeps them.
+    openSheet(budget);
+    EXPECT_EQ(control<QComboBox>(*form, "ComboBox3")->currentText(), QStringLiteral("利润表"));
+    messages.clear();
+    importButton->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
+                                                   "（销售费用、管理费用、利息支出）。\r是否替换？"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Question);
+    EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
+    EXPECT_EQ(figures(), entered);
+
+    messages.queueAnswer(MsgButton::Yes);
+    importButton->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！"));
+    EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
+    EXPECT_EQ(year->value(), 2012);
+
+    // 撤消: asked first (No keeps the import), then the old figures are back.
+    auto *undo = control<QPushButton>(*form, "BitBtn6");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text(), QStringLiteral("撤消"));
+    ASSERT_TRUE(undo->isEnabled());
+    messages.clear();
+    undo->click();
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("撤消最近一次导入：把华信机械有限公司2012年的利润表中被替换的3个数值恢复为导入前的数值？"));
+    EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
+    EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
+    messages.queueAnswer(MsgButton::Yes);
+    undo->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：华信机械有限公司2012年的利润表的3个数值已恢复为导入前的数值。"));
+    EXPECT_EQ(figures(), entered);
+    EXPECT_FALSE(undo->isEnabled());
+}
+
+// An empty workbook, an empty sheet and an empty grid are said to be empty; an import of many
+// thousand rows shows its progress and 取消 stops it with nothing written.
+TEST_P(DataInputFormTest, EmptySheetsAreSaidSoAndALongImportCanBeStopped)
+{
+    handOver();
+    const QString empty = platform::homePath(QStringLiteral("blank.xlsx"));
+    {
+        office::XlsxWorkbook book;
+        book.addSheet(QStringLiteral("Sheet1"));
+        book.save(empty);
+    }
+    QList<QPair<QString, double>> rows;
+    for (int r = 1; r <= 6000; ++r)
+        rows.append({QStringLiteral("明细%1").arg(r), r * 10.5});
+    const QString longSheet = incomeBook(QStringLiteral("long.xlsx"), rows);
+    MessageRecorder messages;
+    QString chosen = empty;
+    auto form = openWindow();
+    form->setFileChooser([&](QWidget *) { return chosen; });
+
+    control<QPushButton>(*form, "BitBtn1")->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("文件“blank.xlsx”是空的：它的文件页中没有任何数据，没有可导入的内容。"));
+    messages.clear();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("文件页“Sheet1”是空的，没有可导入的数据。请选择有数据的文件页。"));
+    control<QComboBox>(*form, "ComboBox3")->setCurrentIndex(1);
+    control<QComboBox>(*form, "ComboBox5")->setCurrentIndex(0);
+    control<QPushButton>(*form, "BitBtn2")->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("表格是空的，没有可导入的数据。请先选择有数据的文件页并按“打开”。"));
+
+    chosen = longSheet;
+    control<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    ASSERT_EQ(form->gridRows().size(), 6000);
+    control<QComboBox>(*form, "ComboBox3")->setCurrentIndex(1);
+    control<QSpinBox>(*form, "SpinEdit1")->setValue(2012);
+    messages.clear();
+    bool progressShown = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        if (auto *progress = form->findChild<QProgressDialog *>(QStringLiteral("ImportProgress"))) {
+            progressShown = progress->isVisible();
+            progress->cancel();
+        }
+    });
+    control<QPushButton>(*form, "BitBtn2")->click();
+    EXPECT_TRUE(progressShown);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("导入已取消：华信机械有限公司2012年的利润表没有写入任何数据。"));
+    const auto countOf = [](const QString &Sql) {
+        return appserver::AppServer::database().query(Sql).asInteger(0, 0);
+    };
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_lir")), 0);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from CorpTable where idate = '2012'")), 0);
+    EXPECT_FALSE(control<QPushButton>(*form, "BitBtn6")->isEnabled());
+}
+
+// A workbook's error values: the grid shows their texts, 导入 writes no figure for them and says
+// which cells of the sheet they were.
+TEST_P(DataInputFormTest, ErrorValuesAreShownAndLeftOutOfTheImport)
+{
+    handOver();
+    MessageRecorder messages;
+    auto form = openWindow(workbook(QStringLiteral("devuz/errors.xls")));
+    control<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    EXPECT_EQ(column(*form, 2).mid(0, 3), (QStringList{QStringLiteral("期末数"), QStringLiteral("#DIV/0!"), QStringLiteral("2000000")}));
+    EXPECT_EQ(column(*form, 1).value(2), QStringLiteral("#N/A"));
+    control<QComboBox>(*form, "ComboBox3")->setCurrentIndex(0);
+    control<QComboBox>(*form, "ComboBox4")->setCurrentIndex(0); // 元
+    control<QComboBox>(*form, "ComboBox5")->setCurrentIndex(0);
+    control<QSpinBox>(*form, "SpinEdit1")->setValue(2012);
+    control<QCheckBox>(*form, "CheckBox12")->setChecked(true); // 12月: column B, 年终: column C
+    ModalDriver<TInputMoreForm> matching([](TInputMoreForm &Window) { control<QPushButton>(Window, "BitBtn3")->click(); });
+    control<QPushButton>(*form, "BitBtn2")->click();
+
+    const auto stored = [](const QString &Name, const QString &Column) {
+        const dataset::DataSet r = appserver::AppServer::database().query(
+            QStringLiteral("select %1 from db_zich where fd_date = '2012' and fd_name = ?").arg(Column), {Name});
+        return r.rowCount() == 0 ? QStringLiteral("no row") : r.isNull(0, 0) ? QStringLiteral("null") : r.asString(0, 0);
+    };
+    EXPECT_EQ(stored(QStringLiteral("货币资金"), QStringLiteral("fd_month12")), QStringLiteral("100"));
+    EXPECT_EQ(stored(QStringLiteral("货币资金"), QStringLiteral("fd_year")), QStringLiteral("null"));
+    EXPECT_EQ(stored(QStringLiteral("应收账款"), QStringLiteral("fd_month12")), QStringLiteral("null"));
+    EXPECT_EQ(stored(QStringLiteral("应收账款"), QStringLiteral("fd_year")), QStringLiteral("200"));
+    EXPECT_EQ(stored(QStringLiteral("资产合计"), QStringLiteral("fd_month12")), QStringLiteral("null"));
+
+    const QList<MessageRecorder::Record> records = messages.records();
+    const auto said = std::find_if(records.cbegin(), records.cend(),
+                                   [](const MessageRecorder::Record &r) { return r.text.contains(QStringLiteral("错误值")); });
+    ASSERT_NE(said, records.cend());
+    EXPECT_EQ(said->text, QStringLiteral("以下单元格是错误值，不是数字，没有导入：\n"
+                                         "文件页“资产负债表”第2行C列（货币资金）：#DIV/0!\n"
+                                         "文件页“资产负债表”第3行B列（应收账款）：#N/A\n"
+                                         "文件页“资产负债表”第5行B列（资产合计）：#DIV/0!"));
+    EXPECT_EQ(said->icon, MsgIcon::Warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataInputFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

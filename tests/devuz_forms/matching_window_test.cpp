@@ -52,6 +52,7 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
     devuz::TImportJob job;
     job.CorpId = QString::number(kCorpId);
     job.CorpCode = QStringLiteral("100001");
+    job.CorpName = QStringLiteral("华信机械有限公司");
     job.Year = QStringLiteral("2011");
     job.Type = 0;
     job.Format = 0;
@@ -129,13 +130,22 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
                       {QStringLiteral("应收账款")}),
               1);
 
-    // 撤消 in a window of the same import takes the year back.
+    // 撤消 in a window of the same import asks first (No keeps everything), then takes the year
+    // back with its CorpTable row.
     TInputMoreForm undo(result.target, items, result.UnmatchedRowNames);
     undo.show();
+    messages.clear();
+    control<QPushButton>(undo, "BitBtn2")->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("撤消本次导入：删除华信机械有限公司2011年的资产负债表的全部导入数据？"));
+    EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
+    EXPECT_TRUE(undo.isVisible());
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 5);
+    messages.queueAnswer(MsgButton::Yes);
     control<QPushButton>(undo, "BitBtn2")->click();
     EXPECT_FALSE(undo.isVisible());
+    EXPECT_TRUE(undo.undone());
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 0);
-    EXPECT_EQ(countOf(QStringLiteral("select count(*) from CorpTable where CorpID = ? and idate = '2011'"), {kCorpId}), 1);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from CorpTable where CorpID = ? and idate = '2011'"), {kCorpId}), 0);
 
     // The title bar's close button: the import is undone when the user says so, else the window stays.
     ASSERT_EQ(devuz::RunImport(job, {}).kind, devuz::TImportResult::Kind::Matching);

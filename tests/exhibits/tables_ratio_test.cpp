@@ -1,5 +1,6 @@
 #include "exhibit_fixture.h"
 
+#include "exhibits/tables_diagnosis.h"
 #include "exhibits/tables_ratio.h"
 #include "output/html_writer.h"
 #include "output/report_output.h"
@@ -71,6 +72,11 @@ TEST_P(RatioTablesTest, SolvencyRatiosWithTheInterestOfEachPeriod)
     EXPECT_DOUBLE_EQ(buffer.ExhibitValues[0][1], 200.0 / 150.0);
     EXPECT_DOUBLE_EQ(buffer.ExhibitValues[1][2], 3.0);
     EXPECT_DOUBLE_EQ(buffer.ExhibitValues[2][3], 0.4);
+    // The diagnosis table of the collected indicators shows every figure in the form the solvency
+    // table gives it: the debt ratio in per cent in both.
+    const std::optional<TExhibitTable> diagnosis = MakeDiagnosisIndicatorTable();
+    ASSERT_TRUE(diagnosis);
+    EXPECT_EQ(TableTexts(*diagnosis), TableTexts(*table));
 }
 
 TEST_P(RatioTablesTest, SolvencyFailsOnAShownPeriodWithoutCurrentLiabilities)

@@ -157,6 +157,49 @@ TEST_F(ChartIn3D, BarsShowTheFacesTheProjectionTurnsToTheViewer)
     }
 }
 
+// Lines in 3-D are ribbons, each on a row of the depth of its own: two lines of the same values
+// lie one behind the other, the second up and to the right of the first, and their surfaces show;
+// flat, nothing of them does.
+TEST_F(ChartIn3D, LinesAreRibbonsEachOnARowOfItsOwn)
+{
+    const QList<QColor> colors{QColor(200, 60, 60), QColor(60, 60, 200)};
+    TChartDescription chart;
+    chart.Size = {432, 299};
+    chart.Title = {QStringLiteral("图")};
+    for (int s = 0; s < 2; ++s) {
+        TChartSeries line;
+        line.Kind = TChartSeriesKind::Line;
+        line.Title = QStringLiteral("线%1").arg(s);
+        line.Color = colors[s];
+        for (const auto &[label, value] : {std::pair{"A", 40.0}, {"B", 80.0}, {"C", 60.0}})
+            line.Points << TChartPoint{QString::fromLatin1(label), value, {}, {}};
+        chart.Series << line;
+    }
+    const QImage flat = RenderChart(chart);
+    chart.View3D = true;
+    chart.View = {30, true, 315, 360};
+    const QImage solid = RenderChart(chart);
+
+    QList<QPointF> centres;
+    for (const QColor &c : colors) {
+        const QColor surface(c.lighter(125).rgb());
+        EXPECT_EQ(PixelsOf(flat, surface), 0);
+        double sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < solid.height(); ++y)
+            for (int x = 0; x < solid.width(); ++x)
+                if (solid.pixelColor(x, y) == surface) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+        EXPECT_GT(n, 300) << c.name().toStdString();
+        centres << QPointF(n > 0 ? sx / n : 0, n > 0 ? sy / n : 0);
+    }
+    // The second row lies behind the first: up and to the right by about half the depth.
+    EXPECT_GT(centres[1].x() - centres[0].x(), 8);
+    EXPECT_GT(centres[0].y() - centres[1].y(), 8);
+}
+
 // The viewer's look reaches the charts the analyses ask for, whatever they asked for; lines and
 // the dual-axis bars take it too, as when the look of a finished chart is switched.
 TEST_F(ChartIn3D, ALookScopeSwitchesTheRequestedCharts)

@@ -60,13 +60,34 @@ TEST_P(IndicatorValuesTest, OutputKindsZeroDivisorsAbsAndTheInterestFallback)
     EXPECT_EQ(Value(margin, QString()), QStringLiteral("N/A"));
     EXPECT_EQ(Value(margin, QStringLiteral("x")), QStringLiteral("N/A"));
 
-    // A zero divisor anywhere gives 0, not the numerator.
-    const QString none = UserIndicator(QStringLiteral("401003@db_lir<basep>/999999@db_zich<basep>*0100"));
-    EXPECT_EQ(Value(none, QStringLiteral("0")), QStringLiteral("0"));
-    const QString inner = UserIndicator(QStringLiteral("401003@db_lir<basep>/02/999999@db_zich<basep>"));
-    EXPECT_EQ(Value(inner, QStringLiteral("0")), QStringLiteral("0"));
-    EXPECT_EQ(Value(UserIndicator(QStringLiteral("abs(401003@db_lir<basep>)")), QStringLiteral("0")), QStringLiteral("0"));
-    EXPECT_EQ(Value(QStringLiteral("699999"), QStringLiteral("0")), QStringLiteral("0")) << "no such indicator";
+    // No value is "N/A" with its reason, never a 0 that reads like a figure nor the numerator.
+    const struct {
+        QString code;
+        QString flag;
+        QString reason;
+    } none[] = {
+        {UserIndicator(QStringLiteral("401003@db_lir<basep>/999999@db_zich<basep>*0100")), QStringLiteral("0"),
+         QStringLiteral("除数为零")},
+        {UserIndicator(QStringLiteral("401003@db_lir<basep>/00")), QStringLiteral("1"), QStringLiteral("除数为零")},
+        {UserIndicator(QStringLiteral("401003@db_lir<basep>/02/999999@db_zich<basep>")), QStringLiteral("0"),
+         QStringLiteral("除数为零")},
+        {UserIndicator(QStringLiteral("abs(401003@db_lir<basep>)")), QStringLiteral("0"),
+         QStringLiteral("表达式错误：表达式中含有非法字符！")},
+        {UserIndicator(QStringLiteral("01E2.5*401003@db_lir<basep>")), QStringLiteral("0"),
+         QStringLiteral("表达式错误：数值格式不正确！")},
+        {QStringLiteral("699999"), QStringLiteral("0"), QStringLiteral("没有此指标（代码699999）")},
+        {margin, QString(), QStringLiteral("指标的输出格式“”不是数字")},
+    };
+    const TAnalysisContext &c = analysisContext();
+    for (const auto &n : none) {
+        const TIndicatorValue v = IndicatorValueOf(n.code, Co, c.PeriodYears[0], QStringLiteral("db_ZiDingY"),
+                                                   c.PeriodColumns[0], c.PeriodKindWord, n.flag);
+        EXPECT_EQ(v.Text, QStringLiteral("N/A")) << n.code.toStdString();
+        EXPECT_EQ(v.Reason, n.reason) << n.code.toStdString();
+    }
+    EXPECT_TRUE(IndicatorValueOf(margin, Co, c.PeriodYears[0], QStringLiteral("db_ZiDingY"), c.PeriodColumns[0],
+                                 c.PeriodKindWord, QStringLiteral("1"))
+                    .Reason.isEmpty());
 
     // No interest item in the sample: the finance expenses stand in.
     EXPECT_EQ(Value(UserIndicator(QStringLiteral("450000@db_lir<basep>")), QStringLiteral("0")), QStringLiteral("280.00"));

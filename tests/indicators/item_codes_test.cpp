@@ -114,6 +114,29 @@ TEST_P(CodesTest, RevenueItemsAreMirroredIntoTheCostDetails)
               QStringList{"产品A成本表里已存在,是否增加同名项目？"});
 }
 
+// The report analyses an item of the expense tables or of the user-defined items only when it is
+// ticked: what the editor makes there is ticked, what it makes elsewhere (mirrors included) is not.
+TEST_P(CodesTest, ItemsAreTickedWhenMadeWhereTheReportNeedsATick)
+{
+    const struct {
+        int table;
+        bool ticked;
+    } cases[] = {{ProfitBreakdownTable, false}, {AdministrativeExpenseTable, true}, {SellingExpenseTable, true},
+                 {FinancialExpenseTable, true},  {CustomItemTable, true},             {RevenueDetailTable, false},
+                 {SpecialItemTable, false}};
+    for (const auto &c : cases) {
+        ASSERT_FALSE(Add(c.table, QStringLiteral("新项目"), {}, Choice(true, true, true)).isEmpty()) << c.table;
+        const QString below = Rows(c.table).last().section(u'/', 2, 2);
+        ASSERT_FALSE(Add(c.table, QStringLiteral("下级"), below, Choice(true, true, false)).isEmpty()) << c.table;
+        const QStringList rows = Rows(c.table);
+        for (const QString &row : rows)
+            EXPECT_EQ(row.endsWith(QStringLiteral("/a")), c.ticked) << c.table << " " << row.toStdString();
+    }
+    ASSERT_EQ(Rows(CostDetailTable).size(), 2) << "the revenue items' mirrors";
+    for (const QString &row : Rows(CostDetailTable))
+        EXPECT_FALSE(row.endsWith(QStringLiteral("/a"))) << row.toStdString();
+}
+
 TEST_P(CodesTest, AnEmptyRevenueUnitIsFilledFromTheNextAdd)
 {
     Tdm::ExecSQL(QStringLiteral("insert into db_Items (fd_ItemName, fd_ItemCode, fd_comcode, units) values ('产品B', '10001', 'db_shouru', ' ')"));

@@ -10,10 +10,12 @@ TEST_P(TreeTest, TemplateIsCopiedOnceIntoEveryTable)
         CopyDetailTemplate(t, kItemsCompany, true);
     EXPECT_EQ(Rows(ProfitBreakdownTable), (QStringList{"1/0/430100/利润总额", "2/1/414506/销售费用", "3/1/414502/管理费用",
                                                        "4/1/414593/财务费用"}));
-    EXPECT_EQ(Rows(AdministrativeExpenseTable), QStringList{"1/0/414502/管理费用"});
-    EXPECT_EQ(Rows(SellingExpenseTable), QStringList{"1/0/414506/销售费用"});
-    EXPECT_EQ(Rows(FinancialExpenseTable), (QStringList{"1/0/414593/财务费用合计", "2/1/450000/利息支出合计"}));
-    EXPECT_EQ(Rows(CustomItemTable), QStringList{"1/0/402501/自定义费用合计"});
+    // The expense and user-defined items come ticked for the report's detail analyses, as every item
+    // made there is.
+    EXPECT_EQ(Rows(AdministrativeExpenseTable), QStringList{"1/0/414502/管理费用/a"});
+    EXPECT_EQ(Rows(SellingExpenseTable), QStringList{"1/0/414506/销售费用/a"});
+    EXPECT_EQ(Rows(FinancialExpenseTable), (QStringList{"1/0/414593/财务费用合计/a", "2/1/450000/利息支出合计/a"}));
+    EXPECT_EQ(Rows(CustomItemTable), QStringList{"1/0/402501/自定义费用合计/a"});
     for (int t : {RevenueDetailTable, CostDetailTable, SpecialItemTable})
         EXPECT_TRUE(Rows(t).isEmpty()) << t;
     EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lirf_list where fd_comcode = ? and Fd_Type = '利润明细表'"),
@@ -133,10 +135,14 @@ TEST_P(TreeEditTest, OrderIsStoredByIdWithMarksKept)
 
 TEST_P(TreeEditTest, WriteBackTakesTheNodesAndKeepsMarksById)
 {
+    // A row's mark or its absence stays with its id; a node without a row is a new item, ticked in
+    // an expense table and not in the profit breakdown.
     WriteDetailTree(T, kItemsCompany,
                     {{1, 0, QStringLiteral("100001"), QStringLiteral("甲")}, {4, 1, QStringLiteral("300001"), QStringLiteral("A11")},
-                     {9, 1, QStringLiteral("200009"), QStringLiteral("新")}});
-    EXPECT_EQ(Rows(T), (QStringList{"1/0/100001/甲/a", "4/1/300001/A11/a", "9/1/200009/新"}));
+                     {5, 0, QStringLiteral("100002"), QStringLiteral("B")}, {9, 1, QStringLiteral("200009"), QStringLiteral("新")}});
+    EXPECT_EQ(Rows(T), (QStringList{"1/0/100001/甲/a", "4/1/300001/A11/a", "5/0/100002/B", "9/1/200009/新/a"}));
+    WriteDetailTree(ProfitBreakdownTable, kItemsCompany, {{9, 0, QStringLiteral("p10009"), QStringLiteral("新")}});
+    EXPECT_EQ(Rows(ProfitBreakdownTable), QStringList{"9/0/p10009/新"});
 }
 
 TEST_P(TreeEditTest, AFailedRewriteLeavesEveryRow)

@@ -2,10 +2,13 @@
 
 #include "indicators/forms/analysis_grid_dialog.h"
 #include "indicators/forms/chart_view.h"
+#include "indicators/forms/indicator_output_dialog.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QApplication>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -75,6 +78,38 @@ TEST_P(AnalysisGridsTest, TrendRefusesWithoutPeriodsThenComputesChainAndBaseChan
     form.panel->lsbox->selectAll();
     control<QPushButton>(*form.panel, "BitBtn2")->click();
     EXPECT_EQ(m_messages.last().text, QStringLiteral("分析年份不足！"));
+}
+
+// Every page's tab is in sight, 常用指标 and 自定义指标 too: none waits behind a scroll arrow, in
+// the analyses and in 输出指标.
+TEST_P(AnalysisGridsTest, EveryPageTabIsInSight)
+{
+    IndicatorOutputDialog output(QStringLiteral("输出指标"), QStringLiteral("Tbst_zidy"), years());
+    output.show();
+    QApplication::processEvents();
+    const QTabBar *outputBar = output.PageControl1->tabBar();
+    for (int i = 0; i < outputBar->count(); ++i)
+        EXPECT_TRUE(outputBar->rect().contains(outputBar->tabRect(i))) << outputBar->tabText(i).toStdString();
+    EXPECT_GE(output.Tw_source->x(), output.PageControl1->geometry().right());
+    EXPECT_LE(output.Tw_source->geometry().right(), output.width());
+
+    TrendAnalysisDialog trend(years());
+    StructureAnalysisDialog structure(years());
+    for (AnalysisGridDialog *form : {static_cast<AnalysisGridDialog *>(&trend), static_cast<AnalysisGridDialog *>(&structure)}) {
+        form->show();
+        QApplication::processEvents();
+        const QTabBar *bar = form->PageControl1->tabBar();
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        for (int i = 0; i < bar->count(); ++i) {
+            EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+            EXPECT_FALSE(bar->tabText(i).contains(QChar(0x2026))) << "elided";
+        }
+        for (const QWidget *arrow : bar->findChildren<QWidget *>())
+            EXPECT_FALSE(arrow->isVisible()) << "a scroll arrow shows";
+        // The grid stays right of the pages, inside the window.
+        EXPECT_GE(form->sjk_dbgrid->x(), form->PageControl1->geometry().right());
+        EXPECT_LE(form->sjk_dbgrid->geometry().right(), form->width());
+    }
 }
 
 TEST_P(AnalysisGridsTest, TrendExportsTheTableToWordAndFromSixPeriodsToAWorkbook)

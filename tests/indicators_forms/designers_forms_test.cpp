@@ -225,6 +225,54 @@ TEST_P(DesignerFormsTest, TheTableDesignerSavesAndExportsPlainAndGroupedTables)
     EXPECT_EQ(SavedTable(QStringLiteral("100002")).ColumnType, QStringLiteral("0,3,401003&营业收入$db_lir,"));
 }
 
+// 占比 divides by a statement item: a base that is no item (an indicator, a saved text that names
+// none) is refused with the reason, and shares of a base that is 0 are said, not left as a column
+// of N/A.
+TEST_P(DesignerFormsTest, TheTableDesignerSaysWhySharesHaveNoValue)
+{
+    TableDesignerDialog form(years());
+    form.show();
+    pickItems(form.pickers(), QStringLiteral("利润表"), {QStringLiteral("营业收入"), QStringLiteral("营业成本")});
+    pickPeriods(form.pickers(), {QStringLiteral("2011年"), QStringLiteral("2012年")});
+    const QList<TDesignerItem> rows = form.pickers()->targetItems();
+
+    // A definition whose base is free text.
+    form.loadDefinition(rows, QStringLiteral("0,3,任意文字&营业总额$收入表,"), {QStringLiteral("2012年"), QStringLiteral("2011年")},
+                        QStringLiteral("年终"), QStringLiteral("占比表"));
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("营业总额"));
+    control<QPushButton>(form, "BitBtn1")->click();
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("占比的基准“营业总额”不是报表项目。请在科目中选择一个报表项目，右击选择“占比”。"));
+    EXPECT_TRUE(m_opened.isEmpty());
+    control<QPushButton>(form, "BitBtn6")->click();   // nor saved
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("占比的基准“营业总额”不是报表项目。请在科目中选择一个报表项目，右击选择“占比”。"));
+
+    // An indicator as the base.
+    form.Edit2->setText(QStringLiteral("420100@db_lir<basep>/401003@db_lir<basep>&营业利润率$db_YunSuan&1"));
+    form.Edit1->setText(QStringLiteral("营业利润率"));
+    control<QPushButton>(form, "BitBtn1")->click();
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("占比的基准“营业利润率”是指标，没有可作分母的金额。请在科目中选择一个报表项目，右击选择“占比”。"));
+    EXPECT_TRUE(m_opened.isEmpty());
+
+    // An item that is 0 in both years: the table is written and the empty shares are said.
+    pickItems(form.pickers(), QStringLiteral("利润表"), {});
+    form.pickers()->tw_Source->setCurrentItem(
+        form.pickers()->tw_Source->findItems(QStringLiteral("资产减值损失"), Qt::MatchExactly).value(0));
+    form.shareClicked();
+    ASSERT_EQ(form.Edit1->text(), QStringLiteral("资产减值损失"));
+    control<QPushButton>(form, "BitBtn1")->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    const QList<platform::MessageRecorder::Record> said = m_messages.records();
+    ASSERT_GE(said.size(), 2);
+    EXPECT_EQ(said[said.size() - 2].text,
+              QStringLiteral("占比的基准“资产减值损失”在2012年、2011年的数值为0（或没有数据），这些期间的占比记为N/A。"));
+    const QList<ProbeTable> tables = ReadDocxFile(m_opened[0]).tables();
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0].textAt(3, 3), QStringLiteral("N/A"));
+}
+
 TEST_P(DesignerFormsTest, SavedItemsAreReadIntoATreeAndDeletedByTheirOwnersOnly)
 {
     const TDesignerItem revenue{QStringLiteral("营业收入"), QStringLiteral("401003&营业收入"), QStringLiteral("db_lir")};

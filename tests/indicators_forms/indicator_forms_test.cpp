@@ -5,6 +5,8 @@
 #include "indicators/forms/indicator_output_dialog.h"
 #include "indicators/forms/small_dialogs.h"
 #include "indicators/period_choice.h"
+#include "indicators/formula_editor.h"
+#include "shell/current_user.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -209,6 +211,50 @@ TEST_P(IndicatorOutputTest, ChosenIndicatorsGoToATableAndToCharts)
 
     control<QPushButton>(form, "BitBtn4")->click();
     EXPECT_TRUE(form.chosen().isEmpty());
+}
+
+// An indicator without a value (营业收入÷0, a formula the evaluator refuses) is "N/A" in both
+// exports, as in the trend analysis, and the document and the message say which and why; it is
+// never a 0 that reads like a figure.
+TEST_P(IndicatorOutputTest, AnIndicatorWithoutAValueIsNAWithItsReason)
+{
+    SetStatementCells(QStringLiteral("db_lir"), Co, QStringLiteral("2011"), {{"401003", 20000}});
+    CacheGroupStatements({Co}, false);
+    StoreUserIndicator(QStringLiteral("401003@db_lir<basep>/00"), QStringLiteral("营业收入/0"), {},
+                       QStringLiteral("营业收入÷0"), false, CurUser().Id);
+    StoreUserIndicator(QStringLiteral("abs(401003@db_lir<basep>)"), QStringLiteral("abs(营业收入)"), {},
+                       QStringLiteral("收入绝对值"), false, CurUser().Id);
+    IndicatorOutputDialog form(QStringLiteral("输出指标"), QStringLiteral("Tbst_zidy"), years());
+    form.show();
+    addPeriods(form.panel, {QStringLiteral("2011年"), QStringLiteral("2012年")});
+    doubleClick(form.tw_zidingy, QStringLiteral("营业收入÷0"));
+    doubleClick(form.tw_zidingy, QStringLiteral("收入绝对值"));
+    doubleClick(form.Tw_lir, QStringLiteral("营业收入"));
+
+    const QString divisor = QStringLiteral("营业收入÷0（2012年、2011年）：除数为零");
+    const QString refused = QStringLiteral("收入绝对值（2012年、2011年）：表达式错误：表达式中含有非法字符！");
+    control<QPushButton>(form, "BitBtn1")->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    const QString asked = m_messages.last().text;
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("以下指标无法计算，表中记为N/A：\n") + divisor + u'\n' + refused + u'\n'))
+        << asked.toStdString();
+    const DocxProbe doc = ReadDocxFile(m_opened[0]);
+    ASSERT_EQ(doc.tables().size(), 1);
+    const QList<QStringList> cells = tableTexts(doc.tables()[0]);
+    EXPECT_EQ(cells[1], (QStringList{"营业收入÷0", "N/A", "N/A"}));
+    EXPECT_EQ(cells[2], (QStringList{"收入绝对值", "N/A", "N/A"}));
+    EXPECT_EQ(cells[3], (QStringList{"营业收入", "23000.00", "20000.00"}));
+    EXPECT_NE(doc.find(QStringLiteral("以下指标无法计算，表中记为N/A：")), nullptr);
+    EXPECT_NE(doc.find(divisor), nullptr);
+    EXPECT_NE(doc.find(refused), nullptr);
+
+    // The charts leave them out and say so.
+    control<QPushButton>(form, "BitBtn6")->click();
+    ASSERT_EQ(m_opened.size(), 2);
+    const DocxProbe charts = ReadDocxFile(m_opened[1]);
+    EXPECT_EQ(drawings(charts), 1);
+    EXPECT_NE(charts.find(QStringLiteral("以下指标无法计算，图中未画出：")), nullptr);
+    EXPECT_NE(charts.find(divisor), nullptr);
 }
 
 TEST_P(IndicatorOutputTest, OnlyOnesOwnIndicatorsAreDeleted)

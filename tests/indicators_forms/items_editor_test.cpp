@@ -146,7 +146,8 @@ TEST_P(ItemsEditingTest, AddedNamesBecomeChildrenThenSiblingsAndAreStoredOnClosi
     EXPECT_EQ(m_messages.last().text, QStringLiteral("创建项目完成！"));
     EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Information);
     EXPECT_EQ(m_form->LastUnit, QStringLiteral("￥"));
-    EXPECT_TRUE(Rows(AdministrativeExpenseTable).contains(QStringLiteral("18/11/100001/甲")));
+    // Made ticked for the report's detail analyses.
+    EXPECT_TRUE(Rows(AdministrativeExpenseTable).contains(QStringLiteral("18/11/100001/甲/a")));
 
     // A same-name question answered No leaves the name out; closing the window adds nothing and
     // says nothing.

@@ -6,12 +6,17 @@
 
 #include "ooxml_probe.h"
 #include "test_home.h"
+#include "write_limit.h"
+#include "platform/system_errors.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <QDir>
+
 #include <algorithm>
+#include <cerrno>
 
 using namespace office;
 
@@ -314,6 +319,17 @@ TEST(DocxPackage, SettingsAskForNoRefreshWithoutContentsAndAFailedSaveSaysWhere)
         FAIL() << "saved into a missing folder";
     } catch (const OfficeFileError &e) {
         EXPECT_EQ(e.path(), missing);
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法保存文件：")));
+        EXPECT_EQ(e.message(), QStringLiteral("无法保存文件：") + missing + QStringLiteral("（文件夹不存在）"));
     }
+    // A full disk: why, and nothing of the document stays.
+    const QString full = home.filePath(QStringLiteral("a.docx"));
+    try {
+        WriteLimit fullDisk(1024);
+        doc.save(full);
+        FAIL() << "saved on a full disk";
+    } catch (const OfficeFileError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("无法保存文件：") + full + QStringLiteral("（") + platform::FileErrorReason(EFBIG)
+                                   + QStringLiteral("）"));
+    }
+    EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.docx*"), QStringLiteral(".a.docx*")}, QDir::Files | QDir::Hidden).isEmpty());
 }

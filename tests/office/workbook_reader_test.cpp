@@ -167,6 +167,79 @@ TEST(WorkbookReader, FixturesReadCellForCell)
     }
 }
 
+// Workbooks other programs write: Excel 5.0/95 (Gnumeric), error and truth values held by cells and
+// dates with a time under date-only or time formats (Gnumeric, Excel 97), the 1904 date system
+// (LibreOffice, .xls and .xlsx), a formula saved without its result.
+TEST(WorkbookReader, WorkbooksAsTheirMakersWroteThem)
+{
+    struct Book {
+        const char *file;
+        int sheet;
+        QString name;
+        QList<Expected> cells;
+    };
+    const QDateTime dayAndTime(QDate(1933, 10, 18), QTime(16, 17, 36, 960)); // 12345.6789
+    QList<Expected> errors;
+    const QStringList codes{QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"), QStringLiteral("#REF!"),
+                            QStringLiteral("#NAME?"), QStringLiteral("#NUM!"), QStringLiteral("#N/A")};
+    for (int i = 0; i < codes.size(); ++i)
+        errors << Expected{i + 1, 2, CellKind::Error, codes[i]};
+    errors << Expected{8, 2, CellKind::Boolean, {}, 1} << Expected{9, 2, CellKind::Boolean, {}, 0}
+           << Expected{1, 3, CellKind::Date, {}, 12345.6789, dayAndTime}
+           << Expected{2, 3, CellKind::Date, {}, 1.5, At(1900, 1, 1, 12)}
+           << Expected{3, 3, CellKind::Date, {}, 0.75, At(1899, 12, 31, 18)}
+           << Expected{4, 3, CellKind::Date, {}, 41274.25, At(2012, 12, 31, 6)}
+           << Expected{5, 3, CellKind::Error, QStringLiteral("#DIV/0!")};
+    const QList<Expected> dates1904{
+        {1, 1, CellKind::Date, {}, 41274, At(2012, 12, 31)},
+        {2, 1, CellKind::Date, {}, 41090 + 18.5 / 24, At(2012, 6, 30, 18, 30)},
+        {3, 1, CellKind::Date, {}, 1463.5, At(1904, 1, 2, 12)},
+        {4, 1, CellKind::Number, {}, 1234.5},
+        {5, 1, CellKind::Date, {}, 41275, At(2013, 1, 1)},
+    };
+    const QList<Book> books{
+        {"excel95.xls", 0, QStringLiteral("Données"),
+         {{1, 1, CellKind::Text, QStringLiteral("Texte")},
+          {1, 2, CellKind::Text, QStringLiteral("Café à la carte")},
+          {2, 1, CellKind::Number, {}, 1234567.89},
+          {2, 2, CellKind::Number, {}, 42},
+          {2, 3, CellKind::Number, {}, -0.000123456789},
+          {3, 1, CellKind::Date, {}, 41274 + 18.5 / 24, At(2012, 12, 31, 18, 30)},
+          {3, 2, CellKind::Date, {}, 41289, At(2013, 1, 15)},
+          {3, 3, CellKind::Date, {}, 12345.6789, dayAndTime},
+          {4, 1, CellKind::Number, {}, 2469135.78},
+          {4, 2, CellKind::Text, QStringLiteral("Café à la carte du jour")},
+          {4, 3, CellKind::Error, QStringLiteral("#DIV/0!")},
+          {5, 1, CellKind::Error, QStringLiteral("#DIV/0!")},
+          {5, 2, CellKind::Boolean, {}, 1},
+          {5, 3, CellKind::Error, QStringLiteral("#N/A")}}},
+        {"excel95.xls", 1, QStringLiteral("Second"), {{12, 5, CellKind::Text, QStringLiteral("Fin")}}},
+        {"error_values.xls", 0, QStringLiteral("单元格"), errors},
+        {"dates1904.xls", 0, QStringLiteral("1904"), dates1904},
+        {"dates1904.xlsx", 0, QStringLiteral("1904"), dates1904},
+        {"formula_no_value.xlsx", 0, QStringLiteral("Sheet1"),
+         {{1, 2, CellKind::Number, {}, 100}, {2, 1, CellKind::Text, QStringLiteral("Share")}, {3, 2, CellKind::Number, {}, 7}}},
+    };
+    for (const Book &b : books) {
+        SCOPED_TRACE(b.file);
+        Workbook book;
+        try {
+            book = ReadWorkbook(Fixture(QString::fromLatin1(b.file)));
+        } catch (const WorkbookError &e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        ASSERT_GT(book.sheets.size(), b.sheet);
+        const WorkbookSheet &sheet = book.sheets[b.sheet];
+        EXPECT_EQ(sheet.name, b.name);
+        for (const Expected &e : b.cells)
+            ExpectCell(sheet, e);
+        if (QByteArray(b.file) == "formula_no_value.xlsx") {
+            EXPECT_EQ(sheet.cell(2, 2).kind, CellKind::Empty) << "the formula without its result";
+        }
+    }
+}
+
 TEST(WorkbookReader, PlainTextHasNoSeparatorsOrExponents)
 {
     const Workbook book = ReadWorkbook(Fixture(QStringLiteral("cells.xlsx")));
@@ -203,6 +276,8 @@ TEST(WorkbookReader, RefusedFilesSayWhy)
         // Found by fuzzing: a format string longer than its record, which FreeXL copies beyond
         // its buffer. Refused before FreeXL sees it.
         {Fixture(QStringLiteral("freexl_crash.xls")), WorkbookRefusal::Damaged},
+        // Sound, but FreeXL cannot read it (a DIMENSIONS record one row short): not called damaged.
+        {Fixture(QStringLiteral("unsupported.xls")), WorkbookRefusal::Unsupported},
         {Fixture(QStringLiteral("zip.et")), WorkbookRefusal::NoWorkbook},
         {Fixture(QStringLiteral("compound.et")), WorkbookRefusal::NoWorkbook},
         {empty, WorkbookRefusal::Unknown},
@@ -248,7 +323,7 @@ TEST(WorkbookReader, HandWrittenPackage)
         "<si><t>行一_x000D_行二</t></si></sst>");
     const QString cells = QStringLiteral(
         "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c t=\"inlineStr\"><is><t>内联</t></is></c>"
-        "<c r=\"E2\" s=\"1\"><v>0</v></c><c r=\"F2\" s=\"2\"><v>1</v></c><c r=\"G2\"><f>A1</f></c></row>"
+        "<c r=\"E2\" s=\"1\"><v>0</v></c><c r=\"F2\" s=\"2\"><v>1</v></c><c r=\"G2\"><f>A1</f></c><c r=\"H2\"><f>B1*0.6</f><v></v></c></row>"
         "<row><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"B3\" t=\"d\"><v>2012-12-31T08:00:00</v></c>"
         "<c r=\"C3\" t=\"s\"><v>3</v></c></row>");
     // The last shared-string index is out of range.
@@ -268,6 +343,7 @@ TEST(WorkbookReader, HandWrittenPackage)
     ExpectCell(s, {2, 5, CellKind::Date, {}, 1462, At(1904, 1, 1)});
     ExpectCell(s, {2, 6, CellKind::Date, {}, 1463, At(1904, 1, 2)});
     EXPECT_EQ(s.cell(2, 7).kind, CellKind::Empty) << "a formula without a cached result";
+    EXPECT_EQ(s.cell(2, 8).kind, CellKind::Empty) << "a formula with an empty cached result";
     ExpectCell(s, {3, 1, CellKind::Text, QStringLiteral("行一\r行二")});
     ExpectCell(s, {3, 2, CellKind::Date, {}, 41274 + 1.0 / 3, At(2012, 12, 31, 8)});
 

@@ -3,6 +3,7 @@
 #include "statement_workbook.h"
 
 #include "test_home.h"
+#include "write_limit.h"
 
 #include "xlsx_probe.h"
 
@@ -198,21 +199,33 @@ TEST(XlsxWorkbook, SaveFailuresNameTheFileAndLeaveNothingBehind)
     XlsxWorkbook book;
     FillStatementExport(book);
 
-    const QStringList badPaths = {
-        home.filePath(QStringLiteral("无此文件夹/a.xlsx")),
-        home.path(), // a folder
+    const QList<QPair<QString, QString>> badPaths = {
+        {home.filePath(QStringLiteral("无此文件夹/a.xlsx")), QStringLiteral("文件夹不存在")},
+        {home.path(), QStringLiteral("已有同名的文件夹")},
     };
     QDir(home.path()).mkdir(QStringLiteral("sub"));
-    for (const QString &path : badPaths) {
+    for (const auto &[path, reason] : badPaths) {
         SCOPED_TRACE(qPrintable(path));
         try {
             book.save(path);
             ADD_FAILURE() << "saved";
         } catch (const XlsxError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("无法保存文件：") + path);
-            EXPECT_FALSE(e.reason().isEmpty());
+            EXPECT_EQ(e.message(), QStringLiteral("无法保存文件：") + path + QStringLiteral("（") + reason + QStringLiteral("）"));
+            EXPECT_EQ(e.reason(), reason);
         }
     }
+
+    // A full disk: why, and nothing of the workbook stays.
+    try {
+        WriteLimit fullDisk(1024);
+        book.save(home.filePath(QStringLiteral("sub/full.xlsx")));
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const XlsxError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法保存文件：") + home.filePath(QStringLiteral("sub/full.xlsx（"))))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("磁盘空间不足："))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     // Saving over an existing file replaces it whole; no temporary file stays.
     const QString path = home.filePath(QStringLiteral("sub/out.xlsx"));

@@ -4,6 +4,7 @@
 
 #include "output/report_output.h"
 #include "platform/codepage.h"
+#include "platform/system_errors.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBrowser>
+
+#include <cerrno>
 
 namespace {
 
@@ -416,13 +419,14 @@ TEST_F(HtmlWriterTest, PictureIsSavedInTheRunsFolderAndNamedFromThePage)
 
     EXPECT_THROW(writer.AddPicture(chart, QStringLiteral("../tu2.bmp")), std::invalid_argument);
 
-    // A picture that cannot be written stops the run with the path in the message.
+    // A picture that cannot be written stops the run with the path and the reason in the message.
     QDir(writer.PictureFolder()).mkpath(QStringLiteral("tu3.bmp"));
     try {
         writer.AddPicture(chart, QStringLiteral("tu3.bmp"));
         FAIL() << "no error";
     } catch (const HtmlWriteError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("无法保存图片：") + writer.PictureFolder() + QStringLiteral("/tu3.bmp"));
+        EXPECT_EQ(e.message(), QStringLiteral("无法保存图片：") + writer.PictureFolder() + QStringLiteral("/tu3.bmp（")
+                                   + platform::FileErrorReason(EISDIR) + QStringLiteral("）"));
     }
     EXPECT_EQ(NewBody().size(), 1);
 }
@@ -517,7 +521,8 @@ TEST_F(HtmlWriterTest, PageThatCannotBeWrittenIsNotShown)
         writer.ShowInBrowser(viewer);
         FAIL() << "no error";
     } catch (const HtmlWriteError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("无法保存文件：") + writer.FileName());
+        EXPECT_EQ(e.message(), QStringLiteral("无法保存文件：") + writer.FileName() + QStringLiteral("（")
+                                   + platform::FileErrorReason(EISDIR) + QStringLiteral("）"));
         EXPECT_EQ(e.path(), writer.FileName());
     }
     EXPECT_TRUE(viewer.shown.isEmpty());
@@ -610,6 +615,34 @@ TEST(HtmlWriterRuns, AFailedRunLeavesTheEarlierPageAndItsPictures)
     EXPECT_EQ(after.keys(), QStringList({folder + QStringLiteral("/tu1.bmp"), folder + QStringLiteral("/tu2.bmp"),
                                          QStringLiteral("report.html")}));
     EXPECT_EQ(QImage(next.PictureFolder() + QStringLiteral("/tu2.bmp")).pixelColor(5, 5), QColor(Qt::green));
+}
+
+// The folder of a run that was killed, which no page shows, goes at the next start; the page's own
+// stays with its pictures.
+TEST(HtmlWriterRuns, TheStartRemovesPictureFoldersNoPageShows)
+{
+    ScopedTestHome home;
+    TReportOutput state;
+    FakeViewer viewer;
+    QString shown;
+    {
+        TOut2Html page(state);
+        page.AddPicture(Chart(40, 30, Qt::blue), QStringLiteral("tu1.bmp"));
+        page.ShowInBrowser(viewer);
+        shown = page.PictureFolder();
+    }
+    EXPECT_EQ(TOut2Html::RemoveUnshownPictureFolders(), 0);
+    const QString killed = home.filePath(QStringLiteral("html/report-20991231235959999"));
+    ASSERT_TRUE(QDir().mkpath(killed));
+    ASSERT_TRUE(Chart(40, 30, Qt::red).save(killed + QStringLiteral("/tu1.bmp"), "BMP"));
+
+    EXPECT_EQ(TOut2Html::RemoveUnshownPictureFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_EQ(QImage(shown + QStringLiteral("/tu1.bmp")).pixelColor(5, 5), QColor(Qt::blue));
+    // Without a page no folder is shown.
+    QFile::remove(home.filePath(QStringLiteral("html/report.html")));
+    EXPECT_EQ(TOut2Html::RemoveUnshownPictureFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(shown));
 }
 
 // The main window shows the page in a QTextBrowser: it must read the declared code page and find

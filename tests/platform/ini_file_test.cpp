@@ -2,10 +2,12 @@
 
 #include "test_home.h"
 #include "write_limit.h"
+#include "platform/system_errors.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cerrno>
 
 using platform::IniFile;
 
@@ -93,7 +95,7 @@ TEST_F(IniFileTest, AFailedWriteKeepsTheOldFile)
         WriteLimit fullDisk(16);
         EXPECT_FALSE(ini.writeString(QStringLiteral("Server Link"), QStringLiteral("LinkString"), QString(200, u'x')));
     }
-    EXPECT_EQ(ini.errorString(), QStringLiteral("磁盘空间不足"));
+    EXPECT_EQ(ini.errorString(), platform::FileErrorReason(EFBIG)); // the write limit's words
     EXPECT_EQ(readRaw(), old);
     EXPECT_TRUE(ini.writeString(QStringLiteral("Server Link"), QStringLiteral("LinkString"), QStringLiteral("def")));
 }

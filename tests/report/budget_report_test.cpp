@@ -3,6 +3,7 @@
 // from the report panel's choices to the page, .docx (opened by LibreOffice) and .pptx.
 #include "libreoffice.h"
 #include "report_fixture.h"
+#include "test_home.h"
 
 #include "ooxml_probe.h"
 #include "exhibits/chart_request.h"
@@ -13,10 +14,12 @@
 #include "report/budget_report.h"
 #include "analysis/statement_snapshot.h"
 #include "budget/budget_values.h"
+#include "shell/data_module.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,10 +48,16 @@ public:
                             const QString &) override
     {
     }
-    void AddChangeTable(const QString &T, const QStringList &, const QStringList &, const dataset::DataSet &,
-                        int) override
+    void AddChangeTable(const QString &T, const QStringList &, const QStringList &, const dataset::DataSet &D,
+                        int Rows) override
     {
         Calls << "T:" + T;
+        for (int r = 0; r < Rows && r < D.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < D.fieldCount(); ++c)
+                cells << D.asString(r, c);
+            TableRows[T] << cells.join(u'|');
+        }
     }
     void AddBudgetTable(const QString &T, const QStringList &, const QStringList &, const dataset::DataSet &,
                         int) override
@@ -61,6 +70,7 @@ public:
     }
     void AddTextTable(const QString &, const QStringList &, const QList<QStringList> &) override {}
     QStringList Calls;
+    QHash<QString, QStringList> TableRows; // the change tables' rows, cells joined by "|"
 
 private:
     bool m_page;
@@ -118,16 +128,21 @@ protected:
     // The report written straight into a recording writer of the page or the document.
     QStringList Written(bool Page)
     {
+        LevelWriter writer(Page);
+        WriteInto(writer);
+        return writer.Calls;
+    }
+    // The year report 2012 against 2011 of the context's company.
+    void WriteInto(LevelWriter &Writer)
+    {
         TAnalysisContext &ctx = analysisContext();
         ctx.FillPeriods(QStringLiteral("年终"), QStringLiteral("2012年"), {QStringLiteral("2011年")});
-        CacheGroupStatements({FixtureCode}, false);
-        CacheBudgetSnapshots({FixtureCode}, false);
-        LevelWriter writer(Page);
+        CacheGroupStatements({ctx.CurCorpCode}, false);
+        CacheBudgetSnapshots({ctx.CurCorpCode}, false);
         NoProgress progress;
         reportRunState().ChapterNo = 1;
-        TReportRun run{writer, ctx, reportRunState(), reportOutput(), progress};
+        TReportRun run{Writer, ctx, reportRunState(), reportOutput(), progress};
         WriteBudgetReport(run);
-        return writer.Calls;
     }
 };
 
@@ -236,6 +251,83 @@ TEST_P(BudgetReportTest, MissingBudgetsAreSaidNotComparedWithNothing)
     }
 }
 
+// A period without data gives no report: the message names it and nothing is written or saved. A
+// comparison with a period without data (the sample has no quarter of 2011) says so instead of
+// telling the whole figure as a change.
+TEST_P(BudgetReportTest, APeriodWithoutDataIsSaidAndNothingIsWritten)
+{
+    const QString files = platform::homePath(QStringLiteral("Files"));
+    for (const TReportTarget target : {TReportTarget::Html, TReportTarget::Word, TReportTarget::Ppt}) {
+        const ReportOutcome refused = Run(BudgetRequest(target, "季度", "2012年01季度", "2011年01季度"));
+        EXPECT_EQ(refused.Status, ReportStatus::Stopped);
+        ASSERT_TRUE(refused.Message.has_value());
+        EXPECT_EQ(refused.Message->Text, "2012年01季度资产数据为空，请先输入数据！");
+        EXPECT_EQ(refused.Message->Caption, "提示窗");
+        EXPECT_TRUE(refused.SavedFiles.isEmpty());
+        EXPECT_TRUE(refused.PagePath.isEmpty());
+    }
+    EXPECT_TRUE(QDir(files).entryList({"*.docx", "*.pptx"}, QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(platform::homePath(QStringLiteral("html/report.html"))));
+
+    // A quarter with its balance sheet but no income statement is not enough either.
+    FillSubPeriodsOf2012();
+    Tdm::ExecSQL("update db_lir set fd_quarter1 = null where fd_date = '2012'");
+    const ReportOutcome noIncome = Run(BudgetRequest(TReportTarget::Word, "季度", "2012年01季度", "2011年01季度"));
+    EXPECT_EQ(noIncome.Status, ReportStatus::Stopped);
+    EXPECT_EQ(noIncome.Message ? noIncome.Message->Text : QString(), "2012年01季度利润表数据为空，请先输入数据！");
+    EXPECT_TRUE(noIncome.SavedFiles.isEmpty());
+
+    FillSubPeriodsOf2012();
+    const ReportOutcome written = Run(BudgetRequest(TReportTarget::Html, "季度", "2012年01季度", "2011年01季度"));
+    ASSERT_EQ(written.Status, ReportStatus::Finished) << (written.Message ? written.Message->Text.toStdString() : "");
+    const QStringList lines = ReportPageTexts();
+    const QString profit = lines.value(lines.indexOf("1.实现利润预算完成情况分析") + 1);
+    EXPECT_TRUE(profit.startsWith("2012年01季度华信机械有限公司实现利润为")) << profit.toStdString();
+    EXPECT_TRUE(profit.endsWith("，上年同期没有数据。")) << profit.toStdString();
+    for (const char *change : {"同比增加", "同比减少", "同比下降", "和上年同期相等"})
+        EXPECT_FALSE(lines.join('\n').contains(QString::fromUtf8(change))) << change;
+    EXPECT_TRUE(lines.contains("上年同期（2011年01季度）没有数据，不编制实现利润同比变化情况表（二）。"));
+    EXPECT_TRUE(lines.contains("上年同期（2011年01季度）没有数据，不编制成本费用与上年同期对比表。"));
+    EXPECT_FALSE(lines.contains("实现利润同比变化情况表（二）"));
+    // The opening balance (2011 year end) is there: the balance items are compared with it.
+    EXPECT_TRUE(lines.join('\n').contains("比年初"));
+}
+
+// A company in the new statement format (no fixed-asset total 130100, no gross value or
+// depreciation): 其它 is every asset but the current ones and the fixed assets, the rows add up to
+// the total, and the fixed-asset section tells only what the format has. The old format keeps its
+// items.
+TEST_P(BudgetReportTest, TheNewStatementFormatIsReadWithItsOwnItems)
+{
+    LoadFixtureFolder(TestFixturesDir() + QStringLiteral("/new_format_company"));
+    for (const char *code : {"100100", "110100", "131903"})
+        Tdm::ExecSQL("insert into db_zichy (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
+                     "values ('200001', '2012', ?, '', '1', 1000)",
+                     {QString::fromLatin1(code)});
+    Tdm::ExecSQL("insert into db_liry (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
+                 "values ('200001', '2012', '401003', '营业收入', '1', 10000)");
+    TAnalysisContext &ctx = analysisContext();
+    ctx.CurCorpCode = QStringLiteral("200001");
+    ctx.CurCorpName = QStringLiteral("新格式示例有限公司");
+    LevelWriter writer(true);
+    WriteInto(writer);
+    // 2012 against 2011: current 4,020 / 3,600, fixed 2,700 / 2,500, total 7,570 / 7,000.
+    EXPECT_EQ(writer.TableRows.value("资产增减变化情况表"),
+              (QStringList{"流动资产|4,020.00|3,600.00|420.00|11.67%", "固定资产|2,700.00|2,500.00|200.00|8.00%",
+                           "其它|850.00|900.00|-50.00|-5.56%", "总资产|7,570.00|7,000.00|570.00|8.14%"}));
+    const QStringList &calls = writer.Calls;
+    EXPECT_EQ(calls.value(calls.indexOf("H2:     7.固定资产分析") + 1),
+              "P:2012年新格式示例有限公司固定资产净值为2,700.00万元，比年初增加200.00万元，增加8.00%。");
+
+    ctx.CurCorpCode = FixtureCode;
+    ctx.CurCorpName = FixtureName;
+    LevelWriter sample(true);
+    WriteInto(sample);
+    const QString fixed = sample.Calls.value(sample.Calls.indexOf("H2:     7.固定资产分析") + 1);
+    EXPECT_TRUE(fixed.startsWith("P:2012年华信机械有限公司固定资产原值")) << fixed.toStdString();
+    EXPECT_TRUE(fixed.contains("。累计折旧")) << fixed.toStdString();
+}
+
 TEST_P(BudgetReportTest, DocumentAndSlidesWriteHeadingsOneLevelLower)
 {
     const ReportOutcome word = Run(BudgetRequest(TReportTarget::Word, "月份", "2012年05月", "2012年04月"));
@@ -245,11 +337,13 @@ TEST_P(BudgetReportTest, DocumentAndSlidesWriteHeadingsOneLevelLower)
     int pictures = 0;
     int tables = 0;
     QString costParagraph;
+    QStringList paragraphs;
     for (const ProbeBlock &b : doc.body) {
         if (b.isTable) {
             ++tables;
             continue;
         }
+        paragraphs << b.paragraph.text().trimmed();
         styles.insert(b.paragraph.text().trimmed(), b.paragraph.style);
         pictures += b.paragraph.hasDrawing() ? 1 : 0;
         if (b.paragraph.text().contains("营业成本为1,234.85万元"))
@@ -260,7 +354,10 @@ TEST_P(BudgetReportTest, DocumentAndSlidesWriteHeadingsOneLevelLower)
     EXPECT_EQ(styles.value("2.流动负债结构分析"), "Heading2");
     EXPECT_EQ(styles.value("六、所有者权益分析"), "Heading2");
     EXPECT_EQ(pictures, 22);
-    EXPECT_GE(tables, 8);
+    // No month of 2011: the two tables against the same period of last year are said, not written.
+    EXPECT_EQ(tables, 6);
+    EXPECT_TRUE(paragraphs.contains("上年同期（2011年05月）没有数据，不编制实现利润同比变化情况表（二）。"));
+    EXPECT_TRUE(paragraphs.contains("上年同期（2011年05月）没有数据，不编制成本费用与上年同期对比表。"));
     // The running-total sentence on a line of its own within the paragraph.
     EXPECT_TRUE(costParagraph.contains("。\n    至本期累计完成营业成本")) << costParagraph.toStdString();
 

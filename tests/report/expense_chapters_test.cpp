@@ -11,6 +11,7 @@
 #include "report/detail_chapters.h"
 #include "report/expense_chapters.h"
 #include "report/forms/report_run_form.h"
+#include "output/report_models.h"
 #include "shell/current_company.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
@@ -62,8 +63,6 @@ protected:
             return picture;
         });
         SelectSampleGroup();
-        // The administrative expenses and their sub-items are chosen for the detail analysis.
-        Tdm::ExecSQL("update db_guanlify_list set Fd_checked = 'a' where fd_comcode = '100001'");
     }
     void TearDown() override
     {
@@ -98,7 +97,10 @@ TEST_P(ExpenseChaptersTest, PeriodExpensesWithTheirMemberAndDetailPartsAndTwoCus
     EXPECT_TRUE(AnyStartsWith(selling, "分单位销售费用增减变化情况从各单位来看:" + M1)) << selling.join('\n').toStdString();
     EXPECT_FALSE(selling.join('\n').contains("下属单位销售费用增减变化表"));
     EXPECT_FALSE(selling.join('\n').contains("占销售收入比例增减变化情况表"));
-    EXPECT_EQ(selling.last(), "没有选定要分析的明细项目。");
+    // The detail items, ticked as the item editor makes them (no mark set here): the total's make-up,
+    // then each item.
+    for (const char *piece : {"1.销售费用构成分析", "（1）运输费分析", "（2）广告费分析", "（3）销售人员工资分析"})
+        EXPECT_TRUE(selling.contains(QString::fromUtf8(piece))) << piece << '\n' << selling.join('\n').toStdString();
     EXPECT_TRUE(Charts.contains("分单位销售费用构成图(万元)"));
 
     // Administrative expenses: change paragraph, pie, both tables, then the detail items.
@@ -116,10 +118,17 @@ TEST_P(ExpenseChaptersTest, PeriodExpensesWithTheirMemberAndDetailPartsAndTwoCus
     const QStringList financial = Between(lines, "(三)财务费用", "二、自定义费用");
     EXPECT_TRUE(AnyStartsWith(financial, "分单位财务费用增减变化情况从各单位来看:")) << financial.join('\n').toStdString();
     EXPECT_TRUE(financial.contains("下属单位财务费用增减变化表(万元)")) << financial.join('\n').toStdString();
+    for (const char *piece : {"1.财务费用合计构成分析", "（1）利息支出合计分析", "（3）金融机构手续费分析"})
+        EXPECT_TRUE(financial.contains(QString::fromUtf8(piece))) << piece << '\n' << financial.join('\n').toStdString();
 
-    // Chapter 16 twice, each with its own heading and analysis.
-    EXPECT_EQ(Between(lines, "二、自定义费用", "三、其他费用"), QStringList({"二、自定义费用", "没有选定要分析的明细项目。"}));
-    EXPECT_EQ(Between(lines, "三、其他费用"), QStringList({"三、其他费用", "没有选定要分析的明细项目。"}));
+    // Chapter 16 twice, each with its own heading and the whole analysis of the user-defined items.
+    for (const QStringList &custom : {Between(lines, "二、自定义费用", "三、其他费用"), Between(lines, "三、其他费用")}) {
+        ASSERT_FALSE(custom.isEmpty());
+        EXPECT_EQ(custom.value(1), "1.自定义费用合计分析") << custom.join('\n').toStdString();
+        for (const char *item : {"（1）研发支出分析", "（2）安全生产费分析", "（3）环保支出分析"})
+            EXPECT_TRUE(custom.contains(QString::fromUtf8(item))) << item;
+    }
+    EXPECT_FALSE(lines.contains("没有选定要分析的明细项目。"));
 
     // The document and the slides get the same parts; the unit table comes back with b032.
     SwitchTable("b032", true);
@@ -147,6 +156,38 @@ TEST_P(ExpenseChaptersTest, PeriodExpensesWithTheirMemberAndDetailPartsAndTwoCus
         titles << s.title.join(' ');
     EXPECT_TRUE(titles.join('|').contains("一、期间费用分析")) << titles.join('|').toStdString();
     EXPECT_TRUE(titles.join('|').contains("三、其他费用"));
+}
+
+// The ticks of the items leave the choice to the company's item-choice rules (报告内容): with the rule
+// "绝对值高临界" at 200 only the items above 200万元 are analysed; a company whose rules choose no
+// item is told so.
+TEST_P(ExpenseChaptersTest, TheItemChoiceRulesNarrowTheTickedItems)
+{
+    std::array<TRuleSetting, kSelectionRuleCount> rules;
+    rules[6] = {QStringLiteral("200"), true};
+    SaveSelection(QStringLiteral("100001"), rules, QStringLiteral("3"), true);
+    ASSERT_EQ(Run(TReportTarget::Html).Status, ReportStatus::Finished);
+    QStringList lines = ReportPageTexts();
+    const QString admin = Between(lines, "(二)管理费用", "(三)财务费用").join('\n');
+    // 2012: 管理人员工资 820, 折旧费 330, 办公费 150, 差旅费 100.
+    EXPECT_TRUE(admin.contains("（1）管理人员工资分析")) << admin.toStdString();
+    EXPECT_TRUE(admin.contains("（2）折旧费分析"));
+    EXPECT_FALSE(admin.contains("办公费分析"));
+    EXPECT_FALSE(admin.contains("差旅费分析"));
+    const QString selling = Between(lines, "(一)销售费用", "(二)管理费用").join('\n');
+    EXPECT_TRUE(selling.contains("（1）运输费分析")) << selling.toStdString(); // 300
+    EXPECT_TRUE(selling.contains("（2）广告费分析"));                          // 250
+    EXPECT_FALSE(selling.contains("销售人员工资分析"));                       // 170
+    // 财务费用合计 280 is chosen, none of its items (215 is the largest).
+    const QString financial = Between(lines, "(三)财务费用", "二、自定义费用").join('\n');
+    EXPECT_TRUE(financial.contains("（1）利息支出合计分析")) << financial.toStdString();
+    EXPECT_FALSE(financial.contains("汇兑损失分析"));
+
+    rules[6] = {QStringLiteral("100000"), true};
+    SaveSelection(QStringLiteral("100001"), rules, QStringLiteral("3"), true);
+    ASSERT_EQ(Run(TReportTarget::Html).Status, ReportStatus::Finished);
+    lines = ReportPageTexts();
+    EXPECT_EQ(Between(lines, "二、自定义费用", "三、其他费用"), QStringList({"二、自定义费用", "没有选定要分析的明细项目。"}));
 }
 
 TEST_P(ExpenseChaptersTest, ACompanyWithoutMembersOrWhoseMembersHaveNoneOfTheItemHasNoMemberPart)

@@ -80,6 +80,8 @@ TEST_P(FirstUseWindowTest, BackupAndRestoreFromTheDataMenuBringTheFigureBack)
     ASSERT_NE(backup, nullptr);
     ASSERT_TRUE(backup->isVisible() && backup->isEnabled());
     const auto runDialog = [&](bool restore) {
+        if (restore)
+            messages.queueAnswer(platform::MsgButton::Yes); // the last question before the data are replaced
         withDialog<BackupRestoreDialog>(
             [restore](BackupRestoreDialog &d) {
                 d.findChild<QRadioButton *>(restore ? QStringLiteral("rdb_huanY") : QStringLiteral("rdb_beiF"))->click();

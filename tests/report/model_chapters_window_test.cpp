@@ -62,19 +62,8 @@ protected:
 
 TEST_P(ModelChaptersWindowTest, AModelOfTheDetailChaptersIsWrittenToPageDocumentAndSlides)
 {
-    // The sample has no user-defined expense items: two of them, ticked for the analysis, with three
-    // years of figures.
-    for (const QVariantList &item : QList<QVariantList>{{1, 0, "402501", "自定义费用合计"}, {2, 1, "40250101", "研发费用"},
-                                                        {3, 1, "40250102", "咨询费用"}})
-        Tdm::ExecSQL("insert into db_common_list (Fd_selfID, fd_ParaentID, fd_code, fd_name, fd_comcode, Fd_checked) "
-                     "values (?, ?, ?, ?, '100001', 'a')",
-                     item);
-    for (const QVariantList &row : QList<QVariantList>{{"2010", "402501", 300}, {"2011", "402501", 360}, {"2012", "402501", 500},
-                                                       {"2010", "40250101", 200}, {"2011", "40250101", 240}, {"2012", "40250101", 380},
-                                                       {"2010", "40250102", 100}, {"2011", "40250102", 120}, {"2012", "40250102", 120}})
-        Tdm::ExecSQL("insert into Db_common (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
-                     "values ('100001', ?, ?, '', '1', ?)",
-                     row);
+    // The sample's expense and user-defined items are ticked as the item editor makes them: no mark
+    // is set by hand here.
     platform::MessageRecorder messages;
     Form10(); // as the program makes it after the login
     MainWindow w;
@@ -129,6 +118,10 @@ TEST_P(ModelChaptersWindowTest, AModelOfTheDetailChaptersIsWrittenToPageDocument
     for (const char *section : {"(一)销售费用分析", "(二)管理费用分析", "(三)财务费用分析"})
         EXPECT_TRUE(expenses.contains(QString::fromUtf8(section))) << section << '\n' << expenses.join('\n').toStdString();
     EXPECT_TRUE(expenses.join('\n').contains("销售费用")) << expenses.join('\n').toStdString();
+    for (const char *item : {"（1）运输费分析", "（1）管理人员工资分析", "（1）利息支出合计分析"})
+        EXPECT_TRUE(expenses.contains(QString::fromUtf8(item))) << item << '\n' << expenses.join('\n').toStdString();
+    const QStringList custom = Between(lines, Chapters[2], Chapters[3]);
+    EXPECT_TRUE(custom.contains("（1）研发支出分析")) << custom.join('\n').toStdString();
     const QStringList duPont = Between(lines, Chapters[3]);
     EXPECT_TRUE(duPont.contains("(一)杜邦分析图")) << duPont.join('\n').toStdString();
     EXPECT_TRUE(duPont.contains("(四)净资产收益率分解"));

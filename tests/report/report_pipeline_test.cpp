@@ -12,6 +12,7 @@
 #include "output/word_writer.h"
 #include "platform/home_folder.h"
 #include "report/advisory_chapters.h"
+#include "report/budget_detail_chapters.h"
 #include "report/chapter_frame.h"
 #include "report/item_frame.h"
 #include "factor/object_formula.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -451,7 +453,8 @@ TEST_P(ReportPipelineTest, CostModuleRunSkipsTheAssetCheckAndWritesItsChapter)
     ReportRequest request = YearEndRequest(TReportTarget::Word);
     request.Kind = TReportKind::None;
     request.ModuleButtonDown = true;
-    request.CompareEntries = {"2011年", "2009年"}; // no balance sheet for 2009
+    // The costs are in the income statement: a year without a balance sheet is no hindrance.
+    Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2011'", {FixtureCode});
     RecordingProgress progress;
     const ReportOutcome outcome = RunReport(request, progress, nullptr);
     ASSERT_EQ(outcome.Status, ReportStatus::Finished);
@@ -468,6 +471,43 @@ TEST_P(ReportPipelineTest, CostModuleRunSkipsTheAssetCheckAndWritesItsChapter)
     EXPECT_TRUE(texts.contains("一、成本分析"));
     EXPECT_FALSE(texts.contains("前言"));
     EXPECT_FALSE(texts.contains("二、资产结构分析"));
+}
+
+// 成本分析 reads the income statement: periods whose income statement holds no figure give no
+// report; the message names each of them and nothing is written or saved.
+TEST_P(ReportPipelineTest, CostModuleRefusesPeriodsWithoutIncomeFigures)
+{
+    TReportRunState &state = reportRunState();
+    state.ActiveModule = 3;
+    state.ReportTopicCode = "3";
+    const struct {
+        const char *name;
+        const char *kind;
+        const char *analysis;
+        QStringList compare;
+        const char *text;
+    } cases[] = {
+        {"a quarter of no data", "季度", "2012年01季度", {"2011年01季度"}, "2012年01季度、2011年01季度利润表数据为空，请先输入数据！"},
+        {"one comparison year of none", "年终", "2012年", {"2011年", "2009年"}, "2009年利润表数据为空，请先输入数据！"},
+    };
+    for (const auto &c : cases)
+        for (const TReportTarget target : {TReportTarget::Html, TReportTarget::Word, TReportTarget::Ppt}) {
+            ReportRequest request = YearEndRequest(target);
+            request.Kind = TReportKind::None;
+            request.ModuleButtonDown = true;
+            request.PeriodKind = QString::fromUtf8(c.kind);
+            request.AnalysisEntry = QString::fromUtf8(c.analysis);
+            request.CompareEntries = c.compare;
+            RecordingProgress progress;
+            const ReportOutcome outcome = RunReport(request, progress, nullptr);
+            EXPECT_EQ(outcome.Status, ReportStatus::Stopped) << c.name;
+            EXPECT_EQ(outcome.Message ? outcome.Message->Text : QString(), QString::fromUtf8(c.text)) << c.name;
+            EXPECT_TRUE(outcome.SavedFiles.isEmpty()) << c.name;
+            EXPECT_FALSE(progress.Visible) << c.name;
+        }
+    EXPECT_TRUE(QDir(Home("Files")).entryList({"*.docx", "*.pptx"}, QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(Home("html/report.html")));
+    EXPECT_EQ(LogRows(LogInfo), 0);
 }
 
 TEST_P(ReportPipelineTest, FreeReportAsksForTheModelSettingsWithoutAnOwnModel)
@@ -597,6 +637,42 @@ TEST_P(ReportPipelineTest, BudgetDetailRunWritesTheDetailChaptersOnItsWriter)
     RunReport(YearEndRequest(), progress, nullptr);
     EXPECT_TRUE(ReportPageTexts().contains("明细预算3"));
     EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司\r2012年财务分析报告"));
+}
+
+// A budget-detail report of a company without the detail tables it reads is refused with the
+// reason, on the page as in Word, rather than written as headings over nothing.
+TEST_P(ReportPipelineTest, ABudgetDetailReportWithoutItsDetailTablesIsRefused)
+{
+    RegisterBudgetDetailChapters();
+    const auto cleared = qScopeGuard([] { reportRunState().BudgetReportKind.clear(); });
+    // The sample holds every detail table; these two are taken away from it.
+    for (const char *table : {"db_caiwufy", "db_common"})
+        Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_date = '2012'").arg(QString::fromUtf8(table)), {});
+    const struct {
+        const char *kind;
+        const char *topic;
+    } refused[] = {{"5", "财务费用"}, {"6", "自定义费用"}};
+    for (const auto &c : refused) {
+        reportRunState().BudgetReportKind = QString::fromUtf8(c.kind);
+        for (const TReportTarget target : {TReportTarget::Html, TReportTarget::Word}) {
+            RecordingProgress progress;
+            const ReportOutcome outcome = RunReport(YearEndRequest(target), progress, nullptr);
+            EXPECT_EQ(outcome.Status, ReportStatus::Stopped) << c.kind;
+            ASSERT_TRUE(outcome.Message.has_value()) << c.kind;
+            const QString topic = QString::fromUtf8(c.topic);
+            EXPECT_EQ(outcome.Message->Text, QStringLiteral("华信机械有限公司2012年没有") + topic
+                                                 + QStringLiteral("明细表数据（实际数和预算数均无），无法生成") + topic
+                                                 + QStringLiteral("预算分析报告。请先写入明细表数据。"));
+            EXPECT_EQ(outcome.Message->Icon, platform::MsgIcon::Warning);
+            EXPECT_TRUE(outcome.SavedFiles.isEmpty());
+            EXPECT_FALSE(QFile::exists(Home("html/report.html"))) << c.kind;
+        }
+    }
+    // The company's selling expenses are there: that chapter is written.
+    reportRunState().BudgetReportKind = QStringLiteral("3");
+    RecordingProgress progress;
+    EXPECT_EQ(RunReport(YearEndRequest(), progress, nullptr).Status, ReportStatus::Finished);
+    EXPECT_TRUE(ReportPageTexts().join(u' ').contains(QStringLiteral("销售费用预算明细执行情况分析")));
 }
 
 TEST_P(ReportPipelineTest, AWriterErrorEndsTheRunWithoutALogRow)

@@ -250,4 +250,43 @@ TEST_P(CommandRightsTest, WithoutAnyRightOnlyTheOpenCommandsWork)
     EXPECT_EQ(runs, 1);
 }
 
+// 数据修改 enters the statement view, which shows every figure: without 数据查看 it is refused on
+// the menu and in the navigator alike, with the usual message, and no figure is shown.
+TEST_P(CommandRightsTest, ChangingDataShowsTheStatementsOnlyWithTheRightToView)
+{
+    for (const bool viewHeld : {true, false}) {
+        for (const bool navigator : {false, true}) {
+            SCOPED_TRACE(std::string(viewHeld ? "数据查看 held" : "数据查看 withdrawn") + (navigator ? ", navigator" : ", menu"));
+            prepare(viewHeld ? QString() : QStringLiteral("N66"));
+            platform::MessageRecorder messages;
+            MainWindow w;
+            w.show();
+            clickNode(w, QStringLiteral("华东甲"));
+            ASSERT_TRUE(entry(w, "N64")->isEnabled());
+            if (navigator) {
+                w.navigatorSectionClicked(w.findChild<QWidget *>(QStringLiteral("PnlReportManage")));
+                QApplication::processEvents();
+                auto *list = w.findChild<QListWidget *>(QStringLiteral("LstDetail"));
+                ASSERT_EQ(list->item(3)->text(), QStringLiteral("数据修改"));
+                const QPoint at = list->visualItemRect(list->item(3)).center();
+                clickAt(list->viewport(), at);
+                QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(list->viewport(), &twice);
+            } else {
+                use(w, Path::MenuEntry, "N64");
+            }
+            EXPECT_EQ(w.statementViewShowing(), viewHeld);
+            if (viewHeld) {
+                EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+                continue;
+            }
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_EQ(messages.last().text, QStringLiteral("您没有数据查看权限。"));
+            EXPECT_EQ(messages.last().caption, QStringLiteral("系统提示"));
+            EXPECT_EQ(messages.last().icon, platform::MsgIcon::Error);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CommandRightsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

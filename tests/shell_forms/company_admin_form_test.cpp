@@ -258,7 +258,8 @@ TEST_P(CompanyAdminFormTest, TheNavigatorPinyinFieldSelectsACompany)
         const char *selected;
     } cases[] = {
         {"ZBJ", "总部甲"}, {"sh", "上海甲"}, {"B?G", "北京共享"}, {"HD", "华东甲"},
-        {"", "总部共享"},  // the cache's first company
+        {"", "总部乙"},    // cleared: the company chosen stays
+        {"  ", "总部乙"},
         {"Q", "北京共享"}, // nothing matches: its last
     };
     for (const auto &c : cases) {

@@ -6,12 +6,16 @@
 #include "platform/message_box.h"
 #include "analysis/statement_snapshot.h"
 #include "write_limit.h"
+#include "platform/system_errors.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
 
 using platform::MessageRecorder;
 using platform::MsgButton;
@@ -43,33 +47,65 @@ protected:
 };
 
 // The calculator speaks Chinese: under a locale that is not Chinese (where gettext would ignore
-// LANGUAGE) it gets zh_CN.UTF-8; a Chinese locale of the user's stays.
+// LANGUAGE) it gets zh_CN.UTF-8, or C.UTF-8 where that is not installed (a missing locale falls
+// back to "C", which would show English); a Chinese locale of the user's stays when installed.
 TEST(OutsidePrograms, TheCalculatorRunsInAChineseLocale)
 {
     const struct {
         const char *lcAll, *lcMessages, *lang;
+        bool zhInstalled;
         const char *expectLcAll, *expectLang;
     } cases[] = {
-        {"", "", "C.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8"},
-        {"", "", "", "zh_CN.UTF-8", "zh_CN.UTF-8"},
-        {"en_US.UTF-8", "", "zh_CN.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8"},   // LC_ALL decides
-        {"", "", "zh_TW.UTF-8", "", "zh_TW.UTF-8"},
-        {"", "zh_CN.GB18030", "en_US.UTF-8", "", "en_US.UTF-8"},
-        {"zh_CN.UTF-8", "", "de_DE.UTF-8", "zh_CN.UTF-8", "de_DE.UTF-8"},
+        {"", "", "C.UTF-8", true, "zh_CN.UTF-8", "zh_CN.UTF-8"},
+        {"", "", "", true, "zh_CN.UTF-8", "zh_CN.UTF-8"},
+        {"en_US.UTF-8", "", "zh_CN.UTF-8", true, "zh_CN.UTF-8", "zh_CN.UTF-8"},   // LC_ALL decides
+        {"", "", "zh_TW.UTF-8", true, "", "zh_TW.UTF-8"},
+        {"", "zh_CN.GB18030", "en_US.UTF-8", true, "", "en_US.UTF-8"},
+        {"zh_CN.UTF-8", "", "de_DE.UTF-8", true, "zh_CN.UTF-8", "de_DE.UTF-8"},
+        // No Chinese locale on the machine.
+        {"", "", "C.UTF-8", false, "C.UTF-8", "C.UTF-8"},
+        {"", "", "en_US.UTF-8", false, "C.UTF-8", "C.UTF-8"},
+        {"zh_CN.UTF-8", "", "", false, "C.UTF-8", "C.UTF-8"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.lcAll) + "|" + c.lcMessages + "|" + c.lang);
+        SCOPED_TRACE(std::string(c.lcAll) + "|" + c.lcMessages + "|" + c.lang + (c.zhInstalled ? "" : " without zh"));
         QProcessEnvironment given;
         given.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
         for (const auto &[name, value] : {std::pair{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}})
             if (*value)
                 given.insert(QLatin1String(name), QLatin1String(value));
-        const QProcessEnvironment e = ChineseLocaleEnvironment(given);
+        const auto installed = [&c](const QString &Locale) { return c.zhInstalled || !Locale.startsWith(u"zh"); };
+        const QProcessEnvironment e = ChineseLocaleEnvironment(given, installed);
         EXPECT_EQ(e.value(QStringLiteral("LC_ALL")), QLatin1String(c.expectLcAll));
         EXPECT_EQ(e.value(QStringLiteral("LANG")), QLatin1String(c.expectLang));
         EXPECT_EQ(e.value(QStringLiteral("LANGUAGE")), QStringLiteral("zh_CN:zh"));
         EXPECT_EQ(e.value(QStringLiteral("PATH")), QStringLiteral("/usr/bin"));
     }
+}
+
+// Only a calculator with Chinese texts is taken, in the order preferred; xcalc, which has none, never.
+TEST(OutsidePrograms, OnlyACalculatorThatSpeaksChineseIsTaken)
+{
+    QTemporaryDir locales;
+    const auto catalogue = [&locales](const char *Name) {
+        QDir().mkpath(locales.filePath(QStringLiteral("zh_CN/LC_MESSAGES")));
+        QFile f(locales.filePath(QStringLiteral("zh_CN/LC_MESSAGES/%1.mo").arg(QLatin1String(Name))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    QStringList present;
+    const auto find = [&present](const QString &Program) {
+        return present.contains(Program) ? QStringLiteral("/usr/bin/") + Program : QString();
+    };
+    present = {QStringLiteral("xcalc")};
+    EXPECT_EQ(LocateChineseCalculator(find, locales.path()), QString());
+    present << QStringLiteral("kcalc") << QStringLiteral("galculator");
+    EXPECT_EQ(LocateChineseCalculator(find, locales.path()), QString()) << "no Chinese catalogue installed";
+    catalogue("galculator");
+    EXPECT_EQ(LocateChineseCalculator(find, locales.path()), QStringLiteral("/usr/bin/galculator"));
+    catalogue("kcalc");
+    EXPECT_EQ(LocateChineseCalculator(find, locales.path()), QStringLiteral("/usr/bin/kcalc"));
+    for (const TChineseCalculator &c : ChineseCalculators())
+        EXPECT_NE(c.Program, QStringLiteral("xcalc"));
 }
 
 TEST_P(MenuCommandsTest, ImportHandsTheCreatorsCompanyToDevUz)
@@ -124,8 +160,9 @@ TEST_P(MenuCommandsTest, ImportHandsTheCreatorsCompanyToDevUz)
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().caption, QStringLiteral("导入数据"));
     EXPECT_EQ(recorder.last().icon, MsgIcon::Error);
-    EXPECT_EQ(recorder.last().text, QStringLiteral("无法保存文件：") + SetupFilePath
-                                        + QStringLiteral("（磁盘空间不足），无法把公司交给数据导入程序，数据导入程序没有启动。"));
+    EXPECT_EQ(recorder.last().text, QStringLiteral("无法保存文件：") + SetupFilePath + QStringLiteral("（")
+                                        + platform::FileErrorReason(EFBIG)
+                                        + QStringLiteral("），无法把公司交给数据导入程序，数据导入程序没有启动。"));
     EXPECT_TRUE(m_started.isEmpty());
     EXPECT_EQ(devuzId(), QStringLiteral("999"));
     EXPECT_EQ(logRows(), 0);
@@ -371,7 +408,8 @@ TEST_P(MenuCommandsTest, SystemEntries)
     entry(w, "N15")->trigger();   // 计 算 器
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().text,
-              QStringLiteral("没有找到计算器程序。请安装桌面的计算器（如 gnome-calculator、galculator 或 kcalc）后再试。"));
+              QStringLiteral("没有找到能显示中文的计算器。请安装 gnome-calculator、mate-calc、kcalc、galculator 或 "
+                             "qalculate-gtk 中的一个后再试（xcalc 只有英文界面，不予使用）。"));
     m_present.insert(QStringLiteral("calc"), QStringLiteral("/usr/bin/gnome-calculator"));
     entry(w, "N15")->trigger();
     ASSERT_EQ(m_started.size(), 2);

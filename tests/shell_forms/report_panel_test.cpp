@@ -287,6 +287,35 @@ TEST_P(ReportPanelTest, ModuleButtonsSwitchReleaseAndReturn)
     EXPECT_EQ(reportRunState().ActiveModule, 0);
 }
 
+// A module button takes the periods the user chose, in every period kind: 月份累计 with its
+// months keeps its analysis and comparison periods whichever module is pressed or switched to.
+TEST_P(ReportPanelTest, ModuleButtonsKeepThePeriodsChosen)
+{
+    MainWindow w;
+    openWith(w, {"2011", "2012"});
+    for (int kind : {4, 1, 0}) {   // 月份累计, 中期, 年终
+        SCOPED_TRACE(kind);
+        chooseKind(w, kind);
+        tick(w, "cybox", {"2011年", "2012年"});
+        tick(w, "clbox", kind == 1 ? QStringList{"上半年"} : QStringList{"05月"});
+        find<QPushButton>(w, "bitbtn3")->click();
+        find<QPushButton>(w, "ck_button")->click();
+        const QStringList analysis = items(w, "LsBox1"), comparison = items(w, "lsbox");
+        ASSERT_EQ(analysis.size(), 1);
+        ASSERT_EQ(comparison.size(), 1);
+        const QStringList subPeriods = items(w, "clbox");
+        for (const char *module : {"fcShapeBtn5", "fcShapeBtn1"}) {   // 偿债能力, then 实现利润
+            find<QToolButton>(w, module)->click();
+            EXPECT_TRUE(find<QToolButton>(w, module)->isChecked());
+            EXPECT_EQ(items(w, "LsBox1"), analysis) << module;
+            EXPECT_EQ(items(w, "lsbox"), comparison) << module;
+            EXPECT_EQ(items(w, "clbox"), subPeriods) << module;
+        }
+        EXPECT_EQ(w.comparisonPeriodEntries(), comparison);
+        find<QToolButton>(w, "fcShapeBtn1")->click();   // released: back to the start state
+    }
+}
+
 TEST_P(ReportPanelTest, ReportMenuEntriesChooseKindsModulesAndPeriods)
 {
     MainWindow w;

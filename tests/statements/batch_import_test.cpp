@@ -344,18 +344,43 @@ TEST_P(BatchImportTest, MissingCompanyName)
     EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), CompanyCode(QStringLiteral("新华五金有限公司"))), 0);
 }
 
+// An Excel 5.0/95 workbook (strings in GBK) is read; a figure whose cell holds an error value is
+// no figure: its line is not written and the log names the cell.
+TEST_P(BatchImportTest, ErrorValuesAreLeftOutAndNamed)
+{
+    const WorkbookFolder folder = SameNames({"zp3_10_excel95.xls"});
+    const ImportRunResult result = run(ImportLayout::ZP3, folder.path());
+    EXPECT_EQ(result.notRecognised, 0);
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    ASSERT_FALSE(code.isEmpty());
+    ExpectRows(code, {{"db_zich", "货币资金", "111001", "fd_year", 123.4567},
+                      {"db_zich", "应付帐款", "212001", "fd_year", 8}});
+    for (const QString &name : {QStringLiteral("应收帐款"), QStringLiteral("短期借款")})
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) from db_zich where fd_name = ?"), {name}).asInteger(0, 0), 0)
+            << name.toStdString();
+    const QString path = folder.file(QStringLiteral("zp3_10_excel95.xls"));
+    for (const QString &line : {QStringLiteral("：工作表“Sheet1”第9行C列（应收帐款）是错误值#DIV/0!，没有导入！"),
+                                QStringLiteral("：工作表“Sheet1”第8行F列（短期借款）是错误值#N/A，没有导入！")})
+        EXPECT_TRUE(m_log.contains(path + line)) << line.toStdString() << "\n" << m_log.join(u'\n').toStdString();
+    EXPECT_TRUE(m_log.contains(QStringLiteral("导入成功！")));
+}
+
 // Files the readers refuse are logged with why; an .et also with what to do.
 TEST_P(BatchImportTest, UnreadableWorkbooksAreLoggedWithTheirReason)
 {
     const WorkbookFolder folder({{QStringLiteral("encrypted.xlsx"), QStringLiteral("a.xlsx")},
                                  {QStringLiteral("zip.et"), QStringLiteral("b.et")},
-                                 {QStringLiteral("truncated.xls"), QStringLiteral("c.xls")}});
+                                 {QStringLiteral("truncated.xls"), QStringLiteral("c.xls")},
+                                 {QStringLiteral("unsupported.xls"), QStringLiteral("d.et")}});
     const ImportRunResult result = run(ImportLayout::ZP3, folder.path(), true);
-    EXPECT_EQ(result.notRecognised, 3);
+    EXPECT_EQ(result.notRecognised, 4);
     EXPECT_TRUE(m_log.contains(QStringLiteral("无法读取表格文件：") + folder.file(QStringLiteral("a.xlsx")) + QStringLiteral("，文件有密码保护")));
     EXPECT_TRUE(m_log.contains(QStringLiteral("无法读取表格文件：") + folder.file(QStringLiteral("c.xls")) + QStringLiteral("，文件已损坏")));
     EXPECT_TRUE(m_log.contains(QStringLiteral("无法读取表格文件：") + folder.file(QStringLiteral("b.et"))
                                + QStringLiteral("，文件中没有Excel工作簿，请在WPS中另存为.xls或.xlsx")));
+    // Sound, but of a kind FreeXL cannot read: said so, not called damaged.
+    EXPECT_TRUE(m_log.contains(QStringLiteral("无法读取表格文件：") + folder.file(QStringLiteral("d.et"))
+                               + QStringLiteral("，不支持此工作簿的格式，请在表格程序中另存为.xlsx")));
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 0);
 }
 

@@ -111,7 +111,10 @@ TEST_P(ConcurrentSaveTest, EntryChecksTheCellsItChangesAgainstWhatTheyWereTypedO
     r.periods = entryPeriodChoices(PeriodKind::Month, {1, 2});
     r.unit = MoneyUnit::WanYuan;
     r.rows << EntryRow{QStringLiteral("111001"), QStringLiteral("货币资金"), {QStringLiteral("10"), QString()}, {true, false}}
-           << EntryRow{QStringLiteral("113001"), QStringLiteral("应收账款"), {QStringLiteral("4"), QStringLiteral("5")}, {true, true}};
+           << EntryRow{QStringLiteral("113001"), QStringLiteral("应收账款"), {QStringLiteral("4"), QStringLiteral("5")}, {true, true}}
+           // The capital that balances the sheet once the other program's February cash is in.
+           << EntryRow{QStringLiteral("321001"), QStringLiteral("实收资本（或股本）"), {QStringLiteral("14"), QStringLiteral("25")},
+                       {true, true}};
     r.baseline = LoadEntryBaseline(r.statementCaption, kCompany, r.year);
 
     std::unique_ptr<appserver::Database> other = OtherProgram();
@@ -128,7 +131,7 @@ TEST_P(ConcurrentSaveTest, EntryChecksTheCellsItChangesAgainstWhatTheyWereTypedO
     r.baseline = LoadEntryBaseline(r.statementCaption, kCompany, r.year);
     const EntryResult done = WriteStatementEntry(r);
     EXPECT_EQ(done.updated, 1);
-    EXPECT_EQ(done.inserted, 1);
+    EXPECT_EQ(done.inserted, 2);
     EXPECT_DOUBLE_EQ(Cash("fd_month1"), 10);
     EXPECT_DOUBLE_EQ(Cash("fd_month2"), 20);
     EXPECT_DOUBLE_EQ(Cash("fd_month3"), 3);
@@ -149,8 +152,13 @@ TEST_P(ConcurrentSaveTest, TwoFirstEntriesAtOnceLeaveOneRowPerItem)
         r.statementCaption = QStringLiteral("利润表");
         r.periods = entryPeriodChoices(PeriodKind::Month, {1});
         r.unit = MoneyUnit::WanYuan;
+        // The totals are left to the entry, which computes them.
+        const QSet<QString> totals = entryComputedItems(r.statementCaption, StatementFormat::New);
         for (const TemplateItem &i : t.items)
-            r.rows << EntryRow{i.code, i.name, {isSectionHeading(i.code) ? QString() : QString::fromLatin1(figure)}, {}};
+            r.rows << EntryRow{i.code, i.name,
+                               {isSectionHeading(i.code) || totals.contains(i.code) ? QString()
+                                                                                    : QString::fromLatin1(figure)},
+                               {}};
         return r;
     };
     const QList<EntryRequest> requests{request("1"), request("2")};
@@ -179,9 +187,14 @@ TEST_P(ConcurrentSaveTest, TwoFirstEntriesAtOnceLeaveOneRowPerItem)
                                    "group by fd_code having count(*) > 1) d")),
               0);
     // One of the two entries, whole.
-    EXPECT_EQ(Count(QStringLiteral("select count(distinct fd_month1) from db_lir where fd_comcode='777' "
-                                   "and length(fd_code) > 2")),
-              1);
+    const QSet<QString> totals = entryComputedItems(QStringLiteral("利润表"), StatementFormat::New);
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select fd_code, fd_month1 from db_lir where fd_comcode='777' and length(fd_code) > 2"));
+    QSet<double> typed;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (!totals.contains(rows.asString(i, 0)))
+            typed.insert(rows.asFloat(i, 1));
+    EXPECT_EQ(typed.size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConcurrentSaveTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -14,7 +14,8 @@ namespace {
 class EntryTest : public StatementsDbTest {
 protected:
     // The balance sheet in the new format, with the given texts for the first items (by row) and
-    // empty cells elsewhere.
+    // empty cells elsewhere; every cell counts as typed. The capital 实收资本 is given the same
+    // texts as the first row, so that the sheet balances.
     EntryRequest BalanceSheet(PeriodKind Kind, const QSet<int> &Boxes, MoneyUnit Unit,
                               const QList<QStringList> &FirstRows = {})
     {
@@ -27,7 +28,53 @@ protected:
         const EntryTemplate t = LoadEntryTemplate(r.statementCaption, StatementFormat::New);
         for (int i = 0; i < t.items.size(); ++i)
             r.rows << EntryRow{t.items[i].code, t.items[i].name, i < FirstRows.size() ? FirstRows[i] : QStringList()};
+        if (!FirstRows.isEmpty())
+            row(r, "321001").texts = FirstRows.first();
         return r;
+    }
+    // Only the cells given are typed: code -> texts by period.
+    EntryRequest Typed(const char *Year, PeriodKind Kind, const QSet<int> &Boxes,
+                       const QList<std::pair<const char *, QStringList>> &Cells)
+    {
+        EntryRequest r = BalanceSheet(Kind, Boxes, MoneyUnit::WanYuan);
+        r.year = QString::fromLatin1(Year);
+        for (EntryRow &e : r.rows) {
+            e.changed = QList<bool>(r.periods.size(), false);
+            for (const auto &[code, texts] : Cells)
+                if (e.code == QLatin1String(code)) {
+                    e.texts = texts;
+                    for (int k = 0; k < texts.size(); ++k)
+                        e.changed[k] = !texts[k].isNull();
+                }
+        }
+        return r;
+    }
+    static EntryRow &row(EntryRequest &r, const char *code)
+    {
+        for (EntryRow &e : r.rows)
+            if (e.code == QLatin1String(code))
+                return e;
+        throw std::logic_error("no row");
+    }
+    // A balanced balance sheet at the year end as a write leaves it, in 万元 times the factor:
+    // assets 14000 (current 5000, fixed 9000), current liabilities 4050, long-term 3000, equity
+    // 6950.
+    static void StoreBalanceSheet(const QString &Year, double Factor = 1)
+    {
+        const QHash<QString, double> figures{
+            {"111001", 1000}, {"113001", 2400}, {"115001", 1600}, {"110100", 5000}, {"131903", 9000},
+            {"120100", 9000}, {"100100", 14000}, {"211001", 1500}, {"212001", 2550}, {"210100", 4050},
+            {"221001", 3000}, {"220100", 3000}, {"200100", 7050}, {"321001", 5000}, {"324001", 1950},
+            {"320100", 6950}, {"330100", 14000}};
+        for (const TemplateItem &i : LoadEntryTemplate(QStringLiteral("资产负债表"), StatementFormat::New).items)
+            InsertRow(QStringLiteral("db_zich"), kCompany, Year, i.code, i.name, QStringLiteral("1"),
+                      {QStringLiteral("fd_year")}, {figures.value(i.code) * Factor});
+    }
+    static double YearSum(const QString &Year)
+    {
+        return Tdm::OpenSQL(QStringLiteral("select sum(fd_year) from db_zich where fd_comcode=? and fd_date=?"),
+                            {kCompany, Year})
+            .asFloat(0, 0);
     }
     static int Rows() { return Count(QStringLiteral("select count(*) from db_zich")); }
 };
@@ -55,14 +102,21 @@ TEST_P(EntryTest, FirstWriteInsertsEveryTemplateItemInOrder)
     EXPECT_EQ(rows.asFloat(0, "fd_month3"), 1.55);
     EXPECT_TRUE(rows.isNull(0, "fd_month2"));
     EXPECT_TRUE(rows.isNull(0, "fd_year"));
+    // The capital balances the cash; the totals follow both.
+    const QSet<QString> totals = entryComputedItems(r.statementCaption, StatementFormat::New);
     for (int i = 0; i < rows.rowCount(); ++i) {
         // Template order, headings included; empty cells are 0, not NULL.
-        EXPECT_EQ(rows.asString(i, "fd_code"), r.rows[i].code);
+        const QString code = rows.asString(i, "fd_code");
+        EXPECT_EQ(code, r.rows[i].code);
         if (i > 0) {
             EXPECT_FALSE(rows.isNull(i, "fd_month1"));
-            EXPECT_EQ(rows.asFloat(i, "fd_month1"), 0.0);
+            if (!totals.contains(code) && code != u"321001")
+                EXPECT_EQ(rows.asFloat(i, "fd_month1"), 0.0) << code.toStdString();
         }
     }
+    for (const char *code : {"110100", "100100", "321001", "320100", "330100"})
+        EXPECT_DOUBLE_EQ(Value("db_zich", kCompany, "2009", code, "fd_month3"), 1.55) << code;
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompany, "2009", "200100", "fd_month3"), 0);
 }
 
 TEST_P(EntryTest, LaterWritesUpdateAndInsertWhatIsMissing)
@@ -71,8 +125,10 @@ TEST_P(EntryTest, LaterWritesUpdateAndInsertWhatIsMissing)
     const int all = Rows();
     // An item whose row has gone since is written again, not dropped.
     Tdm::ExecSQL(QStringLiteral("delete from db_zich where fd_code=?"), {QStringLiteral("111002")});
-    const EntryResult second = WriteStatementEntry(
-        BalanceSheet(PeriodKind::YearEnd, {}, MoneyUnit::Yi, {{QStringLiteral("1.5")}, {QStringLiteral("0.0000000001")}}));
+    EntryRequest later =
+        BalanceSheet(PeriodKind::YearEnd, {}, MoneyUnit::Yi, {{QStringLiteral("1.5")}, {QStringLiteral("0.0000000001")}});
+    row(later, "321001").texts = QStringList{QStringLiteral("1.5000000001")};
+    const EntryResult second = WriteStatementEntry(later);
     EXPECT_EQ(second.inserted, 1);
     EXPECT_EQ(second.updated, all - 1);
     EXPECT_EQ(Rows(), all);
@@ -153,6 +209,161 @@ TEST_P(EntryTest, TemplatesOfStatementAndFormat)
     EXPECT_TRUE(isSectionHeading(cash.items.first().code));
     EXPECT_THROW(LoadEntryTemplate(QStringLiteral("db_zich; drop table corp"), StatementFormat::New), StatementError);
     EXPECT_THROW(LoadItemTemplate(QStringLiteral("db_zich_list1 where 1=0")), StatementError);
+}
+
+// Typed over a year that holds figures, the totals come from the figures the year holds after
+// the write, the stored ones and the typed ones together, never from blank cells.
+TEST_P(EntryTest, TotalsOfAYearWithFiguresComeFromStoredAndTypedFigures)
+{
+    StoreBalanceSheet(QStringLiteral("2023"));
+    const double before = YearSum(QStringLiteral("2023"));
+    WriteStatementEntry(Typed("2023", PeriodKind::YearEnd, {}, {{"111001", {"1250"}}, {"211001", {"1750"}}}));
+    const struct {
+        const char *code;
+        double figure;
+    } expected[] = {
+        {"111001", 1250}, {"113001", 2400}, {"110100", 5250}, {"120100", 9000}, {"100100", 14250},
+        {"211001", 1750}, {"210100", 4300}, {"200100", 7300}, {"320100", 6950}, {"330100", 14250},
+    };
+    for (const auto &e : expected)
+        EXPECT_DOUBLE_EQ(Value("db_zich", kCompany, "2023", e.code, "fd_year"), e.figure) << e.code;
+    EXPECT_DOUBLE_EQ(YearSum(QStringLiteral("2023")), before + 250 * 7);
+}
+
+// Totals are computed, not taken: one given with its items must be the sum they make, else the
+// write stops naming both figures; one that agrees is written.
+TEST_P(EntryTest, AGivenTotalMustBeTheSumOfItsItems)
+{
+    StoreBalanceSheet(QStringLiteral("2023"));
+    const struct {
+        const char *what;
+        const char *total;
+        const char *figure;
+        const char *message; // empty: written
+    } cases[] = {
+        {"too small", "210100", "200", "流动负债合计（年终）为200，与其各项的合计4050不符；合计数由各项自动计算。数据没有写入。"},
+        {"huge", "330100", "4000800450470",
+         "负债和所有者权益（或股东权益）总计（年终）为4000800450470，与其各项的合计14000不符；合计数由各项自动计算。数据没有写入。"},
+        {"agrees", "210100", "4050", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const double before = YearSum(QStringLiteral("2023"));
+        const EntryRequest r = Typed("2023", PeriodKind::YearEnd, {}, {{c.total, {QString::fromLatin1(c.figure)}}});
+        try {
+            WriteStatementEntry(r);
+            EXPECT_STREQ(c.message, "") << "written";
+        } catch (const EntryCellError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(r.rows.at(e.row()).code, QLatin1String(c.total));
+        }
+        EXPECT_DOUBLE_EQ(YearSum(QStringLiteral("2023")), before);
+    }
+}
+
+// The balance check of the validation runs before the write: assets that would not equal
+// liabilities and equity in a period written stop the write with both figures.
+TEST_P(EntryTest, AnUnbalancedBalanceSheetIsNotWritten)
+{
+    StoreBalanceSheet(QStringLiteral("2023"));
+    const struct {
+        const char *what;
+        const char *year;
+        QList<std::pair<const char *, QStringList>> cells;
+        const char *message;
+    } cases[] = {
+        {"one side of a stored year", "2023", {{"111001", {"1250"}}},
+         "全年：资产总额、负债所有者权益不相等，请查看资产负债表输入数据！（资产总额为14250.0000万元，"
+         "负债及权益总额为14000.0000万元），数据没有写入。"},
+        {"a new year", "2024", {{"111001", {"11350"}}, {"211001", {"4050"}}},
+         "全年：资产总额、负债所有者权益不相等，请查看资产负债表输入数据！（资产总额为11350.0000万元，"
+         "负债及权益总额为4050.0000万元），数据没有写入。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int rows = Rows();
+        try {
+            WriteStatementEntry(Typed(c.year, PeriodKind::YearEnd, {}, c.cells));
+            ADD_FAILURE() << "written";
+        } catch (const EntryBalanceError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(e.period(), 0);
+        }
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_DOUBLE_EQ(Value("db_zich", kCompany, "2023", "111001", "fd_year"), 1000);
+    }
+}
+
+// Before a write the form learns whether the year holds data and how many stored figures it
+// would change; nothing is written by asking.
+TEST_P(EntryTest, APlanCountsTheStoredFiguresAWriteChanges)
+{
+    StoreBalanceSheet(QStringLiteral("2022"), 0.8);
+    const struct {
+        const char *what;
+        const char *year;
+        QList<std::pair<const char *, QStringList>> cells;
+        bool hasData;
+        int replaced;
+    } cases[] = {
+        // cash, its two totals, the loan, its three totals
+        {"a year with figures", "2022", {{"111001", {"1250"}}, {"211001", {"1650"}}}, true, 7},
+        {"the same figures again", "2022", {{"111001", {"800"}}}, true, 0},
+        {"an empty year", "2024", {{"111001", {"100"}}, {"321001", {"100"}}}, false, 0},
+    };
+    const double before = YearSum(QStringLiteral("2022"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const EntryPlan plan = PlanStatementEntry(Typed(c.year, PeriodKind::YearEnd, {}, c.cells));
+        EXPECT_EQ(plan.yearHasData, c.hasData);
+        EXPECT_EQ(plan.replacedFigures, c.replaced);
+    }
+    EXPECT_DOUBLE_EQ(YearSum(QStringLiteral("2022")), before);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_date='2024'")), 0);
+    try {
+        PlanStatementEntry(Typed("2022", PeriodKind::YearEnd, {}, {}));
+        ADD_FAILURE() << "nothing typed, and yet a plan";
+    } catch (const StatementError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("没有输入数据，没有可导入的内容。"));
+    }
+}
+
+// The totals are computed, not typed, so each item of a template must count in the total of its
+// section; left out are only the breakdowns ("其中"), the per-share figures and the cash flow's
+// supplementary notes (72…), which add up to nothing.
+TEST_P(EntryTest, EveryTemplateItemCountsInItsTotal)
+{
+    const QSet<QString> breakdowns{QStringLiteral("450000"), QStringLiteral("425002"), QStringLiteral("427502"),
+                                   QStringLiteral("431582"), QStringLiteral("460100"), QStringLiteral("460101"),
+                                   QStringLiteral("460102")};
+    for (const StatementFormat format : {StatementFormat::New, StatementFormat::Old})
+        for (const char *caption : {"资产负债表", "利润表", "现金流量表"}) {
+            SCOPED_TRACE(std::string(caption) + (format == StatementFormat::New ? " 新表格式" : " 旧表格式"));
+            const TotalRuleSet *rules = entryTotalRuleSet(QString::fromUtf8(caption), format);
+            ASSERT_NE(rules, nullptr);
+            QSet<QString> counted = rules->targets();
+            for (const Formula &f : rules->formulas())
+                for (const QString &m : f.members())
+                    counted.insert(m);
+            for (const TemplateItem &i : LoadEntryTemplate(QString::fromUtf8(caption), format).items) {
+                const bool aside = isSectionHeading(i.code) || i.code.startsWith(QStringLiteral("72"))
+                                   || (format == StatementFormat::New && breakdowns.contains(i.code))
+                                   || (format == StatementFormat::Old && i.code == u"450000");
+                if (!aside)
+                    EXPECT_TRUE(counted.contains(i.code)) << i.code.toStdString() << " " << i.name.toStdString();
+            }
+        }
+}
+
+TEST_P(EntryTest, WhatIsNotAFigureIsRefused)
+{
+    for (const char *text : {"1.5e3", "1E3", "1,250", "abc"})
+        EXPECT_EQ(parseEntryFigure(QString::fromLatin1(text), MoneyUnit::WanYuan).status, ParseStatus::NotANumber)
+            << text;
+    EXPECT_EQ(parseEntryFigure(QStringLiteral(" -1.5 "), MoneyUnit::Yuan).value, Amount::fromFen(-150));
+    EntryRequest r = BalanceSheet(PeriodKind::YearEnd, {}, MoneyUnit::WanYuan, {{QStringLiteral("1.5e3")}});
+    EXPECT_THROW(WriteStatementEntry(r), EntryCellError);
+    EXPECT_EQ(Rows(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EntryTest, ::testing::ValuesIn(testEngines()), EngineParamName());

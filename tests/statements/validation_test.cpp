@@ -89,13 +89,14 @@ TEST(ValidationRules, ChecksSumWhatTheEntryTotalsSum)
     EXPECT_TRUE(RunChecks(validationChecks(StatementFormat::Old, StatementKind::BalanceSheet), 18, oldBalance, Amount())
                     .isEmpty());
 
-    // Old income statement: the profit checks leave out what the totals leave out (461812, 401005,
-    // 401004, 461813, 425002, 427002, 427502, 431583) and take 429001 in.
+    // Old income statement: the profit checks take every item the totals take, the other items of
+    // the main business (461812, 401005, 401004, 461813), the other gains and losses (425002,
+    // 427002, 427502, 429001) and the unrecognised investment loss 431583.
     const auto oldIncome = Lookup({{"401003", "1000"}, {"401504", "600"}, {"401505", "50"}, {"401607", "30"},
-                                   {"410100", "320"}, {"461812", "7"}, {"401005", "9"}, {"401004", "11"},
+                                   {"410100", "346"}, {"461812", "7"}, {"401005", "9"}, {"401004", "11"},
                                    {"461813", "13"}, {"420100", "200"}, {"425001", "10"}, {"425002", "3"},
-                                   {"427002", "4"}, {"427502", "2"}, {"429001", "5"}, {"430100", "215"},
-                                   {"431501", "50"}, {"431582", "15"}, {"431583", "1"}, {"440100", "150"}});
+                                   {"427002", "4"}, {"427502", "2"}, {"429001", "5"}, {"430100", "220"},
+                                   {"431501", "50"}, {"431582", "15"}, {"431583", "1"}, {"440100", "156"}});
     EXPECT_TRUE(RunChecks(validationChecks(StatementFormat::Old, StatementKind::IncomeStatement), 18, oldIncome, Amount())
                     .isEmpty());
 

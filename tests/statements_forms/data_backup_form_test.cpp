@@ -77,13 +77,28 @@ protected:
         m_form->show();
     }
 
-    // "......" then "确定", the archive chosen in the dialog.
+    // "......" then "确定", the archive chosen in the dialog. A restore's last question, when it
+    // comes, is answered Yes.
     void run(bool restore, const QString &archive)
     {
         (restore ? control<QRadioButton>("rdb_huanY") : control<QRadioButton>("rdb_beiF"))->click();
         m_answers << archive;
         control<QPushButton>("backup")->click();
+        if (restore)
+            m_messages.queueAnswer(platform::MsgButton::Yes);
         control<QPushButton>("BitBtn1")->click();
+    }
+    // The messages that followed the restore's question.
+    QList<platform::MessageRecorder::Record> afterQuestion() const
+    {
+        QList<platform::MessageRecorder::Record> out;
+        bool asked = false;
+        for (const auto &r : m_messages.records()) {
+            if (asked)
+                out << r;
+            asked = asked || r.text.startsWith(QStringLiteral("还原将用备份文件"));
+        }
+        return out;
     }
 
     void expectMessage(const QString &text, MsgIcon icon)
@@ -196,9 +211,9 @@ TEST_F(BackupFormTest, BackupThenRestoreBringsTheFilesBack)
     m_messages.clear();
     run(true, archive);
     // Restored, and the program ends to be started on what was restored.
-    ASSERT_EQ(m_messages.count(), 2);
-    EXPECT_EQ(m_messages.records()[0].text, QStringLiteral("还原成功"));
-    EXPECT_EQ(m_messages.records()[0].icon, MsgIcon::Information);
+    ASSERT_EQ(afterQuestion().size(), 2);
+    EXPECT_EQ(afterQuestion()[0].text, QStringLiteral("还原成功"));
+    EXPECT_EQ(afterQuestion()[0].icon, MsgIcon::Information);
     expectMessage(QStringLiteral("请重新启动程序。"), MsgIcon::Information);
     EXPECT_EQ(m_ended, 1);
     EXPECT_FALSE(m_form->isVisible());
@@ -207,6 +222,44 @@ TEST_F(BackupFormTest, BackupThenRestoreBringsTheFilesBack)
     EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/html/tu1.bmp")), QByteArray("picture"));
     EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("/tu1.bmp")));
     EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("/extra.txt")));
+}
+
+// The data are replaced only after a last question, asked with the archive's name, No the default;
+// No leaves everything as it was.
+TEST_F(BackupFormTest, RestoreAsksBeforeReplacingTheData)
+{
+    open();
+    run(false, m_out.filePath(QStringLiteral("周末")));
+    const QString archive = m_out.filePath(QStringLiteral("周末.qvk"));
+    WriteFile(m_folder + QStringLiteral("/Morvex.ini"), "current");
+
+    for (const platform::MsgButton answer : {platform::MsgButton::No, platform::MsgButton::Yes}) {
+        SCOPED_TRACE(answer == platform::MsgButton::Yes ? "Yes" : "No");
+        open();
+        control<QRadioButton>("rdb_huanY")->click();
+        m_answers << archive;
+        control<QPushButton>("backup")->click();
+        m_messages.clear();
+        m_messages.queueAnswer(answer);
+        control<QPushButton>("BitBtn1")->click();
+        ASSERT_FALSE(m_messages.isEmpty());
+        const auto &question = m_messages.records().first();
+        EXPECT_EQ(question.text, QStringLiteral("还原将用备份文件“周末.qvk”中的数据替换现有的数据，还原后不能撤销。确定要还原吗？"));
+        EXPECT_EQ(question.caption, QStringLiteral("提示窗"));
+        EXPECT_EQ(question.icon, MsgIcon::Question);
+        EXPECT_EQ(question.buttons, platform::MsgButton::Yes | platform::MsgButton::No);
+        EXPECT_EQ(question.defaultButton, platform::MsgButton::No);
+        if (answer == platform::MsgButton::No) {
+            EXPECT_EQ(m_messages.count(), 1);
+            EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/Morvex.ini")), QByteArray("current"));
+            EXPECT_EQ(m_ended, 0);
+            EXPECT_TRUE(m_form->isVisible());
+        } else {
+            EXPECT_EQ(m_messages.records()[1].text, QStringLiteral("还原成功"));
+            EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/Morvex.ini")), QByteArray("[LUser]\n"));
+            EXPECT_EQ(m_ended, 1);
+        }
+    }
 }
 
 TEST_F(BackupFormTest, OneFileIsBackedUpWithoutMessage)
@@ -263,6 +316,7 @@ TEST_F(BackupFormTest, ConfirmRefusals)
             control<QLineEdit>("edtPassword2")->setText(c.confirmation);
             m_messages.clear();
             run(restore, c.archive);
+            // Refused before any question.
             ASSERT_EQ(m_messages.count(), 1);
             expectMessage(c.message, MsgIcon::Error);
             EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral(".qvk")));
@@ -277,7 +331,7 @@ TEST_F(BackupFormTest, UnreadableArchiveIsSaid)
     WriteFile(archive, "not a zip file");
     open();
     run(true, archive);
-    ASSERT_EQ(m_messages.count(), 1);
+    ASSERT_EQ(afterQuestion().size(), 1);
     EXPECT_EQ(m_messages.last().text, QStringLiteral("无法读取文件：") + archive + QStringLiteral("（不是压缩文件：Not a zip archive）"));
     EXPECT_EQ(m_messages.last().icon, MsgIcon::Error);
     EXPECT_EQ(ReadFile(m_folder + QStringLiteral("/Morvex.ini")), QByteArray("[LUser]\n"));
@@ -341,9 +395,11 @@ TEST_P(BackupFormDatabaseTest, FigureComesBackAndThePasswordIsKeptNowhere)
     restoreForm.findChild<QRadioButton *>(QStringLiteral("rdb_huanY"))->click();
     restoreForm.findChild<QPushButton *>(QStringLiteral("backup"))->click();
     messages.clear();
+    messages.queueAnswer(platform::MsgButton::Yes);
     restoreForm.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
-    ASSERT_EQ(messages.count(), 2);
-    EXPECT_EQ(messages.records()[0].text, QStringLiteral("还原成功"));
+    ASSERT_EQ(messages.count(), 3);
+    EXPECT_EQ(messages.records()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(messages.records()[1].text, QStringLiteral("还原成功"));
     EXPECT_EQ(ended, 1);
     ASSERT_TRUE(appserver::AppServer::isRunning());
     EXPECT_DOUBLE_EQ(figure(), embedded ? 512.25 : 1);

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -43,6 +45,45 @@ protected:
         control<QSpinBox>("SpinEdit1")->setValue(2009);
     }
     int Written() const { return Count(QStringLiteral("select count(*) from db_zich where fd_comcode=?"), {kCompanyCode}); }
+
+    // The balance sheet in the new format at the year end, typed in 万元.
+    void chooseBalanceSheetYearEnd(int year)
+    {
+        choose(control<QComboBox>("TableNameBox"), QStringLiteral("资产负债表"));
+        choose(control<QComboBox>("ComboBox4"), QStringLiteral("万元"));
+        control<QSpinBox>("SpinEdit1")->setValue(year);
+    }
+    // A balanced balance sheet at the year end as a write leaves it, in 万元 times the factor:
+    // assets 14000 (current 5000, fixed 9000), current liabilities 4050, long-term 3000, equity 6950.
+    static void storeBalanceSheet(const char *year, double factor = 1)
+    {
+        const QHash<QString, double> figures{
+            {"111001", 1000}, {"113001", 2400}, {"115001", 1600}, {"110100", 5000}, {"131903", 9000},
+            {"120100", 9000}, {"100100", 14000}, {"211001", 1500}, {"212001", 2550}, {"210100", 4050},
+            {"221001", 3000}, {"220100", 3000}, {"200100", 7050}, {"321001", 5000}, {"324001", 1950},
+            {"320100", 6950}, {"330100", 14000}};
+        for (const statements::TemplateItem &i :
+             statements::LoadEntryTemplate(QStringLiteral("资产负债表"), statements::StatementFormat::New).items)
+            InsertRow(QStringLiteral("db_zich"), kCompanyCode, QString::fromLatin1(year), i.code, i.name,
+                      QStringLiteral("1"), {QStringLiteral("fd_year")}, {figures.value(i.code) * factor});
+    }
+    // The sum of a year's balance sheet figures at the year end.
+    static double yearSum(const char *year)
+    {
+        return Tdm::OpenSQL(QStringLiteral("select coalesce(sum(fd_year),0) from db_zich where fd_comcode=? and fd_date=?"),
+                            {kCompanyCode, QString::fromLatin1(year)})
+            .asFloat(0, 0);
+    }
+    static double storedFigure(const char *year, const char *code)
+    {
+        return Value(QStringLiteral("db_zich"), kCompanyCode, QString::fromLatin1(year), QString::fromLatin1(code),
+                     QStringLiteral("fd_year"));
+    }
+    static void pressPaste(QWidget *w)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(w, &press);
+    }
 
     // The first and last grid rows (from 0) whose cells can be typed into.
     int firstEditableRow() const
@@ -116,6 +157,7 @@ TEST_P(EntryFormTest, TypedBalanceSheetIsTotalledAndWritten)
     EXPECT_EQ(cell("320100", 1), QStringLiteral("5.5"));
     EXPECT_EQ(cell("330100", 1), QStringLiteral("15.5"));
     typeIntoCell(m_grid, rowOf("111001"), 1, QStringLiteral("30"));
+    typeIntoCell(m_grid, rowOf("321001"), 1, QStringLiteral("30"));
     EXPECT_EQ(cell("110100", 2), QStringLiteral("30"));
     EXPECT_EQ(cell("110100", 1), QStringLiteral("15.5")) << "another column's totals stay";
     EXPECT_TRUE(m_messages.isEmpty());
@@ -137,9 +179,14 @@ TEST_P(EntryFormTest, TypedBalanceSheetIsTotalledAndWritten)
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "12", "fd_month1"), 0.0) << "headings are written too";
     EXPECT_TRUE(Values("db_zich", kCompanyCode, y, "111001", "fd_year").first().isNull());
 
-    // Writing again updates the rows in place.
+    // Writing again updates the rows in place, once the user agrees to change the year's figures.
     typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("20"));
+    typeIntoCell(m_grid, rowOf("211001"), 0, QStringLiteral("18"));
+    m_messages.queueAnswer(platform::MsgButton::Yes);
     control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 3);
+    EXPECT_EQ(m_messages.records()[1].text,
+              QStringLiteral("2009年的资产负债表已有数据，本次导入将改变其中的7个数据。确定要导入吗？"));
     EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
     EXPECT_EQ(Written(), items);
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month1"), 2.0);
@@ -154,23 +201,30 @@ TEST_P(EntryFormTest, KeysAndHeadingsOfTheGrid)
     EXPECT_FALSE(m_form->isCellEditable(1, heading));
     EXPECT_EQ(m_grid->item(heading - 1, 0)->flags(), Qt::NoItemFlags);
 
-    // A letter neither starts an edit nor reaches the cell.
-    m_grid->setCurrentCell(rowOf("111001"), 0);
-    sendKey(m_grid, Qt::Key_A, QStringLiteral("a"));
-    EXPECT_EQ(m_grid->indexWidget(m_grid->currentIndex()), nullptr);
-    EXPECT_EQ(cell("111001", 1), QString());
-
-    // Enter moves on like Tab and passes over the heading below 流动资产合计.
-    ASSERT_EQ(heading, m_form->FindEntryRow(QStringLiteral("110100")) + 1);
-    typeIntoCell(m_grid, rowOf("110100"), 0, QStringLiteral("7"));
+    // Enter moves on like Tab and passes over 流动资产合计, which is computed, and the heading
+    // below it.
+    ASSERT_EQ(heading, m_form->FindEntryRow(QStringLiteral("118001")) + 2);
+    typeIntoCell(m_grid, rowOf("118001"), 0, QStringLiteral("7"));
     EXPECT_EQ(m_grid->currentRow(), heading);
     EXPECT_EQ(cell("110100", 1), QStringLiteral("7"));
-    EXPECT_EQ(cell("100100", 1), QStringLiteral("7")) << "a typed subtotal counts in its total";
+    EXPECT_EQ(cell("100100", 1), QStringLiteral("7"));
 
     // A lone "-" is a figure being typed: no message, read as 0.
     typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("-"));
     EXPECT_TRUE(m_messages.isEmpty());
-    EXPECT_EQ(cell("110100", 1), QStringLiteral("0"));
+    EXPECT_EQ(cell("110100", 1), QStringLiteral("7"));
+
+    // What is not a figure is not changed into one: "1.5e3" stays as typed and is refused once
+    // its edit ends, and so is a letter.
+    for (const char *text : {"1.5e3", "a"}) {
+        SCOPED_TRACE(text);
+        m_messages.clear();
+        typeIntoCell(m_grid, rowOf("111001"), 0, QString::fromLatin1(text));
+        EXPECT_EQ(cell("111001", 1), QString::fromLatin1(text));
+        QApplication::processEvents();
+        ASSERT_EQ(m_messages.count(), 1);
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("数据转换错误，请检查您的输入数据是否正确!"));
+    }
 }
 
 TEST_P(EntryFormTest, UnreadableFigureIsReportedAndNothingIsWritten)
@@ -232,6 +286,7 @@ TEST_P(EntryFormTest, PeriodChoiceRelabelsAndIsRequired)
 {
     chooseBalanceSheetMonths();
     typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("30"));
+    typeIntoCell(m_grid, rowOf("321001"), 0, QStringLiteral("30"));
 
     // Months with none ticked: the columns stay as they were, and nothing may be written.
     control<QCheckBox>("CheckBox3")->click();
@@ -278,11 +333,14 @@ TEST_P(EntryFormTest, OldFormatBudgetCumulativeHasNoTotals)
         EXPECT_EQ(m_form->Cells(1, r), QString()) << m_form->EntryRowCode(r).toStdString();
     }
 
-    // The same item in the old income statement drives its totals (the typed figure given up).
+    // In the old income statement the item is computed from the gross income, and drives the
+    // totals below it (the typed figure given up).
     m_messages.queueAnswer(platform::MsgButton::Yes);
     choose(control<QComboBox>("TableNameBox"), QStringLiteral("利润表"));
     EXPECT_EQ(m_messages.count(), 1);
-    typeIntoCell(m_grid, rowOf("401003"), 0, QStringLiteral("8"));
+    EXPECT_FALSE(m_form->isCellEditable(1, m_form->FindEntryRow(QStringLiteral("401003"))));
+    typeIntoCell(m_grid, rowOf("401901"), 0, QStringLiteral("8"));
+    EXPECT_EQ(cell("401003", 1), QStringLiteral("8"));
     EXPECT_EQ(cell("410100", 1), QStringLiteral("8"));
     EXPECT_EQ(cell("440100", 1), QStringLiteral("8"));
 }
@@ -295,18 +353,24 @@ TEST_P(EntryFormTest, ACellSavedByAnotherUserMeanwhileStopsTheWrite)
               QStringLiteral("货币资金"), QStringLiteral("1"), {QStringLiteral("fd_month1"), QStringLiteral("fd_month3")},
               {1.0, 3.0});
     chooseBalanceSheetMonths();
+    EXPECT_EQ(cell("111001", 2), QStringLiteral("30")) << "the stored figure, in 千元";
     typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("12"));
+    typeIntoCell(m_grid, rowOf("321001"), 0, QStringLiteral("12"));
     std::unique_ptr<appserver::Database> other = OtherProgram();
     other->execute(QStringLiteral("update db_zich set fd_month1=?, fd_month3=? where fd_code='111001'"), {4.0, 6.0});
 
+    m_messages.queueAnswer(platform::MsgButton::Yes);
     control<QPushButton>("Button1")->click();
-    ASSERT_EQ(m_messages.count(), 1);
+    ASSERT_EQ(m_messages.count(), 2);
     EXPECT_EQ(m_messages.last().text,
               QStringLiteral("货币资金（2009年1月）的数据已被他人修改，已重新读取。本次没有保存任何数据，请核对后再保存。"));
     EXPECT_EQ(m_messages.last().caption, QStringLiteral("批示窗"));
     EXPECT_EQ(Written(), 1) << "nothing was written";
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month1"), 4.0);
+    EXPECT_EQ(cell("111001", 2), QStringLiteral("60")) << "read again";
+    EXPECT_EQ(cell("111001", 1), QStringLiteral("12")) << "the typed figure stays";
 
+    m_messages.queueAnswer(platform::MsgButton::Yes);
     control<QPushButton>("Button1")->click();
     EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
     EXPECT_EQ(Written(), m_form->RowCount() - 1);
@@ -342,6 +406,29 @@ TEST_P(EntryFormTest, TypingIntoAFilledCellReplacesItsFigure)
         typeHere(QStringLiteral("52000"));
         EXPECT_EQ(m_form->Cells(c.column + 1, c.row + 1), QStringLiteral("52000"));
     }
+
+    // Down ends the edit on the last row as on the others: the next keys make a new figure.
+    // Going down passes over the totals.
+    const struct {
+        const char *name;
+        int row;
+        int next;
+    } downs[] = {
+        {"last row", last, last},
+        {"above a total", rowOf("118001"), rowOf("121003")},
+    };
+    for (const auto &d : downs) {
+        SCOPED_TRACE(d.name);
+        m_grid->setCurrentCell(d.row, 0);
+        sendKey(m_grid, Qt::Key_5, QStringLiteral("5"));
+        QWidget *editor = m_grid->indexWidget(m_grid->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        sendKey(editor, Qt::Key_Down);
+        EXPECT_EQ(m_grid->currentRow(), d.next);
+        typeHere(QStringLiteral("6"));
+        EXPECT_EQ(m_form->Cells(1, d.row + 1), d.row == d.next ? QStringLiteral("6") : QStringLiteral("5"));
+        EXPECT_EQ(m_form->Cells(1, d.next + 1), QStringLiteral("6"));
+    }
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
@@ -362,7 +449,9 @@ TEST_P(EntryFormTest, EachEntryStartsAtTheFirstRow)
     const int first = firstEditableRow();
     const int last = lastEditableRow();
     ASSERT_GT(last, first + 24);
+    // A balanced sheet: the first item and the last one.
     const auto endAtTheBottom = [&] {
+        typeIntoCell(m_grid, first, 0, QStringLiteral("9"));
         typeIntoCell(m_grid, last, 0, QStringLiteral("9"));
         m_grid->setCurrentCell(last, 0);
         ASSERT_GT(m_grid->verticalScrollBar()->value(), 0);
@@ -432,12 +521,229 @@ TEST_P(EntryFormTest, TypedFiguresAreGivenUpOnlyWhenTheUserSaysSo)
     EXPECT_EQ(m_form->Cells(1, row + 1), QStringLiteral("12"));
 
     // Written: nothing to lose.
+    typeIntoCell(m_grid, rowOf("321001"), 0, QStringLiteral("12"));
     control<QPushButton>("Button1")->click();
     EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
     m_messages.clear();
     sendKey(m_grid, Qt::Key_Escape);
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_FALSE(m_form->isVisible());
+}
+
+// Typed over a year that holds figures: the grid opens with them, the totals follow from them and
+// the typed ones, and the write changes what the user changed, after saying how much.
+TEST_P(EntryFormTest, TotalsOfAYearWithFiguresComeFromItsFiguresAndTheTypedOnes)
+{
+    storeBalanceSheet("2023");
+    const double before = yearSum("2023");
+    chooseBalanceSheetYearEnd(2023);
+    EXPECT_EQ(cell("111001", 1), QStringLiteral("1000"));
+    EXPECT_EQ(cell("110100", 1), QStringLiteral("5000"));
+    EXPECT_EQ(cell("330100", 1), QStringLiteral("14000"));
+
+    typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("1250"));
+    EXPECT_EQ(cell("110100", 1), QStringLiteral("5250"));
+    EXPECT_EQ(cell("100100", 1), QStringLiteral("14250"));
+    EXPECT_EQ(cell("330100", 1), QStringLiteral("14000"));
+
+    // Only the cash changed: the sheet no longer balances, and nothing is written.
+    control<QPushButton>("Button1")->setFocus();
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("全年：资产总额、负债所有者权益不相等，请查看资产负债表输入数据！（资产总额为14250.0000万元，"
+                             "负债及权益总额为14000.0000万元），数据没有写入。"));
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("批示窗"));
+    EXPECT_DOUBLE_EQ(yearSum("2023"), before);
+    EXPECT_EQ(m_grid->currentRow(), rowOf("100100"));
+    EXPECT_EQ(m_form->focusWidget(), m_grid) << "the keys go back to the grid, not to 导入";
+
+    // With the loan that pays for it, the year's figures change once the user agrees.
+    typeIntoCell(m_grid, rowOf("211001"), 0, QStringLiteral("1750"));
+    m_messages.clear();
+    m_messages.queueAnswer(platform::MsgButton::Yes);
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 2);
+    EXPECT_EQ(m_messages.records()[0].text,
+              QStringLiteral("2023年的资产负债表已有数据，本次导入将改变其中的7个数据。确定要导入吗？"));
+    EXPECT_EQ(m_messages.records()[0].defaultButton, platform::MsgButton::No);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+    const struct {
+        const char *code;
+        double figure;
+    } expected[] = {{"111001", 1250}, {"113001", 2400}, {"110100", 5250}, {"100100", 14250},
+                    {"210100", 4300}, {"200100", 7300}, {"320100", 6950}, {"330100", 14250}};
+    for (const auto &e : expected)
+        EXPECT_DOUBLE_EQ(storedFigure("2023", e.code), e.figure) << e.code;
+    EXPECT_DOUBLE_EQ(yearSum("2023"), before + 7 * 250);
+}
+
+// The grid keeps typed figures when the year changes, and says they will go into the new year;
+// the cells not typed into show that year's figures. A year that holds figures is written over
+// only when the user says so, 否 being the default. After a write nothing is carried over.
+TEST_P(EntryFormTest, FiguresGoIntoAnotherYearOnlyWhenTheUserSaysSo)
+{
+    storeBalanceSheet("2022", 0.8);
+    storeBalanceSheet("2023");
+    const double sum2022 = yearSum("2022");
+    chooseBalanceSheetYearEnd(2023);
+    typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("1250"));
+    typeIntoCell(m_grid, rowOf("211001"), 0, QStringLiteral("1650"));
+
+    const struct {
+        int year;
+        const char *receivables; // shown, not typed
+        const char *currentAssets;
+    } moves[] = {{2024, "", "1250"}, {2022, "1920", "4450"}};
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.year);
+        m_messages.clear();
+        control<QSpinBox>("SpinEdit1")->setValue(m.year);
+        QApplication::processEvents();
+        ASSERT_EQ(m_messages.count(), 1);
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("年份已改为%1年：表格中已输入的2个数据保留，导入时将写入%1年。").arg(m.year));
+        EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Information);
+        EXPECT_EQ(cell("111001", 1), QStringLiteral("1250"));
+        EXPECT_EQ(cell("113001", 1), QString::fromLatin1(m.receivables));
+        EXPECT_EQ(cell("110100", 1), QString::fromLatin1(m.currentAssets));
+    }
+
+    // 2022 holds figures: asked, 否 by default, nothing written.
+    m_messages.clear();
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("2022年的资产负债表已有数据，本次导入将改变其中的7个数据。确定要导入吗？"));
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Question);
+    EXPECT_EQ(m_messages.last().defaultButton, platform::MsgButton::No);
+    EXPECT_DOUBLE_EQ(yearSum("2022"), sum2022);
+    EXPECT_DOUBLE_EQ(storedFigure("2022", "111001"), 800);
+
+    m_messages.queueAnswer(platform::MsgButton::Yes);
+    control<QPushButton>("Button1")->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+    EXPECT_DOUBLE_EQ(storedFigure("2022", "111001"), 1250);
+    EXPECT_DOUBLE_EQ(storedFigure("2022", "330100"), 11650);
+    EXPECT_DOUBLE_EQ(yearSum("2022"), sum2022 + 7 * 450);
+    EXPECT_DOUBLE_EQ(storedFigure("2023", "111001"), 1000) << "the year typed over first keeps its figures";
+
+    // Written, the figures are the year's: another year shows its own, and with nothing typed 导入
+    // writes nothing.
+    m_messages.clear();
+    control<QSpinBox>("SpinEdit1")->setValue(2024);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(cell("111001", 1), QString());
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("没有输入数据，没有可导入的内容。"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_date='2024'")), 0);
+}
+
+// Totals are computed, not typed: a key on a total is refused with a word, and a sheet whose
+// assets are not its liabilities and equity is not written.
+TEST_P(EntryFormTest, TotalsAreComputedNotTyped)
+{
+    chooseBalanceSheetYearEnd(2009);
+    for (const char *code : {"210100", "330100"}) {
+        SCOPED_TRACE(code);
+        m_messages.clear();
+        EXPECT_FALSE(m_form->isCellEditable(1, m_form->FindEntryRow(QLatin1String(code))));
+        m_grid->setCurrentCell(rowOf(code), 0);
+        sendKey(m_grid, Qt::Key_2, QStringLiteral("2"));
+        EXPECT_EQ(m_grid->indexWidget(m_grid->currentIndex()), nullptr) << "no editor";
+        EXPECT_EQ(cell(code, 1), QString());
+        QApplication::processEvents();
+        ASSERT_EQ(m_messages.count(), 1);
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("“") + m_form->Cells(0, m_form->FindEntryRow(QLatin1String(code)))
+                                              + QStringLiteral("”是合计数，由各项自动计算，不能直接输入。"));
+    }
+    typeIntoCell(m_grid, rowOf("211001"), 0, QStringLiteral("1500"));
+    typeIntoCell(m_grid, rowOf("212001"), 0, QStringLiteral("2550"));
+    EXPECT_EQ(cell("210100", 1), QStringLiteral("4050"));
+    typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("11350"));
+    m_messages.clear();
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("全年：资产总额、负债所有者权益不相等，请查看资产负债表输入数据！（资产总额为11350.0000万元，"
+                             "负债及权益总额为4050.0000万元），数据没有写入。"));
+    EXPECT_EQ(Written(), 0);
+}
+
+// A figure, or a column of figures copied from a spreadsheet, goes into the cells from the current
+// one down, the totals following; what is not a figure, or runs past the last row, pastes nothing.
+TEST_P(EntryFormTest, FiguresArePastedFromTheCurrentCellDown)
+{
+    chooseBalanceSheetYearEnd(2009);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("2500"));
+    m_grid->setCurrentCell(rowOf("113001"), 0);
+    pressPaste(m_grid);
+    EXPECT_EQ(cell("113001", 1), QStringLiteral("2500"));
+    EXPECT_EQ(cell("110100", 1), QStringLiteral("2500"));
+
+    // From a spreadsheet: the first column of each line, grouping commas, an empty cell, the line
+    // break at the end. Pasted into an open editor, it goes to the cells all the same.
+    clipboard->setText(QStringLiteral("1,000\t备注\n\n300.5\n"));
+    m_grid->setCurrentCell(rowOf("111001"), 0);
+    sendKey(m_grid, Qt::Key_7, QStringLiteral("7"));
+    QWidget *editor = m_grid->indexWidget(m_grid->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    pressPaste(editor);
+    EXPECT_EQ(cell("111001", 1), QStringLiteral("1000"));
+    EXPECT_EQ(cell("111002", 1), QString());
+    EXPECT_EQ(cell("111005", 1), QStringLiteral("300.5"));
+    EXPECT_EQ(cell("110100", 1), QStringLiteral("3800.5"));
+    EXPECT_TRUE(m_messages.isEmpty());
+
+    // A total among the lines is computed; one that differs from its items is said.
+    const struct {
+        const char *text;
+        const char *message; // empty: none
+    } totals[] = {
+        {"50\n3850.5", ""},
+        {"50\n9999", "合计数由各项自动计算，没有粘贴。以下合计数与各项的合计不符：\n流动资产合计粘贴为9999，各项合计为3850.5"},
+    };
+    for (const auto &t : totals) {
+        SCOPED_TRACE(t.text);
+        m_messages.clear();
+        clipboard->setText(QString::fromUtf8(t.text));
+        m_grid->setCurrentCell(rowOf("118001"), 0);
+        pressPaste(m_grid);
+        QApplication::processEvents();
+        EXPECT_EQ(cell("118001", 1), QStringLiteral("50"));
+        EXPECT_EQ(cell("110100", 1), QStringLiteral("3850.5"));
+        if (*t.message) {
+            ASSERT_EQ(m_messages.count(), 1);
+            EXPECT_EQ(m_messages.last().text, QString::fromUtf8(t.message));
+        } else {
+            EXPECT_TRUE(m_messages.isEmpty());
+        }
+    }
+
+    // Refused whole.
+    const QString bottomItem = m_form->Cells(0, lastEditableRow() + 1);
+    const struct {
+        const char *text;
+        int row;
+        QString message;
+    } refused[] = {
+        {"12\n1.5e3", rowOf("111001"), QStringLiteral("交易性金融资产：粘贴的“1.5e3”数据转换错误，请检查您的输入数据是否正确!没有粘贴任何数据。")},
+        {"1\n2\n3\n4", lastEditableRow(), QStringLiteral("要粘贴的4个数据超出了表格的最后一行，没有粘贴任何数据。")},
+        {"", rowOf("111001"), QStringLiteral("剪贴板中没有可粘贴的数据。")},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.text);
+        m_messages.clear();
+        clipboard->setText(QString::fromLatin1(r.text));
+        m_grid->setCurrentCell(r.row, 0);
+        pressPaste(m_grid);
+        QApplication::processEvents();
+        ASSERT_EQ(m_messages.count(), 1);
+        EXPECT_EQ(m_messages.last().text, r.message);
+        EXPECT_EQ(cell("111001", 1), QStringLiteral("1000"));
+        EXPECT_EQ(m_form->Cells(1, lastEditableRow() + 1), QString()) << bottomItem.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EntryFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -4,6 +4,8 @@
 
 #include "main_window_fixture.h"
 
+#include "shell/forms/check_list.h"
+
 #include "statements/forms/deletion_form.h"
 #include "statements/forms/derivation_form.h"
 #include "statements/forms/entry_form.h"
@@ -52,6 +54,24 @@ protected:
         typeIntoCell(g, f.FindEntryRow(QStringLiteral("211001")) - 1, 0, liability);
         typeIntoCell(g, f.FindEntryRow(QStringLiteral("321001")) - 1, 0, QStringLiteral("5.5"));
         control<QPushButton>(f, "Button1")->click();
+    }
+
+    // 数据删除 from the menu: the whole year of the tables at these places of the list, agreed to.
+    void deleteWholeYear(MainWindow &w, const QString &year, const QList<int> &tables)
+    {
+        ModalDriver<DataDeletionDialog> driver([&](DataDeletionDialog &f) {
+            auto *list = control<QListWidget>(f, "CheckListBox1");
+            for (int i : tables)
+                Q_EMIT list->itemClicked(list->item(i));
+            const QList<QListWidgetItem *> found = control<QListWidget>(f, "cybox")->findItems(year, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            found.first()->setCheckState(Qt::Checked);
+            control<QCheckBox>(f, "CheckBox20")->setChecked(true);
+            control<QPushButton>(f, "BitBtn1")->click();
+        });
+        m_messages.queueAnswer(platform::MsgButton::Yes);
+        entry(w, "mnuDeleteData")->trigger();
+        ASSERT_TRUE(driver.ran());
     }
 
     QString nameOf(const char *code) const { return m_names.value(QLatin1String(code)); }
@@ -205,21 +225,7 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
     EXPECT_DOUBLE_EQ(stored("db_lir", "000004", "2010", "401003", "fd_quarter1"), 25.0);
 
     // --- 数据删除 of the year 2009 of the balance sheet.
-    {
-        ModalDriver<DataDeletionDialog> driver([](DataDeletionDialog &f) {
-            auto *tables = control<QListWidget>(f, "CheckListBox1");
-            Q_EMIT tables->itemClicked(tables->item(0));
-            auto *years = control<QListWidget>(f, "cybox");
-            const QList<QListWidgetItem *> y2009 = years->findItems(QStringLiteral("2009"), Qt::MatchExactly);
-            ASSERT_EQ(y2009.size(), 1);
-            y2009.first()->setCheckState(Qt::Checked);
-            control<QCheckBox>(f, "CheckBox20")->setChecked(true);
-            control<QPushButton>(f, "BitBtn1")->click();
-        });
-        m_messages.queueAnswer(platform::MsgButton::Yes);
-        entry(w, "mnuDeleteData")->trigger();
-        ASSERT_TRUE(driver.ran());
-    }
+    deleteWholeYear(w, QStringLiteral("2009"), {0});
     EXPECT_EQ(m_messages.last().text, QStringLiteral("数据删除完成！"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_comcode=? and fd_date='2009'"), {kCorp}), 0);
     EXPECT_GT(count(QStringLiteral("select count(*) from db_zich where fd_comcode=? and fd_date='2010'"), {kCorp}), 0);
@@ -285,6 +291,32 @@ TEST_P(StatementFlowTest, BalanceSheetFromEntryThroughTheGridToTheWorkbooks)
     }
     EXPECT_EQ(g->GridColumns, QStringLiteral("fd_month1"));
     EXPECT_EQ(g->GridColumnCaptions, QStringList{QStringLiteral("1月")});
+}
+
+// 数据删除 from the report view: the report's period lists follow at once, and the year deleted is
+// no longer chosen for the report.
+TEST_P(StatementFlowTest, AYearDeletedLeavesTheReportsPeriodLists)
+{
+    for (const char *year : {"2022", "2023"}) {
+        insertRow(QStringLiteral("db_lir"), kCorp, QLatin1String(year), QStringLiteral("401003"),
+                  QStringLiteral("营业收入"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {100.0});
+        insertRow(QStringLiteral("db_zich"), kCorp, QLatin1String(year), QStringLiteral("100100"),
+                  QStringLiteral("资产总计"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {500.0});
+    }
+    MainWindow w;
+    w.show();
+    ASSERT_FALSE(w.statementViewShowing());
+    clickNode(w, QStringLiteral("华东甲"));
+    ASSERT_EQ(MainWindowYears(&w), (QStringList{QStringLiteral("2022年"), QStringLiteral("2023年")}));
+    ASSERT_TRUE(w.analysisPeriodEntry().contains(QStringLiteral("2023"))) << w.analysisPeriodEntry().toStdString();
+
+    deleteWholeYear(w, QStringLiteral("2023"), {0, 1});
+    ASSERT_EQ(m_messages.last().text, QStringLiteral("数据删除完成！"));
+
+    EXPECT_EQ(MainWindowYears(&w), QStringList{QStringLiteral("2022年")});
+    EXPECT_EQ(w.reportYearText(), QStringLiteral("2022年"));
+    EXPECT_FALSE(w.analysisPeriodEntry().contains(QStringLiteral("2023"))) << w.analysisPeriodEntry().toStdString();
+    EXPECT_FALSE(w.comparisonPeriodEntries().join(u',').contains(QStringLiteral("2023")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementFlowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -137,11 +137,12 @@ TEST_P(StatementGridTest, TheViewOpensOnTheLatestYearsFigures)
 
     // A figure of the shown year written through 写数据 is shown on return.
     {
-        ModalDriver<StatementEntryDialog> driver([](StatementEntryDialog &f) {
+        ModalDriver<StatementEntryDialog> driver([this](StatementEntryDialog &f) {
             control<QSpinBox>(f, "SpinEdit1")->setValue(2011);
             choose(control<QComboBox>(f, "ComboBox4"), QStringLiteral("万元"));
             typeIntoCell(control<QTableWidget>(f, "StringGrid1"), f.FindEntryRow(QStringLiteral("401003")) - 1, 0,
                          QStringLiteral("130"));
+            m_messages.queueAnswer(platform::MsgButton::Yes); // 2011 holds figures: changed all the same
             control<QPushButton>(f, "Button1")->click();
             control<QPushButton>(f, "Button2")->click();
         });

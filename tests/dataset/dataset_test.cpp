@@ -1,4 +1,5 @@
 #include "dataset/dataset.h"
+#include "platform/parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 
 #include <limits>
 #include <random>
-#include <thread>
 
 using namespace dataset;
 
@@ -202,23 +202,23 @@ TEST(DataSetRows, RunsFilledSideBySideMakeWhatAppendingMakes)
 
     DataSet filled(fields);
     DataSet::RunFiller runs(filled, runRows);
-    std::vector<std::thread> threads;
-    for (int r = 0, first = 0; r < int(runRows.size()); first += runRows[size_t(r)], ++r)
-        threads.emplace_back([&, r, first] {
-            DataSet::RunFiller::Run &run = runs.run(r);
-            for (int row = first; row < first + runRows[size_t(r)]; ++row) {
-                const QVariantList values = cells(row);
-                // Texts and numbers by their own calls, as a reader gives them.
-                values[0].isNull() ? run.addNull() : run.addText(values[0].toString());
-                values[1].isNull() ? run.addNull() : run.addInteger(values[1].toLongLong());
-                values[2].isNull() ? run.addNull() : run.addReal(values[2].toDouble());
-                for (int c = 3; c < values.size(); ++c)
-                    run.addValue(values[c]);
-                run.endRow();
-            }
-        });
-    for (std::thread &t : threads)
-        t.join();
+    std::vector<int> firsts{0};
+    for (const int rows : runRows)
+        firsts.push_back(firsts.back() + rows);
+    // The program's own workers, as a reader fills them (on this thread alone when none can start).
+    platform::ForEachSideBySide(int(runRows.size()), [&](int r) {
+        DataSet::RunFiller::Run &run = runs.run(r);
+        for (int row = firsts[size_t(r)]; row < firsts[size_t(r) + 1]; ++row) {
+            const QVariantList values = cells(row);
+            // Texts and numbers by their own calls, as a reader gives them.
+            values[0].isNull() ? run.addNull() : run.addText(values[0].toString());
+            values[1].isNull() ? run.addNull() : run.addInteger(values[1].toLongLong());
+            values[2].isNull() ? run.addNull() : run.addReal(values[2].toDouble());
+            for (int c = 3; c < values.size(); ++c)
+                run.addValue(values[c]);
+            run.endRow();
+        }
+    });
     runs.join();
     ASSERT_EQ(filled.rowCount(), appended.rowCount());
     EXPECT_TRUE(filled == appended);
@@ -539,11 +539,13 @@ TEST(DataSetRows, ColumnsGrownPastAHugePageKeepEveryCell)
     auto expectRow = [&](const DataSet &d, int row, int r) {
         ASSERT_EQ(d.asInteger(row, 1), r);
         ASSERT_EQ(d.isNull(row, 0), r % 7 == 0) << r;
-        if (r % 7 != 0)
+        if (r % 7 != 0) {
             ASSERT_EQ(d.textView(row, 0), textOf(r)) << r;
+        }
         ASSERT_EQ(d.isNull(row, 2), r % 5 == 0) << r;
-        if (r % 5 != 0)
+        if (r % 5 != 0) {
             ASSERT_EQ(d.asFloat(row, 2), r / 4.0) << r;
+        }
     };
     ASSERT_EQ(ds.rowCount(), kRows);
     for (int r = 0; r < kRows; r += 997)

@@ -8,6 +8,7 @@
 #include "appserver/interfaces.h"
 #include "analysis/delphi_format.h"
 #include "analysis/snapshot_index.h"
+#include "platform/parallel.h"
 
 #include <QHash>
 #include <QSet>
@@ -64,6 +65,10 @@ const QString &snapshotColumnList()
     return list;
 }
 
+
+// Groups of at least twice this many companies (a million rows and more) are read in slices of at
+// least this many; smaller ones gain too little from it.
+constexpr int kSliceCompanies = 2500;
 
 // The rows merged as a set: a row equal in every column to an earlier one goes. Only rows of one
 // item, company and year can be equal.
@@ -221,17 +226,37 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
     const QString companies = CompanyCodes.isEmpty()
                                   ? QStringLiteral("1 = 0")
                                   : QStringLiteral("fd_comcode in (") + driver.textListRows() + u')';
-    const QVariantList codes =
-        CompanyCodes.isEmpty() ? QVariantList() : QVariantList{appserver::SqlDriver::textListParameter(CompanyCodes)};
+    // A large group is read by as many readers as may work at once (the engine's reads run side by
+    // side): each table's companies in slices of the codes in order, so that the rows come in the
+    // order one reader gives them.
+    QList<QStringList> slices{CompanyCodes};
+    const int tables = int(Tables.size());
+    const int perTable = (platform::WorkersAtOnce() + tables - 1) / tables;
+    if (CompanyCodes.size() >= kSliceCompanies * 2 && perTable >= 2) {
+        QStringList sorted = CompanyCodes;
+        std::sort(sorted.begin(), sorted.end());
+        const int count = std::min<int>(perTable, int(sorted.size() / kSliceCompanies));
+        slices.clear();
+        for (int i = 0; i < count; ++i) {
+            const qsizetype from = sorted.size() * i / count, to = sorted.size() * (i + 1) / count;
+            slices << sorted.mid(from, to - from);
+        }
+    }
+    // Each slice's codes as one bound value, made once for all the tables.
+    QList<QVariantList> sliceParams;
+    for (const QStringList &slice : std::as_const(slices))
+        sliceParams << (CompanyCodes.isEmpty() ? QVariantList() : QVariantList{appserver::SqlDriver::textListParameter(slice)});
     QList<appserver::Database::QueryPart> parts;
     QStringList counts;
     QVariantList countParams;
     for (const QString &table : Tables) {
         const QString from = QStringLiteral(" from ") + canonicalStatementTable(table) + QStringLiteral(" where ") +
                              companies + QStringLiteral(" and fd_code is not null");
-        parts << appserver::Database::QueryPart{QStringLiteral("select ") + snapshotColumnList() + from, codes, 0};
-        counts << QStringLiteral("(select count(*)") + from + u')';
-        countParams << codes;
+        for (const QVariantList &params : std::as_const(sliceParams)) {
+            parts << appserver::Database::QueryPart{QStringLiteral("select ") + snapshotColumnList() + from, params, 0};
+            counts << QStringLiteral("(select count(*)") + from + u')';
+            countParams << params;
+        }
     }
     appserver::Database &db = appserver::AppServer::database();
     // A large group is counted first, so that the data set takes its rows without growing and

@@ -153,16 +153,16 @@ QStringList manyCodes(int Companies)
     return codes;
 }
 
-// A group large enough to be read by several readers at once, one a table: every row comes once,
-// and the same rows as one reader gives, byte for byte. A row repeated in the next table (the
-// readers' border) is merged either way.
+// A group large enough to be read by several readers at once, each a slice of the companies of
+// one table: every row comes once, and the same rows as one reader gives, byte for byte, in the
+// same order. A row repeated in the next table (the readers' border) is merged either way.
 TEST_P(SnapshotTest, ALargeGroupReadSideBySideHoldsWhatOneReaderReads)
 {
-    constexpr int kCompanies = 450, kItems = 120;
+    constexpr int kCompanies = 5000, kItems = 12;
     insertManyRows(kCompanies, kItems);
     insertStatementRow({"db_lir", "C1003", "2012", "401003", "营业收入", {{"fd_year", 5}}});
     insertStatementRow({"db_lir", "C1000", "2012", "100000", "项目", {{"fd_year", 0}}});  // db_zich's first row again
-    insertStatementRow({"db_xianj", "C1449", "2012", "100119", "项目", {{"fd_year", kCompanies * kItems - 1}}});
+    insertStatementRow({"db_xianj", "C5999", "2012", "100011", "项目", {{"fd_year", kCompanies * kItems - 1}}});
     const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
     const dataset::DataSet rows = QueryStatementSnapshot(tables, manyCodes(kCompanies));
     ASSERT_EQ(rows.rowCount(), kCompanies * kItems + 1);
@@ -181,12 +181,12 @@ TEST_P(SnapshotTest, ALargeGroupReadSideBySideHoldsWhatOneReaderReads)
 // with "Resource temporarily unavailable".
 TEST_P(SnapshotTest, ALargeSnapshotIsWholeWhenTheSystemRefusesThreads)
 {
-    constexpr int kCompanies = 450, kItems = 120;
+    constexpr int kCompanies = 5000, kItems = 12;
     insertManyRows(kCompanies, kItems);
     for (const int allowed : {0, 2}) {
         const RefusedThreads refused(allowed);
         EXPECT_EQ(CacheGroupStatements(manyCodes(kCompanies), false), kCompanies * kItems) << allowed;
-        EXPECT_EQ(value("db_zich", "2012", "C1449", "100119"), kCompanies * kItems - 1) << allowed;
+        EXPECT_EQ(value("db_zich", "2012", "C5999", "100011"), kCompanies * kItems - 1) << allowed;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include "platform/parallel.h"
+#include "processors.h"
 #include "refused_threads.h"
 #include "write_limit.h"
 
@@ -172,8 +173,16 @@ TEST_P(SnapshotTest, ALargeGroupReadSideBySideHoldsWhatOneReaderReads)
     EXPECT_EQ(keys.size(), rows.rowCount());
     EXPECT_TRUE(keys.contains(QStringLiteral("C1003/401003")));
 
+    const QByteArray bytes = rows.toBytes();
+    {
+        // On two processors (taskset of two) the readers take turns, never more than two at once.
+        const Processors two(2);
+        platform::TakeMostWorkersSeen();
+        EXPECT_EQ(QueryStatementSnapshot(tables, manyCodes(kCompanies)).toBytes(), bytes);
+        EXPECT_LE(platform::TakeMostWorkersSeen(), 2);
+    }
     const platform::WorkerLimit oneReader(1);
-    EXPECT_EQ(QueryStatementSnapshot(tables, manyCodes(kCompanies)).toBytes(), rows.toBytes());
+    EXPECT_EQ(QueryStatementSnapshot(tables, manyCodes(kCompanies)).toBytes(), bytes);
 }
 
 // When the system gives no thread, or two and then none, the readers' work is done on the calling

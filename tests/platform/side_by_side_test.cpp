@@ -1,9 +1,8 @@
 #include "platform/parallel.h"
+#include "processors.h"
 #include "refused_threads.h"
 
 #include <gtest/gtest.h>
-
-#include <sched.h>
 
 #include <QThread>
 
@@ -15,27 +14,6 @@
 #include <vector>
 
 namespace {
-
-// The processors this process may use, narrowed for the life of the object.
-class Processors {
-public:
-    explicit Processors(int Count)
-    {
-        sched_getaffinity(0, sizeof m_old, &m_old);
-        cpu_set_t fewer;
-        CPU_ZERO(&fewer);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < Count; ++cpu)
-            if (CPU_ISSET(cpu, &m_old)) {
-                CPU_SET(cpu, &fewer);
-                ++taken;
-            }
-        sched_setaffinity(0, sizeof fewer, &fewer);
-    }
-    ~Processors() { sched_setaffinity(0, sizeof m_old, &m_old); }
-
-private:
-    cpu_set_t m_old;
-};
 
 // Pieces that each stay until a third one runs beside them or a while has passed, so that more
 // workers than allowed would be seen at once.

@@ -1,9 +1,8 @@
 #pragma once
 
 // The look-up of a statement snapshot's rows by item code, company and year (and, for the
-// snapshot by table, the table): open hash tables of row numbers over the data set's own texts, a
-// few bytes a row. A large snapshot is indexed on several threads, its keys split by hash into
-// parts that are built side by side. Keys compare as text.
+// snapshot by table, the table): an open hash table of row numbers over the data set's own texts,
+// a few bytes a row. Keys compare as text.
 
 #include "dataset/dataset.h"
 
@@ -32,26 +31,23 @@ private:
         int Code = -1, Company = -1, Year = -1, Table = -1;
         bool TextKeys = true; // every key column a string column: read without copies
     };
-    struct Part {
-        std::vector<std::int32_t> Slots; // row + 1, 0 for an empty slot; size a power of two
-    };
+    static Columns columnsOf(const dataset::DataSet &Data, int Code, int Company, int Year, int Table);
     static Key keyOf(const dataset::DataSet &Data, const Columns &C, int Row, std::vector<QString> &Scratch);
-    // Never 0: that marks a row left out.
-    static size_t hashOf(const Key &K);
     static bool sameKey(const dataset::DataSet &Data, const Columns &C, int Row, const Key &K);
+    // A slot holds a row + 1 in its low half and the top half of its key's hash in its high half
+    // (0: empty). Rows of other keys are passed over by the hash, mostly without reading them.
+    using Slot = std::uint64_t;
+    static int rowIn(Slot S) { return int(std::uint32_t(S)) - 1; }
+    static Slot slotFor(int Row, size_t Hash) { return (Slot(Hash >> 32) << 32) | Slot(std::uint32_t(Row + 1)); }
+    // The slot of the key: the one holding a row of it, else the empty one where it would go.
+    static size_t slotOf(const std::vector<Slot> &Slots, const dataset::DataSet &Data, const Columns &C, const Key &K,
+                         size_t Hash);
+    static size_t hashOf(const Key &K);
 
     friend std::vector<std::uint8_t> RepeatedStatementRows(const dataset::DataSet &, int, int, int);
-    // Calls Build(part, rows) for each part, on several threads for a large data set, with the
-    // rows of the part's keys in row order; Hashes holds each row's key hash (0 for a row left
-    // out: SkipNullKeys and a key column NULL).
-    template <class F>
-    static void forEachPart(const dataset::DataSet &Data, const Columns &C, bool SkipNullKeys, int PartBits,
-                            std::vector<size_t> &Hashes, F &&Build);
-    static int partBitsFor(int Rows);
 
     Columns m_columns;
-    int m_partBits = 0; // the parts are told apart by this many of the hash's top bits
-    std::vector<Part> m_parts;
+    std::vector<Slot> m_slots; // size a power of two
 };
 
 // For each row of a statement snapshot, 1 when it equals in every column an earlier row of the

@@ -8,15 +8,12 @@
 #include "appserver/interfaces.h"
 #include "analysis/delphi_format.h"
 #include "analysis/snapshot_index.h"
+#include "platform/parallel.h"
 
 #include <QHash>
-#include <future>
 #include <QSet>
 
 #include <sys/stat.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <time.h>
 
 #include <algorithm>
@@ -24,7 +21,6 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -69,48 +65,10 @@ const QString &snapshotColumnList()
     return list;
 }
 
-struct FileStamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
 
-    static FileStamp of(const QByteArray &path)
-    {
-        FileStamp s;
-        struct stat st;
-        if (::stat(path.constData(), &st) != 0)
-            return s;
-        s.exists = true;
-        s.dev = st.st_dev;
-        s.ino = st.st_ino;
-        s.size = st.st_size;
-        s.mtime = st.st_mtim;
-        return s;
-    }
-    bool operator==(const FileStamp &o) const
-    {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
-
-// An environment variable as last seen; cheap to compare on every look-up.
-struct EnvValue {
-    bool set = false;
-    std::string value;
-
-    bool sameAs(const char *now) const { return now ? (set && value == now) : !set; }
-    void take(const char *now)
-    {
-        set = now != nullptr;
-        value = now ? now : "";
-    }
-};
-
-// Groups this large are read in slices by several readers.
-constexpr int kSliceCompanies = 400;
+// Groups of at least twice this many companies (a million rows and more) are read in slices of at
+// least this many; smaller ones gain too little from it.
+constexpr int kSliceCompanies = 2500;
 
 // The rows merged as a set: a row equal in every column to an earlier one goes. Only rows of one
 // item, company and year can be equal.
@@ -127,15 +85,6 @@ dataset::DataSet withoutRepeatedRows(dataset::DataSet data)
         if (!repeated[size_t(row)])
             keep << row;
     return data.selectRows(keep);
-}
-
-// The readers' and the index's scratch memory, spread over the threads' heaps, goes back to the
-// system: otherwise each snapshot of a session left the process larger.
-void giveBackFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
 }
 
 // Rows of a statement table added to DBMXAll's rows, each marked with the table's name; the
@@ -191,6 +140,51 @@ QStringList laterOnly(const QStringList &Later, const QStringList &Now)
 
 } // namespace
 
+// The files' state and the variables that name their place, as members of the cache need them.
+namespace snapshot_files {
+
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+
+    static FileStamp of(const QByteArray &path)
+    {
+        FileStamp s;
+        struct stat st;
+        if (::stat(path.constData(), &st) != 0)
+            return s;
+        s.exists = true;
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+        s.size = st.st_size;
+        s.mtime = st.st_mtim;
+        return s;
+    }
+    bool operator==(const FileStamp &o) const
+    {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+// An environment variable as last seen; cheap to compare on every look-up.
+struct EnvValue {
+    bool set = false;
+    std::string value;
+
+    bool sameAs(const char *now) const { return now ? (set && value == now) : !set; }
+    void take(const char *now)
+    {
+        set = now != nullptr;
+        value = now ? now : "";
+    }
+};
+
+} // namespace snapshot_files
+
 QString SnapshotFilePath(TSnapshotKind Kind)
 {
     switch (Kind) {
@@ -232,15 +226,16 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
     const QString companies = CompanyCodes.isEmpty()
                                   ? QStringLiteral("1 = 0")
                                   : QStringLiteral("fd_comcode in (") + driver.textListRows() + u')';
-    // A large group is read by several readers at once (SQLite's reads run side by side): each
-    // table's companies in slices, in code order, so that the rows come in the order one reader
-    // gives them.
+    // A large group is read by as many readers as may work at once (the engine's reads run side by
+    // side): each table's companies in slices of the codes in order, so that the rows come in the
+    // order one reader gives them.
     QList<QStringList> slices{CompanyCodes};
-    const int threads = int(std::min(8u, std::thread::hardware_concurrency()));
-    if (CompanyCodes.size() >= kSliceCompanies && threads >= 4) {
+    const int tables = int(Tables.size());
+    const int perTable = (platform::WorkersAtOnce() + tables - 1) / tables;
+    if (CompanyCodes.size() >= kSliceCompanies * 2 && perTable >= 2) {
         QStringList sorted = CompanyCodes;
         std::sort(sorted.begin(), sorted.end());
-        const int count = (threads + int(Tables.size()) - 1) / int(Tables.size());
+        const int count = std::min<int>(perTable, int(sorted.size() / kSliceCompanies));
         slices.clear();
         for (int i = 0; i < count; ++i) {
             const qsizetype from = sorted.size() * i / count, to = sorted.size() * (i + 1) / count;
@@ -248,23 +243,19 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
         }
     }
     // Each slice's codes as one bound value, made once for all the tables.
-    QVariantList sliceParams;
-    if (!CompanyCodes.isEmpty())
-        for (const QStringList &slice : std::as_const(slices))
-            sliceParams << appserver::SqlDriver::textListParameter(slice);
+    QList<QVariantList> sliceParams;
+    for (const QStringList &slice : std::as_const(slices))
+        sliceParams << (CompanyCodes.isEmpty() ? QVariantList() : QVariantList{appserver::SqlDriver::textListParameter(slice)});
     QList<appserver::Database::QueryPart> parts;
     QStringList counts;
     QVariantList countParams;
     for (const QString &table : Tables) {
         const QString from = QStringLiteral(" from ") + canonicalStatementTable(table) + QStringLiteral(" where ") +
                              companies + QStringLiteral(" and fd_code is not null");
-        for (qsizetype s = 0; s < slices.size(); ++s) {
-            appserver::Database::QueryPart part{QStringLiteral("select ") + snapshotColumnList() + from, {}, 0};
-            if (!sliceParams.isEmpty())
-                part.params << sliceParams[s];
-            parts << part;
+        for (const QVariantList &params : std::as_const(sliceParams)) {
+            parts << appserver::Database::QueryPart{QStringLiteral("select ") + snapshotColumnList() + from, params, 0};
             counts << QStringLiteral("(select count(*)") + from + u')';
-            countParams << part.params;
+            countParams << params;
         }
     }
     appserver::Database &db = appserver::AppServer::database();
@@ -332,17 +323,15 @@ void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data)
 
 void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data)
 {
-    // The index of the rows is made while the file is written: both only read them.
-    std::future<std::optional<TSnapshotIndex>> index =
-        std::async(std::launch::async, [Kind, &Data] { return TSnapshotCache::IndexOf(Kind, Data); });
     Data.saveToFile(SnapshotFilePath(Kind));
     ++s_generation[int(Kind)];
-    const bool large = Data.rowCount() >= 100000;
-    // The rows written are the rows read next: kept, not loaded again from the file.
-    snapshotCache().Adopt(Kind, std::move(Data), index.get());
-    if (large)
-        giveBackFreedMemory();
+    // The rows written are the rows read next: kept with their index, not loaded again from the file.
+    std::optional<TSnapshotIndex> index = TSnapshotCache::IndexOf(Kind, Data);
+    snapshotCache().Adopt(Kind, std::move(Data), std::move(index));
 }
+
+using snapshot_files::EnvValue;
+using snapshot_files::FileStamp;
 
 struct TSnapshotCache::Entry {
     bool loaded = false;

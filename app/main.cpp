@@ -9,7 +9,6 @@
 #include "platform/instance_channel.h"
 #include "platform/home_folder.h"
 #include "platform/instance_lock.h"
-#include "platform/memory.h"
 #include "shell/forms/app_globals.h"
 #include "shell/forms/login_form.h"
 #include "shell/forms/server_connection.h"
@@ -93,7 +92,6 @@ const QString kInstanceName = QStringLiteral("MorvexKVRN");
 
 int main(int argc, char *argv[])
 {
-    platform::KeepFreedMemory();
     QApplication app(argc, argv);
     platform::UseChineseLanguage();
     const QStringList args = QApplication::arguments();

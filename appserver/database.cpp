@@ -9,6 +9,8 @@
 #include "sql_script.h"
 #include "sqlite_handle.h"
 
+#include "platform/parallel.h"
+
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
@@ -23,7 +25,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include <sqlite3.h>
@@ -104,8 +105,9 @@ dataset::DataSet emptyResultOf(const QSqlRecord &rec)
 
 // Reads the rows of a statement standing on its first one (or done); returns the last step's
 // result. Values are taken as the driver takes them, so both ways give the same data set.
-int readRowsFrom(sqlite3_stmt *stmt, int rc, dataset::DataSet::RowAppender &out, int columns,
-                 dataset::DataSet *data = nullptr, int expectedRows = 0)
+template <class Out>
+int readRowsFrom(sqlite3_stmt *stmt, int rc, Out &out, int columns, dataset::DataSet *data = nullptr,
+                 int expectedRows = 0)
 {
     // Once the first rows show how long the texts are, room for all of them: growing the text
     // buffers of a large result would copy them again and again.
@@ -339,8 +341,7 @@ dataset::DataSet Database::queryUnionAll(const QList<QueryPart> &parts)
 
 bool Database::canReadInParallel(const QList<QueryPart> &parts) const
 {
-    if (m_settings.engine != Engine::SQLite || m_txDepth > 0 || parts.size() < 2 ||
-        std::thread::hardware_concurrency() < 2)
+    if (m_settings.engine != Engine::SQLite || m_txDepth > 0 || parts.size() < 2 || platform::WorkersAtOnce() < 2)
         return false;
     for (const QueryPart &p : parts)
         for (const QVariant &v : p.params)
@@ -377,77 +378,80 @@ std::optional<dataset::DataSet> Database::queryInParallel(const QList<QueryPart>
     const dataset::DataSet empty = emptyResultOf(q.record());
     const int columns = empty.fieldCount();
 
+    // Every reader counts its rows in the view it reads, so that each fills its own run of the
+    // result's rows; the own connection's statement keeps its view while its count runs.
     struct Reader {
         SqliteHandle db;
         SqliteStatement stmt; // finalised before its connection closes
         int rc = SQLITE_DONE;
-        int expected = 0;
-        dataset::DataSet rows;
-        std::exception_ptr failure;
     };
-    std::vector<Reader> readers(size_t(parts.size() - 1));
-    for (size_t i = 0; i < readers.size(); ++i) {
+    std::vector<Reader> readers(size_t(parts.size()));
+    std::vector<int> counts{countRows(sqlite3_db_handle(first), parts[0])};
+    for (size_t i = 1; i < readers.size(); ++i) {
         Reader &r = readers[i];
-        const QueryPart &part = parts[qsizetype(i) + 1];
+        const QueryPart &part = parts[qsizetype(i)];
         r.db = OpenSqlite(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, file);
-        sqlite3_stmt *stmt = nullptr;
-        const int prepared = sqlite3_busy_timeout(r.db.get(), 10000) == SQLITE_OK
-                                 ? sqlite3_prepare16_v3(r.db.get(), part.sql.utf16(),
-                                                        int(part.sql.size() * sizeof(char16_t)), 0, &stmt, nullptr)
-                                 : SQLITE_ERROR;
-        r.stmt.reset(stmt);
-        if (prepared != SQLITE_OK)
+        if (sqlite3_busy_timeout(r.db.get(), 10000) != SQLITE_OK
+            || sqlite3_exec(r.db.get(), "begin", nullptr, nullptr, nullptr) != SQLITE_OK)
             failQuery(SqliteMessage(r.db.get()));
-        if (sqlite3_column_count(stmt) != columns)
+        counts.push_back(countRows(r.db.get(), part));
+        r.stmt.reset(preparedSelect(r.db.get(), part));
+        if (sqlite3_column_count(r.stmt.get()) != columns)
             failQuery(QStringLiteral("SELECTs to the left and right of UNION ALL do not have the same number of result columns"));
-        for (qsizetype v = 0; v < part.params.size(); ++v)
-            if (!bindSqlite(stmt, int(v) + 1, part.params[v]))
-                failQuery(SqliteMessage(r.db.get()));
-        // The first step begins the reader's view of the file.
-        r.rc = sqlite3_step(stmt);
+        r.rc = sqlite3_step(r.stmt.get());
         if (r.rc != SQLITE_ROW && r.rc != SQLITE_DONE)
             failQuery(SqliteMessage(r.db.get()));
-        r.rows = empty;
-        r.expected = part.expectedRows;
-        r.rows.reserve(part.expectedRows);
     }
     sqlite3_exec(barrier.get(), "rollback", nullptr, nullptr, nullptr);
+    barrier.reset();
 
-    std::vector<std::thread> threads;
-    threads.reserve(readers.size());
-    for (Reader &r : readers)
-        threads.emplace_back([&r, columns] {
-            try {
-                dataset::DataSet::RowAppender out(r.rows);
-                r.rc = readRowsFrom(r.stmt.get(), r.rc, out, columns, &r.rows, r.expected);
-            } catch (...) {
-                r.failure = std::current_exception();
-            }
-        });
+    // The own connection's statement stands on its first row (the driver stepped onto it);
+    // next() hands that row out here, on the connection's thread, and the rows are read below.
+    readers[0].rc = q.next() ? SQLITE_ROW : SQLITE_DONE;
     dataset::DataSet data = empty;
-    const int expected = expectedRowsOf(parts);
-    std::exception_ptr failure;
-    try {
-        data.reserve(expected);
-        dataset::DataSet::RowAppender out(data);
-        readSqliteRows(q, first, out, columns, &data, expected);
-    } catch (...) {
-        failure = std::current_exception();
+    dataset::DataSet::RunFiller runs(data, counts);
+    platform::ForEachSideBySide(int(parts.size()), [&](int i) {
+        Reader &r = readers[size_t(i)];
+        r.rc = readRowsFrom(i == 0 ? first : r.stmt.get(), r.rc, runs.run(i), columns);
+    });
+    if (readers[0].rc != SQLITE_DONE) {
+        const QString message = SqliteMessage(sqlite3_db_handle(first));
+        q.finish();
+        failQuery(message);
     }
-    for (std::thread &t : threads)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    std::vector<dataset::DataSet> rest;
-    for (Reader &r : readers) {
-        if (r.failure)
-            std::rethrow_exception(r.failure);
-        if (r.rc != SQLITE_DONE)
-            failQuery(SqliteMessage(r.db.get()));
-        rest.push_back(std::move(r.rows));
-    }
-    data.appendRows(std::move(rest), int(std::min(4u, std::thread::hardware_concurrency())));
+    q.finish();
+    for (size_t i = 1; i < readers.size(); ++i)
+        if (readers[i].rc != SQLITE_DONE)
+            failQuery(SqliteMessage(readers[i].db.get()));
+    runs.join();
     return data;
+}
+
+sqlite3_stmt *Database::preparedSelect(sqlite3 *db, const QueryPart &part)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare16_v3(db, part.sql.utf16(), int(part.sql.size() * sizeof(char16_t)), 0, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        failQuery(SqliteMessage(db));
+    }
+    for (qsizetype v = 0; v < part.params.size(); ++v)
+        if (!bindSqlite(stmt, int(v) + 1, part.params[v])) {
+            const QString message = SqliteMessage(db);
+            sqlite3_finalize(stmt);
+            failQuery(message);
+        }
+    return stmt;
+}
+
+int Database::countRows(sqlite3 *db, const QueryPart &part)
+{
+    const SqliteStatement count(preparedSelect(db, {QStringLiteral("select count(*) from (") + part.sql + u')', part.params, 0}));
+    if (sqlite3_step(count.get()) != SQLITE_ROW)
+        failQuery(SqliteMessage(db));
+    const qint64 rows = sqlite3_column_int64(count.get(), 0);
+    if (rows > std::numeric_limits<int>::max())
+        throw std::length_error("too many rows");
+    return int(rows);
 }
 
 const QVariant &Database::checkedValue(const QVariant &value)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace appserver {
@@ -97,6 +98,9 @@ private:
                         dataset::DataSet *data = nullptr, int expectedRows = 0);
     bool canReadInParallel(const QList<QueryPart> &parts) const;
     std::optional<dataset::DataSet> queryInParallel(const QList<QueryPart> &parts);
+    // A part's select prepared on a connection of its own, its values bound; the part's rows counted.
+    sqlite3_stmt *preparedSelect(sqlite3 *db, const QueryPart &part);
+    int countRows(sqlite3 *db, const QueryPart &part);
 
     ConnectionSettings m_settings;
     std::unique_ptr<SqlDriver> m_driver;

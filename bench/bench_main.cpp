@@ -1,9 +1,8 @@
-// The benchmark program: widgets offscreen, freed memory kept and the charts drawn as the program
-// does it, and the benchmarks' shared fixtures ended before the application and the libraries go.
+// The benchmark program: widgets offscreen, the charts drawn as the program draws them, and the
+// benchmarks' shared fixtures ended before the application and the libraries go.
 #include "bench_fixtures.h"
 
 #include "exhibits/charts/chart_host.h"
-#include "platform/memory.h"
 
 #include <QApplication>
 
@@ -28,7 +27,6 @@ void AtBenchEnd(std::function<void()> Ending)
 
 int main(int argc, char **argv)
 {
-    platform::KeepFreedMemory(); // as the program does
     // The window benchmarks need widgets; offscreen unless a display is asked for.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,7 @@
 #include "appserver/app_server.h"
 #include "appserver/interfaces.h"
 #include "bench_fixtures.h"
+#include "platform/parallel.h"
 #include "sample_copies.h"
 #include "test_home.h"
 
@@ -19,7 +20,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 using namespace appserver;
 
@@ -151,49 +154,74 @@ void resetPeakMemory()
         refs.write("5");
 }
 
+double cpuSeconds()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double loadAverage()
+{
+    double load[1] = {0};
+    getloadavg(load, 1);
+    return load[0];
+}
+
+// The whole way as a group report goes it, three times in a row: the earlier snapshot freed, the
+// new one queried, written with its index, and a first value read. The second argument 0 has every
+// piece of work done on the calling thread (no readers side by side). Wall time, the CPU of all
+// threads, the most workers seen at once, the process's peak and the memory in use after each run.
 void BM_GroupSnapshotRealistic(benchmark::State &state)
 {
     const QStringList codes = KeptFixture<RealisticGroup>().First(int(state.range(0)));
+    std::optional<platform::WorkerLimit> oneWorker;
+    if (state.range(1) == 0)
+        oneWorker.emplace(1);
     const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
-    double query = 0, save = 0, first = 0;
+    double query = 0, save = 0, cpu = 0, loads = 0;
     qint64 peak = 0;
-    int rows = 0;
+    int rows = 0, workers = 0;
     QStringList after;
-    const qint64 base = statusBytes("VmRSS:");
-    qint64 afterQuery = 0;
+    platform::TakeMostWorkersSeen();
     for (auto _ : state) {
+        snapshotCache().Release(TSnapshotKind::Actual);
         resetPeakMemory();
+        loads += loadAverage();
+        const double cpuBefore = cpuSeconds();
         QElapsedTimer t;
         t.start();
-        // As CacheSnapshot does: the earlier snapshot freed, then queried and saved.
-        snapshotCache().Release(TSnapshotKind::Actual);
         dataset::DataSet data = QueryStatementSnapshot(tables, codes);
         rows = data.rowCount();
-        query += double(t.nsecsElapsed()) / 1e6;
-        afterQuery = std::max(afterQuery, statusBytes("VmHWM:"));
+        query += double(t.nsecsElapsed()) / 1e9;
         t.restart();
         SaveSnapshot(TSnapshotKind::Actual, std::move(data));
-        save += double(t.nsecsElapsed()) / 1e6;
-        t.restart();
         const double value = snapshotCache().Value(TSnapshotKind::Actual, QStringLiteral("401003"), codes.last(),
                                                    QStringLiteral("2012"), QStringLiteral("fd_month6"));
-        first += double(t.nsecsElapsed()) / 1e6;
+        save += double(t.nsecsElapsed()) / 1e9;
+        cpu += cpuSeconds() - cpuBefore;
         if (value == 0)
             state.SkipWithError("no value read");
         peak = std::max(peak, statusBytes("VmHWM:"));
         after << QString::number(double(statusBytes("VmRSS:")) / 1e9, 'f', 2);
     }
+    workers = platform::TakeMostWorkersSeen();
     const double n = double(state.iterations());
     state.counters["rows"] = rows;
-    state.counters["query_ms"] = query / n;
-    state.counters["save_ms"] = save / n;
-    state.counters["first_value_ms"] = first / n;
+    state.counters["query_s"] = query / n;
+    state.counters["save_s"] = save / n;
+    state.counters["cpu_s"] = cpu / n;
     state.counters["peak_GB"] = double(peak) / 1e9;
-    state.counters["base_GB"] = double(base) / 1e9;
-    state.counters["query_peak_GB"] = double(afterQuery) / 1e9;
-    state.SetLabel(QString(QStringLiteral("RSS after each, GB: ") + after.join(u' ')).toStdString());
+    state.counters["workers"] = workers;
+    state.counters["load"] = loads / n;
+    state.SetLabel(QString(QStringLiteral("in use after each run, GB: ") + after.join(u' ')).toStdString());
 }
-// Wall time of the whole way; 2,525 to 20,202 companies (0.5 to 4 million rows).
-BENCHMARK(BM_GroupSnapshotRealistic)->Arg(2525)->Arg(5051)->Arg(10101)->Arg(20202)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// 2,525 to 20,202 companies (0.53 to 4.24 million rows), side by side and on one thread.
+BENCHMARK(BM_GroupSnapshotRealistic)
+    ->ArgsProduct({{2525, 10101, 20202}, {1, 0}})
+    ->ArgNames({"companies", "side_by_side"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace

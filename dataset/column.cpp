@@ -2,8 +2,6 @@
 
 #include <QStringDecoder>
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,20 +14,16 @@ namespace dataset::detail {
 
 namespace {
 
-constexpr std::size_t kPage = 4096;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kMappedBlock = std::size_t(256) << 10;
-constexpr std::size_t kHugePagedBlock = 16 * kHugePage;
-
 void checkCharsRoom(const Column &c, qsizetype more)
 {
     if (qint64(c.chars.size()) + more > qint64(std::numeric_limits<quint32>::max()))
         throw std::length_error("too much text in one data set column");
 }
 
-// The text just put at the end of the buffer: when it repeats the row before or a text written
-// lately, the cell points at those characters and the end is given back.
-void shareIfRepeated(Column &c, Column::Text &t)
+// The text just put at the end of the buffer, cell t pointing at it: when it repeats the cell
+// above (Above) or a text written lately, t points at those characters and the end is given back.
+// Rows: the cells of the column so far, t's among them.
+void shareIfRepeated(Column &c, Column::Text &t, const Column::Text *Above, size_t Rows)
 {
     if (t.size == 0)
         return;
@@ -42,11 +36,10 @@ void shareIfRepeated(Column &c, Column::Text &t)
         t = o;
     };
     // Rows of one company, year or item mostly follow each other.
-    const size_t n = c.text.size();
-    if (n >= 2 && same(c.text[n - 2]))
-        return share(c.text[n - 2]);
+    if (Above && same(*Above))
+        return share(*Above);
     if (!c.recent.slots) {
-        if (n < 64) // small data sets go without
+        if (Rows < 64) // small data sets go without
             return;
         c.recent.slots = std::make_unique<Column::Text[]>(Column::RecentTexts::kSlots);
     }
@@ -55,6 +48,13 @@ void shareIfRepeated(Column &c, Column::Text &t)
     if (same(slot))
         return share(slot);
     slot = t;
+}
+
+// The last cell of c and the one above it.
+void shareLastIfRepeated(Column &c)
+{
+    const size_t n = c.text.size();
+    shareIfRepeated(c, c.text.back(), n >= 2 ? &c.text[n - 2] : nullptr, n);
 }
 
 void appendText(Column &c, QStringView s)
@@ -66,7 +66,26 @@ void appendText(Column &c, QStringView s)
     if (!s.isEmpty())
         std::memcpy(c.chars.data() + start, s.utf16(), size_t(s.size()) * sizeof(char16_t));
     c.text.push_back({start, quint32(s.size())});
-    shareIfRepeated(c, c.text.back());
+    shareLastIfRepeated(c);
+}
+
+// UTF-8 decoded into out, which has room for as many code units as the text has bytes (UTF-8
+// never takes fewer bytes than UTF-16 takes code units); bad sequences read as U+FFFD. Returns
+// the end of what was written.
+char16_t *decodeUtf8(char16_t *out, const char *text, qsizetype bytes)
+{
+    qsizetype ascii = 0;
+    while (ascii < bytes && static_cast<unsigned char>(text[ascii]) < 0x80) {
+        out[ascii] = char16_t(text[ascii]);
+        ++ascii;
+    }
+    char16_t *end = out + ascii;
+    if (ascii < bytes) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        end = reinterpret_cast<char16_t *>(
+            decoder.appendToBuffer(reinterpret_cast<QChar *>(end), QByteArrayView(text + ascii, bytes - ascii)));
+    }
+    return end;
 }
 
 // Rewritten or removed texts leave holes; once they are most of the buffer, close them. Texts
@@ -116,66 +135,6 @@ void checkTextSize(qsizetype n)
 
 } // namespace
 
-namespace {
-
-// How a block of this many bytes is held: from the heap, mapped on its own, or mapped in whole
-// huge pages (the kernel backs only aligned 2 MB ranges by huge pages).
-enum class BlockKind { Heap, Mapped, HugePaged };
-
-BlockKind blockKind(std::size_t bytes)
-{
-    if (bytes < kMappedBlock)
-        return BlockKind::Heap;
-    return bytes < kHugePagedBlock ? BlockKind::Mapped : BlockKind::HugePaged;
-}
-
-std::size_t roundedUp(std::size_t bytes, std::size_t unit)
-{
-    return (bytes + unit - 1) / unit * unit;
-}
-
-} // namespace
-
-// Blocks from 256 KB on are mapped on their own and given back to the system when freed: from
-// the heap, the blocks of one snapshot (its readers' among them) stayed held after it was freed
-// and the next one came on top. Huge pages only for the large blocks: a huge page is taken whole
-// at its first touch, and the many smaller blocks of a snapshot's readers would each hold a partly
-// used one.
-void *allocateColumnBlock(std::size_t bytes)
-{
-    const BlockKind kind = blockKind(bytes);
-    if (kind == BlockKind::Heap)
-        return ::operator new(bytes);
-    if (kind == BlockKind::Mapped) {
-        void *p = ::mmap(nullptr, roundedUp(bytes, kPage), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        return p;
-    }
-    const std::size_t rounded = roundedUp(bytes, kHugePage);
-    void *mapped = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto at = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = roundedUp(at, kHugePage);
-    if (aligned > at)
-        ::munmap(mapped, aligned - at);
-    if (const std::size_t tail = at + kHugePage - aligned)
-        ::munmap(reinterpret_cast<void *>(aligned + rounded), tail);
-    void *p = reinterpret_cast<void *>(aligned);
-    ::madvise(p, rounded, MADV_HUGEPAGE); // advice only: without it the block still works
-    return p;
-}
-
-void freeColumnBlock(void *p, std::size_t bytes) noexcept
-{
-    switch (blockKind(bytes)) {
-    case BlockKind::Heap: ::operator delete(p); break;
-    case BlockKind::Mapped: ::munmap(p, roundedUp(bytes, kPage)); break;
-    case BlockKind::HugePaged: ::munmap(p, roundedUp(bytes, kHugePage)); break;
-    }
-}
-
 void pushText(Column &c, QStringView text)
 {
     checkTextSize(text.size());
@@ -185,21 +144,33 @@ void pushText(Column &c, QStringView text)
 
 void pushUtf8(Column &c, const char *text, qsizetype bytes)
 {
-    // UTF-8 never takes fewer bytes than UTF-16 takes code units.
-    char16_t *out = beginText(c, bytes);
-    qsizetype ascii = 0;
-    while (ascii < bytes && static_cast<unsigned char>(text[ascii]) < 0x80) {
-        out[ascii] = char16_t(text[ascii]);
-        ++ascii;
-    }
-    char16_t *end = out + ascii;
-    if (ascii < bytes) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        end = reinterpret_cast<char16_t *>(
-            decoder.appendToBuffer(reinterpret_cast<QChar *>(end), QByteArrayView(text + ascii, bytes - ascii)));
-    }
-    finishText(c, end);
+    finishText(c, decodeUtf8(beginText(c, bytes), text, bytes));
     c.nulls.push_back(false);
+}
+
+void writeText(Column &Chars, Column::Text &Cell, const Column::Text *Above, size_t Rows, QStringView Text)
+{
+    checkTextSize(Text.size());
+    checkCharsRoom(Chars, Text.size());
+    const quint32 start = quint32(Chars.chars.size());
+    Chars.chars.resize(size_t(start) + size_t(Text.size()));
+    if (!Text.isEmpty())
+        std::memcpy(Chars.chars.data() + start, Text.utf16(), size_t(Text.size()) * sizeof(char16_t));
+    Cell = {start, quint32(Text.size())};
+    shareIfRepeated(Chars, Cell, Above, Rows);
+}
+
+void writeUtf8(Column &Chars, Column::Text &Cell, const Column::Text *Above, size_t Rows, const char *Text,
+               qsizetype Bytes)
+{
+    checkTextSize(Bytes);
+    checkCharsRoom(Chars, Bytes);
+    const quint32 start = quint32(Chars.chars.size());
+    Chars.chars.resize(size_t(start) + size_t(Bytes));
+    const char16_t *end = decodeUtf8(Chars.chars.data() + start, Text, Bytes);
+    Cell = {start, quint32(end - (Chars.chars.data() + start))};
+    Chars.chars.resize(size_t(start) + Cell.size);
+    shareIfRepeated(Chars, Cell, Above, Rows);
 }
 
 void pushNull(Column &c, FieldType type)
@@ -332,7 +303,7 @@ void finishText(Column &c, const char16_t *end)
     Column::Text &t = c.text.back();
     t.size = quint32(end - (c.chars.data() + t.start));
     c.chars.resize(size_t(t.start) + t.size);
-    shareIfRepeated(c, t);
+    shareLastIfRepeated(c);
 }
 
 Column selectRows(const Column &src, FieldType type, const QList<int> &rows)

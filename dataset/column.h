@@ -4,6 +4,7 @@
 
 #include "dataset/dataset.h"
 #include "dataset/values.h"
+#include "platform/memory.h"
 
 #include <QStringView>
 
@@ -15,12 +16,7 @@
 namespace dataset {
 
 namespace detail {
-// Large blocks (a column of a million-row snapshot) are asked for in huge pages: touching fresh
-// memory page by page cost more than filling it, and grew faster than the rows once the
-// columns outgrew what the processor's address cache covers.
-void *allocateColumnBlock(std::size_t bytes);
-void freeColumnBlock(void *p, std::size_t bytes) noexcept;
-
+// The blocks of a column, taken as platform/memory.h says.
 template <class T>
 struct ColumnAllocator {
     using value_type = T;
@@ -31,14 +27,15 @@ struct ColumnAllocator {
     {
         if (n > std::size_t(-1) / sizeof(T))
             throw std::bad_array_new_length();
-        return static_cast<T *>(allocateColumnBlock(n * sizeof(T)));
+        return static_cast<T *>(platform::TakeBlock(n * sizeof(T)));
     }
-    void deallocate(T *p, std::size_t n) noexcept { freeColumnBlock(p, n * sizeof(T)); }
+    void deallocate(T *p, std::size_t n) noexcept { platform::GiveBlockBack(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const ColumnAllocator<U> &) const noexcept { return true; }
 };
 
-// Leaves new elements uninitialised on resize: text is decoded over them right away.
+// Leaves new elements uninitialised on resize: text is decoded over them right away, and the cells
+// of rows filled in runs are written once, by the runs.
 template <class T>
 struct UninitAllocator : ColumnAllocator<T> {
     template <class U>
@@ -61,7 +58,7 @@ struct UninitAllocator : ColumnAllocator<T> {
 };
 
 template <class T>
-using ColumnVector = std::vector<T, ColumnAllocator<T>>;
+using ColumnVector = std::vector<T, UninitAllocator<T>>;
 } // namespace detail
 
 // Only the members of the field's kind are used. Strings live one after another in one buffer
@@ -72,9 +69,10 @@ using ColumnVector = std::vector<T, ColumnAllocator<T>>;
 // over millions of rows. Characters once written are never overwritten in place (a rewritten cell
 // points at new ones), so a shared text stays valid until the buffer is compacted.
 struct DataSet::Column {
+    // Left unset when made without values: the cells of rows filled in runs are written once.
     struct Text {
-        quint32 start = 0;
-        quint32 size = 0;
+        quint32 start;
+        quint32 size;
     };
     // Texts written lately, by a hash of their characters: a repeat points at the same ones. Only
     // a hint; a copied column starts without it.
@@ -130,6 +128,11 @@ void pushCell(Column &c, FieldType type, Cell &&cell);
 void pushText(Column &c, QStringView text); // a non-null cell of a String column
 // A non-null cell of a String column from UTF-8; bad sequences read as U+FFFD.
 void pushUtf8(Column &c, const char *text, qsizetype bytes);
+// A non-null text cell written in place, its characters kept in Chars's buffer (a run's own):
+// Above is the cell above it in its run (null for a run's first), Rows the run's cells so far.
+void writeText(Column &Chars, Column::Text &Cell, const Column::Text *Above, size_t Rows, QStringView Text);
+void writeUtf8(Column &Chars, Column::Text &Cell, const Column::Text *Above, size_t Rows, const char *Text,
+               qsizetype Bytes);
 void pushNull(Column &c, FieldType type);
 void storeCell(Column &c, FieldType type, int row, Cell &&cell);
 // from's cells after to's; from is left empty.

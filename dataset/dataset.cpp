@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 #include <numeric>
 
 namespace dataset {
@@ -197,6 +196,170 @@ int DataSet::RowAppender::endRow()
     return m_data.m_rowCount++;
 }
 
+namespace {
+
+// The text cell above a run's row in its column, none for the run's first row.
+const DataSet::Column::Text *cellAbove(const DataSet::Column &c, int row, int first)
+{
+    return row > first ? &c.text[size_t(row) - 1] : nullptr;
+}
+
+} // namespace
+
+DataSet::RunFiller::RunFiller(DataSet &data, const std::vector<int> &runRows) : m_data(data)
+{
+    if (data.m_rowCount != 0)
+        throw std::logic_error("runs fill a data set without rows");
+    qint64 total = 0;
+    for (const int rows : runRows) {
+        if (rows < 0)
+            throw std::invalid_argument("a run of fewer than no rows");
+        total += rows;
+    }
+    if (total > std::numeric_limits<int>::max())
+        throw std::length_error("too many rows");
+    // Room for every cell at once: the runs write each where it belongs. Their texts' characters
+    // and their null flags come together in join().
+    for (int col = 0; col < data.fieldCount(); ++col) {
+        Column &c = data.m_columns[col];
+        detail::withRowStorage(data.m_fields[col].type, [total](auto &v) { v.resize(size_t(total)); }, c);
+        c.nulls.reserve(size_t(total));
+    }
+    int first = 0;
+    for (const int rows : runRows) {
+        m_runs.push_back(std::make_unique<Run>(data, first, rows));
+        first += rows;
+    }
+}
+
+void DataSet::RunFiller::join()
+{
+    for (const std::unique_ptr<Run> &run : m_runs)
+        if (run->m_row != run->m_end || run->m_col != 0)
+            throw std::logic_error("a run of rows was not filled to its end");
+    for (int col = 0; col < m_data.fieldCount(); ++col) {
+        Column &c = m_data.m_columns[col];
+        for (const std::unique_ptr<Run> &run : m_runs) {
+            Column &own = run->m_own[size_t(col)];
+            c.nulls.insert(c.nulls.end(), own.nulls.begin(), own.nulls.end());
+            if (m_data.m_fields[col].type == FieldType::String && !own.chars.empty()) {
+                if (qint64(c.chars.size()) + qint64(own.chars.size()) > qint64(std::numeric_limits<quint32>::max()))
+                    throw std::length_error("too much text in one data set column");
+                const quint32 shift = quint32(c.chars.size());
+                c.chars.insert(c.chars.end(), own.chars.begin(), own.chars.end());
+                if (shift > 0)
+                    for (int row = run->m_first; row < run->m_end; ++row)
+                        c.text[size_t(row)].start += shift;
+            }
+            c.unusedChars += own.unusedChars;
+            own = Column{};
+        }
+    }
+    m_data.m_rowCount = m_runs.empty() ? 0 : m_runs.back()->m_end;
+}
+
+DataSet::RunFiller::Run::Run(DataSet &data, int first, int rows)
+    : m_data(data), m_first(first), m_row(first), m_end(first + rows), m_own(size_t(data.fieldCount()))
+{
+    for (Column &c : m_own)
+        c.nulls.reserve(size_t(rows));
+}
+
+DataSet::RunFiller::Run::~Run() = default;
+
+DataSet::Column &DataSet::RunFiller::Run::own()
+{
+    return m_own[size_t(m_col)];
+}
+
+FieldType DataSet::RunFiller::Run::nextType() const
+{
+    if (m_col >= m_data.fieldCount())
+        throw std::logic_error("more cells than fields in a row");
+    if (m_row >= m_end)
+        throw std::logic_error("more rows than the run was given");
+    return m_data.m_fields[m_col].type;
+}
+
+void DataSet::RunFiller::Run::put(FieldType type, detail::Cell &&cell)
+{
+    Column &c = m_data.m_columns[m_col];
+    const size_t row = size_t(m_row);
+    own().nulls.push_back(cell.null);
+    switch (type) {
+    case FieldType::String:
+        if (cell.null)
+            c.text[row] = {quint32(own().chars.size()), 0};
+        else
+            detail::writeText(own(), c.text[row], cellAbove(m_data.m_columns[m_col], m_row, m_first), size_t(m_row - m_first + 1), cell.s);
+        break;
+    case FieldType::Blob: c.bytes[row] = std::move(cell.b); break;
+    case FieldType::Float: c.reals[row] = cell.d; break;
+    default: c.ints[row] = cell.i; break;
+    }
+    ++m_col;
+}
+
+void DataSet::RunFiller::Run::addNull()
+{
+    put(nextType(), detail::Cell{});
+}
+
+void DataSet::RunFiller::Run::addText(QStringView text)
+{
+    if (nextType() != FieldType::String)
+        return addValue(text.toString());
+    own().nulls.push_back(false);
+    detail::writeText(own(), m_data.m_columns[m_col].text[size_t(m_row)], cellAbove(m_data.m_columns[m_col], m_row, m_first), size_t(m_row - m_first + 1), text);
+    ++m_col;
+}
+
+void DataSet::RunFiller::Run::addUtf8(const char *text, qsizetype bytes)
+{
+    if (nextType() != FieldType::String)
+        return addValue(QString::fromUtf8(text, bytes));
+    own().nulls.push_back(false);
+    detail::writeUtf8(own(), m_data.m_columns[m_col].text[size_t(m_row)], cellAbove(m_data.m_columns[m_col], m_row, m_first), size_t(m_row - m_first + 1),
+                      text, bytes);
+    ++m_col;
+}
+
+void DataSet::RunFiller::Run::addReal(double value)
+{
+    if (nextType() != FieldType::Float)
+        return addValue(value);
+    own().nulls.push_back(false);
+    m_data.m_columns[m_col].reals[size_t(m_row)] = value;
+    ++m_col;
+}
+
+void DataSet::RunFiller::Run::addInteger(qint64 value)
+{
+    const FieldType type = nextType();
+    if (type != FieldType::Integer && type != FieldType::Float)
+        return addValue(value);
+    own().nulls.push_back(false);
+    if (type == FieldType::Float)
+        m_data.m_columns[m_col].reals[size_t(m_row)] = double(value);
+    else
+        m_data.m_columns[m_col].ints[size_t(m_row)] = value;
+    ++m_col;
+}
+
+void DataSet::RunFiller::Run::addValue(const QVariant &value)
+{
+    const FieldType type = nextType();
+    put(type, detail::toCell(type, value));
+}
+
+int DataSet::RunFiller::Run::endRow()
+{
+    if (m_col != m_data.fieldCount())
+        throw std::logic_error("a row needs a cell for every field");
+    m_col = 0;
+    return m_row++;
+}
+
 void DataSet::removeRow(int row)
 {
     checkRow(row);
@@ -242,7 +405,7 @@ void DataSet::appendRows(DataSet &&other)
     other = std::move(others.front());
 }
 
-void DataSet::appendRows(std::vector<DataSet> &&others, int threads)
+void DataSet::appendRows(std::vector<DataSet> &&others)
 {
     qint64 rows = m_rowCount;
     for (const DataSet &other : others) {
@@ -256,37 +419,18 @@ void DataSet::appendRows(std::vector<DataSet> &&others, int threads)
     }
     if (rows > std::numeric_limits<int>::max())
         throw std::length_error("too many rows");
-    // Columns apart: each is copied whole by one thread, the others' in order.
-    const auto copyColumns = [this, &others, threads](int first) {
-        for (int col = first; col < fieldCount(); col += threads)
+    try {
+        for (int col = 0; col < fieldCount(); ++col)
             for (DataSet &other : others)
                 detail::appendColumn(m_columns[col], m_fields[col].type, std::move(other.m_columns[col]));
-    };
-    threads = std::clamp(threads, 1, std::max(1, fieldCount()));
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back([&copyColumns, &failures, t] {
-            try {
-                copyColumns(t);
-            } catch (...) {
-                failures[size_t(t)] = std::current_exception();
-            }
-        });
-    try {
-        copyColumns(0);
     } catch (...) {
-        failures[0] = std::current_exception();
+        for (DataSet &other : others)
+            other.clearRows();
+        clearRows();
+        throw;
     }
-    for (std::thread &h : helpers)
-        h.join();
     for (DataSet &other : others)
         other.clearRows();
-    for (const std::exception_ptr &failure : failures)
-        if (failure) {
-            clearRows();
-            std::rethrow_exception(failure);
-        }
     m_rowCount = int(rows);
 }
 

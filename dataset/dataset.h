@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace dataset {
 
 namespace detail {
 class PacketWriter;
+struct Cell;
 }
 
 enum class FieldType : quint8 { String = 1, Integer = 2, Float = 3, Boolean = 4, DateTime = 5, Blob = 6 };
@@ -55,6 +57,8 @@ QString fieldTypeName(FieldType type);
 
 class DataSet {
 public:
+    struct Column; // storage of one field's cells, see column.h
+
     DataSet();
     explicit DataSet(const QList<FieldDef> &fields);
     DataSet(const DataSet &);
@@ -89,9 +93,9 @@ public:
     // Room for this many rows in all, texts as long on average as those so far.
     void reserveAsSoFar(int rows);
     // Moves the rows of each of others after these, in order; the fields must be of the same types
-    // (std::invalid_argument otherwise, and nothing moves). Up to `threads` threads copy columns at
-    // once. The others are left without rows; so is this data set when memory runs out on the way.
-    void appendRows(std::vector<DataSet> &&others, int threads = 1);
+    // (std::invalid_argument otherwise, and nothing moves). The others are left without rows; so is
+    // this data set when memory runs out on the way.
+    void appendRows(std::vector<DataSet> &&others);
     void appendRows(DataSet &&other);
 
     // Fills rows cell by cell in field order; readers of whole result sets use it. A value that
@@ -119,6 +123,52 @@ public:
 
         DataSet &m_data;
         int m_col = 0; // cells of the open row
+    };
+
+    // Rows filled by several writers at once, one run of rows each, the runs in the data set's
+    // order: the data set (its fields, no rows) is sized for all the runs first, each run is then
+    // filled on a thread of its own cell by cell as a RowAppender fills rows, each cell straight
+    // into its place, and join() puts the runs' null flags and characters of texts together. Each
+    // run must get exactly its rows (std::logic_error otherwise). A data set whose filling failed
+    // is left half made: throw it away.
+    class RunFiller {
+    public:
+        class Run {
+        public:
+            Run(DataSet &data, int first, int rows);
+            ~Run();
+            Run(const Run &) = delete;
+            Run &operator=(const Run &) = delete;
+
+            void addNull();
+            void addText(QStringView text);
+            void addUtf8(const char *text, qsizetype bytes);
+            void addReal(double value);
+            void addInteger(qint64 value);
+            void addValue(const QVariant &value);
+            int endRow();
+
+        private:
+            friend class RunFiller;
+            FieldType nextType() const;
+            Column &own();
+            void put(FieldType type, detail::Cell &&cell);
+
+            DataSet &m_data;
+            const int m_first;
+            int m_row; // the next row to fill
+            const int m_end;
+            int m_col = 0;
+            std::vector<Column> m_own; // each field's null flags, and its texts' characters
+        };
+
+        RunFiller(DataSet &data, const std::vector<int> &runRows);
+        Run &run(int i) { return *m_runs[size_t(i)]; }
+        void join();
+
+    private:
+        DataSet &m_data;
+        std::vector<std::unique_ptr<Run>> m_runs;
     };
 
     // Cells. NULL reads as an invalid QVariant; otherwise QString, qint64, double, bool, QDateTime
@@ -220,12 +270,10 @@ public:
     // Same fields (names, types, sizes) and the same cells; the cursor does not count.
     friend bool operator==(const DataSet &a, const DataSet &b);
 
-    struct Column; // storage of one field's cells, see column.h
-
 private:
     using ByteSink = std::function<void(const char *data, qsizetype size)>;
     void writePacket(const ByteSink &sink) const;
-    void writeRows(detail::PacketWriter &w, int first, int last) const;
+    void writeRows(detail::PacketWriter &w) const;
     static DataSet readPacket(const char *data, qsizetype size);
 
     int colOf(const QString &field) const; // std::out_of_range when absent

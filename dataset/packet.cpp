@@ -3,7 +3,6 @@
 #include "dataset/dataset.h"
 
 #include "dataset/column.h"
-#include "platform/parallel.h"
 #include "platform/system_errors.h"
 #include "platform/whole_file.h"
 
@@ -13,8 +12,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
-
-#include <zlib.h>
 
 #include <bit>
 #include <cstring>
@@ -30,10 +27,6 @@ constexpr quint32 kVersion = 1;
 constexpr qsizetype kHeaderSize = 12; // magic + version
 constexpr qsizetype kTrailerSize = 4; // CRC-32
 constexpr size_t kChunk = 1 << 20;
-// Data sets of this many rows are written on several threads, in blocks of kBlockRows.
-constexpr int kParallelRows = 100000;
-constexpr int kBlockRows = 32768;
-constexpr int kBlocksAtOnce = 8;
 
 [[noreturn]] void corrupt(const std::string &what)
 {
@@ -78,14 +71,6 @@ public:
         if (m_buf.size() >= kChunk)
             flush();
     }
-    // Bytes made elsewhere, with their own checksum, after what is written so far.
-    void putBlock(const std::string &bytes, quint32 crc)
-    {
-        flush();
-        m_crc = quint32(crc32_combine(m_crc, crc, z_off_t(bytes.size())));
-        m_sink(bytes.data(), qsizetype(bytes.size()));
-    }
-    quint32 crc() const { return m_crc; }
     void finish()
     {
         flush();
@@ -94,6 +79,7 @@ public:
         m_sink(b, 4);
     }
 
+private:
     void flush()
     {
         m_crc = detail::crc32(m_buf.data(), qsizetype(m_buf.size()), m_crc);
@@ -101,7 +87,6 @@ public:
         m_buf.clear();
     }
 
-private:
     const std::function<void(const char *, qsizetype)> &m_sink;
     std::string m_buf;
     quint32 m_crc = 0;
@@ -154,52 +139,26 @@ bool isNullBit(const uchar *bitmap, quint32 col) { return (bitmap[col / 8] >> (c
 
 void DataSet::writePacket(const ByteSink &sink) const
 {
-    const int fc = fieldCount();
-    const size_t bitmapBytes = size_t(fc + 7) / 8;
     detail::PacketWriter w(sink);
     w.putRaw(kMagic, sizeof kMagic);
     w.put(kVersion);
-    w.put(quint32(fc));
+    w.put(quint32(fieldCount()));
     for (const FieldDef &f : m_fields) {
         w.put(quint8(f.type));
         w.put(qint32(f.size));
         w.putBytes(f.name.toUtf8());
     }
     w.put(quint32(m_rowCount));
-    if (m_rowCount < kParallelRows) {
-        writeRows(w, 0, m_rowCount);
-        w.finish();
-        return;
-    }
-    // A large data set is written in blocks of rows made on several threads, a few at a time so
-    // that little of the file is held in memory, and written in their order.
-    const int blocks = (m_rowCount + kBlockRows - 1) / kBlockRows;
-    for (int first = 0; first < blocks; first += kBlocksAtOnce) {
-        const int count = std::min(kBlocksAtOnce, blocks - first);
-        std::vector<std::string> bytes(static_cast<size_t>(count));
-        std::vector<quint32> crcs(static_cast<size_t>(count));
-        platform::ForEachOnThreads(count, kBlocksAtOnce, [&](int i) {
-            const std::function<void(const char *, qsizetype)> sink = [&bytes, i](const char *data, qsizetype size) {
-                bytes[size_t(i)].append(data, size_t(size));
-            };
-            detail::PacketWriter block(sink);
-            const int row = (first + i) * kBlockRows;
-            writeRows(block, row, std::min(m_rowCount, row + kBlockRows));
-            block.flush();
-            crcs[size_t(i)] = block.crc();
-        });
-        for (int i = 0; i < count; ++i)
-            w.putBlock(bytes[size_t(i)], crcs[size_t(i)]);
-    }
+    writeRows(w);
     w.finish();
 }
 
-void DataSet::writeRows(detail::PacketWriter &w, int first, int last) const
+void DataSet::writeRows(detail::PacketWriter &w) const
 {
     const int fc = fieldCount();
     const size_t bitmapBytes = size_t(fc + 7) / 8;
     std::string bitmap(bitmapBytes, '\0');
-    for (int row = first; row < last; ++row) {
+    for (int row = 0; row < m_rowCount; ++row) {
         std::fill(bitmap.begin(), bitmap.end(), '\0');
         for (int col = 0; col < fc; ++col) {
             if (m_columns[col].nulls[row])

@@ -399,8 +399,9 @@ void BuildFactorTable(const QString &ObjectName, const QString &ObjectUnits, con
     // work grows with the square of the factors; the pairs are independent and share the cores.
     std::vector<QStringList> effects(Effects ? newer.size() : 0);
     const int threads = rows.size() < 200 ? 1 : 4;
-    platform::ForEachOnThreads(int(effects.size()), threads,
-                     [&](int h) { effects[size_t(h)] = FactorEffects(ValuedFormulas.at(h + 1), newer[size_t(h)]); });
+    platform::ForEachSideBySide(
+        int(effects.size()), [&](int h) { effects[size_t(h)] = FactorEffects(ValuedFormulas.at(h + 1), newer[size_t(h)]); },
+        threads);
     for (int h = 0; h < int(effects.size()); ++h)
         for (int r = 0; r < rows.size(); ++r)
             rows[r][FactorEffectColumn(n, h)] = effects[size_t(h)].at(r);

@@ -216,40 +216,30 @@ void WriteReportNotes(TReportWriter &Writer)
         Writer.AddParagraph(notes.asString(r, 0) + u'=' + notes.asString(r, 1));
 }
 
-ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, ReportViewer *Viewer)
-{
-    TAnalysisContext &ctx = analysisContext();
-    TReportRunState &state = reportRunState();
-    TReportOutput &output = reportOutput();
-    const TReportKind kind = Request.Kind;
-    // Texts the cash-flow items leave for their chapter belong to one run only.
-    ResetCashFlowState();
-    // The run reads the chosen module and clears it as it goes; the module stays chosen for the
-    // next output, as the panel still shows it pressed.
-    struct ModuleChoice {
-        TReportRunState &State;
-        const bool Kept;
-        const int Module = State.ActiveModule;
-        const QString Topic = State.ReportTopicCode;
-        ~ModuleChoice()
-        {
-            if (Kept) {
-                State.ActiveModule = Module;
-                State.ReportTopicCode = Topic;
-            }
-        }
-    } moduleChoice{state, Request.ModuleButtonDown};
+namespace {
 
-    // Checks.
+// What the run writes, as the request and the panel chose it.
+struct TReportPlan {
+    TReportKind Kind = TReportKind::None;
+    // 指标输出 > 指标图 chooses the view report alone, 指标表, 上市企业分析 and 国资委分析 the
+    // indicator report alone: no report kind, no template, no preface.
+    bool ViewReportAlone = false;
+    bool IndicatorReportAlone = false;
+    bool BudgetDetail = false;
+    QString Title, KindText, Separator;
+    QString PeriodLabel, CompanyName;
+    QStringList SnapshotCompanies, MemberCompanies;
+};
+
+// The checks before anything is read or written; a stop says why. The output's modes and the
+// analysis level are set on the way, as the checks after them read them.
+std::optional<ReportOutcome> RequestStop(const ReportRequest &Request, const TReportPlan &Plan, TAnalysisContext &ctx,
+                                         TReportRunState &state, TReportOutput &output)
+{
+    const TReportKind kind = Plan.Kind;
     if (TAnalysisContext::MoneyUnitFactorOf(Request.MoneyUnit))
         ctx.SetMoneyUnit(Request.MoneyUnit);
-    // 指标输出 > 指标图 chooses the view report alone: no report kind, no template, no preface.
-    const bool viewReportAlone = kind == TReportKind::None && !Request.ModuleButtonDown && Request.ViewReportState;
-    // 指标输出 > 指标表, 上市企业分析, 国资委分析 choose the indicator report alone: no report kind,
-    // no template, no preface.
-    const bool indicatorReportAlone =
-        kind == TReportKind::None && !Request.ModuleButtonDown && Request.IndicatorReportState;
-    if (kind == TReportKind::None && !Request.ModuleButtonDown && !viewReportAlone && !indicatorReportAlone)
+    if (kind == TReportKind::None && !Request.ModuleButtonDown && !Plan.ViewReportAlone && !Plan.IndicatorReportAlone)
         return Stopped(QStringLiteral("请选择要输出的报告类型！"));
     // A company without statements has no year to choose: said, so that nothing happens in silence.
     if (Request.YearListText.isEmpty())
@@ -290,37 +280,31 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
                 return Stopped();
         }
     }
+    return std::nullopt;
+}
 
-    // Preparation.
-    ProgressScope progress(Progress);
-    progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));
-
-    QString title = ReportKindTitle(kind);
-    QString kindText = viewReportAlone       ? QStringLiteral("视图报告")
-                       : indicatorReportAlone ? QStringLiteral("指标报告")
-                                              : ReportKindText(kind);
+// The report's title and kind as its first page names them; a module names its own.
+void NameReport(TReportPlan &Plan, const TReportRunState &state)
+{
+    Plan.Title = ReportKindTitle(Plan.Kind);
+    Plan.KindText = Plan.ViewReportAlone        ? QStringLiteral("视图报告")
+                    : Plan.IndicatorReportAlone ? QStringLiteral("指标报告")
+                                                : ReportKindText(Plan.Kind);
     const QString moduleTitle = ModuleReportTitle(state.ReportTopicCode);
     if (!moduleTitle.isEmpty()) {
-        title = ReportKindTitle(TReportKind::None);
-        kindText = moduleTitle;
+        Plan.Title = ReportKindTitle(TReportKind::None);
+        Plan.KindText = moduleTitle;
     }
+}
 
-    ctx.ClearEnabledLists();
-    ctx.FillPeriods(Request.PeriodKind, Request.AnalysisEntry, Request.CompareEntries);
-    ctx.LoadEnabledExhibits();
-    // The chapters relabel the periods as their statements read (a balance of cumulative months
-    // is the month's): the file is named as the report's title reads.
-    const QString periodLabel = ctx.PeriodLabels[0];
-
-    state.ChapterNo = 1;
-    const QString companyName = ctx.CurCorpName;
-    state.ReportCorpCode = ctx.CurCorpCode;
-
+// The periods of the run and each one's period before (the average balances read it).
+QList<std::pair<QString, QString>> ReportPeriods(const TAnalysisContext &ctx)
+{
     QList<std::pair<QString, QString>> periods;
     for (int k = 0; k <= ctx.ComparePeriodCount; ++k)
         periods << std::pair{ctx.PeriodYears[size_t(k)], ctx.PeriodColumns[size_t(k)]};
-    // The average balances read the period before each one as well: its figures are derived the
-    // same way, or an average would take a derived figure at one end and none at the other.
+    // Its figures are derived the same way, or an average would take a derived figure at one end
+    // and none at the other.
     for (int k = 0; k <= ctx.ComparePeriodCount; ++k) {
         const Str_DateAndField prior =
             PriorPeriod(ctx.PeriodKindWord, ctx.PeriodYears[size_t(k)], ctx.PeriodColumns[size_t(k)], ctx);
@@ -328,12 +312,31 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         if (!prior.Date.isEmpty() && !prior.Field.isEmpty() && !periods.contains(before))
             periods << before;
     }
+    return periods;
+}
+
+// The figures the chapters read: the periods filled, the derived rows written, the snapshots
+// taken; stops when the company has nothing to report on.
+std::optional<ReportOutcome> PrepareFigures(const ReportRequest &Request, TReportPlan &Plan, TAnalysisContext &ctx,
+                                            TReportRunState &state)
+{
+    ctx.ClearEnabledLists();
+    ctx.FillPeriods(Request.PeriodKind, Request.AnalysisEntry, Request.CompareEntries);
+    ctx.LoadEnabledExhibits();
+    // The chapters relabel the periods as their statements read (a balance of cumulative months
+    // is the month's): the file is named as the report's title reads.
+    Plan.PeriodLabel = ctx.PeriodLabels[0];
+    state.ChapterNo = 1;
+    Plan.CompanyName = ctx.CurCorpName;
+    state.ReportCorpCode = ctx.CurCorpCode;
+
+    const QList<std::pair<QString, QString>> periods = ReportPeriods(ctx);
     if (!Request.CompanySelected)
         return Stopped(QStringLiteral("请选择公司。"), QStringLiteral("Zelmont软件"), platform::MsgIcon::Error);
     // The derived rows stay in the tables: every later reader sees the figures this report uses.
     DeriveStatementRows(ctx.CurCorpCode, periods, ctx.CumulativeMode);
     // A budget report of a company without budgets would compare every figure with nothing.
-    if (kind == TReportKind::MainBudget && !HasMainStatementBudget(ctx.CurCorpCode, ctx.PeriodYears[0]))
+    if (Plan.Kind == TReportKind::MainBudget && !HasMainStatementBudget(ctx.CurCorpCode, ctx.PeriodYears[0]))
         return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
                        QStringLiteral("提示窗"), platform::MsgIcon::Warning);
     // Nor a budget-detail report of a company without detail tables: its chapters would be headings
@@ -346,21 +349,20 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
                        QStringLiteral("提示窗"), platform::MsgIcon::Warning);
     }
     FillMemberUnits(ctx);
-    const QStringList snapshotCompanies =
-        Request.SnapshotCompanies.isEmpty() ? QStringList{ctx.CurCorpCode} : Request.SnapshotCompanies;
+    Plan.SnapshotCompanies = Request.SnapshotCompanies.isEmpty() ? QStringList{ctx.CurCorpCode} : Request.SnapshotCompanies;
     // The member-unit sections read the members' figures from the same snapshots; the members' rows
     // join them at the first such figure read, so a report that tells nothing by member (结论报告,
     // whatever the group) does not read every member's statements.
-    const QStringList memberCompanies = ctx.MemberUnits.value(0);
-    CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), snapshotCompanies,
-                  memberCompanies);
-    CacheTableStatements(snapshotCompanies, ctx.CumulativeMode, {}, memberCompanies);
+    Plan.MemberCompanies = ctx.MemberUnits.value(0);
+    CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, ctx.CumulativeMode), Plan.SnapshotCompanies,
+                  Plan.MemberCompanies);
+    CacheTableStatements(Plan.SnapshotCompanies, ctx.CumulativeMode, {}, Plan.MemberCompanies);
 
     {
         // A period without data gives no report: said, and nothing is written or saved.
         const bool costModule = Request.ModuleButtonDown && state.ActiveModule == 3;
         std::optional<ReportMessage> stop;
-        if (kind == TReportKind::MainBudget)
+        if (Plan.Kind == TReportKind::MainBudget)
             stop = CheckBudgetPeriod(Request.AnalysisEntry);
         else if (!(stop = YuFenXi(Request.AnalysisEntry, Request.CompareEntries, costModule)) && costModule)
             stop = CheckIncomePeriods(Request.AnalysisEntry, Request.CompareEntries);
@@ -371,22 +373,173 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         }
     }
     PrepareProfitQualityText(ctx);
+    return std::nullopt;
+}
+
+// The writer of this run's output; none of an earlier run is written to again. Null when no
+// office suite is there to write with (the writer has said so).
+std::unique_ptr<TReportWriter> MakeRunWriter(const ReportRequest &Request, TReportOutput &output)
+{
+    output.HtmlWriter.reset();
+    output.WordWriter.reset();
+    if (output.ReportToHtml) {
+        output.HtmlWriter = std::make_unique<TOut2Html>(output);
+        return MakeHtmlReportWriter(*output.HtmlWriter, output);
+    }
+    TWordWriterSettings settings;
+    settings.Soft = Request.OfficeSoft;
+    settings.Word = Request.OfficeWord;
+    settings.ShowContents = Request.ShowContents;
+    settings.ShowCover = Request.ShowCover;
+    settings.ShowMessage = Request.ShowMessage;
+    output.WordWriter = std::make_unique<TOutputWord>(settings, output);
+    if (Request.Clock)
+        output.WordWriter->SetClock(Request.Clock);
+    if (output.ReportToPpt)
+        output.WordWriter->SetPptMode(true);
+    if (!output.WordWriter->HasApplication())
+        return nullptr;
+    return MakeWordReportWriter(*output.WordWriter);
+}
+
+// The body: a whole report, the chapters of the template, the view or indicator report, or a
+// budget detail; then the notes. Returns the chapters left out for want of a writer.
+QStringList WriteReportBody(const ReportRequest &Request, const TReportPlan &Plan, TReportRun &Run)
+{
+    TReportWriter &writer = Run.Writer;
+    TReportRunState &state = Run.State;
+    TAnalysisContext &ctx = Run.Context;
+    bool walked = false;
+    QStringList leftOutChapters;
+    if (!Plan.BudgetDetail) {
+        const QString builtIn = ReportKindTemplate(Plan.Kind);
+        if (!builtIn.isEmpty() && builtIn != u"System")
+            state.ReportTemplateName = builtIn;
+        Run.DocumentTitle = Plan.CompanyName + Plan.Separator + Plan.PeriodLabel + Plan.Title;
+        if (Plan.ViewReportAlone || Plan.IndicatorReportAlone) {
+            if (Plan.ViewReportAlone ? !reportParts().ViewReport : !reportParts().IndicatorReport)
+                throw std::runtime_error(QString(QStringLiteral("此报告类型尚不能生成：") + Plan.KindText).toStdString());
+            writer.BeginDocument(Run.DocumentTitle, Plan.KindText);
+            walked = true;
+        } else if (IsWholeReport(Plan.Kind)) {
+            if (Plan.Kind == TReportKind::MainBudget)
+                CacheBudgetSnapshots(Plan.SnapshotCompanies, ctx.CumulativeMode, Plan.MemberCompanies);
+            writer.BeginDocument(Run.DocumentTitle, Plan.KindText);
+            RunWholeReport(Run);
+        } else {
+            writer.BeginDocument(Run.DocumentTitle, Plan.KindText);
+            if (state.ActiveModule == 0 && state.ReportTopicCode.isEmpty() && ReportKindHasPreface(Plan.Kind)) {
+                writer.AddHeading1(QStringLiteral("前言"));
+                QString summary;
+                SummaryParagraph(summary, ctx);
+                writer.AddParagraph(summary);
+            }
+            state.ActiveModule = 0;
+            ReadChapterOrder(Request, state);
+            leftOutChapters = WalkChapterOrder(Run);
+            walked = true;
+        }
+    }
+    if (!walked && !Plan.BudgetDetail)
+        return leftOutChapters;
+    state.ReportTemplateName.clear();
+    if (!Plan.BudgetDetail) {
+        if (Request.ViewReportState && reportParts().ViewReport)
+            reportParts().ViewReport(Run);
+        if (Request.IndicatorReportState && reportParts().IndicatorReport)
+            reportParts().IndicatorReport(Run);
+    } else {
+        Run.DocumentTitle = Plan.CompanyName + Plan.Separator + Plan.PeriodLabel + Plan.Title;
+        writer.BeginDocument(Run.DocumentTitle, Plan.KindText);
+        RunBudgetDetail(Run);
+    }
+    if (Request.ShowNotes)
+        WriteReportNotes(writer);
+    return leftOutChapters;
+}
+
+// The page shown, or the documents finished and saved; what was left out is said.
+ReportOutcome FinishRun(const ReportRequest &Request, const TReportPlan &Plan, const TReportRun &Run,
+                        const QStringList &LeftOutChapters, TReportOutput &output, ReportProgress &Progress,
+                        ReportViewer *Viewer)
+{
+    ReportOutcome outcome;
+    outcome.Status = ReportStatus::Finished;
+    if (!LeftOutChapters.isEmpty())
+        outcome.Message = ReportMessage{QStringLiteral("以下章节尚不能生成，未写入报告：") + LeftOutChapters.join(u'、'),
+                                        QStringLiteral("提示窗"), platform::MsgIcon::Information};
+    else if (!Run.Notice.isEmpty())
+        outcome.Message = ReportMessage{Run.Notice, QStringLiteral("提示窗"), platform::MsgIcon::Information};
+    if (output.ReportToHtml) {
+        // The viewer's work on a large page is a step of its own, not the finished run.
+        Progress.SetProgressPosition(0);
+        Progress.SetProgressHint(QStringLiteral("正在显示报告，请稍候..."));
+        NoViewer noViewer;
+        output.HtmlWriter->ShowInBrowser(Viewer ? *Viewer : static_cast<ReportViewer &>(noViewer));
+        outcome.PagePath = output.HtmlWriter->FileName();
+        return outcome;
+    }
+    TOutputWord &word = *output.WordWriter;
+    if (Request.IndicatorReportState || Plan.ViewReportAlone)
+        word.FinishDocument();
+    else
+        word.FinishReport();
+    const QDateTime now = Request.Clock ? Request.Clock() : QDateTime::currentDateTime();
+    const TReportSaveNames names =
+        ReportSaveNames(Plan.CompanyName, Plan.PeriodLabel, Plan.Title, Plan.KindText, output.ReportFileTag, now);
+    outcome.SavedFiles = SaveReportDocuments(word, names, output, CurUser().Id, Request.AskYesNo);
+    return outcome;
+}
+
+} // namespace
+
+ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, ReportViewer *Viewer)
+{
+    TAnalysisContext &ctx = analysisContext();
+    TReportRunState &state = reportRunState();
+    TReportOutput &output = reportOutput();
+    // Texts the cash-flow items leave for their chapter belong to one run only.
+    ResetCashFlowState();
+    // The run reads the chosen module and clears it as it goes; the module stays chosen for the
+    // next output, as the panel still shows it pressed.
+    struct ModuleChoice {
+        TReportRunState &State;
+        const bool Kept;
+        const int Module = State.ActiveModule;
+        const QString Topic = State.ReportTopicCode;
+        ~ModuleChoice()
+        {
+            if (Kept) {
+                State.ActiveModule = Module;
+                State.ReportTopicCode = Topic;
+            }
+        }
+    } moduleChoice{state, Request.ModuleButtonDown};
+
+    TReportPlan plan;
+    plan.Kind = Request.Kind;
+    plan.ViewReportAlone = plan.Kind == TReportKind::None && !Request.ModuleButtonDown && Request.ViewReportState;
+    plan.IndicatorReportAlone = plan.Kind == TReportKind::None && !Request.ModuleButtonDown && Request.IndicatorReportState;
+    if (std::optional<ReportOutcome> stop = RequestStop(Request, plan, ctx, state, output))
+        return *stop;
+
+    ProgressScope progress(Progress);
+    progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));
+    NameReport(plan, state);
+    if (std::optional<ReportOutcome> stop = PrepareFigures(Request, plan, ctx, state))
+        return *stop;
     if (state.ReportTopicCode == u"19")
         state.ReportTopicCode.clear();
     progress.Sweep(QStringLiteral("正在读取模板，请稍候..."));
 
-    const bool budgetDetail = !state.BudgetReportKind.isEmpty();
-    QString separator;
-    if (budgetDetail) {
-        separator = QStringLiteral("\r");
-        title = ReportKindTitle(TReportKind::None);
-        kindText.clear();
+    plan.BudgetDetail = !state.BudgetReportKind.isEmpty();
+    if (plan.BudgetDetail) {
+        plan.Separator = QStringLiteral("\r");
+        plan.Title = ReportKindTitle(TReportKind::None);
+        plan.KindText.clear();
     }
     ctx.ApplyDecimalPlaces(TAnalysisContext::DecimalPlacesFromText(Request.DecimalsText));
 
-    // The writer of this run; none of an earlier run is written to again.
-    output.HtmlWriter.reset();
-    output.WordWriter.reset();
     // A run that fails takes the pictures it saved with it now, not at the next run (on a full
     // disk they are what fills it). Goes after the run's writer, which uses the page writer.
     struct DropFailedPage {
@@ -398,115 +551,24 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
                 Output.HtmlWriter.reset();
         }
     } dropFailedPage{output};
-    std::unique_ptr<TReportWriter> writer;
-    if (output.ReportToHtml) {
-        output.HtmlWriter = std::make_unique<TOut2Html>(output);
-        writer = MakeHtmlReportWriter(*output.HtmlWriter, output);
-    } else {
-        TWordWriterSettings settings;
-        settings.Soft = Request.OfficeSoft;
-        settings.Word = Request.OfficeWord;
-        settings.ShowContents = Request.ShowContents;
-        settings.ShowCover = Request.ShowCover;
-        settings.ShowMessage = Request.ShowMessage;
-        output.WordWriter = std::make_unique<TOutputWord>(settings, output);
-        if (Request.Clock)
-            output.WordWriter->SetClock(Request.Clock);
-        if (output.ReportToPpt)
-            output.WordWriter->SetPptMode(true);
-        // Without an office suite the writer has told the user so and would write nothing.
-        if (!output.WordWriter->HasApplication())
-            return Stopped();
-        writer = MakeWordReportWriter(*output.WordWriter);
-    }
+    const std::unique_ptr<TReportWriter> writer = MakeRunWriter(Request, output);
+    if (!writer)
+        return Stopped();
     TActiveWriterScope activeWriter(*writer);
-
     TReportRun run{*writer, ctx, state, output, Progress};
-    run.Kind = kind;
+    run.Kind = plan.Kind;
     run.Target = Request.Target;
     run.AnalysisEntry = Request.AnalysisEntry;
     run.CompareEntries = Request.CompareEntries;
     run.ViewReportState = Request.ViewReportState;
     run.IndicatorReportState = Request.IndicatorReportState;
-    run.CompanyName = companyName;
-    run.Title = title;
-    run.KindText = kindText;
+    run.CompanyName = plan.CompanyName;
+    run.Title = plan.Title;
+    run.KindText = plan.KindText;
     TActiveRunScope activeRun(run);
 
-    // Dispatch.
-    bool walked = false;
-    QStringList leftOutChapters;
-    if (!budgetDetail) {
-        const QString builtIn = ReportKindTemplate(kind);
-        if (!builtIn.isEmpty() && builtIn != u"System")
-            state.ReportTemplateName = builtIn;
-        run.DocumentTitle = companyName + separator + periodLabel + title;
-        if (viewReportAlone || indicatorReportAlone) {
-            if (viewReportAlone ? !reportParts().ViewReport : !reportParts().IndicatorReport)
-                throw std::runtime_error(QString(QStringLiteral("此报告类型尚不能生成：") + kindText).toStdString());
-            writer->BeginDocument(run.DocumentTitle, kindText);
-            walked = true;
-        } else if (IsWholeReport(kind)) {
-            if (kind == TReportKind::MainBudget)
-                CacheBudgetSnapshots(snapshotCompanies, ctx.CumulativeMode, memberCompanies);
-            writer->BeginDocument(run.DocumentTitle, kindText);
-            RunWholeReport(run);
-        } else {
-            writer->BeginDocument(run.DocumentTitle, kindText);
-            if (state.ActiveModule == 0 && state.ReportTopicCode.isEmpty() && ReportKindHasPreface(kind)) {
-                writer->AddHeading1(QStringLiteral("前言"));
-                QString summary;
-                SummaryParagraph(summary, ctx);
-                writer->AddParagraph(summary);
-            }
-            state.ActiveModule = 0;
-            ReadChapterOrder(Request, state);
-            leftOutChapters = WalkChapterOrder(run);
-            walked = true;
-        }
-    }
-    if (walked || budgetDetail) {
-        state.ReportTemplateName.clear();
-        if (!budgetDetail) {
-            if (Request.ViewReportState && reportParts().ViewReport)
-                reportParts().ViewReport(run);
-            if (Request.IndicatorReportState && reportParts().IndicatorReport)
-                reportParts().IndicatorReport(run);
-        } else {
-            run.DocumentTitle = companyName + separator + periodLabel + title;
-            writer->BeginDocument(run.DocumentTitle, kindText);
-            RunBudgetDetail(run);
-        }
-        if (Request.ShowNotes)
-            WriteReportNotes(*writer);
-    }
-
-    // Finishing.
-    ReportOutcome outcome;
-    outcome.Status = ReportStatus::Finished;
-    if (!leftOutChapters.isEmpty())
-        outcome.Message = ReportMessage{QStringLiteral("以下章节尚不能生成，未写入报告：") + leftOutChapters.join(u'、'),
-                                        QStringLiteral("提示窗"), platform::MsgIcon::Information};
-    else if (!run.Notice.isEmpty())
-        outcome.Message = ReportMessage{run.Notice, QStringLiteral("提示窗"), platform::MsgIcon::Information};
-    if (output.ReportToHtml) {
-        // The viewer's work on a large page is a step of its own, not the finished run.
-        Progress.SetProgressPosition(0);
-        Progress.SetProgressHint(QStringLiteral("正在显示报告，请稍候..."));
-        NoViewer noViewer;
-        output.HtmlWriter->ShowInBrowser(Viewer ? *Viewer : static_cast<ReportViewer &>(noViewer));
-        outcome.PagePath = output.HtmlWriter->FileName();
-    } else {
-        TOutputWord &word = *output.WordWriter;
-        if (Request.IndicatorReportState || viewReportAlone)
-            word.FinishDocument();
-        else
-            word.FinishReport();
-        const QDateTime now = Request.Clock ? Request.Clock() : QDateTime::currentDateTime();
-        const TReportSaveNames names =
-            ReportSaveNames(companyName, periodLabel, title, kindText, output.ReportFileTag, now);
-        outcome.SavedFiles = SaveReportDocuments(word, names, output, CurUser().Id, Request.AskYesNo);
-    }
+    const QStringList leftOutChapters = WriteReportBody(Request, plan, run);
+    ReportOutcome outcome = FinishRun(Request, plan, run, leftOutChapters, output, Progress, Viewer);
     // The report is whole once written; a log row that does not go in is said on its own.
     try {
         Tdm::WriteLog(QStringLiteral("生成报告:") + Request.GroupCompanyName, QStringLiteral("5"));

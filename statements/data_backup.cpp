@@ -643,44 +643,229 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
     return BackupResult{int(files.size()) + (copy.isEmpty() ? 0 : 1), !copy.isEmpty()};
 }
 
+namespace {
+
+// Where a restore works: the work folder in the data folder holds the journal, the extracted
+// files ("new") and the files put aside ("old"); the one beside the database (where it is
+// renamed into place) the database.
+struct TRestoreWork {
+    QString root;
+    QString database;       // the embedded database file; empty with a database server
+    QSet<QString> kept;     // files that stay whatever the archive holds: the archive, the database
+    QString incoming, aside;
+};
+
+// What came out of the archive.
+struct TExtractedFiles {
+    QStringList files;    // relative to the data folder, under the work folder's "new"
+    QString databaseCopy; // the database taken out, when the embedded one is restored
+};
+
+void MakeWorkFolders(RestoreJournal &Journal, const TRestoreWork &Work)
+{
+    Journal.state = QStringLiteral("prepare");
+    Journal.folder = Work.root + u'/' + kWorkPrefix + NewWorkId();
+    if (!Work.database.isEmpty()) {
+        Journal.database = Work.database;
+        Journal.databaseWork = QFileInfo(Work.database).absolutePath() + u'/' + QFileInfo(Journal.folder).fileName()
+                               + QStringLiteral("-database");
+    }
+    if (!QDir().mkdir(Journal.folder))
+        throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("无法建立工作文件夹：") + platform::FileErrorReason(errno)), Work.root);
+}
+
+// Every entry taken out into the work folders; Result counts them and keeps the first reason one
+// did not come out whole.
+TExtractedFiles ExtractForRestore(zip_t *Zip, const QByteArray &Secret, const RestoreJournal &Journal,
+                                  const TRestoreWork &Work, RestoreResult &Result)
+{
+    TExtractedFiles out;
+    const zip_int64_t count = zip_get_num_entries(Zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(Zip, zip_uint64_t(i), 0);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        if (name.endsWith(u'/'))
+            continue; // a folder entry holds no file
+        ++Result.entries;
+        if (!StepAllowed(WorkStep::Extract, Result.entries - 1))
+            continue;
+        if (name == DatabaseEntry) {
+            // A database server keeps its data: the copy is only checked to come out whole.
+            const QString target = Work.database.isEmpty() ? Journal.folder + QStringLiteral("/unused-database")
+                                                           : Journal.databaseWork + QStringLiteral("/database");
+            const Extracted how = ExtractEntry(Zip, zip_uint64_t(i), Secret, target);
+            if (how == Extracted::Whole) {
+                ++Result.extracted;
+                if (!Work.database.isEmpty())
+                    out.databaseCopy = target;
+            } else if (Result.reason.isEmpty()) {
+                Result.reason = ExtractedReason(how);
+            }
+            continue;
+        }
+        const QString relative = RestoredPath(name);
+        if (relative.isEmpty() || IsWorkName(relative.section(u'/', 0, 0)) || Matches(Work.kept, Work.root + u'/' + relative)
+            || out.files.contains(relative)) {
+            if (Result.reason.isEmpty())
+                Result.reason = QStringLiteral("备份文件中有不能还原的文件：") + name;
+            continue;
+        }
+        const Extracted how = ExtractEntry(Zip, zip_uint64_t(i), Secret, Work.incoming + u'/' + relative);
+        if (how == Extracted::Whole) {
+            ++Result.extracted;
+            out.files << relative;
+        } else if (Result.reason.isEmpty()) {
+            Result.reason = ExtractedReason(how);
+        }
+    }
+    return out;
+}
+
+// False, with the reason in Result, when an entry did not come out whole or the database taken
+// out cannot be used.
+bool ExtractedWhole(const TExtractedFiles &Extracted, RestoreResult &Result)
+{
+    if (Result.extracted != Result.entries) {
+        Result.problem = QStringLiteral("%1 of %2 entries extracted").arg(Result.extracted).arg(Result.entries);
+        if (Result.reason.isEmpty())
+            Result.reason = QStringLiteral("备份文件中的文件没有全部取出。");
+        return false;
+    }
+    if (Extracted.databaseCopy.isEmpty())
+        return true;
+    try {
+        appserver::CheckEmbeddedDatabase(Extracted.databaseCopy);
+    } catch (const appserver::ServerError &e) {
+        Result.problem = e.message();
+        Result.reason = QStringLiteral("备份中的数据库不能使用：") + e.message();
+        return false;
+    }
+    return true;
+}
+
+// The moves of the swap, in the journal: the folder's files aside, the extracted ones in.
+void PlanFileMoves(RestoreJournal &Journal, const TRestoreWork &Work, const TExtractedFiles &Extracted)
+{
+    QStringList current = QDir(Work.root).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    current.removeIf([&](const QString &name) { return IsWorkName(name) || Matches(Work.kept, Work.root + u'/' + name); });
+    for (const QString &relative : Extracted.files) {
+        const QFileInfo there(Work.root + u'/' + relative);
+        if (relative.contains(u'/') && (there.isFile() || there.isSymLink()))
+            current << relative;
+    }
+    using Move = RestoreJournal::Move;
+    for (const QString &relative : std::as_const(current))
+        Journal.moves << Move{Work.root + u'/' + relative, Work.aside + u'/' + relative, WorkStep::FileAside};
+    for (const QString &relative : Extracted.files)
+        Journal.moves << Move{Work.incoming + u'/' + relative, Work.root + u'/' + relative, WorkStep::FileIn};
+}
+
+// The database's moves after the files': the server is closed first, as closing removes the
+// journal files the move would take. Returns the settings to start it again with.
+appserver::ConnectionSettings PlanDatabaseMoves(RestoreJournal &Journal, const TExtractedFiles &Extracted)
+{
+    const appserver::ConnectionSettings stopped = appserver::AppServer::database().settings();
+    appserver::AppServer::shutdown();
+    using Move = RestoreJournal::Move;
+    for (const QString &path : DatabaseFiles(Journal.database))
+        if (Present(path))
+            Journal.moves << Move{path, Journal.databaseWork + QStringLiteral("/old/") + QFileInfo(path).fileName(),
+                                  WorkStep::DatabaseAside};
+    Journal.moves << Move{Extracted.databaseCopy, Journal.database, WorkStep::DatabaseIn};
+    return stopped;
+}
+
+// Everything back as it was, the server open again on the old database; when the files cannot
+// all go back, the work folder is kept and named.
+void UndoSwap(RestoreJournal &Journal, const std::optional<appserver::ConnectionSettings> &Stopped, bool &KeepWork)
+{
+    if (Stopped && appserver::AppServer::isRunning())
+        appserver::AppServer::shutdown();
+    const bool back = Journal.undo();
+    if (Stopped)
+        appserver::AppServer::start(*Stopped, ExistingDatabaseOnly());
+    if (!back) {
+        KeepWork = true;
+        throw StatementError(backup_text::RestoreFailed + QStringLiteral("：原有文件保存在") + Journal.folder);
+    }
+}
+
+// The moves made one by one, each in the journal first; false (Result says why) when one fails
+// and everything went back.
+bool MakeMoves(RestoreJournal &Journal, const QString &Root, const std::optional<appserver::ConnectionSettings> &Stopped,
+               bool &KeepWork, RestoreResult &Result)
+{
+    QMap<WorkStep, int> madeOfStep;
+    for (qsizetype i = 0; i < Journal.moves.size(); ++i) {
+        const RestoreJournal::Move &m = Journal.moves.at(i);
+        const bool databaseMove = m.step == WorkStep::DatabaseAside || m.step == WorkStep::DatabaseIn;
+        if (JournaledMoves(Journal).make(i, madeOfStep[m.step]++))
+            continue;
+        UndoSwap(Journal, Stopped, KeepWork);
+        if (m.step == WorkStep::FileAside)
+            throw StatementError(backup_text::DeleteFailed, QDir(Root).relativeFilePath(m.from));
+        Result.problem = databaseMove ? QStringLiteral("cannot put the database in place")
+                                      : QStringLiteral("cannot put in place: ") + QDir(Root).relativeFilePath(m.to);
+        Result.reason = databaseMove ? QStringLiteral("无法替换数据库文件。")
+                                     : QStringLiteral("无法替换文件：") + QDir(Root).relativeFilePath(m.to);
+        return false;
+    }
+    return true;
+}
+
+// The journal says everything is placed, and the server starts on the restored database; false
+// (Result says why) when either fails and everything went back.
+bool StartOnRestored(RestoreJournal &Journal, const std::optional<appserver::ConnectionSettings> &Stopped,
+                     bool &KeepWork, RestoreResult &Result)
+{
+    Journal.state = QStringLiteral("placed");
+    QString startProblem;
+    if (!Journal.save() || !StepAllowed(WorkStep::Placed, 0)) {
+        startProblem = QStringLiteral("stopped before the restart");
+        Result.reason = ExtractedReason(Extracted::NotWritten);
+    } else if (Stopped) {
+        try {
+            appserver::AppServer::start(*Stopped, ExistingDatabaseOnly());
+        } catch (const appserver::ServerError &e) {
+            startProblem = e.message();
+            Result.reason = QStringLiteral("还原的数据库无法打开：") + e.message();
+        }
+    }
+    if (startProblem.isEmpty())
+        return true;
+    UndoSwap(Journal, Stopped, KeepWork);
+    Result.problem = startProblem;
+    return false;
+}
+
+} // namespace
+
 RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, const QString &password)
 {
-    const QString root = QDir(folder).absolutePath();
+    TRestoreWork work;
+    work.root = QDir(folder).absolutePath();
     const QString unreadable = QStringLiteral("无法读取文件：") + archive;
     int code = 0;
     ZipHandle zip(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code));
     if (!zip)
         throw StatementError(Because(unreadable, ZipErrorText(code)));
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    if (count < 0)
+    if (zip_get_num_entries(zip.get(), 0) < 0)
         throw StatementError(Because(unreadable, ArchiveErrorText(zip.get())));
-    const DataFolderLock lock(root);
+    const DataFolderLock lock(work.root);
     if (!lock.held())
-        throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("正在进行另一个备份或还原")), root);
+        throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("正在进行另一个备份或还原")), work.root);
     // DevUz would go on writing into the database and files the swap moves aside.
-    if (DataFolderLock::isHeld(root, DataFolderLock::Kind::Use))
-        throw StatementError(backup_text::CloseDevUz, root);
+    if (DataFolderLock::isHeld(work.root, DataFolderLock::Kind::Use))
+        throw StatementError(backup_text::CloseDevUz, work.root);
 
-    // Files that stay as they are whatever the archive holds: the archive read and the database.
-    const QString database = EmbeddedDatabaseFile();
-    QSet<QString> kept = PathForms(archive);
-    for (const QString &path : DatabaseFiles(database))
-        kept.unite(PathForms(path));
-
-    // The work folders: one in the data folder with the journal, the extracted files and the
-    // files put aside; one beside the database (where it is renamed into place) for the database.
+    work.database = EmbeddedDatabaseFile();
+    work.kept = PathForms(archive);
+    for (const QString &path : DatabaseFiles(work.database))
+        work.kept.unite(PathForms(path));
     RestoreJournal journal;
-    journal.state = QStringLiteral("prepare");
-    journal.folder = root + u'/' + kWorkPrefix + NewWorkId();
-    if (!database.isEmpty()) {
-        journal.database = database;
-        journal.databaseWork = QFileInfo(database).absolutePath() + u'/' + QFileInfo(journal.folder).fileName()
-                               + QStringLiteral("-database");
-    }
-    const QString incoming = journal.folder + QStringLiteral("/new");
-    const QString aside = journal.folder + QStringLiteral("/old");
-    if (!QDir().mkdir(journal.folder))
-        throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("无法建立工作文件夹：") + platform::FileErrorReason(errno)), root);
+    MakeWorkFolders(journal, work);
+    work.incoming = journal.folder + QStringLiteral("/new");
+    work.aside = journal.folder + QStringLiteral("/old");
     struct Cleanup {
         const RestoreJournal &journal;
         bool keep = false;
@@ -690,93 +875,21 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
                 journal.removeFolders();
         }
     } cleanup{journal};
-    if (!journal.save() || !QDir().mkdir(incoming) || !QDir().mkdir(aside)
+    if (!journal.save() || !QDir().mkdir(work.incoming) || !QDir().mkdir(work.aside)
         || (!journal.databaseWork.isEmpty() && !QDir().mkdir(journal.databaseWork)))
-        throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("无法建立工作文件夹：") + platform::FileErrorReason(errno)), root);
-    QString databaseCopy;
+        throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("无法建立工作文件夹：") + platform::FileErrorReason(errno)), work.root);
 
     RestoreResult result;
-    QStringList restoredFiles;
-    const QByteArray secret = password.toUtf8();
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(zip.get(), zip_uint64_t(i), 0);
-        const QString name = raw ? QString::fromUtf8(raw) : QString();
-        if (name.endsWith(u'/'))
-            continue; // a folder entry holds no file
-        ++result.entries;
-        if (!StepAllowed(WorkStep::Extract, result.entries - 1))
-            continue;
-        if (name == DatabaseEntry) {
-            // A database server keeps its data: the copy is only checked to come out whole.
-            const QString target = database.isEmpty() ? journal.folder + QStringLiteral("/unused-database")
-                                                      : journal.databaseWork + QStringLiteral("/database");
-            const Extracted how = ExtractEntry(zip.get(), zip_uint64_t(i), secret, target);
-            if (how == Extracted::Whole) {
-                ++result.extracted;
-                if (!database.isEmpty())
-                    databaseCopy = target;
-            } else if (result.reason.isEmpty()) {
-                result.reason = ExtractedReason(how);
-            }
-            continue;
-        }
-        const QString relative = RestoredPath(name);
-        if (relative.isEmpty() || IsWorkName(relative.section(u'/', 0, 0)) || Matches(kept, root + u'/' + relative)
-            || restoredFiles.contains(relative)) {
-            if (result.reason.isEmpty())
-                result.reason = QStringLiteral("备份文件中有不能还原的文件：") + name;
-            continue;
-        }
-        const Extracted how = ExtractEntry(zip.get(), zip_uint64_t(i), secret, incoming + u'/' + relative);
-        if (how == Extracted::Whole) {
-            ++result.extracted;
-            restoredFiles << relative;
-        } else if (result.reason.isEmpty()) {
-            result.reason = ExtractedReason(how);
-        }
-    }
+    const TExtractedFiles extracted = ExtractForRestore(zip.get(), password.toUtf8(), journal, work, result);
     zip.reset();
-    if (result.extracted != result.entries) {
-        result.problem = QStringLiteral("%1 of %2 entries extracted").arg(result.extracted).arg(result.entries);
-        if (result.reason.isEmpty())
-            result.reason = QStringLiteral("备份文件中的文件没有全部取出。");
+    if (!ExtractedWhole(extracted, result))
         return result;
-    }
-    if (!databaseCopy.isEmpty()) {
-        try {
-            appserver::CheckEmbeddedDatabase(databaseCopy);
-        } catch (const appserver::ServerError &e) {
-            result.problem = e.message();
-            result.reason = QStringLiteral("备份中的数据库不能使用：") + e.message();
-            return result;
-        }
-    }
 
-    // The swap: the folder's files aside, the extracted ones in, then the database; each move
-    // in the journal before it is made. Any failure puts everything back.
-    QStringList current = QDir(root).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    current.removeIf([&](const QString &name) { return IsWorkName(name) || Matches(kept, root + u'/' + name); });
-    for (const QString &relative : std::as_const(restoredFiles)) {
-        const QFileInfo there(root + u'/' + relative);
-        if (relative.contains(u'/') && (there.isFile() || there.isSymLink()))
-            current << relative;
-    }
-    using Move = RestoreJournal::Move;
-    for (const QString &relative : std::as_const(current))
-        journal.moves << Move{root + u'/' + relative, aside + u'/' + relative, WorkStep::FileAside};
-    for (const QString &relative : std::as_const(restoredFiles))
-        journal.moves << Move{incoming + u'/' + relative, root + u'/' + relative, WorkStep::FileIn};
+    // The swap: each move in the journal before it is made; any failure puts everything back.
+    PlanFileMoves(journal, work, extracted);
     std::optional<appserver::ConnectionSettings> stopped;
-    if (!databaseCopy.isEmpty()) {
-        // Closed first: closing removes the journal files the move would take.
-        stopped = appserver::AppServer::database().settings();
-        appserver::AppServer::shutdown();
-        for (const QString &path : DatabaseFiles(database))
-            if (Present(path))
-                journal.moves << Move{path, journal.databaseWork + QStringLiteral("/old/") + QFileInfo(path).fileName(),
-                                      WorkStep::DatabaseAside};
-        journal.moves << Move{databaseCopy, database, WorkStep::DatabaseIn};
-    }
+    if (!extracted.databaseCopy.isEmpty())
+        stopped = PlanDatabaseMoves(journal, extracted);
     if (!journal.saveMoves()) {
         if (stopped)
             appserver::AppServer::start(*stopped, ExistingDatabaseOnly());
@@ -785,58 +898,13 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
         return result;
     }
     journal.state = QStringLiteral("swap");
-
-    const auto giveUp = [&] {
-        if (stopped && appserver::AppServer::isRunning())
-            appserver::AppServer::shutdown();
-        const bool back = journal.undo();
-        if (stopped) {
-            // The database as it was, open again.
-            appserver::AppServer::start(*stopped, ExistingDatabaseOnly());
-        }
-        if (!back) {
-            cleanup.keep = true;
-            throw StatementError(backup_text::RestoreFailed + QStringLiteral("：原有文件保存在") + journal.folder);
-        }
-    };
-    QMap<WorkStep, int> madeOfStep;
-    for (qsizetype i = 0; i < journal.moves.size(); ++i) {
-        const Move &m = journal.moves.at(i);
-        const bool databaseMove = m.step == WorkStep::DatabaseAside || m.step == WorkStep::DatabaseIn;
-        if (!JournaledMoves(journal).make(i, madeOfStep[m.step]++)) {
-            giveUp();
-            if (m.step == WorkStep::FileAside)
-                throw StatementError(backup_text::DeleteFailed, QDir(root).relativeFilePath(m.from));
-            result.problem = databaseMove ? QStringLiteral("cannot put the database in place")
-                                          : QStringLiteral("cannot put in place: ") + QDir(root).relativeFilePath(m.to);
-            result.reason = databaseMove ? QStringLiteral("无法替换数据库文件。")
-                                         : QStringLiteral("无法替换文件：") + QDir(root).relativeFilePath(m.to);
-            return result;
-        }
-    }
-
-    journal.state = QStringLiteral("placed");
-    QString startProblem;
-    if (!journal.save() || !StepAllowed(WorkStep::Placed, 0)) {
-        startProblem = QStringLiteral("stopped before the restart");
-        result.reason = ExtractedReason(Extracted::NotWritten);
-    } else if (stopped) {
-        try {
-            appserver::AppServer::start(*stopped, ExistingDatabaseOnly());
-        } catch (const appserver::ServerError &e) {
-            startProblem = e.message();
-            result.reason = QStringLiteral("还原的数据库无法打开：") + e.message();
-        }
-    }
-    if (!startProblem.isEmpty()) {
-        giveUp();
-        result.problem = startProblem;
+    if (!MakeMoves(journal, work.root, stopped, cleanup.keep, result)
+        || !StartOnRestored(journal, stopped, cleanup.keep, result))
         return result;
-    }
     journal.state = QStringLiteral("done");
     journal.save();
     StepAllowed(WorkStep::Restarted, 0);
-    result.databaseRestored = !databaseCopy.isEmpty();
+    result.databaseRestored = !extracted.databaseCopy.isEmpty();
     result.restored = true;
     return result;
 }

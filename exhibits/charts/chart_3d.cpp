@@ -192,6 +192,70 @@ void PaintBarMark(QPainter &Painter, const TBar3D &Bar, const QPointF &Depth, co
     Painter.drawText(box, Qt::AlignCenter, Bar.Mark);
 }
 
+// Where the back plane lies from the front plane on screen: up and to the right at 45 degrees in
+// an orthogonal view, else as the elevation and the rotation turn the depth.
+QPointF DepthOffset(const TChart3DView &View, const QSizeF &Plot)
+{
+    const double depth = std::max(0, View.DepthPercent) / 100.0 * std::min(Plot.width(), Plot.height());
+    if (View.Orthogonal)
+        return {depth * M_SQRT1_2, -depth * M_SQRT1_2};
+    const double turn = qDegreesToRadians(Degrees(View.Rotation));
+    return {depth * std::sin(turn), -depth * std::cos(turn) * std::sin(qDegreesToRadians(Tilt(View)))};
+}
+
+// The left wall and the floor grey, the back wall white; the value grid on the back wall runs on
+// across the left wall (the floor for horizontal bars) to the front plane's axis.
+void PaintWalls3D(QPainter &Painter, const TWalls3D &Walls)
+{
+    const QRectF &p = Walls.Plot;
+    const QPointF &d = Walls.Depth;
+    Painter.setPen(QPen(WallPen, 0.8));
+    Painter.setBrush(WallColor);
+    Painter.drawPolygon(QPolygonF({p.topLeft(), p.topLeft() + d, p.bottomLeft() + d, p.bottomLeft()}));
+    Painter.drawPolygon(QPolygonF({p.bottomLeft(), p.bottomLeft() + d, p.bottomRight() + d, p.bottomRight()}));
+    Painter.setBrush(Qt::white);
+    Painter.drawRect(p.translated(d));
+    Painter.setPen(QPen(GridColor, 0.8));
+    for (const qreal t : Walls.Ticks) {
+        if (Walls.Horizontal) {
+            const QPointF front(t, p.bottom());
+            Painter.drawPolyline(QPolygonF({front, front + d, QPointF(t, p.top()) + d}));
+        } else {
+            const QPointF front(p.left(), t);
+            Painter.drawPolyline(QPolygonF({front, front + d, QPointF(p.right(), t) + d}));
+        }
+    }
+}
+
+void PaintBars3D(QPainter &Painter, QList<TBar3D> Bars, const QPointF &Depth, const QFont &MarkFont)
+{
+    // Back to front: a bar hides the side of the one before it, a stacked part the top of the part
+    // below it.
+    const bool leftFirst = Depth.x() >= 0;
+    std::stable_sort(Bars.begin(), Bars.end(), [&](const TBar3D &a, const TBar3D &b) {
+        if (a.Horizontal != b.Horizontal)
+            return b.Horizontal;
+        const double ax = leftFirst ? a.Front.left() : -a.Front.right();
+        const double bx = leftFirst ? b.Front.left() : -b.Front.right();
+        if (a.Horizontal && a.Front.bottom() != b.Front.bottom())
+            return a.Front.bottom() > b.Front.bottom();
+        if (ax != bx)
+            return ax < bx;
+        return a.Front.bottom() > b.Front.bottom();
+    });
+    for (const TBar3D &bar : Bars) {
+        if (!bar.Style.Visible || (bar.Horizontal ? bar.Front.width() : bar.Front.height()) <= 0)
+            continue;
+        if (bar.Style.BarStyle == TChartBarStyle::Cylinder)
+            PaintCylinder(Painter, bar, Depth);
+        else
+            PaintBox(Painter, bar, Depth);
+    }
+    for (const TBar3D &bar : Bars)
+        if (bar.Style.Visible && !bar.Mark.isEmpty())
+            PaintBarMark(Painter, bar, Depth, MarkFont);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pies
 
@@ -282,70 +346,6 @@ void SpreadMarks(QList<TMarkPlace> &Marks, double LineHeight, const QRectF &Boun
     }
 }
 
-// Where the back plane lies from the front plane on screen: up and to the right at 45 degrees in
-// an orthogonal view, else as the elevation and the rotation turn the depth.
-QPointF DepthOffset(const TChart3DView &View, const QSizeF &Plot)
-{
-    const double depth = std::max(0, View.DepthPercent) / 100.0 * std::min(Plot.width(), Plot.height());
-    if (View.Orthogonal)
-        return {depth * M_SQRT1_2, -depth * M_SQRT1_2};
-    const double turn = qDegreesToRadians(Degrees(View.Rotation));
-    return {depth * std::sin(turn), -depth * std::cos(turn) * std::sin(qDegreesToRadians(Tilt(View)))};
-}
-
-// The left wall and the floor grey, the back wall white; the value grid on the back wall runs on
-// across the left wall (the floor for horizontal bars) to the front plane's axis.
-void PaintWalls3D(QPainter &Painter, const TWalls3D &Walls)
-{
-    const QRectF &p = Walls.Plot;
-    const QPointF &d = Walls.Depth;
-    Painter.setPen(QPen(WallPen, 0.8));
-    Painter.setBrush(WallColor);
-    Painter.drawPolygon(QPolygonF({p.topLeft(), p.topLeft() + d, p.bottomLeft() + d, p.bottomLeft()}));
-    Painter.drawPolygon(QPolygonF({p.bottomLeft(), p.bottomLeft() + d, p.bottomRight() + d, p.bottomRight()}));
-    Painter.setBrush(Qt::white);
-    Painter.drawRect(p.translated(d));
-    Painter.setPen(QPen(GridColor, 0.8));
-    for (const qreal t : Walls.Ticks) {
-        if (Walls.Horizontal) {
-            const QPointF front(t, p.bottom());
-            Painter.drawPolyline(QPolygonF({front, front + d, QPointF(t, p.top()) + d}));
-        } else {
-            const QPointF front(p.left(), t);
-            Painter.drawPolyline(QPolygonF({front, front + d, QPointF(p.right(), t) + d}));
-        }
-    }
-}
-
-void PaintBars3D(QPainter &Painter, QList<TBar3D> Bars, const QPointF &Depth, const QFont &MarkFont)
-{
-    // Back to front: a bar hides the side of the one before it, a stacked part the top of the part
-    // below it.
-    const bool leftFirst = Depth.x() >= 0;
-    std::stable_sort(Bars.begin(), Bars.end(), [&](const TBar3D &a, const TBar3D &b) {
-        if (a.Horizontal != b.Horizontal)
-            return b.Horizontal;
-        const double ax = leftFirst ? a.Front.left() : -a.Front.right();
-        const double bx = leftFirst ? b.Front.left() : -b.Front.right();
-        if (a.Horizontal && a.Front.bottom() != b.Front.bottom())
-            return a.Front.bottom() > b.Front.bottom();
-        if (ax != bx)
-            return ax < bx;
-        return a.Front.bottom() > b.Front.bottom();
-    });
-    for (const TBar3D &bar : Bars) {
-        if (!bar.Style.Visible || (bar.Horizontal ? bar.Front.width() : bar.Front.height()) <= 0)
-            continue;
-        if (bar.Style.BarStyle == TChartBarStyle::Cylinder)
-            PaintCylinder(Painter, bar, Depth);
-        else
-            PaintBox(Painter, bar, Depth);
-    }
-    for (const TBar3D &bar : Bars)
-        if (bar.Style.Visible && !bar.Mark.isEmpty())
-            PaintBarMark(Painter, bar, Depth, MarkFont);
-}
-
 // The slices as a disc tilted by the view's elevation with a rim below, as large as Area leaves
 // room for beside the marks; the first slice begins at twelve o'clock turned clockwise by the
 // view's and the series' rotation.
@@ -433,6 +433,9 @@ void PaintPie3D(QPainter &Painter, const TChartSeries &Pie, const QRectF &Area, 
     }
     Painter.restore();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Where Qt laid the chart out
 
 bool IsHorizontal(const QAbstractBarSeries *Series)
 {

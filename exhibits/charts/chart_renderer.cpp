@@ -355,63 +355,67 @@ TChartDescription WithAutomaticColors(TChartDescription Chart)
     return Chart;
 }
 
-} // namespace
-
-QImage RenderChart(const TChartDescription &Described)
-{
-    const TChartDescription Chart = WithAutomaticColors(Described);
-    const QSize size = Chart.Size.isValid() && !Chart.Size.isEmpty() ? Chart.Size : QSize(400, 300);
-    QGraphicsScene scene;
-    auto *chart = new QChart;
-    scene.addItem(chart);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundRoundness(0);
-    chart->setBackgroundBrush(Qt::white);
-    chart->setBackgroundPen(Qt::NoPen);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setTitleFont(ChartFont(15, true));
-    chart->setTitleBrush(Qt::black);
-    QStringList titleLines;
-    for (const QString &line : Chart.Title)
-        titleLines << line.toHtmlEscaped();
-    chart->setTitle(titleLines.join(QStringLiteral("<br>")));
-    chart->legend()->hide();
-
-    const bool view3D = Chart.View3D;
-    const QFont labelFont = ChartFont(Chart.LargeLabels ? 16 : 12);
-    T3DParts parts3D; // 3-D: what the painter pass draws in place of Qt's bars, pies and grid
-    const QFont legendFont = ChartFont(12);
-    const QFontMetrics metrics(legendFont);
-    const int lineHeight = metrics.height() + 4;
-    const QList<QList<TLegendItem>> legendRows = LegendRows(Chart.Legend(), size.width(), metrics);
-    const int legendHeight = legendRows.isEmpty() ? 0 : int(legendRows.size()) * lineHeight + LegendMargin;
-    chart->setMargins(QMargins(6, 4, 14, 4 + legendHeight));
-
-    const TCategoryLayout categories = LayOutCategories(Chart);
-    const int categoryCount = int(categories.Labels.size());
-    const QStringList keys = AxisKeys(categories.Labels);
-
-    bool anyVertical = false, anyHorizontal = false, anyRight = false, anyVerticalRightBar = false;
-    for (const TChartSeries &s : Chart.Series) {
-        if (s.Kind == TChartSeriesKind::Line || s.Kind == TChartSeriesKind::Bar) {
-            anyVertical = true;
-            anyRight = anyRight || s.RightAxis;
-            anyVerticalRightBar = anyVerticalRightBar || (s.RightAxis && s.Kind == TChartSeriesKind::Bar);
-        }
-        anyHorizontal = anyHorizontal || s.Kind == TChartSeriesKind::HorizontalBar;
+// One chart on its way to a picture: the Qt chart and what its steps hand each other.
+struct TChartBuild {
+    TChartBuild(const TChartDescription &Described, QChart &Target)
+        : Chart(Described), QtChart(Target), Categories(LayOutCategories(Described)),
+          CategoryCount(int(Categories.Labels.size())), View3D(Described.View3D),
+          LabelFont(ChartFont(Described.LargeLabels ? 16 : 12))
+    {
     }
-    const bool anyPie = std::any_of(Chart.Series.begin(), Chart.Series.end(),
+    const TChartDescription &Chart;
+    QChart &QtChart;
+    const TCategoryLayout Categories;
+    const int CategoryCount;
+    const bool View3D;
+    const QFont LabelFont;
+    // Which axes the series need.
+    bool AnyVertical = false, AnyHorizontal = false, AnyRight = false, AnyVerticalRightBar = false;
+    // Ranges and Qt series of the vertical group (lines and bars) and of the horizontal bars.
+    TRange LeftRange, RightRange, HorizontalRange;
+    QList<QAbstractSeries *> LeftSeries, RightSeries, HorizontalSeries;
+    T3DParts Parts3D; // 3-D: what the painter pass draws in place of Qt's bars, pies and grid
+};
+
+// The chart's frame: white, its title above, room for the legend below.
+void SetUpChart(QChart &Chart, const TChartDescription &Described, int LegendHeight)
+{
+    Chart.setAnimationOptions(QChart::NoAnimation);
+    Chart.setBackgroundRoundness(0);
+    Chart.setBackgroundBrush(Qt::white);
+    Chart.setBackgroundPen(Qt::NoPen);
+    Chart.setPlotAreaBackgroundVisible(false);
+    Chart.setTitleFont(ChartFont(15, true));
+    Chart.setTitleBrush(Qt::black);
+    QStringList titleLines;
+    for (const QString &line : Described.Title)
+        titleLines << line.toHtmlEscaped();
+    Chart.setTitle(titleLines.join(QStringLiteral("<br>")));
+    Chart.legend()->hide();
+    Chart.setMargins(QMargins(6, 4, 14, 4 + LegendHeight));
+}
+
+void FindAxesNeeded(TChartBuild &B)
+{
+    for (const TChartSeries &s : B.Chart.Series) {
+        if (s.Kind == TChartSeriesKind::Line || s.Kind == TChartSeriesKind::Bar) {
+            B.AnyVertical = true;
+            B.AnyRight = B.AnyRight || s.RightAxis;
+            B.AnyVerticalRightBar = B.AnyVerticalRightBar || (s.RightAxis && s.Kind == TChartSeriesKind::Bar);
+        }
+        B.AnyHorizontal = B.AnyHorizontal || s.Kind == TChartSeriesKind::HorizontalBar;
+    }
+    const bool anyPie = std::any_of(B.Chart.Series.begin(), B.Chart.Series.end(),
                                     [](const TChartSeries &s) { return s.Kind == TChartSeriesKind::Pie; });
     // A chart of pies only has no axes; any other chart, even one without series, has them.
-    if (!anyHorizontal && !(anyPie && !anyVertical))
-        anyVertical = true;
+    if (!B.AnyHorizontal && !(anyPie && !B.AnyVertical))
+        B.AnyVertical = true;
+}
 
-    // Ranges and Qt series of the vertical group (lines and bars) and of the horizontal bars.
-    TRange leftRange, rightRange, horizontalRange;
-    QList<QAbstractSeries *> leftSeries, rightSeries, horizontalSeries;
-
-    for (int i = 0; i < Chart.Series.size(); ++i) {
-        const TChartSeries &s = Chart.Series[i];
+void AddLines(TChartBuild &B)
+{
+    for (int i = 0; i < B.Chart.Series.size(); ++i) {
+        const TChartSeries &s = B.Chart.Series[i];
         if (s.Kind != TChartSeriesKind::Line)
             continue;
         auto *line = new QLineSeries;
@@ -421,8 +425,8 @@ QImage RenderChart(const TChartDescription &Described)
         for (int j = 0; j < s.Points.size(); ++j) {
             if (!std::isfinite(s.Points[j].Value))
                 continue; // no place on the axis
-            points << QPointF(categories.Index[i][j], s.Points[j].Value);
-            (s.RightAxis ? rightRange : leftRange).Add(s.Points[j].Value);
+            points << QPointF(B.Categories.Index[i][j], s.Points[j].Value);
+            (s.RightAxis ? B.RightRange : B.LeftRange).Add(s.Points[j].Value);
         }
         std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
         line->append(points);
@@ -440,132 +444,154 @@ QImage RenderChart(const TChartDescription &Described)
         }
         if (!s.Visible)
             line->setPen(Qt::NoPen);
-        if (view3D && s.Visible) {
+        if (B.View3D && s.Visible) {
             // Laid out by Qt, drawn as a ribbon with depth by the 3-D pass.
-            parts3D.Lines << TLine3D{line, s};
+            B.Parts3D.Lines << TLine3D{line, s};
             line->setPen(Qt::NoPen);
             line->setPointsVisible(false);
         }
-        chart->addSeries(line);
-        (s.RightAxis ? rightSeries : leftSeries) << line;
+        B.QtChart.addSeries(line);
+        (s.RightAxis ? B.RightSeries : B.LeftSeries) << line;
     }
+}
 
-    // Bars. Qt lays separate bar series side by side within a category, so side-by-side bars on
-    // two axes are one Qt series per bar series; otherwise all bars of an orientation share one
-    // Qt series and stand side by side or stack as the layout says.
-    auto newSet = [&](const TChartSeries &S, const QList<qreal> &Values, bool Horizontal) {
-        auto *set = new QBarSet(S.Title);
-        set->append(Values);
-        if (view3D) {
-            // Laid out by Qt, painted with depth by the 3-D pass.
-            parts3D.BarStyles.insert(set, S);
-            set->setBrush(Qt::NoBrush);
-            set->setPen(Qt::NoPen);
-            set->setLabelColor(Qt::transparent);
-            return set;
-        }
-        set->setBrush(BarBrush(S, Horizontal));
-        set->setPen(S.Visible ? QPen(S.Color.darker(160), 0.5) : QPen(Qt::NoPen));
-        set->setLabelColor(S.MarksVisible && S.Visible ? QColor(Qt::black) : QColor(Qt::transparent));
+QBarSet *NewBarSet(TChartBuild &B, const TChartSeries &S, const QList<qreal> &Values, bool Horizontal)
+{
+    auto *set = new QBarSet(S.Title);
+    set->append(Values);
+    if (B.View3D) {
+        // Laid out by Qt, painted with depth by the 3-D pass.
+        B.Parts3D.BarStyles.insert(set, S);
+        set->setBrush(Qt::NoBrush);
+        set->setPen(Qt::NoPen);
+        set->setLabelColor(Qt::transparent);
         return set;
-    };
-    auto addSeries = [&](QAbstractBarSeries *Bars, bool AnyMarks, QList<QAbstractSeries *> &Target) {
-        if (AnyMarks && !view3D) {
-            Bars->setLabelsVisible(true);
-            Bars->setLabelsPosition(Chart.BarLayout == TChartBarLayout::SideBySide ? QAbstractBarSeries::LabelsOutsideEnd
-                                                                                   : QAbstractBarSeries::LabelsCenter);
-            Bars->setLabelsPrecision(12);
-        }
-        chart->addSeries(Bars);
-        Target << Bars;
-    };
-    auto addBars = [&](bool Horizontal, TRange &Range, QList<QAbstractSeries *> &Target) {
-        QList<int> members;
-        for (int i = 0; i < Chart.Series.size(); ++i)
-            if (Chart.Series[i].Kind == (Horizontal ? TChartSeriesKind::HorizontalBar : TChartSeriesKind::Bar))
-                members << i;
-        if (members.isEmpty())
-            return;
-        auto values = [&](int I) { return CategoryValues(Chart.Series[I], categories.Index[I], categoryCount); };
-        auto marks = [&](int I) { return Chart.Series[I].MarksVisible && Chart.Series[I].Visible; };
+    }
+    set->setBrush(BarBrush(S, Horizontal));
+    set->setPen(S.Visible ? QPen(S.Color.darker(160), 0.5) : QPen(Qt::NoPen));
+    set->setLabelColor(S.MarksVisible && S.Visible ? QColor(Qt::black) : QColor(Qt::transparent));
+    return set;
+}
 
-        if (!Horizontal && anyVerticalRightBar && Chart.BarLayout == TChartBarLayout::SideBySide) {
-            for (int i : members) {
-                const TChartSeries &s = Chart.Series[i];
-                QAbstractBarSeries *bars = NewBarSeries(TChartBarLayout::SideBySide, false);
-                bars->setBarWidth(0.85);
-                const QList<qreal> v = values(i);
-                bars->append(newSet(s, v, false));
-                AddBarRange(s.RightAxis ? rightRange : Range, {v}, TChartBarLayout::SideBySide, categoryCount);
-                addSeries(bars, marks(i), s.RightAxis ? rightSeries : Target);
-            }
-            return;
-        }
+void AddBarSeries(TChartBuild &B, QAbstractBarSeries *Bars, bool AnyMarks, QList<QAbstractSeries *> &Target)
+{
+    if (AnyMarks && !B.View3D) {
+        Bars->setLabelsVisible(true);
+        Bars->setLabelsPosition(B.Chart.BarLayout == TChartBarLayout::SideBySide ? QAbstractBarSeries::LabelsOutsideEnd
+                                                                                 : QAbstractBarSeries::LabelsCenter);
+        Bars->setLabelsPrecision(12);
+    }
+    B.QtChart.addSeries(Bars);
+    Target << Bars;
+}
 
-        QAbstractBarSeries *bars = NewBarSeries(Chart.BarLayout, Horizontal);
-        bars->setBarWidth(0.7);
-        QList<int> shown;
-        for (int i : members)
-            if (Chart.Series[i].Visible)
-                shown << i;
-        if (Chart.BarLayout == TChartBarLayout::Stacked && shown.size() == 1 && members.size() > 1) {
-            // Floating bars: the hidden rows below lift the one shown bar, each bar starting where
-            // the one before it ended whatever the signs. Qt stacks positive and negative values
-            // apart, so the shown span goes in as a hidden lift and a shown part on each side of 0.
-            const int top = shown.first();
-            QList<qreal> lift(categoryCount, 0.0), up(categoryCount, 0.0), down(categoryCount, 0.0);
-            QList<qreal> base(categoryCount, 0.0);
-            for (int i : members) {
-                if (i == top)
-                    break;
-                const QList<qreal> v = values(i);
-                for (int c = 0; c < categoryCount; ++c)
-                    base[c] += v[c];
-            }
-            const QList<qreal> v = values(top);
-            for (int c = 0; c < categoryCount; ++c) {
-                const double lo = std::min(base[c], base[c] + v[c]), hi = std::max(base[c], base[c] + v[c]);
-                if (lo >= 0) {
-                    lift[c] = lo;
-                    up[c] = hi - lo;
-                } else if (hi <= 0) {
-                    lift[c] = hi;
-                    down[c] = lo - hi;
-                } else {
-                    up[c] = hi;
-                    down[c] = lo;
-                }
-                Range.Add(lo);
-                Range.Add(hi);
-            }
-            Range.Add(0);
-            TChartSeries hidden = Chart.Series[top];
-            hidden.Visible = false;
-            bars->append(newSet(hidden, lift, Horizontal));
-            bars->append(newSet(Chart.Series[top], up, Horizontal));
-            bars->append(newSet(Chart.Series[top], down, Horizontal));
-            addSeries(bars, marks(top), Target);
-            return;
-        }
-        bool anyMarks = false;
-        QList<QList<qreal>> rangeSets;
-        for (int i : members) {
-            const QList<qreal> v = values(i);
-            bars->append(newSet(Chart.Series[i], v, Horizontal));
-            rangeSets << v;
-            anyMarks = anyMarks || marks(i);
-        }
-        AddBarRange(Range, rangeSets, Chart.BarLayout, categoryCount);
-        addSeries(bars, anyMarks, Target);
-    };
-    addBars(false, leftRange, leftSeries);
-    addBars(true, horizontalRange, horizontalSeries);
+QList<qreal> BarValues(const TChartBuild &B, int Series)
+{
+    return CategoryValues(B.Chart.Series[Series], B.Categories.Index[Series], B.CategoryCount);
+}
 
-    for (const TChartSeries &s : Chart.Series) {
+bool BarMarks(const TChartBuild &B, int Series)
+{
+    return B.Chart.Series[Series].MarksVisible && B.Chart.Series[Series].Visible;
+}
+
+// Side-by-side bars on two axes: Qt lays separate bar series side by side within a category,
+// so each bar series is a Qt series of its own.
+void AddBarsOnTwoAxes(TChartBuild &B, const QList<int> &Members)
+{
+    for (int i : Members) {
+        const TChartSeries &s = B.Chart.Series[i];
+        QAbstractBarSeries *bars = NewBarSeries(TChartBarLayout::SideBySide, false);
+        bars->setBarWidth(0.85);
+        const QList<qreal> v = BarValues(B, i);
+        bars->append(NewBarSet(B, s, v, false));
+        AddBarRange(s.RightAxis ? B.RightRange : B.LeftRange, {v}, TChartBarLayout::SideBySide, B.CategoryCount);
+        AddBarSeries(B, bars, BarMarks(B, i), s.RightAxis ? B.RightSeries : B.LeftSeries);
+    }
+}
+
+// Floating bars: the hidden rows below lift the one shown bar, each bar starting where the one
+// before it ended whatever the signs. Qt stacks positive and negative values apart, so the shown
+// span goes in as a hidden lift and a shown part on each side of 0.
+void AddFloatingBar(TChartBuild &B, QAbstractBarSeries *Bars, const QList<int> &Members, int Top, bool Horizontal,
+                    TRange &Range, QList<QAbstractSeries *> &Target)
+{
+    const int categories = B.CategoryCount;
+    QList<qreal> lift(categories, 0.0), up(categories, 0.0), down(categories, 0.0), base(categories, 0.0);
+    for (int i : Members) {
+        if (i == Top)
+            break;
+        const QList<qreal> v = BarValues(B, i);
+        for (int c = 0; c < categories; ++c)
+            base[c] += v[c];
+    }
+    const QList<qreal> v = BarValues(B, Top);
+    for (int c = 0; c < categories; ++c) {
+        const double lo = std::min(base[c], base[c] + v[c]), hi = std::max(base[c], base[c] + v[c]);
+        if (lo >= 0) {
+            lift[c] = lo;
+            up[c] = hi - lo;
+        } else if (hi <= 0) {
+            lift[c] = hi;
+            down[c] = lo - hi;
+        } else {
+            up[c] = hi;
+            down[c] = lo;
+        }
+        Range.Add(lo);
+        Range.Add(hi);
+    }
+    Range.Add(0);
+    TChartSeries hidden = B.Chart.Series[Top];
+    hidden.Visible = false;
+    Bars->append(NewBarSet(B, hidden, lift, Horizontal));
+    Bars->append(NewBarSet(B, B.Chart.Series[Top], up, Horizontal));
+    Bars->append(NewBarSet(B, B.Chart.Series[Top], down, Horizontal));
+    AddBarSeries(B, Bars, BarMarks(B, Top), Target);
+}
+
+// The bars of one orientation: one Qt series whose sets stand side by side or stack as the
+// layout says.
+void AddBars(TChartBuild &B, bool Horizontal)
+{
+    TRange &range = Horizontal ? B.HorizontalRange : B.LeftRange;
+    QList<QAbstractSeries *> &target = Horizontal ? B.HorizontalSeries : B.LeftSeries;
+    QList<int> members;
+    for (int i = 0; i < B.Chart.Series.size(); ++i)
+        if (B.Chart.Series[i].Kind == (Horizontal ? TChartSeriesKind::HorizontalBar : TChartSeriesKind::Bar))
+            members << i;
+    if (members.isEmpty())
+        return;
+    if (!Horizontal && B.AnyVerticalRightBar && B.Chart.BarLayout == TChartBarLayout::SideBySide)
+        return AddBarsOnTwoAxes(B, members);
+
+    QAbstractBarSeries *bars = NewBarSeries(B.Chart.BarLayout, Horizontal);
+    bars->setBarWidth(0.7);
+    QList<int> shown;
+    for (int i : members)
+        if (B.Chart.Series[i].Visible)
+            shown << i;
+    if (B.Chart.BarLayout == TChartBarLayout::Stacked && shown.size() == 1 && members.size() > 1)
+        return AddFloatingBar(B, bars, members, shown.first(), Horizontal, range, target);
+    bool anyMarks = false;
+    QList<QList<qreal>> rangeSets;
+    for (int i : members) {
+        const QList<qreal> v = BarValues(B, i);
+        bars->append(NewBarSet(B, B.Chart.Series[i], v, Horizontal));
+        rangeSets << v;
+        anyMarks = anyMarks || BarMarks(B, i);
+    }
+    AddBarRange(range, rangeSets, B.Chart.BarLayout, B.CategoryCount);
+    AddBarSeries(B, bars, anyMarks, target);
+}
+
+void AddPies(TChartBuild &B)
+{
+    for (const TChartSeries &s : B.Chart.Series) {
         if (s.Kind != TChartSeriesKind::Pie)
             continue;
-        if (view3D) {
-            parts3D.Pies << &s;
+        if (B.View3D) {
+            B.Parts3D.Pies << &s;
             continue;
         }
         auto *pie = new QPieSeries;
@@ -583,92 +609,138 @@ QImage RenderChart(const TChartDescription &Described)
             slice->setLabelPosition(QPieSlice::LabelOutside);
             slice->setLabelArmLengthFactor(0.12);
             slice->setLabelBrush(Qt::black);
-            slice->setLabelFont(labelFont);
+            slice->setLabelFont(B.LabelFont);
             pie->append(slice);
         }
-        chart->addSeries(pie);
+        B.QtChart.addSeries(pie);
     }
+}
 
-    const QFont &axisFont = labelFont;
+QBarCategoryAxis *CategoryAxis(const TChartBuild &B)
+{
+    auto *axis = new QBarCategoryAxis;
+    axis->append(AxisKeys(B.Categories.Labels));
+    axis->setLabelsFont(B.LabelFont);
+    axis->setLabelsBrush(Qt::black);
+    axis->setLinePenColor(Qt::black);
+    axis->setGridLineVisible(false);
+    return axis;
+}
+
+// The angle of the bottom labels as Qt turns them.
+int BottomLabelAngle(const TChartDescription &Chart)
+{
+    const int a = (360 - Chart.BottomLabelAngle % 360) % 360;
+    return a > 180 ? a - 360 : a;
+}
+
+void Attach(const QList<QAbstractSeries *> &Series, QAbstractAxis *A, QAbstractAxis *B)
+{
+    for (QAbstractSeries *s : Series) {
+        s->attachAxis(A);
+        s->attachAxis(B);
+    }
+}
+
+// Categories along the bottom, values on the left and, when a series asks for it, on the right.
+void AddVerticalAxes(TChartBuild &B, std::optional<double> PercentTop)
+{
+    const TChartDescription &chart = B.Chart;
+    QBarCategoryAxis *bottom = CategoryAxis(B);
+    bottom->setLabelsAngle(BottomLabelAngle(chart));
+    B.QtChart.addAxis(bottom, Qt::AlignBottom);
+    QCategoryAxis *left = ValueAxis(B.LeftRange, chart.LeftAxisMaximum ? chart.LeftAxisMaximum : PercentTop,
+                                    chart.AxisValueFormat, B.LabelFont);
+    if (!chart.LeftAxisTitle.isEmpty()) {
+        left->setTitleText(chart.LeftAxisTitle);
+        left->setTitleFont(ChartFont(13));
+        left->setTitleBrush(Qt::blue);
+    }
+    B.QtChart.addAxis(left, Qt::AlignLeft);
+    Attach(B.LeftSeries, bottom, left);
+    B.Parts3D.Axes = true;
+    B.Parts3D.Values = {left, B.LeftSeries.value(0), false};
+    if (!B.AnyRight)
+        return;
+    QCategoryAxis *right = ValueAxis(B.RightRange, std::nullopt, chart.AxisValueFormat, B.LabelFont);
+    right->setGridLineVisible(false);
+    B.QtChart.addAxis(right, Qt::AlignRight);
+    Attach(B.RightSeries, bottom, right);
+    // In 3-D its labels go beside the back wall.
+    right->setVisible(!B.View3D);
+    B.Parts3D.Right = {right, B.RightSeries.value(0), false};
+}
+
+// Categories on the left, values along the bottom.
+void AddHorizontalAxes(TChartBuild &B, std::optional<double> PercentTop)
+{
+    QBarCategoryAxis *side = CategoryAxis(B);
+    B.QtChart.addAxis(side, Qt::AlignLeft);
+    QCategoryAxis *values = ValueAxis(B.HorizontalRange, PercentTop, B.Chart.AxisValueFormat, B.LabelFont);
+    values->setLabelsAngle(BottomLabelAngle(B.Chart));
+    B.QtChart.addAxis(values, Qt::AlignBottom);
+    Attach(B.HorizontalSeries, side, values);
+    if (!B.Parts3D.Axes)
+        B.Parts3D.Values = {values, B.HorizontalSeries.value(0), true};
+    B.Parts3D.Axes = true;
+}
+
+void AddAxes(TChartBuild &B)
+{
     // Shares stacked to 100 per cent end at 100.
     const std::optional<double> percentTop =
-        Chart.BarLayout == TChartBarLayout::Stacked100 ? std::optional<double>(100.0) : std::nullopt;
-    const int qtAngle = [&] {
-        int a = (360 - Chart.BottomLabelAngle % 360) % 360;
-        return a > 180 ? a - 360 : a;
-    }();
-    auto categoryAxis = [&]() {
-        auto *axis = new QBarCategoryAxis;
-        axis->append(keys);
-        axis->setLabelsFont(axisFont);
-        axis->setLabelsBrush(Qt::black);
-        axis->setLinePenColor(Qt::black);
-        axis->setGridLineVisible(false);
-        return axis;
-    };
-    if (anyVertical) {
-        QBarCategoryAxis *bottom = categoryAxis();
-        bottom->setLabelsAngle(qtAngle);
-        chart->addAxis(bottom, Qt::AlignBottom);
-        QCategoryAxis *left = ValueAxis(leftRange, Chart.LeftAxisMaximum ? Chart.LeftAxisMaximum : percentTop,
-                                        Chart.AxisValueFormat, axisFont);
-        if (!Chart.LeftAxisTitle.isEmpty()) {
-            left->setTitleText(Chart.LeftAxisTitle);
-            left->setTitleFont(ChartFont(13));
-            left->setTitleBrush(Qt::blue);
-        }
-        chart->addAxis(left, Qt::AlignLeft);
-        for (QAbstractSeries *s : leftSeries) {
-            s->attachAxis(bottom);
-            s->attachAxis(left);
-        }
-        parts3D.Axes = true;
-        parts3D.Values = {left, leftSeries.value(0), false};
-        if (anyRight) {
-            QCategoryAxis *right = ValueAxis(rightRange, std::nullopt, Chart.AxisValueFormat, axisFont);
-            right->setGridLineVisible(false);
-            chart->addAxis(right, Qt::AlignRight);
-            for (QAbstractSeries *s : rightSeries) {
-                s->attachAxis(bottom);
-                s->attachAxis(right);
-            }
-            // In 3-D its labels go beside the back wall.
-            right->setVisible(!view3D);
-            parts3D.Right = {right, rightSeries.value(0), false};
-        }
-    }
-    if (anyHorizontal) {
-        QBarCategoryAxis *side = categoryAxis();
-        chart->addAxis(side, Qt::AlignLeft);
-        QCategoryAxis *values = ValueAxis(horizontalRange, percentTop, Chart.AxisValueFormat, axisFont);
-        values->setLabelsAngle(qtAngle);
-        chart->addAxis(values, Qt::AlignBottom);
-        for (QAbstractSeries *s : horizontalSeries) {
-            s->attachAxis(side);
-            s->attachAxis(values);
-        }
-        if (!parts3D.Axes)
-            parts3D.Values = {values, horizontalSeries.value(0), true};
-        parts3D.Axes = true;
-    }
-    if (view3D)
-        for (QAbstractAxis *axis : chart->axes())
+        B.Chart.BarLayout == TChartBarLayout::Stacked100 ? std::optional<double>(100.0) : std::nullopt;
+    if (B.AnyVertical)
+        AddVerticalAxes(B, percentTop);
+    if (B.AnyHorizontal)
+        AddHorizontalAxes(B, percentTop);
+    if (B.View3D)
+        for (QAbstractAxis *axis : B.QtChart.axes())
             if (auto *values = qobject_cast<QCategoryAxis *>(axis))
                 values->setGridLineVisible(false); // the grid lies on the back wall
+}
 
-    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
-    DrawLegend(scene, legendRows, size, legendFont, lineHeight);
-
-    QImage image(size, QImage::Format_RGB32);
+// The picture: in 3-D the walls, bars and pies first, then what Qt draws over them.
+QImage PaintChart(QGraphicsScene &Scene, TChartBuild &B, QSize Size)
+{
+    QImage image(Size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (view3D)
-        Paint3DParts(painter, *chart, Chart, parts3D, labelFont);
-    scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(QPointF(0, 0), QSizeF(size)));
+    if (B.View3D)
+        Paint3DParts(painter, B.QtChart, B.Chart, B.Parts3D, B.LabelFont);
+    Scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(Size)), QRectF(QPointF(0, 0), QSizeF(Size)));
     painter.end();
     return image;
+}
+
+} // namespace
+
+QImage RenderChart(const TChartDescription &Described)
+{
+    const TChartDescription Chart = WithAutomaticColors(Described);
+    const QSize size = Chart.Size.isValid() && !Chart.Size.isEmpty() ? Chart.Size : QSize(400, 300);
+    const QFont legendFont = ChartFont(12);
+    const QFontMetrics metrics(legendFont);
+    const int lineHeight = metrics.height() + 4;
+    const QList<QList<TLegendItem>> legendRows = LegendRows(Chart.Legend(), size.width(), metrics);
+    const int legendHeight = legendRows.isEmpty() ? 0 : int(legendRows.size()) * lineHeight + LegendMargin;
+
+    QGraphicsScene scene;
+    auto *chart = new QChart;
+    scene.addItem(chart);
+    SetUpChart(*chart, Chart, legendHeight);
+    TChartBuild build(Chart, *chart);
+    FindAxesNeeded(build);
+    AddLines(build);
+    AddBars(build, false);
+    AddBars(build, true);
+    AddPies(build);
+    AddAxes(build);
+    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    DrawLegend(scene, legendRows, size, legendFont, lineHeight);
+    return PaintChart(scene, build, size);
 }
 
 QString PercentMark(double Value, double Total)

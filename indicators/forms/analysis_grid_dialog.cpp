@@ -152,8 +152,9 @@ void AnalysisGridDialog::fillGrid(const QStringList &Headers, const QList<TIndic
         sjk_dbgrid->setColumnWidth(c, 80);
     const auto put = [this](int row, int column, const QString &text) {
         auto *item = new QTableWidgetItem(text);
-        item->setTextAlignment(row == 0 ? Qt::AlignCenter : column > 0 ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                                       : int(Qt::AlignLeft | Qt::AlignVCenter));
+        item->setTextAlignment(row == 0      ? Qt::Alignment(Qt::AlignCenter)
+                               : column > 0 ? Qt::AlignRight | Qt::AlignVCenter
+                                            : Qt::AlignLeft | Qt::AlignVCenter);
         sjk_dbgrid->setItem(row, column, item);
     };
     for (int c = 0; c < columns; ++c)

@@ -4,6 +4,7 @@
 #include "form_controls.h"
 #include "read_delete_dialog.h"
 
+#include "appserver/errors.h"
 #include "budget/budget_object_exhibits.h"
 #include "budget/budget_report_items.h"
 #include "factor/factor_analysis.h"
@@ -572,6 +573,11 @@ bool ReportComposerDialog::writeBudgetNode(const TComposerNode &Node, const QStr
     TBudgetObjectAnalysis analysis;
     try {
         analysis = EvaluateBudgetSubject(item->Subject, ctx);
+    } catch (const appserver::ServerError &e) {
+        // The database failed: the report goes on without the section, and the user is told.
+        composerMessage(QStringLiteral("“") + Node.Caption + QStringLiteral("”的预算分析没有写入报告：") + e.message(),
+                        QStringLiteral("提示窗"), platform::MsgIcon::Warning, this);
+        return false;
     } catch (const std::exception &) {
         // A subject that cannot be valued writes nothing of its own.
         return false;

@@ -33,7 +33,6 @@ void cmdModule(MainWindow *w, QAction *a) { w->detailModuleMenuClicked(a); }
 void cmdDetailTopic(MainWindow *w, QAction *a) { w->detailTopicClick(a); }
 void cmdPeriodReport(MainWindow *w, QAction *a) { w->reportPeriodMenuClicked(a); }
 void cmdBudgetDetail(MainWindow *w, QAction *a) { w->budgetDetailMenuClicked(a); }
-void cmdIndicatorOutput(MainWindow *w, QAction *a) { w->indicatorOutputClick(a); }
 void cmdIndicatorReport(MainWindow *w, QAction *a) { w->indicatorReportClick(a); }
 void cmdThresholds(MainWindow *w, QAction *a) { w->companyThresholdsClick(a); }
 void cmdImportProgram(MainWindow *w, QAction *a) { w->startImportProgram(a); }

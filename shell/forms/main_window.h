@@ -162,7 +162,6 @@ public:
     void budgetDetailMenuClicked(QAction *sender);
     void budgetDetailItemsMenuClicked();
     void budgetDetailContentMenuClicked(QAction *sender);
-    void indicatorOutputClick(QAction *sender);
     // 指标输出 > 指标图: the view report alone, until a report-kind or module button is pressed.
     void viewReportClick();
     bool viewReportState() const { return m_viewReportState; }

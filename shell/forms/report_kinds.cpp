@@ -278,11 +278,3 @@ void MainWindow::indicatorReportClick(QAction *sender)
     m_viewReportState = false;
     m_indicatorReportState = true;
 }
-
-void MainWindow::indicatorOutputClick(QAction *)
-{
-    // The view report is not offered by the panel: back to its start state.
-    ResetReportTopic();
-    backToReportsClicked();
-    FillReportPeriodLists();
-}

@@ -39,7 +39,7 @@ TEST(SnapshotIndex, EveryRowOfALargeSnapshotByTableIsFound)
     for (const char *f : {"fd_code", "fd_comcode", "fd_date", "table"})
         d.addField(QString::fromLatin1(f), dataset::FieldType::String);
     const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir")};
-    for (int c = 0; c < 1000; ++c) // enough rows to be indexed in parts
+    for (int c = 0; c < 1000; ++c)
         for (int i = 0; i < 60; ++i)
             for (const QString &t : tables)
                 d.appendRow({QString::number(100000 + i), QStringLiteral("C%1").arg(c, 5, 10, QLatin1Char('0')),
@@ -53,8 +53,7 @@ TEST(SnapshotIndex, EveryRowOfALargeSnapshotByTableIsFound)
 }
 
 // Keys with an auxiliary row before the system one, rows repeated whole, and rows of one key that
-// differ: the same answers whether the rows are few (one part, one thread) or many (parts built
-// side by side).
+// differ: the same answers whether the rows are few or many (keys that share a place in the table).
 TEST(SnapshotIndex, RepeatsAndAuxiliaryRowsAtAnySize)
 {
     for (const int companies : {20, 2000}) {

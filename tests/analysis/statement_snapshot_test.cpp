@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QSet>
 
+#include "platform/parallel.h"
+#include "processors.h"
+#include "refused_threads.h"
 #include "write_limit.h"
 
 #include <gtest/gtest.h>
@@ -130,34 +133,101 @@ TEST_P(SnapshotTest, CompanyCodesAreTextNotNumbers)
     EXPECT_EQ(value("db_zich", "2010", "1", "0100100"), 0);
 }
 
-// A group large enough to be read in slices by several readers at once: every row comes once,
-// each table's rows in company code order as one reader gives them, whatever order the codes are
-// given in.
-TEST_P(SnapshotTest, ALargeGroupHoldsEveryRowOnceInCodeOrder)
+// Rows of kCompanies companies × kItems items in db_zich (year 2012, fd_year the row's number), made
+// by the database itself.
+void insertManyRows(int Companies, int Items)
 {
-    constexpr int kCompanies = 450, kItems = 120;
     appserver::AppServer::database().execute(
         QStringLiteral("insert into db_zich (fd_code, fd_name, fd_date, fd_comcode, fd_flag, fd_year) "
                        "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
                        "select cast(100000 + i % %2 as text), '项目', '2012', 'C' || cast(1000 + i / %2 as text), '1', i "
                        "from n")
-            .arg(kCompanies * kItems - 1)
-            .arg(kItems));
-    insertStatementRow({"db_lir", "C1003", "2012", "401003", "营业收入", {{"fd_year", 5}}});
+            .arg(Companies * Items - 1)
+            .arg(Items));
+}
+
+QStringList manyCodes(int Companies)
+{
     QStringList codes;
-    for (int c = kCompanies - 1; c >= 0; --c) // given backwards
+    for (int c = Companies - 1; c >= 0; --c) // given backwards
         codes << QStringLiteral("C%1").arg(1000 + c);
-    const dataset::DataSet rows = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), codes);
+    return codes;
+}
+
+// A group large enough to be read by several readers at once, each a slice of the companies of
+// one table: every row comes once, and the same rows as one reader gives, byte for byte, in the
+// same order. A row repeated in the next table (the readers' border) is merged either way.
+TEST_P(SnapshotTest, ALargeGroupReadSideBySideHoldsWhatOneReaderReads)
+{
+    constexpr int kCompanies = 5000, kItems = 12;
+    insertManyRows(kCompanies, kItems);
+    insertStatementRow({"db_lir", "C1003", "2012", "401003", "营业收入", {{"fd_year", 5}}});
+    insertStatementRow({"db_lir", "C1000", "2012", "100000", "项目", {{"fd_year", 0}}});  // db_zich's first row again
+    insertStatementRow({"db_xianj", "C5999", "2012", "100011", "项目", {{"fd_year", kCompanies * kItems - 1}}});
+    const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
+    const dataset::DataSet rows = QueryStatementSnapshot(tables, manyCodes(kCompanies));
     ASSERT_EQ(rows.rowCount(), kCompanies * kItems + 1);
     QSet<QString> keys;
-    for (int r = 0; r < kCompanies * kItems; ++r) {
-        const QString company = rows.asString(r, QStringLiteral("fd_comcode"));
-        keys << company + u'/' + rows.asString(r, QStringLiteral("fd_code"));
-        if (r > 0)
-            ASSERT_LE(rows.asString(r - 1, QStringLiteral("fd_comcode")), company) << "row " << r;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        keys << rows.asString(r, QStringLiteral("fd_comcode")) + u'/' + rows.asString(r, QStringLiteral("fd_code"));
+    EXPECT_EQ(keys.size(), rows.rowCount());
+    EXPECT_TRUE(keys.contains(QStringLiteral("C1003/401003")));
+
+    const QByteArray bytes = rows.toBytes();
+    {
+        // On two processors (taskset of two) the readers take turns, never more than two at once.
+        const Processors two(2);
+        platform::TakeMostWorkersSeen();
+        EXPECT_EQ(QueryStatementSnapshot(tables, manyCodes(kCompanies)).toBytes(), bytes);
+        EXPECT_LE(platform::TakeMostWorkersSeen(), 2);
     }
-    EXPECT_EQ(keys.size(), kCompanies * kItems);
-    EXPECT_EQ(rows.asString(kCompanies * kItems, QStringLiteral("fd_code")), u"401003");
+    const platform::WorkerLimit oneReader(1);
+    EXPECT_EQ(QueryStatementSnapshot(tables, manyCodes(kCompanies)).toBytes(), bytes);
+}
+
+// When the system gives no thread, or two and then none, the readers' work is done on the calling
+// thread: the snapshot is whole, written and read. Before, the program ended or the query failed
+// with "Resource temporarily unavailable".
+TEST_P(SnapshotTest, ALargeSnapshotIsWholeWhenTheSystemRefusesThreads)
+{
+    constexpr int kCompanies = 5000, kItems = 12;
+    insertManyRows(kCompanies, kItems);
+    for (const int allowed : {0, 2}) {
+        const RefusedThreads refused(allowed);
+        EXPECT_EQ(CacheGroupStatements(manyCodes(kCompanies), false), kCompanies * kItems) << allowed;
+        EXPECT_EQ(value("db_zich", "2012", "C5999", "100011"), kCompanies * kItems - 1) << allowed;
+    }
+}
+
+// A full disk while a large snapshot is written: the write fails with the reason, the earlier
+// copy stays loaded and its file whole.
+TEST_P(SnapshotTest, AFullDiskDuringALargeSaveKeepsTheEarlierCopy)
+{
+    constexpr int kCompanies = 1000, kItems = 120;
+    insertManyRows(kCompanies, kItems);
+    const QStringList codes = manyCodes(kCompanies);
+    ASSERT_EQ(CacheGroupStatements(codes, false), kCompanies * kItems);
+    const QByteArray before = [] {
+        QFile f(SnapshotFilePath(TSnapshotKind::Actual));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_GT(before.size(), 4 << 20);
+    const quint64 loads = snapshotCache().LoadCount();
+    dataset::DataSet other = QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), codes);
+    const QByteArray company = other.asString(0, QStringLiteral("fd_comcode")).toUtf8();
+    const QByteArray code = other.asString(0, QStringLiteral("fd_code")).toUtf8();
+    const double was = other.asFloat(0, QStringLiteral("fd_year"));
+    other.setValue(0, QStringLiteral("fd_year"), -1);
+    {
+        WriteLimit fullDisk(before.size() / 2);
+        EXPECT_THROW(SaveSnapshot(TSnapshotKind::Actual, std::move(other)), dataset::FileError);
+    }
+    EXPECT_EQ(value("db_zich", "2012", company.constData(), code.constData()), was);
+    EXPECT_EQ(value("db_zich", "2012", "C1999", "100119"), kCompanies * kItems - 1);
+    EXPECT_EQ(snapshotCache().LoadCount(), loads);
+    QFile file(SnapshotFilePath(TSnapshotKind::Actual));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_P(SnapshotTest, BudgetTablesReadTheBudgetSnapshot)

@@ -189,7 +189,7 @@ TEST_P(DatabaseTest, TheUpgradeTicksTheExpenseItemsNoneCouldTick)
     };
     const QVariant none(QMetaType::fromType<QString>());
     const QVariant ticked(QStringLiteral("a"));
-    for (const QString &t : {"db_guanlify_list", "db_yingyefy_list", "db_CaiWufy_list", "db_common_list", "db_lirf_list",
+    for (const char *t : {"db_guanlify_list", "db_yingyefy_list", "db_CaiWufy_list", "db_common_list", "db_lirf_list",
                              "db_shouru_list"}) {
         add(t, "C1", 1, none);
         add(t, "C1", 2, QStringLiteral(""));
@@ -209,8 +209,8 @@ TEST_P(DatabaseTest, TheUpgradeTicksTheExpenseItemsNoneCouldTick)
     for (int pass = 0; pass < 2; ++pass) {
         m_db->rewindAndRestart(17);
         EXPECT_EQ(marks("db_guanlify_list"), (QStringList{"C1/1/a", "C1/2/a", "C2/1/a", "C2/2/", "System/1/"}));
-        for (const QString &t : {"db_yingyefy_list", "db_CaiWufy_list", "db_common_list"})
-            EXPECT_EQ(marks(t).filter("C1/"), (QStringList{"C1/1/a", "C1/2/a"})) << t.toStdString();
+        for (const char *t : {"db_yingyefy_list", "db_CaiWufy_list", "db_common_list"})
+            EXPECT_EQ(marks(t).filter("C1/"), (QStringList{"C1/1/a", "C1/2/a"})) << t;
         EXPECT_EQ(marks("db_CaiWufy_list").filter("System/"), (QStringList{"System/1/", "System/2/"}));
         EXPECT_EQ(marks("db_lirf_list"), untouchedProfit);
         EXPECT_EQ(marks("db_shouru_list"), untouchedRevenue);

@@ -213,8 +213,9 @@ TEST_P(BenchmarkFormsTest, SupplementaryEntryKeepsItemNamesInView)
         const QString first = SupplementaryItems(mode).first().Name;
         ASSERT_TRUE(rowNameInView(f.StringGrid1, 1, first)) << mode;
         QScrollBar *across = f.StringGrid1->horizontalScrollBar();
-        if (mode == 1)
+        if (mode == 1) {
             ASSERT_GT(across->maximum(), 0) << "the period columns are wider than the window";
+        }
         across->setValue(across->maximum());
         QApplication::processEvents();
         EXPECT_TRUE(rowNameInView(f.StringGrid1, 1, first)) << mode;

@@ -1,4 +1,5 @@
 #include "dataset/dataset.h"
+#include "platform/parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,70 @@ TEST(DataSetRows, AppenderStoresWhatAppendRowStores)
         }
         EXPECT_TRUE(typed == plain);
     }
+}
+
+// Runs of rows filled on threads of their own make the data set that rows appended in turn make:
+// every kind of cell, NULLs, texts repeated within a run and across runs, runs of no rows.
+TEST(DataSetRows, RunsFilledSideBySideMakeWhatAppendingMakes)
+{
+    const QList<FieldDef> fields = {{QStringLiteral("s"), FieldType::String},  {QStringLiteral("i"), FieldType::Integer},
+                                    {QStringLiteral("f"), FieldType::Float},   {QStringLiteral("b"), FieldType::Boolean},
+                                    {QStringLiteral("d"), FieldType::DateTime}, {QStringLiteral("x"), FieldType::Blob}};
+    const auto cells = [](int Row) {
+        const bool null = Row % 7 == 3;
+        return QVariantList{null ? QVariant() : QVariant(QStringLiteral("项目%1").arg(Row % 5)),
+                            null ? QVariant() : QVariant(qint64(Row) * 1000003),
+                            Row % 4 == 1 ? QVariant() : QVariant(Row / 3.0),
+                            QVariant(Row % 2 == 0),
+                            null ? QVariant() : QVariant(local(2012, 1 + Row % 12, 1)),
+                            Row % 3 == 0 ? QVariant() : QVariant(QByteArray(Row % 9, char(Row)))};
+    };
+    const std::vector<int> runRows{500, 0, 333, 1};
+    DataSet appended(fields);
+    for (int row = 0; row < 834; ++row)
+        appended.appendRow(cells(row));
+
+    DataSet filled(fields);
+    DataSet::RunFiller runs(filled, runRows);
+    std::vector<int> firsts{0};
+    for (const int rows : runRows)
+        firsts.push_back(firsts.back() + rows);
+    // The program's own workers, as a reader fills them (on this thread alone when none can start).
+    platform::ForEachSideBySide(int(runRows.size()), [&](int r) {
+        DataSet::RunFiller::Run &run = runs.run(r);
+        for (int row = firsts[size_t(r)]; row < firsts[size_t(r) + 1]; ++row) {
+            const QVariantList values = cells(row);
+            // Texts and numbers by their own calls, as a reader gives them.
+            values[0].isNull() ? run.addNull() : run.addText(values[0].toString());
+            values[1].isNull() ? run.addNull() : run.addInteger(values[1].toLongLong());
+            values[2].isNull() ? run.addNull() : run.addReal(values[2].toDouble());
+            for (int c = 3; c < values.size(); ++c)
+                run.addValue(values[c]);
+            run.endRow();
+        }
+    });
+    runs.join();
+    ASSERT_EQ(filled.rowCount(), appended.rowCount());
+    EXPECT_TRUE(filled == appended);
+    EXPECT_EQ(filled.asString(832, 0), QStringLiteral("项目2"));
+}
+
+// A run given more rows than it was sized for, or left short, is refused.
+TEST(DataSetRows, ARunMustGetExactlyItsRows)
+{
+    DataSet over({{QStringLiteral("i"), FieldType::Integer}});
+    DataSet::RunFiller overRuns(over, {1});
+    overRuns.run(0).addInteger(1);
+    overRuns.run(0).endRow();
+    EXPECT_THROW(overRuns.run(0).addInteger(2), std::logic_error);
+
+    DataSet shortOf({{QStringLiteral("i"), FieldType::Integer}});
+    DataSet::RunFiller shortRuns(shortOf, {2, 1});
+    shortRuns.run(0).addInteger(1);
+    shortRuns.run(0).endRow();
+    shortRuns.run(1).addInteger(3);
+    shortRuns.run(1).endRow();
+    EXPECT_THROW(shortRuns.join(), std::logic_error);
 }
 
 // Texts read from the embedded engine arrive as UTF-8.
@@ -474,11 +539,13 @@ TEST(DataSetRows, ColumnsGrownPastAHugePageKeepEveryCell)
     auto expectRow = [&](const DataSet &d, int row, int r) {
         ASSERT_EQ(d.asInteger(row, 1), r);
         ASSERT_EQ(d.isNull(row, 0), r % 7 == 0) << r;
-        if (r % 7 != 0)
+        if (r % 7 != 0) {
             ASSERT_EQ(d.textView(row, 0), textOf(r)) << r;
+        }
         ASSERT_EQ(d.isNull(row, 2), r % 5 == 0) << r;
-        if (r % 5 != 0)
+        if (r % 5 != 0) {
             ASSERT_EQ(d.asFloat(row, 2), r / 4.0) << r;
+        }
     };
     ASSERT_EQ(ds.rowCount(), kRows);
     for (int r = 0; r < kRows; r += 997)

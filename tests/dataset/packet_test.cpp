@@ -98,10 +98,10 @@ TEST(DataSetPacket, RoundTripKeepsEveryTypeNullsAndEmptyValues)
     EXPECT_EQ(DataSet::fromBytes(DataSet().toBytes()).fieldCount(), 0);
 }
 
-TEST(DataSetPacket, ALargeDataSetWrittenInBlocksReadsBackWhole)
+TEST(DataSetPacket, ALargeDataSetReadsBackWhole)
 {
-    // Enough rows to be written in blocks on several threads, the last one short: the rows come
-    // back in their order and the checksum over the blocks holds (a wrong one is refused).
+    // Rows over many of the writer's chunks: they come back in their order and the checksum
+    // running over the chunks holds (a wrong one is refused).
     const DataSet rows = allTypes();
     DataSet large(rows.fields());
     for (int i = 0; i < 150001; ++i) {

@@ -143,9 +143,10 @@ TEST_P(DuPontFormTest, GridColumnsHoldTheirWholeFigures)
     const QFontMetrics metrics(grid->font());
     for (int r = 0; r < grid->rowCount(); ++r)
         for (int c = 0; c < grid->columnCount(); ++c)
-            if (const QTableWidgetItem *item = grid->item(r, c))
+            if (const QTableWidgetItem *item = grid->item(r, c)) {
                 EXPECT_LE(metrics.horizontalAdvance(item->text()) + margins, grid->columnWidth(c))
                     << r << ',' << c << ' ' << item->text().toStdString();
+            }
 }
 
 TEST_P(DuPontFormTest, ExportWritesTheDiagramAndTheGridNamedWithTheFormsYear)

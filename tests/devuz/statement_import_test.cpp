@@ -8,9 +8,12 @@
 #include "statements/statement_entry.h"
 
 #include <QFile>
+#include <QSqlDriver>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -23,6 +26,52 @@ appserver::Database &db()
 {
     return appserver::AppServer::database();
 }
+
+// Set once a writer on another connection waits for a table this one holds, or when that writer
+// is done without having waited.
+class WaitingWriter {
+public:
+    // On the waiting writer's own connection, before it writes. On SQLite its busy handler says so
+    // at the first refusal and then waits as the connection's busy timeout would.
+    void watch(appserver::Database &Own)
+    {
+        const QVariant handle = Own.connection().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return;
+        sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+        sqlite3_busy_handler(sqlite, [](void *Self, int Tries) {
+            static_cast<WaitingWriter *>(Self)->say();
+            sqlite3_sleep(1);
+            return Tries < 10000 ? 1 : 0;
+        }, this);
+    }
+    void say()
+    {
+        m_waiting = true;
+        m_waiting.notify_all();
+    }
+    // On the holding connection. PostgreSQL shows the wait as a lock not granted on the table.
+    void awaitOn(appserver::Database &Holder, const QString &Table)
+    {
+        if (Holder.settings().engine != appserver::Engine::PostgreSQL) {
+            m_waiting.wait(false);
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!m_waiting && std::chrono::steady_clock::now() < deadline) {
+            const dataset::DataSet waits = Holder.query(
+                QStringLiteral("select count(*) from pg_locks l join pg_class c on c.oid = l.relation "
+                               "where not l.granted and c.relname = ?"),
+                {Table});
+            if (waits.asInteger(0, 0) > 0)
+                return;
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    std::atomic<bool> m_waiting{false};
+};
 
 void tickAt(std::initializer_list<int> Boxes, std::array<bool, 19> &Periods)
 {
@@ -534,6 +583,7 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
         };
         QString secondTold;
         std::jthread second;
+        WaitingWriter waiting;
         {
             // The first writer holds the table while the second one starts, decides and waits.
             appserver::Transaction held(db());
@@ -543,6 +593,7 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
                     appserver::OpenOptions existing;
                     existing.createIfMissing = false;
                     std::unique_ptr<appserver::Database> own = appserver::Database::open(settings, existing);
+                    waiting.watch(*own);
                     write(*own, c.second);
                     secondTold = QStringLiteral("written");
                 } catch (const ImportRefused &e) {
@@ -550,8 +601,9 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
                 } catch (const std::exception &e) {
                     secondTold = QString::fromUtf8(e.what());
                 }
+                waiting.say(); // a writer that never waited must not leave the first one waiting
             });
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            waiting.awaitOn(db(), QStringLiteral("db_lir"));
             write(db(), c.first);
             held.commit();
         }

@@ -41,8 +41,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(CashTableTest, NetCashFlowRatesCarryThePercentSignAndUseTheFourthPeriodForTheThird)
 {
     NetFlows("2012", 100, 0, -50, 30); // a zero in the analysis period is allowed
@@ -299,3 +297,5 @@ TEST_P(CashTableTest, CashManagementInJanuaryLooksBackToDecemberOrToTheSupplemen
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashTableTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

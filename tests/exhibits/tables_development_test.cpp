@@ -19,8 +19,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(DevelopmentTablesTest, TrendTableRatesEveryShownPeriodAlikeAndAgainstTheNextOneRead)
 {
     Cells("db_zich", "2012", {{"320100", 1200}});
@@ -140,3 +138,5 @@ TEST_P(DevelopmentTablesTest, CumulativeMonthsReadTheYearToDateStatementOfEachPe
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DevelopmentTablesTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

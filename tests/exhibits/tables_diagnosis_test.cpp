@@ -53,8 +53,6 @@ protected:
     QList<ChartCall> m_charts;
 };
 
-} // namespace
-
 TEST_P(DiagnosisTableTest, ItemGrowthNamesFromTheItemListsAndRatesOfTheShownPeriods)
 {
     Cells("db_zich", "2012", {{"111001", 120}});
@@ -211,3 +209,5 @@ TEST_P(DiagnosisTableTest, InWordTheItemGrowthTableKeepsItsTwoHeaderRowsAndHasNo
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DiagnosisTableTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

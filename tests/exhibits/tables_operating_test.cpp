@@ -48,8 +48,6 @@ protected:
     static void OperatingRiskRows() { CostRows({{0, 100}, {0, 100}, {100, 0}, {50, 50}, {30, 70}, {100, 0}}); }
 };
 
-} // namespace
-
 TEST_P(OperatingTablesTest, WorkingCapitalAndLongTermFundsComparePeriodTwoWithPeriodThree)
 {
     Cells("db_zich", "2012", {{"110100", 500}, {"210100", 300}, {"320100", 1000}, {"220100", 400}, {"131903", 600},
@@ -218,3 +216,5 @@ TEST_P(OperatingTablesTest, SwitchedOffTablesWriteNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OperatingTablesTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

@@ -39,8 +39,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(RatioTablesTest, SolvencyRatiosWithTheInterestOfEachPeriod)
 {
     Cells("db_zich", "2012",
@@ -287,3 +285,5 @@ TEST_P(RatioTablesTest, GatesOfTheBuildersAndCollectors)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RatioTablesTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

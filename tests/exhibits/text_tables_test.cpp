@@ -68,8 +68,6 @@ protected:
     TOutputWord writer;
 };
 
-} // namespace
-
 TEST_F(WordTextTable, CaptionTableAndInsertionPointInTheSavedDocument)
 {
     const QStringList heads{QString(), QStringLiteral("本期"), QStringLiteral("上期"), QStringLiteral("增减")};
@@ -179,3 +177,5 @@ TEST(WordTextTableInReport, GoesToTheReportsWordDocumentWithOneMoreParagraph)
     EXPECT_EQ(doc.blockCount() - index - 1, 3);
     EXPECT_EQ(doc.selection().paragraphIndex(), doc.blockCount() - 1);
 }
+
+} // namespace

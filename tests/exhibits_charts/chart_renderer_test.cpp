@@ -292,8 +292,6 @@ TEST_F(ChartRenderer, UnknownKindDrawsTheTitleAlone)
     EXPECT_LT(PixelsOf(picture, Qt::white), picture.width() * picture.height()); // the title at least
 }
 
-} // namespace
-
 // The logic without widgets asks for renderer charts through the drawer the program installs.
 TEST_F(ChartRenderer, RequestedChartsAreDrawnByTheInstalledDrawer)
 {
@@ -342,3 +340,5 @@ TEST_F(ChartRenderer, SeriesAndSlicesWithoutAColourTakeTheAutomaticColours)
     for (const QColor &slice : {Row0, Row1, Row2})
         EXPECT_GT(PixelsOf(piePicture, slice), 1000) << slice.name().toStdString();
 }
+
+} // namespace

@@ -85,8 +85,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(ComparisonChartsTest, ComparisonChartsPutTheGroupItemsAndTheirRestSideBySide)
 {
     Years("2012年", {"2011年", "2010年"});
@@ -348,3 +346,5 @@ TEST_P(ComparisonChartsTest, LiabilityExhibitHandsItsFirstPictureToTheRunsWriter
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ComparisonChartsTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

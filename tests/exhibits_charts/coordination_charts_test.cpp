@@ -38,8 +38,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(CoordinationChartsTest, WorkingCapitalNeedAndCashPaymentAbility)
 {
     Cells("db_zich", "2012", {{"110100", 600}, {"111002", 20}, {"111001", 200}, {"111005", 10}, {"210100", 400},
@@ -192,3 +190,5 @@ TEST_P(CoordinationChartsTest, FundsStructureOfTheAnalysisPeriod)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CoordinationChartsTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

@@ -21,8 +21,6 @@ QStringList names(std::initializer_list<const char *> Texts)
     return out;
 }
 
-} // namespace
-
 TEST_P(PieChartsTest, CostPieTotalsBothCostFamiliesOfTheIncomeStatementInUse)
 {
     // 401515 belongs to the 40_5 family without being listed: it shows up in the total only.
@@ -123,3 +121,5 @@ TEST_P(PieChartsTest, AssetPieNeedsEveryPartAndTheTotal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PieChartsTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

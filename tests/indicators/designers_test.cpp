@@ -73,8 +73,6 @@ TEST(DesignerChartRules, OptionTable)
         TChartOptions After;
     };
     const TChartOptions allOn{};
-    TChartOptions lineOff = allOn;
-    lineOff.LineEnabled = false;
     const Case cases[] = {
         // Nothing picked: everything enabled.
         {0, 0, K::Line, true, {false, false, false, false, false, K::Line, true}, {true, true, true, true, true, K::Line, true}},

@@ -208,6 +208,44 @@ TEST_P(ComposerFormsTest, ABudgetNodeOfEachKindWritesItsSentencesChartsAndTables
     EXPECT_TRUE(QFile::copy(m_opened[0], samples + u'/' + QFileInfo(m_opened[0]).fileName()));
 }
 
+// A budget node whose figures the database cannot give says so with the engine's reason; the
+// report goes on with the other nodes. Before, the section was left out without a word.
+TEST_P(ComposerFormsTest, ABudgetNodeTheDatabaseFailsIsSaidWithItsReason)
+{
+    CurUser().Id = 7;
+    Tdm::ExecSQL("insert into db_YunSuan (fd_code, fd_name, fd_gongShi, units) values ('900001', '收入指标', "
+                 "'401003@db_lir<basep>', '￥')");
+    for (const auto &[kind, code] : {std::pair{TBudgetSubjectKind::Item, QStringLiteral("401003")},
+                                     std::pair{TBudgetSubjectKind::CommonIndicator, QStringLiteral("900001")}}) {
+        TBudgetSubject subject;
+        subject.Kind = kind;
+        subject.Code = code;
+        if (kind == TBudgetSubjectKind::Item)
+            subject.Table = {QStringLiteral("利润表"), QStringLiteral("db_lir"), QStringLiteral("db_lir_list1")};
+        SaveBudgetAnalysis(BudgetAnalysisChoice(subject, QString(), 2, false, false, true));
+    }
+    ReportComposerDialog form(true, years());
+    form.show();
+    form.sources[4]->click();
+    addSource(form, 4, QStringLiteral("收入指标"));
+    addSource(form, 4, QStringLiteral("营业收入"));
+    tickYears(form, {QStringLiteral("2012年")});
+    // The indicator's unit is read from its table when the node is written.
+    Tdm::ExecSQL("drop table db_YunSuan");
+    control<QPushButton>(form, "BitBtn5")->click();
+
+    const QList<platform::MessageRecorder::Record> messages = m_messages.records();
+    const auto said = std::find_if(messages.begin(), messages.end(), [](const auto &m) {
+        return m.text.startsWith(QStringLiteral("“收入指标”的预算分析没有写入报告："));
+    });
+    ASSERT_NE(said, messages.end()) << m_messages.last().text.toStdString();
+    EXPECT_TRUE(said->text.contains(QStringLiteral("db_yunsuan"), Qt::CaseInsensitive)) << said->text.toStdString();
+    ASSERT_EQ(m_opened.size(), 1);
+    const DocxProbe doc = ReadDocxFile(m_opened[0]);
+    EXPECT_NE(doc.find(QStringLiteral("营业收入")), nullptr);
+    EXPECT_EQ(doc.find(QStringLiteral("收入指标")), nullptr);
+}
+
 // What a budget node stands for, from its keys: the code runs to the first "&" (an item's code is
 // any length), the kind is named last, the flags are four or five parts.
 TEST(BudgetReportNodes, KeysGiveTheSubjectAndItsParts)

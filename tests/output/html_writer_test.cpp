@@ -88,8 +88,6 @@ protected:
     TOut2Html writer{state};
 };
 
-} // namespace
-
 TEST_F(HtmlWriterTest, PageHeadAndTitle)
 {
     EXPECT_EQ(writer.FileName(), home.path() + QStringLiteral("/html/report.html"));
@@ -705,3 +703,5 @@ TEST(ReportOutputState, ChartFileNamesCountFromTheLastPicture)
     EXPECT_EQ(global.HtmlWriter->BodyLines().filter(QStringLiteral("原因解释")).size(), 1);
     global.HtmlWriter.reset();
 }
+
+} // namespace

@@ -44,8 +44,6 @@ protected:
     toutppt ppt{QStringLiteral("word"), state};
 };
 
-} // namespace
-
 TEST_F(PptWriter, TitleSlideAndHeadingsThatShareATitleBox)
 {
     ASSERT_EQ(Slides(), 1);
@@ -362,3 +360,5 @@ TEST_F(PptWriter, FiguresOfWideSlideTablesStayWholeOnOneLine)
     }
     EXPECT_EQ(figures, 12 * 6);
 }
+
+} // namespace

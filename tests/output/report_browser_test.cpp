@@ -52,8 +52,6 @@ QStringList Names(const QList<TReportFileEntry> &Files)
     return names;
 }
 
-} // namespace
-
 TEST_P(SaveFolder, StoredFolderReplacesTheUsersRowAndIsWhatTheBrowserLists)
 {
     const QString files = platform::homePath(QStringLiteral("Files"));
@@ -219,3 +217,5 @@ TEST_F(BrowserFiles, RenameCopyAndDelete)
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("新报告.docx"))));
     EXPECT_FALSE(DeleteReportFile(dir.path(), QStringLiteral("新报告.docx")));
 }
+
+} // namespace

@@ -51,8 +51,6 @@ protected:
     std::unique_ptr<TestDatabase> db;
 };
 
-} // namespace
-
 TEST_P(StyleSets, AddedSetIsStoredRowByRowAndNotMadeTheDefault)
 {
     ASSERT_EQ(AddStyleSet(kUser, Set(QStringLiteral("我的"))), TAddStyleSetResult::Added);
@@ -137,3 +135,5 @@ TEST_P(StyleSets, DeleteRemovesOnlyTheUsersSetAndNeverTheSystems)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StyleSets, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

@@ -46,8 +46,6 @@ protected:
     std::unique_ptr<TestDatabase> db;
 };
 
-} // namespace
-
 TEST_P(WordSave, StylesComeFromTheUsersDefaultSetElseTheSystemsSet)
 {
     AddFontRow(QStringLiteral("我的"), QStringLiteral("B"), QStringLiteral("楷体"), QStringLiteral("小四"), 1, 7);
@@ -198,3 +196,5 @@ TEST_P(WordSave, TheComparisonExportStartsItsDocumentWithHeaderFooterTitleAndSub
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WordSave, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

@@ -34,8 +34,6 @@ protected:
     TOutputWord w;
 };
 
-} // namespace
-
 TEST_F(WordTables, PlainTableDropsEmptyRowsSortsAndBoldsHeaderAndNames)
 {
     const dataset::DataSet data = Packet(L({"name", "v1", "v2"}), {L({"甲", "0.00", "N/A"}), L({"乙", "5", "x"}),
@@ -225,3 +223,5 @@ TEST_F(WordTables, MergedHeadersComeOutAsSpansInTheDocumentXml)
     EXPECT_LE(total, int(595.3 - 2 * 89.85) * 20 + 4);
     EXPECT_GT(t.gridColumns[0], t.gridColumns[3]);
 }
+
+} // namespace

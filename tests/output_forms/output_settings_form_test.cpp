@@ -634,8 +634,9 @@ TEST_P(ReportBrowserForm, ViewStylesShowTheSameRows)
         control<QToolButton>(*form, s.button)->click();
         EXPECT_EQ(list(*form)->isVisible(), s.details);
         EXPECT_EQ(icons->isVisible(), !s.details);
-        if (!s.details)
+        if (!s.details) {
             EXPECT_EQ(icons->viewMode(), s.mode);
+        }
     }
     // Selecting in the icon view selects the same file for the menu.
     control<QToolButton>(*form, "btnLargeIcons")->click();

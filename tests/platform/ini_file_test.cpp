@@ -33,8 +33,6 @@ protected:
     ScopedTestHome m_home;
 };
 
-} // namespace
-
 TEST_F(IniFileTest, RoundTripKeepsValuesVerbatim)
 {
     const QString link = QStringLiteral("Provider=SQLOLEDB.1;Password=a;b=c;Data Source=");
@@ -219,3 +217,5 @@ TEST_F(IniFileTest, IntegerAndBoolParsing)
     ASSERT_TRUE(ini.writeString(QStringLiteral("N"), QStringLiteral("v"), QStringLiteral("yes")));
     EXPECT_FALSE(ini.readBool(QStringLiteral("N"), QStringLiteral("v"), false));
 }
+
+} // namespace

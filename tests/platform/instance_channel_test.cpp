@@ -40,8 +40,6 @@ protected:
     QProcess m_first;
 };
 
-} // namespace
-
 TEST_F(InstanceChannelTest, SecondStartReachesTheFirst)
 {
     EXPECT_FALSE(InstanceChannel::askToRaise(m_name, 500)) << "nobody listens yet";
@@ -72,3 +70,5 @@ TEST_F(InstanceChannelTest, NamedForTheUser)
     EXPECT_TRUE(path.startsWith(m_dir.path() + u'/'));
     EXPECT_TRUE(path.contains(u'-' + QString::number(::getuid()) + QStringLiteral(".socket"))) << path.toStdString();
 }
+
+} // namespace

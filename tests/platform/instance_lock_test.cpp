@@ -48,8 +48,6 @@ protected:
     std::vector<std::unique_ptr<QProcess>> m_holders;
 };
 
-} // namespace
-
 TEST_F(InstanceLockTest, HeldByAnotherLiveProcess)
 {
     QByteArray line;
@@ -137,3 +135,5 @@ TEST_F(InstanceLockTest, NamesAreDistinctFilesInTheLockFolder)
         EXPECT_EQ(QFileInfo(InstanceLock::lockFilePath(QStringLiteral("MorvexKVRN"))).absolutePath(), runtime);
     }
 }
+
+} // namespace

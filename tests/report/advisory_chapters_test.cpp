@@ -164,8 +164,6 @@ const std::map<int, std::map<int, SectionSpec>> &StandardChapters()
     return chapters;
 }
 
-} // namespace
-
 class AdvisoryChapterTest : public ReportDbTest {
 protected:
     void SetUp() override
@@ -436,3 +434,5 @@ TEST_P(AdvisoryChapterTest, DuPontModuleCannotBeWrittenYet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdvisoryChapterTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

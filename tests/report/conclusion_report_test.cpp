@@ -218,8 +218,6 @@ QStringList Headings(const QList<Chapter> &Chapters)
 const QStringList AllHeadings{"一、实现利润分析", "二、成本分析", "三、资产结构", "四、偿债能力", "五、盈利能力",
                               "六、营运能力",     "七、经营协调性", "八、发展潜力", "九、经营风险", "十、现金流量分析"};
 
-} // namespace
-
 class ConclusionReportTest : public ReportDbTest {
 protected:
     void SetUp() override
@@ -449,3 +447,5 @@ TEST_P(ConclusionReportTest, MonthFiguresCompareWithTheirNeighbourAndTheYear)
     const double monthReturn = number(text, returnOnAssets);
     EXPECT_NEAR(monthReturn, yearReturn, 0.25 * yearReturn) << "a month's return stated as a yearly one";
 }
+
+} // namespace

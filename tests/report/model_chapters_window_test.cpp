@@ -134,8 +134,9 @@ TEST_P(ModelChaptersWindowTest, AModelOfTheDetailChaptersIsWrittenToPageDocument
         const qsizetype to = i + 1 < Chapters.size() ? html.lastIndexOf(Chapters[i + 1]) : html.size();
         const QString body = html.mid(from, to - from);
         EXPECT_TRUE(body.contains(QStringLiteral(".bmp"))) << Chapters[i].toStdString() << " has a chart";
-        if (i < 3)
+        if (i < 3) {
             EXPECT_TRUE(body.contains(QStringLiteral("<table"))) << Chapters[i].toStdString() << " has a table";
+        }
     }
 
     // The same to Word and to PowerPoint.

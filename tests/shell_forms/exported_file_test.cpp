@@ -41,8 +41,9 @@ TEST(ExportedFile, SaysWhereAndOpensOnlyOnYesAndSaysWhenNothingOpens)
         EXPECT_EQ(asked.icon, MsgIcon::Question) << c.name;
         EXPECT_EQ(asked.defaultButton, MsgButton::Yes) << c.name;
         EXPECT_EQ(opened, c.opened) << c.name;
-        if (c.then)
+        if (c.then) {
             EXPECT_EQ(messages.last().text, QString::fromUtf8(c.then) + doc) << c.name;
+        }
     }
 
     // An export that saved nothing says nothing.

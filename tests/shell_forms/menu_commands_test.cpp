@@ -28,8 +28,6 @@ struct Started {
     QStringList arguments;
 };
 
-} // namespace
-
 class MenuCommandsTest : public NavigationTest {
 protected:
     void SetUp() override
@@ -468,3 +466,5 @@ TEST_P(MenuCommandsTest, SearchAndTreePopupWorkOnTheSelectedCompany)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MenuCommandsTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

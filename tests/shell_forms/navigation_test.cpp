@@ -304,8 +304,9 @@ TEST_P(NavigationTest, TheTreeFollowsOneCompanysChangeAsARebuildWould)
             EXPECT_EQ(shape(tree(w)), shape(&fresh));
             EXPECT_EQ(cache, dataset::DataSet::loadFromFile(CorpsCachePath()));
             for (QTreeWidgetItemIterator it(tree(w)); *it; ++it)
-                if (key(*it) != changed && before.contains(key(*it)))
+                if (key(*it) != changed && before.contains(key(*it))) {
                     EXPECT_EQ(*it, before.value(key(*it))) << (*it)->text(0).toStdString();
+                }
             EXPECT_EQ(tree(w)->currentItem(), tree(w)->topLevelItem(0));
             ASSERT_NE(CurGroupCom(), nullptr);
             EXPECT_EQ(CurGroupCom()->Id, QString::number(idOf("华东甲")));

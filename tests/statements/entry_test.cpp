@@ -110,8 +110,9 @@ TEST_P(EntryTest, FirstWriteInsertsEveryTemplateItemInOrder)
         EXPECT_EQ(code, r.rows[i].code);
         if (i > 0) {
             EXPECT_FALSE(rows.isNull(i, "fd_month1"));
-            if (!totals.contains(code) && code != u"321001")
+            if (!totals.contains(code) && code != u"321001") {
                 EXPECT_EQ(rows.asFloat(i, "fd_month1"), 0.0) << code.toStdString();
+            }
         }
     }
     for (const char *code : {"110100", "100100", "321001", "320100", "330100"})
@@ -349,8 +350,9 @@ TEST_P(EntryTest, EveryTemplateItemCountsInItsTotal)
                 const bool aside = isSectionHeading(i.code) || i.code.startsWith(QStringLiteral("72"))
                                    || (format == StatementFormat::New && breakdowns.contains(i.code))
                                    || (format == StatementFormat::Old && i.code == u"450000");
-                if (!aside)
+                if (!aside) {
                     EXPECT_TRUE(counted.contains(i.code)) << i.code.toStdString() << " " << i.name.toStdString();
+                }
             }
         }
 }

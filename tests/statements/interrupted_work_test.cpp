@@ -189,8 +189,6 @@ protected:
     void SetUp() override { prepare(); }
 };
 
-} // namespace
-
 TEST_P(InterruptedRestoreTest, NextStartFinishesOrUndoesItWithNothingMissing)
 {
     const RestoreKill &c = GetParam();
@@ -311,3 +309,5 @@ TEST(InterruptedRestoreJournal, LostJournalKeepsTheFilesPutAside)
     EXPECT_EQ(found.message, backup_text::RestoreStuck.arg(work));
     EXPECT_EQ(UserFiles(work).value(QStringLiteral("old/Morvex.ini")), QByteArray("[LUser]\nname=admin\n"));
 }
+
+} // namespace

@@ -233,24 +233,15 @@ public:
         m_turn.setInterval(0);
         connect(&m_turn, &QTimer::timeout, this, [this] { addNodes(kNodesPerTurn); });
         const appserver::ConnectionSettings settings = appserver::AppServer::database().settings();
-        const FuserInf user = m_user;
-        m_reader.reset(QThread::create([this, settings, user] {
-            try {
-                appserver::OpenOptions options;
-                options.createIfMissing = false;
-                const TCompanyTreeRows rows = [&] {
-                    const std::unique_ptr<appserver::Database> db = appserver::Database::open(settings, options);
-                    return ReadCompanyTreeRows(user, *db);
-                }();
-                m_written = WriteCompanyCaches(rows);
-                m_tree = CompanyTreeOf(user, rows);
-            } catch (...) {
-                m_error = std::current_exception();
-            }
-        }));
+        m_reader.reset(QThread::create([this, settings] { readRows(settings); }));
         connect(m_reader.get(), &QThread::finished, this, [this] { rowsRead(); });
         SetPendingCompanyCaches([this] { finishRows(); });
         m_reader->start();
+        if (!m_reader->isRunning() && !m_reader->isFinished()) {
+            // The system gave no thread: the rows are read here, and the nodes still come part by part.
+            readRows(settings);
+            QMetaObject::invokeMethod(this, [this] { rowsRead(); }, Qt::QueuedConnection);
+        }
     }
 
     ~CompanyTreeLoad() override
@@ -270,6 +261,23 @@ public:
     }
 
 private:
+    // The rows with a connection of their own, the caches written and the tree made.
+    void readRows(const appserver::ConnectionSettings &Settings)
+    {
+        try {
+            appserver::OpenOptions options;
+            options.createIfMissing = false;
+            const TCompanyTreeRows rows = [&] {
+                const std::unique_ptr<appserver::Database> db = appserver::Database::open(Settings, options);
+                return ReadCompanyTreeRows(m_user, *db);
+            }();
+            m_written = WriteCompanyCaches(rows);
+            m_tree = CompanyTreeOf(m_user, rows);
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    }
+
     void dropCacheHook()
     {
         if (m_hooked) {

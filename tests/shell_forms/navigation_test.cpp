@@ -1,6 +1,7 @@
 #include "statement_rows.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "refused_threads.h"
 #include "navigation_fixture.h"
 
 #include "platform/home_folder.h"
@@ -12,6 +13,7 @@
 #include "shell/forms/main_window_rules.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QSplitter>
 #include <QFile>
 #include <QListWidget>
@@ -168,27 +170,32 @@ TEST_P(NavigationTest, TheTreeFollowsChangesReusingTheNodesThatStay)
     EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东共享")) << "no other company was selected on the way";
 }
 
+// 6,000 more companies: 10 organisations of 300 below 上海支行 and 3,000 companies in 北京支行, a
+// tenth of them shared, the rest of users 7 and 8.
+namespace {
+void addSixThousandCompanies()
+{
+    appserver::Database &db = appserver::AppServer::database();
+    dataset::DataSet orgs = db.query(QStringLiteral("select OrgID, OrgName, POrgID from t_org where 1 = 0"));
+    for (int o = 0; o < 10; ++o)
+        orgs.appendRow({100 + o, QStringLiteral("网点%1").arg(o), 2});
+    db.insertRows(QStringLiteral("t_org"), orgs);
+    dataset::DataSet corps =
+        db.query(QStringLiteral("select CorpCode, CorpName, OrgID, userid, VocationID, Virtual, ParentCorpID from corp where 1 = 0"));
+    for (int c = 0; c < 6000; ++c)
+        corps.appendRow({QStringLiteral("L%1").arg(c, 5, 10, QLatin1Char('0')), QStringLiteral("大公司%1").arg(c),
+                         c < 3000 ? 100 + c % 10 : 5, c % 10 == 0 ? -1 : 7 + c % 2, 3, 1, 0});
+    db.insertRows(QStringLiteral("corp"), corps);
+}
+} // namespace
+
 // A tree of thousands of companies comes while the window is already there: the window is built
 // before any of its nodes, the nodes come part by part, and the tree, the caches and the selection
 // end as a rebuild of the same tree leaves them, for each kind of user. What needs the whole tree
 // or the caches meanwhile finishes the load first.
 TEST_P(NavigationTest, ALargeTreeComesWhileTheWindowShowsAndEndsAsARebuildMakesIt)
 {
-    // 6,000 more companies: 10 organisations of 300 below 上海支行 and 3,000 companies in 北京支行,
-    // a tenth of them shared, the rest of users 7 and 8.
-    {
-        appserver::Database &db = appserver::AppServer::database();
-        dataset::DataSet orgs = db.query(QStringLiteral("select OrgID, OrgName, POrgID from t_org where 1 = 0"));
-        for (int o = 0; o < 10; ++o)
-            orgs.appendRow({100 + o, QStringLiteral("网点%1").arg(o), 2});
-        db.insertRows(QStringLiteral("t_org"), orgs);
-        dataset::DataSet corps =
-            db.query(QStringLiteral("select CorpCode, CorpName, OrgID, userid, VocationID, Virtual, ParentCorpID from corp where 1 = 0"));
-        for (int c = 0; c < 6000; ++c)
-            corps.appendRow({QStringLiteral("L%1").arg(c, 5, 10, QLatin1Char('0')), QStringLiteral("大公司%1").arg(c),
-                             c < 3000 ? 100 + c % 10 : 5, c % 10 == 0 ? -1 : 7 + c % 2, 3, 1, 0});
-        db.insertRows(QStringLiteral("corp"), corps);
-    }
+    addSixThousandCompanies();
     const struct {
         const char *jibie;
         int org, role, id;
@@ -238,6 +245,32 @@ TEST_P(NavigationTest, ALargeTreeComesWhileTheWindowShowsAndEndsAsARebuildMakesI
         EXPECT_FALSE(CompanyTreeFilling(tree(again)));
         EXPECT_EQ(shape(tree(again)), loaded);
     }
+}
+
+// When the system gives no thread, the large tree is read on the window's own thread and still
+// comes whole, part by part.
+TEST_P(NavigationTest, ALargeTreeComesWholeWhenNoThreadCanBeHad)
+{
+    addSixThousandCompanies();
+    resetState();
+    login("1", 0, 1, 1, 7);
+    QFile::remove(CorpsCachePath());
+    QStringList loaded;
+    {
+        // Not shown: Qt's own painting waits for threads of its pool.
+        const RefusedThreads refused;
+        MainWindow w;
+        QElapsedTimer waited;
+        waited.start();
+        while (CompanyTreeFilling(tree(w)) && waited.elapsed() < 30000)
+            QApplication::processEvents();
+        EXPECT_FALSE(CompanyTreeFilling(tree(w)));
+        loaded = shape(tree(w));
+    }
+    QTreeWidget fresh;
+    BuildOrgTree(&fresh);
+    EXPECT_GT(loaded.size(), 6000);
+    EXPECT_EQ(loaded, shape(&fresh));
 }
 
 // One company added, changed, moved or deleted: its node alone follows, and the tree and Corps.cds

@@ -9,6 +9,7 @@
 #include "platform/instance_channel.h"
 #include "platform/home_folder.h"
 #include "platform/instance_lock.h"
+#include "platform/memory.h"
 #include "shell/forms/app_globals.h"
 #include "shell/forms/login_form.h"
 #include "shell/forms/server_connection.h"
@@ -92,6 +93,7 @@ const QString kInstanceName = QStringLiteral("MorvexKVRN");
 
 int main(int argc, char *argv[])
 {
+    platform::PrepareHeap();
     QApplication app(argc, argv);
     platform::UseChineseLanguage();
     const QStringList args = QApplication::arguments();

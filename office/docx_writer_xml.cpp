@@ -753,8 +753,9 @@ PackageParts DocxDocument::toParts() const
     parts.append({QStringLiteral("word/styles.xml"), StylesXml(*this)});
     parts.append({QStringLiteral("word/settings.xml"), SettingsXml(*this)});
     parts.append(headerParts);
-    for (size_t i = 0; i < m_pictures.size(); ++i)
-        parts.append({QStringLiteral("word/media/image%1.png").arg(i + 1), PngBytes(m_pictures[i])});
+    const QList<QByteArray> pictures = PngBytesOfAll(QList<QImage>(m_pictures.begin(), m_pictures.end()));
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        parts.append({QStringLiteral("word/media/image%1.png").arg(i + 1), pictures[i]});
     return parts;
 }
 

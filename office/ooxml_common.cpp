@@ -1,6 +1,8 @@
 #include "office/ooxml_common.h"
 
 #include <QBuffer>
+#include <QImageWriter>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QRegularExpression>
 #include <QSizeF>
 
@@ -156,8 +158,17 @@ QByteArray PngBytes(const QImage &image)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    QImageWriter writer(&buffer, "PNG");
+    // zlib's fastest level: a chart is mostly flat colour, so the file is hardly larger, and the
+    // default level took most of a document's saving.
+    writer.setQuality(80);
+    writer.write(image);
     return bytes;
+}
+
+QList<QByteArray> PngBytesOfAll(const QList<QImage> &images)
+{
+    return QtConcurrent::blockingMapped<QList<QByteArray>>(images, [](const QImage &image) { return PngBytes(image); });
 }
 
 QSizeF PictureSizePoints(const QImage &image, double maxWidth, double maxHeight)

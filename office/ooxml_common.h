@@ -67,6 +67,8 @@ QByteArray AppPropertiesXml();
 
 // The picture as PNG bytes. A null image gives an empty array.
 QByteArray PngBytes(const QImage &image);
+// Each picture as PNG bytes, in order, encoded side by side on the thread pool.
+QList<QByteArray> PngBytesOfAll(const QList<QImage> &images);
 
 // The picture's natural size in points (from its resolution, 96 dpi when it has none), scaled
 // down to fit maxWidth × maxHeight (0 = no limit) with its proportions kept.

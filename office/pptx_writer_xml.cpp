@@ -351,6 +351,11 @@ PackageParts PptxPresentation::toParts() const
     Relationships presentationRels;
     presentationRels.add(RelationshipType("slideMaster"), QStringLiteral("slideMasters/slideMaster1.xml"));
     QStringList slideIds;
+    QList<QImage> slidePictures;
+    for (int i = 0; i < slideCount(); ++i)
+        if (const Slide &s = m_slides.at(i); s.picture && !s.picture->image.isNull())
+            slidePictures << s.picture->image;
+    const QList<QByteArray> pictureBytes = PngBytesOfAll(slidePictures);
     int pictures = 0;
     for (int i = 0; i < slideCount(); ++i) {
         const Slide &s = m_slides.at(i);
@@ -363,9 +368,9 @@ PackageParts PptxPresentation::toParts() const
                       QStringLiteral("../slideLayouts/slideLayout%1.xml").arg(s.layout == SlideLayout::Title ? 1 : 2));
         QString pictureId;
         if (s.picture && !s.picture->image.isNull()) {
-            const QString media = QStringLiteral("media/image%1.png").arg(++pictures);
+            const QString media = QStringLiteral("media/image%1.png").arg(pictures + 1);
             pictureId = slideRels.add(RelationshipType("image"), QStringLiteral("../") + media);
-            slideParts.append({QStringLiteral("ppt/") + media, PngBytes(s.picture->image)});
+            slideParts.append({QStringLiteral("ppt/") + media, pictureBytes.at(pictures++)});
         }
         slideParts.append({QStringLiteral("ppt/") + name, SlideXml(s, pictureId)});
         slideParts.append({QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(i + 1), slideRels.toXml()});

@@ -280,6 +280,8 @@ void TOut2Html::AddPicture(const QImage &Picture, const QString &FileName)
     EnsurePictureFolder();
     const QString path = m_pictureFolder + u'/' + FileName;
     QByteArray bitmap;
+    // Room for the whole 24-bit bitmap at once: written row by row, it would otherwise grow in steps.
+    bitmap.reserve(64 + qsizetype((Picture.width() * 3 + 3) & ~3) * Picture.height());
     QBuffer buffer(&bitmap);
     buffer.open(QIODevice::WriteOnly);
     QString reason;
@@ -292,8 +294,15 @@ void TOut2Html::AddPicture(const QImage &Picture, const QString &FileName)
     qCDebug(lcHtmlWriter) << "输出图片" << FileName;
 
     // Named from the page, so that the page and its folder can be kept together anywhere.
-    const QString src =
-        Quoted(HtmlEscape(output::HtmlPathAttribute(QFileInfo(m_pictureFolder).fileName() + u'/' + FileName)));
+    const QString source = output::HtmlPathAttribute(QFileInfo(m_pictureFolder).fileName() + u'/' + FileName);
+    const QString src = Quoted(HtmlEscape(source));
+    // A bitmap keeps no transparency: only an opaque picture is the file's very pixels. A page of
+    // very many charts leaves the rest to be read from their files.
+    constexpr qint64 DrawnPicturesBytes = 128 * 1024 * 1024;
+    if (!Picture.hasAlphaChannel() && m_drawnBytes + Picture.sizeInBytes() <= DrawnPicturesBytes) {
+        m_drawnPictures << TPagePicture{source, Picture};
+        m_drawnBytes += Picture.sizeInBytes();
+    }
     if (DiagnosisMode())
         m_pendingPicture = QStringLiteral("<img src=%1></img><br>").arg(src);
     else
@@ -506,6 +515,6 @@ void TOut2Html::ShowInBrowser(ReportViewer &Browser)
     qCDebug(lcHtmlWriter) << "写入" << m_fileName;
     qCDebug(lcHtmlWriter) << "关闭" << m_fileName;
 
-    Browser.showFile(m_fileName);
+    Browser.showPage(m_fileName, m_drawnPictures);
     qCDebug(lcHtmlWriter) << "完成" << m_fileName;
 }

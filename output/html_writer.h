@@ -150,6 +150,8 @@ private:
     QString m_pendingTable;
     QString m_pendingPicture;
     bool m_pageClosed = false;
+    QList<TPagePicture> m_drawnPictures; // handed to the viewer with the page
+    qint64 m_drawnBytes = 0;
 
     TFont m_titleStyle;
     TFont m_heading1Style;

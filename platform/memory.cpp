@@ -1,6 +1,8 @@
 #include "platform/memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <new>
@@ -12,6 +14,7 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Smaller blocks would each hold a partly used huge page: it is taken whole at its first touch.
 constexpr std::size_t kHugePagedBlock = 16 * kHugePage;
+constexpr std::size_t kHeapReserve = 64 * kHugePage;
 
 std::size_t roundedUp(std::size_t Bytes, std::size_t Unit)
 {
@@ -39,6 +42,25 @@ void *TakeBlock(std::size_t Bytes)
     void *block = reinterpret_cast<void *>(aligned);
     ::madvise(block, rounded, MADV_HUGEPAGE); // advice only: without it the block still works
     return block;
+}
+
+void PrepareHeap() noexcept
+{
+    ::mallopt(M_MMAP_THRESHOLD, int(kHugePagedBlock));
+    // The reserve stays once grown: the heap is given back above it only.
+    ::mallopt(M_TRIM_THRESHOLD, int(kHeapReserve + kHugePage));
+    ::mallopt(M_TOP_PAD, int(kHeapReserve));
+    auto *before = static_cast<char *>(::sbrk(0));
+    void *volatile probe = ::malloc(kHugePage); // grows the heap by the reserve at once
+    ::free(probe);
+    auto *after = static_cast<char *>(::sbrk(0));
+    ::mallopt(M_TOP_PAD, int(kHugePage));
+    if (before == reinterpret_cast<char *>(-1) || after <= before)
+        return;
+    const std::uintptr_t from = roundedUp(reinterpret_cast<std::uintptr_t>(before), kHugePage);
+    const auto to = reinterpret_cast<std::uintptr_t>(after);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
 
 void GiveBlockBack(void *Block, std::size_t Bytes) noexcept

@@ -12,4 +12,11 @@ namespace platform {
 void *TakeBlock(std::size_t Bytes); // std::bad_alloc when the system has no room
 void GiveBlockBack(void *Block, std::size_t Bytes) noexcept;
 
+// Called first thing in a program: the heap is laid out for huge pages too. Every block below
+// 32 MB (a chart's picture, a page's text) comes from it, kept for reuse when given back, and
+// the first 128 MB of it is advised for huge pages, so a report's pictures do not each cost
+// hundreds of first-touch faults. Without the C library's heap (a checker's own allocator) it
+// changes nothing.
+void PrepareHeap() noexcept;
+
 } // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/chinese_language.h"
 #include "platform/home_folder.h"
 #include "platform/instance_lock.h"
+#include "platform/memory.h"
 #include "shell/connection_config.h"
 #include "shell/forms/error_handler.h"
 #include "platform/message_box.h"
@@ -39,6 +40,7 @@ void StartDevUzServer()
 
 int main(int argc, char *argv[])
 {
+    platform::PrepareHeap();
     QApplication app(argc, argv);
     platform::UseChineseLanguage();
     QApplication::setApplicationName(QStringLiteral("DevUz"));

@@ -17,11 +17,12 @@
 
 namespace {
 
-// About the first screens of a report page. A part after them costs the viewer a hundredth of a
+// More than the first screen of a report page (its contents and first chapter), and no more: the
+// rest is laid out after the reader sees it. A part after it costs the viewer a hundredth of a
 // second or two to lay out; one turn of the event loop appends parts for about kTurnMs, so that
 // the window answers several times a second while the page grows (smaller parts and turns make
 // the whole page come slower).
-constexpr qsizetype kFirstPartChars = 32 * 1024;
+constexpr qsizetype kFirstPartChars = 12 * 1024;
 constexpr qsizetype kPartChars = 6 * 1024;
 constexpr qint64 kTurnMs = 30;
 

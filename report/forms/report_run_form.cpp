@@ -34,7 +34,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QPixmap>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
 
@@ -108,6 +110,24 @@ private:
 class BrowserViewer final : public ReportViewer {
 public:
     explicit BrowserViewer(QTextBrowser *Browser) : m_browser(Browser) {}
+    void showPage(const QString &path, const QList<TPagePicture> &pictures) override
+    {
+        // The pictures go in as the page's own, so the viewer neither reads back nor decodes the
+        // files just written; those of the page shown before are let go. The document looks a
+        // picture up by its name resolved against the page it last opened (the start page).
+        QTextDocument *document = m_browser->document();
+        static const char *const ShownPictures = "morvexShownPictures";
+        for (const QUrl &name : document->property(ShownPictures).value<QList<QUrl>>())
+            document->addResource(QTextDocument::ImageResource, name, QVariant());
+        QList<QUrl> names;
+        for (const TPagePicture &picture : pictures) {
+            const QUrl name = document->baseUrl().resolved(QUrl(picture.Source));
+            document->addResource(QTextDocument::ImageResource, name, QPixmap::fromImage(picture.Picture));
+            names << name;
+        }
+        document->setProperty(ShownPictures, QVariant::fromValue(names));
+        showFile(path);
+    }
     void showFile(const QString &path) override
     {
         // The page states font sizes as decimals ("size=5.00"), which the window's viewer does not

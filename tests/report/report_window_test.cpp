@@ -18,6 +18,7 @@
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
 #include "exhibits/charts/chart_host.h"
+#include "report/forms/page_parts.h"
 #include "report/forms/report_run_form.h"
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
@@ -34,6 +35,7 @@
 #include <QDirIterator>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QListWidget>
@@ -42,6 +44,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QPixmap>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -85,6 +88,23 @@ bool OnlySavedNotices(platform::MessageRecorder &Messages)
             return false;
     Messages.clear();
     return true;
+}
+
+// The page the run shows comes in parts after the first screen: the tests read it whole.
+void waitForWholePage(MainWindow &W)
+{
+    auto *browser = W.findChild<QTextBrowser *>(QStringLiteral("mainBrower"));
+    QElapsedTimer clock;
+    clock.start();
+    while (browser && PagePartsPending(browser) && clock.elapsed() < 60000)
+        QApplication::processEvents();
+}
+
+// 分析预览, and the page it shows read whole.
+void previewWhole(MainWindow &W)
+{
+    W.findChild<QPushButton *>(QStringLiteral("BitBtn8"))->click();
+    waitForWholePage(W);
 }
 
 } // namespace
@@ -133,6 +153,7 @@ TEST_P(ReportWindowTest, ConclusionReportFromTheWindowOnThePageAndAsWordDocument
     const auto restore = qScopeGuard([showAfter = WorkProgress::ShowAfter()] { WorkProgress::SetShowAfter(showAfter); });
     WorkProgress::SetShowAfter(60000);
     preview->click();
+    waitForWholePage(w);
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     EXPECT_EQ(progress.Shown, 0);
 
@@ -199,7 +220,7 @@ TEST_P(ReportWindowTest, PreviewOfACompanyWithoutStatementsSaysSo)
     selectCompany(w, QStringLiteral("空白公司"));
     if (!control<QToolButton>(w, "SpeedButton1")->isChecked()) // pressed at the first showing of a larger tree
         control<QToolButton>(w, "SpeedButton1")->click();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().text, QStringLiteral("该公司还没有报表数据，请先写入或导入数据！"));
 }
@@ -235,7 +256,7 @@ TEST_P(ReportWindowTest, DuPontFormModuleAndViewReportAsANewUserReachesThem)
 
     // 明细分析 > 杜邦分析, then 分析预览: the module's chapter with its diagram.
     w.findChild<QAction *>(QStringLiteral("N_db"))->trigger();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     QString html = page();
     html = html.mid(html.lastIndexOf("一、杜邦分析")); // after the contents
@@ -247,7 +268,7 @@ TEST_P(ReportWindowTest, DuPontFormModuleAndViewReportAsANewUserReachesThem)
     auto *view = w.findChild<QAction *>(QStringLiteral("N55"));
     ASSERT_TRUE(view && view->isEnabled());
     view->trigger();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     html = page();
     EXPECT_FALSE(html.contains("前言"));
@@ -255,7 +276,7 @@ TEST_P(ReportWindowTest, DuPontFormModuleAndViewReportAsANewUserReachesThem)
         << html.toStdString();
     // A report-kind button ends the view report again.
     control<QToolButton>(w, "SpeedButton1")->click();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     EXPECT_FALSE(page().contains("十二、杜邦分析"));
 }
 
@@ -324,7 +345,7 @@ TEST_P(ReportWindowTest, ManagementReportModulesAndDuPontFromTheWindow)
 
     // 管理水平 → 分析预览: every section of the template with its paragraph, pictures and tables.
     control<QToolButton>(w, "btnGuanLi")->click();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     auto *browser = w.findChild<QTextBrowser *>(QStringLiteral("mainBrower"));
     ASSERT_NE(browser, nullptr);
@@ -337,18 +358,34 @@ TEST_P(ReportWindowTest, ManagementReportModulesAndDuPontFromTheWindow)
     EXPECT_TRUE(Ascending(Positions(shown.mid(body), headings))) << shown.mid(body).toStdString();
     EXPECT_TRUE(shown.contains("成本构成表(占成本费用总额的比例)"));
     EXPECT_TRUE(shown.contains("营运能力指标表 单位(天)"));
-    // The pictures the page names are shown: the viewer has them as loaded images.
+    // The pictures the page names are shown, each with the very pixels of its file.
     const QString html = browser->toHtml();
     const qsizetype pictures = html.count("<img ");
     EXPECT_GE(pictures, 10);
-    int loaded = 0;
+    QStringList shownPictures;
     for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat()) {
                 const QString name = it.fragment().charFormat().toImageFormat().name();
-                loaded += browser->document()->resource(QTextDocument::ImageResource, QUrl(name)).isValid() ? 1 : 0;
+                const QVariant picture = browser->document()->resource(QTextDocument::ImageResource, QUrl(name));
+                const QImage file(platform::homePath("html/" + name));
+                ASSERT_FALSE(file.isNull()) << name.toStdString();
+                EXPECT_EQ(qvariant_cast<QPixmap>(picture).toImage().convertToFormat(QImage::Format_RGB32),
+                          file.convertToFormat(QImage::Format_RGB32))
+                    << name.toStdString();
+                shownPictures << name;
             }
-    EXPECT_EQ(loaded, pictures);
+    EXPECT_EQ(shownPictures.size(), pictures);
+    // They were handed over as drawn, not read back from the files.
+    ASSERT_TRUE(QFile::rename(platform::homePath("html/" + shownPictures[0]), platform::homePath("html/aside.bmp")));
+    browser->setHtml(browser->toHtml()); // drops what the viewer read itself
+    EXPECT_FALSE(qvariant_cast<QPixmap>(browser->document()->resource(QTextDocument::ImageResource, QUrl(shownPictures[0]))).isNull());
+    ASSERT_TRUE(QFile::rename(platform::homePath("html/aside.bmp"), platform::homePath("html/" + shownPictures[0])));
+    // Shown again, the page lets the pictures of the page before go with their folder.
+    previewWhole(w);
+    for (const QString &name : shownPictures)
+        EXPECT_TRUE(qvariant_cast<QPixmap>(browser->document()->resource(QTextDocument::ImageResource, QUrl(name))).isNull())
+            << name.toStdString();
 
     // 导出Word and 导出PPT.
     const QStringList documents = NewFiles("*.docx", [&] { control<QPushButton>(w, "BitBtn9")->click(); });
@@ -369,7 +406,7 @@ TEST_P(ReportWindowTest, ManagementReportModulesAndDuPontFromTheWindow)
 
     // Module 现金流量: chapter 13 alone.
     control<QToolButton>(w, "fcShapeBtn11")->click();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     const QString cash = browser->toPlainText();
     EXPECT_TRUE(cash.contains("一、现金流量分析"));
@@ -391,7 +428,7 @@ TEST_P(ReportWindowTest, FourAbilitiesFromTheToolbarToEveryOutput)
     w.show();
     selectCompany(w, FixtureName);
     control<QToolButton>(w, "btnCaiWuZhiBiao")->click();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     const QString shown = control<QTextBrowser>(w, "mainBrower")->toPlainText();
     const qsizetype body = shown.lastIndexOf("一、实现利润指标");
@@ -416,7 +453,7 @@ TEST_P(ReportWindowTest, DiagnosisFiguresOpenAndCloseOnALink)
     selectCompany(w, FixtureName);
 
     control<QToolButton>(w, "btnWenTiZhenDuan")->click();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     auto *browser = control<QTextBrowser>(w, "mainBrower");
     ASSERT_NE(browser, nullptr);
@@ -456,7 +493,7 @@ TEST_P(ReportWindowTest, ContentsLinksScrollToTheirChapter)
         SCOPED_TRACE(kind);
         if (auto *button = control<QToolButton>(w, kind); !button->isChecked())
             button->click();
-        control<QPushButton>(w, "BitBtn8")->click();
+        previewWhole(w);
         EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
         QApplication::processEvents();
         browser->verticalScrollBar()->setValue(0);
@@ -502,7 +539,7 @@ TEST_P(ReportWindowTest, IndicatorReportFromTheMenu)
     QAction *tables = control<QAction>(w, "N56");
     ASSERT_TRUE(tables->isEnabled());
     tables->trigger();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     EXPECT_TRUE(browser->toPlainText().contains("实现利润增减变化表"));
     EXPECT_TRUE(browser->toPlainText().contains("现金管理效率指标"));
@@ -518,11 +555,11 @@ TEST_P(ReportWindowTest, IndicatorReportFromTheMenu)
 
     // 指标表 again writes the module tables; a report-kind button leaves the indicator report.
     tables->trigger();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     EXPECT_TRUE(browser->toPlainText().contains("实现利润增减变化表"));
     EXPECT_FALSE(browser->toPlainText().contains("国有资本保值增值率"));
     control<QToolButton>(w, "SpeedButton1")->click();
-    control<QPushButton>(w, "BitBtn8")->click();
+    previewWhole(w);
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     EXPECT_FALSE(browser->toPlainText().contains("实现利润增减变化表"));
     EXPECT_TRUE(browser->toPlainText().contains(Headings[0]));
@@ -562,7 +599,7 @@ TEST_P(ReportWindowTest, DefaultModelIsKeptAndUsedByTheNextRun)
         auto *kind = control<QToolButton>(w, "btnZiDingY");
         if (!kind->isChecked())
             kind->click();
-        control<QPushButton>(w, "BitBtn8")->click();
+        previewWhole(w);
         EXPECT_FALSE(unexpected.ran()) << "the model settings are not asked for";
         EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
         QFile page(platform::homePath("html/report.html"));
@@ -591,7 +628,7 @@ TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
     QFile::remove(platform::homePath("html/report.html"));
     {
         ModalDriver<ReportModelDialog> leave([](ReportModelDialog &d) { d.reject(); });
-        control<QPushButton>(w, "BitBtn8")->click();
+        previewWhole(w);
         ASSERT_TRUE(leave.ran()) << "the model settings are asked for";
     }
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
@@ -605,7 +642,7 @@ TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
             list->setCurrentItem(month.first());
             d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
         });
-        control<QPushButton>(w, "BitBtn8")->click();
+        previewWhole(w);
         ASSERT_TRUE(choose.ran());
     }
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
@@ -636,7 +673,7 @@ TEST_P(ReportWindowTest, WithoutADefaultModelTheTickedChaptersAreWritten)
             shown = d.TickedItems();
             d.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
         });
-        control<QPushButton>(w, "BitBtn8")->click();
+        previewWhole(w);
         ASSERT_TRUE(asked.ran());
     }
     EXPECT_GT(shown.size(), monthly.size());

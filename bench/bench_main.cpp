@@ -3,6 +3,7 @@
 #include "bench_fixtures.h"
 
 #include "exhibits/charts/chart_host.h"
+#include "platform/memory.h"
 
 #include <QApplication>
 
@@ -30,6 +31,9 @@ int main(int argc, char **argv)
     // The window benchmarks need widgets; offscreen unless a display is asked for.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The heap as the programs lay it out.
+    if (!qEnvironmentVariableIsSet("MORVEX_BENCH_PLAIN_HEAP"))
+        platform::PrepareHeap();
     QApplication app(argc, argv);
     // Every benchmark that draws a chart draws it as the program does, whether it runs alone or
     // after another one.

@@ -16,11 +16,14 @@
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTimer>
 
 LoginDialog *Form_login = nullptr;
 
@@ -67,6 +70,12 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
     Form_login = this;
     buildControls();
     FormCreate();
+    // While the user types, the style's pictures the main window shows are looked up in the icon
+    // theme once, so that the window comes sooner after 进入. After the dialog's first painting.
+    QTimer::singleShot(50, this, [] {
+        for (int picture = QStyle::SP_TitleBarMenuButton; picture <= int(QStyle::SP_RestoreDefaultsButton); ++picture)
+            QApplication::style()->standardIcon(QStyle::StandardPixmap(picture));
+    });
 }
 
 LoginDialog::~LoginDialog()

@@ -18,12 +18,12 @@
 namespace {
 
 // More than the first screen of a report page (its contents and first chapter), and no more: the
-// rest is laid out after the reader sees it. A part after it costs the viewer a hundredth of a
-// second or two to lay out; one turn of the event loop appends parts for about kTurnMs, so that
-// the window answers several times a second while the page grows (smaller parts and turns make
-// the whole page come slower).
+// rest is laid out after the reader sees it. A part after it costs the viewer a few hundredths of
+// a second to lay out; one turn of the event loop appends parts for about kTurnMs, so that the
+// window answers several times a second while the page grows. Each part appended costs more as
+// the page grows, so smaller parts make the whole page come much slower.
 constexpr qsizetype kFirstPartChars = 12 * 1024;
-constexpr qsizetype kPartChars = 6 * 1024;
+constexpr qsizetype kPartChars = 16 * 1024;
 constexpr qint64 kTurnMs = 30;
 
 bool tagAt(const QString &Html, qsizetype At, QLatin1StringView Tag)

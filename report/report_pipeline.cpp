@@ -411,11 +411,11 @@ QStringList WriteReportBody(const ReportRequest &Request, const TReportPlan &Pla
     TAnalysisContext &ctx = Run.Context;
     bool walked = false;
     QStringList leftOutChapters;
+    Run.DocumentTitle = Plan.CompanyName + Plan.Separator + Plan.PeriodLabel + Plan.Title;
     if (!Plan.BudgetDetail) {
         const QString builtIn = ReportKindTemplate(Plan.Kind);
         if (!builtIn.isEmpty() && builtIn != u"System")
             state.ReportTemplateName = builtIn;
-        Run.DocumentTitle = Plan.CompanyName + Plan.Separator + Plan.PeriodLabel + Plan.Title;
         if (Plan.ViewReportAlone || Plan.IndicatorReportAlone) {
             if (Plan.ViewReportAlone ? !reportParts().ViewReport : !reportParts().IndicatorReport)
                 throw std::runtime_error(QString(QStringLiteral("此报告类型尚不能生成：") + Plan.KindText).toStdString());
@@ -449,7 +449,6 @@ QStringList WriteReportBody(const ReportRequest &Request, const TReportPlan &Pla
         if (Request.IndicatorReportState && reportParts().IndicatorReport)
             reportParts().IndicatorReport(Run);
     } else {
-        Run.DocumentTitle = Plan.CompanyName + Plan.Separator + Plan.PeriodLabel + Plan.Title;
         writer.BeginDocument(Run.DocumentTitle, Plan.KindText);
         RunBudgetDetail(Run);
     }

@@ -1,7 +1,7 @@
 #include "report/forms/page_parts.h"
+#include "whole_page.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -56,14 +56,6 @@ QString words(const QString &Text)
     return Text.simplified().remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
-void loadAll(const QTextBrowser &Browser)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (PagePartsPending(&Browser) && clock.elapsed() < 60000)
-        QApplication::processEvents();
-}
-
 // Page shown in parts in Browser: at first without Later, in the end as the whole page, with the
 // anchor Last of a later part found.
 void expectShownInPartsAsWhole(QTextBrowser &Browser, const QString &Page, const QString &Later, const QString &Last)
@@ -73,7 +65,7 @@ void expectShownInPartsAsWhole(QTextBrowser &Browser, const QString &Page, const
     ShowPageInParts(&Browser, Page);
     ASSERT_TRUE(PagePartsPending(&Browser));
     EXPECT_FALSE(Browser.toPlainText().contains(Later));
-    loadAll(Browser);
+    WaitForWholePage(Browser);
     EXPECT_EQ(words(Browser.toPlainText()), words(whole.toPlainText()));
     Browser.scrollToAnchor(Last);
     EXPECT_GT(Browser.verticalScrollBar()->value(), 0);
@@ -156,13 +148,13 @@ TEST(PageParts, APlaceOfALaterPartIsShownWhenItComes)
     ASSERT_TRUE(PagePartsPending(&browser));
     ASSERT_LT(anchorTop(browser, QStringLiteral("s40")), 0) << "the place is in a later part";
     ScrollPageToAnchor(&browser, QStringLiteral("s40"));
-    loadAll(browser);
+    WaitForWholePage(browser);
     expectShowing(browser, QStringLiteral("s40"));
 
     ShowPageInParts(&browser, reportPage(60, 80));
     ScrollPageToAnchor(&browser, QStringLiteral("s1"));
     expectShowing(browser, QStringLiteral("s1"));
-    loadAll(browser);
+    WaitForWholePage(browser);
     expectShowing(browser, QStringLiteral("s1"));
 }
 
@@ -172,13 +164,13 @@ TEST(PageParts, AnotherPageShownMeanwhileDropsThePartsStillPending)
     ShowPageInParts(&browser, reportPage(60, 80));
     ASSERT_TRUE(PagePartsPending(&browser));
     browser.setHtml(QStringLiteral("<p>起始页</p>"));
-    loadAll(browser);
+    WaitForWholePage(browser);
     EXPECT_EQ(browser.toPlainText(), QStringLiteral("起始页"));
 
     // And a new page replaces the parts of the earlier one.
     ShowPageInParts(&browser, reportPage(60, 80));
     ShowPageInParts(&browser, reportPage(3, 2));
-    loadAll(browser);
+    WaitForWholePage(browser);
     EXPECT_FALSE(browser.toPlainText().contains(QStringLiteral("成员59")));
     EXPECT_TRUE(browser.toPlainText().contains(QStringLiteral("成员2-1")));
 }

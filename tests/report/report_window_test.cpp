@@ -1,6 +1,7 @@
 // The conclusion report as a person gets it: the administrator logged in, the fixture company
 // selected in the real main window's tree, 结论报告 pressed, then 分析预览 and 导出Word.
 #include "report_window_fixture.h"
+#include "whole_page.h"
 #include "progress_spy.h"
 #include "shell/forms/progress_window.h"
 #include "shell/forms/work_progress.h"
@@ -18,7 +19,6 @@
 #include "platform/home_folder.h"
 #include "platform/message_box.h"
 #include "exhibits/charts/chart_host.h"
-#include "report/forms/page_parts.h"
 #include "report/forms/report_run_form.h"
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
@@ -35,7 +35,6 @@
 #include <QDirIterator>
 #include <QTextDocument>
 #include <QTextFrame>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QListWidget>
@@ -93,11 +92,8 @@ bool OnlySavedNotices(platform::MessageRecorder &Messages)
 // The page the run shows comes in parts after the first screen: the tests read it whole.
 void waitForWholePage(MainWindow &W)
 {
-    auto *browser = W.findChild<QTextBrowser *>(QStringLiteral("mainBrower"));
-    QElapsedTimer clock;
-    clock.start();
-    while (browser && PagePartsPending(browser) && clock.elapsed() < 60000)
-        QApplication::processEvents();
+    if (const auto *browser = W.findChild<QTextBrowser *>(QStringLiteral("mainBrower")))
+        WaitForWholePage(*browser);
 }
 
 // 分析预览, and the page it shows read whole.

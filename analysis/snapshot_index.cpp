@@ -104,16 +104,19 @@ int TSnapshotIndex::Find(const dataset::DataSet &Data, QStringView Code, QString
     return rowIn(m_slots[slotOf(m_slots, Data, m_columns, key, hashOf(key))]);
 }
 
-std::vector<std::uint8_t> RepeatedStatementRows(const dataset::DataSet &Data, int CodeColumn, int CompanyColumn,
-                                                int YearColumn)
+TStatementRowsCheck CheckStatementRows(const dataset::DataSet &Data, int CodeColumn, int CompanyColumn, int YearColumn)
 {
     const TSnapshotIndex::Columns columns = TSnapshotIndex::columnsOf(Data, CodeColumn, CompanyColumn, YearColumn, -1);
-    std::vector<std::uint8_t> repeated(size_t(Data.rowCount()), 0);
+    TStatementRowsCheck check;
+    check.Repeated.assign(size_t(Data.rowCount()), 0);
     // The first row of each key; the other rows kept of a key that has several.
     std::vector<TSnapshotIndex::Slot> slots(tableSizeFor(size_t(Data.rowCount())), 0);
     std::unordered_multimap<int, int> others;
+    bool keyShared = false, keyMissing = false;
     std::vector<QString> scratch;
     for (int row = 0; row < Data.rowCount(); ++row) {
+        keyMissing = keyMissing || Data.isNull(row, CodeColumn) || Data.isNull(row, CompanyColumn)
+                     || Data.isNull(row, YearColumn);
         const TSnapshotIndex::Key key = TSnapshotIndex::keyOf(Data, columns, row, scratch);
         const size_t hash = TSnapshotIndex::hashOf(key);
         TSnapshotIndex::Slot &held = slots[TSnapshotIndex::slotOf(slots, Data, columns, key, hash)];
@@ -121,14 +124,29 @@ std::vector<std::uint8_t> RepeatedStatementRows(const dataset::DataSet &Data, in
             held = TSnapshotIndex::slotFor(row, hash);
             continue;
         }
+        keyShared = true;
         const int first = TSnapshotIndex::rowIn(held);
         bool same = sameRow(Data, first, row);
         for (auto [at, end] = others.equal_range(first); !same && at != end; ++at)
             same = sameRow(Data, at->second, row);
-        if (same)
-            repeated[size_t(row)] = 1;
-        else
+        if (same) {
+            check.Repeated[size_t(row)] = 1;
+            check.AnyRepeated = true;
+        } else {
             others.emplace(first, row);
+        }
     }
-    return repeated;
+    if (!keyShared && !keyMissing) {
+        TSnapshotIndex index;
+        index.m_columns = columns;
+        index.m_slots = std::move(slots);
+        check.Index = std::move(index);
+    }
+    return check;
+}
+
+std::vector<std::uint8_t> RepeatedStatementRows(const dataset::DataSet &Data, int CodeColumn, int CompanyColumn,
+                                                int YearColumn)
+{
+    return CheckStatementRows(Data, CodeColumn, CompanyColumn, YearColumn).Repeated;
 }

@@ -9,7 +9,10 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+struct TStatementRowsCheck;
 
 class TSnapshotIndex {
 public:
@@ -44,13 +47,24 @@ private:
                          size_t Hash);
     static size_t hashOf(const Key &K);
 
-    friend std::vector<std::uint8_t> RepeatedStatementRows(const dataset::DataSet &, int, int, int);
+    friend TStatementRowsCheck CheckStatementRows(const dataset::DataSet &, int, int, int);
 
     Columns m_columns;
     std::vector<Slot> m_slots; // size a power of two
 };
 
-// For each row of a statement snapshot, 1 when it equals in every column an earlier row of the
-// same code, company and year (all of them may be NULL), else 0.
+struct TStatementRowsCheck {
+    // For each row, 1 when it equals in every column an earlier row of the same code, company
+    // and year (all of them may be NULL), else 0.
+    std::vector<std::uint8_t> Repeated;
+    bool AnyRepeated = false;
+    // When every row has its code, company and year and no two rows share them: the index of
+    // the rows (no table column), as TSnapshotIndex builds it. Else none.
+    std::optional<TSnapshotIndex> Index;
+};
+
+// Both from one pass over the rows: a large snapshot then reads its keys once.
+TStatementRowsCheck CheckStatementRows(const dataset::DataSet &Data, int CodeColumn, int CompanyColumn, int YearColumn);
+
 std::vector<std::uint8_t> RepeatedStatementRows(const dataset::DataSet &Data, int CodeColumn, int CompanyColumn,
                                                 int YearColumn);

@@ -11,6 +11,7 @@
 #include "platform/parallel.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -70,21 +72,24 @@ const QString &snapshotColumnList()
 // least this many; smaller ones gain too little from it.
 constexpr int kSliceCompanies = 2500;
 
+TStatementRowsCheck checkedRows(const dataset::DataSet &Data)
+{
+    return CheckStatementRows(Data, Data.fieldIndex(QStringLiteral("fd_code")), Data.fieldIndex(QStringLiteral("fd_comcode")),
+                              Data.fieldIndex(QStringLiteral("fd_date")));
+}
+
 // The rows merged as a set: a row equal in every column to an earlier one goes. Only rows of one
 // item, company and year can be equal.
-dataset::DataSet withoutRepeatedRows(dataset::DataSet data)
+dataset::DataSet withoutRepeatedRows(dataset::DataSet Data, const TStatementRowsCheck &Check)
 {
-    const std::vector<std::uint8_t> repeated =
-        RepeatedStatementRows(data, data.fieldIndex(QStringLiteral("fd_code")),
-                              data.fieldIndex(QStringLiteral("fd_comcode")), data.fieldIndex(QStringLiteral("fd_date")));
-    if (std::find(repeated.begin(), repeated.end(), 1) == repeated.end())
-        return data;
+    if (!Check.AnyRepeated)
+        return Data;
     QList<int> keep;
-    keep.reserve(data.rowCount());
-    for (int row = 0; row < data.rowCount(); ++row)
-        if (!repeated[size_t(row)])
+    keep.reserve(Data.rowCount());
+    for (int row = 0; row < Data.rowCount(); ++row)
+        if (!Check.Repeated[size_t(row)])
             keep << row;
-    return data.selectRows(keep);
+    return Data.selectRows(keep);
 }
 
 // Rows of a statement table added to DBMXAll's rows, each marked with the table's name; the
@@ -215,7 +220,10 @@ QStringList SnapshotTables(TSnapshotKind Kind, bool Cumulative)
     return {QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
 }
 
-dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QStringList &CompanyCodes)
+namespace {
+
+// The rows as the server's union all gives them: repeats not merged yet.
+dataset::DataSet statementRows(const QStringList &Tables, const QStringList &CompanyCodes)
 {
     if (Tables.isEmpty())
         throw std::invalid_argument("a snapshot needs at least one table");
@@ -267,9 +275,62 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
         for (int i = 0; i < parts.size() && i < counted.fieldCount(); ++i)
             parts[i].expectedRows = int(counted.asInteger(0, i));
     }
-    // Merged here rather than by the server's set union, which sorts every row of the group.
-    return withoutRepeatedRows(db.queryUnionAll(parts));
+    return db.queryUnionAll(parts);
 }
+
+} // namespace
+
+dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QStringList &CompanyCodes)
+{
+    // Merged here rather than by the server's set union, which sorts every row of the group.
+    dataset::DataSet rows = statementRows(Tables, CompanyCodes);
+    const TStatementRowsCheck check = checkedRows(rows);
+    return withoutRepeatedRows(std::move(rows), check);
+}
+
+namespace {
+
+// The rows of a query saved as the snapshot of Kind, their repeats merged; returns how many there
+// are. They are checked for repeats while their file is written, and the file kept when there
+// were none, as there mostly are: a large group then waits for the longer of the two, not for
+// both. The same pass gives the index of rows whose keys are all different.
+int saveCheckedSnapshot(TSnapshotKind Kind, dataset::DataSet data)
+{
+    const QString path = SnapshotFilePath(Kind);
+    std::optional<TStatementRowsCheck> check;
+    std::promise<void> checkDone;
+    const std::shared_future<void> checked = checkDone.get_future().share();
+    bool written = false;
+    platform::ForEachSideBySide(2, [&](int Piece) {
+        if (Piece == 0) {
+            const auto done = qScopeGuard([&checkDone] { checkDone.set_value(); });
+            check = checkedRows(data);
+            return;
+        }
+        // The check is started before the write (or done before it on one thread): waiting for
+        // it never waits for this thread.
+        written = data.saveToFile(path, [&] {
+            checked.wait();
+            return check && !check->AnyRepeated;
+        });
+    });
+    std::optional<TSnapshotIndex> index;
+    if (written) {
+        if (Kind != TSnapshotKind::ByTable) // whose index has the table in its key
+            index = std::move(check->Index);
+    } else {
+        data = withoutRepeatedRows(std::move(data), *check);
+        data.saveToFile(path);
+    }
+    if (!index)
+        index = TSnapshotCache::IndexOf(Kind, data);
+    const int rows = data.rowCount();
+    ++s_generation[int(Kind)];
+    snapshotCache().Adopt(Kind, std::move(data), std::move(index));
+    return rows;
+}
+
+} // namespace
 
 int CacheSnapshot(TSnapshotKind Kind, const QStringList &Tables, const QStringList &CompanyCodes,
                   const QStringList &LaterCodes)
@@ -277,9 +338,7 @@ int CacheSnapshot(TSnapshotKind Kind, const QStringList &Tables, const QStringLi
     // The earlier rows of this kind are replaced anyway: freed before the new ones are read, so the
     // two are never held together. Should the query fail, the earlier file is read again.
     snapshotCache().Release(Kind);
-    dataset::DataSet data = QueryStatementSnapshot(Tables, CompanyCodes);
-    const int rows = data.rowCount();
-    SaveSnapshot(Kind, std::move(data));
+    const int rows = saveCheckedSnapshot(Kind, statementRows(Tables, CompanyCodes));
     snapshotCache().AddLater(Kind, Tables, laterOnly(LaterCodes, CompanyCodes));
     return rows;
 }

@@ -168,10 +168,11 @@ double loadAverage()
     return load[0];
 }
 
-// The whole way as a group report goes it, three times in a row: the earlier snapshot freed, the
-// new one queried, written with its index, and a first value read. The second argument 0 has every
-// piece of work done on the calling thread (no readers side by side). Wall time, the CPU of all
-// threads, the most workers seen at once, the process's peak and the memory in use after each run.
+// The whole way as a group report goes it (CacheSnapshot), three times in a row: the earlier
+// snapshot freed, the new one queried, written with its index, and a first value read. The second
+// argument 0 has every piece of work done on the calling thread (no readers side by side). Wall
+// time, the CPU of all threads, the most workers seen at once, the process's peak and the memory
+// in use after each run.
 void BM_GroupSnapshotRealistic(benchmark::State &state)
 {
     const QStringList codes = KeptFixture<RealisticGroup>().First(int(state.range(0)));
@@ -179,7 +180,7 @@ void BM_GroupSnapshotRealistic(benchmark::State &state)
     if (state.range(1) == 0)
         oneWorker.emplace(1);
     const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
-    double query = 0, save = 0, cpu = 0, loads = 0;
+    double snapshot = 0, cpu = 0, loads = 0;
     qint64 peak = 0;
     int rows = 0, workers = 0;
     QStringList after;
@@ -191,14 +192,10 @@ void BM_GroupSnapshotRealistic(benchmark::State &state)
         const double cpuBefore = cpuSeconds();
         QElapsedTimer t;
         t.start();
-        dataset::DataSet data = QueryStatementSnapshot(tables, codes);
-        rows = data.rowCount();
-        query += double(t.nsecsElapsed()) / 1e9;
-        t.restart();
-        SaveSnapshot(TSnapshotKind::Actual, std::move(data));
+        rows = CacheSnapshot(TSnapshotKind::Actual, tables, codes);
+        snapshot += double(t.nsecsElapsed()) / 1e9;
         const double value = snapshotCache().Value(TSnapshotKind::Actual, QStringLiteral("401003"), codes.last(),
                                                    QStringLiteral("2012"), QStringLiteral("fd_month6"));
-        save += double(t.nsecsElapsed()) / 1e9;
         cpu += cpuSeconds() - cpuBefore;
         if (value == 0)
             state.SkipWithError("no value read");
@@ -208,8 +205,7 @@ void BM_GroupSnapshotRealistic(benchmark::State &state)
     workers = platform::TakeMostWorkersSeen();
     const double n = double(state.iterations());
     state.counters["rows"] = rows;
-    state.counters["query_s"] = query / n;
-    state.counters["save_s"] = save / n;
+    state.counters["snapshot_s"] = snapshot / n;
     state.counters["cpu_s"] = cpu / n;
     state.counters["peak_GB"] = double(peak) / 1e9;
     state.counters["workers"] = workers;

@@ -265,6 +265,9 @@ public:
     QByteArray toBytes() const;
     static DataSet fromBytes(const QByteArray &bytes); // FormatError when bad, corrupt or truncated
     void saveToFile(const QString &path) const;        // atomic; FileError on failure
+    // As saveToFile, but the file written takes the old one's place only when keep, called once
+    // every row is written, says so; false when it did not (the old file stays).
+    bool saveToFile(const QString &path, const std::function<bool()> &keep) const;
     static DataSet loadFromFile(const QString &path);  // FileError / FormatError
 
     // Same fields (names, types, sizes) and the same cells; the cursor does not count.

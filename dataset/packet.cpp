@@ -303,6 +303,11 @@ DataSet DataSet::readPacket(const char *data, qsizetype size)
 
 void DataSet::saveToFile(const QString &path) const
 {
+    saveToFile(path, [] { return true; });
+}
+
+bool DataSet::saveToFile(const QString &path, const std::function<bool()> &keep) const
+{
     // A failed write (a full disk) keeps the old file and throws.
     platform::WholeFile file(path);
     auto fail = [&path, &file] {
@@ -314,8 +319,13 @@ void DataSet::saveToFile(const QString &path) const
         if (!file.write(data, size))
             throw fail();
     });
+    if (!keep()) {
+        file.cancel();
+        return false;
+    }
     if (!file.commit())
         throw fail();
+    return true;
 }
 
 DataSet DataSet::loadFromFile(const QString &path)

@@ -86,6 +86,38 @@ TEST(SnapshotIndex, RepeatsAndAuxiliaryRowsAtAnySize)
             for (int i = 0; i < 60; ++i, ++k)
                 ASSERT_EQ(index.Find(d, QString::number(100100 + i), QStringLiteral("C%1").arg(c), u"2012"), expectedRow[size_t(k)])
                     << companies << " companies, key " << k;
-        EXPECT_EQ(RepeatedStatementRows(d, 0, 1, 2), expectedRepeat) << companies << " companies";
+        const TStatementRowsCheck check = CheckStatementRows(d, 0, 1, 2);
+        EXPECT_EQ(check.Repeated, expectedRepeat) << companies << " companies";
+        EXPECT_TRUE(check.AnyRepeated);
+        EXPECT_FALSE(check.Index) << "keys with several rows need the auxiliary rule";
     }
+}
+
+// The check's own index, given only where every key has one row and every row its key, finds
+// what TSnapshotIndex finds.
+TEST(SnapshotIndex, TheCheckOfUniqueRowsGivesTheirIndex)
+{
+    const auto rows = [](int companies) {
+        dataset::DataSet d;
+        for (const char *f : {"fd_code", "fd_comcode", "fd_date"})
+            d.addField(QString::fromLatin1(f), dataset::FieldType::String);
+        for (int c = 0; c < companies; ++c)
+            for (int i = 0; i < 60; ++i)
+                d.appendRow({QString::number(100100 + i), QStringLiteral("C%1").arg(c), QStringLiteral("2012")});
+        return d;
+    };
+    dataset::DataSet unique = rows(2000);
+    const TStatementRowsCheck check = CheckStatementRows(unique, 0, 1, 2);
+    EXPECT_FALSE(check.AnyRepeated);
+    ASSERT_TRUE(check.Index);
+    for (int row = 0; row < unique.rowCount(); ++row)
+        ASSERT_EQ(check.Index->Find(unique, unique.asString(row, 0), unique.asString(row, 1), u"2012"), row);
+    EXPECT_EQ(check.Index->Find(unique, u"100100", u"C1", u"2013"), -1);
+
+    dataset::DataSet sharedKey = rows(20);
+    sharedKey.appendRow({QStringLiteral("100100"), QStringLiteral("C3"), QStringLiteral("2012")});
+    dataset::DataSet noYear = rows(20);
+    noYear.appendRow({QStringLiteral("100100"), QStringLiteral("C3"), QVariant()});
+    for (const dataset::DataSet *d : {&sharedKey, &noYear})
+        EXPECT_FALSE(CheckStatementRows(*d, 0, 1, 2).Index);
 }

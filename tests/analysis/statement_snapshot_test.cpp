@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using appserver::Engine;
@@ -183,6 +184,33 @@ TEST_P(SnapshotTest, ALargeGroupReadSideBySideHoldsWhatOneReaderReads)
     }
     const platform::WorkerLimit oneReader(1);
     EXPECT_EQ(QueryStatementSnapshot(tables, manyCodes(kCompanies)).toBytes(), bytes);
+}
+
+// The snapshot file is written while its rows are checked for repeats: a file written with a
+// repeat is never kept, side by side or on one thread.
+TEST_P(SnapshotTest, AGroupsSnapshotFileHoldsItsRowsOnce)
+{
+    constexpr int kCompanies = 5000, kItems = 12;
+    insertManyRows(kCompanies, kItems);
+    const QStringList tables = SnapshotTables(TSnapshotKind::Actual, false);
+    for (const int workers : {0, 1}) {
+        std::optional<platform::WorkerLimit> limit;
+        if (workers > 0)
+            limit.emplace(workers);
+        // A repeat (db_zich's first row again) and, once it is there, the same without it.
+        for (const bool repeated : {false, true}) {
+            if (repeated)
+                insertStatementRow({"db_lir", "C1000", "2012", "100000", "项目", {{"fd_year", 0}}});
+            const QByteArray bytes = QueryStatementSnapshot(tables, manyCodes(kCompanies)).toBytes();
+            EXPECT_EQ(CacheGroupStatements(manyCodes(kCompanies), false), kCompanies * kItems);
+            EXPECT_EQ(dataset::DataSet::loadFromFile(SnapshotFilePath(TSnapshotKind::Actual)).toBytes(), bytes)
+                << workers << " workers, repeated " << repeated;
+            EXPECT_EQ(value("db_zich", "2012", "C1000", "100000"), 0);
+            EXPECT_EQ(value("db_zich", "2012", "C5999", "100011"), kCompanies * kItems - 1);
+            if (repeated)
+                appserver::AppServer::database().execute(QStringLiteral("delete from db_lir"));
+        }
+    }
 }
 
 // When the system gives no thread, or two and then none, the readers' work is done on the calling

@@ -1,8 +1,9 @@
 #include "office/ooxml_common.h"
 
+#include "platform/parallel.h"
+
 #include <QBuffer>
 #include <QImageWriter>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QRegularExpression>
 #include <QSizeF>
 
@@ -168,7 +169,12 @@ QByteArray PngBytes(const QImage &image)
 
 QList<QByteArray> PngBytesOfAll(const QList<QImage> &images)
 {
-    return QtConcurrent::blockingMapped<QList<QByteArray>>(images, [](const QImage &image) { return PngBytes(image); });
+    // Not QtConcurrent: when the system refuses the pool a thread, Qt's blocking map waits for it
+    // for ever, where these pieces are then encoded by the threads there are.
+    QList<QByteArray> bytes(images.size());
+    QByteArray *const out = bytes.data();
+    platform::ForEachSideBySide(int(images.size()), [&](int i) { out[i] = PngBytes(images[qsizetype(i)]); });
+    return bytes;
 }
 
 QSizeF PictureSizePoints(const QImage &image, double maxWidth, double maxHeight)

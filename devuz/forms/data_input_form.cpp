@@ -20,7 +20,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
+#include <QThread>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,11 +32,11 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
@@ -351,11 +351,8 @@ office::Workbook TDataInputForm::readWorkbook(const QString &Path)
         std::exception_ptr failure;
     };
     const auto cancel = std::make_shared<std::atomic<bool>>(false);
-    QFutureWatcher<TRead> watcher;
-    QEventLoop loop;
-    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([Path, cancel] {
-        TRead read;
+    TRead read;
+    const auto readBook = [&read, Path, cancel] {
         try {
             office::WorkbookLimits limits;
             limits.cancel = cancel.get();
@@ -363,8 +360,18 @@ office::Workbook TDataInputForm::readWorkbook(const QString &Path)
         } catch (...) {
             read.failure = std::current_exception();
         }
-        return read;
-    }));
+    };
+    // A thread of its own, not Qt's pool: the pool loses work whose thread the system refuses to
+    // start, and the window would wait for it for ever. Without a thread the book is read here.
+    const std::unique_ptr<QThread> reader(QThread::create(readBook));
+    QEventLoop loop;
+    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    reader->start();
+    const auto joined = qScopeGuard([&reader] { reader->wait(); }); // it writes into read
+    const bool aside = reader->isRunning() || reader->isFinished();
+    if (!aside)
+        readBook();
+    const auto reading = [&] { return aside && !reader->isFinished(); };
     // A read that ends within half a second shows no window; until the progress window stands in
     // front, clicks on this window wait.
     QProgressDialog progress(QStringLiteral("正在读取“") + QFileInfo(Path).fileName() + QStringLiteral("”……"),
@@ -383,14 +390,13 @@ office::Workbook TDataInputForm::readWorkbook(const QString &Path)
         loop.quit();
     });
     shown.start(500);
-    if (!watcher.isFinished())
+    if (reading())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     shown.stop();
-    if (!watcher.isFinished())
+    if (reading())
         loop.exec();
-    watcher.waitForFinished();
+    reader->wait();
     progress.hide();
-    TRead read = watcher.future().takeResult();
     if (read.failure)
         std::rethrow_exception(read.failure);
     // 取消 pressed as the reading ended: the user's word holds.

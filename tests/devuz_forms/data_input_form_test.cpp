@@ -2,6 +2,7 @@
 #include "devuz/forms/input_more_form.h"
 
 #include "devuz_forms_fixture.h"
+#include "refused_threads.h"
 #include "widget_driver.h"
 #include "write_limit.h"
 
@@ -346,6 +347,24 @@ TEST_P(DataInputFormTest, ALongReadShowsItsProgressAndCanBeStopped)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(control<QComboBox>(*form, "ComboBox1")->count(), 0);
     EXPECT_FALSE(control<QPushButton>(*form, "BitBtn5")->isEnabled());
+}
+
+// A workbook is read aside; when the system refuses the thread, it is read all the same. Before,
+// the window waited for the refused thread for ever.
+TEST_P(DataInputFormTest, AWorkbookIsReadWhenTheSystemRefusesThreads)
+{
+    handOver();
+    const QString path = incomeBook(QStringLiteral("refused.xlsx"), {{QStringLiteral("营业收入"), 1200.5}});
+    MessageRecorder messages;
+    auto form = openWindow(path);
+    const RefusedThreads refused;
+    control<QPushButton>(*form, "BitBtn1")->click();
+    EXPECT_TRUE(messages.isEmpty());
+    auto *sheets = control<QComboBox>(*form, "ComboBox1");
+    ASSERT_EQ(sheets->count(), 1);
+    EXPECT_EQ(sheets->currentText(), QStringLiteral("利润表"));
+    control<QPushButton>(*form, "BitBtn5")->click();
+    EXPECT_EQ(form->gridRows().value(0).mid(0, 2), (QStringList{QStringLiteral("营业收入"), QStringLiteral("1200.5")}));
 }
 
 // Per-share figures are 元 a share whatever the unit of the amounts: 每股收益 0.32 stays 0.32.

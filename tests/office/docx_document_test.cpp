@@ -5,12 +5,14 @@
 #include "office/ooxml_common.h"
 
 #include "ooxml_probe.h"
+#include "refused_threads.h"
 #include "test_home.h"
 #include "write_limit.h"
 #include "platform/system_errors.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 
 #include <QDir>
@@ -297,6 +299,32 @@ TEST(DocxPackage, TheWrittenDocumentHoldsStylesTablesPicturesHeaderFooterAndCont
     EXPECT_TRUE(probe.sectionXml.contains(R"(<w:pgNumType w:start="0"/>)"));
     EXPECT_TRUE(probe.sectionXml.contains(QStringLiteral("<w:titlePg/>")));
     EXPECT_TRUE(probe.sectionXml.contains(R"(w:type="first")"));
+}
+
+// The pictures are encoded side by side; when the system refuses new threads they are still all
+// written, each as drawn. Before, the save waited for ever for the refused threads.
+TEST(DocxPackage, EveryPictureIsWrittenWhenTheSystemRefusesThreads)
+{
+    ScopedTestHome home;
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::gray, Qt::black};
+    DocxDocument doc;
+    for (const QColor &colour : colours) {
+        QImage picture(64, 32, QImage::Format_RGB32);
+        picture.fill(colour);
+        doc.selection().insertPicture(picture);
+        doc.selection().typeParagraph();
+    }
+    for (const int allowed : {0, 1}) {
+        const RefusedThreads refused(allowed);
+        const QString path = home.filePath(QStringLiteral("图%1.docx").arg(allowed));
+        doc.save(path);
+        const DocxProbe probe = ReadDocxFile(path);
+        for (int i = 0; i < colours.size(); ++i) {
+            const QImage back = QImage::fromData(probe.parts.value(QStringLiteral("word/media/image%1.png").arg(i + 1)));
+            ASSERT_FALSE(back.isNull()) << "picture " << i + 1 << ", " << allowed << " threads allowed";
+            EXPECT_EQ(back.pixelColor(10, 10), colours[i]) << "picture " << i + 1 << ", " << allowed << " threads allowed";
+        }
+    }
 }
 
 TEST(DocxPackage, SettingsAskForNoRefreshWithoutContentsAndAFailedSaveSaysWhere)

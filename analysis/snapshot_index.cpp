@@ -144,9 +144,3 @@ TStatementRowsCheck CheckStatementRows(const dataset::DataSet &Data, int CodeCol
     }
     return check;
 }
-
-std::vector<std::uint8_t> RepeatedStatementRows(const dataset::DataSet &Data, int CodeColumn, int CompanyColumn,
-                                                int YearColumn)
-{
-    return CheckStatementRows(Data, CodeColumn, CompanyColumn, YearColumn).Repeated;
-}

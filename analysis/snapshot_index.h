@@ -65,6 +65,3 @@ struct TStatementRowsCheck {
 
 // Both from one pass over the rows: a large snapshot then reads its keys once.
 TStatementRowsCheck CheckStatementRows(const dataset::DataSet &Data, int CodeColumn, int CompanyColumn, int YearColumn);
-
-std::vector<std::uint8_t> RepeatedStatementRows(const dataset::DataSet &Data, int CodeColumn, int CompanyColumn,
-                                                int YearColumn);

@@ -351,9 +351,10 @@ PackageParts PptxPresentation::toParts() const
     Relationships presentationRels;
     presentationRels.add(RelationshipType("slideMaster"), QStringLiteral("slideMasters/slideMaster1.xml"));
     QStringList slideIds;
+    const auto hasPicture = [](const Slide &s) { return s.picture && !s.picture->image.isNull(); };
     QList<QImage> slidePictures;
     for (int i = 0; i < slideCount(); ++i)
-        if (const Slide &s = m_slides.at(i); s.picture && !s.picture->image.isNull())
+        if (const Slide &s = m_slides.at(i); hasPicture(s))
             slidePictures << s.picture->image;
     const QList<QByteArray> pictureBytes = PngBytesOfAll(slidePictures);
     int pictures = 0;
@@ -367,7 +368,7 @@ PackageParts PptxPresentation::toParts() const
         slideRels.add(RelationshipType("slideLayout"),
                       QStringLiteral("../slideLayouts/slideLayout%1.xml").arg(s.layout == SlideLayout::Title ? 1 : 2));
         QString pictureId;
-        if (s.picture && !s.picture->image.isNull()) {
+        if (hasPicture(s)) {
             const QString media = QStringLiteral("media/image%1.png").arg(pictures + 1);
             pictureId = slideRels.add(RelationshipType("image"), QStringLiteral("../") + media);
             slideParts.append({QStringLiteral("ppt/") + media, pictureBytes.at(pictures++)});

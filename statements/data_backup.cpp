@@ -569,6 +569,24 @@ QString RestoredPath(const QString &entryName)
     return steps.join(u'/');
 }
 
+namespace {
+
+// The folder's work lock, waited for a moment: DevUz holds it while it checks that no backup or
+// restore runs as it starts to use the folder.
+std::unique_ptr<DataFolderLock> TakeWorkLock(const QString &root)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        auto lock = std::make_unique<DataFolderLock>(root);
+        if (lock->held() || waited.elapsed() >= 1000)
+            return lock;
+        QThread::msleep(50);
+    }
+}
+
+} // namespace
+
 BackupResult BackupDataFolder(const QString &folder, const QString &archive, const QString &password)
 {
     if (password.isEmpty())
@@ -577,8 +595,8 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
     const QString root = QDir(folder).absolutePath();
     if (!QFileInfo(root).isDir())
         throw StatementError(Because(failed, QStringLiteral("数据文件夹不存在")), root);
-    const DataFolderLock lock(root);
-    if (!lock.held())
+    const std::unique_ptr<DataFolderLock> lock = TakeWorkLock(root);
+    if (!lock->held())
         throw StatementError(Because(failed, QStringLiteral("正在进行另一个备份或还原")), root);
 
     const QString database = EmbeddedDatabaseFile();
@@ -851,8 +869,8 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
         throw StatementError(Because(unreadable, ZipErrorText(code)));
     if (zip_get_num_entries(zip.get(), 0) < 0)
         throw StatementError(Because(unreadable, ArchiveErrorText(zip.get())));
-    const DataFolderLock lock(work.root);
-    if (!lock.held())
+    const std::unique_ptr<DataFolderLock> lock = TakeWorkLock(work.root);
+    if (!lock->held())
         throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("正在进行另一个备份或还原")), work.root);
     // DevUz would go on writing into the database and files the swap moves aside.
     if (DataFolderLock::isHeld(work.root, DataFolderLock::Kind::Use))

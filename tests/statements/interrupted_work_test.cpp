@@ -23,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <thread>
 
 using namespace statements;
 
@@ -293,6 +296,35 @@ TEST_F(InterruptedBackupTest, FailedBackupRemovesItsUnfinishedArchive)
         EXPECT_EQ(WorkEntries(m_folder), QStringList());
         EXPECT_EQ(UserFiles(m_out.path()), m_olderArchive);
     }
+}
+
+// DevUz holds the folder's work lock for a moment as it starts: a backup or a restore begun then
+// waits for it; one begun while another runs is refused with the reason.
+TEST_F(InterruptedBackupTest, BackupAndRestoreWaitForAMomentaryLockOnly)
+{
+    const auto heldFor = [this](std::chrono::milliseconds Time) {
+        auto lock = std::make_shared<DataFolderLock>(m_folder);
+        EXPECT_TRUE(lock->held());
+        return std::thread([lock, Time]() mutable {
+            std::this_thread::sleep_for(Time);
+            lock.reset();
+        });
+    };
+    std::thread release = heldFor(std::chrono::milliseconds(300));
+    EXPECT_NO_THROW(BackupDataFolder(m_folder, m_archive, kWorkPassword));
+    release.join();
+    release = heldFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(RestoreDataFolder(m_folder, m_archive, kWorkPassword).restored);
+    release.join();
+
+    release = heldFor(std::chrono::milliseconds(2500));
+    try {
+        BackupDataFolder(m_folder, m_archive, kWorkPassword);
+        ADD_FAILURE() << "backed up beside another backup";
+    } catch (const StatementError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("正在进行另一个备份或还原"))) << e.message().toStdString();
+    }
+    release.join();
 }
 
 // Files put aside are never dropped on a guess: without the journal that says where they belong,

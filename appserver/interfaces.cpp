@@ -51,6 +51,23 @@ void IRdms::SetConnectionString(const QString &connectionString)
     AppServer::switchTo(ConnectionSettings::parse(connectionString));
 }
 
+namespace {
+
+// corpParameters keeps the company's id as text.
+void copyIndustryThresholds(Database &db, const QString &corpId, qint64 vocation)
+{
+    db.execute(QStringLiteral(
+                   "delete from corpparameters where corpid = ?;"
+                   "insert into corpparameters (corpid, paramcode, valueone, valuetwo, valuethree, valuefour, "
+                   "valuefive, valuesix, valueseven, valueeight, valuenine, valueten) "
+                   "select ?, paramcode, valueone, valuetwo, valuethree, valuefour, valuefive, valuesix, "
+                   "valueseven, valueeight, valuenine, valueten from parameters where vocationid = ? "
+                   "order by paramcode"),
+               {corpId, corpId, vocation});
+}
+
+} // namespace
+
 int IAnalyseParams::RestoreVocationParams(const QString &companyName)
 {
     Database &db = AppServer::database();
@@ -60,17 +77,33 @@ int IAnalyseParams::RestoreVocationParams(const QString &companyName)
         db.query(QStringLiteral("select id, vocationid from corp where corpname = ? order by id desc"), {companyName});
     if (corp.rowCount() == 0)
         return 1;
-    const QString corpId = QString::number(corp.asInteger(0, 0));
-    const qint64 vocation = corp.asInteger(0, 1);
-    db.execute(QStringLiteral(
-                   "delete from corpparameters where corpid = ?;"
-                   "insert into corpparameters (corpid, paramcode, valueone, valuetwo, valuethree, valuefour, "
-                   "valuefive, valuesix, valueseven, valueeight, valuenine, valueten) "
-                   "select ?, paramcode, valueone, valuetwo, valuethree, valuefour, valuefive, valuesix, "
-                   "valueseven, valueeight, valuenine, valueten from parameters where vocationid = ? "
-                   "order by paramcode"),
-               {corpId, corpId, vocation});
+    copyIndustryThresholds(db, QString::number(corp.asInteger(0, 0)), corp.asInteger(0, 1));
     return 0;
+}
+
+void IAnalyseParams::GiveCompanyDefaults(const QString &corpCode)
+{
+    Database &db = AppServer::database();
+    const dataset::DataSet corp =
+        db.query(QStringLiteral("select id, vocationid from corp where corpcode = ? order by id desc"), {corpCode});
+    if (corp.rowCount() == 0)
+        return;
+    const QString corpId = QString::number(corp.asInteger(0, 0));
+    // Without thresholds any rise of a figure would count as a large one, any fall as a large fall.
+    if (db.query(QStringLiteral("select count(*) from corpparameters where corpid = ?"), {corpId}).asInteger(0, 0) == 0)
+        copyIndustryThresholds(db, corpId, corp.asInteger(0, 1));
+    GiveStandardChoices(corpCode);
+}
+
+void IAnalyseParams::GiveStandardChoices(const QString &corpCode)
+{
+    // The choices belong to the code: a second company of it takes those there are.
+    for (const char *table : {"db_shitu", "db_zhibiao"})
+        AppServer::database().execute(QStringLiteral("insert into %1 (fd_comcode, fd_zhibiao, fd_code) "
+                                                     "select ?, fd_zhibiao, fd_code from %1_list "
+                                                     "where not exists (select 1 from %1 where fd_comcode=?)")
+                                          .arg(QLatin1String(table)),
+                                      {corpCode, corpCode});
 }
 
 int IAnalyseData::ApplyData(const QString &table, const dataset::DataSet &data, int firstNewRow)

@@ -34,6 +34,12 @@ class IAnalyseParams {
 public:
     // Fills the company's corpParameters rows from the defaults of its industry.
     int RestoreVocationParams(const QString &companyName);
+    // What a company added in the program starts with, for one that came in another way (a
+    // sample's tables): its industry's thresholds when it has none of its own, and the standard
+    // chart and indicator choices when its code has none.
+    void GiveCompanyDefaults(const QString &corpCode);
+    // The standard chart and indicator choices for a company code that has none.
+    void GiveStandardChoices(const QString &corpCode);
 };
 
 class IAnalyseData {

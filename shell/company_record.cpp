@@ -124,14 +124,9 @@ qint64 InsertCompany(const QString &Name, const QString &Code, qint64 VocationId
                  {OrgId, name, code, VocationId, UserId});
     const qint64 id =
         Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode = ? order by id desc"), {code}).asInteger(0, 0);
-    appserver::CoAnalyseParams::Create()->RestoreVocationParams(name);
-    // The choices belong to the code: a second company of it takes those there are.
-    for (const char *table : {"db_shitu", "db_zhibiao"})
-        Tdm::ExecSQL(QStringLiteral("insert into %1 (fd_comcode, fd_zhibiao, fd_code) "
-                                    "select ?, fd_zhibiao, fd_code from %1_list "
-                                    "where not exists (select 1 from %1 where fd_comcode=?)")
-                         .arg(QLatin1String(table)),
-                     {code, code});
+    const auto params = appserver::CoAnalyseParams::Create();
+    params->RestoreVocationParams(name);
+    params->GiveStandardChoices(code);
     tx.commit();
     return id;
 }

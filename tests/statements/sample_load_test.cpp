@@ -60,6 +60,52 @@ TEST_P(SampleLoadTest, TheLoadedSampleCarriesTheDerivedRowsOfEveryPeriod)
     EXPECT_NEAR(Stored("db_lir", "100001", "2012", "414506"), 1170, 1e-6);
 }
 
+// A company a sample brings without thresholds or chart choices starts with those a company added in
+// the program gets; what a company brings of its own stays.
+TEST_P(SampleLoadTest, ACompanyLoadedWithoutThresholdsGetsThoseOfItsIndustry)
+{
+    const auto count = [](const QString &Sql, const QVariantList &Params) {
+        return Tdm::OpenSQL(Sql, Params).asInteger(0, 0);
+    };
+    const auto corpId = [](const QString &Code) {
+        return Tdm::OpenSQL("select id from corp where corpcode = ?", {Code}).asString(0, 0);
+    };
+    const auto thresholds = [&](const QString &Code) {
+        return count("select count(*) from corpparameters where corpid = ?", {corpId(Code)});
+    };
+    const QList<appserver::SeedTable> sample = appserver::readSeedFolder(ReportFixtureFolder());
+    qint64 ownRows = 0;
+    for (const appserver::SeedTable &table : sample)
+        if (table.table.compare(QStringLiteral("corpParameters"), Qt::CaseInsensitive) == 0)
+            ownRows = table.rows.size();
+    ASSERT_GT(ownRows, 0);
+    LoadSampleCompanies(sample);
+    LoadSampleCompanies(appserver::readSeedFolder(TestFixturesDir() + QStringLiteral("/peer_companies")));
+    LoadSampleCompanies(appserver::readSeedFolder(TestFixturesDir() + QStringLiteral("/new_format_company")));
+
+    const qint64 industry = count("select count(*) from parameters where vocationid = 3", {});
+    ASSERT_GT(industry, 0);
+    ASSERT_GT(count("select count(*) from db_shitu_list", {}), 0);
+    ASSERT_GT(count("select count(*) from db_zhibiao_list", {}), 0);
+    for (const QString code : {"100002", "100003", "200001"}) {
+        EXPECT_EQ(thresholds(code), industry) << code.toStdString();
+        EXPECT_EQ(Tdm::OpenSQL("select valueone, valuetwo from corpparameters where corpid = ? and paramcode = '2056'",
+                               {corpId(code)})
+                      .asFloat(0, 1),
+                  Tdm::OpenSQL("select valueone, valuetwo from parameters where vocationid = 3 and paramcode = '2056'")
+                      .asFloat(0, 1))
+            << code.toStdString();
+        for (const char *table : {"db_shitu", "db_zhibiao"})
+            EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where fd_comcode = ?").arg(QLatin1String(table)),
+                            {code}),
+                      count(QStringLiteral("select count(*) from %1_list").arg(QLatin1String(table)), {}))
+                << code.toStdString() << " " << table;
+    }
+    // The sample's own thresholds, and the two of each member, are all they have.
+    EXPECT_EQ(thresholds(FixtureCode) + thresholds("100011") + thresholds("100012") + thresholds("100013"), ownRows);
+    EXPECT_EQ(thresholds("100011"), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SampleLoadTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 } // namespace

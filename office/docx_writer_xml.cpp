@@ -647,6 +647,8 @@ QByteArray SettingsXml(const DocxDocument &doc)
     if (doc.hasTableOfContents())
         Val(xml, QStringLiteral("w:updateFields"), QStringLiteral("true"));
     xml.writeStartElement(QStringLiteral("w:compat"));
+    // A justified line that ends in a line break keeps its spacing instead of being spread to the margin.
+    xml.writeEmptyElement(QStringLiteral("w:doNotExpandShiftReturn"));
     xml.writeEmptyElement(QStringLiteral("w:compatSetting"));
     xml.writeAttribute(QStringLiteral("w:name"), QStringLiteral("compatibilityMode"));
     xml.writeAttribute(QStringLiteral("w:uri"), QStringLiteral("http://schemas.microsoft.com/office/word"));

@@ -259,6 +259,8 @@ TEST(DocxPackage, TheWrittenDocumentHoldsStylesTablesPicturesHeaderFooterAndCont
     EXPECT_EQ(entry->style, QStringLiteral("TOC1"));
     EXPECT_TRUE(probe.parts.value(QStringLiteral("word/document.xml")).contains(R"(w:dirty="true")"));
     EXPECT_TRUE(probe.settingsXml.contains(R"(<w:updateFields w:val="true"/>)"));
+    // A justified line before a line break is not spread over the whole width (Word and LibreOffice).
+    EXPECT_TRUE(probe.settingsXml.contains(R"(<w:compat><w:doNotExpandShiftReturn/>)"));
 
     const QList<ProbeParagraph> paragraphs = probe.paragraphs();
     const auto heading = std::find_if(paragraphs.begin(), paragraphs.end(),

@@ -290,6 +290,16 @@ dataset::DataSet QueryStatementSnapshot(const QStringList &Tables, const QString
 
 namespace {
 
+// The rows just written as the snapshot of Kind are the rows read next: kept with their index
+// (made here when none is given), not loaded again from the file.
+void adoptWritten(TSnapshotKind Kind, dataset::DataSet &&Data, std::optional<TSnapshotIndex> Index)
+{
+    ++s_generation[int(Kind)];
+    if (!Index)
+        Index = TSnapshotCache::IndexOf(Kind, Data);
+    snapshotCache().Adopt(Kind, std::move(Data), std::move(Index));
+}
+
 // The rows of a query saved as the snapshot of Kind, their repeats merged; returns how many there
 // are. They are checked for repeats while their file is written, and the file kept when there
 // were none, as there mostly are: a large group then waits for the longer of the two, not for
@@ -322,11 +332,8 @@ int saveCheckedSnapshot(TSnapshotKind Kind, dataset::DataSet data)
         data = withoutRepeatedRows(std::move(data), *check);
         data.saveToFile(path);
     }
-    if (!index)
-        index = TSnapshotCache::IndexOf(Kind, data);
     const int rows = data.rowCount();
-    ++s_generation[int(Kind)];
-    snapshotCache().Adopt(Kind, std::move(data), std::move(index));
+    adoptWritten(Kind, std::move(data), std::move(index));
     return rows;
 }
 
@@ -383,10 +390,7 @@ void SaveSnapshot(TSnapshotKind Kind, const dataset::DataSet &Data)
 void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data)
 {
     Data.saveToFile(SnapshotFilePath(Kind));
-    ++s_generation[int(Kind)];
-    // The rows written are the rows read next: kept with their index, not loaded again from the file.
-    std::optional<TSnapshotIndex> index = TSnapshotCache::IndexOf(Kind, Data);
-    snapshotCache().Adopt(Kind, std::move(Data), std::move(index));
+    adoptWritten(Kind, std::move(Data), std::nullopt);
 }
 
 using snapshot_files::EnvValue;

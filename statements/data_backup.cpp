@@ -571,19 +571,22 @@ QString RestoredPath(const QString &entryName)
 
 namespace {
 
-// The folder's work lock, waited for a moment: DevUz holds it while it checks that no backup or
-// restore runs as it starts to use the folder.
-std::unique_ptr<DataFolderLock> TakeWorkLock(const QString &root)
+// The folder's work lock, waited for up to Wait; not held when another still has it.
+std::unique_ptr<DataFolderLock> TakeWorkLock(const QString &folder, std::chrono::milliseconds wait)
 {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        auto lock = std::make_unique<DataFolderLock>(root);
-        if (lock->held() || waited.elapsed() >= 1000)
+        auto lock = std::make_unique<DataFolderLock>(folder);
+        if (lock->held() || waited.elapsed() >= wait.count())
             return lock;
         QThread::msleep(50);
     }
 }
+
+// A backup or restore waits a moment for the work lock: DevUz holds it while it checks that no
+// backup or restore runs as it starts to use the folder.
+constexpr std::chrono::milliseconds kWorkLockWait{1000};
 
 } // namespace
 
@@ -595,7 +598,7 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
     const QString root = QDir(folder).absolutePath();
     if (!QFileInfo(root).isDir())
         throw StatementError(Because(failed, QStringLiteral("数据文件夹不存在")), root);
-    const std::unique_ptr<DataFolderLock> lock = TakeWorkLock(root);
+    const std::unique_ptr<DataFolderLock> lock = TakeWorkLock(root, kWorkLockWait);
     if (!lock->held())
         throw StatementError(Because(failed, QStringLiteral("正在进行另一个备份或还原")), root);
 
@@ -869,7 +872,7 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
         throw StatementError(Because(unreadable, ZipErrorText(code)));
     if (zip_get_num_entries(zip.get(), 0) < 0)
         throw StatementError(Because(unreadable, ArchiveErrorText(zip.get())));
-    const std::unique_ptr<DataFolderLock> lock = TakeWorkLock(work.root);
+    const std::unique_ptr<DataFolderLock> lock = TakeWorkLock(work.root, kWorkLockWait);
     if (!lock->held())
         throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("正在进行另一个备份或还原")), work.root);
     // DevUz would go on writing into the database and files the swap moves aside.
@@ -947,21 +950,12 @@ bool DataFolderLock::isHeld(const QString &folder, Kind kind)
 
 std::unique_ptr<DataFolderLock> TakeDataFolderUse(const QString &folder, std::chrono::milliseconds wait)
 {
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        {
-            // Under the work lock, so that no restore starts between its check and this use.
-            const DataFolderLock work(folder);
-            if (work.held()) {
-                auto use = std::make_unique<DataFolderLock>(folder, DataFolderLock::Kind::Use);
-                return use->held() ? std::move(use) : nullptr;
-            }
-        }
-        if (waited.elapsed() >= wait.count())
-            return nullptr;
-        QThread::msleep(100);
-    }
+    // Under the work lock, so that no restore starts between its check and this use.
+    const std::unique_ptr<DataFolderLock> work = TakeWorkLock(folder, wait);
+    if (!work->held())
+        return nullptr;
+    auto use = std::make_unique<DataFolderLock>(folder, DataFolderLock::Kind::Use);
+    return use->held() ? std::move(use) : nullptr;
 }
 
 InterruptedWork RecoverInterruptedWork(const QString &folder)

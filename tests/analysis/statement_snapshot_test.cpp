@@ -214,7 +214,7 @@ TEST_P(SnapshotTest, AGroupsSnapshotFileHoldsItsRowsOnce)
 }
 
 // When the system gives no thread, or two and then none, the readers' work is done on the calling
-// thread: the snapshot is whole, written and read. Before, the program ended or the query failed
+// thread: the snapshot is whole, written and read; neither does the program end nor the query fail
 // with "Resource temporarily unavailable".
 TEST_P(SnapshotTest, ALargeSnapshotIsWholeWhenTheSystemRefusesThreads)
 {

@@ -349,8 +349,8 @@ TEST_P(DataInputFormTest, ALongReadShowsItsProgressAndCanBeStopped)
     EXPECT_FALSE(control<QPushButton>(*form, "BitBtn5")->isEnabled());
 }
 
-// A workbook is read aside; when the system refuses the thread, it is read all the same. Before,
-// the window waited for the refused thread for ever.
+// A workbook is read aside; when the system refuses the thread, it is read all the same, and the
+// window does not wait for a thread that never starts.
 TEST_P(DataInputFormTest, AWorkbookIsReadWhenTheSystemRefusesThreads)
 {
     handOver();

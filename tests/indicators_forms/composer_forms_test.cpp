@@ -209,7 +209,7 @@ TEST_P(ComposerFormsTest, ABudgetNodeOfEachKindWritesItsSentencesChartsAndTables
 }
 
 // A budget node whose figures the database cannot give says so with the engine's reason; the
-// report goes on with the other nodes. Before, the section was left out without a word.
+// report goes on with the other nodes; the section is never left out without a word.
 TEST_P(ComposerFormsTest, ABudgetNodeTheDatabaseFailsIsSaidWithItsReason)
 {
     CurUser().Id = 7;

@@ -304,7 +304,7 @@ TEST(DocxPackage, TheWrittenDocumentHoldsStylesTablesPicturesHeaderFooterAndCont
 }
 
 // The pictures are encoded side by side; when the system refuses new threads they are still all
-// written, each as drawn. Before, the save waited for ever for the refused threads.
+// written, each as drawn, and the save does not wait for threads that never start.
 TEST(DocxPackage, EveryPictureIsWrittenWhenTheSystemRefusesThreads)
 {
     ScopedTestHome home;

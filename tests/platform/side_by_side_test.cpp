@@ -36,7 +36,7 @@ int mostAtOnce(int Count)
 
 // Every piece runs once and the call returns only when all are done, pieces started from inside a
 // piece among them, whether the system gives threads or refuses them (all, or all after two).
-// Before, a refused thread ended the program ("terminate called without an active exception").
+// A refused thread must not end the program ("terminate called without an active exception").
 // One case a program: Qt's pool counts a thread it could not start as busy from then on.
 class SideBySideThreads : public ::testing::TestWithParam<int> {};
 

@@ -182,7 +182,7 @@ TEST_P(ReportPipelineTest, AfterAReportTheFactorAnalysisReadsTheReportsRevenue)
 
 TEST_P(ReportPipelineTest, ASecondRunChangesNoStoredFigure)
 {
-    // Cumulative months: the run where selling expenses used to grow by the old line every time.
+    // Cumulative months: a rerun must not add the stored selling-expense line onto itself again.
     ReportRequest request = YearEndRequest();
     request.PeriodKind = QStringLiteral("月份累计");
     request.AnalysisEntry = QStringLiteral("2012年05月");

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSizeF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace office {
@@ -193,19 +194,64 @@ QSizeF PictureSizePoints(const QImage &image, double maxWidth, double maxHeight)
     return {w * scale, h * scale};
 }
 
+namespace {
+
+// Ideographs, kana, hangul and full-width forms; a surrogate pair counts by its high half.
+bool IsWideCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF)
+        || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6)
+        || c.isHighSurrogate();
+}
+
+bool HasWideCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), IsWideCharacter);
+}
+
+constexpr double SingleSpacingEm = 1.2;
+// Noto Sans CJK's ascent and descent (1.160 + 0.288 em), the tallest of the CJK fonts Linux
+// systems carry.
+constexpr double TallestCjkLineEm = 1.45;
+
+// Fonts known by a Latin name: Chinese ones, and those whose lines pass single spacing.
+struct KnownFont {
+    QLatin1StringView name;
+    double lineEm;
+    bool chinese;
+};
+constexpr KnownFont KnownFonts[] = {
+    {QLatin1StringView("SimSun"), 1.0, true},          {QLatin1StringView("NSimSun"), 1.0, true},
+    {QLatin1StringView("SimHei"), 1.0, true},          {QLatin1StringView("KaiTi"), 1.0, true},
+    {QLatin1StringView("KaiTi_GB2312"), 1.0, true},    {QLatin1StringView("FangSong"), 1.0, true},
+    {QLatin1StringView("FangSong_GB2312"), 1.0, true}, {QLatin1StringView("Microsoft YaHei"), 1.32, true},
+    {QLatin1StringView("Calibri"), 1.22, false},
+};
+
+} // namespace
+
 double EstimateTextWidth(const QString &text, double sizePoints)
 {
     double ems = 0;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool wide = (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF)
-            || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6)
-            || c.isHighSurrogate();
         if (c.isLowSurrogate())
             continue;
-        ems += wide ? 1.0 : 0.62;
+        ems += IsWideCharacter(c) ? 1.0 : 0.62;
     }
     return ems * sizePoints;
+}
+
+double LineHeightEm(const QString &fontName, const QString &text)
+{
+    double own = SingleSpacingEm;
+    bool chinese = HasWideCharacter(fontName) || HasWideCharacter(text);
+    for (const KnownFont &font : KnownFonts)
+        if (fontName.trimmed().compare(font.name, Qt::CaseInsensitive) == 0) {
+            own = std::max(own, font.lineEm);
+            chinese = chinese || font.chinese;
+        }
+    return chinese ? std::max(own, TallestCjkLineEm) : own;
 }
 
 bool IsFigureText(const QString &text)

@@ -79,6 +79,13 @@ QSizeF PictureSizePoints(const QImage &image, double maxWidth, double maxHeight)
 // Good enough to share a table's width out by its contents.
 double EstimateTextWidth(const QString &text, double sizePoints);
 
+// Height of a line of text in ems of its size, as office programs lay it out: the named font's
+// own line (ascent and descent), no less than a single-spaced 1.2 em; and for a Chinese font, or
+// text with CJK characters, no less than the line of the tallest CJK font a program may put in
+// where the named one is missing (Noto Sans CJK, 1.45 em; WenQuanYi Zen Hei takes 1.26 and Droid
+// Sans Fallback 1.31).
+double LineHeightEm(const QString &fontName, const QString &text);
+
 // Fonts measure a little wider than the estimates: points added to a measured cell.
 constexpr double MeasureSlack = 4;
 // A text cell of a table may wrap, but not into lines of fewer wide characters than this.

@@ -108,7 +108,7 @@ double SlideTable::estimatedRowHeight(int row) const
         // A figure stays on one line once the columns are fitted to their contents.
         for (const QString &line : x.text.split(QLatin1Char('\n')))
             lines += IsFigureText(line) && !m_widths.isEmpty() ? 1 : std::max(1, int(std::ceil(EstimateTextWidth(line, size) / usable)));
-        const double h = lines * size * 1.2 + 2 * CellMarginY;
+        const double h = lines * size * LineHeightEm(x.fontName, x.text) + 2 * CellMarginY;
         // A cell spanning rows shares its height out over them.
         height = std::max(height, h / x.rowSpan);
     }

@@ -79,7 +79,8 @@ public:
     // then text cells wrap, no narrower than a few characters, and the font shrinks further, down
     // to minSize, until the figures fit; what still does not fit widens the frame.
     void fitToContents(double wrapSize, double minSize);
-    // How tall the row comes out with its text wrapped in the column width, in points.
+    // How tall the row comes out with its text wrapped in the column width, in points, with its
+    // lines as tall as the tallest font an office program may show for the cell's (LineHeightEm).
     double estimatedRowHeight(int row) const;
     // The same rows with the header rows and the rows from first to last (counting from 1).
     SlideTable rowsSlice(int first, int last) const;

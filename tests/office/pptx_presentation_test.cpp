@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 
 using namespace office;
@@ -27,6 +31,20 @@ SlideTable NumberedTable(int BodyRows, int HeaderRows = 1)
             t.cell(HeaderRows + r, c).size = 18;
         }
     return t;
+}
+
+// The height of a line in an installed font, in ems: its ascent and descent, as office programs
+// lay lines out. 0 when the font is not installed.
+double InstalledLineEm(const QString &Family)
+{
+    if (!QFontDatabase::families().contains(Family))
+        return 0;
+    QFont font(Family);
+    font.setPixelSize(1000);
+    if (QFontInfo(font).family() != Family)
+        return 0;
+    const QFontMetricsF metrics(font);
+    return (metrics.ascent() + metrics.descent()) / 1000;
 }
 
 } // namespace
@@ -61,6 +79,32 @@ TEST(PptxTable, LongTablesAreSplitUnderRepeatedHeadersAndShortOnesKept)
     const QList<SlideTable> tallPages = PaginateTable(tall, 505);
     ASSERT_EQ(tallPages.size(), 2);
     EXPECT_EQ(tallPages.at(0).rowCount(), 2);
+}
+
+TEST(PptxTable, PagesFitTheSlideInEveryUsualChineseFont)
+{
+    // A program without 宋体 shows the cells in one of these; each page's one-line rows, as tall as
+    // that font makes them, stay above the slide's foot.
+    SlideTable table = NumberedTable(40);
+    for (int r = 1; r <= table.rowCount(); ++r)
+        for (int c = 1; c <= table.columnCount(); ++c)
+            table.cell(r, c).fontName = QStringLiteral("宋体");
+    const QList<SlideTable> pages = PaginateTable(table, 505);
+    bool tried = false;
+    for (const char *family : {"WenQuanYi Zen Hei", "Noto Sans CJK SC", "Noto Serif CJK SC", "Droid Sans Fallback"}) {
+        const double em = InstalledLineEm(QString::fromLatin1(family));
+        if (em == 0)
+            continue;
+        tried = true;
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            double height = 0;
+            for (int r = 1; r <= pages.at(i).rowCount(); ++r)
+                height += 18 * em + 2 * 3.6; // cell margins of 0.05 inch above and below
+            EXPECT_LE(pages.at(i).frame.top() + height, 505) << family << ", page " << i + 1;
+        }
+    }
+    if (!tried)
+        GTEST_SKIP() << "no usual Chinese font installed (fonts-wqy-zenhei, fonts-noto-cjk, fonts-droid-fallback)";
 }
 
 TEST(PptxPackage, SlidesComeOutInOrderWithTextsTablesAndPictures)

@@ -1,7 +1,9 @@
 // The sample report as a .docx and a .pptx: left in the build folder for a person to open, and
 // converted by LibreOffice to PDF, whose text must hold the headings, the table cells and the
-// Chinese text. The conversion is skipped where soffice or pdftotext is missing (scripts/setup
-// installs libreoffice-writer-nogui, libreoffice-impress-nogui and poppler-utils).
+// Chinese text, once with each Chinese font LibreOffice commonly shows for the documents' own.
+// The conversion is skipped where soffice or pdftotext is missing (scripts/setup installs
+// libreoffice-writer-nogui, libreoffice-impress-nogui and poppler-utils), and for a font that is
+// not installed.
 
 #include "libreoffice.h"
 #include "word_sample.h"
@@ -14,11 +16,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+
+// The CJK fonts of Linux systems that stand in for 宋体 and the other Chinese fonts the documents
+// name, with the start of their names in a PDF.
+struct ChineseFont {
+    const char *family;
+    const char *pdfName;
+};
+void PrintTo(const ChineseFont &Font, std::ostream *Out)
+{
+    *Out << Font.family;
+}
 
 namespace {
 
@@ -37,6 +51,32 @@ const char *const DocumentTexts[] = {
 // Only in the presentation: the long paragraph and the long table, each over several slides.
 const char *const PresentationTexts[] = {"长段落结束", "费用明细表(万元)", "明细项目1", "明细项目20", "2000.00"};
 
+const ChineseFont UsualChineseFonts[] = {
+    {"WenQuanYi Zen Hei", "WenQuanYiZenHei"},
+    {"Noto Sans CJK SC", "NotoSansCJK"},
+    {"Droid Sans Fallback", "DroidSansFallback"},
+};
+const char *const NamedChineseFonts[] = {"宋体", "黑体", "仿宋_GB2312", "楷体_GB2312", "隶书"};
+
+// A fontconfig file on top of the system's under which Family is what LibreOffice shows for every
+// Chinese font the documents name, and the one CJK font there is to fall back on.
+QByteArray FontConfigShowing(const QString &Family)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+                     "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n  <selectfont>\n"
+                     "    <acceptfont><pattern><patelt name=\"family\"><string>"
+        + Family.toUtf8() + "</string></patelt></pattern></acceptfont>\n";
+    for (const char *lang : {"zh-cn", "zh-tw", "ja", "ko"})
+        xml += QByteArray("    <rejectfont><pattern><patelt name=\"lang\"><string>") + lang
+            + "</string></patelt></pattern></rejectfont>\n";
+    xml += "  </selectfont>\n";
+    for (const char *named : NamedChineseFonts)
+        xml += QByteArray("  <match target=\"pattern\"><test name=\"family\"><string>") + named
+            + "</string></test><edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>" + Family.toUtf8()
+            + "</string></edit></match>\n";
+    return xml + "</fontconfig>\n";
+}
+
 QStringList Missing(const QString &Text, std::initializer_list<const char *const *> Lists, std::initializer_list<size_t> Sizes)
 {
     QStringList missing;
@@ -51,6 +91,8 @@ QStringList Missing(const QString &Text, std::initializer_list<const char *const
 }
 
 } // namespace
+
+class WordSampleInLibreOffice : public ::testing::TestWithParam<ChineseFont> {};
 
 TEST(WordSample, EveryOperationInADocumentAndAPresentation)
 {
@@ -83,12 +125,15 @@ TEST(WordSample, EveryOperationInADocumentAndAPresentation)
     EXPECT_EQ(pictures, 2);
 }
 
-TEST(WordSampleInLibreOffice, DocumentAndPresentationConvertToPdfWithTheirText)
+TEST_P(WordSampleInLibreOffice, DocumentAndPresentationConvertToPdfWithTheirText)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (soffice.isEmpty() || pdftotext.isEmpty())
         GTEST_SKIP() << "needs soffice and pdftotext (packages libreoffice-writer-nogui, libreoffice-impress-nogui, poppler-utils)";
+    const QString family = QString::fromLatin1(GetParam().family);
+    if (!QFontDatabase::families().contains(family))
+        GTEST_SKIP() << GetParam().family << " is not installed";
 
     TestDatabase db(appserver::Engine::SQLite);
     db.start();
@@ -101,7 +146,15 @@ TEST(WordSampleInLibreOffice, DocumentAndPresentationConvertToPdfWithTheirText)
     ASSERT_TRUE(QFile::copy(paths.document, docx));
     ASSERT_TRUE(QFile::copy(paths.presentation, pptx));
 
-    const OfficeConversion office = ConvertInLibreOffice(soffice, {docx, pptx}, QStringLiteral("pdf"), work.path());
+    const QString fontConfig = work.filePath(QStringLiteral("fonts.conf"));
+    {
+        QFile file(fontConfig);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(FontConfigShowing(family));
+    }
+    QProcessEnvironment fonts;
+    fonts.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfig);
+    const OfficeConversion office = ConvertInLibreOffice(soffice, {docx, pptx}, QStringLiteral("pdf"), work.path(), fonts);
     const std::string log = office.Log.toStdString();
     ASSERT_TRUE(office.Finished) << log;
 
@@ -116,6 +169,14 @@ TEST(WordSampleInLibreOffice, DocumentAndPresentationConvertToPdfWithTheirText)
     for (const auto &o : outputs) {
         const QString pdf = work.filePath(QLatin1String(o.pdf));
         ASSERT_TRUE(QFile::exists(pdf)) << o.pdf << "\n" << log; // soffice reports success even when it converted nothing
+        {
+            // The Chinese text is in the font under test, and in no other.
+            QFile file(pdf);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            for (const ChineseFont &font : UsualChineseFonts)
+                EXPECT_EQ(bytes.contains(QByteArray("+").append(font.pdfName)), qstrcmp(font.family, GetParam().family) == 0) << o.pdf << ": " << font.family;
+        }
         QByteArray textOut;
         ASSERT_EQ(RunTool(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}, 60000, &textOut), 0);
         // Line ends inside a cell or heading do not count, nor the blanks pdftotext puts between
@@ -157,3 +218,8 @@ TEST(WordSampleInLibreOffice, DocumentAndPresentationConvertToPdfWithTheirText)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(UsualChineseFonts, WordSampleInLibreOffice, ::testing::ValuesIn(UsualChineseFonts),
+                         [](const ::testing::TestParamInfo<ChineseFont> &Info) {
+                             return QString::fromLatin1(Info.param.family).remove(QLatin1Char(' ')).toStdString();
+                         });

@@ -10,7 +10,7 @@ constexpr int ConversionLimitMs = 240000;
 }
 
 OfficeConversion ConvertInLibreOffice(const QString &Soffice, const QStringList &Files, const QString &Format,
-                                      const QString &OutDir)
+                                      const QString &OutDir, const QProcessEnvironment &Extra)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -18,6 +18,7 @@ OfficeConversion ConvertInLibreOffice(const QString &Soffice, const QStringList 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(Extra);
     process.setProcessEnvironment(env);
     const QString profile = QUrl::fromLocalFile(QDir(OutDir).filePath(QStringLiteral("profile"))).toString();
     process.start(Soffice, QStringList{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),

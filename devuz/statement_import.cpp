@@ -173,9 +173,17 @@ bool isSupplementary(const TYearRow &Row)
     return Row.Flag == u"A" && supplementaryCodes().contains(Row.Code);
 }
 
-QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target)
+// The year's rows with the period columns at the positions Columns (all when empty); the others
+// read as no figure.
+QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target, QList<int> Columns = {})
 {
-    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_name, fd_code, fd_flag, ") + periodColumnList()
+    if (Columns.isEmpty())
+        for (int c = 0; c < 19; ++c)
+            Columns << c;
+    QStringList read;
+    for (int c : std::as_const(Columns))
+        read << statements::periodColumns()[c];
+    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_name, fd_code, fd_flag, ") + read.join(u',')
                                                + QStringLiteral(" from ") + Target.Table
                                                + QStringLiteral(" where fd_comcode = ? and fd_date = ? order by id"),
                                            {Target.CorpCode, Target.Year});
@@ -187,9 +195,9 @@ QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target)
         row.Name = rows.asString(r, 1);
         row.Code = rows.asString(r, 2).trimmed();
         row.Flag = rows.asString(r, 3);
-        for (int c = 0; c < 19; ++c)
-            if (!rows.isNull(r, 4 + c))
-                row.Values[c] = rows.asFloat(r, 4 + c);
+        for (int k = 0; k < Columns.size(); ++k)
+            if (!rows.isNull(r, 4 + k))
+                row.Values[Columns[k]] = rows.asFloat(r, 4 + k);
         out << std::move(row);
     }
     return out;
@@ -941,7 +949,9 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     // With the matching window the step follows its "导入".
     if (result.kind != TImportResult::Kind::Matching && sellingExpenseStep(target))
         moveSellingExpense(db, target, 1);
-    target.ImportedRows = importedRows(rowsBefore, yearRows(db, target), {});
+    // A first import writes no period but the ticked ones: the others are read as empty, and a
+    // figure another program puts there later shows as a change all the same.
+    target.ImportedRows = importedRows(rowsBefore, yearRows(db, target, repeat.columns), {});
     target.PairsAfter = storedPairs(db, target);
     WriteUnmatchedItems(pass.UnmatchedItems);
     tx.commit();
@@ -1054,10 +1064,14 @@ TUndoResult UndoImport(appserver::Database &db, const TImportTarget &Target)
 
 QString UndoneText(const TImportTarget &Target, const TUndoResult &Result)
 {
+    // Quoted: row names such as "三、营业利润" hold the list's own separator.
     const auto listed = [](QStringList Names) -> QString {
         Names.removeDuplicates();
         constexpr int kNamed = 10;
-        return Names.mid(0, kNamed).join(u'、') + (Names.size() > kNamed ? QStringLiteral("等") : QString());
+        QStringList quoted;
+        for (const QString &name : Names.mid(0, kNamed))
+            quoted << u'“' + name + u'”';
+        return quoted.join(u'、') + (Names.size() > kNamed ? QStringLiteral("等") : QString());
     };
     QString text = QStringLiteral("已撤消：") + Target.describe() + QStringLiteral("的导入数据已删除");
     if (!Result.ChangedRows.isEmpty())
@@ -1068,8 +1082,8 @@ QString UndoneText(const TImportTarget &Target, const TUndoResult &Result)
         text += QStringLiteral("另一程序在导入之后写入的%1行").arg(Result.AddedRows)
                 + (Result.ChangedRows.isEmpty() ? QStringLiteral("已保留。") : QStringLiteral("也已保留。"));
     if (!Result.ChangedPairs.isEmpty())
-        text += QStringLiteral("项目对应（") + listed(Result.ChangedPairs)
-                + QStringLiteral("）在导入之后被另一程序更改过，没有恢复。");
+        text += QStringLiteral("记住的项目对应中，") + listed(Result.ChangedPairs)
+                + QStringLiteral("在导入之后被另一程序更改过，没有恢复。");
     return text;
 }
 

@@ -765,9 +765,10 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesNoFormatForARemovedYear)
     EXPECT_TRUE(tags().isEmpty());
 }
 
-// 写数据 of 管理费用 on another desktop after a first import, done before 撤消 or while 撤消 waits
-// for the table: 撤消 removes the rows nobody changed, leaves the changed ones and the rows the
-// other program added, and names the changed ones; the year keeps its format.
+// 写数据 of 管理费用 and a January figure of 财务费用 on another desktop after a first import, done
+// before 撤消 or while 撤消 waits for the table: 撤消 removes the rows nobody changed, leaves the
+// changed ones and the rows the other program added, and names the changed ones; the year keeps
+// its format.
 TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSince)
 {
     const appserver::ConnectionSettings settings = m_db->settings();
@@ -776,9 +777,15 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
         SCOPED_TRACE(year.toStdString());
         const TImportResult imported = run(incomeJob(year));
         const statements::EntryRequest typed = entryOfOne(year, QStringLiteral("414502"), QStringLiteral("95"));
+        // Also a month the import did not write.
+        const auto writeJanuary = [&](appserver::Database &Db) {
+            Db.execute(QStringLiteral("update db_lir set fd_month1 = 1 where fd_date = ? and fd_name = '财务费用'"), {year});
+        };
         TUndoResult undone;
         if (!racing) {
-            statements::WriteStatementEntry(typed, *otherProgram());
+            std::unique_ptr<appserver::Database> other = otherProgram();
+            statements::WriteStatementEntry(typed, *other);
+            writeJanuary(*other);
             undone = UndoImport(imported.target);
         } else {
             // 撤消 starts while the other program holds the table and waits for its write.
@@ -797,13 +804,14 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
                 });
                 waiting.awaitOn(db(), QStringLiteral("db_lir"));
                 statements::WriteStatementEntry(typed, db());
+                writeJanuary(db());
                 held.commit();
             }
             undo.join();
         }
         // The other program's figure stays; the import's other rows go.
         EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(3), QStringLiteral("95"));
-        EXPECT_EQ(undone.ChangedRows, QStringList{QStringLiteral("管理费用")});
+        EXPECT_EQ(undone.ChangedRows, (QStringList{QStringLiteral("管理费用"), QStringLiteral("财务费用")}));
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("一、营业收入")).isEmpty());
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("其他项目")).isEmpty());
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("利息支出")).isEmpty());
@@ -816,7 +824,7 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
                   1);
         EXPECT_EQ(UndoneText(imported.target, undone),
                   QStringLiteral("已撤消：华信机械有限公司") + year
-                      + QStringLiteral("年的利润表的导入数据已删除，只保留导入之后被另一程序更改过的1行：管理费用。"
+                      + QStringLiteral("年的利润表的导入数据已删除，只保留导入之后被另一程序更改过的2行：“管理费用”、“财务费用”。"
                                        "另一程序在导入之后写入的%1行也已保留。")
                             .arg(undone.AddedRows));
     }
@@ -854,8 +862,9 @@ TEST_P(StatementImportTest, UndoingAFirstImportPutsTheRememberedPairsBack)
     QStringList expected = remembered;
     expected.replace(expected.indexOf(window[4].first + u'='), window[4].first + QStringLiteral("=营业外收入合计"));
     EXPECT_EQ(pairs(), expected);
-    EXPECT_EQ(UndoneText(matched, undone), QStringLiteral("已撤消：华信机械有限公司2010年的利润表的导入数据已删除。项目对应（")
-                                               + window[4].first + QStringLiteral("）在导入之后被另一程序更改过，没有恢复。"));
+    EXPECT_EQ(UndoneText(matched, undone),
+              QStringLiteral("已撤消：华信机械有限公司2010年的利润表的导入数据已删除。记住的项目对应中，“") + window[4].first
+                  + QStringLiteral("”在导入之后被另一程序更改过，没有恢复。"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

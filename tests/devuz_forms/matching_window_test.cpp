@@ -258,7 +258,7 @@ TEST_P(NewUserImportTest, ImportsTheSampleCompanysIncomeStatementOf2009)
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.records().first().text, QStringLiteral("撤消最近一次导入：删除") + what + QStringLiteral("的全部导入数据？"));
     EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：") + what
-                                        + QStringLiteral("的导入数据已删除，只保留导入之后被另一程序更改过的1行：管理费用。"));
+                                        + QStringLiteral("的导入数据已删除，只保留导入之后被另一程序更改过的1行：“管理费用”。"));
     EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_lir where fd_comcode = ? and fd_date = '2009'"), {FixtureCode}),
               1);

@@ -6,6 +6,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
+#include "appserver/sql_driver.h"
 #include "dataset/dataset.h"
 #include "platform/home_folder.h"
 #include "statements/periods.h"
@@ -167,17 +168,22 @@ void putFormatTag(appserver::Database &Db, const TImportTarget &Target, const st
                    {Target.CorpId.toLongLong(), *Tag, Target.Year});
 }
 
-// One stored row of the company's year as a repeated import sees it.
-struct TYearRow {
-    qint64 id = 0;
-    QString name;
-    bool supplementary = false;
-    std::array<std::optional<double>, 19> values;
-};
-
-QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target)
+bool isSupplementary(const TYearRow &Row)
 {
-    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_name, fd_code, fd_flag, ") + periodColumnList()
+    return Row.Flag == u"A" && supplementaryCodes().contains(Row.Code);
+}
+
+// The year's rows with the period columns at the positions Columns (all when empty); the others
+// read as no figure.
+QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target, QList<int> Columns = {})
+{
+    if (Columns.isEmpty())
+        for (int c = 0; c < 19; ++c)
+            Columns << c;
+    QStringList read;
+    for (int c : std::as_const(Columns))
+        read << statements::periodColumns()[c];
+    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_name, fd_code, fd_flag, ") + read.join(u',')
                                                + QStringLiteral(" from ") + Target.Table
                                                + QStringLiteral(" where fd_comcode = ? and fd_date = ? order by id"),
                                            {Target.CorpCode, Target.Year});
@@ -185,12 +191,13 @@ QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target)
     out.reserve(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r) {
         TYearRow row;
-        row.id = rows.asInteger(r, 0);
-        row.name = rows.asString(r, 1);
-        row.supplementary = rows.asString(r, 3) == u"A" && supplementaryCodes().contains(rows.asString(r, 2));
-        for (int c = 0; c < 19; ++c)
-            if (!rows.isNull(r, 4 + c))
-                row.values[c] = rows.asFloat(r, 4 + c);
+        row.Id = rows.asInteger(r, 0);
+        row.Name = rows.asString(r, 1);
+        row.Code = rows.asString(r, 2).trimmed();
+        row.Flag = rows.asString(r, 3);
+        for (int k = 0; k < Columns.size(); ++k)
+            if (!rows.isNull(r, 4 + k))
+                row.Values[Columns[k]] = rows.asFloat(r, 4 + k);
         out << std::move(row);
     }
     return out;
@@ -218,6 +225,57 @@ bool samePlan(const QList<TReplacedFigure> &A, const QList<TReplacedFigure> &B)
             || !sameFigure(A[i].After, B[i].After))
             return false;
     return true;
+}
+
+// Whether a row reads as it did: name, code, flag and every figure.
+bool sameRow(const TYearRow &A, const TYearRow &B)
+{
+    if (A.Name != B.Name || A.Code != B.Code || A.Flag.trimmed() != B.Flag.trimmed())
+        return false;
+    for (int c = 0; c < 19; ++c) {
+        const std::optional<double> &a = A.Values[c];
+        const std::optional<double> &b = B.Values[c];
+        if (a.has_value() != b.has_value() || (a && !sameFigure(*a, *b)))
+            return false;
+    }
+    return true;
+}
+
+// The rows of Now an import stored: those it found as Ours left them, or that are new since
+// Before. A row of Ours that another program changed since keeps what Ours says, so that 撤消
+// sees the change.
+QList<TYearRow> importedRows(const QList<TYearRow> &Before, const QList<TYearRow> &Now, const QList<TYearRow> &Ours)
+{
+    QHash<qint64, const TYearRow *> was;
+    for (const TYearRow &row : Before)
+        was.insert(row.Id, &row);
+    QHash<qint64, const TYearRow *> ours;
+    for (const TYearRow &row : Ours)
+        ours.insert(row.Id, &row);
+    QList<TYearRow> out;
+    for (const TYearRow &row : Now) {
+        const TYearRow *own = ours.value(row.Id);
+        const TYearRow *old = was.value(row.Id);
+        if (own)
+            out << (old && sameRow(*old, *own) ? row : *own);
+        else if (!old)
+            out << row;
+    }
+    return out;
+}
+
+// The company's remembered pairs of the table, as stored.
+TItemPairs storedPairs(appserver::Database &Db, const TImportTarget &Target)
+{
+    const dataset::DataSet rows = Db.query(
+        QStringLiteral("select InternalItem, ExternalItem from Match where Id = ? and TableName = ?"),
+        {Target.CorpCode, Target.Table});
+    TItemPairs out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out[rows.asString(r, 0)] << rows.asString(r, 1);
+    for (QStringList &names : out)
+        names.sort();
+    return out;
 }
 
 // The stored row named Name of the company's year: its code and nineteen values; false when none.
@@ -415,10 +473,10 @@ QList<TReplacedFigure> planRepeat(const QList<TYearRow> &Rows, const TRepeatInpu
     QHash<QString, QList<int>> updated; // the rows an update by name reaches: supplementary ones aside
     QHash<QString, QList<int>> named;   // every row by name, in id order
     for (int i = 0; i < Rows.size(); ++i) {
-        after << Rows[i].values;
-        named[Rows[i].name] << i;
-        if (!Rows[i].supplementary)
-            updated[Rows[i].name] << i;
+        after << Rows[i].Values;
+        named[Rows[i].Name] << i;
+        if (!isSupplementary(Rows[i]))
+            updated[Rows[i].Name] << i;
     }
     const auto setRows = [&](const QString &Name, const QVariantList &Values) {
         const auto at = updated.constFind(Name);
@@ -461,11 +519,11 @@ QList<TReplacedFigure> planRepeat(const QList<TYearRow> &Rows, const TRepeatInpu
     QList<TReplacedFigure> changes;
     for (int i = 0; i < Rows.size(); ++i) {
         for (int c = 0; c < 19; ++c) {
-            const std::optional<double> &was = Rows[i].values[c];
+            const std::optional<double> &was = Rows[i].Values[c];
             const std::optional<double> &now = after[i][c];
             if (!now || (was && sameFigure(*was, *now)))
                 continue;
-            changes.append({Rows[i].id, c, was ? QVariant(*was) : QVariant(), *now, Rows[i].name});
+            changes.append({Rows[i].Id, c, was ? QVariant(*was) : QVariant(), *now, Rows[i].Name});
         }
     }
     return changes;
@@ -838,8 +896,12 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
         return result;
     }
 
-    // First import: a row per sheet row from the start row on, under its own name; many rows to a
-    // statement, a part at a time so that the import can say how far it is.
+    // First import: what 撤消 compares with, the year's rows (supplementary ones only) and the pairs
+    // as they are before.
+    const QList<TYearRow> rowsBefore = yearRows(db, target);
+    target.PairsBefore = storedPairs(db, target);
+    // A row per sheet row from the start row on, under its own name; many rows to a statement, a
+    // part at a time so that the import can say how far it is.
     const int count = int(columns.size());
     meter.at(0, 50, 0, Job.Grid.size());
     for (qsizetype from = std::max<qsizetype>(0, Job.StartRow - 1); from < Job.Grid.size(); from += kInsertPart) {
@@ -887,20 +949,26 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     // With the matching window the step follows its "导入".
     if (result.kind != TImportResult::Kind::Matching && sellingExpenseStep(target))
         moveSellingExpense(db, target, 1);
+    // A first import writes no period but the ticked ones: the others are read as empty, and a
+    // figure another program puts there later shows as a change all the same.
+    target.ImportedRows = importedRows(rowsBefore, yearRows(db, target, repeat.columns), {});
+    target.PairsAfter = storedPairs(db, target);
     WriteUnmatchedItems(pass.UnmatchedItems);
     tx.commit();
     return result;
 }
 
-void ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs)
+TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs)
 {
-    ApplyManualMatches(importDb(), Target, Pairs);
+    return ApplyManualMatches(importDb(), Target, Pairs);
 }
 
-void ApplyManualMatches(appserver::Database &db, const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs)
+TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &Target,
+                                 const QList<QPair<QString, QString>> &Pairs)
 {
     appserver::Transaction tx(db);
     db.lockTables({Target.Table});
+    const QList<TYearRow> rowsBefore = yearRows(db, Target);
     const QList<QPair<QString, QString>> items = templateItems(db, Target.Template);
     for (const auto &pair : Pairs) {
         const QString row = pair.second.trimmed();
@@ -912,32 +980,111 @@ void ApplyManualMatches(appserver::Database &db, const TImportTarget &Target, co
     }
     if (sellingExpenseStep(Target))
         moveSellingExpense(db, Target, 1);
+    TImportTarget written = Target;
+    written.ImportedRows = importedRows(rowsBefore, yearRows(db, Target), Target.ImportedRows);
+    // The pairs written here are the import's; any other stays as the import left it, so that a
+    // change by another program shows.
+    const TItemPairs stored = storedPairs(db, Target);
+    for (const auto &pair : Pairs)
+        written.PairsAfter[pair.first] = stored.value(pair.first);
     tx.commit();
+    return written;
 }
 
-void UndoImport(const TImportTarget &Target)
+TUndoResult UndoImport(const TImportTarget &Target)
 {
-    UndoImport(importDb(), Target);
+    return UndoImport(importDb(), Target);
 }
 
-void UndoImport(appserver::Database &db, const TImportTarget &Target)
+TUndoResult UndoImport(appserver::Database &db, const TImportTarget &Target)
 {
     appserver::Transaction tx(db);
+    // Nothing is read before the table is held: a writer that got in first is seen below.
     db.lockTables({Target.Table});
-    db.execute(QStringLiteral("delete from ") + Target.Table + QStringLiteral(" where fd_comcode = ? and fd_date = ? and ")
-                   + NotSupplementaryCondition(),
-               {Target.CorpCode, Target.Year});
-    // The year's format stays recorded while another statement of the year holds rows.
-    bool held = false;
-    for (const TStatementTables &t : kImportTables) {
-        const QString table = QString::fromLatin1(t.table);
-        if (table != Target.Table && hasImportedRows(db, TImportTarget{{}, Target.CorpCode, {}, Target.Year, -1, -1, table}, true)) {
-            held = true;
-            break;
-        }
+    TUndoResult result;
+    QHash<qint64, TYearRow> stored;
+    for (TYearRow &row : yearRows(db, Target))
+        stored.insert(row.Id, std::move(row));
+    QStringList gone;
+    for (const TYearRow &row : Target.ImportedRows) {
+        const auto now = stored.constFind(row.Id);
+        if (now == stored.cend())
+            continue;
+        if (sameRow(*now, row))
+            gone << QString::number(row.Id);
+        else
+            result.ChangedRows << now->Name.trimmed();
+        stored.erase(now);
     }
-    putFormatTag(db, Target, held ? Target.PriorFormatTag : std::nullopt);
+    for (const TYearRow &row : std::as_const(stored))
+        if (!isSupplementary(row))
+            ++result.AddedRows;
+    if (!gone.isEmpty())
+        db.execute(QStringLiteral("delete from ") + Target.Table + QStringLiteral(" where id in (select cast(value as bigint) from (")
+                       + db.driver().textListRows() + QStringLiteral(") ids)"),
+                   {appserver::SqlDriver::textListParameter(gone)});
+
+    // The pairs the import changed go back, unless another program changed them since.
+    const TItemPairs pairsNow = storedPairs(db, Target);
+    QStringList items = Target.PairsBefore.keys() + Target.PairsAfter.keys();
+    items.removeDuplicates();
+    for (const QString &item : std::as_const(items)) {
+        const QStringList before = Target.PairsBefore.value(item);
+        const QStringList after = Target.PairsAfter.value(item);
+        if (before == after)
+            continue;
+        if (pairsNow.value(item) != after) {
+            result.ChangedPairs << item.trimmed();
+            continue;
+        }
+        db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ? and InternalItem = ?"),
+                   {Target.CorpCode, Target.Table, item});
+        for (const QString &row : before)
+            db.execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName) values (?, ?, ?, ?)"),
+                       {Target.CorpCode, item, row, Target.Table});
+    }
+
+    // Rows left in the table keep the year's format; else it stays recorded while another
+    // statement of the year holds rows.
+    if (!hasImportedRows(db, Target, true)) {
+        bool held = false;
+        for (const TStatementTables &t : kImportTables) {
+            const QString table = QString::fromLatin1(t.table);
+            if (table != Target.Table
+                && hasImportedRows(db, TImportTarget{{}, Target.CorpCode, {}, Target.Year, -1, -1, table}, true)) {
+                held = true;
+                break;
+            }
+        }
+        putFormatTag(db, Target, held ? Target.PriorFormatTag : std::nullopt);
+    }
     tx.commit();
+    return result;
+}
+
+QString UndoneText(const TImportTarget &Target, const TUndoResult &Result)
+{
+    // Quoted: row names such as "三、营业利润" hold the list's own separator.
+    const auto listed = [](QStringList Names) -> QString {
+        Names.removeDuplicates();
+        constexpr int kNamed = 10;
+        QStringList quoted;
+        for (const QString &name : Names.mid(0, kNamed))
+            quoted << u'“' + name + u'”';
+        return quoted.join(u'、') + (Names.size() > kNamed ? QStringLiteral("等") : QString());
+    };
+    QString text = QStringLiteral("已撤消：") + Target.describe() + QStringLiteral("的导入数据已删除");
+    if (!Result.ChangedRows.isEmpty())
+        text += QStringLiteral("，只保留导入之后被另一程序更改过的%1行：").arg(Result.ChangedRows.size())
+                + listed(Result.ChangedRows);
+    text += u'。';
+    if (Result.AddedRows > 0)
+        text += QStringLiteral("另一程序在导入之后写入的%1行").arg(Result.AddedRows)
+                + (Result.ChangedRows.isEmpty() ? QStringLiteral("已保留。") : QStringLiteral("也已保留。"));
+    if (!Result.ChangedPairs.isEmpty())
+        text += QStringLiteral("记住的项目对应中，") + listed(Result.ChangedPairs)
+                + QStringLiteral("在导入之后被另一程序更改过，没有恢复。");
+    return text;
 }
 
 void RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)
@@ -952,10 +1099,10 @@ void RestoreReplacedFigures(appserver::Database &db, const TImportTarget &Target
     // Only figures that still read as the import wrote them go back.
     QHash<qint64, TYearRow> rows;
     for (TYearRow &row : yearRows(db, Target))
-        rows.insert(row.id, std::move(row));
+        rows.insert(row.Id, std::move(row));
     for (const TReplacedFigure &f : Replaced) {
         const auto row = rows.constFind(f.RowId);
-        const std::optional<double> stored = row == rows.cend() ? std::nullopt : row->values[f.Column];
+        const std::optional<double> stored = row == rows.cend() ? std::nullopt : row->Values[f.Column];
         if (!stored || !sameFigure(*stored, f.After))
             throw ImportRefused(QStringLiteral("在本次导入之后，另一程序更改了") + Target.describe()
                                     + QStringLiteral("，撤消没有改变任何数据。请查看后再处理。"),

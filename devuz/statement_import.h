@@ -8,6 +8,7 @@
 // one transaction: a failure leaves the database as it was.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +86,19 @@ struct TImportJob {
     QList<QStringList> Grid; // the grid's rows as shown: the name, then the values by position
 };
 
+// A stored row of the company's year: the period values by position in statements::periodColumns().
+struct TYearRow {
+    qint64 Id = 0;
+    QString Name;
+    QString Code; // trimmed
+    QString Flag;
+    std::array<std::optional<double>, 19> Values;
+};
+
+// The company's remembered pairs of one table: each template item with the row names paired with
+// it, sorted.
+using TItemPairs = QMap<QString, QStringList>;
+
 // The import's company, year and tables, which the matching window and 撤消 work on.
 struct TImportTarget {
     QString CorpId;
@@ -97,6 +111,11 @@ struct TImportTarget {
     QString Template;
     // CorpTable's format tag of the company and year before the import; nullopt: it had no row.
     std::optional<QString> PriorFormatTag;
+    // A first import: the rows it stored as it left them, and the company's pairs of the table
+    // before and after it. 撤消 takes back only what still reads so.
+    QList<TYearRow> ImportedRows;
+    TItemPairs PairsBefore;
+    TItemPairs PairsAfter;
 
     // "华信机械有限公司2012年的利润表"
     QString describe() const;
@@ -192,14 +211,28 @@ QStringList ReadUnmatchedItems();
 // (a copy under the item's name when the row stands for another item already, an empty row when
 // there is no pair), then the selling-expense step. An item that has a row of the year already (another
 // program wrote it meanwhile) gets no second one. One transaction, the statement table locked.
-void ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs);
-void ApplyManualMatches(appserver::Database &Db, const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs);
+// Returns Target with what the import has written now, for 撤消.
+TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs);
+TImportTarget ApplyManualMatches(appserver::Database &Db, const TImportTarget &Target,
+                                 const QList<QPair<QString, QString>> &Pairs);
 
-// 撤消 of a first import (also the matching window's): the year of the company in that table
-// goes, except the supplementary rows; CorpTable's row of the year goes when no import table holds
-// the year any more, else it is put back as it was before the import. One transaction.
-void UndoImport(const TImportTarget &Target);
-void UndoImport(appserver::Database &Db, const TImportTarget &Target);
+// What 撤消 of a first import left because another program wrote it after the import.
+struct TUndoResult {
+    QStringList ChangedRows;  // the import's rows changed since, by name in row order
+    int AddedRows = 0;        // rows of the year another program added (supplementary ones aside)
+    QStringList ChangedPairs; // template items whose remembered pairs changed since
+    bool keptAnything() const { return !ChangedRows.isEmpty() || AddedRows > 0 || !ChangedPairs.isEmpty(); }
+};
+
+// 撤消 of a first import (also the matching window's): the rows the import stored go where they
+// still read as it left them, the others stay; the remembered pairs it changed are put back where
+// nobody changed them since. CorpTable's row of the year stays while the table still holds rows of
+// the year; else it goes when no import table holds the year any more, or is put back as it was
+// before the import. One transaction, the statement table locked.
+TUndoResult UndoImport(const TImportTarget &Target);
+TUndoResult UndoImport(appserver::Database &Db, const TImportTarget &Target);
+// What the window says after that 撤消.
+QString UndoneText(const TImportTarget &Target, const TUndoResult &Result);
 
 // 撤消 of a repeated import: the replaced figures back, CorpTable as before. When another program
 // changed one of those figures since, ImportRefused says so and nothing is restored. One

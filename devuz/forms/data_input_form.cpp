@@ -728,6 +728,8 @@ void TDataInputForm::importClicked()
         matching.exec();
         if (matching.undone())
             m_lastImport.reset();
+        else if (m_lastImport)
+            m_lastImport->target = matching.target();
         BitBtn6->setEnabled(m_lastImport.has_value());
         // Back in the import window: an empty grid, 元 and the remembered format.
         resetWindow();
@@ -767,19 +769,21 @@ void TDataInputForm::undoClicked()
                               MsgButton::No, this)
         != MsgButton::Yes)
         return;
+    devuz::TUndoResult undone;
     try {
         DevUzWaitCursor wait;
         if (last.first)
-            devuz::UndoImport(last.target);
+            undone = devuz::UndoImport(last.target);
         else
             devuz::RestoreReplacedFigures(last.target, last.replaced);
     } catch (const devuz::ImportRefused &e) {
         platform::showMessage(e.text(), QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
         return;
     }
-    const QString done = last.first ? QStringLiteral("已撤消：") + what + QStringLiteral("的导入数据已删除。")
+    const QString done = last.first ? devuz::UndoneText(last.target, undone)
                                      : QStringLiteral("已撤消：") + what + QStringLiteral("的%1个数值已恢复为导入前的数值。").arg(figures);
     m_lastImport.reset();
     BitBtn6->setEnabled(false);
-    platform::showMessage(done, QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
+    platform::showMessage(done, QStringLiteral("提示"), undone.keptAnything() ? MsgIcon::Warning : MsgIcon::Information,
+                          MsgButton::Ok, MsgButton::Ok, this);
 }

@@ -167,7 +167,7 @@ void TInputMoreForm::importClicked()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        devuz::ApplyManualMatches(m_target, pairs());
+        m_target = devuz::ApplyManualMatches(m_target, pairs());
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
@@ -190,8 +190,12 @@ void TInputMoreForm::undoClicked()
 
 void TInputMoreForm::undoImport()
 {
-    devuz::UndoImport(m_target);
+    const devuz::TUndoResult undone = devuz::UndoImport(m_target);
     m_undone = true;
     m_closing = true;
+    // What another program wrote meanwhile stays, and is named.
+    if (undone.keptAnything())
+        platform::showMessage(devuz::UndoneText(m_target, undone), QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok,
+                              MsgButton::Ok, this);
     accept();
 }

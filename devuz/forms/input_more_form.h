@@ -24,6 +24,8 @@ public:
     QList<QPair<QString, QString>> pairs() const;
     // Whether the window closed through 撤消: the year's import is gone.
     bool undone() const { return m_undone; }
+    // The import as it stands after the window's 导入: what 撤消 then takes back.
+    const devuz::TImportTarget &target() const { return m_target; }
 
 protected:
     void showEvent(QShowEvent *event) override;

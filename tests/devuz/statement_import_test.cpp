@@ -272,6 +272,28 @@ protected:
                                {}};
         return r;
     }
+    // 写数据 of one item's 年终 for the year, in 万元: the totals follow, nothing else is typed.
+    static statements::EntryRequest entryOfOne(const QString &Year, const QString &Code, const QString &Figure)
+    {
+        statements::EntryRequest r = entry(Year);
+        for (statements::EntryRow &row : r.rows) {
+            const bool typed = row.code == Code;
+            row.texts = {typed ? Figure : QString()};
+            row.changed = {typed};
+        }
+        return r;
+    }
+    // The company's remembered pairs of the income statement: "item=row", sorted.
+    static QStringList pairs()
+    {
+        const dataset::DataSet r = db().query(QStringLiteral(
+            "select InternalItem, ExternalItem from Match where Id = '100001' and TableName = 'db_lir'"));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.asString(i, 0) + u'=' + r.asString(i, 1);
+        out.sort();
+        return out;
+    }
     // Another program's connection to the same database.
     std::unique_ptr<appserver::Database> otherProgram() const
     {
@@ -378,16 +400,17 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(third.kind, TImportResult::Kind::Matching);
     EXPECT_EQ(count(QStringLiteral("select count(*) from Match")), 0);
-    // A repeat updates the sheet's row of that name, never the supplementary one.
-    EXPECT_EQ(run(job2011).kind, TImportResult::Kind::Repeated);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011' and fd_year = 9")), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011' and fd_year = 3 and fd_flag = 'A'")), 1);
-    UndoImport(third.target);
+    EXPECT_FALSE(UndoImport(third.target).keptAnything());
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011'")), 1);
     EXPECT_EQ(row("db_lir", "2011", QStringLiteral("非经常性损益项目合计（元）")).value(0), QStringLiteral("490001"));
     // The year is gone: so is its format.
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2011'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010'")), rows2009);
+    // A repeat updates the sheet's row of that name, never the supplementary one.
+    EXPECT_EQ(run(job2011).kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(run(job2011).kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011' and fd_year = 9")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2011' and fd_year = 3 and fd_flag = 'A'")), 1);
 }
 
 TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
@@ -740,6 +763,108 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesNoFormatForARemovedYear)
     UndoImport(balanceImport.target);
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_date = '2013'")), 0);
     EXPECT_TRUE(tags().isEmpty());
+}
+
+// 写数据 of 管理费用 and a January figure of 财务费用 on another desktop after a first import, done
+// before 撤消 or while 撤消 waits for the table: 撤消 removes the rows nobody changed, leaves the
+// changed ones and the rows the other program added, and names the changed ones; the year keeps
+// its format.
+TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSince)
+{
+    const appserver::ConnectionSettings settings = m_db->settings();
+    for (const bool racing : {false, true}) {
+        const QString year = racing ? QStringLiteral("2010") : QStringLiteral("2009");
+        SCOPED_TRACE(year.toStdString());
+        const TImportResult imported = run(incomeJob(year));
+        const statements::EntryRequest typed = entryOfOne(year, QStringLiteral("414502"), QStringLiteral("95"));
+        // Also a month the import did not write.
+        const auto writeJanuary = [&](appserver::Database &Db) {
+            Db.execute(QStringLiteral("update db_lir set fd_month1 = 1 where fd_date = ? and fd_name = '财务费用'"), {year});
+        };
+        TUndoResult undone;
+        if (!racing) {
+            std::unique_ptr<appserver::Database> other = otherProgram();
+            statements::WriteStatementEntry(typed, *other);
+            writeJanuary(*other);
+            undone = UndoImport(imported.target);
+        } else {
+            // 撤消 starts while the other program holds the table and waits for its write.
+            std::jthread undo;
+            WaitingWriter waiting;
+            {
+                appserver::Transaction held(db());
+                db().lockTables({QStringLiteral("db_lir")});
+                undo = std::jthread([&] {
+                    appserver::OpenOptions existing;
+                    existing.createIfMissing = false;
+                    std::unique_ptr<appserver::Database> own = appserver::Database::open(settings, existing);
+                    waiting.watch(*own);
+                    undone = UndoImport(*own, imported.target);
+                    waiting.say();
+                });
+                waiting.awaitOn(db(), QStringLiteral("db_lir"));
+                statements::WriteStatementEntry(typed, db());
+                writeJanuary(db());
+                held.commit();
+            }
+            undo.join();
+        }
+        // The other program's figure stays; the import's other rows go.
+        EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(3), QStringLiteral("95"));
+        EXPECT_EQ(undone.ChangedRows, (QStringList{QStringLiteral("管理费用"), QStringLiteral("财务费用")}));
+        EXPECT_TRUE(row("db_lir", year, QStringLiteral("一、营业收入")).isEmpty());
+        EXPECT_TRUE(row("db_lir", year, QStringLiteral("其他项目")).isEmpty());
+        EXPECT_TRUE(row("db_lir", year, QStringLiteral("利息支出")).isEmpty());
+        EXPECT_GT(undone.AddedRows, 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year}),
+                  undone.ChangedRows.size() + undone.AddedRows);
+        EXPECT_EQ(doubledItems(year), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = ? and TableType = 'New'"),
+                        {year}),
+                  1);
+        EXPECT_EQ(UndoneText(imported.target, undone),
+                  QStringLiteral("已撤消：华信机械有限公司") + year
+                      + QStringLiteral("年的利润表的导入数据已删除，只保留导入之后被另一程序更改过的2行：“管理费用”、“财务费用”。"
+                                       "另一程序在导入之后写入的%1行也已保留。")
+                            .arg(undone.AddedRows));
+    }
+}
+
+// A first import answered No forgets the company's pairs and its matching window remembers others:
+// 撤消 puts the pairs back as they were, but for one another program changed since, which it names.
+TEST_P(StatementImportTest, UndoingAFirstImportPutsTheRememberedPairsBack)
+{
+    const TImportResult first = run(incomeJob(QStringLiteral("2009")));
+    QList<QPair<QString, QString>> window;
+    for (const QString &item : first.UnmatchedItems)
+        window.append({item, QString()});
+    window[0].second = QStringLiteral("其他项目");
+    ApplyManualMatches(first.target, window);
+    const QStringList remembered = pairs();
+    ASSERT_EQ(remembered.size(), first.UnmatchedItems.size());
+
+    const TImportResult second = run(incomeJob(QStringLiteral("2010")), false);
+    ASSERT_EQ(second.kind, TImportResult::Kind::Matching);
+    EXPECT_TRUE(pairs().isEmpty());
+    window[0].second.clear();
+    window[4].second = QStringLiteral("其他项目");
+    const TImportTarget matched = ApplyManualMatches(second.target, window);
+    ASSERT_NE(pairs(), remembered);
+    otherProgram()->execute(QStringLiteral("update Match set ExternalItem = '营业外收入合计' where InternalItem = ?"),
+                            {window[4].first});
+
+    const TUndoResult undone = UndoImport(matched);
+    // The window's rows went with the import's: nothing of 2010 is left.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010'")), 0);
+    EXPECT_TRUE(undone.ChangedRows.isEmpty());
+    EXPECT_EQ(undone.AddedRows, 0);
+    EXPECT_EQ(undone.ChangedPairs, QStringList{window[4].first});
+    QStringList expected = remembered;
+    expected.replace(expected.indexOf(window[4].first + u'='), window[4].first + QStringLiteral("=营业外收入合计"));
+    EXPECT_EQ(pairs(), expected);
+    EXPECT_EQ(UndoneText(matched, undone),
+              QStringLiteral("已撤消：华信机械有限公司2010年的利润表的导入数据已删除。记住的项目对应中，“") + window[4].first
+                  + QStringLiteral("”在导入之后被另一程序更改过，没有恢复。"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

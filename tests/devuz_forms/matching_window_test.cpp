@@ -132,7 +132,7 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
 
     // 撤消 in a window of the same import asks first (No keeps everything), then takes the year
     // back with its CorpTable row.
-    TInputMoreForm undo(result.target, items, result.UnmatchedRowNames);
+    TInputMoreForm undo(form.target(), items, result.UnmatchedRowNames);
     undo.show();
     messages.clear();
     control<QPushButton>(undo, "BitBtn2")->click();
@@ -146,10 +146,13 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
     EXPECT_TRUE(undo.undone());
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 0);
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from CorpTable where CorpID = ? and idate = '2011'"), {kCorpId}), 0);
+    // The pairs the window remembered go with the import.
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Match")), 0);
 
     // The title bar's close button: the import is undone when the user says so, else the window stays.
-    ASSERT_EQ(devuz::RunImport(job, {}).kind, devuz::TImportResult::Kind::Matching);
-    TInputMoreForm closing(result.target, items, result.UnmatchedRowNames);
+    const devuz::TImportResult again = devuz::RunImport(job, {});
+    ASSERT_EQ(again.kind, devuz::TImportResult::Kind::Matching);
+    TInputMoreForm closing(again.target, items, result.UnmatchedRowNames);
     closing.show();
     messages.clear();
     messages.queueAnswer(MsgButton::No);
@@ -202,6 +205,7 @@ TEST_P(NewUserImportTest, ImportsTheSampleCompanysIncomeStatementOf2009)
 
     control<QSpinBox>(form, "SpinEdit1")->setValue(2009);
     control<QComboBox>(form, "ComboBox5")->setCurrentIndex(1);
+    const int pairsBefore = countOf(QStringLiteral("select count(*) from Match"));
     QStringList listed;
     QStringList offered;
     ModalDriver<TInputMoreForm> drive([&](TInputMoreForm &Window) {
@@ -241,6 +245,24 @@ TEST_P(NewUserImportTest, ImportsTheSampleCompanysIncomeStatementOf2009)
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from CorpTable where CorpID = ? and idate = '2009' and TableType = 'Old'"),
                       {id.toInt()}),
               1);
+
+    // Another desktop changes 管理费用 of 2009, then 撤消 here: the rows of the import and of its
+    // matching window go, but that one, which the message names; the window's pair goes too.
+    formsDb().execute(QStringLiteral("update db_lir set fd_year = 400 where fd_comcode = ? and fd_date = '2009' and "
+                                     "fd_name = '管理费用'"),
+                      {FixtureCode});
+    messages.clear();
+    messages.queueAnswer(MsgButton::Yes);
+    control<QPushButton>(form, "BitBtn6")->click();
+    const QString what = form.companyName() + QStringLiteral("2009年的利润表");
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.records().first().text, QStringLiteral("撤消最近一次导入：删除") + what + QStringLiteral("的全部导入数据？"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：") + what
+                                        + QStringLiteral("的导入数据已删除，只保留导入之后被另一程序更改过的1行：“管理费用”。"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_lir where fd_comcode = ? and fd_date = '2009'"), {FixtureCode}),
+              1);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Match")), pairsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NewUserImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

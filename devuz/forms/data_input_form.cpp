@@ -319,9 +319,7 @@ void TDataInputForm::openWorkbook(const QString &Path)
         // Read never changes the file.
         if (e.reason() == office::WorkbookRefusal::Cancelled)
             return;
-        refusal = e.message();
-        if (Path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive) && e.reason() != office::WorkbookRefusal::Unsupported)
-            refusal += QStringLiteral("，请在WPS中另存为.xls或.xlsx");
+        refusal = office::WorkbookRefusalText(e, Path);
     } catch (const std::exception &e) {
         refusal = QString::fromUtf8(e.what());
     }

@@ -342,7 +342,7 @@ void TDataInputForm::openWorkbook(const QString &Path)
 
 office::Workbook TDataInputForm::readWorkbook(const QString &Path)
 {
-    // A workbook of a hundred thousand rows takes seconds: read on the thread pool, with a way out.
+    // A workbook of a hundred thousand rows takes seconds: read on a thread of its own, with a way out.
     DevUzWaitCursor wait;
     struct TRead {
         std::optional<office::Workbook> book;

@@ -588,10 +588,11 @@ std::unique_ptr<DataFolderLock> TakeWorkLock(const QString &folder, std::chrono:
 {
     QElapsedTimer waited;
     waited.start();
-    for (;;) {
+    for (int tries = 0;; ++tries) {
         auto lock = std::make_unique<DataFolderLock>(folder);
         if (lock->held() || waited.elapsed() >= wait.count())
             return lock;
+        StepAllowed(WorkStep::WorkLockWait, tries);
         QThread::msleep(50);
     }
 }

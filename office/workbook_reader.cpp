@@ -17,6 +17,19 @@ quint64 CellKey(int row, int column)
 
 const QDate kSerialBase(1899, 12, 30);
 
+// Excel 2.x to 4.0 saved a sheet as its bare record stream, without a compound file around it: it
+// starts with the BOF record of BIFF2, BIFF3 or BIFF4, whose second word names the kind of sheet
+// (worksheet, chart, macro sheet, or an Excel 4.0 workbook).
+bool IsOldExcelSheet(const QByteArray &head)
+{
+    if (head.size() < 8)
+        return false;
+    const auto word = [&head](int at) { return quint16(uchar(head[at]) | uchar(head[at + 1]) << 8); };
+    const quint16 record = word(0), size = word(2), kind = word(6);
+    return (record == 0x0009 || record == 0x0209 || record == 0x0409) && size >= 4 && size <= 16
+           && (kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100);
+}
+
 } // namespace
 
 QString WorkbookCell::plainText() const
@@ -63,6 +76,7 @@ QString WorkbookRefusalText(WorkbookRefusal reason)
     case WorkbookRefusal::NoWorkbook: return QStringLiteral("文件中没有Excel工作簿");
     case WorkbookRefusal::Damaged: return QStringLiteral("文件已损坏");
     case WorkbookRefusal::Unsupported: return QStringLiteral("不支持此工作簿的格式，请在表格程序中另存为.xlsx");
+    case WorkbookRefusal::OldExcel: return QStringLiteral("Excel 4.0及更早版本的旧格式文件不能读取，请在表格程序中另存为.xlsx");
     case WorkbookRefusal::TooLarge: return QStringLiteral("文件太大");
     case WorkbookRefusal::Unknown: return QStringLiteral("不是Excel表格文件");
     case WorkbookRefusal::Cancelled: return QStringLiteral("已取消读取");
@@ -76,6 +90,14 @@ WorkbookError::WorkbookError(WorkbookRefusal reason, const QString &detail)
     , m_reason(reason)
     , m_detail(detail)
 {
+}
+
+QString WorkbookRefusalText(const WorkbookError &error, const QString &path)
+{
+    const bool saysHow = error.reason() == WorkbookRefusal::Unsupported || error.reason() == WorkbookRefusal::OldExcel;
+    if (path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive) && !saysHow)
+        return error.message() + QStringLiteral("，请在WPS中另存为.xls或.xlsx");
+    return error.message();
 }
 
 QString ColumnLetters(int column)
@@ -176,6 +198,8 @@ Workbook ReadWorkbook(const QString &path, const WorkbookLimits &limits)
         file.seek(0);
         return ReadXlsxWorkbook(file.readAll(), limits);
     }
+    if (IsOldExcelSheet(head))
+        throw WorkbookError(WorkbookRefusal::OldExcel, QStringLiteral("BIFF record %1").arg(QString::fromLatin1(head.left(2).toHex())));
     throw WorkbookError(WorkbookRefusal::Unknown, QStringLiteral("first bytes ") + QString::fromLatin1(head.toHex()));
 }
 

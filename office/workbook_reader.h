@@ -68,6 +68,7 @@ enum class WorkbookRefusal {
     NoWorkbook,  // a container without an Excel workbook in it (a newer WPS .et, a Word file)
     Damaged,     // cut short or broken inside
     Unsupported, // sound, but of a kind the reader does not know (FreeXL cannot read it)
+    OldExcel,    // a sheet of Excel 2.x to 4.0 (BIFF2 to BIFF4), which is not read
     TooLarge,    // beyond the size limits
     Unknown,     // not a spreadsheet file at all
     Cancelled    // stopped on request (WorkbookLimits::cancel)
@@ -89,6 +90,10 @@ private:
     WorkbookRefusal m_reason;
     QString m_detail;
 };
+
+// The reason for the refused file at path as the importers give it: a WPS file (.et) is to be
+// saved again from WPS, unless the reason says already how to save it.
+QString WorkbookRefusalText(const WorkbookError &error, const QString &path);
 
 struct WorkbookLimits {
     qint64 maxFileBytes = 64ll << 20;    // the file itself

@@ -659,6 +659,25 @@ QByteArray RunFreeXL(const QString &path, const WorkbookLimits &limits)
     return out;
 }
 
+// FreeXL's answers for a compound file that does not hold together: its header, sectors, sector
+// chains, mini stream, or a file it calls crafted.
+bool BrokenCompoundFile(int code)
+{
+    switch (code) {
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+    case FREEXL_CFBF_EMPTY_FAT_CHAIN:
+    case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
+    case FREEXL_INVALID_MINI_STREAM:
+    case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
+    case FREEXL_CRAFTED_FILE: return true;
+    default: return false;
+    }
+}
+
 class ChildReader {
 public:
     explicit ChildReader(const QByteArray &bytes) : m_bytes(bytes) {}
@@ -766,9 +785,14 @@ Workbook ReadXlsWorkbook(const QString &path, const WorkbookLimits &limits)
         }
         // The workbook passed the walk through its records above: what FreeXL cannot read then is a
         // kind of workbook it does not know (written by another program, with pivot tables...), not
-        // damage. FreeXL answers such a file with an error or with no workbook at all (-2).
-        case 'X':
-            throw WorkbookError(WorkbookRefusal::Unsupported, QStringLiteral("FreeXL %1").arg(in.get<qint32>()));
+        // damage. FreeXL answers such a file with an error or with no workbook at all (-2). Only
+        // where it finds the compound file broken (which it reads further than the walk did) is
+        // the file damaged.
+        case 'X': {
+            const qint32 code = in.get<qint32>();
+            throw WorkbookError(BrokenCompoundFile(code) ? WorkbookRefusal::Damaged : WorkbookRefusal::Unsupported,
+                                QStringLiteral("FreeXL %1").arg(code));
+        }
         case 'L': throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("FreeXL cells"));
         case 'E': done = true; break;
         default: throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL output"));

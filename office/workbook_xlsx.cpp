@@ -29,6 +29,14 @@ constexpr int kXlsxMaxColumns = 16384;
     throw WorkbookError(WorkbookRefusal::Damaged, detail);
 }
 
+// A truth value as the format writes it: "1", "true" or "on" (Excel writes "1", LibreOffice
+// "true"), with blanks around it allowed.
+bool OnOff(QStringView value)
+{
+    const QStringView v = value.trimmed();
+    return v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0 || v.compare(u"on", Qt::CaseInsensitive) == 0;
+}
+
 class XlsxPackage {
 public:
     XlsxPackage(const QByteArray &bytes, const WorkbookLimits &limits) : m_limits(limits)
@@ -339,7 +347,7 @@ WorkbookCell ReadCell(QXmlStreamReader &xml, const SheetContext &context)
         cell.text = DecodeEscapes(value);
     } else if (type == u"b") {
         cell.kind = CellKind::Boolean;
-        cell.number = value.trimmed() == u"1" || value.trimmed().compare(u"true", Qt::CaseInsensitive) == 0 ? 1 : 0;
+        cell.number = OnOff(value) ? 1 : 0;
     } else if (type == u"e") {
         cell.kind = CellKind::Error;
         cell.text = value.trimmed();
@@ -472,8 +480,7 @@ Workbook ReadXlsxWorkbook(const QByteArray &bytes, const WorkbookLimits &limits)
                 continue;
             const auto attrs = xml.attributes();
             if (xml.name() == u"workbookPr") {
-                const auto flag = attrs.value(QLatin1String("date1904"));
-                date1904 = flag == u"1" || flag.compare(u"true", Qt::CaseInsensitive) == 0;
+                date1904 = OnOff(attrs.value(QLatin1String("date1904")));
             } else if (xml.name() == u"sheet") {
                 // The relationship id is namespaced; its prefix varies.
                 QString id;

@@ -1,6 +1,7 @@
 #include "platform/unfinished_files.h"
 
 #include "platform/home_folder.h"
+#include "platform/whole_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -31,22 +32,6 @@ QString RecordFolder(const QString &Home)
 QString RandomHex()
 {
     return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
-
-bool WriteAll(int Fd, const QByteArray &Data)
-{
-    const char *p = Data.constData();
-    qsizetype left = Data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(Fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 // The temporary a record names, if the record's maker is gone: read under the record's lock.
@@ -108,7 +93,8 @@ UnfinishedFile::UnfinishedFile(const QString &Path, const QString &Home)
         return;
     // Locked before it is a record: a start sees only records whose maker holds them or is gone.
     m_record = stem + RecordSuffix;
-    if (::flock(fd, LOCK_EX) != 0 || !WriteAll(fd, QFile::encodeName(Path))
+    const QByteArray path = QFile::encodeName(Path);
+    if (::flock(fd, LOCK_EX) != 0 || WriteAll(fd, path.constData(), path.size()) != 0
         || ::rename(fresh.constData(), QFile::encodeName(m_record).constData()) != 0) {
         ::unlink(fresh.constData());
         ::close(fd);

@@ -17,8 +17,8 @@ namespace {
 
 constexpr qsizetype BufferSize = 64 * 1024;
 
-// Writes all of Data to Fd; the error number when it fell short (ENOSPC for a write that took
-// nothing without an error).
+} // namespace
+
 int WriteAll(int Fd, const char *Data, qint64 Size)
 {
     while (Size > 0) {
@@ -35,8 +35,6 @@ int WriteAll(int Fd, const char *Data, qint64 Size)
     }
     return 0;
 }
-
-} // namespace
 
 WholeFile::WholeFile(const QString &Path)
 {

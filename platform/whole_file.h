@@ -52,6 +52,10 @@ bool SaveWholeFile(const QString &Path, const QByteArray &Data, QString *Error =
 // written in place, every write checked; false with the reason in Error.
 bool SaveNewFile(const QString &Path, const QByteArray &Data, QString *Error = nullptr);
 
+// Writes all of Data to the open file Fd; the system's error number when it fell short (ENOSPC for
+// a write that took nothing without an error), else 0.
+int WriteAll(int Fd, const char *Data, qint64 Size);
+
 // "无法保存文件：" + the path, for the messages of the forms; with the reason in brackets after it.
 QString SaveFailedText(const QString &Path);
 QString SaveFailedText(const QString &Path, const QString &Reason);

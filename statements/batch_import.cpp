@@ -300,10 +300,7 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     try {
         book = office::ReadWorkbook(path);
     } catch (const office::WorkbookError &e) {
-        QString why = e.message();
-        if (path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive) && e.reason() != office::WorkbookRefusal::Unsupported)
-            why += QStringLiteral("，请在WPS中另存为.xls或.xlsx");
-        say(QStringLiteral("无法读取表格文件：") + path + QStringLiteral("，") + why);
+        say(QStringLiteral("无法读取表格文件：") + path + QStringLiteral("，") + office::WorkbookRefusalText(e, path));
         return zp3 ? Outcome::NotRecognised : Outcome::Skipped;
     }
     const office::WorkbookSheet noSheet;

@@ -143,13 +143,14 @@ void AddEntry(zip_t *zip, const QString &path, const QString &entry, const QByte
 // How an entry came out of the archive.
 enum class Extracted { Whole, WrongPassword, Damaged, NotWritten };
 
-// The reason the user is given for an entry that did not come out whole.
-QString ExtractedReason(Extracted how)
+// The reason the user is given for an entry that did not come out whole; Why: the system's reason
+// for a file that could not be written.
+QString ExtractedReason(Extracted how, const QString &why = {})
 {
     switch (how) {
     case Extracted::WrongPassword: return QStringLiteral("密码不正确。");
     case Extracted::Damaged: return QStringLiteral("备份文件已损坏。");
-    case Extracted::NotWritten: return QStringLiteral("无法在数据文件夹中写入还原的文件（磁盘已满或没有写权限）。");
+    case Extracted::NotWritten: return Because(QStringLiteral("无法在数据文件夹中写入还原的文件"), why) + u'。';
     case Extracted::Whole: break;
     }
     return {};
@@ -162,26 +163,32 @@ Extracted FailureOf(zip_error_t *error)
 }
 
 // The entry's bytes written to target (its folders made); otherwise why not: another password,
-// damage, or a file that cannot be written. A failed file is removed again.
-Extracted ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &password, const QString &target)
+// damage, or a file that cannot be written (Why: the system's reason). A failed file is removed
+// again.
+Extracted ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &password, const QString &target, QString &why)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, 0, &stat) != 0)
         return Extracted::Damaged;
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        why = platform::FileErrorReason(errno);
         return Extracted::NotWritten;
+    }
     zip_file_t *entry =
         zip_fopen_index_encrypted(archive, index, 0, password.isEmpty() ? nullptr : password.constData());
     if (!entry)
         return FailureOf(zip_get_error(archive));
 
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const QByteArray local = QFile::encodeName(target);
+    const int out = ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        why = platform::FileErrorReason(errno);
         zip_fclose(entry);
         return Extracted::NotWritten;
     }
     Extracted how = Extracted::Whole;
+    int error = 0;
     zip_uint64_t total = 0;
     std::array<char, 64 * 1024> buffer;
     for (;;) {
@@ -192,7 +199,7 @@ Extracted ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &pas
         }
         if (read == 0)
             break;
-        if (out.write(buffer.data(), read) != read) {
+        if ((error = platform::WriteAll(out, buffer.data(), read)) != 0) {
             how = Extracted::NotWritten;
             break;
         }
@@ -201,13 +208,19 @@ Extracted ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &pas
     const int closed = zip_fclose(entry);
     if (how == Extracted::Whole && (closed != 0 || ((stat.valid & ZIP_STAT_SIZE) && total != stat.size)))
         how = closed == ZIP_ER_WRONGPASSWD ? Extracted::WrongPassword : Extracted::Damaged;
-    if (how == Extracted::Whole && (stat.valid & ZIP_STAT_MTIME))
-        out.setFileTime(QDateTime::fromSecsSinceEpoch(stat.mtime), QFileDevice::FileModificationTime);
-    out.close();
-    if (how == Extracted::Whole && out.error() != QFileDevice::NoError)
+    if (how == Extracted::Whole && (stat.valid & ZIP_STAT_MTIME)) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {stat.mtime, 0}};
+        ::futimens(out, times);
+    }
+    // Some file systems say the disk is full only when the file is closed.
+    if (::close(out) != 0 && errno != EINTR && how == Extracted::Whole) {
+        error = errno;
         how = Extracted::NotWritten;
+    }
     if (how != Extracted::Whole) {
-        out.remove();
+        if (how == Extracted::NotWritten)
+            why = platform::FileErrorReason(error);
+        ::unlink(local.constData());
         return how;
     }
 
@@ -216,9 +229,8 @@ Extracted ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &pas
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0) {
-        const QByteArray name = QFile::encodeName(target);
         if (system == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0777) != 0)
-            ::chmod(name.constData(), mode_t(((attributes >> 16) & 0777) | S_IRUSR | S_IWUSR));
+            ::chmod(local.constData(), mode_t(((attributes >> 16) & 0777) | S_IRUSR | S_IWUSR));
     }
     return Extracted::Whole;
 }
@@ -256,10 +268,10 @@ void SyncFolder(const QString &folder)
     }
 }
 
-// Written whole and on disk before the step it announces.
-bool SaveSynced(const QString &path, const QByteArray &bytes)
+// Written whole and on disk before the step it announces; Why: the reason when it was not.
+bool SaveSynced(const QString &path, const QByteArray &bytes, QString *why = nullptr)
 {
-    if (!platform::SaveWholeFile(path, bytes))
+    if (!platform::SaveWholeFile(path, bytes, why))
         return false;
     SyncFolder(QFileInfo(path).absolutePath());
     return true;
@@ -311,23 +323,23 @@ struct RestoreJournal {
     static QString movesIn(const QString &folder) { return folder + QStringLiteral("/moves"); }
 
     // The moves, written once before the first of them; the journal stays small.
-    bool saveMoves() const
+    bool saveMoves(QString *why = nullptr) const
     {
         QJsonArray list;
         for (const Move &m : moves)
             list.append(QJsonObject{{QStringLiteral("from"), m.from}, {QStringLiteral("to"), m.to},
                                     {QStringLiteral("step"), int(m.step)}});
-        return SaveSynced(movesIn(folder), QJsonDocument(list).toJson(QJsonDocument::Compact));
+        return SaveSynced(movesIn(folder), QJsonDocument(list).toJson(QJsonDocument::Compact), why);
     }
 
-    bool save() const
+    bool save(QString *why = nullptr) const
     {
         const QJsonObject o{{QStringLiteral("state"), state},
                             {QStringLiteral("databaseWork"), databaseWork},
                             {QStringLiteral("database"), database},
                             {QStringLiteral("next"), next},
                             {QStringLiteral("made"), QJsonArray::fromStringList(made)}};
-        return SaveSynced(fileIn(folder), QJsonDocument(o).toJson(QJsonDocument::Compact));
+        return SaveSynced(fileIn(folder), QJsonDocument(o).toJson(QJsonDocument::Compact), why);
     }
 
     static std::optional<RestoreJournal> load(const QString &folder)
@@ -576,10 +588,11 @@ std::unique_ptr<DataFolderLock> TakeWorkLock(const QString &folder, std::chrono:
 {
     QElapsedTimer waited;
     waited.start();
-    for (;;) {
+    for (int tries = 0;; ++tries) {
         auto lock = std::make_unique<DataFolderLock>(folder);
         if (lock->held() || waited.elapsed() >= wait.count())
             return lock;
+        StepAllowed(WorkStep::WorkLockWait, tries);
         QThread::msleep(50);
     }
 }
@@ -714,13 +727,14 @@ TExtractedFiles ExtractForRestore(zip_t *Zip, const QByteArray &Secret, const Re
             // A database server keeps its data: the copy is only checked to come out whole.
             const QString target = Work.database.isEmpty() ? Journal.folder + QStringLiteral("/unused-database")
                                                            : Journal.databaseWork + QStringLiteral("/database");
-            const Extracted how = ExtractEntry(Zip, zip_uint64_t(i), Secret, target);
+            QString why;
+            const Extracted how = ExtractEntry(Zip, zip_uint64_t(i), Secret, target, why);
             if (how == Extracted::Whole) {
                 ++Result.extracted;
                 if (!Work.database.isEmpty())
                     out.databaseCopy = target;
             } else if (Result.reason.isEmpty()) {
-                Result.reason = ExtractedReason(how);
+                Result.reason = ExtractedReason(how, why);
             }
             continue;
         }
@@ -731,12 +745,13 @@ TExtractedFiles ExtractForRestore(zip_t *Zip, const QByteArray &Secret, const Re
                 Result.reason = QStringLiteral("备份文件中有不能还原的文件：") + name;
             continue;
         }
-        const Extracted how = ExtractEntry(Zip, zip_uint64_t(i), Secret, Work.incoming + u'/' + relative);
+        QString why;
+        const Extracted how = ExtractEntry(Zip, zip_uint64_t(i), Secret, Work.incoming + u'/' + relative, why);
         if (how == Extracted::Whole) {
             ++Result.extracted;
             out.files << relative;
         } else if (Result.reason.isEmpty()) {
-            Result.reason = ExtractedReason(how);
+            Result.reason = ExtractedReason(how, why);
         }
     }
     return out;
@@ -841,9 +856,10 @@ bool StartOnRestored(RestoreJournal &Journal, const std::optional<appserver::Con
 {
     Journal.state = QStringLiteral("placed");
     QString startProblem;
-    if (!Journal.save() || !StepAllowed(WorkStep::Placed, 0)) {
+    QString why;
+    if (!Journal.save(&why) || !StepAllowed(WorkStep::Placed, 0)) {
         startProblem = QStringLiteral("stopped before the restart");
-        Result.reason = ExtractedReason(Extracted::NotWritten);
+        Result.reason = ExtractedReason(Extracted::NotWritten, why);
     } else if (Stopped) {
         try {
             appserver::AppServer::start(*Stopped, ExistingDatabaseOnly());
@@ -911,11 +927,12 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
     std::optional<appserver::ConnectionSettings> stopped;
     if (!extracted.databaseCopy.isEmpty())
         stopped = PlanDatabaseMoves(journal, extracted);
-    if (!journal.saveMoves()) {
+    QString why;
+    if (!journal.saveMoves(&why)) {
         if (stopped)
             appserver::AppServer::start(*stopped, ExistingDatabaseOnly());
         result.problem = QStringLiteral("cannot write the journal");
-        result.reason = ExtractedReason(Extracted::NotWritten);
+        result.reason = ExtractedReason(Extracted::NotWritten, why);
         return result;
     }
     journal.state = QStringLiteral("swap");

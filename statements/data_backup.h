@@ -167,6 +167,7 @@ enum class WorkStep {
     Undo,           // a move undone after a failure
     BackupCopied,   // the database copied beside the archive
     BackupWriting,  // the archive being written (called repeatedly)
+    WorkLockWait,   // the folder's work lock found held by another, before the next try
 };
 using WorkStepHook = std::function<bool(WorkStep step, int index)>;
 void SetWorkStepHook(WorkStepHook hook);

@@ -319,9 +319,7 @@ void TDataInputForm::openWorkbook(const QString &Path)
         // Read never changes the file.
         if (e.reason() == office::WorkbookRefusal::Cancelled)
             return;
-        refusal = e.message();
-        if (Path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive) && e.reason() != office::WorkbookRefusal::Unsupported)
-            refusal += QStringLiteral("，请在WPS中另存为.xls或.xlsx");
+        refusal = office::WorkbookRefusalText(e, Path);
     } catch (const std::exception &e) {
         refusal = QString::fromUtf8(e.what());
     }
@@ -344,7 +342,7 @@ void TDataInputForm::openWorkbook(const QString &Path)
 
 office::Workbook TDataInputForm::readWorkbook(const QString &Path)
 {
-    // A workbook of a hundred thousand rows takes seconds: read on the thread pool, with a way out.
+    // A workbook of a hundred thousand rows takes seconds: read on a thread of its own, with a way out.
     DevUzWaitCursor wait;
     struct TRead {
         std::optional<office::Workbook> book;

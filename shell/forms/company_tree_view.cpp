@@ -220,7 +220,7 @@ constexpr int kCompaniesBuiltAtOnce = 5000;
 constexpr int kNodesPerTurn = 2000;
 
 // A large tree loaded while the window is shown: the rows read with a connection of its own, the
-// caches written and the tree made on a thread, then the nodes added part by part on the GUI
+// caches written and the tree made on a thread of its own, then the nodes added part by part on the GUI
 // thread, each part after the nodes above it, every organisation open as after BuildOrgTree. Whatever needs the whole tree
 // or the caches first finishes the load at once (FinishCompanyTreeLoad, SetPendingCompanyCaches).
 class CompanyTreeLoad final : public QObject {

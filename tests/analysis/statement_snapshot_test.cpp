@@ -7,6 +7,7 @@
 #include "test_database.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSet>
 
 #include "platform/parallel.h"
@@ -184,6 +185,36 @@ TEST_P(SnapshotTest, ALargeGroupReadSideBySideHoldsWhatOneReaderReads)
     }
     const platform::WorkerLimit oneReader(1);
     EXPECT_EQ(QueryStatementSnapshot(tables, manyCodes(kCompanies)).toBytes(), bytes);
+}
+
+// A company code given twice meets itself at the border of two readers' slices (the codes in
+// order, halved): its rows come once, none of its neighbours' is lost, and the rows are those one
+// reader gives.
+TEST_P(SnapshotTest, ACompanyGivenTwiceAtASliceBorderIsReadOnce)
+{
+    if (platform::WorkersAtOnce() < 2)
+        GTEST_SKIP() << "one reader: no slices";
+    constexpr int kCompanies = 4999, kItems = 3;
+    insertManyRows(kCompanies, kItems);
+    // C1000 … C5998 and C3499 again: in order the two C3499 are the 2,500th and 2,501st codes,
+    // the last of the first slice and the first of the second.
+    QStringList codes = manyCodes(kCompanies);
+    codes << QStringLiteral("C3499");
+    const QStringList tables{QStringLiteral("db_zich")};
+    const dataset::DataSet rows = QueryStatementSnapshot(tables, codes);
+    ASSERT_EQ(rows.rowCount(), kCompanies * kItems);
+    QMap<QString, int> perCompany;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        ++perCompany[rows.asString(r, QStringLiteral("fd_comcode"))];
+    EXPECT_EQ(perCompany.size(), kCompanies);
+    for (const char *company : {"C3498", "C3499", "C3500"})
+        EXPECT_EQ(perCompany.value(QString::fromLatin1(company)), kItems) << company;
+    {
+        const platform::WorkerLimit oneReader(1);
+        EXPECT_EQ(QueryStatementSnapshot(tables, codes).toBytes(), rows.toBytes());
+    }
+    EXPECT_EQ(CacheGroupStatements(codes, false), kCompanies * kItems);
+    EXPECT_EQ(value("db_zich", "2012", "C3499", "100002"), (3499 - 1000) * kItems + 2);
 }
 
 // The snapshot file is written while its rows are checked for repeats: a file written with a

@@ -233,6 +233,7 @@ TEST_P(DataInputFormTest, RefusesABadWorkbookWithItsReasonAndDropsTheEarlierOne)
     } cases[] = {
         {workbook(QStringLiteral("truncated.xlsx")), "文件已损坏"},
         {workbook(QStringLiteral("encrypted.xlsx")), "文件有密码保护"},
+        {workbook(QStringLiteral("excel40.xls")), "Excel 4.0及更早版本的旧格式文件不能读取，请在表格程序中另存为.xlsx"},
         {empty, "不是Excel表格文件"},
         {text, "不是Excel表格文件"},
     };

@@ -278,6 +278,13 @@ TEST(WorkbookReader, RefusedFilesSayWhy)
         {Fixture(QStringLiteral("freexl_crash.xls")), WorkbookRefusal::Damaged},
         // Sound, but FreeXL cannot read it (a DIMENSIONS record one row short): not called damaged.
         {Fixture(QStringLiteral("unsupported.xls")), WorkbookRefusal::Unsupported},
+        // Broken in the compound file where FreeXL reads further than the walk: a FAT sector
+        // beyond the end, the root entry (and with it the mini stream) lost.
+        {Fixture(QStringLiteral("broken_fat.xls")), WorkbookRefusal::Damaged},
+        {Fixture(QStringLiteral("broken_root.xls")), WorkbookRefusal::Damaged},
+        // Sheets of Excel 2.1 and 4.0, a record stream without a compound file around it.
+        {Fixture(QStringLiteral("excel21.xls")), WorkbookRefusal::OldExcel},
+        {Fixture(QStringLiteral("excel40.xls")), WorkbookRefusal::OldExcel},
         {Fixture(QStringLiteral("zip.et")), WorkbookRefusal::NoWorkbook},
         {Fixture(QStringLiteral("compound.et")), WorkbookRefusal::NoWorkbook},
         {empty, WorkbookRefusal::Unknown},
@@ -288,6 +295,8 @@ TEST(WorkbookReader, RefusedFilesSayWhy)
 
     EXPECT_EQ(WorkbookRefusalText(WorkbookRefusal::Encrypted), QStringLiteral("文件有密码保护"));
     EXPECT_EQ(WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("x")).message(), QStringLiteral("文件已损坏"));
+    EXPECT_EQ(WorkbookError(WorkbookRefusal::OldExcel).message(),
+              QStringLiteral("Excel 4.0及更早版本的旧格式文件不能读取，请在表格程序中另存为.xlsx"));
 }
 
 TEST(WorkbookReader, LimitsBoundWhatIsRead)
@@ -361,6 +370,26 @@ TEST(WorkbookReader, HandWrittenPackage)
         } catch (const WorkbookError &e) {
             EXPECT_EQ(e.reason(), WorkbookRefusal::Damaged) << what;
         }
+    }
+}
+
+// The 1904 date system as each program spells the truth value: Excel "1", LibreOffice "true"; the
+// format allows "on" and blanks around the value as well.
+TEST(WorkbookReader, The1904DateSystemInEverySpelling)
+{
+    // Style 2 shows a date (format 14): day 41274 is 2012-12-31, or 2017-01-01 counted from 1904.
+    const QString cells = QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"2\"><v>41274</v></c></row>");
+    const QList<std::pair<QString, bool>> spellings{
+        {QStringLiteral("date1904=\"1\""), true},    {QStringLiteral("date1904=\"true\""), true},
+        {QStringLiteral("date1904=\"on\""), true},   {QStringLiteral("date1904=\" 1 \""), true},
+        {QStringLiteral("date1904=\"0\""), false},   {QStringLiteral("date1904=\"false\""), false},
+        {QStringLiteral("date1904=\"off\""), false}, {QString(), false},
+    };
+    for (const auto &[attribute, from1904] : spellings) {
+        SCOPED_TRACE(attribute.toStdString());
+        const Workbook book = ReadXlsxWorkbook(Package(cells, {}, QStringLiteral("<workbookPr %1/>").arg(attribute)));
+        ExpectCell(book.sheets.at(0), from1904 ? Expected{1, 1, CellKind::Date, {}, 41274 + 1462, At(2017, 1, 1)}
+                                                : Expected{1, 1, CellKind::Date, {}, 41274, At(2012, 12, 31)});
     }
 }
 

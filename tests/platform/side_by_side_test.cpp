@@ -32,12 +32,27 @@ int mostAtOnce(int Count)
     return most.load();
 }
 
+// Whether two pieces run at the same time: each waits for the other to come (a failing run waits
+// the while out, a passing one does not wait).
+bool twoAtOnce()
+{
+    std::atomic<int> arrived{0}, met{0};
+    platform::ForEachSideBySide(2, [&](int) {
+        ++arrived;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (arrived.load() < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        if (arrived.load() == 2)
+            ++met;
+    });
+    return met.load() == 2;
+}
+
 } // namespace
 
 // Every piece runs once and the call returns only when all are done, pieces started from inside a
 // piece among them, whether the system gives threads or refuses them (all, or all after two).
 // A refused thread must not end the program ("terminate called without an active exception").
-// One case a program: Qt's pool counts a thread it could not start as busy from then on.
 class SideBySideThreads : public ::testing::TestWithParam<int> {};
 
 TEST_P(SideBySideThreads, EveryPieceRunsOnce)
@@ -88,4 +103,23 @@ TEST(SideBySide, NoMoreWorkersAtOnceThanTheProcessorsAllowed)
     const platform::WorkerLimit one(1);
     EXPECT_EQ(platform::WorkersAtOnce(), 1);
     EXPECT_EQ(mostAtOnce(4), 1);
+}
+
+// Threads the system refused are asked for again when work comes next: once it gives them again,
+// pieces run side by side as before, not on one thread for the rest of the run.
+TEST(SideBySide, ThreadsRefusedForAWhileAreHadAgainAfterwards)
+{
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "one processor";
+    {
+        const RefusedThreads refused;
+        for (int call = 0; call < 3; ++call) {
+            std::atomic<int> done{0};
+            platform::ForEachSideBySide(64, [&](int) { ++done; });
+            EXPECT_EQ(done.load(), 64);
+        }
+    }
+    // A call may come while a thread is still leaving the call before and find it busy: then the
+    // next one finds it free.
+    EXPECT_TRUE(twoAtOnce() || twoAtOnce());
 }

@@ -5,6 +5,8 @@
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
 #include "folder_files.h"
+#include "platform/system_errors.h"
+#include "small_disk.h"
 #include "appserver/sql_driver.h"
 #include "test_database.h"
 #include "write_limit.h"
@@ -22,6 +24,9 @@
 
 #include <zip.h>
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <utility>
 
@@ -126,6 +131,16 @@ void MakeArchive(const QString &path, const QList<std::pair<QString, QByteArray>
         }
     }
     ASSERT_EQ(zip_close(zip), 0);
+}
+
+// Bytes that do not compress, so that an archive or a restored file is as large as they are.
+QByteArray Incompressible(int size)
+{
+    QByteArray noise(size, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char &c : noise)
+        c = char((state = state * 1103515245u + 12345u) >> 24);
+    return noise;
 }
 
 } // namespace
@@ -355,12 +370,8 @@ TEST_F(DataBackupTest, UnreadableArchiveIsAnErrorAndChangesNothing)
 // is left behind.
 TEST_F(DataBackupTest, BackupOnAFullDiskSaysWhyAndLeavesNothing)
 {
-    // Bytes that do not compress, so that the archive outgrows what the disk has left.
-    QByteArray noise(65536, Qt::Uninitialized);
-    quint32 state = 12345;
-    for (char &c : noise)
-        c = char((state = state * 1103515245u + 12345u) >> 24);
-    WriteFile(m_data, QStringLiteral("Files/scan.bin"), noise);
+    // The archive outgrows what the disk has left.
+    WriteFile(m_data, QStringLiteral("Files/scan.bin"), Incompressible(65536));
     const Tree before = ReadTree(m_data);
     try {
         WriteLimit fullDisk(32768);
@@ -373,6 +384,44 @@ TEST_F(DataBackupTest, BackupOnAFullDiskSaysWhyAndLeavesNothing)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("data")});
     EXPECT_EQ(ReadTree(m_data), before);
+}
+
+// A restore on a full disk gives the system's reason, whether the disk is full (a small file system
+// filled, as root) or the file may not grow (a file-size limit), and leaves the folder as it was.
+TEST_F(DataBackupTest, RestoreOnAFullDiskSaysTheSystemsReason)
+{
+    MakeArchive(m_archive, {{QStringLiteral("Morvex.ini"), "[LUser]\nname=other\n"},
+                            {QStringLiteral("Files/scan.bin"), Incompressible(512 * 1024)}},
+                kPassword);
+    struct Case {
+        const char *what;
+        int error;
+    };
+    for (const Case &c : {Case{"a full disk", ENOSPC}, Case{"a file-size limit", EFBIG}}) {
+        SCOPED_TRACE(c.what);
+        QString data = m_data;
+        std::unique_ptr<SmallDisk> disk;
+        std::optional<WriteLimit> limit;
+        if (c.error == ENOSPC) {
+            disk = std::make_unique<SmallDisk>(256 * 1024);
+            if (!disk->mounted()) {
+                std::cout << "not tried on a full disk: " << disk->problem().toStdString() << std::endl;
+                continue;
+            }
+            data = disk->path() + QStringLiteral("/data");
+            WriteTree(data, m_original);
+        }
+        const Tree before = ReadTree(data);
+        if (c.error == EFBIG)
+            limit.emplace(65536);
+        const RestoreResult result = RestoreDataFolder(data, m_archive, kPassword);
+        limit.reset();
+        EXPECT_FALSE(result.restored);
+        EXPECT_EQ(result.reason, QStringLiteral("无法在数据文件夹中写入还原的文件（") + platform::FileErrorReason(c.error)
+                                     + QStringLiteral("）。"));
+        EXPECT_EQ(ReadTree(data), before);
+        EXPECT_EQ(Folders(data), QStringList({QStringLiteral("Files"), QStringLiteral("html")}));
+    }
 }
 
 TEST_F(DataBackupTest, ArchiveInsideTheFolderSurvivesItsRestore)
@@ -493,6 +542,47 @@ TEST_P(DataBackupDatabaseTest, BackupHoldsTheRunningDatabaseAndRestoreBringsItBa
         // Started again on the restored file, where it was.
         EXPECT_EQ(QFileInfo(appserver::AppServer::database().settings().database).absoluteFilePath(), file);
         EXPECT_EQ(appserver::AppServer::database().schemaVersion(), appserver::currentSchemaVersion());
+    }
+}
+
+// A backup whose database copy meets a full disk says the disk is full, as the system says it: a
+// small file system filled (as root), or a file-size limit (the engine's "disk I/O error" with the
+// system's reason).
+TEST_P(DataBackupDatabaseTest, BackupOnAFullDiskSaysTheDiskIsFull)
+{
+    if (!embedded())
+        GTEST_SKIP() << "the server's database is not copied";
+    const qint64 database = QFileInfo(m_db->settings().database).size();
+    for (const int error : {ENOSPC, EFBIG}) {
+        SCOPED_TRACE(error == ENOSPC ? "a full disk" : "a file-size limit");
+        QString archive = m_archive;
+        std::unique_ptr<SmallDisk> disk;
+        std::optional<WriteLimit> limit;
+        if (error == ENOSPC) {
+            disk = std::make_unique<SmallDisk>(1024 * 1024, m_out.filePath(QStringLiteral("small")));
+            if (!disk->mounted()) {
+                std::cout << "not tried on a full disk: " << disk->problem().toStdString() << std::endl;
+                continue;
+            }
+            disk->fill();
+            archive = disk->path() + QStringLiteral("/home.qvk");
+        } else {
+            limit.emplace(rlim_t(database / 2));
+        }
+        try {
+            BackupDataFolder(m_folder, archive, kPassword);
+            ADD_FAILURE() << "backed up on a full disk";
+        } catch (const StatementError &e) {
+            const QString said = e.message();
+            EXPECT_TRUE(said.startsWith(QStringLiteral("无法保存文件：") + archive + QStringLiteral("（数据库备份失败："))) << said.toStdString();
+            EXPECT_TRUE(said.contains(platform::FileErrorWords(error))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("可能"))) << said.toStdString();
+            if (error == EFBIG) {
+                EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << said.toStdString();
+            }
+        }
+        limit.reset();
+        EXPECT_FALSE(QFileInfo::exists(archive));
     }
 }
 

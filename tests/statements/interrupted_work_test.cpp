@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -80,6 +80,7 @@ const char *StepName(WorkStep step)
     case WorkStep::Undo: return "Undo";
     case WorkStep::BackupCopied: return "BackupCopied";
     case WorkStep::BackupWriting: return "BackupWriting";
+    case WorkStep::WorkLockWait: return "WorkLockWait";
     }
     return "";
 }
@@ -298,33 +299,74 @@ TEST_F(InterruptedBackupTest, FailedBackupRemovesItsUnfinishedArchive)
     }
 }
 
+// The folder's work lock held on a thread of its own, as DevUz holds it, until letGo() (which
+// returns once it is given up) or the end.
+class WorkLockHolder {
+public:
+    explicit WorkLockHolder(const QString &Folder)
+        : m_thread([this, Folder] {
+              std::optional<DataFolderLock> lock(std::in_place, Folder);
+              m_held.set_value(lock->held());
+              m_letGo.get_future().wait();
+              lock.reset();
+              m_given.set_value();
+          })
+    {
+    }
+    ~WorkLockHolder()
+    {
+        letGo();
+        m_thread.join();
+    }
+    bool held() { return m_held.get_future().get(); }
+    void letGo()
+    {
+        if (m_gone)
+            return;
+        m_gone = true;
+        m_letGo.set_value();
+        m_given.get_future().wait();
+    }
+
+private:
+    std::promise<bool> m_held;
+    std::promise<void> m_letGo, m_given;
+    bool m_gone = false;
+    std::thread m_thread;
+};
+
 // DevUz holds the folder's work lock for a moment as it starts: a backup or a restore begun then
-// waits for it; one begun while another runs is refused with the reason.
+// waits for it; one begun while another runs is refused with the reason. The holder lets go when
+// the backup or restore says it waits, and not before.
 TEST_F(InterruptedBackupTest, BackupAndRestoreWaitForAMomentaryLockOnly)
 {
-    const auto heldFor = [this](std::chrono::milliseconds Time) {
-        auto lock = std::make_shared<DataFolderLock>(m_folder);
-        EXPECT_TRUE(lock->held());
-        return std::thread([lock, Time]() mutable {
-            std::this_thread::sleep_for(Time);
-            lock.reset();
-        });
+    const QList<std::pair<const char *, std::function<void()>>> works{
+        {"backup", [this] { EXPECT_NO_THROW(BackupDataFolder(m_folder, m_archive, kWorkPassword)); }},
+        {"restore", [this] { EXPECT_TRUE(RestoreDataFolder(m_folder, m_archive, kWorkPassword).restored); }},
     };
-    std::thread release = heldFor(std::chrono::milliseconds(300));
-    EXPECT_NO_THROW(BackupDataFolder(m_folder, m_archive, kWorkPassword));
-    release.join();
-    release = heldFor(std::chrono::milliseconds(300));
-    EXPECT_TRUE(RestoreDataFolder(m_folder, m_archive, kWorkPassword).restored);
-    release.join();
+    for (const auto &[what, work] : works) {
+        SCOPED_TRACE(what);
+        WorkLockHolder holder(m_folder);
+        ASSERT_TRUE(holder.held());
+        int waits = 0;
+        SetWorkStepHook([&](WorkStep step, int) {
+            if (step == WorkStep::WorkLockWait && waits++ == 0)
+                holder.letGo();
+            return true;
+        });
+        work();
+        SetWorkStepHook({});
+        EXPECT_EQ(waits, 1);
+    }
 
-    release = heldFor(std::chrono::milliseconds(2500));
+    WorkLockHolder holder(m_folder);
+    ASSERT_TRUE(holder.held());
     try {
         BackupDataFolder(m_folder, m_archive, kWorkPassword);
         ADD_FAILURE() << "backed up beside another backup";
     } catch (const StatementError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("正在进行另一个备份或还原"))) << e.message().toStdString();
     }
-    release.join();
 }
 
 // Files put aside are never dropped on a guess: without the journal that says where they belong,

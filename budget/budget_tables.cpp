@@ -101,13 +101,16 @@ void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString
     dataset::DataSet data = budgetTableData(5);
     TYs ys = AnalysisPeriodYs(QLatin1String(ProfitRows[0].Code), false, Context);
     for (const TNamedCode &row : ProfitRows) {
+        if (!StatementFormatHasItems(QLatin1String(row.Code), Context))
+            continue;
         ys.SetCode(QLatin1String(row.Code));
         const long double c = ys.GetActual();
         const long double base = AgainstBudget ? ys.GetBudget() : ys.GetLastYearActual();
         appendCells(data, {QString::fromUtf8(row.Name), cells.A(c), cells.A(base), cells.A(c - base),
                            cells.Rate(c - base, base)});
     }
-    Writer.AddChangeTable(Title, {QStringLiteral("项目名"), QStringLiteral("本期实际"), Group}, SubHeaders, data, 4);
+    Writer.AddChangeTable(Title, {QStringLiteral("项目名"), QStringLiteral("本期实际"), Group}, SubHeaders, data,
+                          data.rowCount());
 }
 
 // The figures of one cost row.

@@ -2,7 +2,6 @@
 
 #include "analysis/delphi_format.h"
 #include "analysis/number_format.h"
-#include "analysis/item_values.h"
 #include "budget/budget_values.h"
 #include "platform/codepage.h"
 
@@ -111,13 +110,19 @@ QString DescribeTotalAssets(TAnalysisContext &Context)
         }
         return text;
     };
-    return sentence(QStringLiteral("资产总额"), QStringLiteral("100100")) + QStringLiteral("其中")
-         + sentence(QStringLiteral("流动资产"), QStringLiteral("110100"))
-         + sentence(QStringLiteral("固定资产"), QStringLiteral("131903"));
+    const auto present = [&](const QString &Name, const QString &Code) {
+        return StatementFormatHasItems(Code, Context) ? sentence(Name, Code) : QString();
+    };
+    const QString total = present(QStringLiteral("资产总额"), QStringLiteral("100100"));
+    const QString parts = present(QStringLiteral("流动资产"), QStringLiteral("110100"))
+                        + present(QStringLiteral("固定资产"), QStringLiteral("131903"));
+    return total.isEmpty() || parts.isEmpty() ? QString(total + parts) : QString(total + QStringLiteral("其中") + parts);
 }
 
 QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisContext &Context)
 {
+    if (!StatementFormatHasItems(Code, Context))
+        return {};
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, false, Context);
     const long double c = ys.GetActual();
@@ -142,6 +147,8 @@ QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisC
 
 QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code, TAnalysisContext &Context)
 {
+    if (!StatementFormatHasItems(Code, Context))
+        return {};
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, false, Context);
     const long double c = ys.GetActual();
@@ -187,7 +194,7 @@ QString DescribeFixedAssets(TAnalysisContext &Context)
     // The new statement format has neither gross value nor depreciation: no sentence of them.
     QString parts;
     for (const auto &[name, code] : {std::pair{"固定资产原值", "131904"}, std::pair{"累计折旧", "131502"}}) {
-        if (!StatementHasItem(QStringLiteral("db_zich"), Context.PeriodYears[0], Context.CurCorpCode, QLatin1String(code)))
+        if (!StatementFormatHasItems(QLatin1String(code), Context))
             continue;
         ys.SetCode(QLatin1String(code));
         parts += QString::fromUtf8(name) + w.A(ys.GetActual()) + u'。';
@@ -196,11 +203,13 @@ QString DescribeFixedAssets(TAnalysisContext &Context)
     const QString prefix = prefixOf(Context);
     if (net.startsWith(prefix))
         net.remove(0, prefix.size());
-    return prefix + parts + net;
+    return parts.isEmpty() && net.isEmpty() ? QString() : prefix + parts + net;
 }
 
 QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnalysisContext &Context)
 {
+    if (!StatementFormatHasItems(Code, Context))
+        return {};
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, false, Context);
     const long double c = ys.GetActual();
@@ -234,6 +243,8 @@ QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnal
 
 QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysisContext &Context)
 {
+    if (!StatementFormatHasItems(Code, Context))
+        return {};
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, false, Context);
     const long double c = ys.GetActual();

@@ -5,7 +5,8 @@
 // last year, with the running-total sentence in monthly reports and the gross-margin sentence of
 // 毛利. Figures are read with TYs for the context's analysis period and company; amounts carry the
 // money unit. Sentences of one item are joined by a carriage return, which the writers show as a
-// line break inside the paragraph.
+// line break inside the paragraph. An item the company's statement format lacks
+// (StatementFormatHasItems) gets no sentence: the text of it is empty.
 
 #include "analysis/analysis_context.h"
 

@@ -6,6 +6,10 @@
 #include "analysis/statement_snapshot.h"
 #include "shell/data_module.h"
 
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -435,6 +439,74 @@ bool HasBalanceSheetBudget(const QString &Company, const QString &Year)
 bool HasMainStatementBudget(const QString &Company, const QString &Year)
 {
     return hasBudgetRows({QStringLiteral("db_zichy"), QStringLiteral("db_liry"), QStringLiteral("db_xianjy")}, Company, Year);
+}
+
+namespace {
+
+// The item codes of a flat template (db_lir_list1 …).
+QSet<QString> templateCodes(const QString &Template)
+{
+    const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select itemid from %1").arg(Template));
+    QSet<QString> codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes.insert(rows.asString(r, 0).trimmed());
+    return codes;
+}
+
+// The statement of an item code by its first digit; empty for none.
+QString statementOfItem(const QString &Code)
+{
+    const char kind = Code.isEmpty() ? '0' : Code[0].toLatin1();
+    return kind >= '1' && kind <= '3' ? QStringLiteral("zich")
+         : kind == '4'               ? QStringLiteral("lir")
+         : kind == '6'               ? QStringLiteral("xianj")
+                                     : QString();
+}
+
+} // namespace
+
+bool StatementFormatHasItems(const QString &Code, const TAnalysisContext &Context)
+{
+    static const QRegularExpression itemCode(QStringLiteral("\\d{6}"));
+    QStringList codes;
+    for (auto it = itemCode.globalMatch(Code); it.hasNext();)
+        codes << it.next().captured();
+    // The company's format is the template (1 new, 2 old) more of its stored items belong to
+    // alone. When none tells, an item of both counts, and one of a single format when the company
+    // stores it.
+    QHash<QString, std::array<QSet<QString>, 2>> templates;
+    QSet<QString> storedCodes;
+    int votes[2] = {0, 0};
+    for (const char *statement : {"zich", "lir", "xianj"}) {
+        const QString kind = QLatin1String(statement);
+        auto &lists = templates[kind];
+        for (int f = 0; f < 2; ++f)
+            lists[size_t(f)] = templateCodes(QStringLiteral("db_%1_list%2").arg(kind).arg(f + 1));
+        const dataset::DataSet stored = Tdm::OpenSQL(
+            QStringLiteral("select distinct fd_code from db_%1 where fd_comcode = ? and fd_date = ? "
+                           "and coalesce(fd_flag, '') <> 'A'")
+                .arg(kind),
+            {Context.CurCorpCode, Context.PeriodYears[0]});
+        for (int r = 0; r < stored.rowCount(); ++r) {
+            const QString code = stored.asString(r, 0).trimmed();
+            storedCodes.insert(code);
+            const bool inNew = lists[0].contains(code), inOld = lists[1].contains(code);
+            if (inNew != inOld)
+                ++votes[inNew ? 0 : 1];
+        }
+    }
+    for (const QString &code : std::as_const(codes)) {
+        const QString kind = statementOfItem(code);
+        if (kind.isEmpty())
+            continue;
+        const auto &lists = templates[kind];
+        const bool has = votes[0] > votes[1]   ? lists[0].contains(code)
+                       : votes[1] > votes[0] ? lists[1].contains(code)
+                                             : lists[0].contains(code) == lists[1].contains(code) || storedCodes.contains(code);
+        if (!has)
+            return false;
+    }
+    return true;
 }
 
 void CacheBudgetSnapshots(const QStringList &CompanyCodes, bool Cumulative, const QStringList &LaterCodes)

@@ -150,6 +150,13 @@ std::vector<int> PickLargest(const std::vector<double> &Values, int N, bool ByAb
 bool HasBalanceSheetBudget(const QString &Company, const QString &Year);
 bool HasMainStatementBudget(const QString &Company, const QString &Year);
 
+// Whether the statement format of the context's company has every item that Code names ("412001",
+// "401003-401504"): an item its format lacks has no sentence, chart or table row of its own. The
+// format is the item template (db_zich_list1 … new, _list2 old) that more of the company's items
+// stored for the analysis year belong to alone. When its items tell neither, an item of both
+// templates counts, and one of a single template when the company stores a row of it.
+bool StatementFormatHasItems(const QString &Code, const TAnalysisContext &Context);
+
 // The snapshots a budget report reads, for the companies: DBYSAll (period budgets) and DBMXAll
 // with, beside the detail tables, the running totals and cumulative budgets of the income
 // statement and the cash flow, each read from its own rows. Not in cumulative mode (the budget

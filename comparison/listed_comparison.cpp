@@ -2,6 +2,7 @@
 
 #include "analysis/delphi_format.h"
 #include "analysis/item_values.h"
+#include "comparison/comparison_export.h"
 #include "output/word_export.h"
 #include "platform/codepage.h"
 #include "shell/data_module.h"
@@ -282,10 +283,10 @@ QStringList OwnCompanyYears(const QStringList &Codes)
     return years;
 }
 
-QString ExportBenchmarkGridToWord(const QList<QStringList> &Grid, const QString &Name)
+QString ExportBenchmarkGridToWord(const QList<QStringList> &Grid, const QString &Name, const QString &Title)
 {
     TReportOutput &output = reportOutput();
-    BeginWordExport(QStringLiteral("行业间比较"), QString(), output);
+    BeginWordExport(QStringLiteral("行业间比较"), Title, output);
     office::DocxSelection &s = output.WordDocument->selection();
     s.setAlignment(office::Align::Center);
     s.font() = {{}, QStringLiteral("仿宋_GB2312"), 16, true};
@@ -306,6 +307,18 @@ QString ExportBenchmarkGridToWord(const QList<QStringList> &Grid, const QString 
     table.fitToContents(output.WordDocument->page().textWidth());
     s.endKey();
     return SaveWordExport(Name, output);
+}
+
+TBenchmarkExportNames BenchmarkExportNames(const QList<TListedCompany> &Companies, const QList<TPeriodEntry> &Periods,
+                                           const QString &Kind)
+{
+    if (Companies.isEmpty())
+        return {Kind, Kind};
+    QStringList names;
+    for (const TListedCompany &c : Companies)
+        names << c.Name;
+    const QString compared = ComparedCompaniesText(names) + (Periods.isEmpty() ? QString() : PeriodEntryLabel(Periods[0]));
+    return {compared + Kind, compared + QStringLiteral("财务分析报告")};
 }
 
 void FillBenchmarkWorkbook(const QList<QStringList> &Grid, const QString &Title, office::XlsxWorkbook &Book)

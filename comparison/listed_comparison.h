@@ -77,9 +77,20 @@ QList<QStringList> ListedComparisonGrid(const TListedComparisonRequest &Request,
 QStringList OwnCompanyYears(const QStringList &Codes);
 
 // Writes Grid as the comparisons export it to Word: title "行业比较" (仿宋_GB2312 16 bold, centred)
-// and one table of the grid, after BeginWordExport with the subject "行业间比较"; saves it under
-// the user's folder as Name and returns the path.
-QString ExportBenchmarkGridToWord(const QList<QStringList> &Grid, const QString &Name);
+// and one table of the grid, after BeginWordExport with the subject "行业间比较" and the header
+// and title Title; saves it under the user's folder as Name and returns the path.
+QString ExportBenchmarkGridToWord(const QList<QStringList> &Grid, const QString &Name, const QString &Title);
+
+// The file name and the title of a comparison's Word export, after what it compared, not after the
+// company the tree has selected: the own companies (ComparedCompaniesText) and the first period's
+// label, then Kind ("行业比较") in the name and "财务分析报告" in the title; Kind alone for both
+// when nothing was compared.
+struct TBenchmarkExportNames {
+    QString File;
+    QString Title;
+};
+TBenchmarkExportNames BenchmarkExportNames(const QList<TListedCompany> &Companies, const QList<TPeriodEntry> &Periods,
+                                           const QString &Kind);
 // The grid in a workbook: "行业比较" at (2,2), the cells from row 4, column 1; columns 1 and 2 20
 // and 30 wide. Title is the workbook's title.
 void FillBenchmarkWorkbook(const QList<QStringList> &Grid, const QString &Title, office::XlsxWorkbook &Book);

@@ -122,9 +122,13 @@ void WriteBudgetReport(TReportRun &Run)
     for (const TBudgetChapter &chapter : budgetChapters()) {
         chapterHeading(NumberToChineseNumeral(chapterNo) + u'、' + chapter.Title);
         for (const TBudgetSection &section : chapter.Sections) {
+            // No sentence: the item is not in the company's statement format, nor is the section.
+            const QString text = section.Text(ctx);
+            if (text.isEmpty())
+                continue;
             if (!section.Heading.isEmpty())
                 section.ChapterLevel ? chapterHeading(section.Heading) : sectionHeading(section.Heading);
-            writer.AddParagraph(section.Text(ctx));
+            writer.AddParagraph(text);
             if (section.Chart && (balanceBudget || !section.BalanceBudgetChart))
                 writer.AddChart(section.Chart(ctx));
             for (const TBudgetTable table : section.Tables)

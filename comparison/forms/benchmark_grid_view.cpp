@@ -50,9 +50,11 @@ QList<QStringList> BenchmarkGridCells(const QTableWidget *Grid)
     return cells;
 }
 
-void ExportBenchmarkGridWord(const QTableWidget *Grid, const QString &Name, QWidget *Parent)
+void ExportBenchmarkGridWord(const QTableWidget *Grid, const TBenchmarkExportNames &Names, QWidget *Parent)
 {
-    RunGuarded(Parent, [&] { ShowExportedFile(ExportBenchmarkGridToWord(BenchmarkGridCells(Grid), Name), Parent); });
+    RunGuarded(Parent, [&] {
+        ShowExportedFile(ExportBenchmarkGridToWord(BenchmarkGridCells(Grid), Names.File, Names.Title), Parent);
+    });
 }
 
 void ExportBenchmarkGridWorkbook(const QTableWidget *Grid, const QString &Title, const QString &FileName,

@@ -64,6 +64,8 @@ TChartDescription ComparisonChartDescription(const TComparisonChartData &Data, b
             s.Kind = TChartSeriesKind::Line;
             s.PenWidth = 2;
             s.DiamondPointers = true;
+            // A line needs two points: over one category each series is its point and value.
+            s.PointersVisible = s.MarksVisible = Data.Categories.size() == 1;
             break;
         case 2:
         case 4:

@@ -246,7 +246,8 @@ ListedComparisonDialog::ListedComparisonDialog(QWidget *Parent) : QDialog(Parent
             [this](int Row, int) { searchResultChosen(Row); });
     connect(view, &QPushButton::clicked, this, &ListedComparisonDialog::viewClicked);
     connect(word, &QPushButton::clicked, this, [this] {
-        ExportBenchmarkGridWord(StringGrid1, analysisContext().CurCorpName + QStringLiteral("行业比较"), this);
+        ExportBenchmarkGridWord(StringGrid1, BenchmarkExportNames(m_compared.Own, m_compared.Periods, QStringLiteral("行业比较")),
+                                this);
     });
     connect(excel, &QPushButton::clicked, this, [this] {
         ExportBenchmarkGridWorkbook(StringGrid1, QStringLiteral("Zelmont－ArdentisR7－数据输出"),
@@ -412,6 +413,7 @@ void ListedComparisonDialog::searchResultChosen(int Row)
 void ListedComparisonDialog::viewClicked()
 {
     ShowBenchmarkGrid(StringGrid1, {{QString()}}, 0);
+    m_compared = {};
     TListedComparisonRequest request;
     request.Own = checkedCompanies(lbCorp);
     request.Listed = checkedCompanies(lbVocationCorp);
@@ -432,6 +434,7 @@ void ListedComparisonDialog::viewClicked()
         // Average balances of the own companies read the snapshot.
         CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
         ShowBenchmarkGrid(StringGrid1, ListedComparisonGrid(request, m_store.get()), 2);
+        m_compared = request;
         StringGrid1->setColumnWidth(0, 110);
         for (int c = 1; c < StringGrid1->columnCount(); ++c)
             StringGrid1->setColumnWidth(c, 90);

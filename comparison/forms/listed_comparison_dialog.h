@@ -82,6 +82,7 @@ private:
     std::unique_ptr<TListedStore> m_store;
     dataset::DataSet m_search;
     QString m_vocationFilterId;
+    TListedComparisonRequest m_compared; // what the grid shows, which its export is named after
     bool m_shown = false;
     stmtforms::WorkbookOutput m_workbookOutput = stmtforms::defaultWorkbookOutput();
 };

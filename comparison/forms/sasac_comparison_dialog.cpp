@@ -123,7 +123,10 @@ SasacComparisonDialog::SasacComparisonDialog(QWidget *Parent) : QDialog(Parent)
     });
     connect(view, &QPushButton::clicked, this, &SasacComparisonDialog::viewClicked);
     connect(word, &QPushButton::clicked, this, [this] {
-        ExportBenchmarkGridWord(StringGrid1, analysisContext().CurCorpName + QStringLiteral("国资委行业标准值比较"), this);
+        ExportBenchmarkGridWord(StringGrid1,
+                                BenchmarkExportNames(m_compared.Companies, m_compared.Periods,
+                                                     QStringLiteral("国资委行业标准值比较")),
+                                this);
     });
     connect(excel, &QPushButton::clicked, this, [this] {
         ExportBenchmarkGridWorkbook(StringGrid1, QStringLiteral("Zelmont－Ardentis－数据输出"),
@@ -240,6 +243,7 @@ void SasacComparisonDialog::viewClicked()
         CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
         const QList<QStringList> grid = SasacComparisonGrid(request, m_standards ? &*m_standards : nullptr);
         ShowBenchmarkGrid(StringGrid1, grid, 1);
+        m_compared = request;
         StringGrid1->setColumnWidth(0, 100);
         StringGrid1->setColumnWidth(1, 150);
         // Empty standard-value columns are said, with what to do about them.

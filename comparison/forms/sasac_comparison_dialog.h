@@ -46,6 +46,7 @@ private:
     QString m_industryId;
     QTreeWidgetItem *m_checkedIndustry = nullptr;
     std::optional<dataset::DataSet> m_standards;
+    TSasacRequest m_compared; // what the grid shows, which its export is named after
     bool m_shown = false;
     stmtforms::WorkbookOutput m_workbookOutput = stmtforms::defaultWorkbookOutput();
 };

@@ -518,10 +518,19 @@ QList<std::pair<qreal, QString>> AxisTicks(QChart &Chart, const TAxis3D &Axis)
     return ticks;
 }
 
-// The lines as ribbons, the back row first so that the rows in front cover it.
-void PaintLines3D(QPainter &Painter, QChart &Chart, const QList<TLine3D> &Lines, const QPointF &Depth)
+// The lines as ribbons, the back row first so that the rows in front cover it. Pointers sit on
+// the front edge of a line's ribbon, and its marks above them over every ribbon; a line of one
+// point has no ribbon, its pointer is all there is of it.
+void PaintLines3D(QPainter &Painter, QChart &Chart, const QList<TLine3D> &Lines, const QPointF &Depth,
+                  const QFont &MarkFont)
 {
     const int rows = int(Lines.size());
+    const auto frontEdge = [&](int Row) {
+        QList<QPointF> points;
+        for (const QPointF &p : Lines[Row].Series->points())
+            points << Chart.mapToPosition(p, Lines[Row].Series) + Depth * (double(Row) / rows);
+        return points;
+    };
     for (int row = rows - 1; row >= 0; --row) {
         const TLine3D &line = Lines[row];
         QList<QPointF> points;
@@ -537,6 +546,33 @@ void PaintLines3D(QPainter &Painter, QChart &Chart, const QList<TLine3D> &Lines,
         Painter.setPen(QPen(c, std::max(1, line.Style.PenWidth)));
         for (const QPolygonF &face : ribbon)
             Painter.drawLine(face[0], face[1]);
+        if (!line.Style.PointersVisible)
+            continue;
+        Painter.setPen(QPen(c.darker(150), 1));
+        Painter.setBrush(c);
+        const double h = line.Style.DiamondPointers ? 4.5 : 2.5;
+        for (const QPointF &p : frontEdge(row)) {
+            if (line.Style.DiamondPointers)
+                Painter.drawPolygon(QPolygonF({p + QPointF(0, -h), p + QPointF(h, 0), p + QPointF(0, h), p + QPointF(-h, 0)}));
+            else
+                Painter.drawEllipse(p, h, h);
+        }
+    }
+    const QFontMetricsF metrics(MarkFont);
+    Painter.setFont(MarkFont);
+    Painter.setPen(Qt::black);
+    for (int row = 0; row < rows; ++row) {
+        if (!Lines[row].Style.MarksVisible)
+            continue;
+        const QList<QPointF> points = frontEdge(row);
+        const QList<QPointF> values = Lines[row].Series->points();
+        for (qsizetype k = 0; k < points.size(); ++k) {
+            // As the flat chart writes a point's value.
+            const QString text = QString::number(values[k].y(), 'g', 6);
+            const double w = metrics.horizontalAdvance(text);
+            Painter.drawText(QRectF(points[k].x() - w / 2, points[k].y() - 6 - metrics.height(), w + 1, metrics.height()),
+                             Qt::AlignCenter, text);
+        }
     }
 }
 
@@ -589,7 +625,7 @@ void Paint3DParts(QPainter &Painter, QChart &Chart, const TChartDescription &Des
         Painter.save();
         PaintWalls3D(Painter, walls);
         PaintBars3D(Painter, LaidOutBars(Chart, Parts.BarStyles), depth, LabelFont);
-        PaintLines3D(Painter, Chart, Parts.Lines, depth);
+        PaintLines3D(Painter, Chart, Parts.Lines, depth, LabelFont);
         if (Parts.Right.Axis) {
             const double x = plot.right() + depth.x();
             Painter.setPen(QPen(Qt::black, 1));

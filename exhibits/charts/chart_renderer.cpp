@@ -449,6 +449,8 @@ void AddLines(TChartBuild &B)
             B.Parts3D.Lines << TLine3D{line, s};
             line->setPen(Qt::NoPen);
             line->setPointsVisible(false);
+            line->setLightMarker({});
+            line->setPointLabelsVisible(false);
         }
         B.QtChart.addSeries(line);
         (s.RightAxis ? B.RightSeries : B.LeftSeries) << line;

@@ -21,6 +21,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -119,7 +120,8 @@ void StatementGridView::buildControls()
 
     se1 = new QSpinBox(Panel8);
     se1->setObjectName(QStringLiteral("se1"));
-    se1->setRange(1950, 2020);
+    se1->setRange(1950, std::max(2020, QDate::currentDate().year()));
+    se1->setValue(QDate::currentDate().year());
     se1->setFixedWidth(70);
 
     periodGroup = new QGroupBox(Panel8);
@@ -340,6 +342,17 @@ void StatementGridView::LoadGridYears()
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(ticked.contains(year) ? Qt::Checked : Qt::Unchecked);
         }
+    }
+    {
+        // The year box shows the latest year the view opens on, the current year without any.
+        int shown = 0;
+        for (const QString &year : std::as_const(ticked))
+            shown = std::max(shown, year.toInt());
+        if (shown < se1->minimum())
+            shown = QDate::currentDate().year();
+        const QSignalBlocker quiet(se1);
+        se1->setMaximum(std::max(se1->maximum(), shown));
+        se1->setValue(shown);
     }
     if (tickedPeriodBoxes().isEmpty()) {
         auto *yearEnd = periodGroup->findChild<QCheckBox *>(QStringLiteral("CheckBox19"));

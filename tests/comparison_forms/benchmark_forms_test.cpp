@@ -157,6 +157,52 @@ TEST_P(BenchmarkFormsTest, ListedAndSasacComparisonsFromTheMainWindow)
     EXPECT_EQ(best, QStringLiteral("15.6"));
 }
 
+// The Word exports are named and titled after the companies and period compared, not after the
+// company the tree has selected.
+TEST_P(BenchmarkFormsTest, ExportsAreNamedAfterWhatTheyCompare)
+{
+    MainWindow w;
+    w.show();
+    clickNode(w, QStringLiteral("宏达精密制造有限公司"));
+    const QString expected = FixtureName + QStringLiteral("2012年年终");
+    const auto export_ = [this](QDialog &f) {
+        control<QPushButton>(f, "BtnView")->click();
+        control<QPushButton>(f, "BtnWord")->click();
+        f.reject();
+    };
+    {
+        ModalDriver<ListedComparisonDialog> drive([&](ListedComparisonDialog &f) {
+            tickFirst(f.lbCorp, FixtureName);
+            tickFirst(f.lbVocationCorp, QStringLiteral("华远重机"));
+            tickFirst(f.lbVocationCorp, QStringLiteral("东联机械"));
+            tickFirst(f.CheckListYear, QStringLiteral("2012"));
+            f.cbTableR->setCurrentIndex(0);
+            Q_EMIT f.TreeView3->itemDoubleClicked(f.TreeView3->findItems(QStringLiteral("营业收入"), Qt::MatchExactly).value(0), 0);
+            export_(f);
+        });
+        entry(w, "mnuListedCompare")->trigger();
+        EXPECT_TRUE(drive.ran());
+    }
+    {
+        ModalDriver<SasacComparisonDialog> drive([&](SasacComparisonDialog &f) {
+            f.Fcorplist->findItems(FixtureName, Qt::MatchExactly | Qt::MatchRecursive).value(0)->setCheckState(0, Qt::Checked);
+            tickFirst(f.CheckListYear, QStringLiteral("2012"));
+            export_(f);
+        });
+        entry(w, "mnuSasacCompare")->trigger();
+        EXPECT_TRUE(drive.ran());
+    }
+    ASSERT_EQ(m_opened.size(), 2);
+    const QString kinds[] = {QStringLiteral("行业比较"), QStringLiteral("国资委行业标准值比较")};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(QFileInfo(m_opened[i]).fileName(), expected + kinds[i] + QStringLiteral(".docx"));
+        const DocxProbe doc = ReadDocxFile(m_opened[i]);
+        ASSERT_FALSE(doc.header.isEmpty());
+        EXPECT_EQ(doc.header[0].text(), expected + QStringLiteral("财务分析报告"));
+        EXPECT_EQ(doc.paragraphs().value(0).text(), expected + QStringLiteral("财务分析报告"));
+    }
+}
+
 // Empty standard-value columns are never left unexplained: an industry only highlighted, not
 // ticked, is named; a ticked one without values for the size chosen says so.
 TEST_P(BenchmarkFormsTest, SasacComparisonSaysWhyStandardValuesAreEmpty)

@@ -444,3 +444,38 @@ TEST(ComparisonChartPie, MarksEachSliceWithItsShare)
     EXPECT_EQ(d.Series[0].Points[0].Mark, QStringLiteral("25 %"));
     EXPECT_EQ(d.Series[0].Points[1].Mark, QStringLiteral("75 %"));
 }
+
+// A line over one category (each unit's part holding one indicator, 水平轴 按指标) has no segment:
+// each series shows its point with its value, flat and in 3D. Over two categories the lines are
+// drawn without points, as chosen.
+TEST(ComparisonChartLine, OneCategoryShowsEachPointWithItsValue)
+{
+    TComparisonChartData data;
+    data.Title = QStringLiteral("图");
+    data.Kind = 0;
+    data.SeriesNames = {QStringLiteral("2012年年终"), QStringLiteral("2011年年终")};
+    data.Categories = {QStringLiteral("流动比率")};
+    data.Data = {{1.5}, {1.2}};
+    const QColor marked(255, 0, 255);
+    for (bool view3D : {false, true}) {
+        SCOPED_TRACE(view3D ? "3D" : "2D");
+        TChartDescription d = ComparisonChartDescription(data, view3D, ComparisonChartSize(2));
+        ASSERT_EQ(d.Series.size(), 2);
+        d.LegendVisible = false; // only the plot may show the colour
+        for (TChartSeries &s : d.Series) {
+            EXPECT_TRUE(s.PointersVisible);
+            EXPECT_TRUE(s.MarksVisible);
+            s.Color = marked;
+        }
+        const QImage picture = RenderChart(d).convertToFormat(QImage::Format_RGB32);
+        int shown = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                shown += picture.pixelColor(x, y) == marked ? 1 : 0;
+        EXPECT_GT(shown, 10);
+    }
+    data.Categories << QStringLiteral("营业收入");
+    data.Data = {{1.5, 2.0}, {1.2, 1.8}};
+    for (const TChartSeries &s : ComparisonChartDescription(data, false, ComparisonChartSize(1)).Series)
+        EXPECT_FALSE(s.PointersVisible || s.MarksVisible);
+}

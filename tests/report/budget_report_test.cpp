@@ -294,9 +294,9 @@ TEST_P(BudgetReportTest, APeriodWithoutDataIsSaidAndNothingIsWritten)
 }
 
 // A company in the new statement format (no fixed-asset total 130100, no gross value or
-// depreciation): 其它 is every asset but the current ones and the fixed assets, the rows add up to
-// the total, and the fixed-asset section tells only what the format has. The old format keeps its
-// items.
+// depreciation, no 其他业务利润 412001): 其它 is every asset but the current ones and the fixed
+// assets, the rows add up to the total, and the report tells only what the format has: no
+// sentence, section, chart or table row of an item it lacks. The old format keeps its items.
 TEST_P(BudgetReportTest, TheNewStatementFormatIsReadWithItsOwnItems)
 {
     LoadFixtureFolder(TestFixturesDir() + QStringLiteral("/new_format_company"));
@@ -318,6 +318,12 @@ TEST_P(BudgetReportTest, TheNewStatementFormatIsReadWithItsOwnItems)
     const QStringList &calls = writer.Calls;
     EXPECT_EQ(calls.value(calls.indexOf("H2:     7.固定资产分析") + 1),
               "P:2012年新格式示例有限公司固定资产净值为2,700.00万元，比年初增加200.00万元，增加8.00%。");
+    EXPECT_FALSE(calls.join(u'\n').contains("其他业务利润")) << calls.join(u'\n').toStdString();
+    // Every other section keeps its chart.
+    EXPECT_EQ(calls.count("C"), 21);
+    for (const QString &row : writer.TableRows.value("实现利润预算执行情况表（一）"))
+        EXPECT_FALSE(row.startsWith("其他业务利润")) << row.toStdString();
+    EXPECT_EQ(writer.TableRows.value("实现利润预算执行情况表（一）").size(), 3);
 
     ctx.CurCorpCode = FixtureCode;
     ctx.CurCorpName = FixtureName;
@@ -326,6 +332,8 @@ TEST_P(BudgetReportTest, TheNewStatementFormatIsReadWithItsOwnItems)
     const QString fixed = sample.Calls.value(sample.Calls.indexOf("H2:     7.固定资产分析") + 1);
     EXPECT_TRUE(fixed.startsWith("P:2012年华信机械有限公司固定资产原值")) << fixed.toStdString();
     EXPECT_TRUE(fixed.contains("。累计折旧")) << fixed.toStdString();
+    EXPECT_TRUE(sample.Calls.contains("H2:    5.其他业务利润预算情况分析"));
+    EXPECT_EQ(sample.TableRows.value("实现利润预算执行情况表（一）").size(), 4);
 }
 
 TEST_P(BudgetReportTest, DocumentAndSlidesWriteHeadingsOneLevelLower)

@@ -9,6 +9,7 @@
 #include "statements/forms/modification_form.h"
 
 #include <QAction>
+#include <QDate>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -113,8 +114,9 @@ TEST_P(StatementGridTest, ColumnsRowsAndUnitsOfTheIncomeStatement)
     EXPECT_EQ(control<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("利润表"));
 }
 
-// 数据修改 and 数据查看 open the view on figures: the statement's latest year at the year end;
-// another statement or company keeps the years ticked that it has, else takes its latest.
+// 数据修改 and 数据查看 open the view on figures: the statement's latest year at the year end, which
+// the year box shows; another statement or company keeps the years ticked that it has, else takes
+// its latest; a company without figures shows the current year in the box.
 TEST_P(StatementGridTest, TheViewOpensOnTheLatestYearsFigures)
 {
     for (const auto &[year, value] : {std::pair{"2010", 100.0}, {"2011", 120.0}})
@@ -134,6 +136,8 @@ TEST_P(StatementGridTest, TheViewOpensOnTheLatestYearsFigures)
     EXPECT_EQ(cell(w, QStringLiteral("营业收入"), QStringLiteral("2011年  年终")), QStringLiteral("120.00"));
     EXPECT_EQ(g->ColCount(), 2);
     EXPECT_EQ(g->GridCaption, QStringLiteral("华东甲2011年利润表"));
+    auto *yearBox = control<QSpinBox>(w, "se1");
+    EXPECT_EQ(yearBox->text(), QStringLiteral("2011"));
 
     // A figure of the shown year written through 写数据 is shown on return.
     {
@@ -153,12 +157,15 @@ TEST_P(StatementGridTest, TheViewOpensOnTheLatestYearsFigures)
 
     choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("资产负债表"));
     EXPECT_EQ(cell(w, QStringLiteral("货币资金"), QStringLiteral("2010年  年终")), QStringLiteral("30.00"));
+    EXPECT_EQ(yearBox->text(), QStringLiteral("2010"));
 
     choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("利润表"));
     tickYears(w, {QStringLiteral("2010"), QStringLiteral("2011")});
     clickNode(w, QStringLiteral("总部甲"));   // 000002: 2011 only
     EXPECT_EQ(cell(w, QStringLiteral("营业收入"), QStringLiteral("2011年  年终")), QStringLiteral("7.00"));
     EXPECT_EQ(g->ColCount(), 2);
+    clickNode(w, QStringLiteral("上海甲"));   // no statements
+    EXPECT_EQ(yearBox->text(), QString::number(QDate::currentDate().year()));
 }
 
 TEST_P(StatementGridTest, SpecialAndDetailTablesShowTheirOwnUnits)

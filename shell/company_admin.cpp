@@ -40,53 +40,64 @@ qint64 companyId(const TCompanyToDelete &company)
     return id;
 }
 
-} // namespace
-
-QStringList CompaniesSharingCode(const TCompanyToDelete &company)
+QStringList companiesSharingCode(appserver::Database &db, const TCompanyToDelete &company)
 {
-    const DataSet rows = Tdm::OpenSQL(QStringLiteral("select CorpName from corp where CorpCode=? and id<>? order by id"),
-                                      {company.Code, companyId(company)});
+    const DataSet rows = db.query(QStringLiteral("select CorpName from corp where CorpCode=? and id<>? order by id"),
+                                  {company.Code, companyId(company)});
     QStringList names;
     for (int r = 0; r < rows.rowCount(); ++r)
         names << rows.asString(r, 0).trimmed();
     return names;
 }
 
-namespace {
-
 // The rows kept under the company record's id, not its code.
-void deleteRecordRows(const QString &id)
+void deleteRecordRows(appserver::Database &db, const QString &id)
 {
     // corpParameters keeps the id as text, CorpTable as a number.
-    Tdm::ExecSQL(QStringLiteral("delete from CorpParameters where corpid=?"), {id});
+    db.execute(QStringLiteral("delete from CorpParameters where corpid=?"), {id});
     bool numeric = false;
     const qint64 numericId = id.trimmed().toLongLong(&numeric);
     if (numeric)
-        Tdm::ExecSQL(QStringLiteral("delete from Corptable where corpid=?"), {numericId});
+        db.execute(QStringLiteral("delete from Corptable where corpid=?"), {numericId});
+}
+
+void deleteCompanyData(appserver::Database &db, const QString &code, const QString &id)
+{
+    for (const char *table : {"db_lir", "db_lirc", "db_xianj", "db_xianjc", "db_zich"})
+        db.execute(QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where fd_comcode=?"), {code});
+    deleteRecordRows(db, id);
+    db.execute(QStringLiteral("delete from Db_Cost where corpid=?"), {code});
 }
 
 } // namespace
 
+QStringList CompaniesSharingCode(const TCompanyToDelete &company)
+{
+    return companiesSharingCode(appserver::AppServer::database(), company);
+}
+
 void DeleteCompanyData(const QString &code, const QString &id)
 {
-    for (const char *table : {"db_lir", "db_lirc", "db_xianj", "db_xianjc", "db_zich"})
-        Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where fd_comcode=?"), {code});
-    deleteRecordRows(id);
-    Tdm::ExecSQL(QStringLiteral("delete from Db_Cost where corpid=?"), {code});
+    deleteCompanyData(appserver::AppServer::database(), code, id);
 }
 
 QStringList DeleteCompany(const TCompanyToDelete &company)
 {
+    return DeleteCompany(company, appserver::AppServer::database());
+}
+
+QStringList DeleteCompany(const TCompanyToDelete &company, appserver::Database &db)
+{
     const qint64 id = companyId(company);
-    appserver::Transaction tx(appserver::AppServer::database());
+    appserver::Transaction tx(db);
     // Only this record: another company of the same code keeps its record and the statements.
-    Tdm::ExecSQL(QStringLiteral("delete from corp where id=?"), {id});
-    const QStringList sharing = CompaniesSharingCode(company);
+    db.execute(QStringLiteral("delete from corp where id=?"), {id});
+    const QStringList sharing = companiesSharingCode(db, company);
     if (sharing.isEmpty())
-        DeleteCompanyData(company.Code, company.Id);
+        deleteCompanyData(db, company.Code, company.Id);
     else
-        deleteRecordRows(company.Id);
-    Tdm::WriteLog(QStringLiteral("删除公司<") + company.Name + u'>', QStringLiteral("3"));
+        deleteRecordRows(db, company.Id);
+    Tdm::WriteLog(db, QStringLiteral("删除公司<") + company.Name + u'>', QStringLiteral("3"));
     tx.commit();
     return sharing;
 }

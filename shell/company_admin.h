@@ -16,6 +16,10 @@
 
 #include <functional>
 
+namespace appserver {
+class Database;
+}
+
 // --- rights and deletion ---
 
 // A company may be changed or deleted by its creator (the tree node's userid, read as an integer)
@@ -40,6 +44,8 @@ QStringList CompaniesSharingCode(const TCompanyToDelete &company);
 // only its own parameter rows, and the result names the companies that keep the statements. One
 // unit of work: a failing statement leaves every row as it was and propagates.
 QStringList DeleteCompany(const TCompanyToDelete &company);
+// The same through a connection of its own (another program's, in a test).
+QStringList DeleteCompany(const TCompanyToDelete &company, appserver::Database &db);
 
 // The company's rows of db_lir, db_lirc, db_xianj, db_xianjc, db_zich (by code), corpParameters
 // and CorpTable (by id) and Db_Cost (by code). Every other table keeps its rows.

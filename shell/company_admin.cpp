@@ -61,12 +61,17 @@ void deleteRecordRows(appserver::Database &db, const QString &id)
         db.execute(QStringLiteral("delete from Corptable where corpid=?"), {numericId});
 }
 
+// The tables that keep a code's statements, with the column that holds the code.
+constexpr std::pair<const char *, const char *> kCodeTables[] = {
+    {"db_lir", "fd_comcode"},   {"db_lirc", "fd_comcode"}, {"db_xianj", "fd_comcode"},
+    {"db_xianjc", "fd_comcode"}, {"db_zich", "fd_comcode"}, {"Db_Cost", "corpid"},
+};
+
 void deleteCompanyData(appserver::Database &db, const QString &code, const QString &id)
 {
-    for (const char *table : {"db_lir", "db_lirc", "db_xianj", "db_xianjc", "db_zich"})
-        db.execute(QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where fd_comcode=?"), {code});
     deleteRecordRows(db, id);
-    db.execute(QStringLiteral("delete from Db_Cost where corpid=?"), {code});
+    for (const auto &[table, column] : kCodeTables)
+        db.execute(QStringLiteral("delete from %1 where %2=?").arg(QLatin1String(table), QLatin1String(column)), {code});
 }
 
 } // namespace
@@ -81,6 +86,18 @@ void DeleteCompanyData(const QString &code, const QString &id)
     deleteCompanyData(appserver::AppServer::database(), code, id);
 }
 
+bool CodeHasStatements(const QString &code)
+{
+    appserver::Database &db = appserver::AppServer::database();
+    for (const auto &[table, column] : kCodeTables)
+        if (db.query(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(QLatin1String(table), QLatin1String(column)),
+                     {code})
+                .rowCount()
+            > 0)
+            return true;
+    return false;
+}
+
 QStringList DeleteCompany(const TCompanyToDelete &company)
 {
     return DeleteCompany(company, appserver::AppServer::database());
@@ -90,6 +107,9 @@ QStringList DeleteCompany(const TCompanyToDelete &company, appserver::Database &
 {
     const qint64 id = companyId(company);
     appserver::Transaction tx(db);
+    // Deletes (and additions) of companies wait for each other, so the delete of a code's last
+    // record sees that no other is left, even when the other went at the same moment.
+    db.lockTables({QStringLiteral("corp")});
     // Only this record: another company of the same code keeps its record and the statements.
     db.execute(QStringLiteral("delete from corp where id=?"), {id});
     const QStringList sharing = companiesSharingCode(db, company);
@@ -100,6 +120,18 @@ QStringList DeleteCompany(const TCompanyToDelete &company, appserver::Database &
     Tdm::WriteLog(db, QStringLiteral("删除公司<") + company.Name + u'>', QStringLiteral("3"));
     tx.commit();
     return sharing;
+}
+
+QString DeletedCompanyNote(const QString &code, const QStringList &sharedBefore, const QStringList &sharedNow)
+{
+    if (!sharedBefore.isEmpty() && sharedNow.isEmpty())
+        return QStringLiteral("公司代码%1的其他公司记录已被他人删除，本公司是这个代码的最后一个公司，"
+                              "报表数据已随本公司记录一并删除。")
+            .arg(code);
+    if (sharedBefore.isEmpty() && !sharedNow.isEmpty())
+        return QStringLiteral("公司代码%1现在还属于%2（由他人新建），只删除了本公司记录，报表数据保留。")
+            .arg(code, sharedNow.join(QStringLiteral("、")));
+    return {};
 }
 
 // --- pinyin initials ---

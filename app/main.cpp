@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTextStream>
 
 #include <cstdio>
@@ -89,6 +90,14 @@ void RaiseProgramWindow()
 
 const QString kInstanceName = QStringLiteral("MorvexKVRN");
 
+// A new process of the program, as it was started; the caller has let go of the instance lock,
+// which the new one takes.
+void StartAgain()
+{
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1)))
+        QTextStream(stderr) << "Morvex 无法重新启动，请手动启动。" << Qt::endl;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -144,8 +153,14 @@ int main(int argc, char *argv[])
         QApplication::setQuitOnLastWindowClosed(true);
         if (program.Show())
             result = QApplication::exec();
+        const bool restart = program.RestartRequested();
         program.StopBackgroundWork();
         StopServer();
+        if (restart) {
+            channel.reset();
+            instance.release();
+            StartAgain();
+        }
         // The database is closed and every file written: what is left is freeing what the program
         // built and unloading its libraries, which the system does at once when the process ends.
         // Not while the program holds what the user copied or selected: the desktop takes that

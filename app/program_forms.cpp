@@ -87,6 +87,11 @@ bool LoggedInProgram::Show()
     return true;
 }
 
+bool LoggedInProgram::RestartRequested() const
+{
+    return m_window->restartRequested();
+}
+
 void LoggedInProgram::StopBackgroundWork()
 {
     if (auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("TreeView1")))

@@ -28,6 +28,8 @@ public:
     // The work still going on beside the window (a large tree's load) ended, before the database
     // closes.
     void StopBackgroundWork();
+    // The window closed for a start on another database (配置数据库).
+    bool RestartRequested() const;
 
 private:
     Tdm m_dataModule;

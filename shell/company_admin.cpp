@@ -40,55 +40,98 @@ qint64 companyId(const TCompanyToDelete &company)
     return id;
 }
 
-} // namespace
-
-QStringList CompaniesSharingCode(const TCompanyToDelete &company)
+QStringList companiesSharingCode(appserver::Database &db, const TCompanyToDelete &company)
 {
-    const DataSet rows = Tdm::OpenSQL(QStringLiteral("select CorpName from corp where CorpCode=? and id<>? order by id"),
-                                      {company.Code, companyId(company)});
+    const DataSet rows = db.query(QStringLiteral("select CorpName from corp where CorpCode=? and id<>? order by id"),
+                                  {company.Code, companyId(company)});
     QStringList names;
     for (int r = 0; r < rows.rowCount(); ++r)
         names << rows.asString(r, 0).trimmed();
     return names;
 }
 
-namespace {
-
 // The rows kept under the company record's id, not its code.
-void deleteRecordRows(const QString &id)
+void deleteRecordRows(appserver::Database &db, const QString &id)
 {
     // corpParameters keeps the id as text, CorpTable as a number.
-    Tdm::ExecSQL(QStringLiteral("delete from CorpParameters where corpid=?"), {id});
+    db.execute(QStringLiteral("delete from CorpParameters where corpid=?"), {id});
     bool numeric = false;
     const qint64 numericId = id.trimmed().toLongLong(&numeric);
     if (numeric)
-        Tdm::ExecSQL(QStringLiteral("delete from Corptable where corpid=?"), {numericId});
+        db.execute(QStringLiteral("delete from Corptable where corpid=?"), {numericId});
+}
+
+// The tables that keep a code's statements, with the column that holds the code.
+constexpr std::pair<const char *, const char *> kCodeTables[] = {
+    {"db_lir", "fd_comcode"},   {"db_lirc", "fd_comcode"}, {"db_xianj", "fd_comcode"},
+    {"db_xianjc", "fd_comcode"}, {"db_zich", "fd_comcode"}, {"Db_Cost", "corpid"},
+};
+
+void deleteCompanyData(appserver::Database &db, const QString &code, const QString &id)
+{
+    deleteRecordRows(db, id);
+    for (const auto &[table, column] : kCodeTables)
+        db.execute(QStringLiteral("delete from %1 where %2=?").arg(QLatin1String(table), QLatin1String(column)), {code});
 }
 
 } // namespace
 
+QStringList CompaniesSharingCode(const TCompanyToDelete &company)
+{
+    return companiesSharingCode(appserver::AppServer::database(), company);
+}
+
 void DeleteCompanyData(const QString &code, const QString &id)
 {
-    for (const char *table : {"db_lir", "db_lirc", "db_xianj", "db_xianjc", "db_zich"})
-        Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where fd_comcode=?"), {code});
-    deleteRecordRows(id);
-    Tdm::ExecSQL(QStringLiteral("delete from Db_Cost where corpid=?"), {code});
+    deleteCompanyData(appserver::AppServer::database(), code, id);
+}
+
+bool CodeHasStatements(const QString &code)
+{
+    appserver::Database &db = appserver::AppServer::database();
+    for (const auto &[table, column] : kCodeTables)
+        if (db.query(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(QLatin1String(table), QLatin1String(column)),
+                     {code})
+                .rowCount()
+            > 0)
+            return true;
+    return false;
 }
 
 QStringList DeleteCompany(const TCompanyToDelete &company)
 {
+    return DeleteCompany(company, appserver::AppServer::database());
+}
+
+QStringList DeleteCompany(const TCompanyToDelete &company, appserver::Database &db)
+{
     const qint64 id = companyId(company);
-    appserver::Transaction tx(appserver::AppServer::database());
+    appserver::Transaction tx(db);
+    // Deletes (and additions) of companies wait for each other, so the delete of a code's last
+    // record sees that no other is left, even when the other went at the same moment.
+    db.lockTables({QStringLiteral("corp")});
     // Only this record: another company of the same code keeps its record and the statements.
-    Tdm::ExecSQL(QStringLiteral("delete from corp where id=?"), {id});
-    const QStringList sharing = CompaniesSharingCode(company);
+    db.execute(QStringLiteral("delete from corp where id=?"), {id});
+    const QStringList sharing = companiesSharingCode(db, company);
     if (sharing.isEmpty())
-        DeleteCompanyData(company.Code, company.Id);
+        deleteCompanyData(db, company.Code, company.Id);
     else
-        deleteRecordRows(company.Id);
-    Tdm::WriteLog(QStringLiteral("删除公司<") + company.Name + u'>', QStringLiteral("3"));
+        deleteRecordRows(db, company.Id);
+    Tdm::WriteLog(db, QStringLiteral("删除公司<") + company.Name + u'>', QStringLiteral("3"));
     tx.commit();
     return sharing;
+}
+
+QString DeletedCompanyNote(const QString &code, const QStringList &sharedBefore, const QStringList &sharedNow)
+{
+    if (!sharedBefore.isEmpty() && sharedNow.isEmpty())
+        return QStringLiteral("公司代码%1的其他公司记录已被他人删除，本公司是这个代码的最后一个公司，"
+                              "报表数据已随本公司记录一并删除。")
+            .arg(code);
+    if (sharedBefore.isEmpty() && !sharedNow.isEmpty())
+        return QStringLiteral("公司代码%1现在还属于%2（由他人新建），只删除了本公司记录，报表数据保留。")
+            .arg(code, sharedNow.join(QStringLiteral("、")));
+    return {};
 }
 
 // --- pinyin initials ---

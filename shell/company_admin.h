@@ -16,6 +16,10 @@
 
 #include <functional>
 
+namespace appserver {
+class Database;
+}
+
 // --- rights and deletion ---
 
 // A company may be changed or deleted by its creator (the tree node's userid, read as an integer)
@@ -38,8 +42,20 @@ QStringList CompaniesSharingCode(const TCompanyToDelete &company);
 // Deletes the company's corp row and logs "删除公司<name>" with kind 3. Its statement and
 // parameter rows (DeleteCompanyData) go with it only when no other company has its code; else
 // only its own parameter rows, and the result names the companies that keep the statements. One
-// unit of work: a failing statement leaves every row as it was and propagates.
+// unit of work: a failing statement leaves every row as it was and propagates. The corp table is
+// held against other writers meanwhile, so that of two deletes of one code at once the later
+// sees the earlier.
 QStringList DeleteCompany(const TCompanyToDelete &company);
+// The same through a connection of its own (another program's, in a test).
+QStringList DeleteCompany(const TCompanyToDelete &company, appserver::Database &db);
+
+// What the user is told after the delete when the other records of the code changed since the
+// question (sharedBefore, as it named them) was asked: the statements went with this record after
+// all, or stayed because a company of the code was added meanwhile. Empty when nothing changed.
+QString DeletedCompanyNote(const QString &code, const QStringList &sharedBefore, const QStringList &sharedNow);
+
+// Whether any statement row (the tables DeleteCompanyData clears by code) has the code.
+bool CodeHasStatements(const QString &code);
 
 // The company's rows of db_lir, db_lirc, db_xianj, db_xianjc, db_zich (by code), corpParameters
 // and CorpTable (by id) and Db_Cost (by code). Every other table keeps its rows.

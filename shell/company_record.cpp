@@ -1,5 +1,6 @@
 #include "company_record.h"
 
+#include "company_admin.h"
 #include "data_module.h"
 
 #include "appserver/app_server.h"
@@ -79,6 +80,10 @@ QStringList CompanyNamesWithCode(const QString &Code)
 
 QString SharedCodeQuestion(const QString &Code, const QStringList &Names)
 {
+    if (Names.isEmpty())
+        return QStringLiteral("公司代码%1下已有报表数据，但已没有公司使用这个代码。\n新公司将使用这些报表数据。\n\n"
+                              "仍要用这个代码新建公司吗？")
+            .arg(Code.trimmed());
     return QStringLiteral("公司代码%1已由%2使用。\n两个公司将共用这个代码的报表数据。\n\n仍要用这个代码新建公司吗？")
         .arg(Code.trimmed(), Names.join(QStringLiteral("、")));
 }
@@ -87,13 +92,6 @@ TAddCompanyResult AddCompany(const TNewCompany &Company, qint64 *AddedId)
 {
     const QString name = bound(Company.Name.trimmed());
     const QString code = bound(Company.Code.trimmed());
-
-    if (Tdm::OpenSQL(QStringLiteral("select CorpName from corp where CorpName=? and OrgID=?"), {name, Company.OrgId})
-            .rowCount()
-        > 0)
-        return TAddCompanyResult::NameExists;
-    if (!Company.ShareCode && !CompanyNamesWithCode(code).isEmpty())
-        return TAddCompanyResult::CodeInUse;
 
     const QList<TVocation> vocations = LoadVocations();
     int vocationId = vocations.isEmpty() ? 0 : vocations.first().Id;
@@ -104,7 +102,22 @@ TAddCompanyResult AddCompany(const TNewCompany &Company, qint64 *AddedId)
         }
     }
 
-    appserver::Transaction tx(appserver::AppServer::database());
+    appserver::Database &db = appserver::AppServer::database();
+    appserver::Transaction tx(db);
+    // Held against a delete of the code's last record at the same moment, which would take the
+    // statements this company is to share.
+    db.lockTables({QStringLiteral("corp")});
+    TAddCompanyResult result = TAddCompanyResult::Added;
+    if (Tdm::OpenSQL(QStringLiteral("select CorpName from corp where CorpName=? and OrgID=?"), {name, Company.OrgId})
+            .rowCount()
+        > 0)
+        result = TAddCompanyResult::NameExists;
+    else if (!Company.ShareCode && (!CompanyNamesWithCode(code).isEmpty() || CodeHasStatements(code)))
+        result = TAddCompanyResult::CodeInUse;
+    if (result != TAddCompanyResult::Added) {
+        tx.commit();   // nothing written
+        return result;
+    }
     const qint64 id = InsertCompany(name, code, vocationId, Company.OrgId, Company.UserId);
     Tdm::WriteLog(QStringLiteral("新建公司<") + name + u'>', kLogKind);
     tx.commit();
@@ -131,20 +144,54 @@ qint64 InsertCompany(const QString &Name, const QString &Code, qint64 VocationId
     return id;
 }
 
+namespace {
+
+QString vocationName(qint64 Id)
+{
+    const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select VocationName from Vocation where id=?"), {Id});
+    return rows.rowCount() > 0 ? rows.asString(0, 0).trimmed() : QStringLiteral("无");
+}
+
+} // namespace
+
 void ChangeCompany(const TCompanyChange &Change)
 {
     const QString name = bound(Change.Name.trimmed());
     const QString vocation = bound(Change.Vocation.trimmed());
+    const bool renaming = !sameText(name, Change.OldName);
+    const bool moving = !sameText(vocation, Change.OldVocation);
 
-    appserver::Transaction tx(appserver::AppServer::database());
-    if (!sameText(name, Change.OldName))
+    appserver::Database &db = appserver::AppServer::database();
+    appserver::Transaction tx(db);
+    QString storedName;   // as the record has it, for finding the record by its name
+    if (renaming || moving) {
+        // One writer of the company records at a time: what is compared here stays so until the commit.
+        db.lockTables({QStringLiteral("corp")});
+        const dataset::DataSet stored =
+            db.query(QStringLiteral("select CorpName, VocationID from corp where id=?"), {Change.Id});
+        if (stored.rowCount() == 0)
+            throw TCompanyChangedError(QStringLiteral("该公司已被他人删除，本次没有保存任何修改。"), true);
+        storedName = stored.asString(0, 0);
+        const qint64 storedVocation = stored.isNull(0, 1) ? 0 : stored.asInteger(0, 1);
+        QStringList changed;
+        if (renaming && !sameText(storedName.trimmed(), Change.OldName.trimmed()))
+            changed << QStringLiteral("公司名称已被他人修改为“%1”").arg(storedName.trimmed());
+        if (moving && Change.OldVocationId >= 0 && storedVocation != Change.OldVocationId)
+            changed << QStringLiteral("所属行业已被他人修改为“%1”").arg(vocationName(storedVocation));
+        if (!changed.isEmpty())
+            throw TCompanyChangedError(changed.join(u'，')
+                                           + QStringLiteral("，已重新读取。本次没有保存任何修改，请核对后再保存。"),
+                                       false, storedName.trimmed(), storedVocation);
+    }
+    if (renaming)
         Tdm::ExecSQL(QStringLiteral("update corp set CorpName=? where id=?"), {name, Change.Id});
-    if (!sameText(vocation, Change.OldVocation)) {
+    if (moving) {
         const dataset::DataSet rows =
             Tdm::OpenSQL(QStringLiteral("select id from Vocation where VocationName=?"), {vocation});
         const qint64 vocationId = rows.rowCount() > 0 ? rows.asInteger(0, 0) : 0;
         Tdm::ExecSQL(QStringLiteral("update corp set VocationID=? where id=?"), {vocationId, Change.Id});
-        appserver::CoAnalyseParams::Create()->RestoreVocationParams(name);
+        // Found by the name the record has now.
+        appserver::CoAnalyseParams::Create()->RestoreVocationParams(renaming ? name : storedName);
     }
     Tdm::WriteLog(QStringLiteral("修改公司<") + Change.OldName + u'>', kLogKind);
     tx.commit();

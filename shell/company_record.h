@@ -4,6 +4,8 @@
 // default chart and table choices), renaming it or moving it to another industry. Who may change
 // a company is MayChangeCompany (company_admin.h), shared with the deletion.
 
+#include "appserver/errors.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -44,7 +46,8 @@ enum class TAddCompanyResult { Added, NameExists, CodeInUse };
 
 // The names of the companies that have the code, in the order they were made.
 QStringList CompanyNamesWithCode(const QString &Code);
-// The question before a new company takes a code that exists: it names the companies that have it.
+// The question before a new company takes a code that exists: it names the companies that have it,
+// or (no names) says that statements of the code are stored without a company.
 QString SharedCodeQuestion(const QString &Code, const QStringList &Names);
 
 // The corp row of a new company (Virtual 1) in the industry of that id, the thresholds of that
@@ -55,10 +58,11 @@ QString SharedCodeQuestion(const QString &Code, const QStringList &Names);
 qint64 InsertCompany(const QString &Name, const QString &Code, qint64 VocationId, int OrgId, int UserId);
 
 // Adds the company unless a company of that name exists in the same organisation (NameExists) or,
-// without ShareCode, another company has the code (CodeInUse): the corp row (Virtual 1), the
+// without ShareCode, another company has the code or statements of the code are stored (CodeInUse): the corp row (Virtual 1), the
 // thresholds of its industry through the server, the default chart and table choices, and the log
 // row "新建公司<name>" of kind 2. The industry is found by its exact name, else the first industry
-// of the list. All or nothing. AddedId, when given, receives the new company's id.
+// of the list. All or nothing, checked and written while the corp table is held against other
+// writers. AddedId, when given, receives the new company's id.
 TAddCompanyResult AddCompany(const TNewCompany &Company, qint64 *AddedId = nullptr);
 
 struct TCompanyChange {
@@ -67,9 +71,27 @@ struct TCompanyChange {
     QString Vocation;
     QString OldName;       // name and industry when the dialog was shown
     QString OldVocation;
+    qint64 OldVocationId = -1;   // the industry id the dialog was shown with; -1: not known
+};
+
+// What ChangeCompany refuses: the company was renamed or moved by someone else since the dialog
+// showed it (in what this change changes), or deleted. Nothing was written; the stored name and
+// industry are given for the dialog to show instead.
+class TCompanyChangedError : public appserver::ServerError {
+public:
+    TCompanyChangedError(const QString &Message, bool Deleted, const QString &StoredName = {},
+                         qint64 StoredVocationId = 0)
+        : ServerError(Message), Deleted(Deleted), StoredName(StoredName), StoredVocationId(StoredVocationId)
+    {
+    }
+    bool Deleted;
+    QString StoredName;
+    qint64 StoredVocationId;
 };
 
 // Renames the company when the name differs other than in letter case; moves it to the industry
 // of that name (id 0 when there is none) and refills its thresholds when the industry differs
-// likewise; always logs "修改公司<old name>" with kind 2. All or nothing.
+// likewise; always logs "修改公司<old name>" with kind 2. All or nothing. A name or industry it
+// changes must still be stored as OldName / OldVocationId, checked while the corp table is held
+// against other writers; else TCompanyChangedError.
 void ChangeCompany(const TCompanyChange &Change);

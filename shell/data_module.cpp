@@ -1,5 +1,6 @@
 #include "data_module.h"
 
+#include "appserver/app_server.h"
 #include "appserver/interfaces.h"
 #include "current_user.h"
 
@@ -19,10 +20,15 @@ void Tdm::ExecSQL(const QString &sql, const QVariantList &params)
 
 void Tdm::WriteLog(const QString &info, const QString &logType)
 {
+    WriteLog(appserver::AppServer::database(), info, logType);
+}
+
+void Tdm::WriteLog(appserver::Database &db, const QString &info, const QString &logType)
+{
     const FuserInf &user = CurUser();
-    const dataset::DataSet org = OpenSQL(QStringLiteral("select * from t_org where orgid=?"), {user.OrgId});
+    const dataset::DataSet org = db.query(QStringLiteral("select * from t_org where orgid=?"), {user.OrgId});
     const QString orgName = org.rowCount() > 0 ? org.asString(0, QStringLiteral("orgname")) : QString();
-    ExecSQL(QStringLiteral("insert into t_log(loginfo, logdate, userid, username, logtype, OrgID, orgName) "
+    db.execute(QStringLiteral("insert into t_log(loginfo, logdate, userid, username, logtype, OrgID, orgName) "
                            "values(?, ?, ?, ?, ?, ?, ?)"),
             {info, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")), user.Bianma,
              user.Name, logType, user.OrgId, orgName});

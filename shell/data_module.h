@@ -2,6 +2,10 @@
 
 #include "dataset/dataset.h"
 
+namespace appserver {
+class Database;
+}
+
 #include <QString>
 #include <QVariant>
 
@@ -16,6 +20,8 @@ public:
     // One t_log row for the logged-in user: the entry, the time "yyyy-MM-dd hh:mm", the
     // user's code and name, the kind, and the user's organisation with its current name.
     static void WriteLog(const QString &info, const QString &logType);
+    // The same row written through that connection (inside its transaction when it has one).
+    static void WriteLog(appserver::Database &db, const QString &info, const QString &logType);
 };
 
 // The instance created after the login; its operations need none.

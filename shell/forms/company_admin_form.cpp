@@ -153,12 +153,17 @@ void DeleteCompanyClick(THandOverCall &call)
         company.Code = current->Code;
         company.Id = current->Id;
     }
-    const QString question = DeleteCompanyQuestion(name, company.Code, CompaniesSharingCode(company));
+    const QStringList sharedBefore = CompaniesSharingCode(company);
+    const QString question = DeleteCompanyQuestion(name, company.Code, sharedBefore);
     if (platform::showMessage(question, QStringLiteral("指示信息"), platform::MsgIcon::Question,
                               platform::MsgButton::Ok | platform::MsgButton::Cancel, platform::MsgButton::Cancel, window)
         != platform::MsgButton::Ok)
         return;
-    DeleteCompany(company);
+    // Another desktop may have deleted or added a record of the code while the question was open.
+    const QString note = DeletedCompanyNote(company.Code, sharedBefore, DeleteCompany(company));
+    if (!note.isEmpty())
+        platform::showMessage(note, QStringLiteral("指示信息"), platform::MsgIcon::Information, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, window);
     window->setStatusPanelText(0, QString());
     call.Changed = true;
     call.ChangedCorpId = company.Id.trimmed().toInt();

@@ -199,7 +199,26 @@ void CompanyRecordDialog::okClicked()
 
 void CompanyRecordDialog::saveChange()
 {
-    ChangeCompany(TCompanyChange{m_companyId, Edit1->text(), ComboBox1->currentText(), OldCorpName, OldVocationName});
+    try {
+        ChangeCompany(TCompanyChange{m_companyId, Edit1->text(), ComboBox1->currentText(), OldCorpName,
+                                     OldVocationName, VocationIdText.trimmed().toLongLong()});
+    } catch (const TCompanyChangedError &e) {
+        m_storedChanged = true;
+        platform::showMessage(e.message(), kChangeCaption, platform::MsgIcon::Warning, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
+        if (e.Deleted) {
+            reject();
+            return;
+        }
+        // The record as stored now is what a save is checked against from here on.
+        Edit1->setText(e.StoredName);
+        VocationIdText = QString::number(e.StoredVocationId);
+        const int row = VocationRowById(m_vocations, int(e.StoredVocationId));
+        ComboBox1->setCurrentIndex(row < 0 ? -1 : ComboBox1->findText(m_vocations[row].Name, Qt::MatchExactly));
+        OldCorpName = Edit1->text();
+        OldVocationName = ComboBox1->currentText();
+        return;
+    }
     accept();
 }
 

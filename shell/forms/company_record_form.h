@@ -28,6 +28,9 @@ public:
     bool changingMode() const;
     // The company changed, or the one added once it is saved.
     qint64 companyId() const { return m_companyId; }
+    // A save found the company changed or deleted by someone else: the tree is to follow even
+    // when this dialog then saves nothing.
+    bool storedChanged() const { return m_storedChanged; }
 
     // What the openers put into the controls before showing the dialog.
     void PrepareAdd(int OrgId);
@@ -51,6 +54,7 @@ private:
 
     QList<TVocation> m_vocations;
     qint64 m_companyId = 0;   // the company changed or added
+    bool m_storedChanged = false;
 
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;

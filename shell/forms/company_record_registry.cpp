@@ -42,7 +42,8 @@ bool ChangeCompanyClick(MainWindow *Window, qint64 *CompanyId)
     }
     CompanyRecordDialog dialog(Window);
     dialog.PrepareChange(*node, Window->UserNameById(node->userid));
-    if (dialog.exec() != QDialog::Accepted)
+    const bool saved = dialog.exec() == QDialog::Accepted;
+    if (!saved && !dialog.storedChanged())
         return false;
     if (CompanyId)
         *CompanyId = node->id;

@@ -4,6 +4,7 @@
 
 #include "login_form.h"
 
+#include "appserver/app_server.h"
 #include "appserver/connection_string.h"
 #include "appserver/interfaces.h"
 #include "platform/whole_file.h"
@@ -50,6 +51,39 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent, i
 ConnectionDialog::ConnectionDialog(QWidget *parent, LoginDialog *login) : QDialog(parent), m_login(login)
 {
     buildControls();
+    showConnection(connectionInUse());
+}
+
+appserver::ConnectionSettings ConnectionDialog::connectionInUse()
+{
+    try {
+        if (appserver::AppServer::isRunning())
+            return appserver::ConnectionSettings::parse(appserver::AppServer::connectionString());
+        return ConfiguredConnection();
+    } catch (const std::exception &) {
+        // Morvex.ini names nothing readable: the choices start from the embedded file.
+        return appserver::ConnectionSettings::embeddedDefault();
+    }
+}
+
+void ConnectionDialog::showConnection(const appserver::ConnectionSettings &settings)
+{
+    const ConnectionChoice c = ChoiceOf(settings);
+    if (c.embedded) {
+        EditFile->setText(c.file);
+        EditFile->setCursorPosition(0);
+        RadSqlite->setChecked(true);
+        RadSqliteClick();
+    } else {
+        EditDs->setText(c.host);
+        EditPort->setText(c.port);
+        EditDb->setText(c.database);
+        EditName->setText(c.user);
+        m_options = c.options;
+        RadPg->setChecked(true);
+        RadPgClick();
+    }
+    m_startString = settings.toString();
 }
 
 void ConnectionDialog::buildControls()
@@ -101,8 +135,6 @@ void ConnectionDialog::buildControls()
     connect(BtnOK, &QPushButton::clicked, this, &ConnectionDialog::BtnOKClick);
     connect(BtnClean, &QPushButton::clicked, this, &ConnectionDialog::BtnCleanClick);
 
-    RadSqlite->setChecked(true);
-    RadSqliteClick();
 }
 
 void ConnectionDialog::RadSqliteClick()
@@ -140,6 +172,8 @@ ConnectionChoice ConnectionDialog::choice() const
     c.port = EditPort->text();
     c.database = EditDb->text();
     c.user = EditName->text();
+    if (!c.embedded)
+        c.options = m_options;
     return c;
 }
 
@@ -148,11 +182,56 @@ void ConnectionDialog::connectionFailed()
     platform::showMessage(QStringLiteral("连接失败，请检查连接参数！"), kCaption, platform::MsgIcon::Error);
 }
 
+namespace {
+
+QString newDatabaseNote(DatabaseState state)
+{
+    switch (state) {
+    case DatabaseState::New:
+        return QStringLiteral("这是一个新的数据库：将建立 Morvex 的表，其中没有任何公司和报表数据。");
+    case DatabaseState::Empty:
+        return QStringLiteral("这个数据库中还没有任何公司和报表数据。");
+    case DatabaseState::Ready:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+bool ConnectionDialog::newDatabaseAgreed(const QString &text)
+{
+    const DatabaseState state = ProbeDatabaseState(text);
+    if (state != DatabaseState::New)
+        return true;
+    const QString question = DescribeConnection(appserver::ConnectionSettings::parse(text)) + QStringLiteral("\n")
+                             + newDatabaseNote(state) + QStringLiteral("\n\n确定要新建这个数据库吗？");
+    return platform::showMessage(question, kCaption, platform::MsgIcon::Question,
+                                 platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
+           == platform::MsgButton::Yes;
+}
+
+bool ConnectionDialog::switchAgreed(const QString &text)
+{
+    const DatabaseState state = ProbeDatabaseState(text);
+    QString question = QStringLiteral("从现在起程序将使用%1。")
+                           .arg(DescribeConnection(appserver::ConnectionSettings::parse(text)));
+    if (state != DatabaseState::Ready)
+        question += QStringLiteral("\n\n") + newDatabaseNote(state);
+    question += QStringLiteral("\n\n改用数据库后程序将重新启动，请在这个数据库上重新登录。\n确定要改用这个数据库吗？");
+    return platform::showMessage(question, kCaption, platform::MsgIcon::Question,
+                                 platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
+           == platform::MsgButton::Yes;
+}
+
 void ConnectionDialog::BtnTestClick()
 {
     try {
         const QString text = BuildConnectionString(choice());
         if (m_login) {
+            // Here the test opens the database for good, and a new one would be created.
+            if (!newDatabaseAgreed(text))
+                return;
             ConnectServer(text);
             appserver::CoUserManage::Create()->GetUserList();
         } else {
@@ -171,11 +250,15 @@ void ConnectionDialog::BtnOKClick()
     try {
         const QString text = BuildConnectionString(choice());
         if (m_login) {
+            if (!newDatabaseAgreed(text))
+                return;
             ConnectServer(text);
             m_login->SetUserList(appserver::CoUserManage::Create()->GetUserList());
             if (!::WriteIniFile(platform::morvexIniPath(), text))
                 platform::showMessage(platform::SaveFailedText(platform::morvexIniPath()), QStringLiteral("系统提示"),
                                   platform::MsgIcon::Error, platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+        } else if (text != m_startString && !switchAgreed(text)) {
+            return;
         }
         m_connectionString = text;
     } catch (const std::exception &e) {

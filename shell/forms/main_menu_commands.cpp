@@ -10,6 +10,7 @@
 #include "office_form.h"
 #include "outside_programs.h"
 
+#include "appserver/app_server.h"
 #include "appserver/interfaces.h"
 #include "platform/whole_file.h"
 #include "platform/home_folder.h"
@@ -280,12 +281,17 @@ void MainWindow::calculatorClick()
 void MainWindow::connectionClick()
 {
     const QString connection = ConnectionDialog::PromptConnectionString(this);
-    if (connection.isEmpty())
+    if (connection.isEmpty() || connection == appserver::AppServer::connectionString())
         return;
-    if (!WriteIniFile(platform::morvexIniPath(), connection))
+    if (!WriteIniFile(platform::morvexIniPath(), connection)) {
         platform::showMessage(platform::SaveFailedText(platform::morvexIniPath()), QStringLiteral("系统提示"),
                               platform::MsgIcon::Error, platform::MsgButton::Ok, platform::MsgButton::Ok, this);
-    appserver::CoRdms::Create()->SetConnectionString(connection);
+        return;
+    }
+    // The user, the rights and the tree belong to the database they were read from: the program
+    // starts again on the new one, from the login (a new database is created there).
+    m_restartRequested = true;
+    close();
 }
 
 void MainWindow::aboutClick()

@@ -213,10 +213,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::FormCloseQuery()
 {
-    const platform::MsgButton answer =
-        platform::showMessage(QStringLiteral("您确定要退出吗？"), QStringLiteral("系统提示"), platform::MsgIcon::Question,
-                              platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::Yes, this);
-    if (answer != platform::MsgButton::Yes)
+    // A restart was agreed to already.
+    if (!m_restartRequested
+        && platform::showMessage(QStringLiteral("您确定要退出吗？"), QStringLiteral("系统提示"), platform::MsgIcon::Question,
+                                 platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::Yes, this)
+               != platform::MsgButton::Yes)
         return false;
     if (appserver::AppServer::isRunning())
         appserver::CoApp::Create()->ShutdownServer();

@@ -42,6 +42,8 @@ public:
     // that is cancelled the program is to end (terminateRequested).
     void LoadOfficeSettings();
     bool terminateRequested() const { return m_terminateRequested; }
+    // 配置数据库 chose another database and closed the window: the program is to start again.
+    bool restartRequested() const { return m_restartRequested; }
 
     QString statusPanelText(int index) const;
     void setStatusPanelText(int index, const QString &text);
@@ -249,6 +251,7 @@ private:
 
     bool m_shown = false;
     bool m_terminateRequested = false;
+    bool m_restartRequested = false;
     bool m_keepMaximised = false;
     bool m_problemDiagnosisMode = false;
     bool m_fourAbilitiesMode = false;

@@ -82,6 +82,67 @@ void ProbeConnection(const QString &connectionString)
     db->query(QStringLiteral("select name, bianma from \"user\""));
 }
 
+DatabaseState ProbeDatabaseState(const QString &connectionString)
+{
+    const ConnectionSettings settings = ConnectionSettings::parse(connectionString);
+    // Opening a missing SQLite file would leave an empty one behind: it is new when it can be made.
+    if (settings.engine == appserver::Engine::SQLite && !QFileInfo::exists(settings.database)) {
+        QFileInfo folder(QFileInfo(settings.database).absolutePath());
+        while (!folder.exists() && !folder.isRoot())
+            folder = QFileInfo(folder.absolutePath());
+        if (!folder.isDir() || !folder.isWritable())
+            throw ServerError(QStringLiteral("无法在%1中新建数据库文件。").arg(folder.absoluteFilePath()));
+        return DatabaseState::New;
+    }
+    // Creating the tables asks for the administrator's password before it writes anything: a
+    // question answered with none tells that they are missing and leaves the database untouched.
+    bool noTables = false;
+    appserver::OpenOptions options;
+    options.adminPasswordPrompt = [&noTables] {
+        noTables = true;
+        return std::optional<QString>();
+    };
+    std::unique_ptr<appserver::Database> db;
+    try {
+        db = appserver::Database::open(settings, options);
+    } catch (const ServerError &) {
+        if (noTables)
+            return DatabaseState::New;
+        throw;
+    }
+    return db->query(QStringLiteral("select count(*) from corp")).asInteger(0, 0) > 0 ? DatabaseState::Ready
+                                                                                      : DatabaseState::Empty;
+}
+
+QString DescribeConnection(const ConnectionSettings &settings)
+{
+    if (settings.engine == appserver::Engine::SQLite)
+        return QStringLiteral("本机数据库文件 %1").arg(QFileInfo(settings.database).absoluteFilePath());
+    QString server = settings.host.isEmpty() ? QStringLiteral("本机") : settings.host;
+    if (settings.port > 0)
+        server += u':' + QString::number(settings.port);
+    QString text = QStringLiteral("PostgreSQL 服务器 %1 上的数据库 %2").arg(server, settings.database);
+    if (!settings.user.isEmpty())
+        text += QStringLiteral("（用户 %1）").arg(settings.user);
+    return text;
+}
+
+ConnectionChoice ChoiceOf(const ConnectionSettings &settings)
+{
+    ConnectionChoice c;
+    c.embedded = settings.engine == appserver::Engine::SQLite;
+    if (c.embedded) {
+        c.file = settings.database;
+        return c;
+    }
+    c.host = settings.host;
+    c.port = settings.port > 0 ? QString::number(settings.port) : QString();
+    c.database = settings.database;
+    c.user = settings.user;
+    c.options = settings.options;
+    return c;
+}
+
 QString BuildConnectionString(const ConnectionChoice &choice)
 {
     ConnectionSettings s;
@@ -93,6 +154,7 @@ QString BuildConnectionString(const ConnectionChoice &choice)
         s.host = choice.host;
         s.database = choice.database;
         s.user = choice.user;
+        s.options = choice.options;
         if (!choice.port.isEmpty()) {
             bool ok = false;
             s.port = choice.port.toInt(&ok);
@@ -104,7 +166,7 @@ QString BuildConnectionString(const ConnectionChoice &choice)
     // The string has no quoting: a value that does not come back whole cannot be stored.
     const ConnectionSettings back = ConnectionSettings::parse(text);
     if (back.engine != s.engine || back.database != s.database || back.host != s.host || back.port != s.port
-        || back.user != s.user)
+        || back.user != s.user || back.options != s.options)
         throw ServerError(QStringLiteral("连接参数中不能含有“;”或首尾空格。"));
     return text;
 }

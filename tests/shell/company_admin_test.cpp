@@ -3,15 +3,19 @@
 #include "test_database.h"
 #include "test_home.h"
 
+#include "appserver/database.h"
 #include "platform/codepage.h"
 #include "shell/company_admin.h"
 #include "shell/company_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <latch>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 using appserver::Engine;
 using dataset::DataSet;
@@ -167,6 +171,21 @@ TEST(MayChangeCompany, CreatorOrManager)
 TEST(DeleteCompanyQuestion, NamesTheCompany)
 {
     EXPECT_EQ(DeleteCompanyQuestion(QStringLiteral("总部甲")), QStringLiteral("确定要删除总部甲项吗？"));
+}
+
+// After the delete the user hears of a change of the other records since the question only.
+TEST(DeletedCompanyNote, SaysWhenTheStatementsWentOtherwiseThanAsked)
+{
+    const QStringList one{QStringLiteral("总部甲")};
+    const QStringList other{QStringLiteral("总部乙")};
+    EXPECT_EQ(DeletedCompanyNote(QStringLiteral("000002"), one, {}),
+              QStringLiteral("公司代码000002的其他公司记录已被他人删除，本公司是这个代码的最后一个公司，"
+                             "报表数据已随本公司记录一并删除。"));
+    EXPECT_EQ(DeletedCompanyNote(QStringLiteral("000002"), {}, other),
+              QStringLiteral("公司代码000002现在还属于总部乙（由他人新建），只删除了本公司记录，报表数据保留。"));
+    EXPECT_TRUE(DeletedCompanyNote(QStringLiteral("000002"), one, one).isEmpty());
+    EXPECT_TRUE(DeletedCompanyNote(QStringLiteral("000002"), one, other).isEmpty());   // the statements stayed, as asked
+    EXPECT_TRUE(DeletedCompanyNote(QStringLiteral("000002"), {}, {}).isEmpty());
 }
 
 TEST(BuildCompanyList, OneRowPerCachedCompanyWithOrganisationAndCreator)
@@ -334,6 +353,49 @@ TEST_P(CompanyAdminTest, DeletingOneOfTwoRecordsOfACodeLeavesTheOthersData)
     EXPECT_TRUE(DeleteCompany(firstRecord).isEmpty());
     EXPECT_EQ(rowsOf("000002", first).at("db_lir"), 0);
     EXPECT_EQ(rowsOf("000002", first).at("corp"), 0);
+}
+
+// Two desktops delete the two records of one code at the same moment: the delete that finishes
+// last sees that no record is left and takes the code's statements, whichever came first.
+TEST_P(CompanyAdminTest, TheLastOfTwoDeletesAtOnceTakesTheStatements)
+{
+    giveRows("000002");
+    const int first = m_companies.ids.value("总部甲");
+    const int second = m_companies.add(QStringLiteral("000002"), QStringLiteral("总部甲二"), 0, 7);
+    const TCompanyToDelete firstRecord{QStringLiteral("总部甲"), QStringLiteral("000002"), QString::number(first)};
+    const TCompanyToDelete secondRecord{QStringLiteral("总部甲二"), QStringLiteral("000002"), QString::number(second)};
+
+    // The other desktop's delete is under way, not yet committed, when this one starts.
+    std::latch underWay(1);
+    QString otherFailure;
+    QStringList otherSharing;
+    std::thread other([&] {
+        try {
+            appserver::OpenOptions existing;
+            existing.createIfMissing = false;
+            const std::unique_ptr<appserver::Database> db = appserver::Database::open(m_db->settings(), existing);
+            appserver::Transaction open(*db);
+            otherSharing = DeleteCompany(secondRecord, *db);
+            underWay.count_down();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            open.commit();
+        } catch (const std::exception &e) {
+            otherFailure = QString::fromUtf8(e.what());
+            underWay.count_down();
+        }
+    });
+    underWay.wait();
+    QStringList sharing;
+    EXPECT_NO_THROW(sharing = DeleteCompany(firstRecord));
+    other.join();
+    ASSERT_TRUE(otherFailure.isEmpty()) << otherFailure.toStdString();
+
+    EXPECT_EQ(otherSharing, QStringList{QStringLiteral("总部甲")});
+    EXPECT_TRUE(sharing.isEmpty()) << "the last record's delete saw " << sharing.join(u',').toStdString();
+    const std::map<std::string, int> left = rowsOf("000002", first);
+    for (const char *table : {"corp", "db_lir", "db_lirc", "db_xianj", "db_xianjc", "db_zich", "Db_Cost"})
+        EXPECT_EQ(left.at(table), 0) << table;
+    EXPECT_EQ(count(QStringLiteral("t_log where loginfo like ?"), QStringLiteral("删除公司<%")), 2);
 }
 
 TEST_P(CompanyAdminTest, AFailingStatementLeavesEverythingInPlace)

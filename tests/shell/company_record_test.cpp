@@ -1,4 +1,5 @@
 #include "company_fixture.h"
+#include "statement_rows.h"
 #include "test_database.h"
 
 #include "shell/company_record.h"
@@ -196,6 +197,28 @@ TEST_P(CompanyRecordTest, ASharedCodeIsAskedForAndAddsNoSecondSetOfChoices)
     expectThresholdsOf(secondId, vocationId(QStringLiteral("采矿业")));
 }
 
+// Statements stored under a code that no company has any more are a code in use too: the new
+// company would show them, so the user is asked first.
+TEST_P(CompanyRecordTest, StatementsOfACodeWithoutACompanyAreAskedForFirst)
+{
+    insertStatementRow({"db_lir", "300011", "2012", "101001", "营业收入", {{"fd_year", 5}}});
+    Tdm::ExecSQL(QStringLiteral("insert into Db_Cost (CorpID, itemcode, itemname, gcost, bcost) "
+                                "values ('300012', '01', '材料', 1, 1)"));
+    for (const char *code : {"300011", "300012"}) {
+        SCOPED_TRACE(code);
+        TNewCompany company = newCompany(QStringLiteral("新公司") + QLatin1String(code), QString::fromLatin1(code));
+        EXPECT_EQ(AddCompany(company), TAddCompanyResult::CodeInUse);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpCode=?"), {company.Code}), 0);
+        EXPECT_EQ(SharedCodeQuestion(company.Code, CompanyNamesWithCode(company.Code)),
+                  QStringLiteral("公司代码%1下已有报表数据，但已没有公司使用这个代码。\n新公司将使用这些报表数据。\n\n"
+                                 "仍要用这个代码新建公司吗？")
+                      .arg(company.Code));
+        company.ShareCode = true;
+        EXPECT_EQ(AddCompany(company), TAddCompanyResult::Added);
+    }
+    EXPECT_EQ(AddCompany(newCompany(QStringLiteral("无数据公司"), QStringLiteral("300013"))), TAddCompanyResult::Added);
+}
+
 TEST_P(CompanyRecordTest, AddingTakesTheFirstIndustryForAnUnknownName)
 {
     const int first = int(count(QStringLiteral("select min(id) from Vocation")));
@@ -275,6 +298,61 @@ TEST_P(CompanyRecordTest, ChangingACaseOnlyNameWritesNothingButTheLog)
     EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select CorpName from corp where id=?"), {id}).asString(0, 0),
               QStringLiteral("Acme"));
     EXPECT_EQ(logRows(QStringLiteral("修改公司<Acme>")), 1);
+}
+
+// Someone else renamed, moved or deleted the company after the dialog showed it: a change of what
+// they changed is refused with what is stored now, and nothing is written; a change of the other
+// field goes through.
+TEST_P(CompanyRecordTest, AChangeOverSomeoneElsesChangeIsToldAndWritesNothing)
+{
+    const int id = m_companies.ids.value(QStringLiteral("华东甲"));   // industry 3
+    const int mining = vocationId(QStringLiteral("采矿业"));
+    const QString shownVocation = Tdm::OpenSQL(QStringLiteral("select VocationName from Vocation where id=3")).asString(0, 0);
+    const auto stored = [id] {
+        const dataset::DataSet row = Tdm::OpenSQL(QStringLiteral("select CorpName, VocationID from corp where id=?"), {id});
+        return std::make_pair(row.asString(0, 0), row.asInteger(0, 1));
+    };
+    const auto change = [&](const char *name, const QString &vocation) {
+        return TCompanyChange{id, QString::fromUtf8(name), vocation, QStringLiteral("华东甲"), shownVocation, 3};
+    };
+    const auto refused = [](const TCompanyChange &c) -> std::optional<TCompanyChangedError> {
+        try {
+            ChangeCompany(c);
+        } catch (const TCompanyChangedError &e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+
+    // Renamed on the other desktop after this dialog showed 华东甲.
+    Tdm::ExecSQL(QStringLiteral("update corp set CorpName=? where id=?"), {QStringLiteral("华东乙"), id});
+    std::optional<TCompanyChangedError> e = refused(change("华东丙", shownVocation));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->message(), QStringLiteral("公司名称已被他人修改为“华东乙”，已重新读取。本次没有保存任何修改，请核对后再保存。"));
+    EXPECT_FALSE(e->Deleted);
+    EXPECT_EQ(e->StoredName, QStringLiteral("华东乙"));
+    EXPECT_EQ(e->StoredVocationId, 3);
+    EXPECT_EQ(stored(), std::make_pair(QStringLiteral("华东乙"), qint64(3)));
+    EXPECT_EQ(logRows(QStringLiteral("修改公司<华东甲>")), 0);
+
+    // Moving it to another industry leaves the other's name and refills the record's thresholds.
+    EXPECT_FALSE(refused(change("华东甲", QStringLiteral("采矿业"))));
+    EXPECT_EQ(stored(), std::make_pair(QStringLiteral("华东乙"), qint64(mining)));
+    expectThresholdsOf(id, mining);
+
+    // Moved on the other desktop: this one's move is refused, naming the industry it has now.
+    e = refused(change("华东甲", QStringLiteral("建筑业")));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->message(), QStringLiteral("所属行业已被他人修改为“采矿业”，已重新读取。本次没有保存任何修改，请核对后再保存。"));
+    EXPECT_EQ(e->StoredVocationId, mining);
+    EXPECT_EQ(stored().second, mining);
+
+    Tdm::ExecSQL(QStringLiteral("delete from corp where id=?"), {id});
+    e = refused(change("华东丙", shownVocation));
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->Deleted);
+    EXPECT_EQ(e->message(), QStringLiteral("该公司已被他人删除，本次没有保存任何修改。"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpName=?"), {QStringLiteral("华东丙")}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompanyRecordTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -285,6 +285,45 @@ TEST_P(CompanyRecordFormTest, ChangeShowsTheCompanyAndSavesTheNewNameAndIndustry
     EXPECT_FALSE(hasNode(w, QStringLiteral("华东甲")));
 }
 
+// A rename saved on another desktop while this dialog was open: this save is refused with the name
+// stored now, which the dialog shows; saved again, the change goes through.
+TEST_P(CompanyRecordFormTest, ARenameFromAnotherDesktopMeanwhileIsToldAndShown)
+{
+    login("2", 0, 0, 1, 7);
+    MessageRecorder recorder;
+    MainWindow w;
+    w.show();
+    clickNode(w, QStringLiteral("华东甲"));
+    const int id = m_companies.ids.value(QStringLiteral("华东甲"));
+    const auto storedName = [id] {
+        return Tdm::OpenSQL(QStringLiteral("select CorpName from corp where id=?"), {id}).asString(0, 0);
+    };
+
+    ModalDriver<CompanyRecordDialog> drive([&](CompanyRecordDialog &d) {
+        edit(d, "Edit1")->setText(QStringLiteral("华东丙"));
+        Tdm::ExecSQL(QStringLiteral("update corp set CorpName=? where id=?"), {QStringLiteral("华东乙"), id});
+        press(d, "Button1");
+        ASSERT_EQ(recorder.count(), 1);
+        EXPECT_EQ(recorder.last().text,
+                  QStringLiteral("公司名称已被他人修改为“华东乙”，已重新读取。本次没有保存任何修改，请核对后再保存。"));
+        EXPECT_EQ(recorder.last().caption, QStringLiteral("修改公司"));
+        EXPECT_EQ(recorder.last().icon, MsgIcon::Warning);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(edit(d, "Edit1")->text(), QStringLiteral("华东乙"));
+        EXPECT_EQ(storedName(), QStringLiteral("华东乙"));
+
+        edit(d, "Edit1")->setText(QStringLiteral("华东丙"));
+        press(d, "Button1");
+        EXPECT_FALSE(d.isVisible());
+    });
+    entry(w, "N70")->trigger();
+    ASSERT_TRUE(drive.ran());
+    EXPECT_EQ(recorder.count(), 1);
+    EXPECT_EQ(storedName(), QStringLiteral("华东丙"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from t_log where loginfo=?"), {QStringLiteral("修改公司<华东乙>")}), 1);
+    EXPECT_TRUE(hasNode(w, QStringLiteral("华东丙")));
+}
+
 TEST_P(CompanyRecordFormTest, ChangeIsForTheCreatorOrAManager)
 {
     const struct {

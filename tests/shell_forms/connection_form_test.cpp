@@ -80,8 +80,8 @@ protected:
     }
 };
 
-// From the login: the server switches at once (a new database gets the schema and the
-// administrator), and 确定 hands the new user list to the login and keeps the string.
+// From the login: the server switches at once (a new database, once agreed to, gets the schema
+// and the administrator), and 确定 hands the new user list to the login and keeps the string.
 TEST_P(ConnectionFormTest, LoginDialogSwitchesTheServerAndKeepsTheString)
 {
     addUser(QStringLiteral("u9"), QStringLiteral("第九"), QStringLiteral("p9"));
@@ -96,8 +96,19 @@ TEST_P(ConnectionFormTest, LoginDialogSwitchesTheServerAndKeepsTheString)
     ConnectionDialog dialog(&login, &login);
     dialog.show();
     choose(dialog, other.settings());
+    // Creating it is asked first; 否 (the default) leaves it as it was.
     press(dialog, "BtnTest");
     ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text, DescribeConnection(other.settings())
+                                        + QStringLiteral("\n这是一个新的数据库：将建立 Morvex 的表，其中没有任何公司和报表数据。"
+                                                         "\n\n确定要新建这个数据库吗？"));
+    EXPECT_EQ(recorder.last().defaultButton, platform::MsgButton::No);
+    EXPECT_NE(appserver::AppServer::connectionString(), wanted);
+    EXPECT_EQ(ProbeDatabaseState(wanted), DatabaseState::New);
+    recorder.clear();
+    recorder.queueAnswer(platform::MsgButton::Yes);
+    press(dialog, "BtnTest");
+    ASSERT_EQ(recorder.count(), 2);
     EXPECT_EQ(recorder.last().text, QStringLiteral("测试成功"));
     EXPECT_EQ(recorder.last().caption, QStringLiteral("系统提示"));
     EXPECT_EQ(appserver::AppServer::connectionString(), wanted);
@@ -105,7 +116,7 @@ TEST_P(ConnectionFormTest, LoginDialogSwitchesTheServerAndKeepsTheString)
 
     press(dialog, "BtnOK");
     qunsetenv("MORVEX_ADMIN_PASSWORD");
-    EXPECT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.count(), 2) << "created now, it is asked for no more";
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ReadLinkString(iniPath), wanted);
     EXPECT_EQ(login.findChild<QLineEdit *>(QStringLiteral("edt2"))->text(), QStringLiteral("总掌柜"));
@@ -156,6 +167,33 @@ TEST_P(ConnectionFormTest, FailuresLeaveServerIniAndDialogAsTheyWere)
     EXPECT_FALSE(QFileInfo::exists(noFolder.database));
 }
 
+// What a database holds is found without creating or changing anything.
+TEST_P(ConnectionFormTest, TheStateOfADatabaseIsFoundWithoutChangingIt)
+{
+    const QString running = m_db->settings().toString();
+    EXPECT_EQ(ProbeDatabaseState(running), DatabaseState::Empty);
+    Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID, Virtual) "
+                                "values ('000001', '甲', 0, 1, 1, 1)"));
+    EXPECT_EQ(ProbeDatabaseState(running), DatabaseState::Ready);
+
+    TestDatabase fresh(GetParam());   // no file yet, or a server database without tables
+    const QString wanted = fresh.settings().toString();
+    qputenv("MORVEX_ADMIN_PASSWORD", "Nicht-Anlegen-1");
+    EXPECT_EQ(ProbeDatabaseState(wanted), DatabaseState::New);
+    EXPECT_EQ(ProbeDatabaseState(wanted), DatabaseState::New) << "the first look created nothing";
+    qunsetenv("MORVEX_ADMIN_PASSWORD");
+    if (GetParam() == Engine::SQLite) {
+        EXPECT_FALSE(QFileInfo::exists(fresh.settings().database));
+    }
+
+    ConnectionSettings unreachable = m_db->settings();
+    if (GetParam() == Engine::SQLite)
+        unreachable.database = QStringLiteral("/proc/version/MorvexKVRN.sqlite");
+    else
+        unreachable.database = QStringLiteral("no_such_database_here");
+    EXPECT_THROW(ProbeDatabaseState(unreachable.toString()), appserver::ServerError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 // Without a login form the dialog only chooses: the running server is never switched.
@@ -177,6 +215,17 @@ TEST(ConnectionPrompt, TestsOnItsOwnAndReturnsTheString)
     missing.database = dir.filePath(QStringLiteral("missing.sqlite"));
 
     MessageRecorder recorder;
+    {
+        // It opens with the database in use; 确定 without a change asks nothing.
+        ConnectionDialog unchanged;
+        unchanged.show();
+        EXPECT_TRUE(unchanged.findChild<QRadioButton *>(QStringLiteral("RadSqlite"))->isChecked());
+        EXPECT_EQ(unchanged.findChild<QLineEdit *>(QStringLiteral("EditFile"))->text(), running.settings().database);
+        unchanged.findChild<QPushButton *>(QStringLiteral("BtnOK"))->click();
+        EXPECT_EQ(unchanged.result(), QDialog::Accepted);
+        EXPECT_EQ(unchanged.connectionString(), serverBefore);
+        EXPECT_TRUE(recorder.isEmpty());
+    }
     ConnectionDialog dialog;
     dialog.show();
     dialog.findChild<QLineEdit *>(QStringLiteral("EditFile"))->setText(missing.database);
@@ -187,9 +236,46 @@ TEST(ConnectionPrompt, TestsOnItsOwnAndReturnsTheString)
     dialog.findChild<QLineEdit *>(QStringLiteral("EditFile"))->setText(existing.database);
     dialog.findChild<QPushButton *>(QStringLiteral("BtnTest"))->click();
     EXPECT_EQ(recorder.last().text, QStringLiteral("测试成功"));
+    // Another database is taken only when the user agrees, told what it holds.
+    recorder.clear();
+    recorder.queueAnswer(platform::MsgButton::No);
+    dialog.findChild<QPushButton *>(QStringLiteral("BtnOK"))->click();
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text,
+              QStringLiteral("从现在起程序将使用本机数据库文件 %1。\n\n这个数据库中还没有任何公司和报表数据。\n\n"
+                             "改用数据库后程序将重新启动，请在这个数据库上重新登录。\n确定要改用这个数据库吗？")
+                  .arg(existing.database));
+    EXPECT_EQ(recorder.last().defaultButton, platform::MsgButton::No);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.connectionString().isEmpty());
+    recorder.queueAnswer(platform::MsgButton::Yes);
     dialog.findChild<QPushButton *>(QStringLiteral("BtnOK"))->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.connectionString(), existing.toString());
     EXPECT_EQ(appserver::AppServer::connectionString(), serverBefore);
     EXPECT_TRUE(ReadLinkString(platform::morvexIniPath()).isEmpty());
+}
+
+// Saved server settings are what the dialog shows when it opens, before any database is open.
+TEST(ConnectionPrompt, OpensWithTheSavedServerSettings)
+{
+    ScopedTestHome home;
+    StopServer();
+    const QString saved = QStringLiteral("Driver=QPSQL;Host=db.example;Port=5433;Database=财务分析;User=adviser");
+    ASSERT_TRUE(WriteIniFile(platform::morvexIniPath(), saved));
+
+    ConnectionDialog dialog;
+    EXPECT_TRUE(dialog.findChild<QRadioButton *>(QStringLiteral("RadPg"))->isChecked());
+    EXPECT_FALSE(dialog.findChild<QRadioButton *>(QStringLiteral("RadSqlite"))->isChecked());
+    const struct {
+        const char *name, *text;
+    } fields[] = {{"EditDs", "db.example"}, {"EditPort", "5433"}, {"EditDb", "财务分析"}, {"EditName", "adviser"}};
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.name);
+        const auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(f.name));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(f.text));
+        EXPECT_TRUE(edit->isEnabled());
+    }
+    EXPECT_FALSE(dialog.findChild<QLineEdit *>(QStringLiteral("EditFile"))->isEnabled());
+    EXPECT_EQ(BuildConnectionString(dialog.choice()), saved);
 }

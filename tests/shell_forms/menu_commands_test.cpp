@@ -1,6 +1,8 @@
 #include "navigation_fixture.h"
 
+#include "shell/connection_config.h"
 #include "shell/forms/app_globals.h"
+#include "shell/forms/connection_form.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
@@ -12,7 +14,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <cerrno>
@@ -439,6 +443,62 @@ TEST_P(MenuCommandsTest, SystemEntries)
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().text, QStringLiteral("您确定要退出吗？"));
     EXPECT_TRUE(w.isVisible());
+}
+
+// 配置数据库 opens with the database in use (as saved, for a server); 确定 without a change leaves the
+// program on it. Another database is used only once agreed to: Morvex.ini names it and the program
+// starts again on it, the window closing without the exit question; nothing is created before.
+TEST_P(MenuCommandsTest, ConfigureDatabaseStartsFromTheDatabaseInUseAndSwitchesOnlyWhenAgreed)
+{
+    const QString inUse = appserver::AppServer::connectionString();
+    const QString iniPath = platform::morvexIniPath();
+    if (GetParam() == appserver::Engine::PostgreSQL) {
+        ASSERT_TRUE(WriteIniFile(iniPath, inUse));   // the server's settings saved
+    }
+    const QString savedBefore = ReadLinkString(iniPath);
+    MessageRecorder recorder;
+    MainWindow w;
+    w.show();
+    recorder.clear();
+
+    ModalDriver<ConnectionDialog> keep([&](ConnectionDialog &d) {
+        EXPECT_EQ(control<QRadioButton>(d, "RadPg")->isChecked(), GetParam() == appserver::Engine::PostgreSQL);
+        EXPECT_EQ(BuildConnectionString(d.choice()), inUse);
+        control<QPushButton>(d, "BtnOK")->click();
+    });
+    entry(w, "mnuDbConnection")->trigger();
+    ASSERT_TRUE(keep.ran());
+    EXPECT_TRUE(recorder.isEmpty());
+    EXPECT_EQ(ReadLinkString(iniPath), savedBefore);
+    EXPECT_EQ(appserver::AppServer::connectionString(), inUse);
+    EXPECT_FALSE(w.restartRequested());
+    EXPECT_TRUE(w.isVisible());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("新账套.sqlite"));
+    recorder.queueAnswer(MsgButton::No);
+    recorder.queueAnswer(MsgButton::Yes);
+    ModalDriver<ConnectionDialog> change([&](ConnectionDialog &d) {
+        control<QRadioButton>(d, "RadSqlite")->click();
+        control<QLineEdit>(d, "EditFile")->setText(file);
+        control<QPushButton>(d, "BtnOK")->click();
+        ASSERT_EQ(recorder.count(), 1);
+        EXPECT_EQ(recorder.last().text,
+                  QStringLiteral("从现在起程序将使用本机数据库文件 %1。\n\n这是一个新的数据库：将建立 Morvex 的表，"
+                                 "其中没有任何公司和报表数据。\n\n改用数据库后程序将重新启动，请在这个数据库上重新登录。"
+                                 "\n确定要改用这个数据库吗？")
+                      .arg(file));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(ReadLinkString(iniPath), savedBefore);
+        control<QPushButton>(d, "BtnOK")->click();
+    });
+    entry(w, "mnuDbConnection")->trigger();
+    ASSERT_TRUE(change.ran());
+    EXPECT_EQ(recorder.count(), 2);
+    EXPECT_EQ(ReadLinkString(iniPath), QStringLiteral("Driver=QSQLITE;Database=") + file);
+    EXPECT_TRUE(w.restartRequested());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(file)) << "made at the next start, from its login";
 }
 
 TEST_P(MenuCommandsTest, SearchAndTreePopupWorkOnTheSelectedCompany)

@@ -300,6 +300,27 @@ TEST_P(DetailAnalysisTest, GrossMarginOfTheProductLinesWithItsChartSwitches)
     EXPECT_EQ(FirstRow(Charts.last()), QList<double>({30000000, 34000000, 42000000}));
 }
 
+// Chosen items without a figure in either period are not written about: the analysis says so
+// instead of leaving bare headings, also when the rules chose none of the ticked items.
+TEST_P(DetailAnalysisTest, ChosenItemsWithoutFiguresWriteNothing)
+{
+    TreeRow("Db_common_list", 1, 0, "402501", "自定义费用合计");
+    TreeRow("Db_common_list", 2, 1, "40250101", "研发支出");
+    TestCompany();
+    EXPECT_EQ(AnalyseDetailTable("db_common_list", Run()), TDetailOutcome::NoFigures);
+    Rule(6, "100", 1);
+    EXPECT_EQ(AnalyseDetailTable("db_common_list", Run()), TDetailOutcome::NoFigures);
+    EXPECT_TRUE(m_writer.Calls.isEmpty()) << m_writer.Calls.join('\n').toStdString();
+
+    // With a figure the rule chooses the item; without a tick nothing is chosen.
+    Values("Db_common", "402501", 120, 0);
+    TestCompany();
+    EXPECT_EQ(AnalyseDetailTable("db_common_list", Run()), TDetailOutcome::Analysed);
+    EXPECT_EQ(m_writer.Calls.value(0), "H3:    1.自定义费用合计分析");
+    Tdm::ExecSQL("update Db_common_list set Fd_checked = '' where fd_comcode = 'T100'");
+    EXPECT_EQ(AnalyseDetailTable("db_common_list", Run()), TDetailOutcome::NothingChosen);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DetailAnalysisTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 } // namespace

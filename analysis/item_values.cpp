@@ -490,12 +490,25 @@ QString CashFlowTable(const TAnalysisContext &Context)
     return Context.CumulativeMode ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj");
 }
 
+double DetailAmountValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
+                         const QString &Column)
+{
+    const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
+        QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? "
+                       "and coalesce(propertycode, '000000') in ('000000', '') order by id")
+            .arg(CheckedPeriodColumn(Column), CheckedStatementTable(Table)),
+        {ItemCode, CompanyCode, Year});
+    return cellNumber(rows, 0, 0);
+}
+
 double PeriodValue(const QString &Table, int K, const QString &Code, TAnalysisContext &Context, const QString &Company)
 {
     Context.CurTableName = Table;
     const size_t k = size_t(K);
-    return GetItemValue(Table, Context.PeriodYears.at(k), Company.isEmpty() ? Context.CurCorpCode : Company, Code,
-                        Context.PeriodColumns.at(k), Context);
+    const QString &company = Company.isEmpty() ? Context.CurCorpCode : Company;
+    if (isDetailTableOutsideSnapshots(Table) && !Code.contains(u'&'))
+        return DetailAmountValue(Table, Context.PeriodYears.at(k), company, Code, Context.PeriodColumns.at(k));
+    return GetItemValue(Table, Context.PeriodYears.at(k), company, Code, Context.PeriodColumns.at(k), Context);
 }
 
 std::array<double, 11> AverageBalances(const QString &Code, TAnalysisContext &Context)

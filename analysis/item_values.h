@@ -68,7 +68,8 @@ bool PeriodColumnPosition(TPeriodPosition &Pos, const QString &Column);
 // - the main budget tables (db_zichy, db_liry, db_xianjy) from DBYSAll, matched by code alone;
 // - db_zich, db_lir, db_xianj, an empty name or a name that is no statement table, and, in
 //   cumulative mode, db_lirc and db_xianjc, from DBAll, matched by code alone;
-// - the revenue and cost detail tables (db_shouru*, db_chengben*): 0, without a file;
+// - the revenue and cost detail tables (db_shouru*, db_chengben*): 0, without a file (their
+//   amounts are read by DetailAmountValue);
 // - every other statement table (the detail tables db_lirf, Db_GuanLiFY ..., the cumulative
 //   budgets db_liryc and db_xianjyc, db_lirc and db_xianjc outside cumulative mode) from its own
 //   rows in DBMXAll; 0 for a table DBMXAll does not hold.
@@ -163,8 +164,14 @@ QString IncomeTable(const TAnalysisContext &Context = analysisContext());
 // db_xianjc in cumulative mode, else db_xianj.
 QString CashFlowTable(const TAnalysisContext &Context = analysisContext());
 
+// The amount of an item of the revenue or cost details (db_shouru, db_chengben and their cumulative
+// and budget forms), which no snapshot holds, from the database: its row of the amount property
+// 000000 (a row without property is an amount too); 0 without a row or a number.
+double DetailAmountValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
+                         const QString &Column);
+
 // Value of an item in period k (0..15) of Table for Company (CurCorpCode when empty), from the
-// snapshot; CurTableName becomes Table.
+// snapshot, or by DetailAmountValue for the revenue and cost details; CurTableName becomes Table.
 double PeriodValue(const QString &Table, int K, const QString &Code, TAnalysisContext &Context = analysisContext(),
                    const QString &Company = QString());
 

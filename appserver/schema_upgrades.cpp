@@ -9,6 +9,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace appserver {
 
@@ -302,13 +303,14 @@ void completeMasterTree(Database &db)
     insertSeedRows(db, {master});
 }
 
-// Version 18: an item of the expense tables or of the user-defined items is ticked for the report's
-// detail analyses (Fd_checked 'a') when it is made. Nothing could tick these items before, so in a
-// table where a company's items carry no tick at all they get the tick a new item gets; a company
-// with a tick in the table chose by hand and keeps its choice. The template rows stay as they are.
-void tickDetailItemsOfExpenseTables(Database &db)
+// An item of the expense tables, of the user-defined items (version 18) and of the revenue details
+// (version 19) is ticked for the report's detail analyses (Fd_checked 'a') when it is made.
+// Nothing could tick these items before, so in a table where a company's items carry no tick at
+// all they get the tick a new item gets; a company with a tick in the table chose by hand and
+// keeps its choice. The template rows stay as they are.
+void tickDetailItems(Database &db, std::initializer_list<const char *> Tables)
 {
-    for (const char *table : {"db_guanlify_list", "db_yingyefy_list", "db_CaiWufy_list", "db_common_list"}) {
+    for (const char *table : Tables) {
         const QString name = QString::fromLatin1(table);
         if (!db.tableExists(name))
             continue;
@@ -358,7 +360,8 @@ QList<UpgradeStep> upgradeSteps()
          }},
         {16, mergeDuplicateStatementRows, true},
         {17, completeMasterTree},
-        {18, tickDetailItemsOfExpenseTables},
+        {18, [](Database &db) { tickDetailItems(db, {"db_guanlify_list", "db_yingyefy_list", "db_CaiWufy_list", "db_common_list"}); }},
+        {19, [](Database &db) { tickDetailItems(db, {"db_shouru_list"}); }},
     };
 }
 

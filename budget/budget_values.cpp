@@ -248,14 +248,10 @@ long double TYsMX::Read(const QString &Table, const QString &Year, const QString
 {
     if (Table.isEmpty())
         return 0;
-    // The product revenue and cost tables are in no snapshot; an item's amount is its row of
-    // property 000000 (the others hold its price and quantity).
+    // The product revenue and cost tables are in no snapshot.
     if (Table.startsWith(QLatin1String("db_shouru"), Qt::CaseInsensitive)
         || Table.startsWith(QLatin1String("db_chengben"), Qt::CaseInsensitive))
-        return cellValue(Tdm::OpenSQL(QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? "
-                                                     "and coalesce(propertycode, '000000') in ('000000', '') order by id")
-                                          .arg(CheckedPeriodColumn(Column), CheckedStatementTable(Table)),
-                                      {m_code, m_company, Year}));
+        return DetailAmountValue(Table, Year, m_company, m_code, Column);
     return FormulaValue(m_code, m_company, Year, Column, sameTableForEveryToken(Table, m_code), m_context);
 }
 

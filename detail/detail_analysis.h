@@ -49,9 +49,13 @@ TDetailChoice CollectDetailItems(const QString &ListTable, const TDetailRun &Run
 QStringList SelectDetailItems(const QStringList &Codes, const QString &ParentCode, double Setting, int Kind,
                               const QString &ListTable, const TDetailRun &Run);
 
-// The whole analysis of a list table; returns the number of items written about. Errors of the
-// database and of the selection rules propagate (the chapters go on without the section).
-int AnalyseDetailTable(const QString &ListTable, const TDetailRun &Run);
+// What the analysis of a list table came to: its chosen items written about; no item chosen; or
+// items chosen (or ticked, when the rules chose none) without a figure in the current or the
+// comparison period, when nothing is written.
+enum class TDetailOutcome { Analysed, NothingChosen, NoFigures };
+// The whole analysis of a list table. Errors of the database and of the selection rules propagate
+// (the chapters go on without the section).
+TDetailOutcome AnalyseDetailTable(const QString &ListTable, const TDetailRun &Run);
 
 // The section of one chosen item (heading, change, composition with chart and table).
 void AnalyseDetailItem(const QString &ItemCode, const QString &ListTable, const QString &Number, const TDetailRun &Run);

@@ -1,5 +1,7 @@
 #include "detail/detail_analysis.h"
 
+#include "detail/detail_support.h"
+
 #include "analysis/delphi_format.h"
 #include "analysis/item_values.h"
 #include "narrative/narrative_numbers.h"
@@ -314,14 +316,65 @@ TDetailChoice CollectDetailItems(const QString &ListTable, const TDetailRun &Run
     return DetailWalk(ListTable, Run).Collect();
 }
 
-int AnalyseDetailTable(const QString &ListTable, const TDetailRun &Run)
+namespace {
+
+// Whether an item has a figure in the current or the comparison period: its own value, or for a
+// product line of the gross-margin analysis its revenue or its cost.
+bool hasFigures(const QString &Code, const QString &ListTable, const TDetailRun &Run)
+{
+    TAnalysisContext &ctx = Run.Context;
+    if (Run.GrossMarginMode && isGrossList(ListTable)) {
+        const TMarginTables tables = MarginTables(ListTable, Run);
+        const QString rest = Code.mid(1);
+        for (int k = 0; k <= 1; ++k)
+            if (PeriodValue(tables.Revenue, k, u'p' + rest, ctx) != 0 || PeriodValue(tables.Cost, k, u'c' + rest, ctx) != 0)
+                return true;
+        return false;
+    }
+    const QString values = DetailValueTable(ListTable, ctx.CumulativeMode);
+    for (int k = 0; k <= 1; ++k)
+        if (PeriodValue(values, k, Code, ctx) != 0)
+            return true;
+    return false;
+}
+
+bool anyHasFigures(const QStringList &Codes, const QString &ListTable, const TDetailRun &Run)
+{
+    return std::any_of(Codes.begin(), Codes.end(),
+                       [&](const QString &code) { return hasFigures(code, ListTable, Run); });
+}
+
+// The codes of the company's ticked items (every item of the profit breakdown).
+QStringList tickedItems(const QString &ListTable, const TDetailRun &Run)
+{
+    const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select fd_code from ") + CheckedDetailListTable(ListTable)
+                                                   + QStringLiteral(" where fd_comcode = ?") + tickCondition(ListTable)
+                                                   + QStringLiteral(" order by id"),
+                                               {Run.Context.CurCorpCode});
+    QStringList codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes << rows.asString(r, 0);
+    return codes;
+}
+
+} // namespace
+
+TDetailOutcome AnalyseDetailTable(const QString &ListTable, const TDetailRun &Run)
 {
     const TDetailChoice choice = CollectDetailItems(ListTable, Run);
+    if (choice.ItemCodes.isEmpty()) {
+        const QStringList ticked = tickedItems(ListTable, Run);
+        return !ticked.isEmpty() && !anyHasFigures(ticked, ListTable, Run) ? TDetailOutcome::NoFigures
+                                                                            : TDetailOutcome::NothingChosen;
+    }
+    // Headings without a figure below them would say nothing.
+    if (!anyHasFigures(choice.ItemCodes, ListTable, Run))
+        return TDetailOutcome::NoFigures;
     if (Run.GrossMarginMode && isGrossList(ListTable)) {
         AnalyseGrossMargin(choice.ItemCodes, choice.ItemNumbers, ListTable, Run);
     } else {
         for (qsizetype i = 0; i < choice.ItemCodes.size(); ++i)
             AnalyseDetailItem(choice.ItemCodes.at(i), ListTable, choice.ItemNumbers.at(i), Run);
     }
-    return int(choice.ItemCodes.size());
+    return TDetailOutcome::Analysed;
 }

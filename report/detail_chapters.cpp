@@ -27,16 +27,29 @@ void WriteDetailSection(TReportRun &Run, const QString &ListTable, bool GrossMar
 {
     const TDetailRun detail{Run.Writer, Run.Context, Run.State.AnalysisLevel, GrossMarginMode,
                             Run.IndicatorReportState};
-    int written = 0;
+    TDetailOutcome outcome = TDetailOutcome::Analysed;
     try {
-        written = AnalyseDetailTable(ListTable, detail);
+        outcome = AnalyseDetailTable(ListTable, detail);
     } catch (const std::exception &e) {
         qCWarning(lcDetailChapters) << ListTable << QString::fromUtf8(e.what());
         Run.Writer.AddParagraph(QStringLiteral("明细项目分析未能完成。"));
         return;
     }
-    if (written == 0)
+    const TAnalysisContext &ctx = Run.Context;
+    switch (outcome) {
+    case TDetailOutcome::Analysed:
+        break;
+    case TDetailOutcome::NothingChosen:
         Run.Writer.AddParagraph(QStringLiteral("没有选定要分析的明细项目。"));
+        break;
+    case TDetailOutcome::NoFigures: {
+        QString periods = ctx.PeriodLabels[0];
+        if (ctx.ComparePeriodCount > 0 && !ctx.PeriodLabels[1].isEmpty())
+            periods += QStringLiteral("和") + ctx.PeriodLabels[1] + u'都';
+        Run.Writer.AddParagraph(QStringLiteral("选定要分析的明细项目在") + periods + QStringLiteral("没有数据。"));
+        break;
+    }
+    }
 }
 
 namespace {

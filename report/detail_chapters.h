@@ -8,7 +8,8 @@
 
 // The analysis of one detail table as a part of a section. A failing analysis (an unreadable
 // selection rule, a database error) ends the part, which says so, and the chapter goes on; a
-// table with nothing chosen says so too.
+// table with nothing chosen says so too, and one whose chosen items have no figure in the
+// current or the comparison period says that.
 void WriteDetailSection(TReportRun &Run, const QString &ListTable, bool GrossMarginMode);
 
 void WriteRevenueDetailChapter(TReportRun &Run, int &ChapterNo, int EntryIndex);

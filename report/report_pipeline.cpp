@@ -77,10 +77,16 @@ bool IsWholeReport(TReportKind Kind)
 
 QString ReadAnalysisLevel(const QString &CorpCode)
 {
-    const dataset::DataSet rows = Tdm::OpenSQL(
-        QStringLiteral("select Fd_SheZhi from db_BaoGaoSheZhi where Fd_Name = ? and fd_comcode = ?"),
-        {QStringLiteral("分析层次"), CorpCode});
-    return rows.rowCount() > 0 ? rows.asString(0, 0) : QString();
+    // A company whose settings 报告内容 never copied from the template analyses to the template's
+    // depth, as it would after opening them.
+    for (const QString &company : {CorpCode, QStringLiteral("System")}) {
+        const dataset::DataSet rows = Tdm::OpenSQL(
+            QStringLiteral("select Fd_SheZhi from db_BaoGaoSheZhi where Fd_Name = ? and fd_comcode = ?"),
+            {QStringLiteral("分析层次"), company});
+        if (rows.rowCount() > 0)
+            return rows.asString(0, 0);
+    }
+    return QString();
 }
 
 void ApplyModuleTemplate(TReportRunState &State)

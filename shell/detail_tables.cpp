@@ -17,7 +17,7 @@ int DetailListTableIndex(const QString &ListTable)
 bool TicksItemsWhenMade(int Table)
 {
     return Table == AdministrativeExpenseTable || Table == SellingExpenseTable || Table == FinancialExpenseTable
-        || Table == CustomItemTable;
+        || Table == CustomItemTable || Table == RevenueDetailTable;
 }
 
 QVariant NewItemMark(const QString &ListTable)

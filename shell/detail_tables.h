@@ -47,9 +47,11 @@ inline const std::array<QString, DetailTableCount> DetailCatalogueKeys = {
 int DetailListTableIndex(const QString &ListTable);
 
 // The tables whose items the report's detail analyses take only when ticked (Fd_checked 'a'): the
-// three expense tables and the user-defined items. An item of theirs is ticked when it is made
-// (by the item editor, from the template, in the sample), so every item is analysed unless the
-// company's item-choice rules narrow the choice. The other tables' items are made unticked.
+// three expense tables, the user-defined items and the revenue details. An item of theirs is
+// ticked when it is made (by the item editor, from the template, in the sample), so every item is
+// analysed unless the company's item-choice rules narrow the choice. The other tables' items are
+// made unticked: the profit breakdown's choice is the report's, and no chapter analyses the cost
+// details by their ticks.
 bool TicksItemsWhenMade(int Table);
 // The Fd_checked value of a newly made item of the list table (any case): "a" for those tables,
 // NULL otherwise.

@@ -5,6 +5,7 @@
 #include "output/word_writer.h"
 #include "platform/message_box.h"
 #include "shell/data_module.h"
+#include "shell/detail_tables.h"
 #include "shell/forms/exported_file.h"
 #include "shell/forms/check_list.h"
 #include "shell/forms/dataset_tree.h"
@@ -278,20 +279,9 @@ void PriceQuantityDialog::FormCreate(const QTreeWidget *CompanyTree)
     const QString company = analysisContext().CurCorpCode;
     const QTreeWidgetItem *selected = CompanyTree->currentItem();
     const bool topLevel = !selected || !selected->parent();
-    for (const TPriceQuantitySource &source : PriceQuantitySources) {
-        const QString list = QString::fromLatin1(source.ListTable);
-        // Rows without a node id are leftovers of the company's own tree only; other companies'
-        // rows are theirs to keep.
-        Tdm::ExecSQL(QStringLiteral("delete from ") + list + QStringLiteral(" where fd_selfid = 0 and fd_comcode = ?"),
-                     {company});
-        const dataset::DataSet shared = Tdm::OpenSQL(
-            QStringLiteral("select fd_code from ") + list + QStringLiteral(" where fd_comcode = 'System' and fd_code in "
-                                                                           "(select fd_code from ")
-                + list + QStringLiteral(" where fd_comcode = ?)"),
-            {company});
-        if (shared.isEmpty())
-            CopySystemItems(list, company, topLevel);
-    }
+    // The system item tree for a company without one, marked as the item editor marks what it makes.
+    for (const TPriceQuantitySource &source : PriceQuantitySources)
+        CopyDetailTemplate(QString::fromLatin1(source.ListTable), company, topLevel);
     const QSignalBlocker blockTables(Cbb_Name);
     for (const TPriceQuantitySource &source : PriceQuantitySources)
         Cbb_Name->addItem(QString::fromUtf8(source.Caption));
@@ -303,20 +293,6 @@ void PriceQuantityDialog::FormCreate(const QTreeWidget *CompanyTree)
     }
     m_units->button(2)->setChecked(true);
     unitChanged();
-}
-
-void PriceQuantityDialog::CopySystemItems(const QString &ListTable, const QString &Company, bool TopLevel)
-{
-    const dataset::DataSet rows = Tdm::OpenSQL(
-        QStringLiteral("select Fd_selfID, Fd_ParaentID, Fd_Code, Fd_name, Fd_Type from ") + ListTable
-        + QStringLiteral(" where fd_comcode = 'System'") + (TopLevel ? QString() : QStringLiteral(" and Fd_Code <> '430100'"))
-        + QStringLiteral(" order by id"));
-    for (int r = 0; r < rows.rowCount(); ++r)
-        Tdm::ExecSQL(QStringLiteral("insert into ") + ListTable
-                         + QStringLiteral(" (Fd_selfID, Fd_ParaentID, Fd_Code, Fd_name, Fd_Type, fd_comcode) "
-                                          "values (?, ?, ?, ?, ?, ?)"),
-                     {rows.value(r, 0), rows.value(r, 1), rows.value(r, 2), rows.value(r, 3), rows.value(r, 4),
-                      Company});
 }
 
 int PriceQuantityDialog::tableIndex() const

@@ -46,8 +46,6 @@ public:
 
 private:
     void FormCreate(const QTreeWidget *CompanyTree);
-    // The list's copy of the system item tree for a company that has none.
-    static void CopySystemItems(const QString &ListTable, const QString &Company, bool TopLevel);
     int tableIndex() const;
     // The selected property's formula (InhertProperty), after the check that there is one.
     bool selectedProperty(QString &Name, QString &Formula, bool WithFormula);

@@ -177,9 +177,10 @@ TEST_P(DatabaseTest, TheUpgradeCompletesTheMasterTreeAndMovesTheModelsWithIt)
     }
 }
 
-// Nothing could tick an item of the expense tables or of the user-defined items before version 18:
-// a company without any tick in such a table gets every item ticked, as a new item is; a company
-// that ticked by hand keeps its choice; the template rows and the other tables stay as they were.
+// Nothing could tick an item of the expense tables or of the user-defined items before version 18,
+// nor of the revenue details before version 19: a company without any tick in such a table gets
+// every item ticked, as a new item is; a company that ticked by hand keeps its choice; the template
+// rows and the other tables stay as they were.
 TEST_P(DatabaseTest, TheUpgradeTicksTheExpenseItemsNoneCouldTick)
 {
     const auto add = [this](const QString &Table, const QString &Company, int Id, const QVariant &Mark) {
@@ -190,7 +191,7 @@ TEST_P(DatabaseTest, TheUpgradeTicksTheExpenseItemsNoneCouldTick)
     const QVariant none(QMetaType::fromType<QString>());
     const QVariant ticked(QStringLiteral("a"));
     for (const char *t : {"db_guanlify_list", "db_yingyefy_list", "db_CaiWufy_list", "db_common_list", "db_lirf_list",
-                             "db_shouru_list"}) {
+                          "db_shouru_list", "db_chengben_list"}) {
         add(t, "C1", 1, none);
         add(t, "C1", 2, QStringLiteral(""));
     }
@@ -204,8 +205,11 @@ TEST_P(DatabaseTest, TheUpgradeTicksTheExpenseItemsNoneCouldTick)
             out << d.asString(r, 0) + u'/' + d.asString(r, 1) + u'/' + d.asString(r, 2);
         return out;
     };
+    add("db_shouru_list", "C2", 1, ticked);
+    add("db_shouru_list", "C2", 2, none);
+    add("db_shouru_list", "System", 1, none);
     const QStringList untouchedProfit = marks("db_lirf_list");
-    const QStringList untouchedRevenue = marks("db_shouru_list");
+    const QStringList untouchedCost = marks("db_chengben_list");
     for (int pass = 0; pass < 2; ++pass) {
         m_db->rewindAndRestart(17);
         EXPECT_EQ(marks("db_guanlify_list"), (QStringList{"C1/1/a", "C1/2/a", "C2/1/a", "C2/2/", "System/1/"}));
@@ -213,7 +217,8 @@ TEST_P(DatabaseTest, TheUpgradeTicksTheExpenseItemsNoneCouldTick)
             EXPECT_EQ(marks(t).filter("C1/"), (QStringList{"C1/1/a", "C1/2/a"})) << t;
         EXPECT_EQ(marks("db_CaiWufy_list").filter("System/"), (QStringList{"System/1/", "System/2/"}));
         EXPECT_EQ(marks("db_lirf_list"), untouchedProfit);
-        EXPECT_EQ(marks("db_shouru_list"), untouchedRevenue);
+        EXPECT_EQ(marks("db_shouru_list"), (QStringList{"C1/1/a", "C1/2/a", "C2/1/a", "C2/2/", "System/1/"}));
+        EXPECT_EQ(marks("db_chengben_list"), untouchedCost);
     }
 }
 

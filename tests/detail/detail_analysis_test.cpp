@@ -300,6 +300,119 @@ TEST_P(DetailAnalysisTest, GrossMarginOfTheProductLinesWithItsChartSwitches)
     EXPECT_EQ(FirstRow(Charts.last()), QList<double>({30000000, 34000000, 42000000}));
 }
 
+// The sample's revenue details by product, ticked as the item editor makes them: 主营产品 with
+// 数控车床, 加工中心 and 铸件, their amounts (property 000000) read from db_shouru, by year and, in the
+// running-total mode, from db_shouruc.
+TEST_P(DetailAnalysisTest, RevenueDetailsOfTheSampleTellTheProductsFigures)
+{
+    Periods("年终", "2012年", {"2011年"});
+    ASSERT_EQ(AnalyseDetailTable("db_shouru_list", Run()), TDetailOutcome::Analysed);
+    const QStringList &calls = m_writer.Calls;
+    for (const char *heading : {"H3:    1.主营产品分析", "H3:    （1）数控车床分析", "H3:    （2）加工中心分析", "H3:    （3）铸件分析"})
+        EXPECT_TRUE(calls.contains(QString::fromUtf8(heading))) << heading << '\n' << calls.join('\n').toStdString();
+    // 2012 against 2011: 13,796 = 8,330 + 5,130 + 336 against 11,500 = 7,500 + 4,000.
+    EXPECT_TRUE(calls.contains("P:在主营产品中，数控车床为8,330.00万元，占主营产品的比例为60.38%，占比下降4.84个百分点；"
+                               "加工中心为5,130.00万元，占主营产品的比例为37.18%，占比上升2.40个百分点；"
+                               "铸件为336.00万元，占主营产品的比例为2.44%，占比上升2.44个百分点。"))
+        << calls.join('\n').toStdString();
+    ASSERT_EQ(m_writer.Tables.size(), 1u);
+    EXPECT_EQ(m_writer.Tables[0].Title, "主营产品明细构成表---单位(万元)");
+    // Largest increase first, the total last.
+    EXPECT_EQ(m_writer.Tables[0].Rows(),
+              (QList<QStringList>{{"加工中心", "5,130.00", "37.18%", "4,000.00", "34.78%", "1,130.00", "28.25%"},
+                                  {"数控车床", "8,330.00", "60.38%", "7,500.00", "65.22%", "830.00", "11.07%"},
+                                  {"铸件", "336.00", "2.44%", "0.00", "0.00%", "336.00", "N/A"},
+                                  {"合计", "13,796.00", "100.00%", "11,500.00", "100.00%", "2,296.00", "19.97%"}}));
+    // The products' change sentences and charts.
+    const qsizetype lathe = calls.indexOf("H3:    （1）数控车床分析");
+    ASSERT_GE(lathe, 0);
+    EXPECT_TRUE(calls.value(lathe + 1).contains("8,330.00万元")) << calls.value(lathe + 1).toStdString();
+    EXPECT_TRUE(calls.value(lathe + 1).contains("7,500.00万元")) << calls.value(lathe + 1).toStdString();
+    EXPECT_EQ(calls.value(lathe + 2), "C:数控车床增减变化图");
+    QList<QList<double>> lines;
+    for (const TChartRequest &chart : Charts)
+        if (chart.Kind == 0)
+            lines << FirstRow(chart);
+    EXPECT_EQ(lines, (QList<QList<double>>{{11500, 13796}, {7500, 8330}, {4000, 5130}, {0, 336}}));
+
+    // January to June against January to March of 2012, the running totals.
+    m_writer.Calls.clear();
+    m_writer.Tables.clear();
+    Charts.clear();
+    Periods("月份累计", "2012年06月", {"2012年03月"});
+    ASSERT_EQ(AnalyseDetailTable("db_shouru_list", Run()), TDetailOutcome::Analysed);
+    ASSERT_EQ(m_writer.Tables.size(), 1u);
+    EXPECT_EQ(m_writer.Tables[0].Headers, QStringList({"项目", "2012年1-6月", "2012年1-3月", "差额", "增减率"}));
+    EXPECT_EQ(m_writer.Tables[0].Rows(),
+              (QList<QStringList>{{"数控车床", "4,165.00", "60.38%", "2,082.50", "60.38%", "2,082.50", "100.00%"},
+                                  {"加工中心", "2,565.00", "37.18%", "1,282.50", "37.18%", "1,282.50", "100.00%"},
+                                  {"铸件", "168.00", "2.44%", "84.00", "2.44%", "84.00", "100.00%"},
+                                  {"合计", "6,898.00", "100.00%", "3,449.00", "100.00%", "3,449.00", "100.00%"}}));
+}
+
+// The gross margins of the sample's products: revenue from db_shouru less cost from db_chengben
+// (db_shouruc and db_chengbenc in the running-total mode), for every product whose cost item exists.
+TEST_P(DetailAnalysisTest, GrossMarginsOfTheSampleProductsFromTheirRevenueAndCost)
+{
+    Periods("年终", "2012年", {"2011年"});
+    const TDetailRun gross = Run("3", true);
+    EXPECT_EQ(CollectDetailItems("db_shouru_list", gross).ItemCodes, QStringList({"p10000", "p10001", "p10002", "p10003"}));
+    ASSERT_EQ(AnalyseDetailTable("db_shouru_list", gross), TDetailOutcome::Analysed);
+    const QStringList &calls = m_writer.Calls;
+    const qsizetype lathe = calls.indexOf("H2:    （1）数控车床毛利分析");
+    ASSERT_GE(lathe, 0) << calls.join('\n').toStdString();
+    EXPECT_EQ(calls.value(0), "H2:    1.主营产品毛利分析");
+    // 数控车床: 8,330 − 5,850 = 2,480 against 7,500 − 5,300 = 2,200; rates 29.77% and 29.33%.
+    EXPECT_TRUE(calls.value(lathe + 1).contains("2,480.00万元")) << calls.value(lathe + 1).toStdString();
+    EXPECT_TRUE(calls.value(lathe + 1).contains("2,200.00万元")) << calls.value(lathe + 1).toStdString();
+    EXPECT_TRUE(calls.value(lathe + 2).contains("29.77%")) << calls.value(lathe + 2).toStdString();
+    EXPECT_TRUE(calls.value(lathe + 2).contains("29.33%")) << calls.value(lathe + 2).toStdString();
+    QList<QList<double>> margins;
+    QList<QList<double>> rates;
+    for (const TChartRequest &chart : Charts)
+        (chart.Title.endsWith("(%)") ? rates : margins) << FirstRow(chart);
+    // 主营产品 3,400 → 4,196, 数控车床 2,200 → 2,480, 加工中心 1,200 → 1,630, 铸件 0 → 86.
+    EXPECT_EQ(margins, (QList<QList<double>>{{3400, 4196}, {2200, 2480}, {1200, 1630}, {0, 86}}));
+    // 铸件 had no revenue in 2011: no rate and no rate chart.
+    ASSERT_EQ(rates.size(), 3);
+    EXPECT_NEAR(rates[0][0], 3400.0 / 11500 * 100, 1e-9);
+    EXPECT_NEAR(rates[0][1], 4196.0 / 13796 * 100, 1e-9);
+    EXPECT_NEAR(rates[2][1], 1630.0 / 5130 * 100, 1e-9);
+
+    // January to June against January to March of 2012.
+    Charts.clear();
+    m_writer.Calls.clear();
+    Periods("月份累计", "2012年06月", {"2012年03月"});
+    ASSERT_EQ(AnalyseDetailTable("db_shouru_list", Run("3", true)), TDetailOutcome::Analysed);
+    margins.clear();
+    for (const TChartRequest &chart : Charts)
+        if (!chart.Title.endsWith("(%)"))
+            margins << FirstRow(chart);
+    // 6,898 − 4,800; 4,165 − 2,925; 2,565 − 1,750; 168 − 125, against the first quarter's halves.
+    EXPECT_EQ(margins, (QList<QList<double>>{{1049, 2098}, {620, 1240}, {407.5, 815}, {21.5, 43}}));
+}
+
+// Chosen items without a figure in either period are not written about: the analysis says so
+// instead of leaving bare headings, also when the rules chose none of the ticked items.
+TEST_P(DetailAnalysisTest, ChosenItemsWithoutFiguresWriteNothing)
+{
+    TreeRow("Db_common_list", 1, 0, "402501", "自定义费用合计");
+    TreeRow("Db_common_list", 2, 1, "40250101", "研发支出");
+    TestCompany();
+    EXPECT_EQ(AnalyseDetailTable("db_common_list", Run()), TDetailOutcome::NoFigures);
+    Rule(6, "100", 1);
+    EXPECT_EQ(AnalyseDetailTable("db_common_list", Run()), TDetailOutcome::NoFigures);
+    EXPECT_TRUE(m_writer.Calls.isEmpty()) << m_writer.Calls.join('\n').toStdString();
+
+    // With a figure the rule chooses the item; without a tick nothing is chosen.
+    Values("Db_common", "402501", 120, 0);
+    TestCompany();
+    EXPECT_EQ(AnalyseDetailTable("db_common_list", Run()), TDetailOutcome::Analysed);
+    EXPECT_EQ(m_writer.Calls.value(0), "H3:    1.自定义费用合计分析");
+    Tdm::ExecSQL("update Db_common_list set Fd_checked = '' where fd_comcode = 'T100'");
+    EXPECT_EQ(AnalyseDetailTable("db_common_list", Run()), TDetailOutcome::NothingChosen);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DetailAnalysisTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 } // namespace

@@ -82,6 +82,13 @@ public:
                 cells << Data.asString(r, c);
             return cells;
         }
+        QList<QStringList> Rows() const
+        {
+            QList<QStringList> rows;
+            for (int r = 0; r < Data.rowCount(); ++r)
+                rows << Row(r);
+            return rows;
+        }
     };
     QStringList Calls;
     std::vector<WideTable> Tables;

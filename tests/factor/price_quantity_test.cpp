@@ -282,8 +282,8 @@ TEST_P(PriceQuantitySampleTest, ProductDataOfAPeriod)
     EXPECT_NEAR(double(odd.Quantities.at(4)), 380, 1e-9);
 
     // The cost table names its products in its own list; units come from the master under db_shouru.
-    Tdm::ExecSQL(QStringLiteral("insert into db_chengben_list (Fd_selfID, fd_ParaentID, fd_code, fd_name, Fd_Type, "
-                                "fd_comcode) values (1, 0, 'c10001', '数控车床成本', '1', '100001')"));
+    Tdm::ExecSQL(QStringLiteral("update db_chengben_list set fd_name = '数控车床成本' where fd_code = 'c10001' "
+                                "and fd_comcode = '100001'"));
     const TGetData cost(QStringLiteral("100001"), QStringLiteral("2012年"), QStringLiteral("db_chengben"),
                         {QStringLiteral("c10001")}, PqQuantityFormula, PqPriceFormula, QStringLiteral("万元"));
     EXPECT_EQ(cost.Names.at(1), QStringLiteral("数控车床成本"));

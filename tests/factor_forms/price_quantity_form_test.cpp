@@ -317,6 +317,8 @@ TEST_P(PriceQuantityFormTest, SystemTreeCopiedOnceAndPropertiesAsked)
         texts << record.text;
     EXPECT_EQ(texts, (QStringList{QStringLiteral("请先建立属性"), QStringLiteral("请先建立属性"), QStringLiteral("请先建立科目")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_shouru_list where fd_comcode = 'C1'")), 3);
+    // Ticked for the revenue detail analyses, as the item editor makes revenue items.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_shouru_list where fd_comcode = 'C1' and Fd_checked = 'a'")), 3);
     // Opened again: the company has the tree now, nothing is copied twice.
     { PriceQuantityDialog again(&m_companies); }
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_shouru_list where fd_comcode = 'C1'")), 3);

@@ -94,7 +94,7 @@ TEST_P(CodesTest, RevenueItemsAreMirroredIntoTheCostDetails)
     AddRow(CostDetailTable, kOtherCompany, 7, 0, QStringLiteral("c19999"), QStringLiteral("别家"));
     EXPECT_EQ(Add(RevenueDetailTable, QStringLiteral("产品A"), {}, Choice(true, true, true, QStringLiteral("台"))),
               QStringList{"p10001@top"});
-    EXPECT_EQ(Rows(RevenueDetailTable), QStringList{"8/0/p10001/产品A收入"});
+    EXPECT_EQ(Rows(RevenueDetailTable), QStringList{"8/0/p10001/产品A收入/a"});
     EXPECT_EQ(Rows(CostDetailTable), QStringList{"8/0/c10001/产品A成本"});
     EXPECT_EQ(Count(QStringLiteral("select count(*) from db_chengben_list where fd_code = 'c10001' and Fd_Type = '成本明细表'")), 1);
     EXPECT_EQ(Catalogue(QStringLiteral("db_shouru")), QStringList{"10001/产品A/台"});
@@ -114,15 +114,16 @@ TEST_P(CodesTest, RevenueItemsAreMirroredIntoTheCostDetails)
               QStringList{"产品A成本表里已存在,是否增加同名项目？"});
 }
 
-// The report analyses an item of the expense tables or of the user-defined items only when it is
-// ticked: what the editor makes there is ticked, what it makes elsewhere (mirrors included) is not.
+// The report analyses an item of the expense tables, of the user-defined items or of the revenue
+// details only when it is ticked: what the editor makes there is ticked, what it makes elsewhere
+// is not; a mirror takes the mark of the table it lands in.
 TEST_P(CodesTest, ItemsAreTickedWhenMadeWhereTheReportNeedsATick)
 {
     const struct {
         int table;
         bool ticked;
     } cases[] = {{ProfitBreakdownTable, false}, {AdministrativeExpenseTable, true}, {SellingExpenseTable, true},
-                 {FinancialExpenseTable, true},  {CustomItemTable, true},             {RevenueDetailTable, false},
+                 {FinancialExpenseTable, true},  {CustomItemTable, true},             {RevenueDetailTable, true},
                  {SpecialItemTable, false}};
     for (const auto &c : cases) {
         ASSERT_FALSE(Add(c.table, QStringLiteral("新项目"), {}, Choice(true, true, true)).isEmpty()) << c.table;
@@ -135,6 +136,10 @@ TEST_P(CodesTest, ItemsAreTickedWhenMadeWhereTheReportNeedsATick)
     ASSERT_EQ(Rows(CostDetailTable).size(), 2) << "the revenue items' mirrors";
     for (const QString &row : Rows(CostDetailTable))
         EXPECT_FALSE(row.endsWith(QStringLiteral("/a"))) << row.toStdString();
+    // A cost item made with its revenue twin: the twin is ticked, the cost item is not.
+    ASSERT_EQ(Add(CostDetailTable, QStringLiteral("材料"), {}, Choice(true, true, true)).size(), 1);
+    EXPECT_TRUE(Rows(RevenueDetailTable).last().endsWith(QStringLiteral("/材料收入/a"))) << Rows(RevenueDetailTable).last().toStdString();
+    EXPECT_TRUE(Rows(CostDetailTable).last().endsWith(QStringLiteral("/材料成本"))) << Rows(CostDetailTable).last().toStdString();
 }
 
 TEST_P(CodesTest, AnEmptyRevenueUnitIsFilledFromTheNextAdd)

@@ -134,8 +134,15 @@ TEST_P(DetailChaptersTest, RevenueChapterTwiceWithItsFiguresAndOtherCompaniesKee
         EXPECT_EQ(chapter[2], "1.数控机床收入分析");
         EXPECT_TRUE(chapter[3].startsWith("数控机床收入变化分析" + Corp)) << chapter[3].toStdString();
         EXPECT_TRUE(chapter.contains("(二)" + Corp + "收入明细分析"));
-        EXPECT_EQ(chapter.last(), "没有选定要分析的明细项目。");
         EXPECT_TRUE(chapter.contains("数控机床收入明细构成表---单位(万元)"));
+        // The products of the revenue details, ticked as the item editor makes them, with their
+        // figures.
+        const QStringList products = Between(chapter, "(二)" + Corp + "收入明细分析");
+        for (const char *piece : {"1.主营产品分析", "（1）数控车床分析", "（2）加工中心分析", "（3）铸件分析",
+                                  "主营产品明细构成表---单位(万元)"})
+            EXPECT_TRUE(products.contains(QString::fromUtf8(piece))) << piece << '\n' << products.join('\n').toStdString();
+        EXPECT_TRUE(products.join('\n').contains("数控车床为8,330.00万元，占主营产品的比例为60.38%"))
+            << products.join('\n').toStdString();
     }
     // The company's revenue items are marked for analysis; another company's marks stay.
     const dataset::DataSet marks =
@@ -170,6 +177,33 @@ TEST_P(DetailChaptersTest, GrossMarginChapterSecondInItsRunNumbersItsSectionsOn)
     EXPECT_EQ(second.value(2), "1.数控机床毛利分析");
     EXPECT_TRUE(second.contains("2.通用机械毛利分析"));
     EXPECT_TRUE(second.value(3).startsWith(Corp)) << second.value(3).toStdString();
+    // The products' margins from their revenue and cost details: 数控车床 8,330 − 5,850 = 2,480.
+    const QStringList products = Between(second, "(三)" + Corp + "明细毛利分析", "-----");
+    ASSERT_GT(products.size(), 4) << second.join('\n').toStdString();
+    EXPECT_EQ(products.value(1), "1.主营产品毛利分析");
+    const qsizetype lathe = products.indexOf("（1）数控车床毛利分析");
+    ASSERT_GT(lathe, 0) << products.join('\n').toStdString();
+    EXPECT_TRUE(products.value(lathe + 1).contains("2,480.00万元")) << products.value(lathe + 1).toStdString();
+    EXPECT_FALSE(products.join('\n').contains("毛利均为零"));
+}
+
+// Months hold no revenue detail figures in the sample: the chosen products are said to have none
+// in the two periods, where nothing chosen is said otherwise.
+TEST_P(DetailChaptersTest, RevenueDetailsWithoutFiguresForThePeriodsSaySo)
+{
+    m_ticked = {{"2000", "收入分析"}};
+    ReportRequest request = FreeRequest();
+    request.PeriodKind = QStringLiteral("月份");
+    request.AnalysisEntry = QStringLiteral("2012年06月");
+    request.CompareEntries = {QStringLiteral("2012年03月")};
+    ASSERT_EQ(Run(request).Status, ReportStatus::Finished);
+    EXPECT_EQ(Between(ReportPageTexts(), "(二)" + Corp + "收入明细分析"),
+              QStringList({"(二)" + Corp + "收入明细分析", "选定要分析的明细项目在2012年06月和2012年03月都没有数据。"}));
+
+    Tdm::ExecSQL("update db_shouru_list set Fd_checked = '' where fd_comcode = '100001'");
+    ASSERT_EQ(Run(request).Status, ReportStatus::Finished);
+    EXPECT_EQ(Between(ReportPageTexts(), "(二)" + Corp + "收入明细分析"),
+              QStringList({"(二)" + Corp + "收入明细分析", "没有选定要分析的明细项目。"}));
 }
 
 TEST_P(DetailChaptersTest, ViewReportLeavesOutTheModuleWithoutItsRightAndEndsWithTheDiagram)

@@ -190,6 +190,21 @@ TEST_P(ExpenseChaptersTest, TheItemChoiceRulesNarrowTheTickedItems)
     EXPECT_EQ(Between(lines, "二、自定义费用", "三、其他费用"), QStringList({"二、自定义费用", "没有选定要分析的明细项目。"}));
 }
 
+// Ticked items without a figure in either period are said to have none, not to be unchosen; a
+// company whose item-choice settings 报告内容 never copied analyses to the template's depth.
+TEST_P(ExpenseChaptersTest, TickedItemsWithoutFiguresAreSaidToHaveNone)
+{
+    Tdm::ExecSQL("delete from Db_GuanLiFY where fd_comcode = '100001'");
+    Tdm::ExecSQL("delete from db_BaoGaoSheZhi where fd_comcode = '100001'");
+    ASSERT_EQ(Run(TReportTarget::Html).Status, ReportStatus::Finished);
+    const QStringList lines = ReportPageTexts();
+    const QStringList admin = Between(lines, "(二)管理费用", "(三)财务费用");
+    EXPECT_EQ(admin.last(), "选定要分析的明细项目在2012年和2011年都没有数据。") << admin.join('\n').toStdString();
+    EXPECT_FALSE(admin.join('\n').contains("管理人员工资分析"));
+    EXPECT_TRUE(Between(lines, "(一)销售费用", "(二)管理费用").contains("（1）运输费分析")) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.contains("没有选定要分析的明细项目。"));
+}
+
 TEST_P(ExpenseChaptersTest, ACompanyWithoutMembersOrWhoseMembersHaveNoneOfTheItemHasNoMemberPart)
 {
     // The members' administrative expenses cancel out; the others keep their parts.

@@ -13,24 +13,42 @@ namespace {
 
 using EntryFigures = QHash<QString, QHash<QString, std::optional<Amount>>>;
 
-// The stored figures of the company's year by item code, auxiliary rows and rows without code aside.
+// The stored figures of the company's year by item code, rows without code aside: those of the
+// system's rows, or with auxiliary those of the auxiliary "A" rows (the first of a code).
 EntryFigures storedEntryFigures(appserver::Database &db, const QString &table, const QString &companyCode,
-                                const QString &year)
+                                const QString &year, bool auxiliary = false)
 {
     const dataset::DataSet rows =
         db.query(QStringLiteral("select fd_code, ") + periodColumns().join(u',') + QStringLiteral(" from ") + table
-                     + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')<>'A' and fd_code<>''"
-                                      " order by id"),
+                     + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')")
+                     + (auxiliary ? QStringLiteral("=") : QStringLiteral("<>"))
+                     + QStringLiteral("'A' and fd_code<>'' order by id"),
                  {boundText(companyCode), boundText(year)});
     EntryFigures out;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        QHash<QString, std::optional<Amount>> &row = out[rows.asString(r, 0).trimmed()];
+        const QString code = rows.asString(r, 0).trimmed();
+        if (auxiliary && out.contains(code))
+            continue;
+        QHash<QString, std::optional<Amount>> &row = out[code];
         for (int c = 0; c < periodColumns().size(); ++c)
             row.insert(periodColumns().at(c).toLower(), amountOf(rows, r, c + 1));
     }
     return out;
 }
 
+
+// Whether the request's company record is still there (always, for a request without one). In a
+// write's transaction the record is also held: a delete of it waits until the write has ended, and
+// then finds what was written.
+bool companyStillThere(appserver::Database &db, const EntryRequest &request, bool hold)
+{
+    if (request.companyId.trimmed().isEmpty())
+        return true;
+    const qint64 id = request.companyId.trimmed().toLongLong();
+    if (hold)
+        return db.execute(QStringLiteral("update corp set CorpCode=CorpCode where id=?"), {id}) > 0;
+    return db.query(QStringLiteral("select count(*) from corp where id=?"), {id}).asInteger(0, 0) > 0;
+}
 
 // The request's statement, table, year and period columns, checked.
 struct CheckedEntry {
@@ -139,6 +157,28 @@ struct EntryWork {
     EntryPlan plan;
 };
 
+// Whether the period's stored figures of the request's items are still those the grid loaded; the
+// first item that changed and how many did.
+struct ChangedSinceLoaded {
+    QString item;
+    int figures = 0;
+};
+ChangedSinceLoaded changedSinceLoaded(const EntryRequest &request, const CheckedEntry &checked,
+                                      const EntryFigures &stored, const QString &column)
+{
+    ChangedSinceLoaded out;
+    if (!request.baseline || !request.baseline->covers(checked.table, request.companyCode, checked.year))
+        return out;
+    for (const EntryRow &row : request.rows) {
+        const QString code = row.code.trimmed();
+        if (stored.value(code).value(column) == request.baseline->figure(code, column))
+            continue;
+        if (out.figures++ == 0)
+            out.item = row.name.trimmed();
+    }
+    return out;
+}
+
 EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, const TypedCells &typed,
                   const EntryFigures &stored)
 {
@@ -150,9 +190,13 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
     for (int k = 0; k < checked.columns.size(); ++k) {
         const QString &column = checked.columns.at(k);
         ColumnFigures figures;
+        QSet<QString> held;
         for (const EntryRow &row : request.rows) {
             const QString code = row.code.trimmed();
-            figures.values.insert(code, stored.value(code).value(column).value_or(Amount()));
+            const std::optional<Amount> figure = stored.value(code).value(column);
+            figures.values.insert(code, figure.value_or(Amount()));
+            if (figure)
+                held.insert(code);
         }
         QStringList edited;
         QList<int> givenTotals;
@@ -168,11 +212,16 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
             } else {
                 figures.values.insert(code, *v);
                 edited << code;
+                held.insert(code);
             }
         }
         if (!changed)
             continue;
         if (rules) {
+            // The totals the year lacks count as the grid shows them, made up of their items; they
+            // are written only when an edit moves them.
+            CompleteAbsentTotals(*rules, held, figures);
+            figures.computed.clear();
             ApplyTotalsForEdits(*rules, edited, figures);
             // A total given with the items must be the one they make up.
             for (int r : std::as_const(givenTotals)) {
@@ -196,10 +245,17 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
             const QList<ValidationLine> failed =
                 RunChecks({balance}, periodBoxOfColumn(column) - 1,
                           [&figures](const QString &code) { return figures.values.value(code); }, Amount());
-            if (!failed.isEmpty())
+            if (!failed.isEmpty()) {
+                // Out of balance through figures another program wrote meanwhile, not through what
+                // was typed: that is what the user needs to hear.
+                const ChangedSinceLoaded meanwhile = changedSinceLoaded(request, checked, stored, column);
+                if (meanwhile.figures > 0)
+                    throw EntryFiguresChangedError(request.statementCaption, checked.year, request.periods.at(k).label,
+                                                   meanwhile.item, meanwhile.figures);
                 throw EntryBalanceError(failed.first().message + u'（' + failed.first().actual + u'，'
                                             + failed.first().computed + QStringLiteral("），数据没有写入。"),
                                         k);
+            }
         }
         for (int r = 0; r < request.rows.size(); ++r) {
             const QString code = request.rows.at(r).code.trimmed();
@@ -285,23 +341,35 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
-                             MoneyUnit unit, const std::function<void(ParseStatus)> &onUnreadable)
+                             MoneyUnit unit, bool showStored, const std::function<void(ParseStatus)> &onUnreadable)
 {
     QStringList texts;
     QStringList edited;
+    QSet<QString> held;
     for (int i = 0; i < codes.size(); ++i) {
         if (const std::optional<QString> &t = typed.value(i)) {
             texts << *t;
             edited << codes.at(i);
+            held.insert(codes.at(i));
         } else {
             const std::optional<Amount> s = stored.value(i);
             texts << (s ? formatAmount(*s, unit) : QString());
+            if (s)
+                held.insert(codes.at(i));
         }
     }
+    QSet<int> following; // the rows of the totals the typed figures moved
     if (rules) {
+        EntryColumnTotals year(codes, texts, unit, onUnreadable);
+        CompleteAbsentTotals(*rules, held, year);
         EntryColumnTotals column(codes, texts, unit, onUnreadable);
         ApplyTotalsForEdits(*rules, edited, column);
+        following = column.writtenRows();
     }
+    if (!showStored)
+        for (int i = 0; i < texts.size(); ++i)
+            if (!typed.value(i) && !following.contains(i))
+                texts[i].clear();
     return texts;
 }
 
@@ -336,8 +404,25 @@ Amount EntryColumnTotals::read(const QString &code)
 void EntryColumnTotals::write(const QString &code, Amount value)
 {
     const int row = rowOf(code);
-    if (row >= 0)
+    if (row >= 0) {
         m_texts[row] = formatAmount(value, m_unit);
+        m_written.insert(row);
+    }
+}
+
+CompanyDeletedError::CompanyDeletedError(const QString &companyName)
+    : StatementError((companyName.trimmed().isEmpty() ? QStringLiteral("该公司") : u'“' + companyName.trimmed() + u'”')
+                     + QStringLiteral("已被删除，本次没有写入任何数据。"))
+{
+}
+
+EntryFiguresChangedError::EntryFiguresChangedError(const QString &statementCaption, const QString &year,
+                                                   const QString &period, const QString &item, int figures)
+    : StaleCellError(Worded{}, statementCaption + u'（' + year.trimmed() + QStringLiteral("年") + period
+                                   + QStringLiteral("）中") + item
+                                   + (figures > 1 ? QStringLiteral("等%1个数据").arg(figures) : QStringLiteral("的数据"))
+                                   + QStringLiteral("在载入后已被另一程序更改，已重新读取。本次没有保存任何数据，请核对后再保存。"))
+{
 }
 
 QString entryDoneText()
@@ -379,6 +464,9 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
 
     EntryResult result;
     appserver::Transaction tx(db);
+    // The company first, then the table: a delete takes them in that order too.
+    if (!companyStillThere(db, request, true))
+        throw CompanyDeletedError(request.companyName);
     // One writer of the table at a time: the check below and the writes see the same rows.
     db.lockTables({checked.table});
     const EntryFigures stored = storedEntryFigures(db, checked.table, request.companyCode, checked.year);
@@ -396,6 +484,9 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
     const QString table = checked.table;
     const QString year = checked.year;
     const QString conflict = appserver::statementRowConflict(table);
+    // The figures pre-processing derived (a net row, a year's revenue): a row of the item's own
+    // would hide them from every reader.
+    const EntryFigures derived = storedEntryFigures(db, table, request.companyCode, year, true);
     for (int r = 0; r < request.rows.size(); ++r) {
         const EntryRow &row = request.rows.at(r);
         const QString code = row.code.trimmed();
@@ -407,6 +498,17 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
                 writtenValues << v->toWanYuan();
             }
         const bool existed = stored.contains(code);
+        if (const auto d = derived.constFind(code); !existed && !code.isEmpty() && d != derived.cend()) {
+            // Not written, the item goes on being read from its derived row; written, its row keeps the
+            // derived figures of the periods the write leaves alone.
+            if (written.isEmpty())
+                continue;
+            for (const QString &c : periodColumns())
+                if (const std::optional<Amount> v = d->value(c.toLower()); v && !written.contains(c.toLower())) {
+                    written << c.toLower();
+                    writtenValues << v->toWanYuan();
+                }
+        }
         if (code.isEmpty()) {
             // An item without code has no key: its row is found as before.
             QStringList sets;
@@ -444,8 +546,10 @@ EntryPlan PlanStatementEntry(const EntryRequest &request)
 {
     const CheckedEntry checked = checkEntry(request);
     const TypedCells typed = readTypedCells(request, checked);
-    const EntryFigures stored =
-        storedEntryFigures(appserver::AppServer::database(), checked.table, request.companyCode, checked.year);
+    appserver::Database &db = appserver::AppServer::database();
+    if (!companyStillThere(db, request, false))
+        throw CompanyDeletedError(request.companyName);
+    const EntryFigures stored = storedEntryFigures(db, checked.table, request.companyCode, checked.year);
     return workOut(request, checked, typed, stored).plan;
 }
 

@@ -49,13 +49,16 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 
 // One period column of the grid as the year will hold it after a write. codes: the item code of
 // each row; stored: its stored figure (nullopt: none); typed: the text typed into it (nullopt:
-// nothing typed). The totals of the typed items are computed from the stored and typed figures
-// together, the items taken in row order; a typed text that does not read counts as 0 and calls
-// onUnreadable. Returns each row's text: the typed text, a computed total, the stored figure, or
-// empty.
+// nothing typed). A total the year does not hold is made up from its items (CompleteAbsentTotals);
+// the totals of the typed items are computed from the stored and typed figures together, the items
+// taken in row order; a typed text that does not read counts as 0 and calls onUnreadable. Returns
+// each row's text: the typed text, a computed total, the stored figure, or empty. Without
+// showStored the stored figures, and the totals made up of them alone, stay empty: only what is
+// typed and the totals that follow it show.
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
-                             MoneyUnit unit, const std::function<void(ParseStatus)> &onUnreadable = {});
+                             MoneyUnit unit, bool showStored = true,
+                             const std::function<void(ParseStatus)> &onUnreadable = {});
 
 // One period column of the entry grid for the totals: the cell texts of rows 1 … N (index 0 is
 // row 1) with the item codes of those rows. A code is found in the last row that carries it, as
@@ -67,6 +70,8 @@ public:
                       std::function<void(ParseStatus)> onUnreadable = {});
     Amount read(const QString &code) override;
     void write(const QString &code, Amount value) override;
+    // The rows (from 0) written so far.
+    const QSet<int> &writtenRows() const { return m_written; }
 
 private:
     int rowOf(const QString &code) const;
@@ -74,6 +79,7 @@ private:
     QStringList &m_texts;
     MoneyUnit m_unit;
     std::function<void(ParseStatus)> m_onUnreadable;
+    QSet<int> m_written;
 };
 
 // One template item with the texts of its value cells, one per chosen period in column order.
@@ -101,6 +107,10 @@ struct EntryBaseline {
 EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &companyCode, const QString &year);
 
 struct EntryRequest {
+    // The company record the entry was opened for (corp.id); when given, a write that no longer
+    // finds it writes nothing (CompanyDeletedError). companyName names it in that message.
+    QString companyId;
+    QString companyName;
     QString companyCode;
     QString year;
     QString statementCaption;     // one of entryStatements()
@@ -141,6 +151,22 @@ private:
     int m_period;
 };
 
+// The company the entry was opened for was deleted (on another desktop) before the write: nothing
+// was written.
+class CompanyDeletedError : public StatementError {
+public:
+    explicit CompanyDeletedError(const QString &companyName);
+};
+
+// Figures of the year that were not typed over were changed by another program (a DevUz import,
+// another desktop) since the grid loaded them, and with them the balance sheet would not balance:
+// nothing was written. The message names the statement, year and period and the first such item.
+class EntryFiguresChangedError : public StaleCellError {
+public:
+    EntryFiguresChangedError(const QString &statementCaption, const QString &year, const QString &period,
+                             const QString &item, int figures);
+};
+
 // The success message "数据录入完成！" (caption "批示窗") and the message for no chosen period.
 QString entryDoneText();
 QString entryNoPeriodText(); // "请确认时间是否选择！"
@@ -162,21 +188,26 @@ struct EntryPlan {
 // (but StaleCellError, which only the write itself can tell).
 EntryPlan PlanStatementEntry(const EntryRequest &request);
 
-// Writes the request into the value table in one transaction: each changed cell gets its typed
+// Writes the request into the value table in one transaction, once it holds the company record
+// (request.companyId) against a delete until it ends: each changed cell gets its typed
 // figure converted from the unit to 万元 (an empty cell as 0); cells not changed keep what is
 // stored. The totals (entryComputedItems) are not taken from the request: each total of a changed
 // item is computed from the figures the year holds after the write, stored and typed together,
 // and written. A total the request changes itself must agree with its items, else EntryCellError
 // names both figures. A balance sheet whose assets would not equal its liabilities and equity in
-// a period written throws EntryBalanceError.
+// a period written throws EntryBalanceError, or EntryFiguresChangedError when that period's stored
+// figures are no longer the baseline's. A total the year lacks is made up from its items as the
+// grid shows it (CompleteAbsentTotals) and written only when a changed item moves it.
 // Every item ends with its row (other than an auxiliary "A" row) for the company and year:
 // an item without one gets a new row, in template order (fd_flag "1", the periods it was not given
-// NULL). Each row is one insert-or-update on the row key, so two programs entering the same
+// NULL). An item that only a derived auxiliary row holds keeps being read from it when the write
+// gives it no figure; given one, its new row takes the derived figures of the other periods. Each row is one insert-or-update on the row key, so two programs entering the same
 // company and year at once leave one row per item.
 // Every cell is checked before anything is written: a cell that does not read, or is finer than a
 // fen, throws EntryCellError and nothing is written. With a baseline, a changed cell whose stored
 // figure is no longer the baseline's throws StaleCellError and nothing is written. No period
-// chosen: StatementError entryNoPeriodText(); no cell changed: entryNothingTypedText(). A database
+// chosen: StatementError entryNoPeriodText(); no cell changed: entryNothingTypedText(); the
+// company record gone: CompanyDeletedError. A database
 // failure rolls the whole write back and reaches the caller (appserver::ServerError). Returns only
 // when every item was written.
 EntryResult WriteStatementEntry(const EntryRequest &request);

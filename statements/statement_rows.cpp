@@ -63,6 +63,44 @@ StatementFormat writtenFormat(const StatementRows &rows, StatementKind kind)
     return held[1] > held[0] ? StatementFormat::Old : StatementFormat::New;
 }
 
+std::optional<StatementFormat> yearStatementFormat(const QString &companyId, const QString &companyCode, const QString &table,
+                                          StatementKind kind, const QString &year)
+{
+    bool numeric = false;
+    const qint64 id = companyId.trimmed().toLongLong(&numeric);
+    if (numeric) {
+        const dataset::DataSet tags =
+            Tdm::OpenSQL(QStringLiteral("select TableType from CorpTable where CorpID=? and idate=?"), {id, year.trimmed()});
+        for (int r = 0; r < tags.rowCount(); ++r)
+            if (const std::optional<StatementFormat> f = statementFormatOfTag(tags.asString(r, 0)))
+                return f;
+    }
+    const StatementRows rows = StatementRows::read(table, companyCode, year);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return writtenFormat(rows, kind);
+}
+
+StatementFormat companyStatementFormat(const QString &companyId, const QString &companyCode, const QString &table,
+                                       StatementKind kind, const QString &year)
+{
+    if (const std::optional<StatementFormat> f = yearStatementFormat(companyId, companyCode, table, kind, year))
+        return *f;
+    const QString mainTable = kind == StatementKind::BalanceSheet      ? QStringLiteral("db_zich")
+                              : kind == StatementKind::IncomeStatement ? QStringLiteral("db_lir")
+                                                                       : QStringLiteral("db_xianj");
+    const dataset::DataSet last = Tdm::OpenSQL(QStringLiteral("select max(fd_date) from ") + mainTable
+                                                   + QStringLiteral(" where fd_comcode=?"),
+                                               {boundText(companyCode)});
+    QString latest = last.rowCount() > 0 ? last.asString(0, 0).trimmed() : QString();
+    if (latest.isEmpty())
+        latest = latestStatementYear(companyCode);
+    if (!latest.isEmpty())
+        if (const std::optional<StatementFormat> f = yearStatementFormat(companyId, companyCode, mainTable, kind, latest))
+            return *f;
+    return StatementFormat::New;
+}
+
 QString latestStatementYear(const QString &companyCode)
 {
     QString latest;

@@ -39,6 +39,16 @@ private:
 // its item codes, the new one on a tie (and for a year without rows).
 StatementFormat writtenFormat(const StatementRows &rows, StatementKind kind);
 
+// The format the year itself tells a company keeps a statement in: the template CorpTable records
+// for the company record (corp.id) and year, else the format its rows of the statement are written
+// in; nullopt for a year without either.
+std::optional<StatementFormat> yearStatementFormat(const QString &companyId, const QString &companyCode,
+                                                   const QString &table, StatementKind kind, const QString &year);
+// The same, for a year that tells nothing taken from the company's latest year with rows of the
+// main statement of the kind (or of any main statement); the new format when nothing tells.
+StatementFormat companyStatementFormat(const QString &companyId, const QString &companyCode, const QString &table,
+                                       StatementKind kind, const QString &year);
+
 // The latest year (fd_date) the company has rows for in any of the five main statements
 // (mainStatementTables()); empty when it has none.
 QString latestStatementYear(const QString &companyCode);

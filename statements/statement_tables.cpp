@@ -31,6 +31,18 @@ QString statementFormatCaption(StatementFormat format)
     return format == StatementFormat::New ? QStringLiteral("新表格式") : QStringLiteral("旧表格式");
 }
 
+std::optional<StatementFormat> statementFormatOfTag(const QString &tag)
+{
+    const QString t = tag.trimmed();
+    for (const char *fresh : {"New", "TR", "2007"})
+        if (t.compare(QLatin1String(fresh), Qt::CaseInsensitive) == 0)
+            return StatementFormat::New;
+    for (const char *old : {"Old", "2005", "QLT4"})
+        if (t.compare(QLatin1String(old), Qt::CaseInsensitive) == 0)
+            return StatementFormat::Old;
+    return std::nullopt;
+}
+
 QString templateTableName(StatementKind kind, StatementFormat format)
 {
     const char *base = kind == StatementKind::BalanceSheet      ? "db_zich"

@@ -34,12 +34,19 @@ class StaleCellError : public StatementError {
 public:
     // item: the item's name; period: the period's caption ("1月", "年终").
     StaleCellError(const QString &item, const QString &year, const QString &period);
+
+protected:
+    struct Worded {};
+    StaleCellError(Worded, const QString &message) : StatementError(message) {}
 };
 
 enum class StatementFormat { New = 1, Old = 2 };
 // "新表格式", "旧表格式"; nullopt for any other text (also for no choice).
 std::optional<StatementFormat> statementFormatFromCaption(const QString &caption);
 QString statementFormatCaption(StatementFormat format);
+// The format of a template tag CorpTable records for an imported year: "New", "TR" and "2007" are
+// the new standards, "Old", "2005" and "QLT4" the old; nullopt for any other tag ("GZW", none).
+std::optional<StatementFormat> statementFormatOfTag(const QString &tag);
 
 enum class StatementKind { BalanceSheet, IncomeStatement, CashFlow };
 

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 #include <stdexcept>
 
 namespace statements {
@@ -320,6 +322,37 @@ void ApplyTotalsForEdits(const TotalRuleSet &rules, const QStringList &editedCod
 {
     for (const QString &code : editedCodes)
         ApplyTotals(rules, code, target);
+}
+
+QSet<QString> CompleteAbsentTotals(const TotalRuleSet &rules, const QSet<QString> &held, TotalsTarget &target)
+{
+    const QSet<QString> totals = rules.targets();
+    QSet<QString> written;
+    QSet<QString> settled; // held, written, or found to have nothing to be made of
+    // Whether the code has a figure once the totals below it are made up.
+    const std::function<bool(const QString &)> resolve = [&](const QString &code) -> bool {
+        if (held.contains(code) || written.contains(code))
+            return true;
+        if (!totals.contains(code) || settled.contains(code))
+            return false;
+        settled.insert(code); // a formula reaching back to its own total finds nothing here
+        for (const Formula &f : rules.formulas()) {
+            if (f.target != code)
+                continue;
+            bool any = false;
+            for (const Term &t : f.terms)
+                any = resolve(t.code) || any;
+            if (any) {
+                target.write(code, evaluateFormula(f, target));
+                written.insert(code);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const Formula &f : rules.formulas())
+        resolve(f.target);
+    return written;
 }
 
 } // namespace statements

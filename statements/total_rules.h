@@ -108,4 +108,10 @@ QStringList ApplyTotals(const TotalRuleSet &rules, const QString &editedCode, To
 // A run of edits, as the entry form applies them while the items are typed one by one.
 void ApplyTotalsForEdits(const TotalRuleSet &rules, const QStringList &editedCodes, TotalsTarget &target);
 
+// The totals a stored year lacks (a net figure kept only as an auxiliary row, a total never
+// stored): each total whose code is not among held is computed from the members of its first
+// formula that has a member with a figure, the totals it is made of first, and written. A total
+// none of whose members has a figure is left alone. Returns the codes written.
+QSet<QString> CompleteAbsentTotals(const TotalRuleSet &rules, const QSet<QString> &held, TotalsTarget &target);
+
 } // namespace statements

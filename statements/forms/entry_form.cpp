@@ -1,6 +1,7 @@
 #include "entry_form.h"
 
 #include "statements/periods.h"
+#include "statements/statement_rows.h"
 #include "statements/total_rules.h"
 
 #include "platform/message_box.h"
@@ -130,7 +131,8 @@ QGroupBox *makeGroup(QWidget *parent, const QString &name, const QString &title,
 
 } // namespace
 
-StatementEntryDialog::StatementEntryDialog(const TStatementCompany &company, QWidget *parent) : QDialog(parent), m_company(company)
+StatementEntryDialog::StatementEntryDialog(const TStatementCompany &company, QWidget *parent, bool showStoredFigures)
+    : QDialog(parent), m_company(company), m_showStored(showStoredFigures)
 {
     buildControls();
     // FormCreate
@@ -234,6 +236,11 @@ void StatementEntryDialog::FormShow()
 {
     Label7->setText(QStringLiteral("公司名称：") + m_company.Name);
     TableNameBox->setCurrentIndex(1);
+    // The company's statements open in the format they are kept in.
+    stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] {
+        showFormat(companyStatementFormat(m_company.Id, m_company.Code, chosenStatement().table,
+                                          chosenStatement().kind, SpinEdit1->text()));
+    });
     TableNameBoxChange();
     cj_cbboxChange();
 }
@@ -391,7 +398,7 @@ void StatementEntryDialog::refreshColumn(int column)
             typed << std::nullopt;
     }
     const TotalRuleSet *rules = entryTotalRuleSet(TableNameBox->currentText(), chosenFormat());
-    const QStringList texts = entryColumnTexts(rules, codes, stored, typed, typedUnit());
+    const QStringList texts = entryColumnTexts(rules, codes, stored, typed, typedUnit(), m_showStored);
     const QScopedValueRollback making(m_makingCells, true);
     for (int r = 0; r < texts.size(); ++r)
         if (QTableWidgetItem *item = StringGrid1->item(r, column); item && item->text() != texts.at(r))
@@ -401,6 +408,20 @@ void StatementEntryDialog::refreshColumn(int column)
 StatementFormat StatementEntryDialog::chosenFormat() const
 {
     return statementFormatFromCaption(ComboBox1->currentText()).value_or(StatementFormat::New);
+}
+
+const EntryStatement &StatementEntryDialog::chosenStatement() const
+{
+    const EntryStatement *s = findEntryStatement(TableNameBox->currentText());
+    return s ? *s : entryStatements().first();
+}
+
+bool StatementEntryDialog::showFormat(StatementFormat format)
+{
+    if (chosenFormat() == format && ComboBox1->currentIndex() >= 0)
+        return false;
+    ComboBox1->setCurrentText(statementFormatCaption(format));
+    return true;
 }
 
 void StatementEntryDialog::LoadItemTemplate()
@@ -552,7 +573,20 @@ void StatementEntryDialog::cellTextEdited(int ACol, int ARow, const QString &Val
 
 void StatementEntryDialog::yearChanged()
 {
-    stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] { refreshGrid(); });
+    // With nothing typed, a year kept in the other format is shown in its own.
+    bool reloaded = false;
+    if (m_loadedStatement >= 0 && m_typedCells.isEmpty())
+        stmtforms::runHandler(this, QStringLiteral("提示窗"), [this, &reloaded] {
+            const std::optional<StatementFormat> own = yearStatementFormat(
+                m_company.Id, m_company.Code, chosenStatement().table, chosenStatement().kind, SpinEdit1->text());
+            if (own && showFormat(*own)) {
+                reloaded = true;
+                LoadItemTemplate();
+                DaTa();
+            }
+        });
+    if (!reloaded)
+        stmtforms::runHandler(this, QStringLiteral("提示窗"), [this] { refreshGrid(); });
     startAtFirstCell();
     if (m_typedCells.isEmpty() || m_yearNoticePending)
         return;
@@ -726,6 +760,8 @@ void StatementEntryDialog::writeClicked()
             return;
         }
         EntryRequest request;
+        request.companyId = m_company.Id;
+        request.companyName = m_company.Name;
         request.companyCode = m_company.Code;
         request.year = SpinEdit1->text();
         request.statementCaption = TableNameBox->currentText();

@@ -31,7 +31,10 @@ class QTableWidget;
 class StatementEntryDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit StatementEntryDialog(const TStatementCompany &company, QWidget *parent = nullptr);
+    // showStoredFigures: the user holds 数据查看; without it the year's stored figures are not shown
+    // (the totals still count them).
+    explicit StatementEntryDialog(const TStatementCompany &company, QWidget *parent = nullptr,
+                                  bool showStoredFigures = true);
 
     // Handlers and methods under the names the form gives them.
     void FormShow();
@@ -111,8 +114,13 @@ private:
     void refreshColumns();
     void pasteFromClipboard();
     statements::StatementFormat chosenFormat() const;
+    // The statement chosen in TableNameBox.
+    const statements::EntryStatement &chosenStatement() const;
+    // Shows the format in ComboBox1; true when that changed the choice.
+    bool showFormat(statements::StatementFormat format);
 
     TStatementCompany m_company;
+    bool m_showStored = true;
     statements::EntryTemplate m_template;
     statements::MoneyUnit m_unit = statements::MoneyUnit::Yuan; // set by get_values
     bool m_shown = false;

@@ -96,7 +96,10 @@ void RegisterStatementForms(const TStatementFormServices &services)
 
     RegisterBatchImportForms();
     RegisterHandOver(QStringLiteral("TForm_wirteto"), [](THandOverCall &call) {
-        StatementEntryDialog form(currentCompany(mainWindow(call)), call.Owner);
+        // The year's stored figures are shown only to a user who may view them (数据查看).
+        const MainWindow *window = mainWindow(call);
+        StatementEntryDialog form(currentCompany(window), call.Owner,
+                                  !window || window->commandRightHeld(QStringLiteral("N66")));
         form.exec();
     });
     RegisterHandOver(QStringLiteral("TForm23"), OneAtATime([output](THandOverCall &call) {

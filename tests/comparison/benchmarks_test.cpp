@@ -294,8 +294,8 @@ TEST_P(BenchmarksTest, ScoreOfTheSampleCompany)
     EXPECT_TRUE(NotEvaluableNotes(state).isEmpty()) << NotEvaluableNotes(state).join(u' ').toStdString();
     // 应收账款周转率: 2012 revenue over the mean of the net receivables 2970 and 2680.
     EXPECT_DOUBLE_EQ(state.Actuals[4], RoundToDecimals(23000.0 / ((2970.0 + 2680.0) / 2), QStringLiteral("2")));
-    // 营业利润率 from the stored 主营业务利润: 5870 / 23000.
-    EXPECT_DOUBLE_EQ(state.Actuals[1], 0.26);
+    // 营业利润率 from the stored 主营业务利润: 6320 / 23000.
+    EXPECT_DOUBLE_EQ(state.Actuals[1], 0.27);
     // 现金流动负债比率 from the cash flow; the three-period rates 0 with two times.
     EXPECT_NE(state.Actuals[9], 0.11);
     EXPECT_EQ(state.Actuals[14], 0);

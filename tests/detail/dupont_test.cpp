@@ -28,11 +28,11 @@ TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
     const SampleCase cases[] = {
         // 2012: averages of the 2011 and 2012 year ends; 长期资产 is the averaged total assets less
         // the period-end current assets (15557.50 − 8280); receivables 3100 − 130, the other current
-        // assets the net short-term investments 360 − 30.
+        // assets the net short-term investments 360 − 30; the long-term loan 3200 at the year end.
         {"2012 year end", false, {"年终"},
          {{NetProfitRow, "2745.00"},      {SalesRow, "23000.00"},         {AverageAssetsRow, "15557.50"},
           {AverageLiabilitiesRow, "8130.00"}, {AverageMinorityRow, "0.00"}, {AverageEquityRow, "7427.50"},
-          {CurrentLiabilitiesRow, "5150.00"}, {LongTermLiabilitiesRow, "0.00"}, {LongTermAssetsRow, "7277.50"},
+          {CurrentLiabilitiesRow, "5150.00"}, {LongTermLiabilitiesRow, "3200.00"}, {LongTermAssetsRow, "7277.50"},
           {CurrentAssetsRow, "8280.00"},  {CashRow, "1500.00"},           {ReceivablesRow, "2970.00"},
           {InventoryRow, "3480.00"},      {OtherCurrentAssetsRow, "330.00"}, {NetMarginRow, "11.93%"},
           {AssetTurnoverRow, "1.48"},     {DebtRatioRow, "52.26%"},       {MinorityRatioRow, "0.00%"},
@@ -51,11 +51,11 @@ TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
         // back to December 2011, which has no monthly balance sheet, so they are May's.
         {"2012-05 cumulative", true, {"5月"},
          {{NetProfitRow, "901.14"}, {SalesRow, "7550.51"}, {AverageAssetsRow, "15450.42"},
-          {AverageLiabilitiesRow, "8093.33"}, {AverageEquityRow, "7357.08"}, {NetMarginRow, "11.93%"},
+          {AverageLiabilitiesRow, "8093.33"}, {AverageEquityRow, "7357.09"}, {NetMarginRow, "11.93%"},
           {AssetTurnoverRow, "0.49"}, {DebtRatioRow, "52.38%"}, {EquityReturnRow, "12.25%"},
           {EquityMultiplierRow, "2.10"}, {AssetReturnRow, "5.83%"}},
-         11.93482294573479, 0.48869286401275824, 5.832462806836318, 52.38258895227443, 2.1000750297672446,
-         12.248609502683129, 15450.42},
+         11.93482294573479, 0.48869286401275824, 5.832462806836318, 52.38258895227443, 2.1000721752758222,
+         12.248592853968077, 15450.42},
     };
     for (const SampleCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +79,7 @@ TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
         EXPECT_EQ(analysis.ValueText("lab1"), c.cells.at(EquityReturnRow));
         EXPECT_EQ(analysis.ValueText("lab13"), c.cells.at(AverageAssetsRow));
         EXPECT_EQ(analysis.Cell(0, SecondSeparatorRow), DuPontSeparator);
-        EXPECT_EQ(analysis.RowCount(), FirstStatementRow + 16);
+        EXPECT_EQ(analysis.RowCount(), FirstStatementRow + 15);
         EXPECT_EQ(analysis.Cell(0, FirstStatementRow), "主营业务收入");
         EXPECT_DOUBLE_EQ(analysis.Cell(1, FirstStatementRow + 1).toDouble(), c.cells.at(SalesRow).toDouble());
     }

@@ -183,6 +183,13 @@ TEST_P(ReportPipelineTest, AfterAReportTheFactorAnalysisReadsTheReportsRevenue)
 TEST_P(ReportPipelineTest, ASecondRunChangesNoStoredFigure)
 {
     // Cumulative months: a rerun must not add the stored selling-expense line onto itself again.
+    // May's selling expenses kept in both lines, as an older import leaves them.
+    Tdm::ExecSQL(QStringLiteral("update db_lirc set fd_month5 = 236.36 where fd_comcode = ? and fd_date = '2012' "
+                                "and fd_code = '414506'"),
+                 {FixtureCode});
+    Tdm::ExecSQL(QStringLiteral("insert into db_lirc (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_month5) "
+                                "values (?, '2012', '401607', '营业费用', '1', 147.73)"),
+                 {FixtureCode});
     ReportRequest request = YearEndRequest();
     request.PeriodKind = QStringLiteral("月份累计");
     request.AnalysisEntry = QStringLiteral("2012年05月");

@@ -197,4 +197,59 @@ TEST_P(ConcurrentSaveTest, TwoFirstEntriesAtOnceLeaveOneRowPerItem)
     EXPECT_EQ(typed.size(), 1);
 }
 
+// An entry saved while another desktop deletes its company: the delete has removed the record and
+// the statements but not yet committed; the entry's write waits for it and then writes nothing.
+TEST_P(ConcurrentSaveTest, AnEntryMeetingTheDeleteOfItsCompanyWritesNothing)
+{
+    Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName) values (?, ?)"), {kCompany, QStringLiteral("华兴公司")});
+    EntryRequest r;
+    r.companyId = Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode=?"), {kCompany}).asString(0, 0);
+    r.companyName = QStringLiteral("华兴公司");
+    r.companyCode = kCompany;
+    r.year = QStringLiteral("2013");
+    r.statementCaption = QStringLiteral("资产负债表");
+    r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
+    r.unit = MoneyUnit::WanYuan;
+    for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, StatementFormat::New).items)
+        r.rows << EntryRow{i.code, i.name, {i.code == u"111001" || i.code == u"321001" ? QStringLiteral("5") : QString()}, {}};
+
+    std::unique_ptr<appserver::Database> desktop = OtherProgram();
+    desktop->beginTransaction();
+    desktop->execute(QStringLiteral("delete from corp where id=?"), {r.companyId.toLongLong()});
+    desktop->execute(QStringLiteral("delete from db_zich where fd_comcode=?"), {kCompany});
+
+    const appserver::ConnectionSettings settings = m_db->settings();
+    QString failure;
+    std::thread entry([&] {
+        try {
+            appserver::OpenOptions existing;
+            existing.createIfMissing = false;
+            std::unique_ptr<appserver::Database> db = appserver::Database::open(settings, existing);
+            WriteStatementEntry(r, *db);
+            failure = QStringLiteral("written");
+        } catch (const CompanyDeletedError &e) {
+            failure = e.message();
+        } catch (const std::exception &e) {
+            failure = QString::fromStdString(e.what());
+        }
+    });
+    // On the server, the delete ends once the entry is seen waiting for it.
+    if (GetParam() == appserver::Engine::PostgreSQL) {
+        std::unique_ptr<appserver::Database> watch = OtherProgram();
+        for (int i = 0; i < 1000; ++i) {
+            if (watch->query(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type='Lock' "
+                                            "and datname=current_database()"))
+                    .asInteger(0, 0)
+                > 0)
+                break;
+            QThread::msleep(10);
+        }
+    }
+    desktop->commitTransaction();
+    entry.join();
+
+    EXPECT_EQ(failure, QStringLiteral("“华兴公司”已被删除，本次没有写入任何数据。"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich")), 0) << "nothing written";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ConcurrentSaveTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -368,4 +368,29 @@ TEST_P(EntryTest, WhatIsNotAFigureIsRefused)
     EXPECT_EQ(Rows(), 0);
 }
 
+// A write for a company record finds the record still there, or writes nothing and says why.
+TEST_P(EntryTest, NothingIsWrittenForACompanyRecordThatIsGone)
+{
+    Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName) values (?, ?)"), {kCompany, QStringLiteral("华兴公司")});
+    const QString id = Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode=?"), {kCompany}).asString(0, 0);
+    EntryRequest r = BalanceSheet(PeriodKind::YearEnd, {}, MoneyUnit::WanYuan, {{QStringLiteral("8")}});
+    r.companyId = id;
+    r.companyName = QStringLiteral("华兴公司");
+    EXPECT_EQ(PlanStatementEntry(r).yearHasData, false);
+    EXPECT_EQ(WriteStatementEntry(r).inserted, r.rows.size());
+
+    Tdm::ExecSQL(QStringLiteral("delete from corp where id=?"), {id.toLongLong()});
+    Tdm::ExecSQL(QStringLiteral("delete from db_zich"));
+    for (const bool planned : {true, false}) {
+        SCOPED_TRACE(planned ? "plan" : "write");
+        try {
+            planned ? void(PlanStatementEntry(r)) : void(WriteStatementEntry(r));
+            ADD_FAILURE() << "went through";
+        } catch (const CompanyDeletedError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("“华兴公司”已被删除，本次没有写入任何数据。"));
+        }
+        EXPECT_EQ(Rows(), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EntryTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -2,6 +2,11 @@
 
 #include "forms_fixture.h"
 
+#include "sample_company.h"
+
+#include "appserver/seed_data.h"
+#include "statements/sample_load.h"
+
 #include <functional>
 
 #include <QClipboard>
@@ -668,6 +673,124 @@ TEST_P(EntryFormTest, TotalsAreComputedNotTyped)
               QStringLiteral("全年：资产总额、负债所有者权益不相等，请查看资产负债表输入数据！（资产总额为11350.0000万元，"
                              "负债及权益总额为4050.0000万元），数据没有写入。"));
     EXPECT_EQ(Written(), 0);
+}
+
+// The sample, an old-format company, opens in 旧表格式 whether its format is recorded or only told
+// by its items: its figures stand under their own items, the net rows it keeps only as derived
+// rows are made up of their items, and the totals of what is typed count them. A balanced change
+// is saved.
+TEST_P(EntryFormTest, TheSampleOpensInItsOwnFormatWithItsNetRowsMadeUp)
+{
+    LoadSampleCompanies(appserver::readSeedFolder(ReportFixtureFolder()));
+    const QString id = Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode=?"), {FixtureCode}).asString(0, 0);
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "recorded" : "told by its items");
+        if (!recorded)
+            Tdm::ExecSQL(QStringLiteral("delete from CorpTable"));
+        StatementEntryDialog form(TStatementCompany{FixtureCode, id, FixtureName, -1});
+        form.show();
+        EXPECT_EQ(form.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("旧表格式"));
+        choose(form.findChild<QComboBox *>(QStringLiteral("TableNameBox")), QStringLiteral("资产负债表"));
+        choose(form.findChild<QComboBox *>(QStringLiteral("ComboBox4")), QStringLiteral("万元"));
+        form.findChild<QSpinBox *>(QStringLiteral("SpinEdit1"))->setValue(2012);
+        const auto shown = [&form](const char *code) { return form.Cells(1, form.FindEntryRow(QLatin1String(code))); };
+        EXPECT_EQ(form.Cells(0, form.FindEntryRow(QStringLiteral("121002"))), QStringLiteral("长期债权投资"));
+        EXPECT_EQ(form.Cells(0, form.FindEntryRow(QStringLiteral("115001"))), QStringLiteral("存货净额"));
+        const struct {
+            const char *code, *opened, *typed; // shown at the opening, and with 货币资金 1600 typed
+        } rows[] = {{"121002", "220", "220"},     {"115001", "3480", "3480"},   {"111002", "330", "330"},
+                    {"113001", "2970", "2970"},   {"110100", "8280", "8380"},   {"100100", "16200", "16300"},
+                    {"330100", "16200", "16200"}};
+        for (const auto &r : rows)
+            EXPECT_EQ(shown(r.code), QLatin1String(r.opened)) << r.code;
+        auto *grid = form.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+        typeIntoCell(grid, form.FindEntryRow(QStringLiteral("111001")) - 1, 0, QStringLiteral("1600"));
+        for (const auto &r : rows)
+            EXPECT_EQ(shown(r.code), QLatin1String(r.typed)) << r.code;
+        if (recorded)
+            continue;
+        typeIntoCell(grid, form.FindEntryRow(QStringLiteral("211001")) - 1, 0, QStringLiteral("2350"));
+        EXPECT_EQ(shown("330100"), QStringLiteral("16300"));
+        m_messages.queueAnswer(platform::MsgButton::Yes);
+        form.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        ASSERT_FALSE(m_messages.isEmpty());
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+        for (const auto &[code, figure] : {std::pair{"110100", 8380.0}, {"100100", 16300.0}, {"210100", 5250.0},
+                                           {"200100", 8450.0}, {"330100", 16300.0}})
+            EXPECT_DOUBLE_EQ(Value("db_zich", FixtureCode, "2012", QLatin1String(code), "fd_year"), figure) << code;
+    }
+}
+
+// With nothing typed, a year the company keeps in the other format is shown in that format;
+// figures typed keep the format they were typed in when the year changes.
+TEST_P(EntryFormTest, AYearKeptInTheOtherFormatIsShownInIt)
+{
+    storeBalanceSheet("2023");
+    Tdm::ExecSQL(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) values (?, 'Old', '2022')"),
+                 {m_company.Id.toLongLong()});
+    auto *format = control<QComboBox>("ComboBox1");
+    chooseBalanceSheetYearEnd(2023);
+    EXPECT_EQ(format->currentText(), QStringLiteral("新表格式"));
+    EXPECT_EQ(cell("110100", 1), QStringLiteral("5000"));
+    control<QSpinBox>("SpinEdit1")->setValue(2022);
+    EXPECT_EQ(format->currentText(), QStringLiteral("旧表格式"));
+    EXPECT_GT(m_form->FindEntryRow(QStringLiteral("111904")), 0) << "the old format's items";
+    control<QSpinBox>("SpinEdit1")->setValue(2023);
+    EXPECT_EQ(format->currentText(), QStringLiteral("新表格式"));
+
+    typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("1250"));
+    control<QSpinBox>("SpinEdit1")->setValue(2022);
+    QApplication::processEvents();
+    EXPECT_EQ(format->currentText(), QStringLiteral("新表格式"));
+    EXPECT_EQ(cell("111001", 1), QStringLiteral("1250"));
+    EXPECT_TRUE(m_messages.last().text.startsWith(QStringLiteral("年份已改为2022年")));
+}
+
+// 导入 into a company another desktop deleted while the grid was open: the company is said to be
+// deleted and nothing is written.
+TEST_P(EntryFormTest, NothingIsWrittenIntoACompanyDeletedMeanwhile)
+{
+    chooseBalanceSheetYearEnd(2009);
+    typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("12"));
+    typeIntoCell(m_grid, rowOf("321001"), 0, QStringLiteral("12"));
+    OtherProgram()->execute(QStringLiteral("delete from corp where id=?"), {m_company.Id.toLongLong()});
+
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("“华兴公司”已被删除，本次没有写入任何数据。"));
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("批示窗"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich")), 0);
+}
+
+// Another program (a repeated DevUz import) changes figures of the year the grid shows, so that a
+// balanced change typed over the old ones would not balance: the save says the figures were changed
+// since they were loaded, shows them, and writes nothing; typed again over them, it balances.
+TEST_P(EntryFormTest, FiguresChangedByAnotherProgramSinceLoadingAreSaidAsSuch)
+{
+    storeBalanceSheet("2023");
+    chooseBalanceSheetYearEnd(2023);
+    typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("1250"));
+    typeIntoCell(m_grid, rowOf("211001"), 0, QStringLiteral("1750"));
+    OtherProgram()->execute(QStringLiteral("update db_zich set fd_year=fd_year+500 where fd_comcode=? and fd_date='2023' "
+                                           "and fd_code in ('113001','110100','100100')"),
+                            {kCompanyCode});
+    const double before = yearSum("2023");
+
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("资产负债表（2023年年终）中应收账款等3个数据在载入后已被另一程序更改，已重新读取。"
+                             "本次没有保存任何数据，请核对后再保存。"));
+    EXPECT_DOUBLE_EQ(yearSum("2023"), before);
+    EXPECT_EQ(cell("113001", 1), QStringLiteral("2900"));
+    EXPECT_EQ(cell("111001", 1), QStringLiteral("1250"));
+    EXPECT_EQ(cell("110100", 1), QStringLiteral("5750"));
+
+    typeIntoCell(m_grid, rowOf("211001"), 0, QStringLiteral("2250"));
+    m_messages.queueAnswer(platform::MsgButton::Yes);
+    control<QPushButton>("Button1")->click();
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+    EXPECT_DOUBLE_EQ(storedFigure("2023", "330100"), 14750);
 }
 
 // A figure, or a column of figures copied from a spreadsheet, goes into the cells from the current

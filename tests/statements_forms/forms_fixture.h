@@ -35,7 +35,11 @@ protected:
     void SetUp() override
     {
         StatementsDbTest::SetUp();
-        m_company = TStatementCompany{kCompanyCode, QStringLiteral("1"), kCompanyName, CurUser().Id};
+        // The company's record, which a write finds still there.
+        Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName, userid) values (?, ?, ?)"),
+                     {kCompanyCode, kCompanyName, CurUser().Id});
+        const QString id = Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode=?"), {kCompanyCode}).asString(0, 0);
+        m_company = TStatementCompany{kCompanyCode, id, kCompanyName, CurUser().Id};
         m_output.choosePath = [this](QWidget *, const QString &suggested) {
             m_suggestedNames << suggested;
             return m_files.filePath(QStringLiteral("out%1.xlsx").arg(m_suggestedNames.size()));

@@ -319,4 +319,48 @@ TEST_P(StatementFlowTest, AYearDeletedLeavesTheReportsPeriodLists)
     EXPECT_FALSE(w.comparisonPeriodEntries().join(u',').contains(QStringLiteral("2023")));
 }
 
+// 写数据 shows the year's stored figures only to a user who may view them (数据查看): without the
+// right its cells stay empty, and the totals of what he types still count the stored figures.
+TEST_P(StatementFlowTest, EntryShowsStoredFiguresOnlyToAUserWhoMayViewThem)
+{
+    const QList<std::pair<const char *, double>> sheet{{"111001", 12},  {"113001", 3.5}, {"110100", 15.5},
+                                                       {"100100", 15.5}, {"211001", 10}, {"210100", 10},
+                                                       {"200100", 10},  {"321001", 5.5}, {"320100", 5.5},
+                                                       {"330100", 15.5}};
+    for (const auto &[code, figure] : sheet)
+        insertRow(QStringLiteral("db_zich"), kCorp, QStringLiteral("2010"), QLatin1String(code), QLatin1String(code),
+                  QStringLiteral("1"), {QStringLiteral("fd_year")}, {figure});
+    for (const bool mayView : {true, false}) {
+        SCOPED_TRACE(mayView ? "with 数据查看" : "without it");
+        if (!mayView)
+            Tdm::ExecSQL(QStringLiteral("delete from UserRight where userid = ? and rightid in "
+                                        "(select id from \"right\" where ComponentName = 'N66')"),
+                         {CurUser().Bianma});
+        MainWindow w;
+        w.show();
+        clickNode(w, QStringLiteral("华东甲"));
+        ModalDriver<StatementEntryDialog> driver([mayView](StatementEntryDialog &f) {
+            choose(control<QComboBox>(f, "TableNameBox"), QStringLiteral("资产负债表"));
+            choose(control<QComboBox>(f, "ComboBox4"), QStringLiteral("万元"));
+            control<QSpinBox>(f, "SpinEdit1")->setValue(2010);
+            const auto shown = [&f](const char *code) { return f.Cells(1, f.FindEntryRow(QLatin1String(code))); };
+            const auto stored = [mayView](const char *figure) { return mayView ? QString::fromLatin1(figure) : QString(); };
+            const struct {
+                const char *code, *figure;
+            } opened[] = {{"111001", "12"}, {"113001", "3.5"}, {"110100", "15.5"}, {"330100", "15.5"}};
+            for (const auto &o : opened)
+                EXPECT_EQ(shown(o.code), stored(o.figure)) << o.code;
+            typeIntoCell(control<QTableWidget>(f, "StringGrid1"), f.FindEntryRow(QStringLiteral("111001")) - 1, 0,
+                         QStringLiteral("20"));
+            EXPECT_EQ(shown("110100"), QStringLiteral("23.5"));
+            EXPECT_EQ(shown("100100"), QStringLiteral("23.5"));
+            EXPECT_EQ(shown("113001"), stored("3.5"));
+            EXPECT_EQ(shown("330100"), stored("15.5"));
+        });
+        m_messages.queueAnswer(platform::MsgButton::Yes); // the typed figure given up
+        entry(w, "mnuWriteData")->trigger();
+        ASSERT_TRUE(driver.ran());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StatementFlowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -4,14 +4,17 @@
 #include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
+#include "shell/current_company.h"
 #include "shell/data_module.h"
+#include "statements/statement_rows.h"
+#include "statements/statement_tables.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -449,14 +452,17 @@ QSet<QString> templateCodes(const QString &Template)
     return codes;
 }
 
-// The statement of an item code by its first digit; empty for none.
-QString statementOfItem(const QString &Code)
+// The statement of an item code by its first digit; none for a code of no main statement.
+std::optional<statements::StatementKind> statementOfItem(const QString &Code)
 {
     const char kind = Code.isEmpty() ? '0' : Code[0].toLatin1();
-    return kind >= '1' && kind <= '3' ? QStringLiteral("zich")
-         : kind == '4'               ? QStringLiteral("lir")
-         : kind == '6'               ? QStringLiteral("xianj")
-                                     : QString();
+    if (kind >= '1' && kind <= '3')
+        return statements::StatementKind::BalanceSheet;
+    if (kind == '4')
+        return statements::StatementKind::IncomeStatement;
+    if (kind == '6')
+        return statements::StatementKind::CashFlow;
+    return std::nullopt;
 }
 
 } // namespace
@@ -464,42 +470,20 @@ QString statementOfItem(const QString &Code)
 bool StatementFormatHasItems(const QString &Code, const TAnalysisContext &Context)
 {
     static const QRegularExpression itemCode(QStringLiteral("\\d{6}"));
-    QStringList codes;
-    for (auto it = itemCode.globalMatch(Code); it.hasNext();)
-        codes << it.next().captured();
-    // The company's format is the template (1 new, 2 old) more of its stored items belong to
-    // alone. When none tells, an item of both counts, and one of a single format when the company
-    // stores it.
-    QHash<QString, std::array<QSet<QString>, 2>> templates;
-    QSet<QString> storedCodes;
-    int votes[2] = {0, 0};
-    for (const char *statement : {"zich", "lir", "xianj"}) {
-        const QString kind = QLatin1String(statement);
-        auto &lists = templates[kind];
-        for (int f = 0; f < 2; ++f)
-            lists[size_t(f)] = templateCodes(QStringLiteral("db_%1_list%2").arg(kind).arg(f + 1));
-        const dataset::DataSet stored = Tdm::OpenSQL(
-            QStringLiteral("select distinct fd_code from db_%1 where fd_comcode = ? and fd_date = ? "
-                           "and coalesce(fd_flag, '') <> 'A'")
-                .arg(kind),
-            {Context.CurCorpCode, Context.PeriodYears[0]});
-        for (int r = 0; r < stored.rowCount(); ++r) {
-            const QString code = stored.asString(r, 0).trimmed();
-            storedCodes.insert(code);
-            const bool inNew = lists[0].contains(code), inOld = lists[1].contains(code);
-            if (inNew != inOld)
-                ++votes[inNew ? 0 : 1];
-        }
-    }
-    for (const QString &code : std::as_const(codes)) {
-        const QString kind = statementOfItem(code);
-        if (kind.isEmpty())
+    // CorpTable is kept by company record; the selected one when it is the context's company.
+    const std::unique_ptr<TGroupCom> &selected = CurGroupCom();
+    const QString companyId = selected && selected->Code == Context.CurCorpCode ? selected->Id : QString();
+    for (auto it = itemCode.globalMatch(Code); it.hasNext();) {
+        const QString code = it.next().captured();
+        const std::optional<statements::StatementKind> kind = statementOfItem(code);
+        if (!kind)
             continue;
-        const auto &lists = templates[kind];
-        const bool has = votes[0] > votes[1]   ? lists[0].contains(code)
-                       : votes[1] > votes[0] ? lists[1].contains(code)
-                                             : lists[0].contains(code) == lists[1].contains(code) || storedCodes.contains(code);
-        if (!has)
+        const QString table = *kind == statements::StatementKind::BalanceSheet      ? QStringLiteral("db_zich")
+                              : *kind == statements::StatementKind::IncomeStatement ? QStringLiteral("db_lir")
+                                                                                     : QStringLiteral("db_xianj");
+        const statements::StatementFormat format =
+            statements::companyStatementFormat(companyId, Context.CurCorpCode, table, *kind, Context.PeriodYears[0]);
+        if (!templateCodes(statements::templateTableName(*kind, format)).contains(code))
             return false;
     }
     return true;

@@ -152,9 +152,8 @@ bool HasMainStatementBudget(const QString &Company, const QString &Year);
 
 // Whether the statement format of the context's company has every item that Code names ("412001",
 // "401003-401504"): an item its format lacks has no sentence, chart or table row of its own. The
-// format is the item template (db_zich_list1 … new, _list2 old) that more of the company's items
-// stored for the analysis year belong to alone. When its items tell neither, an item of both
-// templates counts, and one of a single template when the company stores a row of it.
+// format of each statement is the one 写数据 opens it in (statements::companyStatementFormat: the
+// template CorpTable records for the year, else the one its stored items are written in).
 bool StatementFormatHasItems(const QString &Code, const TAnalysisContext &Context);
 
 // The snapshots a budget report reads, for the companies: DBYSAll (period budgets) and DBMXAll

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <exception>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,7 +42,7 @@ public Q_SLOTS:
 
 private:
     void buildControls();
-    void connectionFailed();
+    void connectionFailed(const std::exception &Error);
 
     LoginDialog *m_login = nullptr;
     QString m_connectionString;

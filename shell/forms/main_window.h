@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guarded_call.h"
+
 #include <QMainWindow>
 #include <QSet>
 
@@ -248,6 +250,7 @@ private:
     QStringList tickedEntries(QListWidget *list) const;
 
     bool m_shown = false;
+    TActivationWork m_activationWork;
     bool m_terminateRequested = false;
     bool m_keepMaximised = false;
     bool m_problemDiagnosisMode = false;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <thread>
 
@@ -54,9 +55,16 @@ protected:
                 failure = e.what();
             }
         });
-        Work();
+        std::exception_ptr thrown;
+        try {
+            Work();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
         ender.join();
         EXPECT_EQ(failure, "");
+        if (thrown)
+            std::rethrow_exception(thrown);
     }
 
     std::unique_ptr<TestDatabase> m_db;

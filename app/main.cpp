@@ -11,6 +11,7 @@
 #include "platform/instance_lock.h"
 #include "platform/memory.h"
 #include "shell/forms/app_globals.h"
+#include "shell/forms/error_handler.h"
 #include "shell/forms/login_form.h"
 #include "shell/forms/server_connection.h"
 #include "statements/forms/data_backup_form.h"
@@ -137,6 +138,7 @@ int main(int argc, char *argv[])
         return LoadSample(args.value(loadSampleAt + 1));
     // Boxes shown before the main window must not end the program when they close.
     QApplication::setQuitOnLastWindowClosed(false);
+    ShowConnectionNotices();
 
     {
         // The login starts the application server (opens the database).

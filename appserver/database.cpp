@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "password_store.h"
+#include "postgres_link.h"
 #include "schema_upgrades.h"
 #include "schema_def.h"
 #include "seed_data.h"
@@ -24,6 +25,7 @@
 #include <QSqlResult>
 
 #include <algorithm>
+#include <type_traits>
 #include <limits>
 #include <vector>
 
@@ -187,6 +189,60 @@ int expectedRowsOf(const QList<Database::QueryPart> &parts)
 // Below this many rows another connection costs more than it saves.
 constexpr qint64 kParallelRows = 50000;
 
+// Why a database could not be opened, in words for the user.
+QString openFailureReason(Engine engine, const QSqlError &e)
+{
+    if (engine != Engine::PostgreSQL)
+        return errorText(e);
+    const QString text = e.databaseText().trimmed();
+    return ConnectionFailureText(text.isEmpty() ? e.text() : text);
+}
+
+// The first words of every message about a connection the server ended.
+QString connectionEnded()
+{
+    return QStringLiteral("与数据库服务器的连接已中断");
+}
+
+// The server's states of a connection it ends (its class 08, and a shutdown or restart).
+bool endsConnection(const QSqlError &e)
+{
+    const QString state = e.nativeErrorCode().trimmed();
+    return state.startsWith(QLatin1String("08")) || state == u"57P01" || state == u"57P02" || state == u"57P03";
+}
+
+// A statement that changes nothing, which may run again on a new connection.
+bool readsOnly(const QString &sql)
+{
+    const QString text = sql.trimmed();
+    return text.startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+           && !text.contains(QLatin1String("setval("), Qt::CaseInsensitive)
+           && !text.contains(QLatin1String("nextval("), Qt::CaseInsensitive);
+}
+
+std::function<void(const QString &)> &reconnectNotice()
+{
+    static std::function<void(const QString &)> notice;
+    return notice;
+}
+
+// A statement met the end of the connection; onConnection says what that means for the work.
+class ConnectionDropped : public ServerError {
+public:
+    ConnectionDropped(const QString &Reason, bool UnitLost) : ServerError(Reason), unitLost(UnitLost) {}
+    bool unitLost; // it ran inside a unit of work, whose earlier statements went with the connection
+};
+
+// The messages of work that met the end: a unit of work, and a change whose fate is unknown.
+QString unitLostText(const QString &Reason)
+{
+    return connectionEnded() + QStringLiteral("，这次操作没有完成，它的更改都没有保存。") + Reason;
+}
+QString changeUnknownText(const QString &Reason)
+{
+    return connectionEnded() + QStringLiteral("，无法确定这次的更改是否已保存，请查看后再做。") + Reason;
+}
+
 } // namespace
 
 Database::Database(const ConnectionSettings &settings)
@@ -242,15 +298,128 @@ void Database::connect()
             db.setConnectOptions(m_settings.options);
     }
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!db.open())
-        throw ServerError(QStringLiteral("无法连接数据库：%1").arg(errorText(db.lastError())));
+    if (!db.open()) {
+        const QString reason = openFailureReason(m_settings.engine, db.lastError());
+        throw ConnectionFailed(QStringLiteral("无法连接数据库：") + reason, reason);
+    }
     // The owner's only, before its journal files exist: the engine gives them the file's mode.
     if (newFile)
         QFile::setPermissions(db.databaseName(), QFile::ReadOwner | QFile::WriteOwner);
-    QSqlQuery q(db);
+    setUpSession();
+}
+
+void Database::setUpSession()
+{
+    QSqlQuery q(connection());
     for (const QString &stmt : m_driver->sessionSetup())
         if (!q.exec(stmt))
             throw ServerError(errorText(q.lastError()));
+}
+
+void Database::setReconnectNotice(std::function<void(const QString &)> Notice)
+{
+    reconnectNotice() = std::move(Notice);
+}
+
+template <class Work>
+auto Database::onConnection(bool ReadOnly, Work &&work)
+{
+    // The embedded engine's file does not go away under the program.
+    if (m_settings.engine != Engine::PostgreSQL)
+        return work();
+    checkConnection();
+    for (bool again = false;; again = true) {
+        try {
+            if constexpr (std::is_void_v<decltype(work())>) {
+                work();
+                tellReopened();
+                return;
+            } else {
+                auto result = work();
+                tellReopened();
+                return result;
+            }
+        } catch (const ConnectionDropped &dropped) {
+            if (ReadOnly && !dropped.unitLost && !again) {
+                reopen();
+                continue;
+            }
+            m_told = true;
+            if (dropped.unitLost)
+                throw ServerError(unitLostText(dropped.message()));
+            throw ServerError(ReadOnly ? connectionEnded() + QStringLiteral("。") + dropped.message()
+                                       : changeUnknownText(dropped.message()));
+        }
+    }
+}
+
+void Database::ensureConnected()
+{
+    onConnection(true, [] {});
+}
+
+void Database::connectionLost(const QString &Reason)
+{
+    m_lost = true;
+    m_endedBy = Reason;
+    m_told = false;
+}
+
+void Database::checkConnection()
+{
+    if (!m_lost)
+        if (const std::optional<QString> ended = PostgresClosedWhileIdle(connection()))
+            connectionLost(QStringLiteral("数据库服务器关闭了连接，服务器可能已重新启动（") + *ended + QStringLiteral("）"));
+    if (!m_lost)
+        return;
+    if (m_txDepth > 0) {
+        // The unit's earlier statements ended with the connection: none of them may count.
+        m_rollbackOnly = true;
+        m_told = true;
+        throw ServerError(unitLostText(m_endedBy));
+    }
+    reopen();
+}
+
+void Database::reopen()
+{
+    QSqlDatabase db = connection();
+    db.close();
+    if (!db.open()) {
+        const QString reason = openFailureReason(m_settings.engine, db.lastError());
+        m_told = true;
+        throw ConnectionFailed(connectionEnded() + QStringLiteral("，重新连接没有成功：") + reason
+                                   + QStringLiteral("。请在数据库服务器恢复后再试。"),
+                               reason);
+    }
+    setUpSession();
+    m_lost = false;
+    m_reopened = true;
+    ++m_session;
+}
+
+void Database::tellReopened()
+{
+    if (!m_reopened)
+        return;
+    m_reopened = false;
+    if (m_told)
+        return;
+    m_told = true;
+    if (reconnectNotice())
+        reconnectNotice()(connectionEnded() + QStringLiteral("，现已重新连接。") + m_endedBy);
+}
+
+void Database::failStatement(const QSqlError &error, const QString &text)
+{
+    const QString reason = text.isEmpty() ? errorText(error) : text;
+    if (m_settings.engine == Engine::PostgreSQL && (endsConnection(error) || PostgresConnectionBroken(connection()))) {
+        connectionLost(reason);
+        if (m_txDepth > 0)
+            m_rollbackOnly = true;
+        throw ConnectionDropped(reason, m_txDepth > 0);
+    }
+    failQuery(reason);
 }
 
 void Database::execPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)
@@ -267,10 +436,15 @@ void Database::execPrepared(QSqlQuery &q, const QString &sql, const QVariantList
         }
     }
     if (!ok)
-        failQuery(errorText(q.lastError()));
+        failStatement(q.lastError());
 }
 
 dataset::DataSet Database::query(const QString &sql, const QVariantList &params, int ExpectedRows)
+{
+    return onConnection(readsOnly(sql), [&] { return queryRows(sql, params, ExpectedRows); });
+}
+
+dataset::DataSet Database::queryRows(const QString &sql, const QVariantList &params, int ExpectedRows)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
@@ -291,7 +465,7 @@ dataset::DataSet Database::query(const QString &sql, const QVariantList &params,
     }
     // A server error while rows are fetched ends next() like the last row does.
     if (q.lastError().isValid())
-        failQuery(errorText(q.lastError()));
+        failStatement(q.lastError());
     return data;
 }
 
@@ -475,22 +649,31 @@ int Database::execute(const QString &sql, const QVariantList &params)
     const QList<SqlStatement> statements = splitSqlScript(sql, params);
     if (statements.isEmpty())
         return 0;
-    QSqlQuery q(connection());
-    if (statements.size() == 1) {
-        execPrepared(q, statements.first().text, statements.first().params);
-        return q.numRowsAffected();
-    }
-    Transaction tx(*this);
-    int affected = 0;
-    for (const SqlStatement &st : statements) {
-        execPrepared(q, st.text, st.params);
-        affected = q.numRowsAffected();
-    }
-    tx.commit();
-    return affected;
+    if (statements.size() == 1)
+        return onConnection(readsOnly(statements.first().text), [&] {
+            QSqlQuery q(connection());
+            execPrepared(q, statements.first().text, statements.first().params);
+            return q.numRowsAffected();
+        });
+    return onConnection(false, [&] {
+        Transaction tx(*this);
+        QSqlQuery q(connection());
+        int affected = 0;
+        for (const SqlStatement &st : statements) {
+            execPrepared(q, st.text, st.params);
+            affected = q.numRowsAffected();
+        }
+        tx.commit();
+        return affected;
+    });
 }
 
 int Database::insertRows(const QString &table, const dataset::DataSet &data, int firstRow)
+{
+    return onConnection(false, [&] { return insertRowsOf(table, data, firstRow); });
+}
+
+int Database::insertRowsOf(const QString &table, const dataset::DataSet &data, int firstRow)
 {
     const QStringList existing = tableColumns(table);
     QStringList skip;
@@ -528,19 +711,15 @@ int Database::insertRows(const QString &table, const dataset::DataSet &data, int
         const int count = std::min(batch, data.rowCount() - start);
         QString sql = head + QStringList(count, oneRow).join(u',');
         if (sql != preparedFor) {
-            if (!q.prepare(sql)) {
-                m_rollbackOnly = true;
-                throw ServerError(errorText(q.lastError()));
-            }
+            if (!q.prepare(sql))
+                failStatement(q.lastError());
             preparedFor = sql;
         }
         for (int r = start; r < start + count; ++r)
             for (int f : std::as_const(fieldIdx))
                 q.addBindValue(checkedValue(data.value(r, f)));
-        if (!q.exec()) {
-            m_rollbackOnly = true;
-            throw ServerError(errorText(q.lastError()));
-        }
+        if (!q.exec())
+            failStatement(q.lastError());
         inserted += count;
     }
     tx.commit();
@@ -549,21 +728,25 @@ int Database::insertRows(const QString &table, const dataset::DataSet &data, int
 
 bool Database::tableExists(const QString &table)
 {
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    execPrepared(q, m_driver->tableExistsQuery(), {table});
-    return q.next();
+    return onConnection(true, [&] {
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        execPrepared(q, m_driver->tableExistsQuery(), {table});
+        return q.next();
+    });
 }
 
 QStringList Database::tableColumns(const QString &table)
 {
-    QSqlQuery q(connection());
-    execPrepared(q, QStringLiteral("SELECT * FROM ") + SqlDriver::quoteIdentifier(table) + QStringLiteral(" WHERE 1=0"), {});
-    QStringList out;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        out << rec.fieldName(i).toLower();
-    return out;
+    return onConnection(true, [&] {
+        QSqlQuery q(connection());
+        execPrepared(q, QStringLiteral("SELECT * FROM ") + SqlDriver::quoteIdentifier(table) + QStringLiteral(" WHERE 1=0"), {});
+        QStringList out;
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            out << rec.fieldName(i).toLower();
+        return out;
+    });
 }
 
 int Database::schemaVersion()
@@ -576,13 +759,17 @@ int Database::schemaVersion()
 
 void Database::beginTransaction()
 {
-    if (m_txDepth++ > 0)
+    if (m_txDepth > 0) {
+        ++m_txDepth;
         return;
-    m_rollbackOnly = false;
-    if (!connection().transaction()) {
-        m_txDepth = 0;
-        throw ServerError(connectionErrorText());
     }
+    // Nothing is done before the begin: it may run again on a new connection.
+    onConnection(true, [this] {
+        if (!connection().transaction())
+            failStatement(connection().lastError(), connectionErrorText());
+    });
+    m_txDepth = 1;
+    m_rollbackOnly = false;
 }
 
 QString Database::connectionErrorText()
@@ -605,16 +792,38 @@ void Database::commitTransaction()
 {
     if (m_txDepth == 0)
         return;
-    if (--m_txDepth > 0)
+    if (m_txDepth > 1) {
+        --m_txDepth;
         return;
+    }
+    // A connection that ended after the unit's last statement took the unit with it: a commit on a
+    // new one would commit nothing and say nothing.
+    if (m_settings.engine == Engine::PostgreSQL && !m_rollbackOnly) {
+        try {
+            checkConnection();
+        } catch (...) {
+            m_txDepth = 0;
+            m_rollbackOnly = false;
+            throw;
+        }
+    }
+    m_txDepth = 0;
     if (m_rollbackOnly) {
-        connection().rollback();
+        if (connection().isOpen())
+            connection().rollback();
         m_rollbackOnly = false;
         throw ServerError(QStringLiteral("事务中有语句失败，全部更改已撤销。"));
     }
     if (!connection().commit()) {
+        const QSqlError e = connection().lastError();
         const QString err = connectionErrorText();
-        connection().rollback();
+        if (connection().isOpen())
+            connection().rollback();
+        if (m_settings.engine == Engine::PostgreSQL && (endsConnection(e) || PostgresConnectionBroken(connection()))) {
+            connectionLost(err);
+            m_told = true;
+            throw ServerError(changeUnknownText(err));
+        }
         throw ServerError(err);
     }
 }
@@ -628,16 +837,20 @@ void Database::rollbackTransaction()
         return;
     }
     m_rollbackOnly = false;
-    connection().rollback();
+    // A connection the server ended has nothing to roll back.
+    if (connection().isOpen())
+        connection().rollback();
 }
 
 void Database::lockTables(const QStringList &tables)
 {
     if (m_txDepth == 0)
         throw ServerError(QStringLiteral("锁定表需要在事务中进行。"));
-    QSqlQuery q(connection());
-    for (const QString &stmt : m_driver->lockTables(tables))
-        execPrepared(q, stmt, {});
+    onConnection(false, [&] {
+        QSqlQuery q(connection());
+        for (const QString &stmt : m_driver->lockTables(tables))
+            execPrepared(q, stmt, {});
+    });
 }
 
 void Database::ensureSchema(const OpenOptions &options)

@@ -79,6 +79,17 @@ public:
     // lacks. Returns the number of rows.
     int seed(const SeedTable &seed);
 
+    // A server's connection ends when the server restarts. It is opened anew at the next use
+    // outside a unit of work, and a select that met the end is run again on the new one; inside a
+    // unit the unit fails as a whole. Opens it anew now when it has ended; throws when it cannot.
+    void ensureConnected();
+    // Changes each time the connection is opened anew: what lives on a connection (a temporary
+    // table) is gone once it changed.
+    quint64 session() const { return m_session; }
+    // Told, once, that an ended connection was opened anew and the work went on; the user had no
+    // error then. Called on the thread that uses the database.
+    static void setReconnectNotice(std::function<void(const QString &)> Notice);
+
 private:
     Database(const ConnectionSettings &settings);
     void connect();
@@ -88,6 +99,21 @@ private:
     void createAdministrator(const OpenOptions &options);
     void execPrepared(class QSqlQuery &q, const QString &sql, const QVariantList &params);
     [[noreturn]] void failQuery(const QString &message); // a failed statement spoils an open transaction
+    // A statement's failure (Text: its words, when not the error's own): a connection that has
+    // ended is marked for opening anew.
+    [[noreturn]] void failStatement(const class QSqlError &error, const QString &Text = {});
+    // Runs one use of the connection: opened anew first when it has ended; ReadOnly work that met
+    // the end outside a unit of work runs once more on a new connection.
+    template <class Work>
+    auto onConnection(bool ReadOnly, Work &&work);
+    // Before a use: an ended connection is opened anew, or, inside a unit of work, the unit fails.
+    void checkConnection();
+    void connectionLost(const QString &Reason);
+    void reopen();
+    void tellReopened();
+    void setUpSession();
+    dataset::DataSet queryRows(const QString &sql, const QVariantList &params, int ExpectedRows);
+    int insertRowsOf(const QString &table, const dataset::DataSet &data, int firstRow);
     // The connection's last failure (a begin or commit) in words for the user.
     QString connectionErrorText();
     // The value as bound; a text the engine cannot take fails the statement with the reason.
@@ -107,6 +133,14 @@ private:
     QString m_connectionName;
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
+    // The connection has ended: it is opened anew at the next use outside a unit of work.
+    bool m_lost = false;
+    // How it ended. The user is told once: by the error of the work that met the end, or by the
+    // notice once the work went on over a new connection.
+    QString m_endedBy;
+    bool m_told = true;
+    bool m_reopened = false;
+    quint64 m_session = 0;
 };
 
 // RAII guard of one unit of work: rolls back unless commit() was reached.

@@ -1,5 +1,7 @@
 #include "errors.h"
 
+#include <QRegularExpression>
+
 namespace appserver {
 
 namespace {
@@ -60,7 +62,50 @@ QString postgresReason(const QString &State)
     return QStringLiteral("数据库操作失败");
 }
 
+// The client's and the server's texts of a failed connection, in English and, for the client's
+// own, in its Chinese translation.
+QString connectionReason(const QString &Text)
+{
+    static const struct {
+        const char *pattern;
+        const char *reason;
+    } reasons[] = {
+        {R"(database "[^"]*" does not exist)", "数据库服务器上没有这个数据库"},
+        {R"(role "[^"]*" does not exist)", "数据库服务器上没有这个用户"},
+        {"password authentication failed", "用户名或密码不对"},
+        {"no password supplied",
+         "数据库服务器要求密码，但没有密码（密码放在 libpq 的密码文件或环境变量 PGPASSWORD 中）"},
+        {"no pg_hba\\.conf entry", "数据库服务器不允许这台计算机或这个用户连接"},
+        {"not permitted to log in|permission denied for database", "这个用户没有连接这个数据库的权限"},
+        {"starting up|shutting down|recovery mode|not yet accepting connections",
+         "数据库服务器正在启动或关闭，请稍后再试"},
+        {"too many clients|connection slots", "数据库服务器的连接数已满"},
+        {"could not translate host name|Name or service not known|无法解释主机名", "找不到数据库服务器的主机"},
+        {"No route to host|Network is unreachable", "无法到达数据库服务器的主机"},
+        {"timeout expired|timed out|超时", "连接数据库服务器超时"},
+        {"Connection refused|No such file or directory|Is the server running|拒绝连接|没有那个文件或目录|服务器是否在",
+         "数据库服务器没有运行，或者主机、端口不对"},
+    };
+    for (const auto &r : reasons)
+        if (QRegularExpression(QString::fromUtf8(r.pattern), QRegularExpression::CaseInsensitiveOption)
+                .match(Text)
+                .hasMatch())
+            return QString::fromUtf8(r.reason);
+    return QStringLiteral("无法连接数据库服务器");
+}
+
 } // namespace
+
+QString ConnectionFailureText(const QString &EngineText)
+{
+    // The client echoes a malformed option's value at most; a password is never shown.
+    static const QRegularExpression password(QStringLiteral(R"((password\s*=\s*)('[^']*'|\S+))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString text = EngineText.simplified();
+    text.replace(password, QStringLiteral("\\1***"));
+    const QString reason = connectionReason(text);
+    return text.isEmpty() ? reason : reason + QStringLiteral("（") + text + QStringLiteral("）");
+}
 
 QString DatabaseErrorText(const QString &NativeCode, const QString &EngineText)
 {

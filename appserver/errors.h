@@ -18,9 +18,24 @@ private:
     QString m_message;
 };
 
+// A database that could not be opened: the message says so, reason() says why in words for the
+// user, with the server's own text after it.
+class ConnectionFailed : public ServerError {
+public:
+    ConnectionFailed(const QString &Message, const QString &Reason) : ServerError(Message), m_reason(Reason) {}
+    const QString &reason() const noexcept { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
 // The engine's failure in words for the user: the reason in Chinese, then the engine's own text in
 // brackets. NativeCode: SQLite's (extended) result code as a number, PostgreSQL's five-character
 // SQLSTATE; empty when there is none.
 QString DatabaseErrorText(const QString &NativeCode, const QString &EngineText);
+
+// Why the server engine's client could not connect, from its text (which carries no code): the
+// reason in Chinese, then the text in brackets, without any password a connection option holds.
+QString ConnectionFailureText(const QString &EngineText);
 
 } // namespace appserver

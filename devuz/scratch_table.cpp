@@ -86,15 +86,26 @@ void TScratchTable::create()
     columns << d.driver().columnDefinition(appserver::identityCol(QStringLiteral("id")));
     d.execute(QStringLiteral("create temporary table ") + m_name + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
               + u')');
+    m_session = d.session();
 }
 
 void TScratchTable::drop() noexcept
 {
     try {
-        if (appserver::AppServer::isRunning())
+        if (appserver::AppServer::isRunning() && db().session() == m_session)
             db().execute(QStringLiteral("drop table ") + m_name);
     } catch (...) {
     }
+}
+
+bool TScratchTable::remadeAfterLostConnection()
+{
+    appserver::Database &d = db();
+    d.ensureConnected();
+    if (d.session() == m_session)
+        return false;
+    create();
+    return true;
 }
 
 void TScratchTable::clear()

@@ -48,6 +48,9 @@ public:
     void create();
     // Drops it, ignoring a failure (the connection may be gone already).
     void drop() noexcept;
+    // The table lives on the connection: when the server ended that connection, it is made again,
+    // empty, on the new one (true). Opens an ended connection anew first.
+    bool remadeAfterLostConnection();
     void clear();
 
     // Empties the table and stores the rows (kScratchColumns texts each, shorter rows filled with
@@ -75,6 +78,7 @@ private:
     appserver::Database &db() const;
 
     QString m_name;
+    quint64 m_session = 0; // the connection's session it was made on
 };
 
 } // namespace devuz

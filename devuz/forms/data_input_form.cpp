@@ -481,6 +481,7 @@ void TDataInputForm::reloadScratchGrid()
 {
     if (!m_scratch)
         return;
+    renewScratch();
     m_scratch->clear();
     loadGrid(devuz::ScratchColumnNames().join(u','));
 }
@@ -491,6 +492,7 @@ void TDataInputForm::loadGrid(const QString &Columns)
         m_model->clear();
         return;
     }
+    renewScratch();
     const dataset::DataSet rows = m_scratch->rows(Columns);
     QList<QStringList> texts;
     texts.reserve(rows.rowCount());
@@ -503,6 +505,31 @@ void TDataInputForm::loadGrid(const QString &Columns)
     }
     m_model->setContent(Columns.split(u','), std::move(texts));
     applyColumnWidths();
+}
+
+void TDataInputForm::renewScratch()
+{
+    if (!m_scratch->remadeAfterLostConnection())
+        return;
+    // The grid holds what the table held in the columns it shows; a column hidden from the menu is
+    // not there to put back.
+    const QStringList shown = gridColumns();
+    const QStringList &all = devuz::ScratchColumnNames();
+    if (std::all_of(all.begin(), all.begin() + 16, [&shown](const QString &Column) { return shown.contains(Column); })) {
+        QList<QStringList> rows;
+        for (const QStringList &gridRow : gridRows()) {
+            QStringList row(all.size());
+            for (qsizetype c = 0; c < shown.size(); ++c)
+                row[all.indexOf(shown[c])] = gridRow.value(c);
+            rows << row;
+        }
+        m_scratch->fill(rows);
+        return;
+    }
+    m_model->clear();
+    resetColumnMenu();
+    platform::showMessage(QStringLiteral("与数据库服务器的连接中断过，复制到表格中的文件页已丢失，请重新打开文件页。"),
+                          QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
 }
 
 void TDataInputForm::applyColumnWidths()
@@ -555,6 +582,7 @@ void TDataInputForm::deleteRowsClicked()
                               this)
         != MsgButton::Yes)
         return;
+    renewScratch();
     m_scratch->deleteByName(text);
     const QString list = devuz::ShownColumnList(m_shownColumns);
     loadGrid(list.isEmpty() ? devuz::ScratchColumnNames().join(u',') : list);
@@ -576,6 +604,7 @@ void TDataInputForm::splitClicked()
         applyColumnWidths();
         return;
     }
+    renewScratch();
     m_scratch->split(Edit5->text(), gridRows());
     loadGrid(devuz::ScratchColumnNames().join(u','));
 }

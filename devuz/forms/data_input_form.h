@@ -88,6 +88,8 @@ private:
 
     void reloadScratchGrid();
     void loadGrid(const QString &Columns);
+    // The scratch table made again, with the grid's rows, when it went with an ended connection.
+    void renewScratch();
     void applyColumnWidths();
     void resetColumnMenu();
     void showGridMenu(const QPoint &At);

@@ -76,6 +76,7 @@ int main(int argc, char *argv[])
         platform::showMessage(statements::backup_text::DataFolderBusy, QString(), platform::MsgIcon::Warning);
         return 1;
     }
+    ShowConnectionNotices();
     try {
         StartDevUzServer();
     } catch (const std::exception &e) {

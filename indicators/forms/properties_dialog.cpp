@@ -73,14 +73,14 @@ DetailPropertiesDialog::DetailPropertiesDialog(const QString &OwnerTable, const 
 void DetailPropertiesDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    m_activationWork.run(this, [this] { fillList(); });
 }
 
 bool DetailPropertiesDialog::event(QEvent *event)
 {
     const bool handled = QDialog::event(event);
     if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+        m_activationWork.run(this, [this] { fillList(); });
     return handled;
 }
 
@@ -102,15 +102,18 @@ void DetailPropertiesDialog::showFormula()
 
 void DetailPropertiesDialog::FormActivate()
 {
-    RunGuarded(this, [this] {
-        const QList<TDetailProperty> list = LoadDetailProperties(m_owner, m_valueTable, m_company);
-        ListBox1->clear();
-        for (const TDetailProperty &p : list) {
-            auto *item = new QListWidgetItem(p.Name, ListBox1);
-            item->setData(PropertyNameRole, p.Name);
-            item->setData(PropertyCodeRole, p.Code);
-        }
-    });
+    RunGuarded(this, [this] { fillList(); });
+}
+
+void DetailPropertiesDialog::fillList()
+{
+    const QList<TDetailProperty> list = LoadDetailProperties(m_owner, m_valueTable, m_company);
+    ListBox1->clear();
+    for (const TDetailProperty &p : list) {
+        auto *item = new QListWidgetItem(p.Name, ListBox1);
+        item->setData(PropertyNameRole, p.Name);
+        item->setData(PropertyCodeRole, p.Code);
+    }
 }
 
 void DetailPropertiesDialog::addClicked()

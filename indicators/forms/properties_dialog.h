@@ -1,6 +1,7 @@
 #pragma once
 
 #include "indicators/formula_keys.h"
+#include "shell/forms/guarded_call.h"
 
 #include <QDialog>
 
@@ -49,7 +50,9 @@ private:
     void message(const QString &Text, bool Information);
     void refusal(TFormulaRefusal Refusal);
     void showFormula();
+    void fillList();
 
+    TActivationWork m_activationWork;
     QString m_owner;
     QString m_valueTable;
     QString m_company;

@@ -2,6 +2,7 @@
 
 #include "platform/file_dialog.h"
 
+#include "error_handler.h"
 #include "login_form.h"
 
 #include "appserver/app_server.h"
@@ -177,9 +178,10 @@ ConnectionChoice ConnectionDialog::choice() const
     return c;
 }
 
-void ConnectionDialog::connectionFailed()
+void ConnectionDialog::connectionFailed(const std::exception &Error)
 {
-    platform::showMessage(QStringLiteral("连接失败，请检查连接参数！"), kCaption, platform::MsgIcon::Error);
+    platform::showMessage(QStringLiteral("连接失败，请检查连接参数！\n原因：") + ErrorReason(Error), kCaption,
+                          platform::MsgIcon::Error);
 }
 
 namespace {
@@ -239,7 +241,7 @@ void ConnectionDialog::BtnTestClick()
         }
     } catch (const std::exception &e) {
         qWarning("Connection test: %s", e.what());
-        connectionFailed();
+        connectionFailed(e);
         return;
     }
     platform::showMessage(QStringLiteral("测试成功"), kCaption, platform::MsgIcon::Information);
@@ -263,7 +265,7 @@ void ConnectionDialog::BtnOKClick()
         m_connectionString = text;
     } catch (const std::exception &e) {
         qWarning("Connection: %s", e.what());
-        connectionFailed();
+        connectionFailed(e);
         return;
     }
     accept();

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <exception>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,7 +44,7 @@ public Q_SLOTS:
 
 private:
     void buildControls();
-    void connectionFailed();
+    void connectionFailed(const std::exception &Error);
     static appserver::ConnectionSettings connectionInUse();
     void showConnection(const appserver::ConnectionSettings &settings);
     // The questions before a database is used; false when the user says no. Throw when it

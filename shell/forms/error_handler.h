@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <exception>
 
 class QWidget;
@@ -7,3 +9,11 @@ class QWidget;
 // What the application's error handler does with an error nobody else handles: the error's own
 // text in an error box with the application's title.
 void ShowApplicationError(const std::exception &error, QWidget *parent = nullptr);
+
+// The error's reason for a box that says what failed first: a connection's reason alone, else the
+// error's text.
+QString ErrorReason(const std::exception &error);
+
+// From now on, a connection to the database server that had ended and was opened anew on its own
+// is told in an information box, once the work under way is done.
+void ShowConnectionNotices();

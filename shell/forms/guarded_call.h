@@ -16,3 +16,24 @@ void RunGuarded(QWidget *parent, Handler &&handler)
         ShowApplicationError(e, parent);
     }
 }
+
+// The work a window does each time it becomes active. A box that shows its failure activates the
+// window again as it closes, and the work would fail and show a box again without end: a failure
+// is shown once, and the activations after it stay quiet until the work succeeds again.
+class TActivationWork {
+public:
+    template <class Handler>
+    void run(QWidget *parent, Handler &&handler)
+    {
+        try {
+            std::forward<Handler>(handler)();
+            m_failed = false;
+        } catch (const std::exception &e) {
+            if (!std::exchange(m_failed, true))
+                ShowApplicationError(e, parent);
+        }
+    }
+
+private:
+    bool m_failed = false;
+};

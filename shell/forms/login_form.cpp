@@ -142,7 +142,8 @@ void LoginDialog::FormCreate()
         m_userListOpen = true;
     } catch (const std::exception &e) {
         qWarning("Login: %s", e.what());
-        platform::showMessage(QStringLiteral("无法连接数据库，请配置数据库连接！"), QStringLiteral("登录系统"));
+        platform::showMessage(QStringLiteral("无法连接数据库，请配置数据库连接！\n原因：") + ErrorReason(e),
+                              QStringLiteral("登录系统"));
         return;
     }
 

@@ -169,11 +169,7 @@ void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        try {
-            FormActivate();
-        } catch (const std::exception &e) {
-            ShowApplicationError(e, this);
-        }
+        m_activationWork.run(this, [this] { FormActivate(); });
     } else if (event->type() == QEvent::WindowStateChange) {
         FormCanResize();
     }

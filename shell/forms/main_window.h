@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guarded_call.h"
+
 #include <QMainWindow>
 #include <QSet>
 
@@ -250,6 +252,7 @@ private:
     QStringList tickedEntries(QListWidget *list) const;
 
     bool m_shown = false;
+    TActivationWork m_activationWork;
     bool m_terminateRequested = false;
     bool m_restartRequested = false;
     bool m_keepMaximised = false;

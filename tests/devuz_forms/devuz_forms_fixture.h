@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 class DevUzFormsTest : public ::testing::TestWithParam<appserver::Engine> {
 protected:
     void SetUp() override
     {
-        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db = m_ownServer ? std::make_unique<TestDatabase>(*m_ownServer) : std::make_unique<TestDatabase>(GetParam());
         m_db->start();
         dataset::DataSet corps;
         corps.addField(QStringLiteral("id"), dataset::FieldType::Integer);
@@ -60,5 +62,7 @@ protected:
     }
 
     static constexpr int kCorpId = 9;
+    // A PostgreSQL server of the test's own, for its database, when set before SetUp.
+    std::optional<appserver::ConnectionSettings> m_ownServer;
     std::unique_ptr<TestDatabase> m_db;
 };

@@ -1,4 +1,5 @@
 #include "forms_fixture.h"
+#include "private_pg_server.h"
 
 #include "appserver/database.h"
 #include "appserver/errors.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using appserver::ConnectionSettings;
@@ -156,7 +158,8 @@ TEST_P(ConnectionFormTest, FailuresLeaveServerIniAndDialogAsTheyWere)
                 dialog.findChild<QLineEdit *>(QStringLiteral("EditPort"))->setText(QStringLiteral("abc"));
             press(dialog, button);
             ASSERT_EQ(recorder.count(), 1);
-            EXPECT_EQ(recorder.last().text, QStringLiteral("连接失败，请检查连接参数！"));
+            EXPECT_TRUE(recorder.last().text.startsWith(QStringLiteral("连接失败，请检查连接参数！\n原因：")))
+                << recorder.last().text.toStdString();
             EXPECT_EQ(recorder.last().caption, QStringLiteral("系统提示"));
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(appserver::AppServer::connectionString(), before);
@@ -230,7 +233,7 @@ TEST(ConnectionPrompt, TestsOnItsOwnAndReturnsTheString)
     dialog.show();
     dialog.findChild<QLineEdit *>(QStringLiteral("EditFile"))->setText(missing.database);
     dialog.findChild<QPushButton *>(QStringLiteral("BtnTest"))->click();
-    EXPECT_EQ(recorder.last().text, QStringLiteral("连接失败，请检查连接参数！"));
+    EXPECT_EQ(recorder.last().text, QStringLiteral("连接失败，请检查连接参数！\n原因：数据库文件不存在：") + missing.database);
     EXPECT_FALSE(QFileInfo::exists(missing.database));
 
     dialog.findChild<QLineEdit *>(QStringLiteral("EditFile"))->setText(existing.database);
@@ -278,4 +281,59 @@ TEST(ConnectionPrompt, OpensWithTheSavedServerSettings)
     }
     EXPECT_FALSE(dialog.findChild<QLineEdit *>(QStringLiteral("EditFile"))->isEnabled());
     EXPECT_EQ(BuildConnectionString(dialog.choice()), saved);
+}
+
+// A connection that fails says why, in Chinese, with the server's own text after it, in the
+// connection dialog and at the login; never the password.
+TEST(ConnectionFailure, NamesTheReasonWithTheServersTextAndNoPassword)
+{
+    if (!PrivatePgServer::available())
+        GTEST_SKIP() << "no PostgreSQL server of the test's own";
+    ScopedTestHome home;
+    appserver::AppServer::shutdown();
+    PrivatePgServer server;
+    ASSERT_TRUE(server.running());
+    const QByteArray wrongPassword = "Falsch-pw-9";
+    qputenv("PGPASSWORD", wrongPassword);
+    const auto restore = qScopeGuard([] { qunsetenv("PGPASSWORD"); });
+
+    ConnectionSettings wrongPort = server.settings();
+    wrongPort.port = 5433;
+    const struct {
+        ConnectionSettings settings;
+        QString reason;
+        QString serverSays;
+    } cases[] = {
+        {wrongPort, QStringLiteral("数据库服务器没有运行，或者主机、端口不对"), QStringLiteral(".s.PGSQL.5433\" failed: No such file or directory")},
+        {server.settings(QStringLiteral("postgres"), PrivatePgServer::PasswordUser()), QStringLiteral("用户名或密码不对"),
+         QStringLiteral("password authentication failed for user \"morvex_pw\"")},
+        {server.settings(QStringLiteral("no_such_db")), QStringLiteral("数据库服务器上没有这个数据库"),
+         QStringLiteral("database \"no_such_db\" does not exist")},
+    };
+    MessageRecorder recorder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        ConnectionDialog dialog;
+        dialog.show();
+        dialog.findChild<QRadioButton *>(QStringLiteral("RadPg"))->click();
+        dialog.findChild<QLineEdit *>(QStringLiteral("EditDs"))->setText(c.settings.host);
+        dialog.findChild<QLineEdit *>(QStringLiteral("EditPort"))->setText(QString::number(c.settings.port));
+        dialog.findChild<QLineEdit *>(QStringLiteral("EditDb"))->setText(c.settings.database);
+        dialog.findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(c.settings.user);
+        dialog.findChild<QPushButton *>(QStringLiteral("BtnTest"))->click();
+        const QString text = recorder.last().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("连接失败，请检查连接参数！\n原因：") + c.reason + QStringLiteral("（")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.serverSays)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromLatin1(wrongPassword))) << text.toStdString();
+    }
+
+    // The login names the reason too.
+    WriteIniFile(platform::morvexIniPath(), cases[1].settings.toString());
+    recorder.clear();
+    LoginDialog login;
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_TRUE(recorder.last().text.startsWith(QStringLiteral("无法连接数据库，请配置数据库连接！\n原因：用户名或密码不对（")))
+        << recorder.last().text.toStdString();
+    EXPECT_FALSE(recorder.last().text.contains(QString::fromLatin1(wrongPassword)));
 }

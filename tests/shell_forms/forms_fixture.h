@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // A fresh database as the running server, a fresh home folder, no logged-in user.
 class ServerFixture : public ::testing::TestWithParam<appserver::Engine> {
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         CurUser() = FuserInf{};
-        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db = m_ownServer ? std::make_unique<TestDatabase>(*m_ownServer) : std::make_unique<TestDatabase>(GetParam());
         m_db->start();
         InitProgramGlobals();
     }
@@ -51,6 +52,8 @@ protected:
         return id;
     }
 
+    // A PostgreSQL server of the test's own, for its database, when set before SetUp.
+    std::optional<appserver::ConnectionSettings> m_ownServer;
     std::unique_ptr<TestDatabase> m_db;
 };
 

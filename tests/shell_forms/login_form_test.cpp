@@ -352,7 +352,8 @@ TEST(LoginWithoutDatabase, AsksForTheConnectionAndIgnoresEnter)
     LoginDialog form;
     form.show();
     ASSERT_EQ(recorder.count(), 1);
-    EXPECT_EQ(recorder.last().text, QStringLiteral("无法连接数据库，请配置数据库连接！"));
+    EXPECT_TRUE(recorder.last().text.startsWith(QStringLiteral("无法连接数据库，请配置数据库连接！\n原因：无法打开数据库文件")))
+        << recorder.last().text.toStdString();
     EXPECT_EQ(recorder.last().caption, QStringLiteral("登录系统"));
     EXPECT_FALSE(form.userListOpen());
     EXPECT_TRUE(form.findChild<QLineEdit *>(QStringLiteral("edt2"))->text().isEmpty());

@@ -30,24 +30,14 @@ bool postgresAvailable()
     return !qEnvironmentVariable("MORVEX_TEST_PG").isEmpty();
 }
 
-// Runs one statement on the server's maintenance database.
+ConnectionSettings testServer()
+{
+    return ConnectionSettings::parse(qEnvironmentVariable("MORVEX_TEST_PG"));
+}
+
 void adminExec(const QString &sql)
 {
-    const ConnectionSettings admin = ConnectionSettings::parse(qEnvironmentVariable("MORVEX_TEST_PG"));
-    const QString name = QStringLiteral("morvex-test-admin");
-    {
-        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
-                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(admin.host);
-        db.setPort(admin.port);
-        db.setUserName(admin.user);
-        db.setDatabaseName(admin.database);
-        if (!db.isOpen() && !db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            throw std::runtime_error(q.lastError().text().toStdString());
-    }
+    AdminExec(testServer(), sql);
 }
 
 // A new database costs its whole schema, the seed rows and the administrator's password hash:
@@ -63,12 +53,6 @@ QString templateKey()
         .arg(program.lastModified().toMSecsSinceEpoch());
 }
 
-QString templateFolder()
-{
-    const QString build = qEnvironmentVariable("MORVEX_TEST_BINARY_DIR");
-    return build.isEmpty() ? QString() : build + QStringLiteral("/test-templates");
-}
-
 OpenOptions testOpenOptions()
 {
     OpenOptions options;
@@ -76,9 +60,45 @@ OpenOptions testOpenOptions()
     return options;
 }
 
-// Makes the template once (whoever holds the lock makes it; the others wait and find it) and
-// returns whether it is there.
-bool ensureTemplate(const QString &Folder, const QString &Marker, const std::function<void()> &Make)
+} // namespace
+
+QString TestTemplateFolder()
+{
+    const QString build = qEnvironmentVariable("MORVEX_TEST_BINARY_DIR");
+    return build.isEmpty() ? QString() : build + QStringLiteral("/test-templates");
+}
+
+void AdminExec(const ConnectionSettings &Server, const QString &Sql, const QVariantList &Params)
+{
+    // A connection of its own each time: the test may stop the server between two calls.
+    const QString name = QStringLiteral("morvex-test-admin");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(Server.host);
+        db.setPort(Server.port);
+        db.setUserName(Server.user);
+        db.setDatabaseName(Server.database);
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            // The driver prepares by PREPARE, which takes no CREATE or DROP.
+            QSqlQuery q(db);
+            bool done = Params.isEmpty() ? q.exec(Sql) : q.prepare(Sql);
+            for (const QVariant &v : Params)
+                q.addBindValue(v);
+            done = done && (Params.isEmpty() || q.exec());
+            if (!done)
+                failure = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+}
+
+bool MakeOnceForBuild(const QString &Folder, const QString &Marker, const std::function<void()> &Make)
 {
     if (QFileInfo::exists(Marker))
         return true;
@@ -94,14 +114,16 @@ bool ensureTemplate(const QString &Folder, const QString &Marker, const std::fun
     return done.open(QIODevice::WriteOnly);
 }
 
+namespace {
+
 // The SQLite template file, or empty when there is none to use.
 QString sqliteTemplate()
 {
-    const QString folder = templateFolder();
+    const QString folder = TestTemplateFolder();
     if (folder.isEmpty())
         return {};
     const QString file = folder + QStringLiteral("/") + templateKey() + QStringLiteral(".sqlite");
-    const bool ready = ensureTemplate(folder, file + QStringLiteral(".done"), [&] {
+    const bool ready = MakeOnceForBuild(folder, file + QStringLiteral(".done"), [&] {
         // Templates of earlier builds of this program go (not this build's lock, which is held).
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
         for (const QFileInfo &old : QDir(folder).entryInfoList({program + QStringLiteral("_*")}, QDir::Files))
@@ -126,13 +148,13 @@ QString sqliteTemplate()
 // The PostgreSQL template database of this test program, or empty.
 QString postgresTemplate()
 {
-    const QString folder = templateFolder();
+    const QString folder = TestTemplateFolder();
     if (folder.isEmpty())
         return {};
     const QByteArray key = QCryptographicHash::hash(
         (templateKey() + qEnvironmentVariable("MORVEX_TEST_PG")).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     const QString name = QStringLiteral("morvex_tpl_") + QString::fromLatin1(key);
-    const bool ready = ensureTemplate(folder, folder + QStringLiteral("/") + name + QStringLiteral(".done"), [&] {
+    const bool ready = MakeOnceForBuild(folder, folder + QStringLiteral("/") + name + QStringLiteral(".done"), [&] {
         adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name));
         ConnectionSettings s = ConnectionSettings::parse(qEnvironmentVariable("MORVEX_TEST_PG"));
@@ -165,11 +187,23 @@ TestDatabase::TestDatabase(Engine engine)
         m_settings.database = m_home.filePath(QStringLiteral("MorvexKVRN.sqlite"));
         return;
     }
+    onServer(testServer());
+}
+
+TestDatabase::TestDatabase(const ConnectionSettings &Server)
+{
+    onServer(Server);
+    m_ownServer = true;
+}
+
+void TestDatabase::onServer(const ConnectionSettings &Server)
+{
     static QAtomicInt counter;
     m_pgName = QStringLiteral("morvex_t_%1_%2")
                    .arg(QCoreApplication::applicationPid())
                    .arg(counter.fetchAndAddRelaxed(1));
-    m_settings = ConnectionSettings::parse(qEnvironmentVariable("MORVEX_TEST_PG"));
+    m_server = Server;
+    m_settings = Server;
     m_settings.database = m_pgName;
 }
 
@@ -177,7 +211,7 @@ void TestDatabase::ensureCreated() const
 {
     if (m_pgName.isEmpty() || m_created)
         return;
-    adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pgName));
+    AdminExec(m_server, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pgName));
     m_created = true;
 }
 
@@ -186,7 +220,7 @@ TestDatabase::~TestDatabase()
     AppServer::shutdown();
     if (m_created) {
         try {
-            adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            AdminExec(m_server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
         } catch (...) {
         }
     }
@@ -201,7 +235,7 @@ void TestDatabase::start()
             const QString made = sqliteTemplate();
             if (!made.isEmpty() && !QFileInfo::exists(m_settings.database))
                 QFile::copy(made, m_settings.database);
-        } else if (const QString made = postgresTemplate(); !made.isEmpty()) {
+        } else if (const QString made = m_ownServer ? QString() : postgresTemplate(); !made.isEmpty()) {
             if (m_created)
                 adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
             m_created = true;

@@ -5,8 +5,10 @@
 #include "test_home.h"
 
 #include <QString>
+#include <QVariant>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -22,11 +24,23 @@ std::string engineName(appserver::Engine engine);
 // file is named after, in file-name order.
 void LoadFixtureFolder(const QString &Folder);
 
+// Runs one statement on a database of a PostgreSQL server (Server names it), the values bound.
+void AdminExec(const appserver::ConnectionSettings &Server, const QString &Sql, const QVariantList &Params = {});
+
+// Where the test programs of one build keep what they make once for all (empty outside ctest), and
+// the way to make a thing there once: whoever holds Marker's lock makes it, the others wait and
+// find it. Whether it is there.
+QString TestTemplateFolder();
+bool MakeOnceForBuild(const QString &Folder, const QString &Marker, const std::function<void()> &Make);
+
 // A new, empty database of the given engine for one test; dropped again afterwards.
 // start() opens it as the running application server (schema and seed rows created).
 class TestDatabase {
 public:
     explicit TestDatabase(appserver::Engine engine);
+    // A PostgreSQL database on another server than the test command's (Server: its maintenance
+    // database).
+    explicit TestDatabase(const appserver::ConnectionSettings &Server);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -48,8 +62,11 @@ private:
     // An empty server database, for a test that opens it on its own; start() copies the template
     // instead, which saves making one only to drop it.
     void ensureCreated() const;
+    void onServer(const appserver::ConnectionSettings &Server);
 
     ScopedTestHome m_home;
+    appserver::ConnectionSettings m_server;
+    bool m_ownServer = false;
     appserver::ConnectionSettings m_settings;
     QString m_pgName;
     mutable bool m_created = false;

@@ -1,0 +1,84 @@
+// The main window over a database server that is stopped and started under it, as a routine
+// restart does. Each box that closes activates the window again, and the window reads the server
+// when it is activated: no box may bring itself back, and the window works again once the server
+// is back.
+
+#include "main_window_fixture.h"
+#include "own_server_fixture.h"
+
+class MainWindowServerRestartTest : public OnOwnServer<MainWindowStatementsTest> {
+protected:
+    // What a closing box does to the window below it: the window is activated again. A notice
+    // comes once the work is done.
+    static void reactivate(MainWindow &w)
+    {
+        QApplication::setActiveWindow(&w);
+        QEvent activation(QEvent::ActivationChange);
+        QApplication::sendEvent(&w, &activation);
+        QApplication::processEvents();
+    }
+    static QStringList sortedYears(MainWindow &w)
+    {
+        QStringList years = listedYears(w);
+        years.sort();
+        return years;
+    }
+    // A year of the income statement, written by another program while the window's connection
+    // stands.
+    void addYearElsewhere(const QString &Year)
+    {
+        AdminExec(m_server->settings(m_db->settings().database),
+                  QStringLiteral("insert into db_lir (fd_comcode, fd_date, fd_code, fd_name, fd_flag) values (?, ?, ?, ?, '1')"),
+                  {kCorp, Year, QStringLiteral("501001"), QStringLiteral("营业收入")});
+    }
+};
+
+TEST_P(MainWindowServerRestartTest, NoBoxBringsItselfBackAndTheWindowWorksOnceTheServerIsBack)
+{
+    insertRow(QStringLiteral("db_lir"), kCorp, QStringLiteral("2010"), QStringLiteral("501001"), QStringLiteral("营业收入"),
+              QStringLiteral("1"));
+    MainWindow w;
+    w.show();
+    clickNode(w, QStringLiteral("华东甲"));
+    entry(w, "N66")->trigger();
+    ASSERT_EQ(listedYears(w), QStringList{QStringLiteral("2010")});
+    m_messages.clear();
+
+    // Restarted while the window stood idle: its next activation reads over a new connection, and
+    // the restart is told once.
+    m_server->stop();
+    m_server->start();
+    addYearElsewhere(QStringLiteral("2011"));
+    reactivate(w);
+    EXPECT_EQ(sortedYears(w), (QStringList{QStringLiteral("2010"), QStringLiteral("2011")}));
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Information);
+    EXPECT_TRUE(m_messages.last().text.startsWith(QStringLiteral("与数据库服务器的连接已中断，现已重新连接。")))
+        << m_messages.last().text.toStdString();
+    reactivate(w);
+    EXPECT_EQ(m_messages.count(), 1);
+
+    // Stopped: the activation says so once; the activations the closing boxes bring stay quiet.
+    m_server->stop();
+    for (int closedBoxes = 0; closedBoxes < 5; ++closedBoxes)
+        reactivate(w);
+    ASSERT_EQ(m_messages.count(), 2);
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Error);
+    EXPECT_TRUE(m_messages.last().text.startsWith(
+        QStringLiteral("与数据库服务器的连接已中断，重新连接没有成功：数据库服务器没有运行，或者主机、端口不对（")))
+        << m_messages.last().text.toStdString();
+    // A command of the user while the server is down: one box of its own.
+    choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("资产负债表"));
+    reactivate(w);
+    EXPECT_EQ(m_messages.count(), 3);
+
+    // Started again: the next command works, and nothing more is said.
+    m_server->start();
+    choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("利润表"));
+    EXPECT_EQ(sortedYears(w), (QStringList{QStringLiteral("2010"), QStringLiteral("2011")}));
+    reactivate(w);
+    EXPECT_EQ(m_messages.count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, MainWindowServerRestartTest, ::testing::Values(appserver::Engine::PostgreSQL),
+                         EngineParamName());

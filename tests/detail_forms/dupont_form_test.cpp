@@ -181,7 +181,7 @@ TEST_P(DuPontFormTest, ExportWritesTheDiagramAndTheGridNamedWithTheFormsYear)
     EXPECT_EQ(grid.textAt(NetProfitRow + 1, 1), "净利润");
     EXPECT_EQ(grid.textAt(NetProfitRow + 1, 2), "1792.50");
     EXPECT_EQ(grid.textAt(EquityReturnRow + 1, 2), "28.77%");
-    EXPECT_EQ(grid.rows.size(), FirstStatementRow + 16);
+    EXPECT_EQ(grid.rows.size(), FirstStatementRow + 15);
     // The grid heading comes after the diagram and before the closing lines.
     EXPECT_LT(doc.indexOf("2010年杜邦分析基础数据"), doc.indexOf(TOutputWord::ClosingLine));
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +11,7 @@ namespace platform {
 namespace {
 
 MessageRecorder *currentRecorder = nullptr;
+QElapsedTimer lastErrorAnswered; // since an error or warning box was answered
 
 struct ButtonInfo {
     MsgButton button;
@@ -120,9 +122,15 @@ MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon,
     r.buttons = validButtons(buttons);
     r.defaultButton = effectiveDefault(r.buttons, defaultButton);
     r.title = windowTitle(caption);
-    if (currentRecorder)
-        return currentRecorder->record(std::move(r));
-    return execBox(r, parent);
+    const MsgButton answer = currentRecorder ? currentRecorder->record(std::move(r)) : execBox(r, parent);
+    if (icon == MsgIcon::Error || icon == MsgIcon::Warning)
+        lastErrorAnswered.start();
+    return answer;
+}
+
+bool AnErrorWasJustAnswered()
+{
+    return lastErrorAnswered.isValid() && lastErrorAnswered.elapsed() < 1000;
 }
 
 void information(const QString &text, const QString &caption, QWidget *parent)

@@ -33,6 +33,11 @@ MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon 
                       MsgButtons buttons = MsgButton::Ok, MsgButton defaultButton = MsgButton::Ok,
                       QWidget *parent = nullptr);
 
+// Whether a box with an error or warning icon was answered less than a second ago: the window it
+// covered is being activated again by its closing, and work done on activation that fails the
+// same way need not say it a second time.
+bool AnErrorWasJustAnswered();
+
 void information(const QString &text, const QString &caption, QWidget *parent = nullptr);
 void warning(const QString &text, const QString &caption, QWidget *parent = nullptr);
 void error(const QString &text, const QString &caption, QWidget *parent = nullptr);

@@ -78,6 +78,16 @@ TEST_P(MainWindowServerRestartTest, NoBoxBringsItselfBackAndTheWindowWorksOnceTh
     EXPECT_EQ(sortedYears(w), (QStringList{QStringLiteral("2010"), QStringLiteral("2011")}));
     reactivate(w);
     EXPECT_EQ(m_messages.count(), 3);
+
+    // Stopped under a command: its box is the only word, also when the window's activation after
+    // that box meets the stopped server too.
+    m_server->stop();
+    choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("资产负债表"));
+    ASSERT_EQ(m_messages.count(), 4);
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Error);
+    reactivate(w);
+    EXPECT_EQ(m_messages.count(), 4);
+    m_server->start();
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, MainWindowServerRestartTest, ::testing::Values(appserver::Engine::PostgreSQL),

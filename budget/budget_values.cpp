@@ -442,16 +442,6 @@ bool HasMainStatementBudget(const QString &Company, const QString &Year)
 
 namespace {
 
-// The item codes of a flat template (db_lir_list1 …).
-QSet<QString> templateCodes(const QString &Template)
-{
-    const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select itemid from %1").arg(Template));
-    QSet<QString> codes;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        codes.insert(rows.asString(r, 0).trimmed());
-    return codes;
-}
-
 // The statement of an item code by its first digit; none for a code of no main statement.
 std::optional<statements::StatementKind> statementOfItem(const QString &Code)
 {
@@ -465,26 +455,54 @@ std::optional<statements::StatementKind> statementOfItem(const QString &Code)
     return std::nullopt;
 }
 
+TStatementFormatMemo *s_formatMemo = nullptr;
+
+// The item codes of the template the company keeps a statement in, for the context's year.
+QSet<QString> companyTemplateCodes(statements::StatementKind Kind, const TAnalysisContext &Context)
+{
+    // CorpTable is kept by company record; the selected one when it is the context's company.
+    const std::unique_ptr<TGroupCom> &selected = CurGroupCom();
+    const QString companyId = selected && selected->Code == Context.CurCorpCode ? selected->Id : QString();
+    const QString key = companyId + u'|' + Context.CurCorpCode + u'|' + Context.PeriodYears[0] + u'|'
+                        + QString::number(int(Kind));
+    if (s_formatMemo)
+        if (const auto known = s_formatMemo->Templates.constFind(key); known != s_formatMemo->Templates.cend())
+            return *known;
+    const QString table = Kind == statements::StatementKind::BalanceSheet      ? QStringLiteral("db_zich")
+                          : Kind == statements::StatementKind::IncomeStatement ? QStringLiteral("db_lir")
+                                                                               : QStringLiteral("db_xianj");
+    const statements::StatementFormat format =
+        statements::companyStatementFormat(companyId, Context.CurCorpCode, table, Kind, Context.PeriodYears[0]);
+    const dataset::DataSet rows =
+        Tdm::OpenSQL(QStringLiteral("select itemid from %1").arg(statements::templateTableName(Kind, format)));
+    QSet<QString> codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes.insert(rows.asString(r, 0).trimmed());
+    if (s_formatMemo)
+        s_formatMemo->Templates.insert(key, codes);
+    return codes;
+}
+
 } // namespace
+
+TStatementFormatMemo::TStatementFormatMemo() : m_previous(s_formatMemo)
+{
+    s_formatMemo = this;
+}
+
+TStatementFormatMemo::~TStatementFormatMemo()
+{
+    s_formatMemo = m_previous;
+}
 
 bool StatementFormatHasItems(const QString &Code, const TAnalysisContext &Context)
 {
     static const QRegularExpression itemCode(QStringLiteral("\\d{6}"));
-    // CorpTable is kept by company record; the selected one when it is the context's company.
-    const std::unique_ptr<TGroupCom> &selected = CurGroupCom();
-    const QString companyId = selected && selected->Code == Context.CurCorpCode ? selected->Id : QString();
     for (auto it = itemCode.globalMatch(Code); it.hasNext();) {
         const QString code = it.next().captured();
-        const std::optional<statements::StatementKind> kind = statementOfItem(code);
-        if (!kind)
-            continue;
-        const QString table = *kind == statements::StatementKind::BalanceSheet      ? QStringLiteral("db_zich")
-                              : *kind == statements::StatementKind::IncomeStatement ? QStringLiteral("db_lir")
-                                                                                     : QStringLiteral("db_xianj");
-        const statements::StatementFormat format =
-            statements::companyStatementFormat(companyId, Context.CurCorpCode, table, *kind, Context.PeriodYears[0]);
-        if (!templateCodes(statements::templateTableName(*kind, format)).contains(code))
-            return false;
+        if (const std::optional<statements::StatementKind> kind = statementOfItem(code))
+            if (!companyTemplateCodes(*kind, Context).contains(code))
+                return false;
     }
     return true;
 }

@@ -11,6 +11,8 @@
 
 #include "analysis/analysis_context.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -155,6 +157,23 @@ bool HasMainStatementBudget(const QString &Company, const QString &Year);
 // format of each statement is the one 写数据 opens it in (statements::companyStatementFormat: the
 // template CorpTable records for the year, else the one its stored items are written in).
 bool StatementFormatHasItems(const QString &Code, const TAnalysisContext &Context);
+
+// While one lives (a report run), StatementFormatHasItems reads each statement's format and
+// template once: a report asks about many items and writes no statement meanwhile. For the thread
+// that reports.
+class TStatementFormatMemo {
+public:
+    TStatementFormatMemo();
+    ~TStatementFormatMemo();
+    TStatementFormatMemo(const TStatementFormatMemo &) = delete;
+    TStatementFormatMemo &operator=(const TStatementFormatMemo &) = delete;
+
+    // The item codes of each company's, year's and statement's template, as read.
+    QHash<QString, QSet<QString>> Templates;
+
+private:
+    TStatementFormatMemo *m_previous;
+};
 
 // The snapshots a budget report reads, for the companies: DBYSAll (period budgets) and DBMXAll
 // with, beside the detail tables, the running totals and cumulative budgets of the income

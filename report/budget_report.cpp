@@ -106,6 +106,7 @@ void WriteBudgetReport(TReportRun &Run)
 {
     TReportWriter &writer = Run.Writer;
     TAnalysisContext &ctx = Run.Context;
+    const TStatementFormatMemo formats;
     const bool page = writer.IsHtml();
     // The page's pictures are tu1.bmp .. tu22.bmp whatever an earlier report of the run numbered.
     if (page)

@@ -11,9 +11,6 @@
 namespace {
 const QString kSection = QStringLiteral("Server Link");
 const QString kKey = QStringLiteral("LinkString");
-} // namespace
-
-namespace {
 
 // Bytes read as UTF-8 when they are valid UTF-8 beyond plain ASCII, else as code page 936.
 QString decodeLinkBytes(const QByteArray &bytes)

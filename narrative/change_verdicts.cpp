@@ -84,7 +84,8 @@ void WriteInvestmentReturnChange(const NarrativeSettings &Settings, const TParam
     const long double k = AnnualReturnFactor(Settings);
     if (base0 == 0 || base1 == 0 || inc1 == 0 || base0 < 0) {
         if (base0 != 0)
-            Text += "对外投资的收益率为" + PercentText(RoundedAsText(k * inc0 / base0 * 100, 2), Settings.numbers) + "。";
+            Text += AnnualReturnName("对外投资的收益率", k) + "为"
+                    + PercentText(RoundedAsText(k * inc0 / base0 * 100, 2), Settings.numbers) + "。";
         else
             Text = QStringLiteral("对外投资或投资收益为零。");
         finish(Settings, Text);

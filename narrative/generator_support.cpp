@@ -35,6 +35,11 @@ long double AnnualReturnFactor(const NarrativeSettings &Settings)
     return k.value_or(1.0L);
 }
 
+QString AnnualReturnName(const QString &Name, long double Factor)
+{
+    return Factor == 1.0L ? Name : Name + QStringLiteral("（年化）");
+}
+
 QString RoundedRatioPercent(long double Ratio, const NumberSettings &Numbers)
 {
     return PercentText(RoundedAsText(Ratio * 100, 2), Numbers);

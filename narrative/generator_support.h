@@ -24,6 +24,11 @@ std::optional<long double> CumulativePeriodFactor(const QString &PeriodKind, int
 // settings' period in the cumulative mode, else PeriodFactor; 1 for a kind it does not know.
 long double AnnualReturnFactor(const NarrativeSettings &Settings);
 
+// The name a text gives such a return: "总资产报酬率（年化）" when Factor scaled the period's flows
+// to a year, so it is not read as the period's figure that the tables and charts beside it show;
+// the name alone for a year's flows.
+QString AnnualReturnName(const QString &Name, long double Factor);
+
 // Ratio × 100 rounded to two decimals, with FloatPattern and "%", trimmed (0.23406 → "23.41%").
 QString RoundedRatioPercent(long double Ratio, const NumberSettings &Numbers);
 

@@ -11,11 +11,11 @@ using namespace narrative;
 
 namespace {
 
-QString percentSentence(const NarrativeSettings &Settings, const char *Name, const QStringList &Labels,
+QString percentSentence(const NarrativeSettings &Settings, const QString &Name, const QStringList &Labels,
                         long double Current, long double Previous, const TParam &Thresholds)
 {
     QString s;
-    DescribePercentChange(Settings, QString::fromUtf8(Name), Labels, {Current, Previous}, Thresholds, s);
+    DescribePercentChange(Settings, Name, Labels, {Current, Previous}, Thresholds, s);
     return s;
 }
 
@@ -32,18 +32,20 @@ void WriteProfitabilitySummary(const NarrativeSettings &Settings, const QString 
     if (Revenue == 0 || AverageTotalAssets == 0 || AverageEquity == 0 || CostTotal == 0 || OperatingAssets == 0)
         return;
     const NumberSettings &num = Settings.numbers;
-    // Returns on balances are yearly; margins (flow on flow) need no factor.
+    // Returns on balances are yearly, and named so; margins (flow on flow) need no factor.
     const long double k = AnnualReturnFactor(Settings);
-    QString t = Subject + Period + "的营业利润率为" + RoundedRatioPercent(OperatingProfit / Revenue, num)
-              + "，总资产报酬率为" + RoundedRatioPercent(k * (TotalProfit + InterestExpense) / AverageTotalAssets, num)
-              + "，净资产收益率为" + RoundedRatioPercent(k * NetProfit / AverageEquity, num) + "，成本费用利润率为"
-              + RoundedRatioPercent(TotalProfit / CostTotal, num) + "。" + "公司实际投入到企业自身经营业务的资产为"
-              + AmountText(OperatingAssets, num) + "，" + "经营资产的收益率为"
+    QString t = Subject + Period + "的营业利润率为" + RoundedRatioPercent(OperatingProfit / Revenue, num) + "，"
+              + AnnualReturnName("总资产报酬率", k) + "为"
+              + RoundedRatioPercent(k * (TotalProfit + InterestExpense) / AverageTotalAssets, num) + "，"
+              + AnnualReturnName("净资产收益率", k) + "为" + RoundedRatioPercent(k * NetProfit / AverageEquity, num)
+              + "，成本费用利润率为" + RoundedRatioPercent(TotalProfit / CostTotal, num) + "。"
+              + "公司实际投入到企业自身经营业务的资产为" + AmountText(OperatingAssets, num) + "，"
+              + AnnualReturnName("经营资产的收益率", k) + "为"
               + RoundedRatioPercent(k * OperatingProfit / OperatingAssets, num);
     const QString investmentReturn =
         LongTermInvestment != 0 ? RoundedRatioPercent(k * InvestmentIncome / LongTermInvestment, num) : QString();
     if (LongTermInvestment != 0 && investmentReturn != QStringLiteral("0.00%"))
-        t += "，而对外投资的收益率为" + investmentReturn + "。";
+        t += "，而" + AnnualReturnName("对外投资的收益率", k) + "为" + investmentReturn + "。";
     else
         t += "。";
     Text = t;
@@ -71,7 +73,7 @@ void WriteReturnOnEquityChange(const NarrativeSettings &Settings, const QString 
     }
     const long double k = AnnualReturnFactor(Settings);
     const long double roe0 = k * NetProfit.value(0) / e0;
-    DescribePercentChange(Settings, QStringLiteral("净资产收益率"), Labels, {roe0, k * NetProfit.value(1) / e1},
+    DescribePercentChange(Settings, AnnualReturnName(QStringLiteral("净资产收益率"), k), Labels, {roe0, k * NetProfit.value(1) / e1},
                           Thresholds2024, Text);
     const long double ta0 = TotalAssets.value(0);
     if (ta0 != 0 && TotalLiabilities.value(0) / ta0 > Thresholds2025.value(0) && roe0 > Thresholds2026.value(0))
@@ -87,7 +89,7 @@ void WriteReturnOnAssetsChange(const NarrativeSettings &Settings, const QString 
     if (a0 == 0 || a1 == 0)
         return;
     const long double k = AnnualReturnFactor(Settings);
-    DescribePercentChange(Settings, QStringLiteral("总资产报酬率"), Labels,
+    DescribePercentChange(Settings, AnnualReturnName(QStringLiteral("总资产报酬率"), k), Labels,
                           {k * (Profit.value(0) + InterestExpense.value(0)) / a0,
                            k * (Profit.value(1) + InterestExpense.value(1)) / a1},
                           Thresholds, Text);
@@ -130,7 +132,7 @@ void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const
         Text = Subjects.value(0);
         const long double op0 = OperatingProfit.value(0);
         if (op0 > 0)
-            Text += percentSentence(Settings, "内部经营资产的盈利能力", Labels, k * op0 / base0,
+            Text += percentSentence(Settings, AnnualReturnName("内部经营资产的盈利能力", k), Labels, k * op0 / base0,
                                     k * OperatingProfit.value(1) / base1, Thresholds2029);
         else
             Text += "公司内部经营业务处于亏损状态，亏损" + AmountText(std::fabs(op0), num) + "。";
@@ -142,7 +144,7 @@ void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const
         if (income0 <= 0)
             Text += "对外投资业务亏损" + AmountText(std::fabs(income0), num) + "。";
         else if (lti0 != 0 && lti1 != 0)
-            Text += percentSentence(Settings, "对外投资业务的盈利能力", Labels, k * income0 / lti0,
+            Text += percentSentence(Settings, AnnualReturnName("对外投资业务的盈利能力", k), Labels, k * income0 / lti0,
                                     k * InvestmentIncome.value(1) / lti1, Thresholds2030);
     }
 }

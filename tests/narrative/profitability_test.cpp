@@ -1,3 +1,4 @@
+#include "narrative/change_verdicts.h"
 #include "narrative/profitability.h"
 #include "narrative_test_util.h"
 
@@ -48,9 +49,10 @@ TEST(WriteProfitabilitySummary, RatiosAndTheInvestmentClause)
     }
 }
 
-// Returns on balances are yearly in every period kind, as turnover is; margins stay as they are.
+// Returns on balances are yearly in every period kind, as turnover is, and said to be so where the
+// period is shorter than a year (the tables beside them give the period's); margins stay as they are.
 // A month's figures give twelve times its return, a running total of five months 12 / 5 times.
-TEST(WriteProfitabilitySummary, ReturnsOnBalancesAreYearly)
+TEST(WriteProfitabilitySummary, ReturnsOnBalancesAreYearlyAndSaySo)
 {
     const SummaryFigures f;
     const auto summary = [&](const char *kind, bool cumulative, int months) {
@@ -65,16 +67,31 @@ TEST(WriteProfitabilitySummary, ReturnsOnBalancesAreYearly)
         return text;
     };
     EXPECT_EQ(summary("月", false, 12),
-              u("甲公司2009年的营业利润率为8.00%，总资产报酬率为72.00%，净资产收益率为120.00%，成本费用利润率为11.11%。"
-                "公司实际投入到企业自身经营业务的资产为1,600.00万元，经营资产的收益率为60.00%，而对外投资的收益率为60.00%。"));
-    EXPECT_TRUE(summary("季", false, 12).contains(u("总资产报酬率为24.00%，净资产收益率为40.00%")));
-    EXPECT_TRUE(summary("月", true, 5).contains(u("总资产报酬率为14.40%，净资产收益率为24.00%")));
+              u("甲公司2009年的营业利润率为8.00%，总资产报酬率（年化）为72.00%，净资产收益率（年化）为120.00%，"
+                "成本费用利润率为11.11%。公司实际投入到企业自身经营业务的资产为1,600.00万元，"
+                "经营资产的收益率（年化）为60.00%，而对外投资的收益率（年化）为60.00%。"));
+    EXPECT_TRUE(summary("季", false, 12).contains(u("总资产报酬率（年化）为24.00%，净资产收益率（年化）为40.00%")));
+    EXPECT_TRUE(summary("月", true, 5).contains(u("总资产报酬率（年化）为14.40%，净资产收益率（年化）为24.00%")));
+    // Twelve months to date are a year: the figures are the year's, named plainly.
+    EXPECT_TRUE(summary("月", true, 12).contains(u("总资产报酬率为6.00%，净资产收益率为10.00%")));
 
     NarrativeSettings month = settingsIn();
     month.periodKindWord = u("月");
     QString assets;
     WriteReturnOnAssetsChange(month, u("月"), Labels, {80, 70}, {20, 30}, {2000, 2000}, Points, assets);
-    EXPECT_TRUE(assets.startsWith(u("2009年总资产报酬率为60.00%"))) << assets.toStdString();
+    EXPECT_TRUE(assets.startsWith(u("2009年总资产报酬率（年化）为60.00%"))) << assets.toStdString();
+    QString equity;
+    WriteReturnOnEquityChange(month, u("月"), u("甲公司"), Labels, {5, 5}, {600, 600}, {2000, 2000}, {1000, 1000},
+                              {0.5, 0, 0, 0}, {0.9, 0, 0, 0}, Points, equity);
+    EXPECT_TRUE(equity.startsWith(u("2009年净资产收益率（年化）为10.00%，与2008年的10.00%相比"))) << equity.toStdString();
+    QString returns;
+    WriteOperatingAndInvestmentReturns(month, u("月"), {u("甲公司")}, Labels, {0, 0}, {0, 0}, {1000, 1000}, {0, 0},
+                                       {100, 100}, {0, 0}, {1, 1}, {9, 9}, Points, Points, returns);
+    EXPECT_TRUE(returns.contains(u("内部经营资产的盈利能力（年化）为12.00%"))) << returns.toStdString();
+    EXPECT_TRUE(returns.contains(u("对外投资业务的盈利能力（年化）为12.00%"))) << returns.toStdString();
+    QString investment;
+    WriteInvestmentReturnChange(month, {3, 0}, {12, 10}, Points, Points, investment);
+    EXPECT_EQ(investment, u("对外投资的收益率（年化）为300.00%。"));
 }
 
 TEST(WriteReturnOnEquityChange, PercentSentenceAndTheLeverageWarning)

@@ -430,10 +430,8 @@ TEST_P(ConclusionReportTest, MonthFiguresCompareWithTheirNeighbourAndTheYear)
         EXPECT_TRUE(m.hasMatch()) << Pattern.toStdString();
         return m.captured(Group).toDouble();
     };
-    const QString returnOnAssets = QStringLiteral("总资产报酬率为([0-9.]+)%");
-
     ASSERT_EQ(Run(Request()).Status, ReportStatus::Finished);
-    const double yearReturn = number(pageText(), returnOnAssets);
+    const double yearReturn = number(pageText(), QStringLiteral("总资产报酬率为([0-9.]+)%"));
 
     ReportRequest month = Request();
     month.PeriodKind = QStringLiteral("月份");
@@ -444,7 +442,8 @@ TEST_P(ConclusionReportTest, MonthFiguresCompareWithTheirNeighbourAndTheYear)
     const QString days = QStringLiteral("应收账款周转天数为([0-9.]+)天，2012年05月为([0-9.]+)天");
     const double june = number(text, days, 1), may = number(text, days, 2);
     EXPECT_NEAR(june, may, 0.1 * may) << "receivables derived in April as well as in May";
-    const double monthReturn = number(text, returnOnAssets);
+    // The month's figure is a yearly one, and says so.
+    const double monthReturn = number(text, QStringLiteral("总资产报酬率（年化）为([0-9.]+)%"));
     EXPECT_NEAR(monthReturn, yearReturn, 0.25 * yearReturn) << "a month's return stated as a yearly one";
 }
 

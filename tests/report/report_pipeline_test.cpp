@@ -14,6 +14,7 @@
 #include "report/advisory_chapters.h"
 #include "report/budget_detail_chapters.h"
 #include "report/chapter_frame.h"
+#include "report/four_abilities_report.h"
 #include "report/item_frame.h"
 #include "factor/object_formula.h"
 #include "report/report_run.h"
@@ -698,6 +699,60 @@ TEST_P(ReportPipelineTest, AWriterErrorEndsTheRunWithoutALogRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportPipelineTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// Returns on balances in a half-year, quarter and month report: 盈利能力指标表 gives the period's,
+// as its title says; the text beside it gives yearly ones, named so. A figure the page names
+// plainly is the table's, one named yearly the table's times the periods in a year: the page never
+// gives two figures for one ratio without saying which is which.
+TEST_P(ReportPipelineTest, ReturnsOnBalancesOfAShortPeriodSayWhichAreYearly)
+{
+    FillSubPeriodsOf2012();
+    RegisterFourAbilitiesReport();
+    const struct {
+        const char *kind, *analysis, *compare;
+        int periodsInAYear;
+    } cases[] = {
+        {"中期", "2012年下半年", "2012年上半年", 2},
+        {"季度", "2012年02季度", "2012年01季度", 4},
+        {"月份", "2012年06月", "2012年05月", 12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.analysis);
+        ReportRequest request = YearEndRequest();
+        request.Kind = TReportKind::FourAbilities;
+        request.PeriodKind = QString::fromUtf8(c.kind);
+        request.AnalysisEntry = QString::fromUtf8(c.analysis);
+        request.CompareEntries = {QString::fromUtf8(c.compare)};
+        RecordingProgress progress;
+        RecordingViewer viewer;
+        ASSERT_EQ(RunReport(request, progress, &viewer).Status, ReportStatus::Finished);
+        const QStringList texts = ReportPageTexts();
+        const qsizetype title = texts.indexOf(QStringLiteral("盈利能力指标表(%)"));
+        ASSERT_GE(title, 0);
+        QStringList sentences = texts;
+        sentences.remove(title + 1); // the table's body
+        const QString page = sentences.join(u'\n');
+        int yearly = 0;
+        for (const char *ratio : {"总资产报酬率", "净资产收益率"}) {
+            const QString name = QString::fromUtf8(ratio);
+            // The row's first figure is the analysis period's.
+            const QRegularExpressionMatch row =
+                QRegularExpression(name + QStringLiteral("(-?[0-9,]+\\.[0-9]{2})")).match(texts.value(title + 1));
+            ASSERT_TRUE(row.hasMatch()) << texts.value(title + 1).toStdString();
+            const double period = row.captured(1).remove(u',').toDouble();
+            auto said = QRegularExpression(name + QStringLiteral("(（年化）)?为(-?[0-9,.]+)%")).globalMatch(page);
+            while (said.hasNext()) {
+                const QRegularExpressionMatch m = said.next();
+                const bool annual = !m.captured(1).isEmpty();
+                yearly += annual ? 1 : 0;
+                EXPECT_NEAR(m.captured(2).remove(u',').toDouble(), annual ? c.periodsInAYear * period : period,
+                            0.01 * c.periodsInAYear)
+                    << m.captured(0).toStdString();
+            }
+        }
+        EXPECT_GE(yearly, 2) << page.toStdString();
+    }
+}
 
 // The indicator tables of the sample give a rate in per cent where the sentence beside them does,
 // with the same figure.

@@ -9,6 +9,7 @@
 #include "appserver/sql_driver.h"
 #include "dataset/dataset.h"
 #include "platform/home_folder.h"
+#include "statements/amount.h"
 #include "statements/periods.h"
 
 #include <QFile>
@@ -414,7 +415,7 @@ void moveSellingExpense(appserver::Database &Db, const TImportTarget &Target, in
 // import stores none, a repeat leaves the cell as it is.
 QVariantList rowValues(const QStringList &Row, int Count, int Unit)
 {
-    const int unit = IsUnscaledItemName(Row.value(0)) ? 2 : Unit;
+    const int unit = statements::isUnscaledItemName(Row.value(0)) ? 2 : Unit;
     QVariantList values;
     values.reserve(Count);
     for (int k = 1; k <= Count; ++k)
@@ -663,18 +664,6 @@ QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type)
         names << name;
     }
     return names;
-}
-
-bool IsUnscaledItemName(const QString &Name)
-{
-    const QString name = Name.trimmed();
-    if (name.contains(u"每股") || name.contains(u'%') || name.contains(u'％'))
-        return true;
-    // A ratio: the name ends in 率 or 比例, a unit in brackets after it aside ("流动比率（倍）").
-    static const QRegularExpression unit(QStringLiteral("[（(][^（()）]*[）)]$"));
-    QString bare = name;
-    bare.remove(unit);
-    return bare.endsWith(u'率') || bare.endsWith(u"比例");
 }
 
 QString SellingExpenseRowName()

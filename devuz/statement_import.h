@@ -37,9 +37,6 @@ bool IsCashFlowType(int Type);
 double UnitFactor(int Unit);
 // A sheet amount: trimmed, thousands separators dropped; empty or no number gives 0.
 double SheetAmount(const QString &Text);
-// A row whose figures the unit does not scale: per share (每股收益, 元 a share) or a ratio
-// (…率, …比例, a name with %).
-bool IsUnscaledItemName(const QString &Name);
 
 // The imported names of the grid's rows: column A trimmed, and for the cash-flow types the
 // subtotals named by their order, the second and later 经营活动产生的现金流量净额 as the

@@ -1,6 +1,5 @@
 #include "narrative/change_verdicts.h"
 
-#include "narrative/generator_support.h"
 #include "narrative/narrative_numbers.h"
 #include "narrative/problem_marker.h"
 #include "narrative/verdict_bands.h"
@@ -80,17 +79,15 @@ void WriteInvestmentReturnChange(const NarrativeSettings &Settings, const TParam
 {
     const long double inc0 = at(InvestmentIncome, 0), inc1 = at(InvestmentIncome, 1);
     const long double base0 = at(InvestmentBase, 0), base1 = at(InvestmentBase, 1);
-    // A return on the investments is yearly, as the chapter's other returns are.
-    const long double k = AnnualReturnFactor(Settings);
     if (base0 == 0 || base1 == 0 || inc1 == 0 || base0 < 0) {
         if (base0 != 0)
-            Text += "对外投资的收益率为" + PercentText(RoundedAsText(k * inc0 / base0 * 100, 2), Settings.numbers) + "。";
+            Text += "对外投资的收益率为" + PercentText(RoundedAsText(inc0 / base0 * 100, 2), Settings.numbers) + "。";
         else
             Text = QStringLiteral("对外投资或投资收益为零。");
         finish(Settings, Text);
         return;
     }
-    const long double g = k * (inc0 / base0 - inc1 / base1);
+    const long double g = inc0 / base0 - inc1 / base1;
     const long double f = (inc0 - inc1) / std::fabs(inc1);
     const Bounds I = BoundsOf(IncomeBands);
     const Bounds R = BoundsOf(ReturnBands);

@@ -27,14 +27,6 @@ std::optional<long double> CumulativePeriodFactor(const QString &PeriodKind, int
     return PeriodFactor(PeriodKind);
 }
 
-long double AnnualReturnFactor(const NarrativeSettings &Settings)
-{
-    const std::optional<long double> k = Settings.cumulativeMode
-                                             ? CumulativePeriodFactor(Settings.periodKindWord, Settings.periodMonths)
-                                             : PeriodFactor(Settings.periodKindWord);
-    return k.value_or(1.0L);
-}
-
 QString RoundedRatioPercent(long double Ratio, const NumberSettings &Numbers)
 {
     return PercentText(RoundedAsText(Ratio * 100, 2), Numbers);

@@ -32,16 +32,15 @@ void WriteProfitabilitySummary(const NarrativeSettings &Settings, const QString 
     if (Revenue == 0 || AverageTotalAssets == 0 || AverageEquity == 0 || CostTotal == 0 || OperatingAssets == 0)
         return;
     const NumberSettings &num = Settings.numbers;
-    // Returns on balances are yearly; margins (flow on flow) need no factor.
-    const long double k = AnnualReturnFactor(Settings);
+    // Every return is the period's own, the figure 盈利能力指标表 beside it shows, in every period kind.
     QString t = Subject + Period + "的营业利润率为" + RoundedRatioPercent(OperatingProfit / Revenue, num)
-              + "，总资产报酬率为" + RoundedRatioPercent(k * (TotalProfit + InterestExpense) / AverageTotalAssets, num)
-              + "，净资产收益率为" + RoundedRatioPercent(k * NetProfit / AverageEquity, num) + "，成本费用利润率为"
+              + "，总资产报酬率为" + RoundedRatioPercent((TotalProfit + InterestExpense) / AverageTotalAssets, num)
+              + "，净资产收益率为" + RoundedRatioPercent(NetProfit / AverageEquity, num) + "，成本费用利润率为"
               + RoundedRatioPercent(TotalProfit / CostTotal, num) + "。" + "公司实际投入到企业自身经营业务的资产为"
               + AmountText(OperatingAssets, num) + "，" + "经营资产的收益率为"
-              + RoundedRatioPercent(k * OperatingProfit / OperatingAssets, num);
+              + RoundedRatioPercent(OperatingProfit / OperatingAssets, num);
     const QString investmentReturn =
-        LongTermInvestment != 0 ? RoundedRatioPercent(k * InvestmentIncome / LongTermInvestment, num) : QString();
+        LongTermInvestment != 0 ? RoundedRatioPercent(InvestmentIncome / LongTermInvestment, num) : QString();
     if (LongTermInvestment != 0 && investmentReturn != QStringLiteral("0.00%"))
         t += "，而对外投资的收益率为" + investmentReturn + "。";
     else
@@ -69,9 +68,8 @@ void WriteReturnOnEquityChange(const NarrativeSettings &Settings, const QString 
         Text = LabelAt(Labels, 1) + meaningless;
         return;
     }
-    const long double k = AnnualReturnFactor(Settings);
-    const long double roe0 = k * NetProfit.value(0) / e0;
-    DescribePercentChange(Settings, QStringLiteral("净资产收益率"), Labels, {roe0, k * NetProfit.value(1) / e1},
+    const long double roe0 = NetProfit.value(0) / e0;
+    DescribePercentChange(Settings, QStringLiteral("净资产收益率"), Labels, {roe0, NetProfit.value(1) / e1},
                           Thresholds2024, Text);
     const long double ta0 = TotalAssets.value(0);
     if (ta0 != 0 && TotalLiabilities.value(0) / ta0 > Thresholds2025.value(0) && roe0 > Thresholds2026.value(0))
@@ -86,10 +84,9 @@ void WriteReturnOnAssetsChange(const NarrativeSettings &Settings, const QString 
     const long double a0 = AverageTotalAssets.value(0), a1 = AverageTotalAssets.value(1);
     if (a0 == 0 || a1 == 0)
         return;
-    const long double k = AnnualReturnFactor(Settings);
     DescribePercentChange(Settings, QStringLiteral("总资产报酬率"), Labels,
-                          {k * (Profit.value(0) + InterestExpense.value(0)) / a0,
-                           k * (Profit.value(1) + InterestExpense.value(1)) / a1},
+                          {(Profit.value(0) + InterestExpense.value(0)) / a0,
+                           (Profit.value(1) + InterestExpense.value(1)) / a1},
                           Thresholds, Text);
 }
 
@@ -125,13 +122,12 @@ void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const
              - LongTermInvestment.value(i) - Item111002.value(i);
     };
     const long double base0 = operatingAssets(0), base1 = operatingAssets(1);
-    const long double k = AnnualReturnFactor(Settings);
     if (base0 != 0 && base1 != 0) {
         Text = Subjects.value(0);
         const long double op0 = OperatingProfit.value(0);
         if (op0 > 0)
-            Text += percentSentence(Settings, "内部经营资产的盈利能力", Labels, k * op0 / base0,
-                                    k * OperatingProfit.value(1) / base1, Thresholds2029);
+            Text += percentSentence(Settings, "内部经营资产的盈利能力", Labels, op0 / base0,
+                                    OperatingProfit.value(1) / base1, Thresholds2029);
         else
             Text += "公司内部经营业务处于亏损状态，亏损" + AmountText(std::fabs(op0), num) + "。";
     }
@@ -142,8 +138,8 @@ void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const
         if (income0 <= 0)
             Text += "对外投资业务亏损" + AmountText(std::fabs(income0), num) + "。";
         else if (lti0 != 0 && lti1 != 0)
-            Text += percentSentence(Settings, "对外投资业务的盈利能力", Labels, k * income0 / lti0,
-                                    k * InvestmentIncome.value(1) / lti1, Thresholds2030);
+            Text += percentSentence(Settings, "对外投资业务的盈利能力", Labels, income0 / lti0,
+                                    InvestmentIncome.value(1) / lti1, Thresholds2030);
     }
 }
 

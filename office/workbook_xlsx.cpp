@@ -37,6 +37,15 @@ bool OnOff(QStringView value)
     return v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0 || v.compare(u"on", Qt::CaseInsensitive) == 0;
 }
 
+// The spreadsheet's own elements, transitional or strict. Extensions reuse the local names in
+// other namespaces (Excel writes x15:workbookPr after the workbook's own workbookPr).
+bool InMainNamespace(const QXmlStreamReader &xml)
+{
+    const QStringView uri = xml.namespaceUri();
+    return uri == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+        || uri == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
+}
+
 class XlsxPackage {
 public:
     XlsxPackage(const QByteArray &bytes, const WorkbookLimits &limits) : m_limits(limits)
@@ -479,7 +488,7 @@ Workbook ReadXlsxWorkbook(const QByteArray &bytes, const WorkbookLimits &limits)
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             const auto attrs = xml.attributes();
-            if (xml.name() == u"workbookPr") {
+            if (xml.name() == u"workbookPr" && InMainNamespace(xml)) {
                 date1904 = OnOff(attrs.value(QLatin1String("date1904")));
             } else if (xml.name() == u"sheet") {
                 // The relationship id is namespaced; its prefix varies.

@@ -1,5 +1,7 @@
 #include "amount.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -100,6 +102,23 @@ int unitExponent(MoneyUnit unit)
     case MoneyUnit::Yi: return 4;
     }
     return 0;
+}
+
+bool isUnscaledItemName(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n.contains(u"每股") || n.contains(u'%') || n.contains(u'％'))
+        return true;
+    // A ratio: the name ends in 率 or 比例, a unit in brackets after it aside ("流动比率（倍）").
+    static const QRegularExpression unit(QStringLiteral("[（(][^（()）]*[）)]$"));
+    QString bare = n;
+    bare.remove(unit);
+    return bare.endsWith(u'率') || bare.endsWith(u"比例");
+}
+
+MoneyUnit itemMoneyUnit(const QString &itemName, MoneyUnit unit)
+{
+    return isUnscaledItemName(itemName) ? MoneyUnit::WanYuan : unit;
 }
 
 ParsedAmount parseAmount(const QString &text, MoneyUnit unit)

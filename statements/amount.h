@@ -56,6 +56,14 @@ QString moneyUnitLabel(MoneyUnit unit);
 // -4, -1, 0, 4.
 int unitExponent(MoneyUnit unit);
 
+// A row whose figures are no amounts: per share (每股收益, 元 a share) or a ratio (…率, …比例, a
+// name with %). Every path that stores or shows statement figures keeps them as given, whatever
+// the money unit: typed, imported and shown alike.
+bool isUnscaledItemName(const QString &name);
+// The unit a row's figures are typed and shown in: unit, or 万元 (the stored value itself) for an
+// unscaled row.
+MoneyUnit itemMoneyUnit(const QString &itemName, MoneyUnit unit);
+
 enum class ParseStatus {
     Ok,
     Empty,      // blank text; Amount 0

@@ -1,5 +1,6 @@
 #include "batch_import.h"
 
+#include "amount.h"
 #include "statement_tables.h"
 
 #include "appserver/app_server.h"
@@ -516,7 +517,8 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
                 + QStringLiteral("）是错误值") + pair.error + QStringLiteral("，没有导入！"));
             continue;
         }
-        const QVariant value = pair.value / 10000;
+        // 元 to 万元; figures per share and ratios are no amounts and stay as read.
+        const QVariant value = isUnscaledItemName(pair.cleaned) ? pair.value : pair.value / 10000;
         const QVariantList key{year, companyCode, pair.cleaned, boundText(pair.code)};
         QStringList columns{monthColumn};
         if (!extraColumn.isEmpty())

@@ -213,6 +213,9 @@ ValueScale valueScaleOf(const ModificationKey &key, const QString &curCorpCode)
     }
     if (isVariant(table) && variantUnits(table, key) != u"￥")
         return ValueScale::OwnUnits;
+    // Per-share figures and ratios are no amounts: as stored, in every unit.
+    if (isUnscaledItemName(key.name))
+        return ValueScale::OwnUnits;
     return ValueScale::Money;
 }
 

@@ -32,12 +32,13 @@ struct ModificationKey {
 enum class ValueScale {
     Money,        // in the main window's money unit
     NonMonetary,  // a non-monetary property of a detail table: stored × 10000
-    OwnUnits      // a "variant" item with units of its own: as stored
+    OwnUnits      // a "variant" item with units of its own, or a per-share row or ratio: as stored
 };
 
 // The scale of the key's row. curCorpCode is the company whose properties are read (CurCorpCode).
 // A detail table's property is non-monetary when its huobi is "0"; a "variant" item has units of
-// its own when db_items gives it units other than "￥".
+// its own when db_items gives it units other than "￥"; so has a row of figures per share or a
+// ratio (isUnscaledItemName).
 ValueScale valueScaleOf(const ModificationKey &key, const QString &curCorpCode);
 
 // The unit figures of a scale are typed and shown in; moneyUnitLabel is the main window's

@@ -107,7 +107,7 @@ TypedCells readTypedCells(const EntryRequest &request, const CheckedEntry &check
                 cells << std::nullopt;
                 continue;
             }
-            const ParsedAmount p = parseEntryFigure(text, request.unit);
+            const ParsedAmount p = parseEntryFigure(text, itemMoneyUnit(row.name, request.unit));
             if (!p.ok())
                 throw EntryCellError(row.name + u'（' + request.periods.at(k).label + QStringLiteral("）“") + text
                                          + QStringLiteral("”：") + parseStatusMessage(p.status)
@@ -339,7 +339,7 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
     return rules ? rules->targets() : QSet<QString>();
 }
 
-QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes,
+QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored, const std::function<void(ParseStatus)> &onUnreadable)
 {
@@ -353,7 +353,7 @@ QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes
             held.insert(codes.at(i));
         } else {
             const std::optional<Amount> s = stored.value(i);
-            texts << (s ? formatAmount(*s, unit) : QString());
+            texts << (s ? formatAmount(*s, itemMoneyUnit(names.value(i), unit)) : QString());
             if (s)
                 held.insert(codes.at(i));
         }

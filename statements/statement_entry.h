@@ -54,8 +54,9 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 // taken in row order; a typed text that does not read counts as 0 and calls onUnreadable. Returns
 // each row's text: the typed text, a computed total, the stored figure, or empty. Without
 // showStored the stored figures, and the totals made up of them alone, stay empty: only what is
-// typed and the totals that follow it show.
-QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes,
+// typed and the totals that follow it show. names: the item name of each row; a stored figure
+// shows in the row's itemMoneyUnit (a per-share row as stored).
+QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored = true,
                              const std::function<void(ParseStatus)> &onUnreadable = {});

@@ -72,8 +72,12 @@ ExportGrid BuildStatementExportGrid(const StatementExportRequest &request, TAnal
     ExportGrid grid{captions};
     for (int r = 0; r < rows.rowCount(); ++r) {
         QStringList line{rows.asString(r, 0)};
+        // Per-share figures and ratios are no amounts: written as stored in every unit.
+        const bool unscaled = isUnscaledItemName(rows.asString(r, 0));
         for (int c = 1; c < columns.size(); ++c) {
-            const long double v = inMoneyUnit(amountOf(rows, r, c).value_or(Amount()), context);
+            const Amount stored = amountOf(rows, r, c).value_or(Amount());
+            const long double v = unscaled ? static_cast<long double>(stored.fen()) / Amount::FenPerWanYuan
+                                           : inMoneyUnit(stored, context);
             line << (context.NumberFormat.isEmpty() ? FloatToStrGeneral(v) : FormatDelphi(context.NumberFormat, v))
                         .trimmed();
         }

@@ -1,5 +1,6 @@
 #include "statement_grid.h"
 
+#include "amount.h"
 #include "statement_tables.h"
 
 #include "platform/codepage.h"
@@ -83,7 +84,9 @@ void fillOrdinaryTable(const GridRequest &rq, const QString &table, GridContent 
             out.headers[n * p + k + 1] = year + QStringLiteral("年  ") + rq.columns.captions[p];
         for (int r = 0; r < records.rowCount(); ++r) {
             const QString code = records.asString(r, codeField);
-            const long double factor = variant && hasOwnUnits(code, ownUnits) ? 1.0L : rq.moneyFactor;
+            // Per-share figures and ratios are no amounts: shown as stored in every unit.
+            const bool unscaled = isUnscaledItemName(records.asString(r, 0)) || (variant && hasOwnUnits(code, ownUnits));
+            const long double factor = unscaled ? 1.0L : rq.moneyFactor;
             const QList<int> targets =
                 k == 0 ? QList<int>{r} : rowsByKey.values(rowKey(code, records.asString(r, 0)));
             for (int p = 0; p < periods; ++p) {

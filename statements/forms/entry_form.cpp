@@ -383,11 +383,13 @@ void StatementEntryDialog::refreshColumn(int column)
     // A column without a chosen period stands for no stored figures: what it shows is kept.
     const QString periodColumn = column < periods.size() ? periods.at(column).column : QString();
     QStringList codes;
+    QStringList names;
     QList<std::optional<Amount>> stored;
     QList<std::optional<QString>> typed;
     for (int r = 0; r < StringGrid1->rowCount(); ++r) {
         const QString code = EntryRowCode(r + 1);
         codes << code;
+        names << Cells(0, r + 1);
         const bool shown = periodColumn.isEmpty() && !Cells(column + 1, r + 1).isEmpty();
         stored << (m_baseline && !periodColumn.isEmpty() && !isSectionHeading(code)
                        ? m_baseline->figure(code, periodColumn)
@@ -398,7 +400,7 @@ void StatementEntryDialog::refreshColumn(int column)
             typed << std::nullopt;
     }
     const TotalRuleSet *rules = entryTotalRuleSet(TableNameBox->currentText(), chosenFormat());
-    const QStringList texts = entryColumnTexts(rules, codes, stored, typed, typedUnit(), m_showStored);
+    const QStringList texts = entryColumnTexts(rules, codes, names, stored, typed, typedUnit(), m_showStored);
     const QScopedValueRollback making(m_makingCells, true);
     for (int r = 0; r < texts.size(); ++r)
         if (QTableWidgetItem *item = StringGrid1->item(r, column); item && item->text() != texts.at(r))
@@ -547,7 +549,7 @@ void StatementEntryDialog::cellEditFinished(int ACol, int ARow)
 {
     if (ACol < 1 || ARow < 1 || ACol >= ColCount() || ARow >= RowCount())
         return;
-    const ParsedAmount p = readEntryCell(Cells(ACol, ARow), typedUnit());
+    const ParsedAmount p = readEntryCell(Cells(ACol, ARow), itemMoneyUnit(Cells(0, ARow), typedUnit()));
     if (p.ok())
         return;
     // The box waits until the cell's editor has closed: a modal box inside the editor's own key
@@ -645,7 +647,7 @@ void StatementEntryDialog::pasteFigures(const QString &text)
         const int row = first + i;
         if (!isCellEditable(column + 1, row + 1))
             continue;
-        const ParsedAmount p = parseEntryFigure(figures.at(i), unit);
+        const ParsedAmount p = parseEntryFigure(figures.at(i), itemMoneyUnit(Cells(0, row + 1), unit));
         if (!p.ok()) {
             sayLater(Cells(0, row + 1) + QStringLiteral("：粘贴的“") + figures.at(i) + QStringLiteral("”")
                          + parseStatusMessage(p.status) + QStringLiteral("没有粘贴任何数据。"),

@@ -106,11 +106,6 @@ TEST(StatementImportRules, TablesUnitsNamesAndAmounts)
                            QStringLiteral("补充资料：经营活动产生的现金流量净额")}));
     EXPECT_EQ(ImportedRowNames(grid, 1).first(), QStringLiteral("现金流入小计"));
 
-    // Figures per share and ratios are not amounts: the unit does not scale them.
-    for (const char *name : {"基本每股收益", "五、每股收益（元/股）", "资产负债率", "流动比率（倍）", "毛利率(%)", "持股比例"})
-        EXPECT_TRUE(IsUnscaledItemName(QString::fromUtf8(name))) << name;
-    for (const char *name : {"汇率变动对现金的影响", "利息支出", "一、营业收入", "税率调整影响额"})
-        EXPECT_FALSE(IsUnscaledItemName(QString::fromUtf8(name))) << name;
 }
 
 // What the workbook readers give for a cell holding an error value is no figure; the lines that

@@ -1,3 +1,4 @@
+#include "narrative/change_verdicts.h"
 #include "narrative/profitability.h"
 #include "narrative_test_util.h"
 
@@ -48,33 +49,53 @@ TEST(WriteProfitabilitySummary, RatiosAndTheInvestmentClause)
     }
 }
 
-// Returns on balances are yearly in every period kind, as turnover is; margins stay as they are.
-// A month's figures give twelve times its return, a running total of five months 12 / 5 times.
-TEST(WriteProfitabilitySummary, ReturnsOnBalancesAreYearly)
+// Returns on balances are the period's own in every period kind, the figures 盈利能力指标表 shows
+// beside them: a half-year, a quarter, a month or months to date write what a year with the same
+// flows and balances writes, figures and verdicts alike. The changes below stay under one point
+// (变化不大); scaled to a year they would cross a band.
+TEST(ReturnsOnBalances, AreThePeriodsOwnInEveryPeriodKind)
 {
     const SummaryFigures f;
-    const auto summary = [&](const char *kind, bool cumulative, int months) {
-        NarrativeSettings s = settingsIn();
-        s.periodKindWord = u(kind);
-        s.cumulativeMode = cumulative;
-        s.periodMonths = months;
-        QString text;
-        WriteProfitabilitySummary(s, u(kind), u("甲公司"), u("2009年"), f.netProfit, f.totalProfit, f.operatingProfit,
-                                  f.longTermInvestment, f.revenue, f.averageEquity, f.costTotal, f.operatingAssets,
-                                  f.averageTotalAssets, f.interest, f.investmentIncome, text);
-        return text;
+    const auto texts = [&](const NarrativeSettings &s) {
+        QStringList t(6);
+        WriteProfitabilitySummary(s, s.periodKindWord, u("甲公司"), u("2009年"), f.netProfit, f.totalProfit,
+                                  f.operatingProfit, f.longTermInvestment, f.revenue, f.averageEquity, f.costTotal,
+                                  f.operatingAssets, f.averageTotalAssets, f.interest, f.investmentIncome, t[0]);
+        WriteReturnOnAssetsChange(s, s.periodKindWord, Labels, {100, 95}, {20, 20}, {2000, 2000}, Points, t[1]);
+        WriteReturnOnEquityChange(s, s.periodKindWord, u("甲公司"), Labels, {60, 57}, {600, 600}, {2000, 2000},
+                                  {1000, 1000}, {0.15, 0, 0, 0}, {0.4, 0, 0, 0}, Points, t[2]);
+        WriteOperatingAndInvestmentReturns(s, s.periodKindWord, {u("甲公司")}, Labels, {0, 0}, {0, 0}, {1000, 1000},
+                                           {0, 0}, {100, 100}, {0, 0}, {5.5, 5}, {45, 40}, Points, Points, t[3]);
+        // Income up by a tenth, the return on the investments by half a point.
+        WriteInvestmentReturnChange(s, {5.5, 5}, {100, 100}, Usual, Points, t[4]);
+        WriteInvestmentReturnChange(s, {3, 0}, {12, 10}, Usual, Points, t[5]);
+        return t;
     };
-    EXPECT_EQ(summary("月", false, 12),
-              u("甲公司2009年的营业利润率为8.00%，总资产报酬率为72.00%，净资产收益率为120.00%，成本费用利润率为11.11%。"
-                "公司实际投入到企业自身经营业务的资产为1,600.00万元，经营资产的收益率为60.00%，而对外投资的收益率为60.00%。"));
-    EXPECT_TRUE(summary("季", false, 12).contains(u("总资产报酬率为24.00%，净资产收益率为40.00%")));
-    EXPECT_TRUE(summary("月", true, 5).contains(u("总资产报酬率为14.40%，净资产收益率为24.00%")));
-
-    NarrativeSettings month = settingsIn();
-    month.periodKindWord = u("月");
-    QString assets;
-    WriteReturnOnAssetsChange(month, u("月"), Labels, {80, 70}, {20, 30}, {2000, 2000}, Points, assets);
-    EXPECT_TRUE(assets.startsWith(u("2009年总资产报酬率为60.00%"))) << assets.toStdString();
+    const QStringList year = texts(settingsIn());
+    EXPECT_EQ(year, QStringList({
+        u("甲公司2009年的营业利润率为8.00%，总资产报酬率为6.00%，净资产收益率为10.00%，成本费用利润率为11.11%。"
+          "公司实际投入到企业自身经营业务的资产为1,600.00万元，经营资产的收益率为5.00%，而对外投资的收益率为5.00%。"),
+        u("2009年总资产报酬率为6.00%，与2008年的5.75%相比变化不大。"),
+        // Beside a debt ratio of one half, a return on equity of 10 % is not the high one (over 15 %)
+        // that debt props up.
+        u("2009年净资产收益率为10.00%，与2008年的9.50%相比变化不大。"),
+        u("甲公司2009年内部经营资产的盈利能力为5.00%，与2008年的4.44%相比变化不大。"
+          "2009年对外投资业务的盈利能力为5.50%，与2008年的5.00%相比变化不大。"),
+        u("尽管投资收益有所增长，但对外投资业务的盈利能力并没有明显提高。"),
+        u("对外投资的收益率为25.00%。"),
+    }));
+    const struct {
+        const char *kind;
+        bool cumulative;
+        int months;
+    } periods[] = {{"年中", false, 12}, {"季", false, 12}, {"月", false, 12}, {"月", true, 5}};
+    for (const auto &p : periods) {
+        NarrativeSettings s = settingsIn();
+        s.periodKindWord = u(p.kind);
+        s.cumulativeMode = p.cumulative;
+        s.periodMonths = p.months;
+        EXPECT_EQ(texts(s), year) << p.kind << " " << p.months;
+    }
 }
 
 TEST(WriteReturnOnEquityChange, PercentSentenceAndTheLeverageWarning)

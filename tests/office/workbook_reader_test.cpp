@@ -98,8 +98,13 @@ WorkbookRefusal RefusalOf(const QString &path, const WorkbookLimits &limits = {}
     return WorkbookRefusal::Unknown;
 }
 
-// A minimal package written by hand: the workbook, its relationships and the given parts.
-QByteArray Package(const QString &sheetXml, const QString &sharedStrings = {}, const QString &workbookPr = {})
+const QString kTransitional = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString kStrict = QStringLiteral("http://purl.oclc.org/ooxml/spreadsheetml/main");
+
+// A minimal package written by hand: the workbook, its relationships and the given parts;
+// workbookPr goes before the sheets, extLst after them.
+QByteArray Package(const QString &sheetXml, const QString &sharedStrings = {}, const QString &workbookPr = {},
+                   const QString &extLst = {}, const QString &mainNamespace = kTransitional)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hand.xlsx"));
@@ -111,9 +116,9 @@ QByteArray Package(const QString &sheetXml, const QString &sharedStrings = {}, c
                            .arg(ns)
                            .toUtf8());
     parts << qMakePair(QStringLiteral("xl/workbook.xml"),
-                       QStringLiteral("<workbook xmlns:r=\"%1\">%2<sheets><sheet name=\"表一\" sheetId=\"1\" "
-                                      "r:id=\"rId1\"/></sheets></workbook>")
-                           .arg(ns, workbookPr)
+                       QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\">%3<sheets><sheet name=\"表一\" sheetId=\"1\" "
+                                      "r:id=\"rId1\"/></sheets>%4</workbook>")
+                           .arg(mainNamespace, ns, workbookPr, extLst)
                            .toUtf8());
     QString rels = QStringLiteral("<Relationships><Relationship Id=\"rId1\" Type=\"%1/worksheet\" "
                                   "Target=\"worksheets/sheet1.xml\"/>")
@@ -217,6 +222,7 @@ TEST(WorkbookReader, WorkbooksAsTheirMakersWroteThem)
         {"error_values.xls", 0, QStringLiteral("单元格"), errors},
         {"dates1904.xls", 0, QStringLiteral("1904"), dates1904},
         {"dates1904.xlsx", 0, QStringLiteral("1904"), dates1904},
+        {"dates1904_excel.xlsx", 0, QStringLiteral("1904"), dates1904},
         {"formula_no_value.xlsx", 0, QStringLiteral("Sheet1"),
          {{1, 2, CellKind::Number, {}, 100}, {2, 1, CellKind::Text, QStringLiteral("Share")}, {3, 2, CellKind::Number, {}, 7}}},
     };
@@ -390,6 +396,38 @@ TEST(WorkbookReader, The1904DateSystemInEverySpelling)
         const Workbook book = ReadXlsxWorkbook(Package(cells, {}, QStringLiteral("<workbookPr %1/>").arg(attribute)));
         ExpectCell(book.sheets.at(0), from1904 ? Expected{1, 1, CellKind::Date, {}, 41274 + 1462, At(2017, 1, 1)}
                                                 : Expected{1, 1, CellKind::Date, {}, 41274, At(2012, 12, 31)});
+    }
+}
+
+// Extensions reuse the name workbookPr in their own namespaces (Excel writes x15:workbookPr after
+// the workbook's): only the spreadsheet's own element, transitional or strict, sets the system.
+TEST(WorkbookReader, The1904DateSystemOnlyFromTheWorkbooksOwnElement)
+{
+    const QString cells = QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"2\"><v>41274</v></c></row>");
+    const QString x15 = QStringLiteral("<extLst><ext uri=\"{140A7094-0E35-4892-8432-C4D2E57EDEB5}\" "
+                                       "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+                                       "<x15:workbookPr %1/></ext></extLst>");
+    const QString chartTracking = QStringLiteral("chartTrackingRefBase=\"1\"");
+    const QString on = QStringLiteral("<workbookPr date1904=\"1\"/>");
+    struct Case {
+        const char *what;
+        QString workbookPr;
+        QString extLst;
+        QString mainNamespace;
+        bool from1904;
+    };
+    const QList<Case> cases{
+        {"transitional, Excel's extension after it", on, x15.arg(chartTracking), kTransitional, true},
+        {"strict, Excel's extension after it", on, x15.arg(chartTracking), kStrict, true},
+        {"only an extension says 1904", QString(), x15.arg(QStringLiteral("date1904=\"1\"")), kTransitional, false},
+        {"an element of no namespace", QStringLiteral("<workbookPr xmlns=\"\" date1904=\"1\"/>"), QString(),
+         kTransitional, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Workbook book = ReadXlsxWorkbook(Package(cells, {}, c.workbookPr, c.extLst, c.mainNamespace));
+        ExpectCell(book.sheets.at(0), c.from1904 ? Expected{1, 1, CellKind::Date, {}, 41274 + 1462, At(2017, 1, 1)}
+                                                  : Expected{1, 1, CellKind::Date, {}, 41274, At(2012, 12, 31)});
     }
 }
 

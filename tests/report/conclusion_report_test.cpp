@@ -417,7 +417,8 @@ TEST_P(ConclusionReportTest, OfEightComparisonPeriodsOnlyFiveAreLabelledAgain)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConclusionReportTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 // A month report of the sample's smooth months reads like its year: the average balances of both
-// months are made the same way, and returns on balances are yearly figures as turnover is.
+// months are made the same way, so the month's receivables days are its neighbour's (days are yearly
+// figures) and its return on assets, the month's own, a twelfth of the year's.
 TEST_P(ConclusionReportTest, MonthFiguresCompareWithTheirNeighbourAndTheYear)
 {
     const auto pageText = [] {
@@ -430,10 +431,8 @@ TEST_P(ConclusionReportTest, MonthFiguresCompareWithTheirNeighbourAndTheYear)
         EXPECT_TRUE(m.hasMatch()) << Pattern.toStdString();
         return m.captured(Group).toDouble();
     };
-    const QString returnOnAssets = QStringLiteral("总资产报酬率为([0-9.]+)%");
-
     ASSERT_EQ(Run(Request()).Status, ReportStatus::Finished);
-    const double yearReturn = number(pageText(), returnOnAssets);
+    const double yearReturn = number(pageText(), QStringLiteral("总资产报酬率为([0-9.]+)%"));
 
     ReportRequest month = Request();
     month.PeriodKind = QStringLiteral("月份");
@@ -444,8 +443,10 @@ TEST_P(ConclusionReportTest, MonthFiguresCompareWithTheirNeighbourAndTheYear)
     const QString days = QStringLiteral("应收账款周转天数为([0-9.]+)天，2012年05月为([0-9.]+)天");
     const double june = number(text, days, 1), may = number(text, days, 2);
     EXPECT_NEAR(june, may, 0.1 * may) << "receivables derived in April as well as in May";
-    const double monthReturn = number(text, returnOnAssets);
-    EXPECT_NEAR(monthReturn, yearReturn, 0.25 * yearReturn) << "a month's return stated as a yearly one";
+    // The month's return is the month's own: about a twelfth of the year's.
+    const double monthReturn = number(text, QStringLiteral("总资产报酬率为([0-9.]+)%"));
+    EXPECT_NEAR(12 * monthReturn, yearReturn, 0.25 * yearReturn) << "a month's return stated as the month's";
+    EXPECT_FALSE(text.contains(QStringLiteral("年化")));
 }
 
 } // namespace

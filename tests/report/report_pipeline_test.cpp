@@ -14,6 +14,7 @@
 #include "report/advisory_chapters.h"
 #include "report/budget_detail_chapters.h"
 #include "report/chapter_frame.h"
+#include "report/four_abilities_report.h"
 #include "report/item_frame.h"
 #include "factor/object_formula.h"
 #include "report/report_run.h"
@@ -698,6 +699,73 @@ TEST_P(ReportPipelineTest, AWriterErrorEndsTheRunWithoutALogRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportPipelineTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// Returns on balances in a half-year, quarter and month report (四大能力, and 图文报告 with the
+// profitability chapter): every figure the texts give of them, for the analysis period and the
+// comparison period, is the one 盈利能力指标表 on the same page gives, the period's own. A figure
+// named yearly (（年化）) would have to be the table's times the periods in a year.
+TEST_P(ReportPipelineTest, ReturnsOnBalancesOfAShortPeriodAreTheTablesFigures)
+{
+    FillSubPeriodsOf2012();
+    RegisterFourAbilitiesReport();
+    m_ticked = {{"8000", "盈利能力"},   {"8001", "经营业务的盈利能力"}, {"8005", "净资产收益率"},
+                {"8006", "净资产收益率变化原因"}, {"8007", "资产报酬率"}, {"8008", "资产报酬率变化原因"}};
+    const struct {
+        const char *kind, *analysis, *compare;
+        int periodsInAYear;
+    } cases[] = {
+        {"中期", "2012年下半年", "2012年上半年", 2},
+        {"季度", "2012年02季度", "2012年01季度", 4},
+        {"月份", "2012年06月", "2012年05月", 12},
+    };
+    const auto number = [](QString Text) { return Text.remove(u',').toDouble(); };
+    for (const TReportKind kind : {TReportKind::FourAbilities, TReportKind::Free})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.analysis) + (kind == TReportKind::Free ? " 图文报告" : " 四大能力"));
+            ReportRequest request = YearEndRequest();
+            request.Kind = kind;
+            request.PeriodKind = QString::fromUtf8(c.kind);
+            request.AnalysisEntry = QString::fromUtf8(c.analysis);
+            request.CompareEntries = {QString::fromUtf8(c.compare)};
+            RecordingProgress progress;
+            RecordingViewer viewer;
+            ASSERT_EQ(RunReport(request, progress, &viewer).Status, ReportStatus::Finished);
+            const QStringList texts = ReportPageTexts();
+            const qsizetype title = texts.indexOf(QStringLiteral("盈利能力指标表(%)"));
+            ASSERT_GE(title, 0);
+            const QString table = texts.value(title + 1);
+            QStringList sentences = texts;
+            sentences.remove(title + 1);
+            const QString page = sentences.join(u'\n');
+            for (const char *ratio : {"总资产报酬率", "净资产收益率"}) {
+                const QString name = QString::fromUtf8(ratio);
+                // The row gives the analysis period, then the comparison period.
+                const QRegularExpressionMatch row =
+                    QRegularExpression(name + QStringLiteral("(-?[0-9,]+\\.[0-9]{2})(-?[0-9,]+\\.[0-9]{2})")).match(table);
+                ASSERT_TRUE(row.hasMatch()) << table.toStdString();
+                const double periods[] = {number(row.captured(1)), number(row.captured(2))};
+                int plain = 0, compared = 0;
+                auto said = QRegularExpression(name + QStringLiteral("(（年化）)?为(-?[0-9,.]+)%(，与") + QString::fromUtf8(c.compare)
+                                               + QStringLiteral("的(-?[0-9,.]+)%)?"))
+                                .globalMatch(page);
+                while (said.hasNext()) {
+                    const QRegularExpressionMatch m = said.next();
+                    const int factor = m.captured(1).isEmpty() ? 1 : c.periodsInAYear;
+                    // The period's figure is the table's to the cent; a yearly one is rounded once more.
+                    const double slack = factor == 1 ? 0.005 : 0.005 * (factor + 1);
+                    plain += factor == 1 ? 1 : 0;
+                    EXPECT_NEAR(number(m.captured(2)), factor * periods[0], slack) << m.captured(0).toStdString();
+                    if (!m.captured(4).isEmpty()) {
+                        ++compared;
+                        EXPECT_NEAR(number(m.captured(4)), factor * periods[1], slack) << m.captured(0).toStdString();
+                    }
+                }
+                EXPECT_GE(plain, 1) << name.toStdString() << "\n" << page.toStdString();
+                // The chapter's change sentences name the comparison period's figure too.
+                EXPECT_GE(compared, kind == TReportKind::Free ? 1 : 0) << name.toStdString();
+            }
+        }
+}
 
 // The indicator tables of the sample give a rate in per cent where the sentence beside them does,
 // with the same figure.

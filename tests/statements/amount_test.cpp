@@ -67,6 +67,21 @@ TEST(Amount, FormattingInAUnitIsExactAndReadsBack)
             EXPECT_EQ(parseAmount(formatAmount(Amount::fromFen(fen), u), u).value.fen(), fen);
 }
 
+// Figures per share and ratios are not amounts: no unit scales them, a per-share row reads and
+// shows in every unit as the stored value.
+TEST(Amount, PerShareRowsAndRatiosKeepTheirFiguresInEveryUnit)
+{
+    for (const char *name : {"基本每股收益", "五、每股收益（元/股）", "资产负债率", "流动比率（倍）", "毛利率(%)", "持股比例"})
+        EXPECT_TRUE(isUnscaledItemName(QString::fromUtf8(name))) << name;
+    for (const char *name : {"汇率变动对现金的影响", "利息支出", "一、营业收入", "税率调整影响额"})
+        EXPECT_FALSE(isUnscaledItemName(QString::fromUtf8(name))) << name;
+
+    for (MoneyUnit u : {MoneyUnit::Yuan, MoneyUnit::ThousandYuan, MoneyUnit::WanYuan, MoneyUnit::Yi}) {
+        EXPECT_EQ(itemMoneyUnit(QStringLiteral("每股收益"), u), MoneyUnit::WanYuan);
+        EXPECT_EQ(itemMoneyUnit(QStringLiteral("营业收入"), u), u);
+    }
+}
+
 TEST(Amount, SumsOfCentsDoNotDrift)
 {
     // Ten times 0.1 元 and 0.1 + 0.2 万元 are exact, where doubles are not.

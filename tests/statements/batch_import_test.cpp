@@ -1,3 +1,4 @@
+#include "office/xlsx_workbook.h"
 #include "statements/batch_import.h"
 #include "statements/statement_tables.h"
 
@@ -256,6 +257,33 @@ TEST_P(BatchImportTest, ReimportUpdatesRowsAndInsertsAnAddedLine)
     EXPECT_NEAR(Imported("db_zich", code, "存货", "115001", "fd_year").value_or(0), 0.6, 1e-9);
     EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 8);
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
+}
+
+// A per-share line is no amount: stored as the workbook gives it, where amounts go from 元 to 万元.
+TEST_P(BatchImportTest, PerShareFiguresAreStoredAsRead)
+{
+    QTemporaryDir dir;
+    office::XlsxWorkbook book;
+    office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setRowTexts(1, 1, {QStringLiteral("利润表")});
+    sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), QStringLiteral("新华五金有限公司")});
+    sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(), QStringLiteral("企业类新准则2007版")});
+    sheet.setRowTexts(7, 1, {QStringLiteral("项目"), QStringLiteral("本期数"), QStringLiteral("本年累计数")});
+    sheet.setText(8, 1, QStringLiteral("一、营业收入"));
+    sheet.setNumber(8, 2, 420000);
+    sheet.setNumber(8, 3, 5000000);
+    sheet.setText(9, 1, QStringLiteral("基本每股收益"));
+    sheet.setNumber(9, 2, 0.05);
+    sheet.setNumber(9, 3, 0.53);
+    book.save(dir.filePath(QStringLiteral("zp3_lirun.xlsx")));
+
+    run(ImportLayout::ZP3, dir.path());
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+    ExpectRows(code, {{"db_lirc", "一、营业收入", "401003", "fd_month12", 500},
+                      {"db_lir", "一、营业收入", "401003", "fd_year", 500},
+                      {"db_lirc", "基本每股收益", "", "fd_month12", 0.53},
+                      {"db_lir", "基本每股收益", "", "fd_year", 0.53}});
 }
 
 // An item renamed since the first import (数据修改) keeps its one row: the line's figure goes there.

@@ -357,6 +357,47 @@ TEST_P(EntryTest, EveryTemplateItemCountsInItsTotal)
         }
 }
 
+// 每股收益 is no amount: typed in any unit it is stored as typed, as DevUz stores it, and the grid
+// shows it so; the amounts beside it follow the unit.
+TEST_P(EntryTest, PerShareFiguresAreStoredAndShownAsTypedInEveryUnit)
+{
+    const QString caption = QStringLiteral("利润表");
+    const EntryTemplate t = LoadEntryTemplate(caption, StatementFormat::New);
+    const QList<std::pair<MoneyUnit, const char *>> units{{MoneyUnit::Yuan, "2009"}, {MoneyUnit::Yi, "2010"}};
+    for (const auto &[unit, year] : units) {
+        SCOPED_TRACE(moneyUnitLabel(unit).toStdString());
+        EntryRequest r;
+        r.companyCode = kCompany;
+        r.year = QString::fromLatin1(year);
+        r.statementCaption = caption;
+        r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
+        r.unit = unit;
+        for (const TemplateItem &i : t.items) {
+            const QString text = i.code == u"401003" ? QStringLiteral("2") : i.code == u"460101" ? QStringLiteral("0.5312")
+                                                                                                  : QString();
+            r.rows << EntryRow{i.code, i.name, {text}, {!text.isEmpty()}};
+        }
+        WriteStatementEntry(r);
+        EXPECT_DOUBLE_EQ(Value("db_lir", kCompany, r.year, "460101", "fd_year"), 0.5312);
+        EXPECT_DOUBLE_EQ(Value("db_lir", kCompany, r.year, "401003", "fd_year"), unit == MoneyUnit::Yuan ? 0.0002 : 20000);
+
+        // Read back into the grid in 元: the amounts in 元, the per-share figure as stored.
+        const EntryBaseline stored = LoadEntryBaseline(caption, kCompany, r.year);
+        QStringList codes, names;
+        QList<std::optional<Amount>> figures;
+        for (const TemplateItem &i : t.items) {
+            codes << i.code;
+            names << i.name;
+            figures << stored.figure(i.code, QStringLiteral("fd_year"));
+        }
+        const QStringList texts = entryColumnTexts(entryTotalRuleSet(caption, StatementFormat::New), codes, names, figures,
+                                                   QList<std::optional<QString>>(codes.size()), MoneyUnit::Yuan);
+        EXPECT_EQ(texts.value(codes.indexOf(QStringLiteral("460101"))), QStringLiteral("0.5312"));
+        EXPECT_EQ(texts.value(codes.indexOf(QStringLiteral("401003"))),
+                  unit == MoneyUnit::Yuan ? QStringLiteral("2") : QStringLiteral("200000000"));
+    }
+}
+
 TEST_P(EntryTest, WhatIsNotAFigureIsRefused)
 {
     for (const char *text : {"1.5e3", "1E3", "1,250", "abc"})

@@ -1,4 +1,5 @@
 #include "statements/statement_export.h"
+#include "statements/statement_grid.h"
 #include "statements/statement_tables.h"
 
 #include "statements_fixture.h"
@@ -73,6 +74,30 @@ TEST_P(ExportTest, GridHoldsTheYearsRowsInTheMoneyUnit)
     StatementExportRequest matched = Request();
     matched.matchedMode = true;
     EXPECT_EQ(BuildStatementExportGrid(matched, m_context).size(), 3);
+}
+
+// A per-share row is no amount: the export and the main window's grid give it as stored in every
+// unit, the amounts in the unit.
+TEST_P(ExportTest, PerShareFiguresAreGivenAsStoredInEveryUnit)
+{
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("460101"),
+              QStringLiteral("(一)基本每股收益"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {0.53});
+    const ExportGrid grid = BuildStatementExportGrid(Request(), m_context);
+    ASSERT_EQ(grid.size(), 5);
+    EXPECT_EQ(grid[4], (QStringList{QStringLiteral("(一)基本每股收益"), QStringLiteral("0.00"), QStringLiteral("0.00"),
+                                    QStringLiteral("0.53")}));
+
+    GridRequest request;
+    request.table = QStringLiteral("db_lir");
+    request.companyCode = kCompany;
+    request.checkedYears = {QStringLiteral("2009")};
+    request.columns = gridColumnChoice({19});
+    request.moneyFactor = 10000; // 元
+    QHash<QString, QString> shown;
+    for (const GridLine &line : BuildStatementGrid(request).rows)
+        shown.insert(line.code, line.cells.value(0));
+    EXPECT_EQ(shown.value(QStringLiteral("460101")), QStringLiteral("0.53"));
+    EXPECT_EQ(shown.value(QStringLiteral("401003")), QStringLiteral("-0.01"));
 }
 
 TEST_P(ExportTest, WorkbookFileHoldsTheStatement)

@@ -56,6 +56,19 @@ TEST_P(ModificationTest, SavesTheRowInTheShownUnitAndRenamesTheItemInEveryYear)
     EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", "fd_name"), QVariantList{QStringLiteral("一、营业收入")});
 }
 
+// A per-share row is no amount: shown and saved as stored in every unit, as 写数据 and DevUz keep it.
+TEST_P(ModificationTest, PerShareFiguresAreShownAndSavedAsStored)
+{
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2010"), QStringLiteral("460101"),
+              QStringLiteral("基本每股收益"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {0.53});
+    const ModificationKey key =
+        Key(QStringLiteral("db_lir"), QStringLiteral("460101"), QStringLiteral("(一)基本每股收益"), QStringLiteral("2010"));
+    for (const char *unit : {"元", "亿元"})
+        EXPECT_EQ(LoadModificationRow(key, kCompany, QString::fromUtf8(unit)).texts[18], QStringLiteral("0.53")) << unit;
+    SaveLoaded(key, kCompany, Fields({{19, "0.6125"}}), QStringLiteral("元"));
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "460101", "fd_year"), 0.6125);
+}
+
 TEST_P(ModificationTest, AFieldThatDoesNotReadChangesNothing)
 {
     InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2010"), QStringLiteral("401003"),

@@ -287,6 +287,33 @@ TEST_P(EntryFormTest, HugeFigureIsSaidAfterTheEditAndKeptInTheCell)
     EXPECT_EQ(Written(), 0);
 }
 
+// 每股收益 is no amount: typed in 元 with four decimals it is taken without a word (as an amount in
+// 元 it would be finer than a fen), written as typed, and shown so in every unit; the amount beside
+// it follows the unit.
+TEST_P(EntryFormTest, PerShareFiguresAreTypedAndShownAsTheyAreInEveryUnit)
+{
+    ASSERT_EQ(m_form->ValueTable(), QStringLiteral("db_lir"));
+    choose(control<QComboBox>("ComboBox4"), QStringLiteral("元"));
+    control<QSpinBox>("SpinEdit1")->setValue(2009);
+    typeIntoCell(m_grid, rowOf("401003"), 0, QStringLiteral("25000"));
+    typeIntoCell(m_grid, rowOf("460101"), 0, QStringLiteral("0.5312"));
+    QApplication::processEvents();
+    EXPECT_TRUE(m_messages.isEmpty());
+
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+    const QString y = QStringLiteral("2009");
+    EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, y, "460101", "fd_year"), 0.5312);
+    EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, y, "401003", "fd_year"), 2.5);
+
+    for (const char *unit : {"元", "千元", "亿"}) {
+        choose(control<QComboBox>("ComboBox4"), QString::fromUtf8(unit));
+        EXPECT_EQ(cell("460101", 1), QStringLiteral("0.5312")) << unit;
+    }
+    EXPECT_EQ(cell("401003", 1), QStringLiteral("0.00025"));
+}
+
 TEST_P(EntryFormTest, PeriodChoiceRelabelsAndIsRequired)
 {
     chooseBalanceSheetMonths();

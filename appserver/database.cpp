@@ -369,7 +369,7 @@ void Database::checkConnection()
 {
     if (!m_lost)
         if (const std::optional<QString> ended = PostgresClosedWhileIdle(connection()))
-            connectionLost(QStringLiteral("数据库服务器关闭了连接，服务器可能已重新启动（") + *ended + QStringLiteral("）"));
+            connectionLost(ConnectionEndText(*ended));
     if (!m_lost)
         return;
     if (m_txDepth > 0) {
@@ -407,19 +407,20 @@ void Database::tellReopened()
         return;
     m_told = true;
     if (reconnectNotice())
-        reconnectNotice()(connectionEnded() + QStringLiteral("，现已重新连接。") + m_endedBy);
+        reconnectNotice()(connectionEnded() + QStringLiteral("，现已重新连接。") + m_endedBy + u'。');
 }
 
 void Database::failStatement(const QSqlError &error, const QString &text)
 {
-    const QString reason = text.isEmpty() ? errorText(error) : text;
     if (m_settings.engine == Engine::PostgreSQL && (endsConnection(error) || PostgresConnectionBroken(connection()))) {
+        // Nothing failed that the words for a failure would fit: the connection ended.
+        const QString reason = ConnectionEndText(error.databaseText());
         connectionLost(reason);
         if (m_txDepth > 0)
             m_rollbackOnly = true;
         throw ConnectionDropped(reason, m_txDepth > 0);
     }
-    failQuery(reason);
+    failQuery(text.isEmpty() ? errorText(error) : text);
 }
 
 void Database::execPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)

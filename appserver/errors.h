@@ -38,4 +38,9 @@ QString DatabaseErrorText(const QString &NativeCode, const QString &EngineText);
 // reason in Chinese, then the text in brackets, without any password a connection option holds.
 QString ConnectionFailureText(const QString &EngineText);
 
+// Why a connection ended under the program (the server stopped or ended its session), in words for
+// the user, with the server's or its client's own text in brackets when there is one. The state the
+// driver appends to that text ("(57P01)", or "()" without one) is left out.
+QString ConnectionEndText(const QString &EngineText);
+
 } // namespace appserver

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <type_traits>
 #include <limits>
+#include <atomic>
 #include <vector>
 
 #include <sqlite3.h>
@@ -346,9 +347,10 @@ auto Database::onConnection(bool ReadOnly, Work &&work)
             }
             m_told = true;
             if (dropped.unitLost)
-                throw ServerError(unitLostText(dropped.message()));
+                throw ServerError(unitLostText(dropped.message()), m_end);
             throw ServerError(ReadOnly ? connectionEnded() + QStringLiteral("。") + dropped.message()
-                                       : changeUnknownText(dropped.message()));
+                                       : changeUnknownText(dropped.message()),
+                              m_end);
         }
     }
 }
@@ -360,6 +362,9 @@ void Database::ensureConnected()
 
 void Database::connectionLost(const QString &Reason)
 {
+    static std::atomic<quint64> ends{0};
+    if (!m_lost)
+        m_end = ++ends;
     m_lost = true;
     m_endedBy = Reason;
     m_told = false;
@@ -376,7 +381,7 @@ void Database::checkConnection()
         // The unit's earlier statements ended with the connection: none of them may count.
         m_rollbackOnly = true;
         m_told = true;
-        throw ServerError(unitLostText(m_endedBy));
+        throw ServerError(unitLostText(m_endedBy), m_end);
     }
     reopen();
 }
@@ -390,7 +395,7 @@ void Database::reopen()
         m_told = true;
         throw ConnectionFailed(connectionEnded() + QStringLiteral("，重新连接没有成功：") + reason
                                    + QStringLiteral("。请在数据库服务器恢复后再试。"),
-                               reason);
+                               reason, m_end);
     }
     setUpSession();
     m_lost = false;

@@ -94,6 +94,29 @@ TEST_P(MainWindowServerRestartTest, NoBoxBringsItselfBackAndTheWindowWorksOnceTh
     m_server->start();
 }
 
+// The box that closed told something else (a warning of the report panel): the first failure of
+// the window's activation after it is shown, once.
+TEST_P(MainWindowServerRestartTest, AFirstFailureRightAfterAnUnrelatedBoxIsShown)
+{
+    MainWindow w;
+    w.show();
+    clickNode(w, QStringLiteral("华东甲"));
+    reactivate(w);
+    m_messages.clear();
+
+    m_server->stop();
+    w.ck_buttonClick(); // no analysis period yet
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("请先选择比较年份！"));
+    reactivate(w);
+    ASSERT_EQ(m_messages.count(), 2);
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Error);
+    EXPECT_TRUE(m_messages.last().text.startsWith(QStringLiteral("与数据库服务器的连接已中断，重新连接没有成功：")))
+        << m_messages.last().text.toStdString();
+    reactivate(w);
+    EXPECT_EQ(m_messages.count(), 2);
+}
+
 // A company chosen while the server is down: one box, and the tree, the current company, the
 // status bar and the year lists all stay on the company the window had; once the server is back a
 // click on any company works.

@@ -165,8 +165,10 @@ TEST_P(DevUzServerRestartTest, TheWholeCopiedSheetComesBackOnANewConnection)
     EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
 }
 
-// Restarted while a long sheet is copied: the copy goes on over the new connection and is whole.
-TEST_P(DevUzServerRestartTest, ASheetCopiedWhileTheServerRestartsIsCopiedWhole)
+// A long sheet copied while the server restarts: the copy goes on over the new connection and is
+// whole. Copied while the server stops: the copy is said to be unfinished and the grid is empty;
+// once the server is back the sheet is copied again.
+TEST_P(DevUzServerRestartTest, ASheetCopyThatMeetsARestartFinishesAndOneThatMeetsAStopSaysSo)
 {
     handOver();
     const int rows = 2 * devuz::kSheetCopyRows + 10;
@@ -176,40 +178,31 @@ TEST_P(DevUzServerRestartTest, ASheetCopiedWhileTheServerRestartsIsCopiedWhole)
     form.setFileChooser([book](QWidget *) { return book; });
     form.show();
     control<QPushButton>(form, "BitBtn1")->click();
-    QTimer watch;
+    const auto copiedWhole = [&] {
+        ASSERT_EQ(form.gridRows().size(), rows);
+        EXPECT_EQ(form.gridRows().last()[0], QStringLiteral("项目%1").arg(rows));
+        EXPECT_EQ(tableRow(form, QStringLiteral("项目1")),
+                  (QStringList{QStringLiteral("1.5"), QStringLiteral("T1"), QStringLiteral("AD1"), QString::number(rows)}));
+    };
+
+    QTimer restart;
     bool restarted = false;
-    duringCopy(watch, form, [&] {
+    duringCopy(restart, form, [&] {
         m_server->stop();
         m_server->start();
         restarted = true;
     });
     control<QPushButton>(form, "BitBtn5")->click();
-    QApplication::processEvents();
+    QApplication::processEvents(); // the notice of the new connection
     ASSERT_TRUE(restarted);
-    ASSERT_EQ(form.gridRows().size(), rows);
-    EXPECT_EQ(form.gridRows().last()[0], QStringLiteral("项目%1").arg(rows));
-    EXPECT_EQ(tableRow(form, QStringLiteral("项目1")),
-              (QStringList{QStringLiteral("1.5"), QStringLiteral("T1"), QStringLiteral("AD1"), QString::number(rows)}));
+    copiedWhole();
     ASSERT_EQ(messages.count(), 1) << messages.last().text.toStdString();
     EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
-}
 
-// Stopped while a sheet is copied: the copy is said to be unfinished and the grid is empty; once the
-// server is back the sheet is copied again.
-TEST_P(DevUzServerRestartTest, ACopyThatTheServerStopsIsSaidToBeUnfinished)
-{
-    handOver();
-    const int rows = 2 * devuz::kSheetCopyRows + 10;
-    const QString book = noteBook(rows);
-    MessageRecorder messages;
-    TDataInputForm form;
-    form.setFileChooser([book](QWidget *) { return book; });
-    form.show();
-    control<QPushButton>(form, "BitBtn1")->click();
-    QTimer watch;
-    duringCopy(watch, form, [&] { m_server->stop(); });
+    QTimer stop;
+    duringCopy(stop, form, [&] { m_server->stop(); });
     control<QPushButton>(form, "BitBtn5")->click();
-    ASSERT_EQ(messages.count(), 1);
+    ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.last().icon, platform::MsgIcon::Error);
     EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral(
         "复制文件页“明细”时与数据库服务器的连接中断，复制没有完成，表格已清空。请在数据库服务器恢复后重新复制。（数据库服务器没有运行")))
@@ -218,10 +211,8 @@ TEST_P(DevUzServerRestartTest, ACopyThatTheServerStopsIsSaidToBeUnfinished)
 
     m_server->start();
     control<QPushButton>(form, "BitBtn5")->click();
-    ASSERT_EQ(form.gridRows().size(), rows);
-    EXPECT_EQ(tableRow(form, QStringLiteral("项目1")),
-              (QStringList{QStringLiteral("1.5"), QStringLiteral("T1"), QStringLiteral("AD1"), QString::number(rows)}));
-    EXPECT_EQ(messages.count(), 1) << messages.last().text.toStdString();
+    copiedWhole();
+    EXPECT_EQ(messages.count(), 2) << messages.last().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, DevUzServerRestartTest, ::testing::Values(appserver::Engine::PostgreSQL),

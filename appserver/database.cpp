@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <type_traits>
 #include <limits>
+#include <atomic>
 #include <vector>
 
 #include <sqlite3.h>
@@ -346,9 +347,10 @@ auto Database::onConnection(bool ReadOnly, Work &&work)
             }
             m_told = true;
             if (dropped.unitLost)
-                throw ServerError(unitLostText(dropped.message()));
+                throw ServerError(unitLostText(dropped.message()), m_end);
             throw ServerError(ReadOnly ? connectionEnded() + QStringLiteral("。") + dropped.message()
-                                       : changeUnknownText(dropped.message()));
+                                       : changeUnknownText(dropped.message()),
+                              m_end);
         }
     }
 }
@@ -360,6 +362,9 @@ void Database::ensureConnected()
 
 void Database::connectionLost(const QString &Reason)
 {
+    static std::atomic<quint64> ends{0};
+    if (!m_lost)
+        m_end = ++ends;
     m_lost = true;
     m_endedBy = Reason;
     m_told = false;
@@ -369,14 +374,14 @@ void Database::checkConnection()
 {
     if (!m_lost)
         if (const std::optional<QString> ended = PostgresClosedWhileIdle(connection()))
-            connectionLost(QStringLiteral("数据库服务器关闭了连接，服务器可能已重新启动（") + *ended + QStringLiteral("）"));
+            connectionLost(ConnectionEndText(*ended));
     if (!m_lost)
         return;
     if (m_txDepth > 0) {
         // The unit's earlier statements ended with the connection: none of them may count.
         m_rollbackOnly = true;
         m_told = true;
-        throw ServerError(unitLostText(m_endedBy));
+        throw ServerError(unitLostText(m_endedBy), m_end);
     }
     reopen();
 }
@@ -390,7 +395,7 @@ void Database::reopen()
         m_told = true;
         throw ConnectionFailed(connectionEnded() + QStringLiteral("，重新连接没有成功：") + reason
                                    + QStringLiteral("。请在数据库服务器恢复后再试。"),
-                               reason);
+                               reason, m_end);
     }
     setUpSession();
     m_lost = false;
@@ -407,19 +412,20 @@ void Database::tellReopened()
         return;
     m_told = true;
     if (reconnectNotice())
-        reconnectNotice()(connectionEnded() + QStringLiteral("，现已重新连接。") + m_endedBy);
+        reconnectNotice()(connectionEnded() + QStringLiteral("，现已重新连接。") + m_endedBy + u'。');
 }
 
 void Database::failStatement(const QSqlError &error, const QString &text)
 {
-    const QString reason = text.isEmpty() ? errorText(error) : text;
     if (m_settings.engine == Engine::PostgreSQL && (endsConnection(error) || PostgresConnectionBroken(connection()))) {
+        // Nothing failed that the words for a failure would fit: the connection ended.
+        const QString reason = ConnectionEndText(error.databaseText());
         connectionLost(reason);
         if (m_txDepth > 0)
             m_rollbackOnly = true;
         throw ConnectionDropped(reason, m_txDepth > 0);
     }
-    failQuery(reason);
+    failQuery(text.isEmpty() ? errorText(error) : text);
 }
 
 void Database::execPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)

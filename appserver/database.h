@@ -139,6 +139,7 @@ private:
     // notice once the work went on over a new connection.
     QString m_endedBy;
     bool m_told = true;
+    quint64 m_end = 0; // its number among the ends met (ServerError::connectionEnd)
     bool m_reopened = false;
     quint64 m_session = 0;
 };

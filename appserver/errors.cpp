@@ -120,4 +120,12 @@ QString DatabaseErrorText(const QString &NativeCode, const QString &EngineText)
     return text.isEmpty() ? reason : reason + QStringLiteral("（") + text + QStringLiteral("）");
 }
 
+QString ConnectionEndText(const QString &EngineText)
+{
+    static const QRegularExpression state(QStringLiteral(R"(\s*\([0-9A-Z]{0,5}\)\s*$)"));
+    const QString text = EngineText.simplified().remove(state);
+    const QString reason = QStringLiteral("数据库服务器关闭了连接，服务器可能已重新启动");
+    return text.isEmpty() ? reason : reason + QStringLiteral("（") + text + QStringLiteral("）");
+}
+
 } // namespace appserver

@@ -1,9 +1,12 @@
-# morvex_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI] [PG])
-# One GoogleTest executable; every test case becomes a CTest test.
+# morvex_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI] [PG] [TIMEOUT seconds])
+# One GoogleTest executable; every test case becomes a CTest test, stopped after TIMEOUT (300 s).
 # GUI: runs on the offscreen platform. PG: test cases may also run against the local
 # PostgreSQL server named by MORVEX_TEST_PG (they skip themselves when it is not set).
 function(morvex_add_test)
-    cmake_parse_arguments(T "GUI;PG" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "GUI;PG" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} morvex_testsupport GTest::gtest GTest::gmock)
     # The build folder goes to the tests through the environment, not the compiler, so that
@@ -15,6 +18,6 @@ function(morvex_add_test)
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+        PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 

@@ -98,14 +98,26 @@ void TScratchTable::drop() noexcept
     }
 }
 
-bool TScratchTable::remadeAfterLostConnection()
+bool TScratchTable::remadeAfterLostConnection(const QList<QStringList> &Rows)
 {
     appserver::Database &d = db();
     d.ensureConnected();
     if (d.session() == m_session)
         return false;
     create();
+    try {
+        fill(Rows);
+    } catch (...) {
+        drop();
+        m_session = 0;
+        throw;
+    }
     return true;
+}
+
+bool TScratchTable::goneWithConnection() const
+{
+    return db().session() != m_session;
 }
 
 void TScratchTable::clear()

@@ -48,9 +48,12 @@ public:
     void create();
     // Drops it, ignoring a failure (the connection may be gone already).
     void drop() noexcept;
-    // The table lives on the connection: when the server ended that connection, it is made again,
-    // empty, on the new one (true). Opens an ended connection anew first.
-    bool remadeAfterLostConnection();
+    // The table lives on the connection: when the server ended that connection, it is made again
+    // on the new one, holding Rows as fill() stores them (true). Opens an ended connection anew
+    // first. A failure leaves it to be made again at the next call.
+    bool remadeAfterLostConnection(const QList<QStringList> &Rows);
+    // The connection it was made on has been opened anew since: the table went with the old one.
+    bool goneWithConnection() const;
     void clear();
 
     // Empties the table and stores the rows (kScratchColumns texts each, shorter rows filled with

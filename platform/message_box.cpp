@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,7 +10,7 @@ namespace platform {
 namespace {
 
 MessageRecorder *currentRecorder = nullptr;
-QElapsedTimer lastErrorAnswered; // since an error or warning box was answered
+quint64 boxesShown = 0;
 
 struct ButtonInfo {
     MsgButton button;
@@ -122,15 +121,13 @@ MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon,
     r.buttons = validButtons(buttons);
     r.defaultButton = effectiveDefault(r.buttons, defaultButton);
     r.title = windowTitle(caption);
-    const MsgButton answer = currentRecorder ? currentRecorder->record(std::move(r)) : execBox(r, parent);
-    if (icon == MsgIcon::Error || icon == MsgIcon::Warning)
-        lastErrorAnswered.start();
-    return answer;
+    ++boxesShown;
+    return currentRecorder ? currentRecorder->record(std::move(r)) : execBox(r, parent);
 }
 
-bool AnErrorWasJustAnswered()
+quint64 BoxesShown()
 {
-    return lastErrorAnswered.isValid() && lastErrorAnswered.elapsed() < 1000;
+    return boxesShown;
 }
 
 void information(const QString &text, const QString &caption, QWidget *parent)

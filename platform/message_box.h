@@ -33,10 +33,9 @@ MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon 
                       MsgButtons buttons = MsgButton::Ok, MsgButton defaultButton = MsgButton::Ok,
                       QWidget *parent = nullptr);
 
-// Whether a box with an error or warning icon was answered less than a second ago: the window it
-// covered is being activated again by its closing, and work done on activation that fails the
-// same way need not say it a second time.
-bool AnErrorWasJustAnswered();
+// How many boxes showMessage() has shown (or a recorder recorded) so far: a box is known by its
+// number, and the last one shown by the count.
+quint64 BoxesShown();
 
 void information(const QString &text, const QString &caption, QWidget *parent = nullptr);
 void warning(const QString &text, const QString &caption, QWidget *parent = nullptr);

@@ -252,9 +252,10 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
                 if (meanwhile.figures > 0)
                     throw EntryFiguresChangedError(request.statementCaption, checked.year, request.periods.at(k).label,
                                                    meanwhile.item, meanwhile.figures);
-                throw EntryBalanceError(failed.first().message + u'（' + failed.first().actual + u'，'
-                                            + failed.first().computed + QStringLiteral("），数据没有写入。"),
-                                        k);
+                const QString figuresText = request.showStored ? u'（' + failed.first().actual + u'，'
+                                                                     + failed.first().computed + QStringLiteral("），")
+                                                               : QString();
+                throw EntryBalanceError(failed.first().message + figuresText + QStringLiteral("数据没有写入。"), k);
             }
         }
         for (int r = 0; r < request.rows.size(); ++r) {
@@ -359,16 +360,25 @@ QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes
         }
     }
     QSet<int> following; // the rows of the totals the typed figures moved
+    QSet<int> unseen;    // the rows whose figure rests on a stored one
+    for (int i = 0; i < codes.size(); ++i)
+        if (!typed.value(i) && stored.value(i))
+            unseen.insert(i);
     if (rules) {
         EntryColumnTotals year(codes, texts, unit, onUnreadable);
+        year.setUnseenRows(unseen);
         CompleteAbsentTotals(*rules, held, year);
         EntryColumnTotals column(codes, texts, unit, onUnreadable);
+        column.setUnseenRows(year.unseenRows());
         ApplyTotalsForEdits(*rules, edited, column);
         following = column.writtenRows();
+        unseen = column.unseenRows();
     }
+    // A total that follows the typed figures shows only when it rests on them alone: one made up
+    // with a stored figure would give that figure away (type 0 into every other item).
     if (!showStored)
         for (int i = 0; i < texts.size(); ++i)
-            if (!typed.value(i) && !following.contains(i))
+            if (!typed.value(i) && (!following.contains(i) || unseen.contains(i)))
                 texts[i].clear();
     return texts;
 }
@@ -392,6 +402,8 @@ Amount EntryColumnTotals::read(const QString &code)
     const int row = rowOf(code);
     if (row < 0)
         return Amount();
+    if (m_unseen.contains(row))
+        m_readUnseen = true;
     const ParsedAmount p = readEntryCell(m_texts.at(row), m_unit);
     if (!p.ok()) {
         if (m_onUnreadable)
@@ -407,7 +419,13 @@ void EntryColumnTotals::write(const QString &code, Amount value)
     if (row >= 0) {
         m_texts[row] = formatAmount(value, m_unit);
         m_written.insert(row);
+        // A total is written right after its members are read.
+        if (m_readUnseen)
+            m_unseen.insert(row);
+        else
+            m_unseen.remove(row);
     }
+    m_readUnseen = false;
 }
 
 CompanyDeletedError::CompanyDeletedError(const QString &companyName)
@@ -450,6 +468,12 @@ QString entryReplaceQuestion(const QString &year, const QString &statementCaptio
     return QStringLiteral("%1年的%2已有数据，本次导入将改变其中的%3个数据。确定要导入吗？")
         .arg(year.trimmed(), statementCaption)
         .arg(figures);
+}
+
+QString entryReplaceUnseenQuestion(const QString &year, const QString &statementCaption)
+{
+    return QStringLiteral("%1年的%2已有数据，本次导入的数据将替换同一项目、同一期间已存的数据。确定要导入吗？")
+        .arg(year.trimmed(), statementCaption);
 }
 
 QString entryYearChangedText(const QString &year, int figures)

@@ -53,9 +53,9 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 // the totals of the typed items are computed from the stored and typed figures together, the items
 // taken in row order; a typed text that does not read counts as 0 and calls onUnreadable. Returns
 // each row's text: the typed text, a computed total, the stored figure, or empty. Without
-// showStored the stored figures, and the totals made up of them alone, stay empty: only what is
-// typed and the totals that follow it show. names: the item name of each row; a stored figure
-// shows in the row's itemMoneyUnit (a per-share row as stored).
+// showStored only what is typed shows, with the totals that follow it and are made up of typed
+// figures alone: the stored figures, and every total that counts one, stay empty. names: the item
+// name of each row; a stored figure shows in the row's itemMoneyUnit (a per-share row as stored).
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored = true,
@@ -73,6 +73,10 @@ public:
     void write(const QString &code, Amount value) override;
     // The rows (from 0) written so far.
     const QSet<int> &writtenRows() const { return m_written; }
+    // The rows whose figure rests on a figure the user may not see: a total written joins them
+    // when it read any of them, and leaves them when it read none.
+    void setUnseenRows(const QSet<int> &rows) { m_unseen = rows; }
+    const QSet<int> &unseenRows() const { return m_unseen; }
 
 private:
     int rowOf(const QString &code) const;
@@ -81,6 +85,8 @@ private:
     MoneyUnit m_unit;
     std::function<void(ParseStatus)> m_onUnreadable;
     QSet<int> m_written;
+    QSet<int> m_unseen;
+    bool m_readUnseen = false; // since the last write
 };
 
 // One template item with the texts of its value cells, one per chosen period in column order.
@@ -122,6 +128,9 @@ struct EntryRequest {
     // What the typed cells were typed over; without one (or for another company or year) no cell
     // is checked.
     std::optional<EntryBaseline> baseline;
+    // The user may see the stored figures (数据查看): without it no message names a figure that
+    // rests on them.
+    bool showStored = true;
 };
 
 struct EntryResult {
@@ -177,6 +186,9 @@ QString entryNothingTypedText();
 QString entryDiscardQuestion();
 // Asked before a write changes figures the year already holds.
 QString entryReplaceQuestion(const QString &year, const QString &statementCaption, int figures);
+// Asked instead of a user who may not see the stored figures, whenever the year holds data: which
+// of them a write changes would tell which are not 0.
+QString entryReplaceUnseenQuestion(const QString &year, const QString &statementCaption);
 // Said when the year changes while typed figures wait in the grid.
 QString entryYearChangedText(const QString &year, int figures);
 

@@ -2,6 +2,8 @@
 
 #include "platform/file_dialog.h"
 
+#include "appserver/errors.h"
+
 #include "devuz/sheet_copy.h"
 #include "input_more_form.h"
 #include "text_table_model.h"
@@ -420,15 +422,13 @@ void TDataInputForm::copySheetClicked()
     if (!m_scratch)
         return;
     bool copied = false;
+    const QString sheet = ComboBox1->currentText();
     try {
         copied = copySheet();
+        loadGrid(devuz::ScratchColumnNames().join(u','));
     } catch (const std::exception &e) {
-        // Whatever was copied goes: the grid shows the empty table, not a partial sheet.
-        m_scratch->clear();
-        ProgressBar1->setValue(0);
-        ShowApplicationError(e, this);
+        copyFailed(e, sheet);
     }
-    loadGrid(devuz::ScratchColumnNames().join(u','));
     if (copied && gridRows().isEmpty())
         platform::showMessage(QStringLiteral("文件页“") + ComboBox1->currentText()
                                   + QStringLiteral("”是空的，没有可导入的数据。请选择有数据的文件页。"),
@@ -455,8 +455,11 @@ bool TDataInputForm::copySheet()
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     m_scratch->clear();
+    QList<QStringList> copied;
     while (!copier.done()) {
-        m_scratch->append(copier.next());
+        const QList<QStringList> rows = copier.next();
+        onCopiedTable(copied, [this, &rows] { m_scratch->append(rows); });
+        copied += rows;
         ProgressBar1->setValue(int(qint64(copier.position()) * 100 / std::max(1, copier.rowCount())));
         progress.setValue(copier.position());
         if (progress.wasCanceled()) {
@@ -465,7 +468,7 @@ bool TDataInputForm::copySheet()
             return false;
         }
     }
-    m_scratch->removeEmptyRows();
+    onCopiedTable(copied, [this] { m_scratch->removeEmptyRows(); });
     m_copiedSheet = sheet.name;
     m_copiedErrors = copier.errorCells();
     if (!copier.tableType().isEmpty())
@@ -475,6 +478,44 @@ bool TDataInputForm::copySheet()
     C_line2->setChecked(true);
     splitToggled(true);
     return true;
+}
+
+void TDataInputForm::onCopiedTable(const QList<QStringList> &Copied, const std::function<void()> &Work)
+{
+    // A server restarted during the copy ends the connection and its table with it: the copy goes
+    // on in a new table on the new connection.
+    for (bool again = false;; again = true) {
+        try {
+            m_scratch->remadeAfterLostConnection(Copied);
+            Work();
+            return;
+        } catch (const appserver::ServerError &e) {
+            if (again || (e.connectionEnd() == 0 && !m_scratch->goneWithConnection()))
+                throw;
+        }
+    }
+}
+
+void TDataInputForm::copyFailed(const std::exception &Error, const QString &Sheet)
+{
+    // Whatever was copied goes: the grid and the table are empty, never a part of the sheet.
+    ProgressBar1->setValue(0);
+    m_keptRows.clear();
+    m_model->clear();
+    try {
+        m_scratch->clear();
+    } catch (const std::exception &) {
+        // A table that went with its connection is made again, empty, at its next use.
+    }
+    const auto *server = dynamic_cast<const appserver::ServerError *>(&Error);
+    if (!server || server->connectionEnd() == 0) {
+        ShowApplicationError(Error, this);
+        return;
+    }
+    platform::showMessage(QStringLiteral("复制文件页“") + Sheet
+                              + QStringLiteral("”时与数据库服务器的连接中断，复制没有完成，表格已清空。请在数据库服务器恢复后重新复制。（")
+                              + ErrorReason(Error) + QStringLiteral("）"),
+                          QStringLiteral("提示"), MsgIcon::Error, MsgButton::Ok, MsgButton::Ok, this);
 }
 
 void TDataInputForm::reloadScratchGrid()
@@ -493,43 +534,35 @@ void TDataInputForm::loadGrid(const QString &Columns)
         return;
     }
     renewScratch();
-    const dataset::DataSet rows = m_scratch->rows(Columns);
+    const dataset::DataSet rows = m_scratch->rows();
+    const QStringList columns = Columns.split(u',');
+    QList<int> shown;
+    for (const QString &c : columns)
+        shown << devuz::ScratchColumnNames().indexOf(c.trimmed());
+    QList<QStringList> kept;
     QList<QStringList> texts;
+    kept.reserve(rows.rowCount());
     texts.reserve(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r) {
         QStringList row;
         row.reserve(rows.fieldCount());
         for (int c = 0; c < rows.fieldCount(); ++c)
             row << rows.asString(r, c);
-        texts << std::move(row);
+        QStringList gridRow;
+        gridRow.reserve(shown.size());
+        for (const int c : std::as_const(shown))
+            gridRow << row.value(c);
+        kept << std::move(row);
+        texts << std::move(gridRow);
     }
-    m_model->setContent(Columns.split(u','), std::move(texts));
+    m_keptRows = std::move(kept);
+    m_model->setContent(columns, std::move(texts));
     applyColumnWidths();
 }
 
 void TDataInputForm::renewScratch()
 {
-    if (!m_scratch->remadeAfterLostConnection())
-        return;
-    // The grid holds what the table held in the columns it shows; a column hidden from the menu is
-    // not there to put back.
-    const QStringList shown = gridColumns();
-    const QStringList &all = devuz::ScratchColumnNames();
-    if (std::all_of(all.begin(), all.begin() + 16, [&shown](const QString &Column) { return shown.contains(Column); })) {
-        QList<QStringList> rows;
-        for (const QStringList &gridRow : gridRows()) {
-            QStringList row(all.size());
-            for (qsizetype c = 0; c < shown.size(); ++c)
-                row[all.indexOf(shown[c])] = gridRow.value(c);
-            rows << row;
-        }
-        m_scratch->fill(rows);
-        return;
-    }
-    m_model->clear();
-    resetColumnMenu();
-    platform::showMessage(QStringLiteral("与数据库服务器的连接中断过，复制到表格中的文件页已丢失，请重新打开文件页。"),
-                          QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
+    m_scratch->remadeAfterLostConnection(m_keptRows);
 }
 
 void TDataInputForm::applyColumnWidths()

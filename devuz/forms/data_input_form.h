@@ -87,9 +87,16 @@ private:
     devuz::TImportJob importJob() const;
 
     void reloadScratchGrid();
+    // The grid shows the columns of the table (all of them kept aside, m_keptRows).
     void loadGrid(const QString &Columns);
-    // The scratch table made again, with the grid's rows, when it went with an ended connection.
+    // The scratch table made again, with every column of the rows it held, when it went with an
+    // ended connection.
     void renewScratch();
+    // Work of the copy on the table: a table that went with an ended connection is made again on
+    // the new one, holding the rows copied so far, and the work done there.
+    void onCopiedTable(const QList<QStringList> &Copied, const std::function<void()> &Work);
+    // A copy that failed leaves an empty grid and table and says why.
+    void copyFailed(const std::exception &Error, const QString &Sheet);
     void applyColumnWidths();
     void resetColumnMenu();
     void showGridMenu(const QPoint &At);
@@ -115,6 +122,9 @@ private:
     QString m_copiedSheet;
     QList<devuz::TSheetErrorCell> m_copiedErrors;
     std::array<bool, 16> m_shownColumns{};
+    // What the scratch table held when the grid was last loaded, every column A to AD: the table
+    // goes with the connection, this stays.
+    QList<QStringList> m_keptRows;
 
     // Upper panel.
     QLineEdit *Edit9 = nullptr;       // 文件名

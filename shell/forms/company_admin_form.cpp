@@ -193,10 +193,8 @@ void NavigatorPinyinChange(THandOverCall &call)
     if (id == 0)
         return;
     // Chosen by its name as if clicked: the status bar and the period lists follow.
-    if (QTreeWidgetItem *node = FindNodeById(id, tree)) {
-        tree->setCurrentItem(node);
-        window->treeNodeClicked();
-    }
+    if (QTreeWidgetItem *node = FindNodeById(id, tree))
+        window->chooseNode(node);
 }
 
 void ExportCompanyList(QWidget *owner, const TCompanyListOutput &output)

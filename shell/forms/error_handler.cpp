@@ -7,6 +7,35 @@
 #include <QApplication>
 #include <QString>
 
+namespace {
+
+// What an error is known by: its connection end, else its words.
+struct ToldError {
+    quint64 connectionEnd = 0;
+    QString text;
+    friend bool operator==(const ToldError &, const ToldError &) = default;
+};
+
+ToldError toldErrorOf(const std::exception &error)
+{
+    if (const auto *server = dynamic_cast<const appserver::ServerError *>(&error))
+        return {server->connectionEnd(), server->connectionEnd() != 0 ? QString() : server->message()};
+    return {0, QString::fromUtf8(error.what())};
+}
+
+// The last error told, and the number of the box that told it.
+struct LastTold {
+    quint64 box = 0;
+    ToldError error;
+};
+LastTold &lastTold()
+{
+    static LastTold told;
+    return told;
+}
+
+} // namespace
+
 void ShowApplicationError(const std::exception &error, QWidget *parent)
 {
     QString text;
@@ -16,6 +45,14 @@ void ShowApplicationError(const std::exception &error, QWidget *parent)
         text = QString::fromUtf8(error.what());
     platform::showMessage(text, QString(), platform::MsgIcon::Error, platform::MsgButton::Ok, platform::MsgButton::Ok,
                           parent);
+    // Known by the last box shown: one that came while this one was open is the last one now.
+    lastTold() = {platform::BoxesShown(), toldErrorOf(error)};
+}
+
+bool WasJustTold(const std::exception &error)
+{
+    const LastTold &told = lastTold();
+    return told.box != 0 && told.box == platform::BoxesShown() && told.error == toldErrorOf(error);
 }
 
 QString ErrorReason(const std::exception &error)

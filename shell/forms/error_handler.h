@@ -10,6 +10,11 @@ class QWidget;
 // text in an error box with the application's title.
 void ShowApplicationError(const std::exception &error, QWidget *parent = nullptr);
 
+// Whether the error is the one the last box shown told, as ShowApplicationError told it: the same
+// end of the connection to the server, or the same words. Work that fails again as that box closes
+// (its window is activated again) need not say it a second time; after any other box it does.
+bool WasJustTold(const std::exception &error);
+
 // The error's reason for a box that says what failed first: a connection's reason alone, else the
 // error's text.
 QString ErrorReason(const std::exception &error);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "error_handler.h"
-#include "platform/message_box.h"
 
 #include <exception>
 #include <utility>
@@ -21,8 +20,8 @@ void RunGuarded(QWidget *parent, Handler &&handler)
 // The work a window does each time it becomes active. A box that shows its failure activates the
 // window again as it closes, and the work would fail and show a box again without end: a failure
 // is shown once, and the activations after it stay quiet until the work succeeds again. A failure
-// that comes as the box of another failure closes (the server gone under a command) is not shown
-// either: the user was just told.
+// that the last box told already (the server gone under a command) is not shown either: the user
+// was just told.
 class TActivationWork {
 public:
     template <class Handler>
@@ -32,7 +31,7 @@ public:
             std::forward<Handler>(handler)();
             m_failed = false;
         } catch (const std::exception &e) {
-            if (!std::exchange(m_failed, true) && !platform::AnErrorWasJustAnswered())
+            if (!std::exchange(m_failed, true) && !WasJustTold(e))
                 ShowApplicationError(e, parent);
         }
     }

@@ -382,7 +382,11 @@ void MainWindow::wireToolButtons()
     connect(FlatButton1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { advancedSearchClicked(); }); });
     for (QToolButton *b : m_reportKindButtons)
         connect(b, &QToolButton::clicked, this, [this, b] { runCommand(b, [this, b] { reportKindClicked(b); }); });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { RunGuarded(this, [this] { treeSelectionChanged(); }); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+        RunGuarded(this, [this, current, previous] { treeSelectionChanged(current, previous); });
+    });
+    TreeView1->viewport()->installEventFilter(this);
+    connect(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem *node) { treeNodePressed(node); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { RunGuarded(this, [this] { treeNodeClicked(); }); });
 }
 

@@ -87,6 +87,7 @@ void MainWindow::openForm(QAction *sender)
             UpdateCompanyNode(TreeView1, call.ChangedCorpId);
         else
             BuildOrgTree(TreeView1);
+        followCurrentCompanyRecord();
     }
 }
 
@@ -325,8 +326,6 @@ void MainWindow::advancedSearchClicked()
     handOver(QStringLiteral("SearchCompany"), call);
     if (call.SelectedCorpId == 0)
         return;
-    if (QTreeWidgetItem *node = FindNodeById(call.SelectedCorpId, TreeView1)) {
-        TreeView1->setCurrentItem(node);
-        treeNodeClicked();
-    }
+    if (QTreeWidgetItem *node = FindNodeById(call.SelectedCorpId, TreeView1))
+        chooseNode(node);
 }

@@ -26,6 +26,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct THandOverCall;
+struct TNodeInfo;
 
 // The main window: tool bars, navigator with the company tree, the centre (browser, statement
 // grid, report panel), the topic column and the status bar. The menus (main_menu*.cpp), the tree
@@ -54,10 +55,20 @@ public:
     // Builds the tree and the caches (a large tree comes while the window shows: LoadOrgTree);
     // status panel 3 names the last operator of Morvex.ini.
     void BuildCompanyTreeAndUser();
-    // Selection changed (by the user or by code): a company node becomes the current company.
+    // Selection changed (by the user or by code): a company node becomes the current company, or,
+    // when what that needs cannot be read, the tree goes back to the node it had (and the error
+    // goes on to the caller).
+    void treeSelectionChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    // The same for the node selected now, as the statement view runs it after each fill: the
+    // current company's record and report years are read again.
     void treeSelectionChanged();
-    // A click on the tree: the status bar names the organisation or the company and its creator.
+    // A click on the tree: the status bar names the organisation; a click on the current company
+    // reads it again.
     void treeNodeClicked();
+    // The node chosen as a click on it chooses it (the company search, the pinyin field).
+    void chooseNode(QTreeWidgetItem *node);
+    // After a command changed company records: the current company, renamed, is named anew.
+    void followCurrentCompanyRecord();
     // Status panel 0 names the selected organisation, or the selected company and its creator.
     void showSelectedNodeInStatusBar();
     void EnsureCostDefaults();
@@ -192,6 +203,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -229,6 +241,18 @@ private:
     bool reportChoiceAllowed();
     void showIndicatorOutputPanel();
     void grantEditionEntries();
+
+    // The company becomes the current one: its record with its children, the context and the
+    // report years; with wholeWindow also the statement view's years, the period lists, the status
+    // bar and the grid. Whatever it reads fails before the current company changes.
+    void chooseCompany(const TNodeInfo &info, bool wholeWindow);
+    void treeNodePressed(QTreeWidgetItem *node);
+    static QString currentCompanyText(const QString &name, const QString &creator);
+    // What the last change of the tree's node did to the current company, for the click after it.
+    enum class TreeChoice { None, Made, Refused };
+    TreeChoice m_treeChoice = TreeChoice::None;
+    // The years of the report panel's lists.
+    void showReportYears(const QStringList &years);
 
     void FormCreate();
     void FormShow();

@@ -81,7 +81,11 @@ void MainWindow::cj_cbboxChange()
 
 void MainWindow::LoadReportYears()
 {
-    const QStringList years = QueryReportYears(analysisContext().CurCorpCode, ComboBox1->currentText());
+    showReportYears(QueryReportYears(analysisContext().CurCorpCode, ComboBox1->currentText()));
+}
+
+void MainWindow::showReportYears(const QStringList &years)
+{
     FillCheckList(cybox, years);
     ComboBox5->clear();
     ComboBox5->addItems(years);

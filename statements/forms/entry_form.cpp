@@ -780,11 +780,15 @@ void StatementEntryDialog::writeClicked()
             request.rows << row;
         }
         request.baseline = m_baseline;
+        request.showStored = m_showStored;
         try {
             const EntryPlan plan = PlanStatementEntry(request);
-            if (plan.yearHasData && plan.replacedFigures > 0
-                && platform::showMessage(entryReplaceQuestion(request.year, request.statementCaption, plan.replacedFigures),
-                                         QStringLiteral("批示窗"), platform::MsgIcon::Question,
+            const bool ask = plan.yearHasData && (plan.replacedFigures > 0 || !m_showStored);
+            const QString question =
+                m_showStored ? entryReplaceQuestion(request.year, request.statementCaption, plan.replacedFigures)
+                             : entryReplaceUnseenQuestion(request.year, request.statementCaption);
+            if (ask
+                && platform::showMessage(question, QStringLiteral("批示窗"), platform::MsgIcon::Question,
                                          platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
                        != platform::MsgButton::Yes)
                 return;

@@ -8,12 +8,35 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <future>
 #include <thread>
 
 using namespace appserver;
+
+// The words for an ended connection carry the server's or its client's text, never the state the
+// driver appends to it.
+TEST(ConnectionEndText, TheServersWordsWithoutTheDriversStateCode)
+{
+    const QString opening = QStringLiteral("数据库服务器关闭了连接，服务器可能已重新启动");
+    const struct {
+        const char *engineText, *said;
+    } cases[] = {
+        {"FATAL:  terminating connection due to administrator command\n(57P01)",
+         "（FATAL: terminating connection due to administrator command）"},
+        {"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n()",
+         "（server closed the connection unexpectedly This probably means the server terminated abnormally）"},
+        {" () ", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ConnectionEndText(QString::fromUtf8(c.engineText)), opening + QString::fromUtf8(c.said)) << c.engineText;
+}
 
 class ConnectionEndTest : public ::testing::Test {
 protected:
@@ -34,27 +57,73 @@ protected:
 
     static Database &db() { return AppServer::database(); }
     static int rows() { return int(db().query(QStringLiteral("select count(*) from ended")).asInteger(0, 0)); }
-    static ConnectionSettings server() { return ConnectionSettings::parse(qEnvironmentVariable("MORVEX_TEST_PG")); }
 
-    // The server ends the program's session, as it ends every session when it stops.
-    static void endSession()
+    // A connection of the test's own to the program's database (advisory locks are the database's).
+    std::unique_ptr<Database> otherConnection() const
     {
-        const qint64 pid = db().query(QStringLiteral("select pg_backend_pid()")).asInteger(0, 0);
-        AdminExec(server(), QStringLiteral("select pg_terminate_backend(?, 5000)"), {pid});
+        OpenOptions existing;
+        existing.createIfMissing = false;
+        return Database::open(m_db->settings(), existing);
     }
-    // The same while Work's statement runs on the server.
-    static void endSessionDuring(const std::function<void()> &Work)
+    // Polls until the query's number is above 0; false once the deadline has passed.
+    static bool waitFor(Database &Watch, const QString &Sql, const QVariantList &Params)
     {
-        const qint64 pid = db().query(QStringLiteral("select pg_backend_pid()")).asInteger(0, 0);
+        const QDeadlineTimer deadline(std::chrono::seconds(30));
+        while (Watch.query(Sql, Params).asInteger(0, 0) == 0) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
+    // The server ends the session, as it ends every session when it stops, and the test goes on
+    // once the session is gone.
+    static void terminate(Database &Admin, qint64 Pid)
+    {
+        EXPECT_TRUE(Admin.query(QStringLiteral("select pg_terminate_backend(?, 10000)"), {Pid}).asBool(0, 0));
+        EXPECT_TRUE(waitFor(Admin, QStringLiteral("select case when exists (select 1 from pg_stat_activity where pid = ?) then 0 else 1 end"), {Pid}))
+            << "the session stayed";
+    }
+    static qint64 sessionPid() { return db().query(QStringLiteral("select pg_backend_pid()")).asInteger(0, 0); }
+
+    void endSession() const
+    {
+        const qint64 pid = sessionPid();
+        terminate(*otherConnection(), pid);
+    }
+    // The same while Work's statement runs on the server: the statement waits for the advisory lock
+    // kLock, which another connection holds until it has seen the statement waiting and ended the
+    // session. Run again on a new connection the statement gets the lock at once.
+    static constexpr qint64 kLock = 4242;
+    void endSessionDuring(const std::function<void()> &Work) const
+    {
+        const qint64 pid = sessionPid();
+        const ConnectionSettings settings = m_db->settings();
+        std::promise<void> held;
+        bool told = false; // held was set
         std::string failure;
         std::thread ender([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             try {
-                AdminExec(server(), QStringLiteral("select pg_terminate_backend(?, 5000)"), {pid});
+                OpenOptions existing;
+                existing.createIfMissing = false;
+                const std::unique_ptr<Database> admin = Database::open(settings, existing);
+                admin->query(QStringLiteral("select pg_advisory_lock(?)"), {kLock});
+                held.set_value();
+                told = true;
+                if (!waitFor(*admin,
+                             QStringLiteral("select count(*) from pg_stat_activity where pid = ? and "
+                                            "wait_event_type = 'Lock' and wait_event = 'advisory'"),
+                             {pid}))
+                    failure = "the statement was not seen waiting";
+                terminate(*admin, pid);
+                admin->query(QStringLiteral("select pg_advisory_unlock(?)"), {kLock});
             } catch (const std::exception &e) {
                 failure = e.what();
+                if (!told)
+                    held.set_value();
             }
         });
+        held.get_future().wait();
         std::exception_ptr thrown;
         try {
             Work();
@@ -66,6 +135,8 @@ protected:
         if (thrown)
             std::rethrow_exception(thrown);
     }
+    // Waits for the lock of endSessionDuring, inside the statement.
+    static QString waiting() { return QStringLiteral("(select pg_advisory_xact_lock(%1)) as waited").arg(kLock); }
 
     std::unique_ptr<TestDatabase> m_db;
     QStringList m_notices;
@@ -92,12 +163,19 @@ TEST_F(ConnectionEndTest, TheNextUseRunsOnANewConnectionAndTheEndIsToldOnce)
 
 TEST_F(ConnectionEndTest, ASelectThatMetTheEndRunsAgainAndAWriteIsNotRepeated)
 {
-    endSessionDuring([] { EXPECT_EQ(db().query(QStringLiteral("select 7 from pg_sleep(1)")).asInteger(0, 0), 7); });
-    EXPECT_EQ(m_notices.size(), 1);
+    endSessionDuring([] { EXPECT_EQ(db().query(QStringLiteral("select 7 from ") + waiting()).asInteger(0, 0), 7); });
+    // Work went on: nothing failed, and the notice says what happened in plain words.
+    ASSERT_EQ(m_notices.size(), 1);
+    EXPECT_TRUE(m_notices[0].startsWith(QStringLiteral("与数据库服务器的连接已中断，现已重新连接。"
+                                                       "数据库服务器关闭了连接，服务器可能已重新启动（")))
+        << m_notices[0].toStdString();
+    EXPECT_TRUE(m_notices[0].endsWith(QStringLiteral("）。"))) << m_notices[0].toStdString();
+    EXPECT_FALSE(m_notices[0].contains(QStringLiteral("失败"))) << m_notices[0].toStdString();
+    EXPECT_FALSE(m_notices[0].contains(QStringLiteral("()"))) << m_notices[0].toStdString();
 
     endSessionDuring([] {
         try {
-            db().execute(QStringLiteral("insert into ended (n) select 2 from pg_sleep(1)"));
+            db().execute(QStringLiteral("insert into ended (n) select 2 from ") + waiting());
             ADD_FAILURE() << "the insert met the end and succeeded";
         } catch (const ServerError &e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("与数据库服务器的连接已中断，无法确定这次的更改是否已保存")))

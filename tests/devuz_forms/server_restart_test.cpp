@@ -13,15 +13,58 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
+
+#include <functional>
 
 using platform::MessageRecorder;
 using platform::MsgButton;
 
 class DevUzServerRestartTest : public OnOwnServer<DevUzFormsTest> {
 protected:
+    // A sheet of Rows rows: the name in A, a figure in B and C, notes in T and AD, beyond the
+    // columns the grid's menu shows.
+    static QString noteBook(int Rows)
+    {
+        const QString path = platform::homePath(QStringLiteral("notes.xlsx"));
+        office::XlsxWorkbook workbook;
+        office::XlsxSheet &sheet = workbook.addSheet(QStringLiteral("明细"));
+        for (int r = 1; r <= Rows; ++r) {
+            sheet.setText(r, 1, QStringLiteral("项目%1").arg(r));
+            sheet.setNumber(r, 2, r);
+            sheet.setNumber(r, 3, r + 0.5);
+            sheet.setText(r, 20, QStringLiteral("T%1").arg(r));
+            sheet.setText(r, 30, QStringLiteral("AD%1").arg(r));
+        }
+        workbook.save(path);
+        return path;
+    }
+    // The scratch table's columns C, T and AD of the item's row, and its row count.
+    static QStringList tableRow(const TDataInputForm &Form, const QString &Name)
+    {
+        const dataset::DataSet row = appserver::AppServer::database().query(
+            QStringLiteral("select C, T, AD, (select count(*) from %1) from %1 where A = ?").arg(Form.scratchTableName()),
+            {Name});
+        return row.rowCount() == 1 ? QStringList{row.asString(0, 0), row.asString(0, 1), row.asString(0, 2), row.asString(0, 3)}
+                                   : QStringList{QStringLiteral("%1 rows").arg(row.rowCount())};
+    }
+    // Runs Step once, when the copy's progress window has taken its first buffer.
+    static void duringCopy(QTimer &Watch, TDataInputForm &Form, const std::function<void()> &Step)
+    {
+        Watch.setInterval(0);
+        QObject::connect(&Watch, &QTimer::timeout, [&Watch, &Form, Step] {
+            const auto *progress = Form.findChild<QProgressDialog *>(QStringLiteral("CopyProgress"));
+            if (!progress || progress->value() <= 0)
+                return;
+            Watch.stop();
+            Step();
+        });
+        Watch.start();
+    }
     static double stored(const QString &Name)
     {
         return appserver::AppServer::database()
@@ -92,6 +135,84 @@ TEST_P(DevUzServerRestartTest, TheCopiedSheetStaysAndTheImportWorksOnceTheServer
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("销售费用")), 0) << "deleted from the grid after the restart";
     EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！"));
     EXPECT_EQ(messages.count(), 3) << "nothing more is said";
+}
+
+// The table the copied sheet lives in goes with the connection; made again on the new one it holds
+// every column of the sheet, those the grid does not show (a column hidden, Q to AD) too.
+TEST_P(DevUzServerRestartTest, TheWholeCopiedSheetComesBackOnANewConnection)
+{
+    handOver();
+    const QString book = noteBook(2);
+    MessageRecorder messages;
+    TDataInputForm form;
+    form.setFileChooser([book](QWidget *) { return book; });
+    form.show();
+    control<QPushButton>(form, "BitBtn1")->click();
+    control<QPushButton>(form, "BitBtn5")->click();
+    ASSERT_EQ(form.gridRows().size(), 2);
+    control<QAction>(form, "C1")->trigger(); // C hidden: the grid shows A, B, D … P
+    ASSERT_FALSE(form.gridColumns().contains(QStringLiteral("C")));
+
+    m_server->stop();
+    m_server->start();
+    control<QAction>(form, "C1")->trigger(); // shown again, read from the table on a new connection
+    QApplication::processEvents();              // the notice of the new connection
+    ASSERT_EQ(form.gridRows().size(), 2);
+    EXPECT_EQ(form.gridRows()[1].mid(0, 3), (QStringList{QStringLiteral("项目2"), QStringLiteral("2"), QStringLiteral("2.5")}));
+    EXPECT_EQ(tableRow(form, QStringLiteral("项目1")),
+              (QStringList{QStringLiteral("1.5"), QStringLiteral("T1"), QStringLiteral("AD1"), QStringLiteral("2")}));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
+}
+
+// A long sheet copied while the server restarts: the copy goes on over the new connection and is
+// whole. Copied while the server stops: the copy is said to be unfinished and the grid is empty;
+// once the server is back the sheet is copied again.
+TEST_P(DevUzServerRestartTest, ASheetCopyThatMeetsARestartFinishesAndOneThatMeetsAStopSaysSo)
+{
+    handOver();
+    const int rows = 2 * devuz::kSheetCopyRows + 10;
+    const QString book = noteBook(rows);
+    MessageRecorder messages;
+    TDataInputForm form;
+    form.setFileChooser([book](QWidget *) { return book; });
+    form.show();
+    control<QPushButton>(form, "BitBtn1")->click();
+    const auto copiedWhole = [&] {
+        ASSERT_EQ(form.gridRows().size(), rows);
+        EXPECT_EQ(form.gridRows().last()[0], QStringLiteral("项目%1").arg(rows));
+        EXPECT_EQ(tableRow(form, QStringLiteral("项目1")),
+                  (QStringList{QStringLiteral("1.5"), QStringLiteral("T1"), QStringLiteral("AD1"), QString::number(rows)}));
+    };
+
+    QTimer restart;
+    bool restarted = false;
+    duringCopy(restart, form, [&] {
+        m_server->stop();
+        m_server->start();
+        restarted = true;
+    });
+    control<QPushButton>(form, "BitBtn5")->click();
+    QApplication::processEvents(); // the notice of the new connection
+    ASSERT_TRUE(restarted);
+    copiedWhole();
+    ASSERT_EQ(messages.count(), 1) << messages.last().text.toStdString();
+    EXPECT_EQ(messages.last().icon, platform::MsgIcon::Information);
+
+    QTimer stop;
+    duringCopy(stop, form, [&] { m_server->stop(); });
+    control<QPushButton>(form, "BitBtn5")->click();
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.last().icon, platform::MsgIcon::Error);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral(
+        "复制文件页“明细”时与数据库服务器的连接中断，复制没有完成，表格已清空。请在数据库服务器恢复后重新复制。（数据库服务器没有运行")))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(form.gridRows().isEmpty());
+
+    m_server->start();
+    control<QPushButton>(form, "BitBtn5")->click();
+    copiedWhole();
+    EXPECT_EQ(messages.count(), 2) << messages.last().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, DevUzServerRestartTest, ::testing::Values(appserver::Engine::PostgreSQL),

@@ -125,7 +125,7 @@ PageContent ReadPresentation(const QString &Path)
 }
 
 // Converts the files to PDF with LibreOffice and returns each PDF's text ("" when none came).
-QStringList OpenInLibreOffice(const QStringList &Files, QString *Log)
+QStringList OpenInLibreOffice(const QStringList &Files, OfficeConversion *Conversion)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -147,7 +147,7 @@ QStringList OpenInLibreOffice(const QStringList &Files, QString *Log)
             for (const QString &bmp : QDir(pictures).entryList({QStringLiteral("*.bmp")}))
                 QFile::copy(pictures + u'/' + bmp, copy + u'/' + bmp);
         }
-    *Log = ConvertInLibreOffice(soffice, copies, QStringLiteral("pdf"), work.path()).Log;
+    *Conversion = ConvertInLibreOffice(soffice, copies, QStringLiteral("pdf"), work.path());
     for (const QString &copy : copies) {
         QByteArray text;
         const QString pdf = QFileInfo(copy).path() + u'/' + QFileInfo(copy).completeBaseName() + QStringLiteral(".pdf");
@@ -250,13 +250,15 @@ void AdvisoryReportTest::Check(const AdvisoryReport &report, const QStringList &
 
     if (QStandardPaths::findExecutable("soffice").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "needs soffice and pdftotext (libreoffice-writer-nogui, libreoffice-impress-nogui, poppler-utils)";
-    QString log;
-    const QStringList texts = OpenInLibreOffice({samples + "/report.html", docx, pptx}, &log);
+    OfficeConversion office;
+    const QStringList texts = OpenInLibreOffice({samples + "/report.html", docx, pptx}, &office);
+    const std::string log = office.Log.toStdString();
+    ASSERT_TRUE(office.Finished) << log;
     ASSERT_EQ(texts.size(), 3);
     const QString firstChapter = headings.first();
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(QString(texts[i]).remove(QRegularExpression("\\s")).contains(firstChapter))
-            << i << ' ' << log.toStdString() << texts[i].left(300).toStdString();
+            << i << ' ' << log << texts[i].left(300).toStdString();
 }
 
 TEST_P(AdvisoryReportTest, Management) { Check({"管理水平", TReportKind::Management, 0}); }

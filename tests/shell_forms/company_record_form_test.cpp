@@ -283,6 +283,11 @@ TEST_P(CompanyRecordFormTest, ChangeShowsTheCompanyAndSavesTheNewNameAndIndustry
               1);
     EXPECT_TRUE(hasNode(w, QStringLiteral("华东丙")));
     EXPECT_FALSE(hasNode(w, QStringLiteral("华东甲")));
+    // It was the current company: it is named by its new name everywhere.
+    EXPECT_EQ(w.statusPanelText(0), QStringLiteral("当前公司<华东丙>，创建人<张三>"));
+    ASSERT_NE(CurGroupCom(), nullptr);
+    EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东丙"));
+    EXPECT_EQ(analysisContext().CurCorpName, QStringLiteral("华东丙"));
 }
 
 // A rename saved on another desktop while this dialog was open: this save is refused with the name

@@ -1,9 +1,11 @@
 // The office-suite dialog and the about box.
+#include "appserver/errors.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "shell/forms/about_box.h"
 #include "shell/forms/app_globals.h"
+#include "shell/forms/error_handler.h"
 #include "shell/forms/office_form.h"
 #include "shell/forms/office_settings.h"
 #include "forms_fixture.h"
@@ -136,4 +138,25 @@ TEST(AboutBox, OnlyTheBoxSurfaceClosesIt)
     }
     clickAt(&about, QPoint(about.width() - 5, about.height() - 5));
     EXPECT_FALSE(about.isVisible());
+}
+
+// A failure is known as told by the box that told it, while that box is the last one shown: an
+// error of the same connection end (other words) or of the same words; not after any other box.
+TEST(ErrorHandler, AFailureCountsAsToldOnlyByTheLastBoxWhenThatBoxToldIt)
+{
+    platform::MessageRecorder recorder;
+    const appserver::ConnectionFailed reopenFailed(QStringLiteral("重新连接没有成功"), QStringLiteral("没有运行"), 41);
+    ShowApplicationError(appserver::ServerError(QStringLiteral("无法确定这次的更改是否已保存"), 41));
+    EXPECT_TRUE(WasJustTold(reopenFailed));
+    EXPECT_FALSE(WasJustTold(appserver::ConnectionFailed(QStringLiteral("重新连接没有成功"), QStringLiteral("没有运行"), 42)));
+    EXPECT_FALSE(WasJustTold(appserver::ServerError(QStringLiteral("无法确定这次的更改是否已保存"))));
+
+    platform::showMessage(QStringLiteral("请先选择比较年份！"), QStringLiteral("提示窗"), platform::MsgIcon::Warning);
+    EXPECT_FALSE(WasJustTold(reopenFailed));
+
+    const std::runtime_error missing("数据库中缺少所需的表或列");
+    ShowApplicationError(missing);
+    EXPECT_TRUE(WasJustTold(std::runtime_error("数据库中缺少所需的表或列")));
+    EXPECT_FALSE(WasJustTold(reopenFailed));
+    EXPECT_EQ(recorder.count(), 3);
 }

@@ -263,7 +263,8 @@ TEST_P(EntryTest, AGivenTotalMustBeTheSumOfItsItems)
 }
 
 // The balance check of the validation runs before the write: assets that would not equal
-// liabilities and equity in a period written stop the write with both figures.
+// liabilities and equity in a period written stop the write with both figures, which a user without
+// 数据查看 is not told (they rest on the stored figures).
 TEST_P(EntryTest, AnUnbalancedBalanceSheetIsNotWritten)
 {
     StoreBalanceSheet(QStringLiteral("2023"));
@@ -283,12 +284,18 @@ TEST_P(EntryTest, AnUnbalancedBalanceSheetIsNotWritten)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const int rows = Rows();
-        try {
-            WriteStatementEntry(Typed(c.year, PeriodKind::YearEnd, {}, c.cells));
-            ADD_FAILURE() << "written";
-        } catch (const EntryBalanceError &e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
-            EXPECT_EQ(e.period(), 0);
+        for (const bool showStored : {true, false}) {
+            EntryRequest r = Typed(c.year, PeriodKind::YearEnd, {}, c.cells);
+            r.showStored = showStored;
+            try {
+                WriteStatementEntry(r);
+                ADD_FAILURE() << "written";
+            } catch (const EntryBalanceError &e) {
+                EXPECT_EQ(e.message(), showStored ? QString::fromUtf8(c.message)
+                                                  : QStringLiteral("全年：资产总额、负债所有者权益不相等，"
+                                                                   "请查看资产负债表输入数据！数据没有写入。"));
+                EXPECT_EQ(e.period(), 0);
+            }
         }
         EXPECT_EQ(Rows(), rows);
         EXPECT_DOUBLE_EQ(Value("db_zich", kCompany, "2023", "111001", "fd_year"), 1000);

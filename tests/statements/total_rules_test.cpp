@@ -142,6 +142,52 @@ TEST(EntryGridTotals, CellsAreReadAsTheGridHoldsThem)
     EXPECT_EQ(texts.at(4), QStringLiteral("1.66"));
 }
 
+// A user without 数据查看 sees what he typed and the totals made of it alone: a total that counts a
+// stored figure would give it away (0 typed into every expense shows 营业利润 = 主营业务利润).
+TEST(EntryGridTotals, TotalsCountingAStoredFigureStayHiddenFromAUserWhoMayNotViewIt)
+{
+    // 旧表格式: 420100 营业利润 = 410100 主营业务利润 + 412001 − 414502 营业费用 − 414593 管理费用 − 414506 …
+    const QStringList codes{QStringLiteral("410100"), QStringLiteral("414502"), QStringLiteral("414593"),
+                            QStringLiteral("414506"), QStringLiteral("420100"), QStringLiteral("430100")};
+    using namespace Qt::Literals::StringLiterals;
+    using Stored = QList<std::optional<Amount>>;
+    using Typed = QList<std::optional<QString>>;
+    const std::optional<QString> none;
+    const struct {
+        const char *what;
+        Stored stored;
+        Typed typed;
+        QStringList seen, hidden; // texts with 数据查看, without it
+    } cases[] = {
+        {"expenses typed as 0 over a stored 主营业务利润",
+         {Wan("6320"), {}, {}, {}, Wan("6000"), Wan("6000")},
+         {none, u"0"_s, u"0"_s, u"0"_s, none, none},
+         {u"6320"_s, u"0"_s, u"0"_s, u"0"_s, u"6320"_s, u"6320"_s},
+         {{}, u"0"_s, u"0"_s, u"0"_s, {}, {}}},
+        {"a stored expense under a typed 主营业务利润",
+         {{}, Wan("5"), {}, {}, {}, {}},
+         {u"100"_s, none, u"0"_s, u"0"_s, none, none},
+         {u"100"_s, u"5"_s, u"0"_s, u"0"_s, u"95"_s, u"95"_s},
+         {u"100"_s, {}, u"0"_s, u"0"_s, {}, {}}},
+        {"every member typed: the total shows",
+         {Wan("6320"), Wan("1"), Wan("2"), Wan("3"), Wan("6314"), Wan("6314")},
+         {u"100"_s, u"10"_s, u"20"_s, u"30"_s, none, none},
+         {u"100"_s, u"10"_s, u"20"_s, u"30"_s, u"40"_s, u"40"_s},
+         {u"100"_s, u"10"_s, u"20"_s, u"30"_s, u"40"_s, u"40"_s}},
+        {"nothing typed",
+         {Wan("6320"), {}, {}, {}, {}, {}},
+         {none, none, none, none, none, none},
+         {u"6320"_s, {}, {}, {}, u"6320"_s, u"6320"_s},
+         {{}, {}, {}, {}, {}, {}}},
+    };
+    const TotalRuleSet &rules = Rules(StatementFormat::Old, StatementKind::IncomeStatement);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(entryColumnTexts(&rules, codes, QStringList(), c.stored, c.typed, MoneyUnit::WanYuan, true), c.seen);
+        EXPECT_EQ(entryColumnTexts(&rules, codes, QStringList(), c.stored, c.typed, MoneyUnit::WanYuan, false), c.hidden);
+    }
+}
+
 // Every item of each seed template typed in template order through the grid, in 元: the totals the
 // grid ends with, to the fen.
 class WholeStatementTotals : public StatementsDbTest {};

@@ -6,6 +6,10 @@
 #include "main_window_fixture.h"
 #include "own_server_fixture.h"
 
+#include "shell/forms/check_list.h"
+
+#include <algorithm>
+
 class MainWindowServerRestartTest : public OnOwnServer<MainWindowStatementsTest> {
 protected:
     // What a closing box does to the window below it: the window is activated again. A notice
@@ -88,6 +92,89 @@ TEST_P(MainWindowServerRestartTest, NoBoxBringsItselfBackAndTheWindowWorksOnceTh
     reactivate(w);
     EXPECT_EQ(m_messages.count(), 4);
     m_server->start();
+}
+
+// The box that closed told something else (a warning of the report panel): the first failure of
+// the window's activation after it is shown, once.
+TEST_P(MainWindowServerRestartTest, AFirstFailureRightAfterAnUnrelatedBoxIsShown)
+{
+    MainWindow w;
+    w.show();
+    clickNode(w, QStringLiteral("华东甲"));
+    reactivate(w);
+    m_messages.clear();
+
+    m_server->stop();
+    w.ck_buttonClick(); // no analysis period yet
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("请先选择比较年份！"));
+    reactivate(w);
+    ASSERT_EQ(m_messages.count(), 2);
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Error);
+    EXPECT_TRUE(m_messages.last().text.startsWith(QStringLiteral("与数据库服务器的连接已中断，重新连接没有成功：")))
+        << m_messages.last().text.toStdString();
+    reactivate(w);
+    EXPECT_EQ(m_messages.count(), 2);
+}
+
+// A company chosen while the server is down: one box, and the tree, the current company, the
+// status bar and the year lists all stay on the company the window had; once the server is back a
+// click on any company works.
+TEST_P(MainWindowServerRestartTest, AChangeOfCompanyThatFailsLeavesTheWindowOnTheCompanyItHad)
+{
+    const QString other = QStringLiteral("000007"); // 上海乙, created by the same user
+    for (const auto &[company, years] : {std::pair{kCorp, QStringList{QStringLiteral("2009"), QStringLiteral("2010")}},
+                                         {other, QStringList{QStringLiteral("2011"), QStringLiteral("2012")}}})
+        for (const QString &year : years)
+            insertRow(QStringLiteral("db_lir"), company, year, QStringLiteral("501001"), QStringLiteral("营业收入"),
+                      QStringLiteral("1"));
+    MainWindow w;
+    w.show();
+    const auto onCompany = [&w](const QString &name, const QString &code, const QStringList &years) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_NE(tree(w)->currentItem(), nullptr);
+        EXPECT_EQ(tree(w)->currentItem()->text(0), name);
+        ASSERT_EQ(tree(w)->selectedItems().size(), 1);
+        EXPECT_EQ(tree(w)->selectedItems().first()->text(0), name);
+        ASSERT_NE(CurGroupCom(), nullptr);
+        EXPECT_EQ(CurGroupCom()->Name, name);
+        EXPECT_EQ(CurGroupCom()->Code, code);
+        EXPECT_EQ(analysisContext().CurCorpCode, code);
+        EXPECT_EQ(analysisContext().CurCorpName, name);
+        EXPECT_EQ(w.statusPanelText(0), QStringLiteral("当前公司<%1>，创建人<张三>").arg(name));
+        QStringList reportYears;
+        for (const QString &year : years)
+            reportYears << year + u'年';
+        EXPECT_EQ(ListTexts(control<QListWidget>(w, "cybox")), reportYears);
+        EXPECT_EQ(w.reportYearText(), reportYears.last());
+        EXPECT_EQ(w.analysisPeriodEntry(), reportYears.last());
+    };
+    const auto errorBoxes = [this] {
+        return std::count_if(m_messages.records().cbegin(), m_messages.records().cend(),
+                             [](const auto &r) { return r.icon == platform::MsgIcon::Error; });
+    };
+    clickNode(w, QStringLiteral("华东甲"));
+    entry(w, "N66")->trigger(); // the statement view, whose years follow the company too
+    onCompany(QStringLiteral("华东甲"), kCorp, {QStringLiteral("2009"), QStringLiteral("2010")});
+    EXPECT_EQ(sortedYears(w), (QStringList{QStringLiteral("2009"), QStringLiteral("2010")}));
+    m_messages.clear();
+
+    m_server->stop();
+    clickNode(w, QStringLiteral("上海乙"));
+    reactivate(w);
+    EXPECT_EQ(errorBoxes(), 1);
+    onCompany(QStringLiteral("华东甲"), kCorp, {QStringLiteral("2009"), QStringLiteral("2010")});
+    EXPECT_EQ(sortedYears(w), (QStringList{QStringLiteral("2009"), QStringLiteral("2010")}));
+
+    m_server->start();
+    clickNode(w, QStringLiteral("上海乙"));
+    reactivate(w);
+    onCompany(QStringLiteral("上海乙"), other, {QStringLiteral("2011"), QStringLiteral("2012")});
+    EXPECT_EQ(sortedYears(w), (QStringList{QStringLiteral("2011"), QStringLiteral("2012")}));
+    clickNode(w, QStringLiteral("华东甲"));
+    onCompany(QStringLiteral("华东甲"), kCorp, {QStringLiteral("2009"), QStringLiteral("2010")});
+    EXPECT_EQ(sortedYears(w), (QStringList{QStringLiteral("2009"), QStringLiteral("2010")}));
+    EXPECT_EQ(errorBoxes(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, MainWindowServerRestartTest, ::testing::Values(appserver::Engine::PostgreSQL),

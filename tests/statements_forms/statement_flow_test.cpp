@@ -320,7 +320,8 @@ TEST_P(StatementFlowTest, AYearDeletedLeavesTheReportsPeriodLists)
 }
 
 // 写数据 shows the year's stored figures only to a user who may view them (数据查看): without the
-// right its cells stay empty, and the totals of what he types still count the stored figures.
+// right its cells stay empty, and so does every total that counts a stored figure, until what he
+// types makes it up alone.
 TEST_P(StatementFlowTest, EntryShowsStoredFiguresOnlyToAUserWhoMayViewThem)
 {
     const QList<std::pair<const char *, double>> sheet{{"111001", 12},  {"113001", 3.5}, {"110100", 15.5},
@@ -339,7 +340,7 @@ TEST_P(StatementFlowTest, EntryShowsStoredFiguresOnlyToAUserWhoMayViewThem)
         MainWindow w;
         w.show();
         clickNode(w, QStringLiteral("华东甲"));
-        ModalDriver<StatementEntryDialog> driver([mayView](StatementEntryDialog &f) {
+        ModalDriver<StatementEntryDialog> driver([this, mayView](StatementEntryDialog &f) {
             choose(control<QComboBox>(f, "TableNameBox"), QStringLiteral("资产负债表"));
             choose(control<QComboBox>(f, "ComboBox4"), QStringLiteral("万元"));
             control<QSpinBox>(f, "SpinEdit1")->setValue(2010);
@@ -352,12 +353,42 @@ TEST_P(StatementFlowTest, EntryShowsStoredFiguresOnlyToAUserWhoMayViewThem)
                 EXPECT_EQ(shown(o.code), stored(o.figure)) << o.code;
             typeIntoCell(control<QTableWidget>(f, "StringGrid1"), f.FindEntryRow(QStringLiteral("111001")) - 1, 0,
                          QStringLiteral("20"));
-            EXPECT_EQ(shown("110100"), QStringLiteral("23.5"));
-            EXPECT_EQ(shown("100100"), QStringLiteral("23.5"));
+            // 流动资产合计 counts the stored 3.5 beside the 20 typed.
+            EXPECT_EQ(shown("110100"), stored("23.5"));
+            EXPECT_EQ(shown("100100"), stored("23.5"));
             EXPECT_EQ(shown("113001"), stored("3.5"));
             EXPECT_EQ(shown("330100"), stored("15.5"));
+            typeIntoCell(control<QTableWidget>(f, "StringGrid1"), f.FindEntryRow(QStringLiteral("113001")) - 1, 0,
+                         QStringLiteral("1"));
+            EXPECT_EQ(shown("110100"), QStringLiteral("21"));
+            EXPECT_EQ(shown("100100"), QStringLiteral("21"));
+            EXPECT_EQ(shown("330100"), stored("15.5"));
+
+            // Nor do the write's words give a stored figure away: not the totals of a sheet out of
+            // balance, not which stored figures are not 0.
+            const auto write = [this, &f] {
+                const qsizetype before = m_messages.count();
+                control<QPushButton>(f, "Button1")->click();
+                return m_messages.count() == before + 1 ? m_messages.last().text
+                                                        : QStringLiteral("<%1 boxes>").arg(m_messages.count() - before);
+            };
+            const QString unbalanced = write();
+            if (mayView)
+                EXPECT_TRUE(unbalanced.contains(QStringLiteral("（资产总额为21.0000万元，负债及权益总额为15.5000万元），")))
+                    << unbalanced.toStdString();
+            else
+                EXPECT_EQ(unbalanced, QStringLiteral("全年：资产总额、负债所有者权益不相等，请查看资产负债表输入数据！数据没有写入。"));
+            typeIntoCell(control<QTableWidget>(f, "StringGrid1"), f.FindEntryRow(QStringLiteral("211001")) - 1, 0,
+                         QStringLiteral("15.5"));
+            const QString question = write(); // answered No, the box's default
+            if (mayView)
+                EXPECT_TRUE(question.startsWith(QStringLiteral("2010年的资产负债表已有数据，本次导入将改变其中的")))
+                    << question.toStdString();
+            else
+                EXPECT_EQ(question, QStringLiteral("2010年的资产负债表已有数据，本次导入的数据将替换同一项目、"
+                                                   "同一期间已存的数据。确定要导入吗？"));
+            m_messages.queueAnswer(platform::MsgButton::Yes); // the typed figures given up
         });
-        m_messages.queueAnswer(platform::MsgButton::Yes); // the typed figure given up
         entry(w, "mnuWriteData")->trigger();
         ASSERT_TRUE(driver.ran());
     }

@@ -2,6 +2,7 @@
 
 #include "appserver/app_server.h"
 #include "appserver/errors.h"
+#include "appserver/schema_def.h"
 #include "platform/codepage.h"
 #include "shell/company_tree.h"
 #include "shell/current_company.h"
@@ -61,18 +62,31 @@ void deleteRecordRows(appserver::Database &db, const QString &id)
         db.execute(QStringLiteral("delete from Corptable where corpid=?"), {numericId});
 }
 
+// The statement tables a company's delete clears by its code; every other table keeps its rows.
+const QStringList &deletedStatementTables()
+{
+    static const QStringList tables{QStringLiteral("db_lir"), QStringLiteral("db_lirc"), QStringLiteral("db_xianj"),
+                                    QStringLiteral("db_xianjc"), QStringLiteral("db_zich")};
+    return tables;
+}
+
+// The statement tables first, in the order every writer of statement figures locks them (a writer
+// that got in first ends before this goes on), then the rows of the company record and its costs.
+void deleteCompanyData(appserver::Database &db, const QString &code, const QString &id)
+{
+    const QStringList tables = appserver::statementLockOrder(deletedStatementTables());
+    db.lockTables(tables);
+    for (const QString &table : tables)
+        db.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where fd_comcode=?"), {code});
+    deleteRecordRows(db, id);
+    db.execute(QStringLiteral("delete from Db_Cost where corpid=?"), {code});
+}
+
 // The tables that keep a code's statements, with the column that holds the code.
 constexpr std::pair<const char *, const char *> kCodeTables[] = {
     {"db_lir", "fd_comcode"},   {"db_lirc", "fd_comcode"}, {"db_xianj", "fd_comcode"},
     {"db_xianjc", "fd_comcode"}, {"db_zich", "fd_comcode"}, {"Db_Cost", "corpid"},
 };
-
-void deleteCompanyData(appserver::Database &db, const QString &code, const QString &id)
-{
-    deleteRecordRows(db, id);
-    for (const auto &[table, column] : kCodeTables)
-        db.execute(QStringLiteral("delete from %1 where %2=?").arg(QLatin1String(table), QLatin1String(column)), {code});
-}
 
 } // namespace
 
@@ -83,7 +97,10 @@ QStringList CompaniesSharingCode(const TCompanyToDelete &company)
 
 void DeleteCompanyData(const QString &code, const QString &id)
 {
-    deleteCompanyData(appserver::AppServer::database(), code, id);
+    appserver::Database &db = appserver::AppServer::database();
+    appserver::Transaction tx(db);
+    deleteCompanyData(db, code, id);
+    tx.commit();
 }
 
 bool CodeHasStatements(const QString &code)

@@ -57,8 +57,9 @@ QString DeletedCompanyNote(const QString &code, const QStringList &sharedBefore,
 // Whether any statement row (the tables DeleteCompanyData clears by code) has the code.
 bool CodeHasStatements(const QString &code);
 
-// The company's rows of db_lir, db_lirc, db_xianj, db_xianjc, db_zich (by code), corpParameters
-// and CorpTable (by id) and Db_Cost (by code). Every other table keeps its rows.
+// The company's rows of db_zich, db_lir, db_lirc, db_xianj, db_xianjc (by code, the tables locked
+// first in the order every writer of statement figures locks them), corpParameters and CorpTable
+// (by id) and Db_Cost (by code). Every other table keeps its rows.
 void DeleteCompanyData(const QString &code, const QString &id);
 
 // --- pinyin initials ---

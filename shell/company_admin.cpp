@@ -3,6 +3,7 @@
 #include "appserver/app_server.h"
 #include "appserver/errors.h"
 #include "appserver/schema_def.h"
+#include "appserver/sql_driver.h"
 #include "platform/codepage.h"
 #include "shell/company_tree.h"
 #include "shell/current_company.h"
@@ -82,11 +83,31 @@ void deleteCompanyData(appserver::Database &db, const QString &code, const QStri
     db.execute(QStringLiteral("delete from Db_Cost where corpid=?"), {code});
 }
 
-// The tables that keep a code's statements, with the column that holds the code.
-constexpr std::pair<const char *, const char *> kCodeTables[] = {
-    {"db_lir", "fd_comcode"},   {"db_lirc", "fd_comcode"}, {"db_xianj", "fd_comcode"},
-    {"db_xianjc", "fd_comcode"}, {"db_zich", "fd_comcode"}, {"Db_Cost", "corpid"},
-};
+// Every table whose rows belong to a company code, with the column that holds the code: the
+// statement tables of every family, the detail item trees and units, the properties, the costs,
+// the remembered import pairs and matchings. The chart, table and report choices aside: a code's
+// companies share them, and a new company of the code takes them over as they are.
+const QList<std::pair<QString, QString>> &codeTables()
+{
+    static const QList<std::pair<QString, QString>> tables = [] {
+        const QStringList choices{QStringLiteral("db_shitu"), QStringLiteral("db_zhibiao"),
+                                  QStringLiteral("db_BaoGaoSheZhi"), QStringLiteral("db_BaoGaoSheZhiys")};
+        QList<std::pair<QString, QString>> out;
+        for (const appserver::TableDef &t : appserver::schemaTables()) {
+            if (choices.contains(t.name, Qt::CaseInsensitive))
+                continue;
+            for (const appserver::ColumnDef &c : t.columns)
+                if (c.name.compare(QStringLiteral("fd_comcode"), Qt::CaseInsensitive) == 0
+                    || c.name.compare(QStringLiteral("comcode"), Qt::CaseInsensitive) == 0)
+                    out.append({t.name, c.name});
+        }
+        out.append({QStringLiteral("Db_Cost"), QStringLiteral("CorpID")});
+        out.append({QStringLiteral("Match"), QStringLiteral("Id")});
+        out.append({QStringLiteral("db_peibiao"), QStringLiteral("fd_code")});
+        return out;
+    }();
+    return tables;
+}
 
 } // namespace
 
@@ -106,8 +127,9 @@ void DeleteCompanyData(const QString &code, const QString &id)
 bool CodeHasStatements(const QString &code)
 {
     appserver::Database &db = appserver::AppServer::database();
-    for (const auto &[table, column] : kCodeTables)
-        if (db.query(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(QLatin1String(table), QLatin1String(column)),
+    for (const auto &[table, column] : codeTables())
+        if (db.query(QStringLiteral("select 1 from ") + appserver::SqlDriver::quoteIdentifier(table) + QStringLiteral(" where ")
+                         + appserver::SqlDriver::quoteIdentifier(column) + QStringLiteral("=? limit 1"),
                      {code})
                 .rowCount()
             > 0)

@@ -1000,8 +1000,7 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     const TRepeatPlan seenPlan = planned(db, seen, seen.repeated ? yearRows(db, target) : QList<TYearRow>());
     const QList<TReplacedFigure> seenChanges = seenPlan.changesOfRowsThere();
     if (ChangedFigureCount(seenChanges) > 0 && AskReplace
-        && !AskReplace(replaceQuestion(target, seenChanges, seenPlan.missing.count())))
-    {
+        && !AskReplace(replaceQuestion(target, seenChanges, seenPlan.missing.count()))) {
         result.kind = TImportResult::Kind::Declined;
         return result;
     }
@@ -1015,7 +1014,7 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     const TYearState now = yearState(db, target);
     const QList<TYearRow> rowsNow = now.repeated ? yearRows(db, target) : QList<TYearRow>();
     const TRepeatPlan nowPlan = planned(db, now, rowsNow);
-    if (now.differsFrom(seen) || !samePlan(nowPlan.changesOfRowsThere(), seenChanges) || !(nowPlan.missing == seenPlan.missing))
+    if (now.differsFrom(seen) || !samePlan(nowPlan.changesOfRowsThere(), seenChanges) || nowPlan.missing != seenPlan.missing)
         throw ImportRefused(QStringLiteral("在本次导入期间，另一程序更改了") + target.describe()
                                 + QStringLiteral("，本次导入没有写入任何数据。请查看后重新导入。"),
                             ImportRefused::Box::Warning);

@@ -42,6 +42,18 @@ QString patternCondition(const QStringList &Patterns, int Count, QVariantList &p
     return u'(' + parts.join(QStringLiteral(" or ")) + u')';
 }
 
+} // namespace
+
+QString OneRowPerItem(const QString &Table)
+{
+    return QStringLiteral(" and not (coalesce(fd_flag, '') = 'A' and exists (select 1 from %1 own where "
+                          "own.fd_comcode = %1.fd_comcode and own.fd_date = %1.fd_date and own.fd_code = %1.fd_code "
+                          "and coalesce(own.fd_flag, '') <> 'A'))")
+        .arg(Table);
+}
+
+namespace {
+
 // ORDER BY a value column, NULL taken as the lowest value on both engines.
 QString orderByValue(const QString &column, bool descending)
 {
@@ -280,7 +292,8 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
     params << Year << CompanyCode;
     const dataset::DataSet sum =
         appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
-                         .arg(column, table, condition),
+                                                        .arg(column, table, condition)
+                                                        + OneRowPerItem(table),
                      params);
     return cellNumber(sum, 0, 0);
 }
@@ -317,9 +330,10 @@ dataset::DataSet familyByValue(const QString &Table, const QString &Year, const 
     QVariantList params;
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
-    return appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_name, %1 from %2 where %3 and fd_date = ? and fd_comcode = ? "
-                                       "order by %4, fd_code")
-                            .arg(column, table, condition, orderByValue(column, true)),
+    return appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_name, %1 from %2 where %3 and fd_date = ? and fd_comcode = ?")
+                                                           .arg(column, table, condition)
+                                                           + OneRowPerItem(table)
+                                                           + QStringLiteral(" order by %1, fd_code").arg(orderByValue(column, true)),
                         params);
 }
 
@@ -371,9 +385,9 @@ int CopyPeriodRows(const QString &DestTable, const QString &SourceTable, const Q
     const QString condition = patternCondition(Patterns, Count, params);
     const QString valueColumns = PeriodColumnNames().join(QStringLiteral(", "));
     const dataset::DataSet rows =
-        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_code, fd_name, %1 from %2 where fd_date = ? and fd_comcode = ? and %3 "
-                                    "order by id")
-                         .arg(valueColumns, source, condition),
+        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_code, fd_name, %1 from %2 where fd_date = ? and fd_comcode = ? and %3")
+                                                        .arg(valueColumns, source, condition)
+                                                        + OneRowPerItem(source) + QStringLiteral(" order by id"),
                      params);
     if (rows.isEmpty())
         return 0;
@@ -421,9 +435,8 @@ XianJinNameOrder CashFlowItemsByValue(const QString &CompanyCode, const QStringL
         QVariantList params{CompanyCode, Years.value(0)};
         const QString condition = patternCondition(patterns, int(patterns.size()), params);
         const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
-            QStringLiteral(
-                "select fd_name, %1 from %2 where fd_comcode = ? and fd_date = ? and %3 order by %4, fd_code")
-                .arg(column, table, condition, orderByValue(column, true)),
+            QStringLiteral("select fd_name, %1 from %2 where fd_comcode = ? and fd_date = ? and %3").arg(column, table, condition)
+                + OneRowPerItem(table) + QStringLiteral(" order by %1, fd_code").arg(orderByValue(column, true)),
             params);
         TDbItem out;
         for (int r = 0; r < rows.rowCount(); ++r)

@@ -99,8 +99,14 @@ std::array<double, 11> AverageBalancePerPeriod(const QStringList &Companies, con
 // Sub-periods from comparison period 1 to the analysis period.
 int PeriodsBetween(const TAnalysisContext &Context = analysisContext());
 
+// " and <condition>" that leaves out an auxiliary row (fd_flag 'A') of an item the year has a
+// row of its own for: a reader that lists a family of rows counts each item once, as a look-up by
+// code does. Table is the (checked) table the select reads, unaliased.
+QString OneRowPerItem(const QString &Table);
+
 // Sum of Column over the rows whose fd_code is like one of Patterns[0..Count-1] ("_" one
-// character; Patterns[0] is always used), every fd_flag. 0 when no row matches.
+// character; Patterns[0] is always used), every fd_flag, each item once (OneRowPerItem). 0 when no
+// row matches.
 double SumItemValues(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column,
                      const QStringList &Patterns, int Count);
 

@@ -78,6 +78,12 @@ QString statementRowKeyRows();
 // " on conflict (<key>) where <rows>" for an insert-or-update of a statement row of table.
 QString statementRowConflict(const QString &table);
 
+// The tables a unit of work that writes statement figures locks, in the one order every such unit
+// and the delete of a company take them (after the company record): the statement tables in the
+// order of statementTableNames(), then any other table by its name. Two units that lock in one
+// order never wait on each other in a circle. Names are spelled as the schema spells them.
+QStringList statementLockOrder(const QStringList &tables);
+
 // The statement value tables of every family and suffix (same columns, same order).
 QList<TableDef> statementTables();
 // Item templates and item trees of the statements.

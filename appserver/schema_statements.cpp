@@ -1,5 +1,7 @@
 #include "schema_def.h"
 
+#include <algorithm>
+
 namespace appserver {
 
 namespace {
@@ -102,6 +104,30 @@ QStringList statementTableNames()
         return list;
     }();
     return names;
+}
+
+QStringList statementLockOrder(const QStringList &tables)
+{
+    const QStringList &names = statementTableNames();
+    const auto rank = [&names](const QString &table) {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (names.at(i).compare(table, Qt::CaseInsensitive) == 0)
+                return i;
+        return names.size();
+    };
+    QStringList ordered;
+    for (const QString &t : tables) {
+        const qsizetype r = rank(t);
+        const QString name = r < names.size() ? names.at(r) : t;
+        if (!ordered.contains(name, Qt::CaseInsensitive))
+            ordered << name;
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [&rank](const QString &a, const QString &b) {
+        const qsizetype ra = rank(a);
+        const qsizetype rb = rank(b);
+        return ra != rb ? ra < rb : a.toLower() < b.toLower();
+    });
+    return ordered;
 }
 
 QList<TableDef> statementTables()

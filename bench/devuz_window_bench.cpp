@@ -12,6 +12,7 @@
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "test_database.h"
 #include "test_home.h"
 #include "widget_driver.h"
 
@@ -41,6 +42,7 @@ struct DevUzDesk {
         appserver::OpenOptions options;
         options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
         AppServer::start(s, options);
+        InsertCompanyRecord(kCorpId, QStringLiteral("100001"), QStringLiteral("华信机械有限公司"));
         dataset::DataSet corps;
         corps.addField(QStringLiteral("id"), dataset::FieldType::Integer);
         corps.addField(QStringLiteral("corpcode"), dataset::FieldType::String);

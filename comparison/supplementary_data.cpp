@@ -4,6 +4,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "shell/data_module.h"
+#include "statements/statement_write.h"
 
 #include <stdexcept>
 
@@ -99,7 +100,11 @@ void SaveSupplementaryValues(int Mode, const QString &Year, const QString &Compa
     const QList<TSupplementaryColumn> columns = SupplementaryColumns(Mode);
     QStringList marks(storedPeriodFields().size() + 5, QStringLiteral("?"));
     appserver::Database &db = appserver::AppServer::database();
-    appserver::Transaction tx(db);
+    QStringList tables;
+    for (const TSupplementaryItem &item : items)
+        tables << item.Table;
+    // The supplementary rows are no item's and derive nothing: held and written, not settled.
+    statements::StatementWrite write(db, {QString(), CompanyCode, QString()}, tables);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const TSupplementaryItem &item = items[i];
         const QStringList cells = Rows.value(i);
@@ -120,5 +125,5 @@ void SaveSupplementaryValues(int Mode, const QString &Year, const QString &Compa
                        + u')',
                    values);
     }
-    tx.commit();
+    write.commit();
 }

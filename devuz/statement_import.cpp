@@ -11,6 +11,7 @@
 #include "platform/home_folder.h"
 #include "statements/amount.h"
 #include "statements/periods.h"
+#include "statements/statement_write.h"
 
 #include <QFile>
 #include <QHash>
@@ -530,8 +531,9 @@ QList<TReplacedFigure> planRepeat(const QList<TYearRow> &Rows, const TRepeatInpu
     return changes;
 }
 
-// The question before figures are replaced: how many, of which year and table, in which rows.
-QString replaceQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Changes)
+// The question before figures are replaced: how many, of which year and table, in which rows, and
+// how many rows of the sheet the year lacks, which are written with them.
+QString replaceQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Changes, qsizetype MissingRows)
 {
     QStringList rows;
     QSet<QString> named;
@@ -544,7 +546,9 @@ QString replaceQuestion(const TImportTarget &Target, const QList<TReplacedFigure
     if (rows.size() > 5)
         shown += QStringLiteral("等%1项").arg(rows.size());
     return Target.describe() + QStringLiteral("已有数据，本次导入将替换其中%1个不同的数值（").arg(ChangedFigureCount(Changes))
-           + shown + QStringLiteral("）。\r是否替换？");
+           + shown + QStringLiteral("）。")
+           + (MissingRows > 0 ? QStringLiteral("表中另有%1行该年还没有，将一并写入。").arg(MissingRows) : QString())
+           + QStringLiteral("\r是否替换？");
 }
 
 // Writes each figure's cell, as the import leaves it or (Before) as it was, a statement per row:
@@ -572,6 +576,131 @@ void writeFigures(appserver::Database &Db, const TImportTarget &Target, const QL
             Written(i);
     }
 }
+
+statements::StatementOwner ownerOf(const TImportTarget &Target)
+{
+    return {Target.CorpId, Target.CorpCode, Target.CorpName};
+}
+
+// The unit of work of an import step: the company held, then the statement table. A company
+// another desktop deleted gets nothing written, and the user is told so.
+void beginWrite(std::optional<statements::StatementWrite> &Write, appserver::Database &Db, const TImportTarget &Target)
+{
+    try {
+        Write.emplace(Db, ownerOf(Target), QStringList{Target.Table});
+    } catch (const statements::CompanyDeletedError &e) {
+        throw ImportRefused(e.message(), ImportRefused::Box::Warning);
+    }
+}
+
+// Inserts the grid rows GridRows (from 0) under their names, with the ticked periods' figures; a
+// part at a time, Inserted told how many are in.
+void insertGridRows(appserver::Database &Db, const TImportTarget &Target, const TImportJob &Job, const QStringList &Names,
+                    const QList<int> &GridRows, const QStringList &Columns,
+                    const std::function<void(qsizetype Done)> &Inserted)
+{
+    const int count = int(Columns.size());
+    for (qsizetype from = 0; from < GridRows.size(); from += kInsertPart) {
+        const qsizetype to = std::min<qsizetype>(GridRows.size(), from + kInsertPart);
+        dataset::DataSet part;
+        for (const char *field : {"fd_name", "fd_date", "fd_comcode", "fd_flag"})
+            part.addField(QString::fromLatin1(field), dataset::FieldType::String);
+        for (const QString &column : Columns)
+            part.addField(column, dataset::FieldType::Float);
+        part.reserve(int(to - from));
+        for (qsizetype i = from; i < to; ++i) {
+            const int r = GridRows[i];
+            part.appendRow(QVariantList{Names[r], Job.Year, Job.CorpCode, QStringLiteral("1")}
+                           + rowValues(Job.Grid[r], count, Job.Unit));
+        }
+        Db.insertRows(Target.Table, part);
+        Inserted(to);
+    }
+}
+
+// The interest row of an income statement: the 利息支出 field's figure in the first ticked period.
+// Coded 450000 unless the year has a row of that item already.
+void insertInterestRow(appserver::Database &Db, const TImportTarget &Target, const QStringList &Columns,
+                       const QVariantList &Interest)
+{
+    const bool coded = Db.query(QStringLiteral("select count(*) from ") + Target.Table
+                                    + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code = '450000' and ")
+                                    + appserver::statementRowKeyRows(),
+                                {Target.CorpCode, Target.Year})
+                           .asInteger(0, 0)
+                       == 0;
+    Db.execute(QStringLiteral("insert into ") + Target.Table
+                   + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_code, fd_flag")
+                   + (Columns.isEmpty() ? QString() : QStringLiteral(", ") + Columns.join(QStringLiteral(", ")))
+                   + QStringLiteral(") values ('利息支出', ?, ?, ?, '1'") + QStringLiteral(", ?").repeated(Columns.size())
+                   + u')',
+               QVariantList{Target.Year, Target.CorpCode, coded ? QStringLiteral("450000") : QStringLiteral("")} + Interest);
+}
+
+// The sheet's rows a repeated import finds the year without: the grid rows from the start row on
+// whose name no row of the year has (supplementary ones aside), and the interest row.
+struct TMissing {
+    QList<int> gridRows;
+    bool interest = false;
+    qsizetype count() const { return gridRows.size() + (interest ? 1 : 0); }
+    bool isEmpty() const { return count() == 0; }
+    friend bool operator==(const TMissing &, const TMissing &) = default;
+};
+
+struct TMissingRows {
+    const TImportJob *job;
+    const QStringList *names;
+    const QVariantList *interest; // one per ticked period
+    const QList<int> *columns;    // positions of the ticked periods
+
+    TMissing of(const QList<TYearRow> &Rows) const
+    {
+        QSet<QString> held;
+        for (const TYearRow &row : Rows)
+            if (!isSupplementary(row))
+                held.insert(row.Name);
+        TMissing out;
+        for (qsizetype r = std::max(0, job->StartRow - 1); r < names->size(); ++r)
+            if (!held.contains((*names)[r]))
+                out.gridRows << int(r);
+        out.interest = IsIncomeType(job->Type) && !held.contains(QStringLiteral("利息支出"));
+        return out;
+    }
+    // Rows as the repeat finds them once it has written Missing, those with ids from -1 down.
+    void append(QList<TYearRow> &Rows, const TMissing &Missing) const
+    {
+        qint64 id = 0;
+        const auto add = [&](const QString &Name, const QVariantList &Values) {
+            TYearRow row;
+            row.Id = --id;
+            row.Name = Name;
+            row.Flag = QStringLiteral("1");
+            for (qsizetype k = 0; k < columns->size() && k < Values.size(); ++k)
+                if (!Values[k].isNull())
+                    row.Values[(*columns)[k]] = Values[k].toDouble();
+            Rows << row;
+        };
+        for (int r : Missing.gridRows)
+            add((*names)[r], rowValues(job->Grid[r], int(columns->size()), job->Unit));
+        if (Missing.interest)
+            add(QStringLiteral("利息支出"), *interest);
+    }
+};
+
+// What a repeated import does: the rows it writes first, then the figures it changes.
+struct TRepeatPlan {
+    TMissing missing;
+    QList<TReplacedFigure> changes;
+    // The changes of the rows the year has: what is asked about and what 撤消 puts back.
+    QList<TReplacedFigure> changesOfRowsThere() const
+    {
+        QList<TReplacedFigure> out;
+        for (const TReplacedFigure &f : changes)
+            if (f.RowId > 0)
+                out << f;
+        return out;
+    }
+};
 
 } // namespace
 
@@ -823,6 +952,9 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     target.Format = Job.Format;
     target.Table = StatementTableOf(Job.Type);
     target.Template = TemplateTableOf(Job.Type, Job.Format);
+    // A company another desktop deleted after it was handed over: no question is asked for it.
+    if (!statements::CompanyRecordExists(db, ownerOf(target)))
+        throw ImportRefused(statements::CompanyDeletedError(target.CorpName).message(), ImportRefused::Box::Warning);
     const QString tag = Job.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
     const QStringList names = ImportedRowNames(Job.Grid, Job.Type);
     repeat.names = names;
@@ -830,15 +962,22 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     if (!repeat.interest.isEmpty())
         repeat.interest[0] = interest;
     repeat.sellingExpenseStep = sellingExpenseStep(target);
-    // What a repeat of the year would replace, worked out on the rows as they stand.
-    const auto planned = [&](appserver::Database &Db, const TYearState &State) {
+    const TMissingRows sheetRows{&Job, &names, &repeat.interest, &repeat.columns};
+    // What a repeat of the year would replace among the rows it has, and the sheet's rows it lacks,
+    // worked out on the rows as they stand (Rows: as read; the rows the repeat writes first come
+    // with ids below 0).
+    const auto planned = [&](appserver::Database &Db, const TYearState &State, QList<TYearRow> Rows) {
+        TRepeatPlan plan;
         if (!State.repeated)
-            return QList<TReplacedFigure>();
+            return plan;
+        plan.missing = sheetRows.of(Rows);
+        sheetRows.append(Rows, plan.missing);
         TRepeatInput in = repeat;
         in.pairs = State.pairs;
         // Whether an earlier import of the year moved the selling-expense row into 销售费用.
         in.takeBackSellingExpense = repeat.sellingExpenseStep && formatTag(Db, target).value_or(QString()) == u"New";
-        return planRepeat(yearRows(Db, target), in);
+        plan.changes = planRepeat(Rows, in);
+        return plan;
     };
 
     // The questions come before the transaction, so no table waits on the user.
@@ -847,20 +986,24 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     if (seen.asks() && AskSameItems)
         replay = AskSameItems(QStringLiteral("没有") + Job.CorpName + Job.Year + QStringLiteral("年的数据，\r")
                               + QStringLiteral("本期表与已有表项目是否一致？"));
-    const QList<TReplacedFigure> seenChanges = planned(db, seen);
-    if (ChangedFigureCount(seenChanges) > 0 && AskReplace && !AskReplace(replaceQuestion(target, seenChanges))) {
+    const TRepeatPlan seenPlan = planned(db, seen, seen.repeated ? yearRows(db, target) : QList<TYearRow>());
+    const QList<TReplacedFigure> seenChanges = seenPlan.changesOfRowsThere();
+    if (ChangedFigureCount(seenChanges) > 0 && AskReplace
+        && !AskReplace(replaceQuestion(target, seenChanges, seenPlan.missing.count()))) {
         result.kind = TImportResult::Kind::Declined;
         return result;
     }
 
     TProgressMeter meter(Progress);
-    appserver::Transaction tx(db);
-    // Another program writing the same rows waits until this import is in; what was decided above
-    // holds only if nobody wrote the year, or the figures a repeat replaces, in between.
-    db.lockTables({target.Table});
+    // The company held, then the table: another program writing the same rows waits until this
+    // import is in; what was decided above holds only if nobody wrote the year, or the figures a
+    // repeat replaces, in between.
+    std::optional<statements::StatementWrite> write;
+    beginWrite(write, db, target);
     const TYearState now = yearState(db, target);
-    result.Replaced = planned(db, now);
-    if (now.differsFrom(seen) || !samePlan(result.Replaced, seenChanges))
+    const QList<TYearRow> rowsNow = now.repeated ? yearRows(db, target) : QList<TYearRow>();
+    const TRepeatPlan nowPlan = planned(db, now, rowsNow);
+    if (now.differsFrom(seen) || !samePlan(nowPlan.changesOfRowsThere(), seenChanges) || nowPlan.missing != seenPlan.missing)
         throw ImportRefused(QStringLiteral("在本次导入期间，另一程序更改了") + target.describe()
                                 + QStringLiteral("，本次导入没有写入任何数据。请查看后重新导入。"),
                             ImportRefused::Box::Warning);
@@ -877,11 +1020,55 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     if (repeated) {
         result.kind = TImportResult::Kind::Repeated;
         meter.at(10, 10, 0, 1);
-        writeFigures(db, target, result.Replaced, false,
-                     [&](qsizetype Done) { meter.at(10, 100, Done, result.Replaced.size()); });
+        QList<TReplacedFigure> changes = nowPlan.changes;
+        if (!nowPlan.missing.isEmpty()) {
+            // The year lacks rows of the sheet (a 撤消 kept only what another program had changed):
+            // they are written as a first import writes them, and the figures planned on them.
+            insertGridRows(db, target, Job, names, nowPlan.missing.gridRows, columns,
+                           [&](qsizetype Done) { meter.at(10, 40, Done, nowPlan.missing.gridRows.size()); });
+            if (nowPlan.missing.interest)
+                insertInterestRow(db, target, columns, repeat.interest);
+            const TMatchPass pass = MatchItems(items, names, StatementTypes()[Job.Type]);
+            QSet<QString> written;
+            for (int r : nowPlan.missing.gridRows)
+                written.insert(names[r]);
+            QList<QPair<QString, QString>> codes;
+            for (const auto &code : pass.CodesByName)
+                if (written.contains(code.first))
+                    codes << code;
+            giveItemCodes(db, target, codes, [](qsizetype) {});
+            for (const auto &pair : pairs)
+                if (pair.second.isEmpty() || written.contains(pair.second))
+                    applyPair(db, target, pair.first, templateCode(items, pair.first), pair.second);
+            const QList<TYearRow> rowsWritten = yearRows(db, target);
+            TRepeatInput in = repeat;
+            in.pairs = pairs;
+            in.takeBackSellingExpense = repeat.sellingExpenseStep && target.PriorFormatTag.value_or(QString()) == u"New";
+            changes = planRepeat(rowsWritten, in);
+        }
+        writeFigures(db, target, changes, false, [&](qsizetype Done) { meter.at(40, 100, Done, changes.size()); });
+        write->wrote(target.Table, target.Year);
+        write->settle();
+        // What 撤消 puts back: the figures of the rows that were there, as the import left them, and
+        // the rows it wrote.
+        const QList<TYearRow> rowsLeft = yearRows(db, target);
+        QHash<qint64, const TYearRow *> left;
+        for (const TYearRow &row : rowsLeft)
+            left.insert(row.Id, &row);
+        QSet<qint64> there;
+        for (const TYearRow &row : rowsNow)
+            there.insert(row.Id);
+        for (TReplacedFigure f : std::as_const(changes)) {
+            const TYearRow *row = left.value(f.RowId);
+            if (!there.contains(f.RowId) || !row || !row->Values[f.Column])
+                continue;
+            f.After = *row->Values[f.Column];
+            result.Replaced << f;
+        }
+        target.ImportedRows = importedRows(rowsNow, rowsLeft, {});
         // Written before the commit: a file that cannot be written leaves the import undone.
         WriteUnmatchedItems({});
-        tx.commit();
+        write->commit();
         return result;
     }
 
@@ -891,32 +1078,13 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     target.PairsBefore = storedPairs(db, target);
     // A row per sheet row from the start row on, under its own name; many rows to a statement, a
     // part at a time so that the import can say how far it is.
-    const int count = int(columns.size());
-    meter.at(0, 50, 0, Job.Grid.size());
-    for (qsizetype from = std::max<qsizetype>(0, Job.StartRow - 1); from < Job.Grid.size(); from += kInsertPart) {
-        const qsizetype to = std::min<qsizetype>(Job.Grid.size(), from + kInsertPart);
-        dataset::DataSet part;
-        for (const char *field : {"fd_name", "fd_date", "fd_comcode", "fd_flag"})
-            part.addField(QString::fromLatin1(field), dataset::FieldType::String);
-        for (const QString &column : std::as_const(columns))
-            part.addField(column, dataset::FieldType::Float);
-        part.reserve(int(to - from));
-        for (qsizetype r = from; r < to; ++r) {
-            part.appendRow(QVariantList{names[r], Job.Year, Job.CorpCode, QStringLiteral("1")}
-                           + rowValues(Job.Grid[r], count, Job.Unit));
-        }
-        db.insertRows(target.Table, part);
-        meter.at(0, 50, to, Job.Grid.size());
-    }
-    if (IsIncomeType(Job.Type)) {
-        const QVariantList params = QVariantList{Job.Year, Job.CorpCode} + repeat.interest;
-        db.execute(QStringLiteral("insert into ") + target.Table
-                       + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_code, fd_flag")
-                       + (columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")))
-                       + QStringLiteral(") values ('利息支出', ?, ?, '450000', '1'")
-                       + QStringLiteral(", ?").repeated(columns.size()) + u')',
-                   params);
-    }
+    QList<int> gridRows;
+    for (qsizetype r = std::max<qsizetype>(0, Job.StartRow - 1); r < Job.Grid.size(); ++r)
+        gridRows << int(r);
+    meter.at(0, 50, 0, gridRows.size());
+    insertGridRows(db, target, Job, names, gridRows, columns, [&](qsizetype Done) { meter.at(0, 50, Done, gridRows.size()); });
+    if (IsIncomeType(Job.Type))
+        insertInterestRow(db, target, columns, repeat.interest);
     if (!replay && !pairs.isEmpty() && earlierYears)
         db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ?"), {target.CorpCode, target.Table});
 
@@ -938,12 +1106,14 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     // With the matching window the step follows its "导入".
     if (result.kind != TImportResult::Kind::Matching && sellingExpenseStep(target))
         moveSellingExpense(db, target, 1);
+    write->wrote(target.Table, target.Year);
+    write->settle();
     // A first import writes no period but the ticked ones: the others are read as empty, and a
     // figure another program puts there later shows as a change all the same.
     target.ImportedRows = importedRows(rowsBefore, yearRows(db, target, repeat.columns), {});
     target.PairsAfter = storedPairs(db, target);
     WriteUnmatchedItems(pass.UnmatchedItems);
-    tx.commit();
+    write->commit();
     return result;
 }
 
@@ -955,8 +1125,8 @@ TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<
 TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &Target,
                                  const QList<QPair<QString, QString>> &Pairs)
 {
-    appserver::Transaction tx(db);
-    db.lockTables({Target.Table});
+    std::optional<statements::StatementWrite> write;
+    beginWrite(write, db, Target);
     const QList<TYearRow> rowsBefore = yearRows(db, Target);
     const QList<QPair<QString, QString>> items = templateItems(db, Target.Template);
     for (const auto &pair : Pairs) {
@@ -969,6 +1139,8 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     }
     if (sellingExpenseStep(Target))
         moveSellingExpense(db, Target, 1);
+    write->wrote(Target.Table, Target.Year);
+    write->settle();
     TImportTarget written = Target;
     written.ImportedRows = importedRows(rowsBefore, yearRows(db, Target), Target.ImportedRows);
     // The pairs written here are the import's; any other stays as the import left it, so that a
@@ -976,42 +1148,110 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     const TItemPairs stored = storedPairs(db, Target);
     for (const auto &pair : Pairs)
         written.PairsAfter[pair.first] = stored.value(pair.first);
-    tx.commit();
+    write->commit();
     return written;
 }
+
+namespace {
+
+// What 撤消 finds: the rows of the import that still read as it left them (to go), and what it
+// keeps because another program wrote it since.
+struct TUndoPlan {
+    QStringList gone; // row ids
+    TUndoResult kept;
+};
+
+TUndoPlan planUndo(appserver::Database &Db, const TImportTarget &Target, bool WithPairs)
+{
+    TUndoPlan plan;
+    QHash<qint64, TYearRow> stored;
+    for (TYearRow &row : yearRows(Db, Target))
+        stored.insert(row.Id, std::move(row));
+    for (const TYearRow &row : Target.ImportedRows) {
+        const auto now = stored.constFind(row.Id);
+        if (now == stored.cend())
+            continue;
+        if (sameRow(*now, row))
+            plan.gone << QString::number(row.Id);
+        else
+            plan.kept.ChangedRows << now->Name.trimmed();
+        stored.erase(now);
+    }
+    for (const TYearRow &row : std::as_const(stored))
+        if (!isSupplementary(row))
+            ++plan.kept.AddedRows;
+    if (!WithPairs)
+        return plan;
+    const TItemPairs pairsNow = storedPairs(Db, Target);
+    QStringList items = Target.PairsBefore.keys() + Target.PairsAfter.keys();
+    items.removeDuplicates();
+    for (const QString &item : std::as_const(items)) {
+        const QStringList after = Target.PairsAfter.value(item);
+        if (Target.PairsBefore.value(item) != after && pairsNow.value(item) != after)
+            plan.kept.ChangedPairs << item.trimmed();
+    }
+    return plan;
+}
+
+void deleteRows(appserver::Database &Db, const TImportTarget &Target, const QStringList &Ids)
+{
+    if (!Ids.isEmpty())
+        Db.execute(QStringLiteral("delete from ") + Target.Table + QStringLiteral(" where id in (select cast(value as bigint) from (")
+                       + Db.driver().textListRows() + QStringLiteral(") ids)"),
+                   {appserver::SqlDriver::textListParameter(Ids)});
+}
+
+// Names quoted, the first ten: row names such as "三、营业利润" hold the list's own separator.
+QString listed(QStringList Names)
+{
+    Names.removeDuplicates();
+    constexpr int kNamed = 10;
+    QStringList quoted;
+    for (const QString &name : Names.mid(0, kNamed))
+        quoted << u'“' + name + u'”';
+    return quoted.join(u'、') + (Names.size() > kNamed ? QStringLiteral("等") : QString());
+}
+
+} // namespace
 
 TUndoResult UndoImport(const TImportTarget &Target)
 {
     return UndoImport(importDb(), Target);
 }
 
+TUndoResult PreviewUndo(const TImportTarget &Target)
+{
+    return planUndo(importDb(), Target, true).kept;
+}
+
+QString UndoQuestion(const QString &Lead, const TImportTarget &Target, const TUndoResult &Preview)
+{
+    if (!Preview.keptAnything())
+        return Lead + QStringLiteral("删除") + Target.describe() + QStringLiteral("的全部导入数据？");
+    QStringList kept;
+    if (!Preview.ChangedRows.isEmpty())
+        kept << QStringLiteral("导入之后被另一程序更改过的%1行（").arg(Preview.ChangedRows.size()) + listed(Preview.ChangedRows)
+                    + QStringLiteral("）");
+    if (Preview.AddedRows > 0)
+        kept << QStringLiteral("另一程序在导入之后写入的%1行").arg(Preview.AddedRows);
+    QString text = Lead + QStringLiteral("删除") + Target.describe() + QStringLiteral("的导入数据");
+    if (!kept.isEmpty())
+        text += QStringLiteral("，保留") + kept.join(QStringLiteral("和"));
+    if (!Preview.ChangedPairs.isEmpty())
+        text += QStringLiteral("；记住的项目对应中，") + listed(Preview.ChangedPairs)
+                + QStringLiteral("在导入之后被另一程序更改过，不恢复");
+    return text + QStringLiteral("？");
+}
+
 TUndoResult UndoImport(appserver::Database &db, const TImportTarget &Target)
 {
-    appserver::Transaction tx(db);
-    // Nothing is read before the table is held: a writer that got in first is seen below.
-    db.lockTables({Target.Table});
-    TUndoResult result;
-    QHash<qint64, TYearRow> stored;
-    for (TYearRow &row : yearRows(db, Target))
-        stored.insert(row.Id, std::move(row));
-    QStringList gone;
-    for (const TYearRow &row : Target.ImportedRows) {
-        const auto now = stored.constFind(row.Id);
-        if (now == stored.cend())
-            continue;
-        if (sameRow(*now, row))
-            gone << QString::number(row.Id);
-        else
-            result.ChangedRows << now->Name.trimmed();
-        stored.erase(now);
-    }
-    for (const TYearRow &row : std::as_const(stored))
-        if (!isSupplementary(row))
-            ++result.AddedRows;
-    if (!gone.isEmpty())
-        db.execute(QStringLiteral("delete from ") + Target.Table + QStringLiteral(" where id in (select cast(value as bigint) from (")
-                       + db.driver().textListRows() + QStringLiteral(") ids)"),
-                   {appserver::SqlDriver::textListParameter(gone)});
+    // Nothing is read before the company and the table are held: a writer that got in first is
+    // seen below.
+    std::optional<statements::StatementWrite> write;
+    beginWrite(write, db, Target);
+    const TUndoPlan plan = planUndo(db, Target, false);
+    TUndoResult result = plan.kept;
+    deleteRows(db, Target, plan.gone);
 
     // The pairs the import changed go back, unless another program changed them since.
     const TItemPairs pairsNow = storedPairs(db, Target);
@@ -1047,21 +1287,13 @@ TUndoResult UndoImport(appserver::Database &db, const TImportTarget &Target)
         }
         putFormatTag(db, Target, held ? Target.PriorFormatTag : std::nullopt);
     }
-    tx.commit();
+    write->wrote(Target.Table, Target.Year);
+    write->commit();
     return result;
 }
 
 QString UndoneText(const TImportTarget &Target, const TUndoResult &Result)
 {
-    // Quoted: row names such as "三、营业利润" hold the list's own separator.
-    const auto listed = [](QStringList Names) -> QString {
-        Names.removeDuplicates();
-        constexpr int kNamed = 10;
-        QStringList quoted;
-        for (const QString &name : Names.mid(0, kNamed))
-            quoted << u'“' + name + u'”';
-        return quoted.join(u'、') + (Names.size() > kNamed ? QStringLiteral("等") : QString());
-    };
     QString text = QStringLiteral("已撤消：") + Target.describe() + QStringLiteral("的导入数据已删除");
     if (!Result.ChangedRows.isEmpty())
         text += QStringLiteral("，只保留导入之后被另一程序更改过的%1行：").arg(Result.ChangedRows.size())
@@ -1076,15 +1308,16 @@ QString UndoneText(const TImportTarget &Target, const TUndoResult &Result)
     return text;
 }
 
-void RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)
+TUndoResult RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)
 {
-    RestoreReplacedFigures(importDb(), Target, Replaced);
+    return RestoreReplacedFigures(importDb(), Target, Replaced);
 }
 
-void RestoreReplacedFigures(appserver::Database &db, const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)
+TUndoResult RestoreReplacedFigures(appserver::Database &db, const TImportTarget &Target,
+                                   const QList<TReplacedFigure> &Replaced)
 {
-    appserver::Transaction tx(db);
-    db.lockTables({Target.Table});
+    std::optional<statements::StatementWrite> write;
+    beginWrite(write, db, Target);
     // Only figures that still read as the import wrote them go back.
     QHash<qint64, TYearRow> rows;
     for (TYearRow &row : yearRows(db, Target))
@@ -1098,8 +1331,14 @@ void RestoreReplacedFigures(appserver::Database &db, const TImportTarget &Target
                                 ImportRefused::Box::Warning);
     }
     writeFigures(db, Target, Replaced, true);
+    // The rows the import wrote for the year go where they still read as it left them.
+    TUndoPlan plan = planUndo(db, Target, false);
+    deleteRows(db, Target, plan.gone);
     putFormatTag(db, Target, Target.PriorFormatTag);
-    tx.commit();
+    write->wrote(Target.Table, Target.Year);
+    write->commit();
+    plan.kept.AddedRows = 0;
+    return plan.kept;
 }
 
 } // namespace devuz

@@ -149,7 +149,8 @@ struct TImportResult {
     QStringList UnmatchedItems;    // template item names without a row, in template order
     QStringList UnmatchedRowNames; // one empty entry, then the names no item took, in grid order
     QList<TImportErrorCell> ErrorCells; // left out (NULL on a first import, unchanged on a repeated one)
-    // A repeated import: every cell it changed, what 撤消 puts back.
+    // A repeated import: every cell it changed of the rows the year had, what 撤消 puts back (the
+    // rows it wrote are target.ImportedRows).
     QList<TReplacedFigure> Replaced;
 };
 
@@ -171,7 +172,10 @@ using TReplaceQuestion = std::function<bool(const QString &Question)>;
 using TImportProgress = std::function<void(int Percent)>;
 
 // Runs the import on the running application server's database (or on Db). Throws ImportRefused
-// before writing anything, and any database error after rolling back. First or repeated import, the
+// before writing anything, and any database error after rolling back; also when the handed-over
+// company was deleted meanwhile (the message of 写数据). A repeated import first writes the sheet's
+// rows the year lacks (a 撤消 that kept another program's rows leaves the year without the others),
+// as a first import writes them; TImportTarget::ImportedRows then holds them. First or repeated import, the
 // questions and the figures a repeat would replace are decided before the statement table is locked
 // (no table waits on the user) and seen again under the lock: when another program wrote or removed
 // the company's year or changed those figures meanwhile, or its remembered pairs changed under the
@@ -228,13 +232,21 @@ struct TUndoResult {
 // before the import. One transaction, the statement table locked.
 TUndoResult UndoImport(const TImportTarget &Target);
 TUndoResult UndoImport(appserver::Database &Db, const TImportTarget &Target);
+// What that 撤消 would keep if it ran now, for the question before it (reads only).
+TUndoResult PreviewUndo(const TImportTarget &Target);
+// The question before that 撤消, after Lead ("撤消最近一次导入："): what it deletes and, by Preview,
+// what it keeps.
+QString UndoQuestion(const QString &Lead, const TImportTarget &Target, const TUndoResult &Preview);
 // What the window says after that 撤消.
 QString UndoneText(const TImportTarget &Target, const TUndoResult &Result);
 
-// 撤消 of a repeated import: the replaced figures back, CorpTable as before. When another program
-// changed one of those figures since, ImportRefused says so and nothing is restored. One
-// transaction, the statement table locked.
-void RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
-void RestoreReplacedFigures(appserver::Database &Db, const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
+// 撤消 of a repeated import: the replaced figures back, the rows it wrote for the year
+// (Target.ImportedRows) gone where they still read as it left them, CorpTable as before. When
+// another program changed one of the replaced figures since, ImportRefused says so and nothing is
+// restored. Returns the rows it wrote that were kept (changed since). One transaction, the
+// company and the statement table held.
+TUndoResult RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
+TUndoResult RestoreReplacedFigures(appserver::Database &Db, const TImportTarget &Target,
+                                   const QList<TReplacedFigure> &Replaced);
 
 } // namespace devuz

@@ -5,6 +5,7 @@
 #include "report/balance_total_changes.h"
 #include "report/item_frame.h"
 #include "report/items_profit.h"
+#include "analysis/item_values.h"
 #include "shell/data_module.h"
 
 #include <exception>
@@ -29,7 +30,7 @@ int familyRows(const QString &Year, const QString &Company, const QStringList &P
         params << p;
     }
     return int(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_date = ? and fd_comcode = ? and (")
-                                + conditions.join(QStringLiteral(" or ")) + u')',
+                                + conditions.join(QStringLiteral(" or ")) + u')' + OneRowPerItem(QStringLiteral("db_zich")),
                             params)
                    .asInteger(0, 0));
 }

@@ -2,6 +2,8 @@
 
 #include "appserver/app_server.h"
 #include "appserver/errors.h"
+#include "appserver/schema_def.h"
+#include "appserver/sql_driver.h"
 #include "platform/codepage.h"
 #include "shell/company_tree.h"
 #include "shell/current_company.h"
@@ -61,17 +63,50 @@ void deleteRecordRows(appserver::Database &db, const QString &id)
         db.execute(QStringLiteral("delete from Corptable where corpid=?"), {numericId});
 }
 
-// The tables that keep a code's statements, with the column that holds the code.
-constexpr std::pair<const char *, const char *> kCodeTables[] = {
-    {"db_lir", "fd_comcode"},   {"db_lirc", "fd_comcode"}, {"db_xianj", "fd_comcode"},
-    {"db_xianjc", "fd_comcode"}, {"db_zich", "fd_comcode"}, {"Db_Cost", "corpid"},
-};
+// The statement tables a company's delete clears by its code; every other table keeps its rows.
+const QStringList &deletedStatementTables()
+{
+    static const QStringList tables{QStringLiteral("db_lir"), QStringLiteral("db_lirc"), QStringLiteral("db_xianj"),
+                                    QStringLiteral("db_xianjc"), QStringLiteral("db_zich")};
+    return tables;
+}
 
+// The statement tables first, in the order every writer of statement figures locks them (a writer
+// that got in first ends before this goes on), then the rows of the company record and its costs.
 void deleteCompanyData(appserver::Database &db, const QString &code, const QString &id)
 {
+    const QStringList tables = appserver::statementLockOrder(deletedStatementTables());
+    db.lockTables(tables);
+    for (const QString &table : tables)
+        db.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where fd_comcode=?"), {code});
     deleteRecordRows(db, id);
-    for (const auto &[table, column] : kCodeTables)
-        db.execute(QStringLiteral("delete from %1 where %2=?").arg(QLatin1String(table), QLatin1String(column)), {code});
+    db.execute(QStringLiteral("delete from Db_Cost where corpid=?"), {code});
+}
+
+// Every table whose rows belong to a company code, with the column that holds the code: the
+// statement tables of every family, the detail item trees and units, the properties, the costs,
+// the remembered import pairs and matchings. The chart, table and report choices aside: a code's
+// companies share them, and a new company of the code takes them over as they are.
+const QList<std::pair<QString, QString>> &codeTables()
+{
+    static const QList<std::pair<QString, QString>> tables = [] {
+        const QStringList choices{QStringLiteral("db_shitu"), QStringLiteral("db_zhibiao"),
+                                  QStringLiteral("db_BaoGaoSheZhi"), QStringLiteral("db_BaoGaoSheZhiys")};
+        QList<std::pair<QString, QString>> out;
+        for (const appserver::TableDef &t : appserver::schemaTables()) {
+            if (choices.contains(t.name, Qt::CaseInsensitive))
+                continue;
+            for (const appserver::ColumnDef &c : t.columns)
+                if (c.name.compare(QStringLiteral("fd_comcode"), Qt::CaseInsensitive) == 0
+                    || c.name.compare(QStringLiteral("comcode"), Qt::CaseInsensitive) == 0)
+                    out.append({t.name, c.name});
+        }
+        out.append({QStringLiteral("Db_Cost"), QStringLiteral("CorpID")});
+        out.append({QStringLiteral("Match"), QStringLiteral("Id")});
+        out.append({QStringLiteral("db_peibiao"), QStringLiteral("fd_code")});
+        return out;
+    }();
+    return tables;
 }
 
 } // namespace
@@ -83,14 +118,18 @@ QStringList CompaniesSharingCode(const TCompanyToDelete &company)
 
 void DeleteCompanyData(const QString &code, const QString &id)
 {
-    deleteCompanyData(appserver::AppServer::database(), code, id);
+    appserver::Database &db = appserver::AppServer::database();
+    appserver::Transaction tx(db);
+    deleteCompanyData(db, code, id);
+    tx.commit();
 }
 
 bool CodeHasStatements(const QString &code)
 {
     appserver::Database &db = appserver::AppServer::database();
-    for (const auto &[table, column] : kCodeTables)
-        if (db.query(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(QLatin1String(table), QLatin1String(column)),
+    for (const auto &[table, column] : codeTables())
+        if (db.query(QStringLiteral("select 1 from ") + appserver::SqlDriver::quoteIdentifier(table) + QStringLiteral(" where ")
+                         + appserver::SqlDriver::quoteIdentifier(column) + QStringLiteral("=? limit 1"),
                      {code})
                 .rowCount()
             > 0)

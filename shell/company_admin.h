@@ -54,11 +54,15 @@ QStringList DeleteCompany(const TCompanyToDelete &company, appserver::Database &
 // all, or stayed because a company of the code was added meanwhile. Empty when nothing changed.
 QString DeletedCompanyNote(const QString &code, const QStringList &sharedBefore, const QStringList &sharedNow);
 
-// Whether any statement row (the tables DeleteCompanyData clears by code) has the code.
+// Whether any row of the code is left in a table whose rows belong to a company code: the
+// statement tables of every family (budgets and details too), the detail item trees and units,
+// properties, costs and the remembered import pairs. The chart, table and report choices, which a
+// code's companies share, do not count.
 bool CodeHasStatements(const QString &code);
 
-// The company's rows of db_lir, db_lirc, db_xianj, db_xianjc, db_zich (by code), corpParameters
-// and CorpTable (by id) and Db_Cost (by code). Every other table keeps its rows.
+// The company's rows of db_zich, db_lir, db_lirc, db_xianj, db_xianjc (by code, the tables locked
+// first in the order every writer of statement figures locks them), corpParameters and CorpTable
+// (by id) and Db_Cost (by code). Every other table keeps its rows.
 void DeleteCompanyData(const QString &code, const QString &id);
 
 // --- pinyin initials ---

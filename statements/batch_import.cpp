@@ -2,6 +2,7 @@
 
 #include "amount.h"
 #include "statement_tables.h"
+#include "statement_write.h"
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
@@ -402,6 +403,19 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
             say(companyName + QStringLiteral("公司添加成功！"));
         }
     }
+    // The company held, then its tables: another program writing the same rows waits until this
+    // workbook is in, and a company deleted since it was found gets nothing.
+    const ImportTables tables = TablesOf(*kind);
+    const QString mainTable = QString::fromLatin1(tables.main);
+    const QString secondTable = tables.second ? QString::fromLatin1(tables.second) : QString();
+    std::optional<StatementWrite> write;
+    try {
+        write.emplace(db, StatementOwner{QString::number(companyId), companyCode, companyName},
+                      secondTable.isEmpty() ? QStringList{mainTable} : QStringList{mainTable, secondTable});
+    } catch (const CompanyDeletedError &e) {
+        say(path + QStringLiteral("：") + e.message());
+        throw;
+    }
 
     const ImportGrid grid(sheet, shift);
     say(QStringLiteral("获取数据成功！"));
@@ -501,11 +515,6 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
                                               : QString();
 
     // Each line updates its row when the row is there, else it is inserted.
-    const ImportTables tables = TablesOf(*kind);
-    const QString mainTable = QString::fromLatin1(tables.main);
-    const QString secondTable = tables.second ? QString::fromLatin1(tables.second) : QString();
-    // Another program writing the same rows waits until this workbook is in.
-    db.lockTables(secondTable.isEmpty() ? QStringList{mainTable} : QStringList{mainTable, secondTable});
     const QString rowKey = QStringLiteral(" where fd_date = ? and fd_comcode = ? and fd_name = ? and fd_code = ?");
     for (const ImportPair &pair : std::as_const(pairs)) {
         if (pair.cleaned.isEmpty())
@@ -553,6 +562,10 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
         if (m_sink.processEvents)
             m_sink.processEvents();
     }
+    write->wrote(mainTable, year);
+    if (!secondTable.isEmpty() && !extraColumn.isEmpty())
+        write->wrote(secondTable, year);
+    write->settle();
     say(QStringLiteral("导入成功！"));
 
     // The template the company's year was imported with.
@@ -561,6 +574,7 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
         == 0)
         db.execute(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) values (?, ?, ?)"),
                    {companyId, tag, year});
+    write->commit();
     tx.commit();
     return Outcome::Imported;
 }

@@ -3,6 +3,7 @@
 #include "periods.h"
 #include "statement_rows.h"
 #include "statement_tables.h"
+#include "statement_write.h"
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
@@ -98,7 +99,8 @@ QString derivationFailedText()
     return QStringLiteral("数据异常！");
 }
 
-void DeriveFromCumulative(const QString &companyCode, const QStringList &years)
+void DeriveFromCumulative(const QString &companyCode, const QStringList &years, const QString &companyId,
+                          const QString &companyName)
 {
     if (years.isEmpty())
         throw StatementError(derivationFailedText(), QStringLiteral("no year chosen"));
@@ -108,10 +110,9 @@ void DeriveFromCumulative(const QString &companyCode, const QStringList &years)
     const QString company = boundText(companyCode);
     try {
         std::unique_ptr<appserver::IAnalyseData> server = appserver::CoAnalyseData::Create();
-        appserver::Transaction tx(appserver::AppServer::database());
         // A second derivation of the same years waits, so it does not add the rows again.
-        appserver::AppServer::database().lockTables(
-            {QStringLiteral("db_lir"), QStringLiteral("db_xianj"), QStringLiteral("db_zich")});
+        StatementWrite write(appserver::AppServer::database(), {companyId, company, companyName},
+                             {QStringLiteral("db_lir"), QStringLiteral("db_xianj"), QStringLiteral("db_zich")});
         deriveTable(*server, QStringLiteral("db_lirc"), QStringLiteral("db_lir"), company, yearParams);
         deriveTable(*server, QStringLiteral("db_xianjc"), QStringLiteral("db_xianj"), company, yearParams);
         // Rounded to the fen, so a difference of two stored values carries no binary residue.
@@ -125,7 +126,14 @@ void DeriveFromCumulative(const QString &companyCode, const QStringList &years)
                                        "where fd_comcode=? and fd_date in (")
                             + placeholders(yearParams.size()) + u')',
                         params);
-        tx.commit();
+        QStringList written;
+        for (const QVariant &y : std::as_const(yearParams))
+            written << y.toString();
+        for (const char *table : {"db_lir", "db_xianj", "db_zich"})
+            write.wrote(QLatin1String(table), written);
+        write.commit();
+    } catch (const CompanyDeletedError &) {
+        throw;
     } catch (const appserver::ServerError &e) {
         throw StatementError(derivationFailedText(), e.message());
     } catch (const std::exception &e) {

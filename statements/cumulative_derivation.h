@@ -33,7 +33,9 @@ QString derivationFailedText(); // "数据异常！"
 // "A"; newest year first, each year in the order its cumulative rows were written), and the balance
 // sheet's quarters 1 … 4 and second half are set from its month-end values (quarter 1 = month 3,
 // quarter q = month 3q − month 3q−3, second half = month 12 − month 6). Any failure, or no year,
-// throws StatementError derivationFailedText() and leaves every table as it was.
-void DeriveFromCumulative(const QString &companyCode, const QStringList &years);
+// throws StatementError derivationFailedText() and leaves every table as it was; a company record
+// (companyId) deleted meanwhile throws CompanyDeletedError and nothing is written.
+void DeriveFromCumulative(const QString &companyCode, const QStringList &years, const QString &companyId = {},
+                          const QString &companyName = {});
 
 } // namespace statements

@@ -1,6 +1,7 @@
 #include "data_deletion.h"
 
 #include "periods.h"
+#include "statement_write.h"
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
@@ -91,7 +92,7 @@ DeletionOutcome DeleteStatementData(const DeletionRequest &request, const FuserI
     const QString company = boundText(request.companyCode);
 
     appserver::Database &db = appserver::AppServer::database();
-    appserver::Transaction tx(db);
+    StatementWrite write(db, {request.companyId, request.companyCode, request.companyName}, tables);
     for (const QString &table : std::as_const(tables)) {
         for (const QString &y : request.years) {
             const QString year = y.left(4);
@@ -104,10 +105,11 @@ DeletionOutcome DeleteStatementData(const DeletionRequest &request, const FuserI
                 db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + c
                                + QStringLiteral("=0 where fd_comcode=? and fd_date=?"),
                            {company, year});
+            write.wrote(table, year);
         }
     }
     Tdm::WriteLog(QStringLiteral("删除") + request.companyName + QStringLiteral("数据"), QStringLiteral("3"));
-    tx.commit();
+    write.commit();
     return DeletionOutcome::Deleted;
 }
 
@@ -125,11 +127,17 @@ bool DeleteItemRows(const ItemRowsDeletion &request, const FuserInf &user)
         return false;
     const QString table = checkedStatementTable(request.table);
     appserver::Database &db = appserver::AppServer::database();
-    appserver::Transaction tx(db);
+    StatementWrite write(db, {request.companyId, request.companyCode, request.companyName}, {table});
+    // The derived rows of the years that lose the item follow it.
+    const dataset::DataSet years =
+        db.query(QStringLiteral("select distinct fd_date from ") + table + QStringLiteral(" where fd_comcode=? and fd_name=?"),
+                 {boundText(request.companyCode), n});
+    for (int r = 0; r < years.rowCount(); ++r)
+        write.wrote(table, years.asString(r, 0));
     db.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where fd_comcode=? and fd_name=?"),
                {boundText(request.companyCode), n});
     Tdm::WriteLog(QStringLiteral("删除") + request.companyName + QStringLiteral("数据"), QStringLiteral("3"));
-    tx.commit();
+    write.commit();
     return true;
 }
 

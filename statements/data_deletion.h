@@ -22,6 +22,7 @@ struct DeletionRequest {
     QStringList years;      // checked years; the first four characters count
     bool wholeYear = false; // "全年"
     QList<int> periodBoxes; // checked period boxes 1 … 19
+    QString companyId;      // the company record (corp.id): gone, nothing is deleted; empty: the code's
 };
 
 enum class DeletionOutcome {
@@ -43,7 +44,8 @@ QString deletionQuestion(const DeletionRequest &request, const QStringList &tabl
 // matching of the company), then each checked period column of the year is set to 0. The whole
 // run and its log entry ("删除" + company name + "数据", kind "3") form one transaction: a failure
 // leaves every table as it was. StatementError deletionRefusedText() when the user is neither the
-// company's creator nor a manager; "条件不足，请重新选择！" for a table that is none of the list's.
+// company's creator nor a manager; "条件不足，请重新选择！" for a table that is none of the list's;
+// CompanyDeletedError when the company record was deleted meanwhile.
 DeletionOutcome DeleteStatementData(const DeletionRequest &request, const FuserInf &user = CurUser());
 
 // The grid's question before deleting an item's rows.
@@ -55,6 +57,7 @@ struct ItemRowsDeletion {
     QString companyName;    // for the log entry
     int companyCreator = 0; // the company's creator (userid of the tree node)
     QString name;           // the item name of the grid row
+    QString companyId;      // the company record (corp.id): gone, nothing is deleted; empty: the code's
 };
 // Deletes every year's rows of the item name of the company in the table. A blank name is refused
 // (false, nothing deleted): it would take every row without a name. Like the other deletions it is

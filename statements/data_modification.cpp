@@ -3,6 +3,7 @@
 #include "periods.h"
 #include "statement_rows.h"
 #include "statement_tables.h"
+#include "statement_write.h"
 #include "total_rules.h"
 
 #include "appserver/app_server.h"
@@ -319,9 +320,8 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
 
     appserver::Database &db = appserver::AppServer::database();
     ModificationResult result;
-    appserver::Transaction tx(db);
     // One writer of the table at a time: what is checked below stays so until the commit.
-    db.lockTables({table});
+    StatementWrite write(db, {key.companyId, key.companyCode, key.companyName}, {table});
     bool found = false;
     const Figures stored = storedFigures(table, key, found);
     for (int c = 0; c < 19; ++c)
@@ -380,7 +380,8 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
                 result.totals << it.key();
         }
     }
-    tx.commit();
+    write.wrote(table, key.year.trimmed());
+    write.commit();
     return result;
 }
 
@@ -481,12 +482,11 @@ QList<RecodeChoice> LoadRecodeChoices(const QString &table, const QString &compa
 }
 
 void RecodeRow(const QString &table, const QString &companyCode, const QString &name, const QString &year,
-               const QString &code)
+               const QString &code, const QString &companyId, const QString &companyName)
 {
     const QString t = checkedStatementTable(table);
     appserver::Database &db = appserver::AppServer::database();
-    appserver::Transaction tx(db);
-    db.lockTables({t});
+    StatementWrite write(db, {companyId, companyCode, companyName}, {t});
     db.execute(QStringLiteral("update ") + t
                    + QStringLiteral(" set fd_code=? where fd_comcode=? and trim(fd_code)=? and fd_date=?"),
                {QStringLiteral(""), boundText(companyCode), boundText(code.trimmed()), boundText(year.trimmed())});
@@ -498,7 +498,8 @@ void RecodeRow(const QString &table, const QString &companyCode, const QString &
                    + QStringLiteral(" where fd_comcode=? and fd_name=? and fd_date=? and coalesce(fd_flag,'')<>'A'))"),
                {boundText(code.trimmed()), boundText(companyCode), boundText(name.trimmed()), boundText(year.trimmed()),
                 boundText(companyCode), boundText(name.trimmed()), boundText(year.trimmed())});
-    tx.commit();
+    write.wrote(t, year.trimmed());
+    write.commit();
 }
 
 } // namespace statements

@@ -26,6 +26,10 @@ struct ModificationKey {
     QString propertyCode;
     QString name;
     QString year;
+    // The company record the dialog was opened for (corp.id) and its name: a save that no longer
+    // finds it writes nothing (CompanyDeletedError). Empty: the records of companyCode.
+    QString companyId;
+    QString companyName;
 };
 
 // How the nineteen values are shown and typed.
@@ -135,8 +139,9 @@ struct RecodeChoice {
 QList<RecodeChoice> LoadRecodeChoices(const QString &table, const QString &companyCode);
 
 // Moves code to the row of this name and year: the row that held it (in that year) loses it
-// first. One transaction.
+// first. One transaction; nothing written for a company record (companyId) that is gone
+// (CompanyDeletedError).
 void RecodeRow(const QString &table, const QString &companyCode, const QString &name, const QString &year,
-               const QString &code);
+               const QString &code, const QString &companyId = {}, const QString &companyName = {});
 
 } // namespace statements

@@ -37,17 +37,9 @@ EntryFigures storedEntryFigures(appserver::Database &db, const QString &table, c
 }
 
 
-// Whether the request's company record is still there (always, for a request without one). In a
-// write's transaction the record is also held: a delete of it waits until the write has ended, and
-// then finds what was written.
-bool companyStillThere(appserver::Database &db, const EntryRequest &request, bool hold)
+StatementOwner ownerOf(const EntryRequest &request)
 {
-    if (request.companyId.trimmed().isEmpty())
-        return true;
-    const qint64 id = request.companyId.trimmed().toLongLong();
-    if (hold)
-        return db.execute(QStringLiteral("update corp set CorpCode=CorpCode where id=?"), {id}) > 0;
-    return db.query(QStringLiteral("select count(*) from corp where id=?"), {id}).asInteger(0, 0) > 0;
+    return {request.companyId, request.companyCode, request.companyName};
 }
 
 // The request's statement, table, year and period columns, checked.
@@ -428,12 +420,6 @@ void EntryColumnTotals::write(const QString &code, Amount value)
     m_readUnseen = false;
 }
 
-CompanyDeletedError::CompanyDeletedError(const QString &companyName)
-    : StatementError((companyName.trimmed().isEmpty() ? QStringLiteral("该公司") : u'“' + companyName.trimmed() + u'”')
-                     + QStringLiteral("已被删除，本次没有写入任何数据。"))
-{
-}
-
 EntryFiguresChangedError::EntryFiguresChangedError(const QString &statementCaption, const QString &year,
                                                    const QString &period, const QString &item, int figures)
     : StaleCellError(Worded{}, statementCaption + u'（' + year.trimmed() + QStringLiteral("年") + period
@@ -487,12 +473,8 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
     const TypedCells typed = readTypedCells(request, checked);
 
     EntryResult result;
-    appserver::Transaction tx(db);
-    // The company first, then the table: a delete takes them in that order too.
-    if (!companyStillThere(db, request, true))
-        throw CompanyDeletedError(request.companyName);
     // One writer of the table at a time: the check below and the writes see the same rows.
-    db.lockTables({checked.table});
+    StatementWrite write(db, ownerOf(request), {checked.table});
     const EntryFigures stored = storedEntryFigures(db, checked.table, request.companyCode, checked.year);
     if (request.baseline && request.baseline->covers(checked.table, request.companyCode, checked.year)) {
         for (const EntryRow &row : request.rows)
@@ -562,7 +544,8 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
                             + writtenValues);
         ++(existed ? result.updated : result.inserted);
     }
-    tx.commit();
+    write.wrote(table, year);
+    write.commit();
     return result;
 }
 
@@ -571,7 +554,7 @@ EntryPlan PlanStatementEntry(const EntryRequest &request)
     const CheckedEntry checked = checkEntry(request);
     const TypedCells typed = readTypedCells(request, checked);
     appserver::Database &db = appserver::AppServer::database();
-    if (!companyStillThere(db, request, false))
+    if (!CompanyRecordExists(db, ownerOf(request)))
         throw CompanyDeletedError(request.companyName);
     const EntryFigures stored = storedEntryFigures(db, checked.table, request.companyCode, checked.year);
     return workOut(request, checked, typed, stored).plan;

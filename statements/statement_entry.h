@@ -6,6 +6,7 @@
 #include "amount.h"
 #include "periods.h"
 #include "statement_tables.h"
+#include "statement_write.h"
 #include "total_rules.h"
 
 #include <QHash>
@@ -159,13 +160,6 @@ public:
 
 private:
     int m_period;
-};
-
-// The company the entry was opened for was deleted (on another desktop) before the write: nothing
-// was written.
-class CompanyDeletedError : public StatementError {
-public:
-    explicit CompanyDeletedError(const QString &companyName);
 };
 
 // Figures of the year that were not typed over were changed by another program (a DevUz import,

@@ -4,6 +4,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "statements/periods.h"
+#include "statements/statement_write.h"
 
 #include <cmath>
 
@@ -65,7 +66,12 @@ double AsStored(double v)
 // The rules over the rows in memory; rows keep the order the table would give them.
 class Rules {
 public:
-    explicit Rules(QList<TDerivedRow> &rows, const QString &company) : m_rows(rows), m_company(company) {}
+    // FollowOnly: only the rows that are all derived take the figures their items make now;
+    // nothing is inserted and no other row is changed.
+    Rules(QList<TDerivedRow> &rows, const QString &company, bool followOnly = false)
+        : m_rows(rows), m_company(company), m_followOnly(followOnly)
+    {
+    }
 
     TDerivedRow *First(const QString &table, const QString &year, const QString &code)
     {
@@ -126,6 +132,11 @@ public:
     void Complete(const QString &table, const QString &code, const QString &name, const QString &year,
                   const QString &column, double value)
     {
+        if (m_followOnly) {
+            if (OnlyDerived(table, year, code))
+                Set(table, year, code, column, value);
+            return;
+        }
         if (!First(table, year, code))
             Insert(table, code, name, year, column, value);
         else if (V(table, year, code, column) == 0.0 || OnlyDerived(table, year, code))
@@ -161,7 +172,10 @@ public:
         for (const char *part : LongTermParts)
             longTerm += V(Zich, year, QString::fromLatin1(part), column);
         const QString longTermCode = QStringLiteral("121100");
-        if (!First(Zich, year, longTermCode))
+        if (m_followOnly) {
+            if (OnlyDerived(Zich, year, longTermCode))
+                Set(Zich, year, longTermCode, column, longTerm);
+        } else if (!First(Zich, year, longTermCode))
             Insert(Zich, longTermCode, QStringLiteral("长期投资"), year, column, longTerm);
         else if (V(Zich, year, longTermCode, column) < 0.00001 || OnlyDerived(Zich, year, longTermCode))
             Set(Zich, year, longTermCode, column, longTerm);
@@ -172,6 +186,9 @@ public:
         Complete(income, QStringLiteral("440100"), QStringLiteral("净利润"), year, column, netProfit);
         Complete(income, QStringLiteral("401003"), QStringLiteral("营业收入"), year, column,
                  V(income, year, QStringLiteral("401901"), column));
+        // The selling-expense merge changes the user's own row: only a report run does it.
+        if (m_followOnly)
+            return;
 
         if (!cumulative) {
             const double a = V(income, year, QStringLiteral("401607"), column);
@@ -201,6 +218,7 @@ public:
 private:
     QList<TDerivedRow> &m_rows;
     QString m_company;
+    bool m_followOnly;
 };
 
 bool Changed(const TDerivedRow &r)
@@ -223,6 +241,12 @@ void TStatementDerivation::Clear()
 void TStatementDerivation::Prepare(const QString &Company, const QList<std::pair<QString, QString>> &Periods,
                                    bool Cumulative)
 {
+    Prepare(appserver::AppServer::database(), Company, Periods, Cumulative, false);
+}
+
+void TStatementDerivation::Prepare(appserver::Database &Db, const QString &Company,
+                                   const QList<std::pair<QString, QString>> &Periods, bool Cumulative, bool FollowOnly)
+{
     m_rows.clear();
     QStringList years;
     QStringList columns;
@@ -244,7 +268,7 @@ void TStatementDerivation::Prepare(const QString &Company, const QList<std::pair
             params << y;
         for (const QString &c : codes)
             params << c;
-        const dataset::DataSet rows = appserver::AppServer::database().query(
+        const dataset::DataSet rows = Db.query(
             QStringLiteral("select fd_code, fd_name, fd_date, fd_flag, %1 from %2 where fd_comcode = ? "
                            "and fd_date in (%3) and fd_code in (%4) order by id")
                 .arg(columns.join(QStringLiteral(", ")), table, Marks(years.size()), Marks(codes.size())),
@@ -272,7 +296,7 @@ void TStatementDerivation::Prepare(const QString &Company, const QList<std::pair
         }
     }
 
-    Rules rules(m_rows, Company);
+    Rules rules(m_rows, Company, FollowOnly);
     for (const auto &[year, column] : Periods)
         rules.Apply(year, CheckedPeriodColumn(column), Cumulative);
 }
@@ -288,8 +312,14 @@ QList<const TDerivedRow *> TStatementDerivation::ChangedRows() const
 
 void TStatementDerivation::Store() const
 {
-    appserver::Database &db = appserver::AppServer::database();
+    Store(appserver::AppServer::database());
+}
+
+void TStatementDerivation::Store(appserver::Database &db, const QString &OnlyTable) const
+{
     for (const TDerivedRow *r : ChangedRows()) {
+        if (!OnlyTable.isEmpty() && r->Table.compare(OnlyTable, Qt::CaseInsensitive) != 0)
+            continue;
         const QString table = CheckedStatementTable(r->Table);
         if (r->Inserted) {
             QStringList columns{QStringLiteral("fd_code"), QStringLiteral("fd_name"), QStringLiteral("fd_date"),
@@ -319,14 +349,33 @@ void TStatementDerivation::Store() const
 int DeriveStatementRows(const QString &Company, const QList<std::pair<QString, QString>> &Periods, bool Cumulative)
 {
     appserver::Database &db = appserver::AppServer::database();
-    appserver::Transaction tx(db);
     // What is read below stays so until the rows derived from it are written.
-    db.lockTables({Zich, Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir")});
+    statements::StatementWrite write(db, {QString(), Company, QString()},
+                                     {Zich, Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir")});
     TStatementDerivation derivation;
-    derivation.Prepare(Company, Periods, Cumulative);
-    derivation.Store();
-    tx.commit();
+    derivation.Prepare(db, Company, Periods, Cumulative, false);
+    derivation.Store(db);
+    write.commit();
     return int(derivation.ChangedRows().size());
+}
+
+int FollowDerivedRows(appserver::Database &Db, const QString &Company, const QString &Table, const QStringList &Years)
+{
+    const QString table = Table.toLower();
+    if ((table != Zich && table != u"db_lir" && table != u"db_lirc") || Years.isEmpty())
+        return 0;
+    QList<std::pair<QString, QString>> periods;
+    for (const QString &year : Years)
+        for (const QString &column : statements::periodColumns())
+            periods.append({year, column});
+    TStatementDerivation derivation;
+    derivation.Prepare(Db, Company, periods, table == u"db_lirc", true);
+    int changed = 0;
+    for (const TDerivedRow *r : derivation.ChangedRows())
+        if (r->Table == table)
+            ++changed;
+    derivation.Store(Db, table);
+    return changed;
 }
 
 QList<std::pair<QString, QString>> StatementPeriodsOf(const QString &Company, bool Cumulative)

@@ -18,6 +18,10 @@
 #include <optional>
 #include <utility>
 
+namespace appserver {
+class Database;
+}
+
 // One statement row as the rules see it.
 struct TDerivedRow {
     QString Table;   // db_zich, db_lir or db_lirc
@@ -45,9 +49,17 @@ public:
     QList<const TDerivedRow *> ChangedRows() const;
     bool IsEmpty() const { return ChangedRows().isEmpty(); }
 
+    // The same on Db; in FollowOnly mode only the rows that are all auxiliary take the figures
+    // their items make now: nothing is inserted, and the selling-expense merge is left to the
+    // report run.
+    void Prepare(appserver::Database &Db, const QString &Company, const QList<std::pair<QString, QString>> &Periods,
+                 bool Cumulative, bool FollowOnly);
+
     // Writes the changed rows into the tables: inserted rows with fd_flag 'A' and their derived
     // cells, changed cells on every row of the item, company and year.
     void Store() const;
+    // The same on Db, into OnlyTable alone when given.
+    void Store(appserver::Database &Db, const QString &OnlyTable = {}) const;
 
     void Clear();
 
@@ -59,6 +71,12 @@ private:
 // it reads against other writers, so two runs at once derive each row once. Returns how many rows
 // were inserted or changed.
 int DeriveStatementRows(const QString &Company, const QList<std::pair<QString, QString>> &Periods, bool Cumulative);
+
+// After a write of the company's years in Table (db_zich, db_lir or db_lirc; any other table has no
+// derived rows): the auxiliary rows that stand alone for their item take the figures their items
+// make now, in every period. Nothing is inserted and no other row changes. On Db, inside the
+// writer's unit of work, which holds Table. Returns how many rows changed.
+int FollowDerivedRows(appserver::Database &Db, const QString &Company, const QString &Table, const QStringList &Years);
 
 // Every period the company's statements hold figures in: for each year of db_zich, db_lir or db_lirc,
 // the period columns with a figure in one of them. Cumulative lists the columns of db_lirc, the

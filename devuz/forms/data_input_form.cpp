@@ -766,7 +766,8 @@ void TDataInputForm::importClicked()
     Edit1->setText(QStringLiteral("0.00"));
     const bool first = result.kind != devuz::TImportResult::Kind::Repeated;
     const QString tag = job.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
-    const bool changed = first || !result.Replaced.isEmpty() || result.target.PriorFormatTag != tag;
+    const bool changed = first || !result.Replaced.isEmpty() || !result.target.ImportedRows.isEmpty()
+                         || result.target.PriorFormatTag != tag;
     m_lastImport.reset();
     if (changed)
         m_lastImport = TLastImport{result.target, first, result.Replaced};
@@ -822,9 +823,20 @@ void TDataInputForm::undoClicked()
     const TLastImport &last = *m_lastImport;
     const QString what = last.target.describe();
     const int figures = devuz::ChangedFigureCount(last.replaced);
-    const QString question =
-        last.first ? QStringLiteral("撤消最近一次导入：删除") + what + QStringLiteral("的全部导入数据？")
-                   : QStringLiteral("撤消最近一次导入：把") + what + QStringLiteral("中被替换的%1个数值恢复为导入前的数值？").arg(figures);
+    const qsizetype written = last.target.ImportedRows.size();
+    // Said as it will be done: what another program changed since stays.
+    QString question;
+    if (last.first) {
+        question = devuz::UndoQuestion(QStringLiteral("撤消最近一次导入："), last.target, devuz::PreviewUndo(last.target));
+    } else {
+        QStringList steps;
+        if (figures > 0 || written == 0)
+            steps << QStringLiteral("把") + what + QStringLiteral("中被替换的%1个数值恢复为导入前的数值").arg(figures);
+        if (written > 0)
+            steps << (steps.isEmpty() ? QStringLiteral("删除导入时为") + what : QStringLiteral("删除导入时"))
+                         + QStringLiteral("新写入的%1行").arg(written);
+        question = QStringLiteral("撤消最近一次导入：") + steps.join(QStringLiteral("，并")) + QStringLiteral("？");
+    }
     if (platform::showMessage(question, QStringLiteral("提示"), MsgIcon::Question, MsgButton::Yes | MsgButton::No,
                               MsgButton::No, this)
         != MsgButton::Yes)
@@ -835,13 +847,26 @@ void TDataInputForm::undoClicked()
         if (last.first)
             undone = devuz::UndoImport(last.target);
         else
-            devuz::RestoreReplacedFigures(last.target, last.replaced);
+            undone = devuz::RestoreReplacedFigures(last.target, last.replaced);
     } catch (const devuz::ImportRefused &e) {
         platform::showMessage(e.text(), QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
         return;
     }
-    const QString done = last.first ? devuz::UndoneText(last.target, undone)
-                                     : QStringLiteral("已撤消：") + what + QStringLiteral("的%1个数值已恢复为导入前的数值。").arg(figures);
+    QString done;
+    if (last.first) {
+        done = devuz::UndoneText(last.target, undone);
+    } else {
+        QStringList steps;
+        if (figures > 0 || written == 0)
+            steps << QStringLiteral("的%1个数值已恢复为导入前的数值").arg(figures);
+        if (written > 0)
+            steps << (steps.isEmpty() ? QStringLiteral("中") : QString())
+                         + QStringLiteral("导入时新写入的%1行").arg(written - undone.ChangedRows.size())
+                         + (undone.ChangedRows.isEmpty() ? QStringLiteral("已删除")
+                                                          : QStringLiteral("已删除，被另一程序更改过的%1行保留")
+                                                                .arg(undone.ChangedRows.size()));
+        done = QStringLiteral("已撤消：") + what + steps.join(QStringLiteral("，")) + u'。';
+    }
     m_lastImport.reset();
     BitBtn6->setEnabled(false);
     platform::showMessage(done, QStringLiteral("提示"), undone.keptAnything() ? MsgIcon::Warning : MsgIcon::Information,

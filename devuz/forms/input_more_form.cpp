@@ -168,6 +168,14 @@ void TInputMoreForm::importClicked()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_target = devuz::ApplyManualMatches(m_target, pairs());
+    } catch (const devuz::ImportRefused &e) {
+        // The company was deleted on another desktop: its rows went with it, nothing is left to match.
+        QApplication::restoreOverrideCursor();
+        platform::showMessage(e.text(), QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
+        m_undone = true;
+        m_closing = true;
+        accept();
+        return;
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
@@ -181,7 +189,7 @@ void TInputMoreForm::importClicked()
 
 void TInputMoreForm::undoClicked()
 {
-    if (platform::showMessage(QStringLiteral("撤消本次导入：删除") + m_target.describe() + QStringLiteral("的全部导入数据？"),
+    if (platform::showMessage(devuz::UndoQuestion(QStringLiteral("撤消本次导入："), m_target, devuz::PreviewUndo(m_target)),
                               QStringLiteral("提示"), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No, this)
         != MsgButton::Yes)
         return;
@@ -190,7 +198,17 @@ void TInputMoreForm::undoClicked()
 
 void TInputMoreForm::undoImport()
 {
-    const devuz::TUndoResult undone = devuz::UndoImport(m_target);
+    devuz::TUndoResult undone;
+    try {
+        undone = devuz::UndoImport(m_target);
+    } catch (const devuz::ImportRefused &e) {
+        // Deleted with its company on another desktop: nothing is left to take back.
+        platform::showMessage(e.text(), QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
+        m_undone = true;
+        m_closing = true;
+        accept();
+        return;
+    }
     m_undone = true;
     m_closing = true;
     // What another program wrote meanwhile stays, and is named.

@@ -109,6 +109,7 @@ void DataDeletionDialog::deleteClicked()
         DeletionRequest request;
         request.companyCode = m_companyCode;
         request.companyName = m_company.Name;
+        request.companyId = m_company.Id;
         request.companyCreator = m_company.Creator;
         QStringList captions;
         for (int i = 0; i < CheckListBox1->count(); ++i)

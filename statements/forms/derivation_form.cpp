@@ -2,6 +2,7 @@
 
 #include "statements/cumulative_derivation.h"
 #include "statements/statement_tables.h"
+#include "statements/statement_write.h"
 
 #include "platform/message_box.h"
 
@@ -13,6 +14,8 @@ using namespace statements;
 DerivationDialog::DerivationDialog(const TStatementCompany &company, QWidget *parent) : QDialog(parent)
 {
     CorpCodes = company.Code;
+    CorpId = company.Id;
+    CorpName = company.Name;
     setObjectName(QStringLiteral("CalculateFrm"));
     setWindowTitle(QStringLiteral("计算"));
     setFixedSize(330, 250);
@@ -81,7 +84,11 @@ void DerivationDialog::btnCalculateClick()
             years << DateBox->item(i)->text();
     DateList = years.join(u',');
     try {
-        DeriveFromCumulative(CorpCodes, years);
+        DeriveFromCumulative(CorpCodes, years, CorpId, CorpName);
+    } catch (const CompanyDeletedError &e) {
+        platform::showMessage(e.message(), QString(), platform::MsgIcon::Warning, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
+        return;
     } catch (const std::exception &) {
         // Whatever went wrong, every table is as it was; the user is told the run failed.
         platform::showMessage(derivationFailedText(), QString(), platform::MsgIcon::Error, platform::MsgButton::Ok,

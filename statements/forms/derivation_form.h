@@ -14,6 +14,8 @@ public:
     explicit DerivationDialog(const TStatementCompany &company, QWidget *parent = nullptr);
 
     QString CorpCodes; // the company's code
+    QString CorpId;    // its record, and its name
+    QString CorpName;
     QString DateList;  // the checked years joined by ",", as of the last 计算
 
     void FormShow();

@@ -109,6 +109,8 @@ ModificationKey DataModificationDialog::key() const
     k.propertyCode = PropertyCode;
     k.name = Edit1->text().trimmed();
     k.year = edt1->text();
+    k.companyId = m_company.Id;
+    k.companyName = m_company.Name;
     return k;
 }
 
@@ -179,7 +181,8 @@ void DataModificationDialog::FormClose()
         return;
     const QString code = ComboBox1->currentData().toString();
     stmtforms::runHandler(this, QStringLiteral("数据修改"), [this, &code] {
-        RecodeRow(m_context.CurTableName, m_company.Code, Edit1->text().trimmed(), edt1->text(), code);
+        RecodeRow(m_context.CurTableName, m_company.Code, Edit1->text().trimmed(), edt1->text(), code, m_company.Id,
+                  m_company.Name);
     });
 }
 

@@ -614,6 +614,8 @@ void StatementGridView::deleteRowClicked()
     request.table = ctx.CurTableName;
     request.companyCode = ctx.CurCorpCode;
     request.companyName = CurGroupCom() ? CurGroupCom()->Name : ctx.CurCorpName;
+    if (CurGroupCom() && CurGroupCom()->Code == ctx.CurCorpCode)
+        request.companyId = CurGroupCom()->Id;
     // Without a company node only a manager passes, whoever created the company.
     request.companyCreator = creator.value_or(std::numeric_limits<int>::min());
     request.name = name;

@@ -189,6 +189,25 @@ TEST_P(ItemValuesTest, TopItemsAreLargestFirstWithTheLastRepeated)
     EXPECT_EQ(one.Values[2], 90);
 }
 
+// An item a year holds twice, its own row and an auxiliary one left by an older program, is listed
+// and summed once: by its own row, as a look-up by code reads it.
+TEST_P(ItemValuesTest, AnAuxiliaryTwinOfAnItemIsNotCountedAgain)
+{
+    insertStatementRow({"db_zich", "001", "2012", "113001", "应收账款净额", {{"fd_year", 2970}}, "A"});
+    insertStatementRow({"db_zich", "001", "2012", "113001", "应收账款净额", {{"fd_year", 2970}}});
+    insertStatementRow({"db_zich", "001", "2012", "115001", "存货净额", {{"fd_year", 3480}}});
+    insertStatementRow({"db_zich", "001", "2012", "111001", "货币资金", {{"fd_year", 1500}}});
+    insertStatementRow({"db_zich", "001", "2012", "111002", "短期投资净额", {{"fd_year", 330}}, "A"});
+    const QStringList current{utf8("11_00_")};
+    const Str_ItemNameAndValue top =
+        TopItemsWithValues(utf8("db_zich"), utf8("2012"), utf8("001"), utf8("fd_year"), current, 1);
+    EXPECT_EQ(top.Names[0], utf8("存货净额"));
+    EXPECT_EQ(top.Names[1], utf8("应收账款净额"));
+    EXPECT_EQ(top.Names[2], utf8("货币资金"));
+    EXPECT_EQ(SumItemValues(utf8("db_zich"), utf8("2012"), utf8("001"), utf8("fd_year"), current, 1), 8280);
+    EXPECT_EQ(CopyPeriodRows(utf8("db_public"), utf8("db_zich"), utf8("fd_year"), utf8("2012"), utf8("001"), current, 1), 4);
+}
+
 TEST_P(ItemValuesTest, CopyPeriodRowsReplacesTheScratchRowsOnlyWhenThereAreSome)
 {
     appserver::CoAnalyseData::Create()->ExecSQL(utf8("insert into db_public (fd_code, fd_name, fd_year) values (?, ?, ?)"),

@@ -5,7 +5,9 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "shell/company_admin.h"
 #include "statements/statement_entry.h"
+#include "statements/statement_preprocessing.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -50,8 +52,9 @@ public:
         m_waiting = true;
         m_waiting.notify_all();
     }
-    // On the holding connection. PostgreSQL shows the wait as a lock not granted on the table.
-    void awaitOn(appserver::Database &Holder, const QString &Table)
+    // On the holding connection. PostgreSQL shows the wait as a lock not granted: on the company
+    // record the holder has (a writer takes it first) or on the table.
+    void awaitOn(appserver::Database &Holder)
     {
         if (Holder.settings().engine != appserver::Engine::PostgreSQL) {
             m_waiting.wait(false);
@@ -59,11 +62,7 @@ public:
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!m_waiting && std::chrono::steady_clock::now() < deadline) {
-            const dataset::DataSet waits = Holder.query(
-                QStringLiteral("select count(*) from pg_locks l join pg_class c on c.oid = l.relation "
-                               "where not l.granted and c.relname = ?"),
-                {Table});
-            if (waits.asInteger(0, 0) > 0)
+            if (LockWaits(Holder) > 0)
                 return;
             std::this_thread::yield();
         }
@@ -165,6 +164,8 @@ protected:
     {
         m_db = std::make_unique<TestDatabase>(GetParam());
         m_db->start();
+        // The company Morvex hands over.
+        InsertCompanyRecord(9, QStringLiteral("100001"), QStringLiteral("华信机械有限公司"));
     }
     void TearDown() override { m_db.reset(); }
 
@@ -603,9 +604,10 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
         std::jthread second;
         WaitingWriter waiting;
         {
-            // The first writer holds the table while the second one starts, decides and waits.
-            appserver::Transaction held(db());
-            db().lockTables({QStringLiteral("db_lir")});
+            // The first writer holds the company and the table while the second one starts, decides
+            // and waits.
+            statements::StatementWrite held(db(), {QStringLiteral("9"), QStringLiteral("100001"), QString()},
+                                            {QStringLiteral("db_lir")});
             second = std::jthread([&] {
                 try {
                     appserver::OpenOptions existing;
@@ -621,7 +623,7 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
                 }
                 waiting.say(); // a writer that never waited must not leave the first one waiting
             });
-            waiting.awaitOn(db(), QStringLiteral("db_lir"));
+            waiting.awaitOn(db());
             write(db(), c.first);
             held.commit();
         }
@@ -655,8 +657,8 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
     const auto figure = [](const char *Name) { return row("db_lir", "2012", QString::fromUtf8(Name)).value(3); };
     ASSERT_EQ(figure("利息支出"), QStringLiteral("945"));
 
-    // The budget: 销售费用 3,000, 管理费用 3,400, 利息支出 900, the revenue as before and a row of
-    // its own; the interest field left at 0.00, in the new format.
+    // The budget: 销售费用 3,000, 管理费用 3,400, 利息支出 900, the revenue as before and a row the
+    // year has not; the interest field left at 0.00, in the new format.
     TImportJob budget = entered;
     budget.Format = 0;
     budget.Interest = QStringLiteral("0.00");
@@ -673,7 +675,7 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
         };
     };
     const QString question = QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
-                                            "（销售费用、管理费用、利息支出）。\r是否替换？");
+                                            "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。\r是否替换？");
 
     // No: nothing written, not even the format.
     EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Declined);
@@ -681,20 +683,21 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
     EXPECT_EQ(dump("db_lir", "2012"), before);
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'Old'")), 1);
 
-    // Yes: the three replaced by name, no row added; the same sheet again asks nothing.
+    // Yes: the three replaced by name and the row the year lacked written; the same sheet again asks
+    // nothing.
     const TImportResult replaced = RunImport(budget, {}, {}, answer(true));
     EXPECT_EQ(replaced.kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(ChangedFigureCount(replaced.Replaced), 3);
     EXPECT_EQ(figure("销售费用"), QStringLiteral("3000"));
     EXPECT_EQ(figure("管理费用"), QStringLiteral("3400"));
     EXPECT_EQ(figure("利息支出"), QStringLiteral("900"));
-    EXPECT_EQ(figure("预算调整"), QString());
+    EXPECT_EQ(figure("预算调整"), QStringLiteral("10"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'New'")), 1);
     asked.clear();
     EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Repeated);
     EXPECT_TRUE(asked.isEmpty());
 
-    // 撤消: every figure and the format as before.
+    // 撤消: every figure, row and the format as before.
     RestoreReplacedFigures(replaced.target, replaced.Replaced);
     EXPECT_EQ(dump("db_lir", "2012"), before);
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'Old'")), 1);
@@ -783,12 +786,13 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
             writeJanuary(*other);
             undone = UndoImport(imported.target);
         } else {
-            // 撤消 starts while the other program holds the table and waits for its write.
+            // 撤消 starts while the other program holds the company and the table and waits for its
+            // write.
             std::jthread undo;
             WaitingWriter waiting;
             {
-                appserver::Transaction held(db());
-                db().lockTables({QStringLiteral("db_lir")});
+                statements::StatementWrite held(db(), {QStringLiteral("9"), QStringLiteral("100001"), QString()},
+                                                {QStringLiteral("db_lir")});
                 undo = std::jthread([&] {
                     appserver::OpenOptions existing;
                     existing.createIfMissing = false;
@@ -797,7 +801,7 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
                     undone = UndoImport(*own, imported.target);
                     waiting.say();
                 });
-                waiting.awaitOn(db(), QStringLiteral("db_lir"));
+                waiting.awaitOn(db());
                 statements::WriteStatementEntry(typed, db());
                 writeJanuary(db());
                 held.commit();
@@ -860,6 +864,178 @@ TEST_P(StatementImportTest, UndoingAFirstImportPutsTheRememberedPairsBack)
     EXPECT_EQ(UndoneText(matched, undone),
               QStringLiteral("已撤消：华信机械有限公司2010年的利润表的导入数据已删除。记住的项目对应中，“") + window[4].first
                   + QStringLiteral("”在导入之后被另一程序更改过，没有恢复。"));
+}
+
+// Another desktop deletes the handed-over company after an import: DevUz's next 导入, its matching
+// window's 导入 and its 撤消 write nothing and say that the company is gone.
+TEST_P(StatementImportTest, ACompanyDeletedAfterTheHandOverGetsNothingWritten)
+{
+    const TImportResult first = run(incomeJob(QStringLiteral("2009")));
+    ASSERT_EQ(first.kind, TImportResult::Kind::Matching);
+    DeleteCompany({QStringLiteral("华信机械有限公司"), QStringLiteral("100001"), QStringLiteral("9")}, *otherProgram());
+    ASSERT_EQ(count(QStringLiteral("select count(*) from db_lir")), 0);
+
+    const struct {
+        const char *step;
+        std::function<void()> run;
+    } steps[] = {
+        {"导入", [] { run(incomeJob(QStringLiteral("2010"))); }},
+        {"匹配", [&] { ApplyManualMatches(first.target, {{QStringLiteral("营业税金及附加"), QStringLiteral("其他项目")}}); }},
+        {"撤消", [&] { UndoImport(first.target); }},
+    };
+    for (const auto &step : steps) {
+        QString told;
+        try {
+            step.run();
+        } catch (const ImportRefused &e) {
+            told = e.text();
+        }
+        EXPECT_EQ(told, QStringLiteral("“华信机械有限公司”已被删除，本次没有写入任何数据。")) << step.step;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir")), 0) << step.step;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable")), 0) << step.step;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from Match")), 0) << step.step;
+    }
+}
+
+// A delete of the company on another desktop while DevUz's 导入 or 撤消 is under way (held up, by a
+// third program, inside its work): the later of the two waits for the earlier, both finish, and
+// nothing of the company is left. Taken in opposite orders, the two met in a deadlock, or the
+// delete left the import's CorpTable row behind.
+TEST_P(StatementImportTest, ADeleteAtTheSameMomentAsAnImportOrAnUndoBothFinish)
+{
+    if (GetParam() != appserver::Engine::PostgreSQL)
+        GTEST_SKIP() << "the embedded engine lets one writer in at a time";
+    const appserver::ConnectionSettings settings = m_db->settings();
+    const auto open = [&] {
+        appserver::OpenOptions existing;
+        existing.createIfMissing = false;
+        return appserver::Database::open(settings, existing);
+    };
+    const QString year = QStringLiteral("2012");
+    TImportTarget imported;
+    const struct {
+        const char *step;
+        const char *heldUp; // the table a third program holds, which the step reads inside its work
+        std::function<void()> before;
+        std::function<void(appserver::Database &Db)> run;
+    } steps[] = {
+        {"导入", "db_lir_list1", [] {},
+         [&](appserver::Database &Db) { RunImport(Db, incomeJob(year), [](const QString &) { return false; }); }},
+        {"撤消", "Match", [&] { imported = run(incomeJob(year)).target; },
+         [&](appserver::Database &Db) { UndoImport(Db, imported); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        if (count(QStringLiteral("select count(*) from corp where id = 9")) == 0)
+            InsertCompanyRecord(9, QStringLiteral("100001"), QStringLiteral("华信机械有限公司"));
+        step.before();
+        std::unique_ptr<appserver::Database> third = otherProgram();
+        third->beginTransaction();
+        third->execute(QStringLiteral("lock table ") + QString::fromLatin1(step.heldUp) + QStringLiteral(" in access exclusive mode"));
+        QString writerTold, deleteTold;
+        std::jthread writer([&] {
+            try {
+                step.run(*open());
+                writerTold = QStringLiteral("done");
+            } catch (const ImportRefused &e) {
+                writerTold = e.text();
+            } catch (const std::exception &e) {
+                writerTold = QString::fromUtf8(e.what());
+            }
+        });
+        const bool writerWaits = LockWaitsReach(db(), 1);
+        std::jthread remover([&] {
+            try {
+                DeleteCompany({QStringLiteral("华信机械有限公司"), QStringLiteral("100001"), QStringLiteral("9")}, *open());
+                deleteTold = QStringLiteral("done");
+            } catch (const std::exception &e) {
+                deleteTold = QString::fromUtf8(e.what());
+            }
+        });
+        const bool bothWait = writerWaits && LockWaitsReach(db(), 2);
+        third->commitTransaction();
+        writer.join();
+        remover.join();
+        EXPECT_TRUE(bothWait) << "the delete never met the " << step.step << " under way";
+        EXPECT_EQ(writerTold, QStringLiteral("done"));
+        EXPECT_EQ(deleteTold, QStringLiteral("done"));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_comcode = '100001'")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from corp where id = 9")), 0);
+    }
+}
+
+// 撤消 of a first import keeps the rows another program changed or added since and says so when it
+// asks; the same sheet imported again then writes the rows the year lacks, not only the two values
+// it finds, and its 撤消 takes those rows back.
+TEST_P(StatementImportTest, ARepeatAfterAPartialUndoWritesTheRowsTheYearLacks)
+{
+    const QString year = QStringLiteral("2009");
+    const TImportJob job = incomeJob(year);
+    const TImportResult first = run(job);
+    std::unique_ptr<appserver::Database> other = otherProgram();
+    statements::WriteStatementEntry(entryOfOne(year, QStringLiteral("414502"), QStringLiteral("95")), *other);
+    const TUndoResult preview = PreviewUndo(first.target);
+    ASSERT_EQ(preview.ChangedRows, QStringList{QStringLiteral("管理费用")});
+    ASSERT_GT(preview.AddedRows, 0);
+    EXPECT_EQ(UndoQuestion(QStringLiteral("撤消最近一次导入："), first.target, preview),
+              QStringLiteral("撤消最近一次导入：删除华信机械有限公司2009年的利润表的导入数据，保留导入之后被另一程序更改过的1行"
+                             "（“管理费用”）和另一程序在导入之后写入的%1行？")
+                  .arg(preview.AddedRows));
+    EXPECT_EQ(UndoQuestion(QStringLiteral("撤消最近一次导入："), first.target, TUndoResult{}),
+              QStringLiteral("撤消最近一次导入：删除华信机械有限公司2009年的利润表的全部导入数据？"));
+    const TUndoResult undone = UndoImport(first.target);
+    EXPECT_EQ(undone.ChangedRows, preview.ChangedRows);
+    const int kept = count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year});
+    ASSERT_EQ(kept, 1 + preview.AddedRows);
+
+    const TImportResult again = run(job);
+    EXPECT_EQ(again.kind, TImportResult::Kind::Repeated);
+    // Every row of the sheet with its figure (销售费用 with the selling-expense row taken in).
+    const QStringList names = ImportedRowNames(job.Grid, job.Type);
+    for (qsizetype r = 0; r < names.size(); ++r) {
+        const QStringList stored = row("db_lir", year, names[r]);
+        ASSERT_FALSE(stored.isEmpty()) << names[r].toStdString();
+        const double figure = SheetAmount(job.Grid[r][2]) / 10000 + (names[r] == u"销售费用" ? 5 : 0);
+        EXPECT_EQ(stored.value(3), QString::number(std::round(figure * 1e6) / 1e6, 'g', 15)) << names[r].toStdString();
+    }
+    EXPECT_EQ(row("db_lir", year, QStringLiteral("一、营业收入")).value(0), QStringLiteral("401003"));
+    EXPECT_EQ(row("db_lir", year, QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "0"}));
+    EXPECT_EQ(doubledItems(year), 0);
+    EXPECT_EQ(again.target.ImportedRows.size(),
+              count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year}) - kept);
+    EXPECT_GT(ChangedFigureCount(again.Replaced), 0); // 管理费用 back to the sheet's 90
+
+    // Its 撤消: the written rows go, 管理费用 has the other program's figure again.
+    EXPECT_TRUE(RestoreReplacedFigures(again.target, again.Replaced).ChangedRows.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year}), kept);
+    EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(3), QStringLiteral("95"));
+}
+
+// A repeated import into the sample's 2012 changes 短期投资: the auxiliary 短期投资净额 the loader
+// derived from it follows in the same import, so no later writer or report meets the old figure.
+TEST_P(StatementImportTest, ARepeatedImportKeepsTheDerivedRowsOfItsItemsTrue)
+{
+    LoadFixtureFolder(ReportFixtureFolder());
+    DeriveAllStatementRows(FixtureCode);
+    const auto shortTermNet = [] {
+        return count(QStringLiteral("select count(*) from db_zich where fd_comcode = ? and fd_date = '2012' and "
+                                    "fd_code = '111002' and fd_flag = 'A' and fd_year = ?"),
+                     {FixtureCode, 470.0});
+    };
+    TImportJob job;
+    job.CorpId = db().query(QStringLiteral("select min(id) from corp where CorpName = ?"), {FixtureName}).asString(0, 0);
+    job.CorpCode = FixtureCode;
+    job.CorpName = FixtureName;
+    job.Year = QStringLiteral("2012");
+    job.Type = 0;
+    job.Format = 1;
+    job.Unit = 2;
+    tickAt({18}, job.Periods);
+    job.Grid = {{QStringLiteral("短期投资"), QStringLiteral("500")}};
+    ASSERT_EQ(shortTermNet(), 0);
+    EXPECT_EQ(run(job).kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(shortTermNet(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

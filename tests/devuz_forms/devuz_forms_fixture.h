@@ -36,8 +36,17 @@ protected:
     }
     void TearDown() override { m_db.reset(); }
 
+    // Morvex hands a company over to DevUz: its record is in the database.
     void handOver(const QString &Id = QString::number(kCorpId))
     {
+        appserver::Database &db = appserver::AppServer::database();
+        if (db.query(QStringLiteral("select count(*) from corp where id = ?"), {Id.toLongLong()}).asInteger(0, 0) == 0) {
+            const dataset::DataSet corps = dataset::DataSet::loadFromFile(platform::homePath(QStringLiteral("Corps.cds")));
+            for (int r = 0; r < corps.rowCount(); ++r)
+                if (corps.asString(r, QStringLiteral("id")) == Id)
+                    InsertCompanyRecord(Id.toLongLong(), corps.asString(r, QStringLiteral("corpcode")),
+                                        corps.asString(r, QStringLiteral("corpname")));
+        }
         platform::IniFile(platform::setupFilePath()).writeString(QStringLiteral("devuz"), QStringLiteral("devuz"), Id);
     }
     // The sample company loaded, the company cache written as Morvex writes it when it builds its

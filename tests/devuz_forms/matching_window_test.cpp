@@ -49,6 +49,7 @@ class MatchingWindowTest : public DevUzFormsTest {};
 TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
 {
     // A first import of a balance sheet whose totals no rule recognises.
+    handOver();
     devuz::TImportJob job;
     job.CorpId = QString::number(kCorpId);
     job.CorpCode = QStringLiteral("100001");
@@ -256,7 +257,9 @@ TEST_P(NewUserImportTest, ImportsTheSampleCompanysIncomeStatementOf2009)
     control<QPushButton>(form, "BitBtn6")->click();
     const QString what = form.companyName() + QStringLiteral("2009年的利润表");
     ASSERT_EQ(messages.count(), 2);
-    EXPECT_EQ(messages.records().first().text, QStringLiteral("撤消最近一次导入：删除") + what + QStringLiteral("的全部导入数据？"));
+    // The question says what 撤消 will do: the changed row stays.
+    EXPECT_EQ(messages.records().first().text, QStringLiteral("撤消最近一次导入：删除") + what
+                                                   + QStringLiteral("的导入数据，保留导入之后被另一程序更改过的1行（“管理费用”）？"));
     EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：") + what
                                         + QStringLiteral("的导入数据已删除，只保留导入之后被另一程序更改过的1行：“管理费用”。"));
     EXPECT_EQ(messages.last().icon, MsgIcon::Warning);

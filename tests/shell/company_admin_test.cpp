@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <latch>
 #include <map>
 #include <set>
@@ -365,10 +364,13 @@ TEST_P(CompanyAdminTest, TheLastOfTwoDeletesAtOnceTakesTheStatements)
     const TCompanyToDelete firstRecord{QStringLiteral("总部甲"), QStringLiteral("000002"), QString::number(first)};
     const TCompanyToDelete secondRecord{QStringLiteral("总部甲二"), QStringLiteral("000002"), QString::number(second)};
 
-    // The other desktop's delete is under way, not yet committed, when this one starts.
+    // The other desktop's delete is under way, not yet committed, when this one starts; it commits
+    // once this one is seen waiting for it (on the server; the embedded engine lets one writer in
+    // at a time, and this one waits for the file).
     std::latch underWay(1);
     QString otherFailure;
     QStringList otherSharing;
+    bool secondWaited = GetParam() != Engine::PostgreSQL;
     std::thread other([&] {
         try {
             appserver::OpenOptions existing;
@@ -377,7 +379,8 @@ TEST_P(CompanyAdminTest, TheLastOfTwoDeletesAtOnceTakesTheStatements)
             appserver::Transaction open(*db);
             otherSharing = DeleteCompany(secondRecord, *db);
             underWay.count_down();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (GetParam() == Engine::PostgreSQL)
+                secondWaited = LockWaitsReach(*db, 1);
             open.commit();
         } catch (const std::exception &e) {
             otherFailure = QString::fromUtf8(e.what());
@@ -389,6 +392,7 @@ TEST_P(CompanyAdminTest, TheLastOfTwoDeletesAtOnceTakesTheStatements)
     EXPECT_NO_THROW(sharing = DeleteCompany(firstRecord));
     other.join();
     ASSERT_TRUE(otherFailure.isEmpty()) << otherFailure.toStdString();
+    EXPECT_TRUE(secondWaited) << "the two deletes did not meet";
 
     EXPECT_EQ(otherSharing, QStringList{QStringLiteral("总部甲")});
     EXPECT_TRUE(sharing.isEmpty()) << "the last record's delete saw " << sharing.join(u',').toStdString();

@@ -197,14 +197,22 @@ TEST_P(CompanyRecordTest, ASharedCodeIsAskedForAndAddsNoSecondSetOfChoices)
     expectThresholdsOf(secondId, vocationId(QStringLiteral("采矿业")));
 }
 
-// Statements stored under a code that no company has any more are a code in use too: the new
-// company would show them, so the user is asked first.
+// Statements stored under a code that no company has any more are a code in use too, whatever
+// table keeps them (a budget, a detail table, an item tree, remembered import pairs): the new
+// company would show them, so the user is asked first. Chart choices alone are no data of it.
 TEST_P(CompanyRecordTest, StatementsOfACodeWithoutACompanyAreAskedForFirst)
 {
     insertStatementRow({"db_lir", "300011", "2012", "101001", "营业收入", {{"fd_year", 5}}});
     Tdm::ExecSQL(QStringLiteral("insert into Db_Cost (CorpID, itemcode, itemname, gcost, bcost) "
                                 "values ('300012', '01', '材料', 1, 1)"));
-    for (const char *code : {"300011", "300012"}) {
+    insertStatementRow({"db_zichy", "300013", "2012", "111001", "货币资金", {{"fd_year", 5}}});
+    insertStatementRow({"db_shouru", "300014", "2012", "101", "产品甲", {{"fd_year", 5}}});
+    Tdm::ExecSQL(QStringLiteral("insert into db_lirf_list (Fd_selfID, fd_ParaentID, fd_code, fd_name, fd_comcode) "
+                                "values (1, 0, '101', '产品甲', '300015')"));
+    Tdm::ExecSQL(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName) "
+                                "values ('300016', '营业收入', '一、营业收入', 'db_lir')"));
+    Tdm::ExecSQL(QStringLiteral("insert into db_shitu (fd_comcode, fd_code, fd_zhibiao) values ('300017', 't001', 'A')"));
+    for (const char *code : {"300011", "300012", "300013", "300014", "300015", "300016"}) {
         SCOPED_TRACE(code);
         TNewCompany company = newCompany(QStringLiteral("新公司") + QLatin1String(code), QString::fromLatin1(code));
         EXPECT_EQ(AddCompany(company), TAddCompanyResult::CodeInUse);
@@ -216,7 +224,8 @@ TEST_P(CompanyRecordTest, StatementsOfACodeWithoutACompanyAreAskedForFirst)
         company.ShareCode = true;
         EXPECT_EQ(AddCompany(company), TAddCompanyResult::Added);
     }
-    EXPECT_EQ(AddCompany(newCompany(QStringLiteral("无数据公司"), QStringLiteral("300013"))), TAddCompanyResult::Added);
+    EXPECT_EQ(AddCompany(newCompany(QStringLiteral("无数据公司"), QStringLiteral("300019"))), TAddCompanyResult::Added);
+    EXPECT_EQ(AddCompany(newCompany(QStringLiteral("有图表选择的公司"), QStringLiteral("300017"))), TAddCompanyResult::Added);
 }
 
 TEST_P(CompanyRecordTest, AddingTakesTheFirstIndustryForAnUnknownName)

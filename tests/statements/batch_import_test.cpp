@@ -1,6 +1,7 @@
 #include "office/xlsx_workbook.h"
 #include "statements/batch_import.h"
 #include "statements/statement_tables.h"
+#include "shell/company_admin.h"
 
 #include "statements_fixture.h"
 #include "workbook_fixtures.h"
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <latch>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +288,51 @@ TEST_P(BatchImportTest, PerShareFiguresAreStoredAsRead)
                       {"db_lir", "一、营业收入", "401003", "fd_year", 500},
                       {"db_lirc", "基本每股收益", "", "fd_month12", 0.53},
                       {"db_lir", "基本每股收益", "", "fd_year", 0.53}});
+}
+
+// Another desktop deletes the company while the batch import reaches its workbook: the import waits
+// for the delete, then writes nothing (no rows, no CorpTable row for the deleted record), says why
+// in its log and in the box, and stops.
+TEST_P(BatchImportTest, AWorkbookOfACompanyDeletedMeanwhileWritesNothing)
+{
+    if (GetParam() != appserver::Engine::PostgreSQL)
+        GTEST_SKIP() << "the embedded engine lets one writer in at a time";
+    const WorkbookFolder first = SameNames({"zp3_1_zichan.xls"});
+    run(ImportLayout::ZP3, first.path());
+    const QString name = QStringLiteral("新华五金有限公司");
+    const QString code = CompanyCode(name);
+    ASSERT_FALSE(code.isEmpty());
+    const QString id = db().query(QStringLiteral("select id from corp where CorpCode = ?"), {code}).asString(0, 0);
+
+    // The delete is done but not yet committed when the import asks for the company; it commits
+    // once the import is seen waiting.
+    std::latch deleted(1);
+    bool importWaited = false;
+    std::jthread desktop([&] {
+        std::unique_ptr<appserver::Database> other = OtherProgram();
+        appserver::Transaction open(*other);
+        DeleteCompany({name, code, id}, *other);
+        deleted.count_down();
+        importWaited = LockWaitsReach(*other, 1);
+        open.commit();
+    });
+    deleted.wait();
+    const WorkbookFolder second({{QStringLiteral("zp3_1_zichan_more.xls"), QStringLiteral("zp3_1_zichan.xls")}});
+    QString told;
+    try {
+        run(ImportLayout::ZP3, second.path());
+    } catch (const StatementError &e) {
+        told = e.message();
+    }
+    desktop.join();
+    EXPECT_TRUE(importWaited);
+    const QString gone = QStringLiteral("“新华五金有限公司”已被删除，本次没有写入任何数据。");
+    EXPECT_EQ(told, gone);
+    EXPECT_TRUE(m_log.contains(second.file(QStringLiteral("zp3_1_zichan.xls")) + QStringLiteral("：") + gone))
+        << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 0);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 0);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 0);
 }
 
 // An item renamed since the first import (数据修改) keeps its one row: the line's figure goes there.

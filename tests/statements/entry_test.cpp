@@ -138,15 +138,15 @@ TEST_P(EntryTest, LaterWritesUpdateAndInsertWhatIsMissing)
     EXPECT_EQ(Values("db_zich", kCompany, "2009", "111002", "fd_flag"), QVariantList{QStringLiteral("1")});
 }
 
+// A written row takes the place of the auxiliary row of its item: the year keeps one row per code.
 TEST_P(EntryTest, AuxiliaryRowsDoNotStandInForTemplateItems)
 {
     InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2009"), QStringLiteral("111001"), QStringLiteral("现金"),
               QStringLiteral("A"), {QStringLiteral("fd_year")}, {3.0});
     const EntryRequest r = BalanceSheet(PeriodKind::YearEnd, {}, MoneyUnit::WanYuan, {{QStringLiteral("8")}});
     EXPECT_EQ(WriteStatementEntry(r).inserted, r.rows.size());
-    EXPECT_EQ(Values("db_zich", kCompany, "2009", "111001", "fd_flag"),
-              (QVariantList{QStringLiteral("A"), QStringLiteral("1")}));
-    EXPECT_EQ(Values("db_zich", kCompany, "2009", "111001", "fd_year"), (QVariantList{3.0, 8.0}));
+    EXPECT_EQ(Values("db_zich", kCompany, "2009", "111001", "fd_flag"), (QVariantList{QStringLiteral("1")}));
+    EXPECT_EQ(Values("db_zich", kCompany, "2009", "111001", "fd_year"), (QVariantList{8.0}));
 }
 
 TEST_P(EntryTest, AFigureThatCannotBeStoredStopsTheWriteBeforeItBegins)

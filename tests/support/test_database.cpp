@@ -18,7 +18,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <stdexcept>
 
 using namespace appserver;
@@ -295,3 +297,35 @@ void SetStatementCells(const QString &Table, const QString &Company, const QStri
     }
 }
 
+
+void InsertCompanyRecord(qint64 Id, const QString &Code, const QString &Name)
+{
+    appserver::Database &db = appserver::AppServer::database();
+    db.execute(QStringLiteral("insert into corp (id, CorpCode, CorpName, OrgID, userid, VocationID, Virtual) "
+                              "values (?, ?, ?, 0, -1, 0, 1)"),
+               {Id, Code, Name});
+    // Records added later take ids above it.
+    for (const appserver::TableDef &t : appserver::schemaTables())
+        if (t.name.compare(QStringLiteral("corp"), Qt::CaseInsensitive) == 0)
+            for (const QString &sql : db.driver().resyncIdentity(t))
+                db.query(sql);
+}
+
+int LockWaits(appserver::Database &Watch)
+{
+    return int(Watch
+                   .query(QStringLiteral("select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+                                         "where not l.granted and a.datname = current_database()"))
+                   .asInteger(0, 0));
+}
+
+bool LockWaitsReach(appserver::Database &Watch, int Count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (LockWaits(Watch) >= Count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "appserver/connection_string.h"
+
+namespace appserver {
+class Database;
+}
 #include "sample_company.h"
 #include "test_home.h"
 
@@ -81,6 +85,15 @@ struct EngineParamName {
         return engineName(info.param);
     }
 };
+
+// How many connections to the database of Watch (PostgreSQL) wait for a lock, and whether Count of
+// them come to wait within a minute: a race ordered by what the server shows, not by sleeps.
+int LockWaits(appserver::Database &Watch);
+bool LockWaitsReach(appserver::Database &Watch, int Count);
+
+// A company record with that id (corp.id) in the running database, as Morvex stores one; later
+// records take ids above it.
+void InsertCompanyRecord(qint64 Id, const QString &Code, const QString &Name);
 
 // Sets cells of one period column of a statement table for a company and year through the running
 // server; a row missing for a code is added (its name is the code).

@@ -79,11 +79,45 @@ bool isDetailTableOutsideSnapshots(const QString &table)
     return detail.contains(table, Qt::CaseInsensitive);
 }
 
+} // namespace
+
+// The rows of a read a report run asks for again and again, from its memo when one is active.
+struct TReportReads {
+    static thread_local TReportReadMemo *active;
+
+    static dataset::DataSet Rows(const QString &Sql, const QVariantList &Params)
+    {
+        if (!active)
+            return appserver::CoAnalyseData::Create()->OpenSQL(Sql, Params);
+        QString key = Sql;
+        for (const QVariant &v : Params)
+            key += u'\x1e' + QString::number(v.typeId()) + (v.isNull() ? u'!' : u':') + v.toString();
+        auto found = active->m_rows.constFind(key);
+        if (found == active->m_rows.cend())
+            found = active->m_rows.insert(key, appserver::CoAnalyseData::Create()->OpenSQL(Sql, Params));
+        return *found;
+    }
+};
+
+thread_local TReportReadMemo *TReportReads::active = nullptr;
+
+TReportReadMemo::TReportReadMemo() : m_previous(TReportReads::active)
+{
+    TReportReads::active = this;
+}
+
+TReportReadMemo::~TReportReadMemo()
+{
+    TReportReads::active = m_previous;
+}
+
+namespace {
+
 // Id of the company (by corpcode, as text) as corpParameters keys it; empty when none.
 QString corpIdText(const QString &CorpCode)
 {
     const dataset::DataSet corp =
-        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select id from corp where corpcode = ? order by id"), {CorpCode});
+        TReportReads::Rows(QStringLiteral("select id from corp where corpcode = ? order by id"), {CorpCode});
     return corp.isEmpty() ? QString() : corp.asString(0, 0);
 }
 
@@ -92,9 +126,9 @@ dataset::DataSet corpParameterRow(const QString &ParamCode, const QString &CorpC
     const QString id = corpIdText(CorpCode);
     if (id.isEmpty())
         return {};
-    return appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select ValueOne, ValueTwo, ValueThree, ValueFour from corpParameters "
-                                       "where ParamCode = ? and CorpID = ?"),
-                        {ParamCode, id});
+    return TReportReads::Rows(QStringLiteral("select ValueOne, ValueTwo, ValueThree, ValueFour from corpParameters "
+                                             "where ParamCode = ? and CorpID = ?"),
+                              {ParamCode, id});
 }
 
 int monthOfColumn(const QString &Column)
@@ -279,9 +313,9 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
     const dataset::DataSet sum =
-        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
-                         .arg(column, table, condition),
-                     params);
+        TReportReads::Rows(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
+                               .arg(column, table, condition),
+                           params);
     return cellNumber(sum, 0, 0);
 }
 
@@ -493,7 +527,7 @@ QString CashFlowTable(const TAnalysisContext &Context)
 double DetailAmountValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
                          const QString &Column)
 {
-    const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
+    const dataset::DataSet rows = TReportReads::Rows(
         QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? "
                        "and coalesce(propertycode, '000000') in ('000000', '') order by id")
             .arg(CheckedPeriodColumn(Column), CheckedStatementTable(Table)),

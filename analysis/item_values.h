@@ -11,6 +11,9 @@
 #include "analysis/analysis_context.h"
 #include "analysis/number_format.h"
 
+#include "dataset/dataset.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +25,22 @@
 class EUnknownName : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
+};
+
+// While one lives (a report run, on its thread), a company's thresholds and parameters, the
+// amounts of the revenue and cost details and the sums of items are each read once: a report asks
+// for the same ones many times over (a round trip to a server each) and writes none of them.
+class TReportReadMemo {
+public:
+    TReportReadMemo();
+    ~TReportReadMemo();
+    TReportReadMemo(const TReportReadMemo &) = delete;
+    TReportReadMemo &operator=(const TReportReadMemo &) = delete;
+
+private:
+    friend struct TReportReads;
+    QHash<QString, dataset::DataSet> m_rows; // by statement and values
+    TReportReadMemo *m_previous;
 };
 
 // Thresholds and band values, slots 0..4.

@@ -527,6 +527,8 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     plan.IndicatorReportAlone = plan.Kind == TReportKind::None && !Request.ModuleButtonDown && Request.IndicatorReportState;
     if (std::optional<ReportOutcome> stop = RequestStop(Request, plan, ctx, state, output))
         return *stop;
+    // From here on the run writes no figure and no threshold it reads.
+    const TReportReadMemo reads;
 
     ProgressScope progress(Progress);
     progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));

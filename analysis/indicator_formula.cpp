@@ -217,7 +217,7 @@ long double GetTokenValue(const QString &Table, const QString &Year, const QStri
     const QString table = CheckedStatementTable(item.Table);
     if (TFormulaItemsReadAhead *ahead = TFormulaItemsReadAhead::For(CompanyCode))
         return ahead->Value(table, column, item.Code, period.Date, CompanyCode);
-    const dataset::DataSet row = appserver::CoAnalyseData::Create()->OpenSQL(
+    const dataset::DataSet row = ReadOncePerRun(
         QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? order by id")
             .arg(column, table),
         {item.Code, CompanyCode, period.Date});

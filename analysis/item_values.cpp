@@ -79,36 +79,32 @@ bool isDetailTableOutsideSnapshots(const QString &table)
     return detail.contains(table, Qt::CaseInsensitive);
 }
 
+// The report run's memo on this thread, if any.
+thread_local TReportReadMemo *t_memo = nullptr;
+
 } // namespace
 
-// The rows of a read a report run asks for again and again, from its memo when one is active.
-struct TReportReads {
-    static thread_local TReportReadMemo *active;
-
-    static dataset::DataSet Rows(const QString &Sql, const QVariantList &Params)
-    {
-        if (!active)
-            return appserver::CoAnalyseData::Create()->OpenSQL(Sql, Params);
-        QString key = Sql;
-        for (const QVariant &v : Params)
-            key += u'\x1e' + QString::number(v.typeId()) + (v.isNull() ? u'!' : u':') + v.toString();
-        auto found = active->m_rows.constFind(key);
-        if (found == active->m_rows.cend())
-            found = active->m_rows.insert(key, appserver::CoAnalyseData::Create()->OpenSQL(Sql, Params));
-        return *found;
-    }
-};
-
-thread_local TReportReadMemo *TReportReads::active = nullptr;
-
-TReportReadMemo::TReportReadMemo() : m_previous(TReportReads::active)
+TReportReadMemo::TReportReadMemo() : m_previous(t_memo)
 {
-    TReportReads::active = this;
+    t_memo = this;
 }
 
 TReportReadMemo::~TReportReadMemo()
 {
-    TReportReads::active = m_previous;
+    t_memo = m_previous;
+}
+
+dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params)
+{
+    if (!t_memo)
+        return appserver::CoAnalyseData::Create()->OpenSQL(Sql, Params);
+    QString key = Sql;
+    for (const QVariant &v : Params)
+        key += u'\x1e' + QString::number(v.typeId()) + (v.isNull() ? u'!' : u':') + v.toString();
+    auto found = t_memo->m_rows.constFind(key);
+    if (found == t_memo->m_rows.cend())
+        found = t_memo->m_rows.insert(key, appserver::CoAnalyseData::Create()->OpenSQL(Sql, Params));
+    return *found;
 }
 
 namespace {
@@ -117,7 +113,7 @@ namespace {
 QString corpIdText(const QString &CorpCode)
 {
     const dataset::DataSet corp =
-        TReportReads::Rows(QStringLiteral("select id from corp where corpcode = ? order by id"), {CorpCode});
+        ReadOncePerRun(QStringLiteral("select id from corp where corpcode = ? order by id"), {CorpCode});
     return corp.isEmpty() ? QString() : corp.asString(0, 0);
 }
 
@@ -126,7 +122,7 @@ dataset::DataSet corpParameterRow(const QString &ParamCode, const QString &CorpC
     const QString id = corpIdText(CorpCode);
     if (id.isEmpty())
         return {};
-    return TReportReads::Rows(QStringLiteral("select ValueOne, ValueTwo, ValueThree, ValueFour from corpParameters "
+    return ReadOncePerRun(QStringLiteral("select ValueOne, ValueTwo, ValueThree, ValueFour from corpParameters "
                                              "where ParamCode = ? and CorpID = ?"),
                               {ParamCode, id});
 }
@@ -313,7 +309,7 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
     const dataset::DataSet sum =
-        TReportReads::Rows(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
+        ReadOncePerRun(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
                                .arg(column, table, condition),
                            params);
     return cellNumber(sum, 0, 0);
@@ -323,7 +319,7 @@ bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &
 {
     const QString table = CheckedStatementTable(Table);
     const QString column = CheckedPeriodColumn(Column);
-    const dataset::DataSet found = appserver::CoAnalyseData::Create()->OpenSQL(
+    const dataset::DataSet found = ReadOncePerRun(
         QStringLiteral("select count(*) from %2 where fd_date = ? and fd_comcode = ? and %1 is not null and %1 <> 0")
             .arg(column, table),
         {Year, CompanyCode});
@@ -333,7 +329,7 @@ bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &
 bool StatementHasItem(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode)
 {
     const QString table = CheckedStatementTable(Table);
-    const dataset::DataSet found = appserver::CoAnalyseData::Create()->OpenSQL(
+    const dataset::DataSet found = ReadOncePerRun(
         QStringLiteral("select count(*) from %1 where fd_date = ? and fd_comcode = ? and fd_code = ? "
                        "and coalesce(fd_flag, '') <> 'A'")
             .arg(table),
@@ -351,7 +347,7 @@ dataset::DataSet familyByValue(const QString &Table, const QString &Year, const 
     QVariantList params;
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
-    return appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_name, %1 from %2 where %3 and fd_date = ? and fd_comcode = ? "
+    return ReadOncePerRun(QStringLiteral("select fd_name, %1 from %2 where %3 and fd_date = ? and fd_comcode = ? "
                                        "order by %4, fd_code")
                             .arg(column, table, condition, orderByValue(column, true)),
                         params);
@@ -405,7 +401,7 @@ int CopyPeriodRows(const QString &DestTable, const QString &SourceTable, const Q
     const QString condition = patternCondition(Patterns, Count, params);
     const QString valueColumns = PeriodColumnNames().join(QStringLiteral(", "));
     const dataset::DataSet rows =
-        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_code, fd_name, %1 from %2 where fd_date = ? and fd_comcode = ? and %3 "
+        ReadOncePerRun(QStringLiteral("select fd_code, fd_name, %1 from %2 where fd_date = ? and fd_comcode = ? and %3 "
                                     "order by id")
                          .arg(valueColumns, source, condition),
                      params);
@@ -527,7 +523,7 @@ QString CashFlowTable(const TAnalysisContext &Context)
 double DetailAmountValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
                          const QString &Column)
 {
-    const dataset::DataSet rows = TReportReads::Rows(
+    const dataset::DataSet rows = ReadOncePerRun(
         QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? "
                        "and coalesce(propertycode, '000000') in ('000000', '') order by id")
             .arg(CheckedPeriodColumn(Column), CheckedStatementTable(Table)),

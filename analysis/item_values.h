@@ -27,9 +27,9 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// While one lives (a report run, on its thread), a company's thresholds and parameters, the
-// amounts of the revenue and cost details and the sums of items are each read once: a report asks
-// for the same ones many times over (a round trip to a server each) and writes none of them.
+// While one lives (a report run, on its thread), a company's thresholds and parameters and the
+// figures of the statements (items, sums, whether a period has any) are each read once: a report
+// asks for the same ones many times over (a round trip to a server each) and writes none of them.
 class TReportReadMemo {
 public:
     TReportReadMemo();
@@ -38,10 +38,14 @@ public:
     TReportReadMemo &operator=(const TReportReadMemo &) = delete;
 
 private:
-    friend struct TReportReads;
+    friend dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
     QHash<QString, dataset::DataSet> m_rows; // by statement and values
     TReportReadMemo *m_previous;
 };
+
+// A read of figures or thresholds that a report run makes again and again: made once while a
+// TReportReadMemo lives on this thread, else each time.
+dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
 
 // Thresholds and band values, slots 0..4.
 using TParamValues = std::array<double, 5>;

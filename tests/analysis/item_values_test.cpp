@@ -295,22 +295,24 @@ TEST_P(ItemValuesTest, AReportRunReadsEachValueOnceAndNotBeyondIt)
     const auto readAll = [&] {
         return std::tuple{GetCorpThresholds(utf8("2001"), utf8("001")),
                           SumItemValues(utf8("db_lir"), utf8("2010"), utf8("001"), utf8("fd_year"), pattern, 1),
-                          DetailAmountValue(utf8("db_shouru"), utf8("2010"), utf8("001"), utf8("S01"), utf8("fd_year"))};
+                          DetailAmountValue(utf8("db_shouru"), utf8("2010"), utf8("001"), utf8("S01"), utf8("fd_year")),
+                          PeriodHasFigures(utf8("db_lir"), utf8("2011"), utf8("001"), utf8("fd_year"))};
     };
-    const auto expected = std::tuple{TParamValues{5, 6, 7, 8, 0}, 1.0, 3.0};
+    const auto expected = std::tuple{TParamValues{5, 6, 7, 8, 0}, 1.0, 3.0, false};
     {
         const TReportReadMemo run;
         const quint64 before = db.statementsSent();
         EXPECT_EQ(readAll(), expected);
         const quint64 first = db.statementsSent() - before;
-        EXPECT_EQ(first, 4u) << "the company's id, its thresholds, the sum and the amount";
+        EXPECT_EQ(first, 5u) << "the company's id, its thresholds, the sum, the amount and the count";
         EXPECT_EQ(readAll(), expected);
         EXPECT_EQ(db.statementsSent() - before, first);
     }
     appserver::CoAnalyseData::Create()->ExecSQL(utf8("update corpParameters set ValueOne = '9'"));
     appserver::CoAnalyseData::Create()->ExecSQL(utf8("update db_lir set fd_year = 2"));
     appserver::CoAnalyseData::Create()->ExecSQL(utf8("update db_shouru set fd_year = 4"));
-    EXPECT_EQ(readAll(), (std::tuple{TParamValues{9, 6, 7, 8, 0}, 2.0, 4.0}));
+    appserver::CoAnalyseData::Create()->ExecSQL(utf8("update db_lir set fd_date = '2011'"));
+    EXPECT_EQ(readAll(), (std::tuple{TParamValues{9, 6, 7, 8, 0}, 0.0, 4.0, true}));
 }
 
 TEST_P(ItemValuesTest, SubtotalParamsComeInReverseOrder)

@@ -731,6 +731,10 @@ int Database::insertRowsOf(const QString &table, const dataset::DataSet &data, i
 
     Transaction tx(*this);
     if (m_settings.engine == Engine::PostgreSQL) {
+        // Parsed once for all batches of its size: a statement of a thousand values takes the
+        // server longer to parse than to run.
+        PostgresStatement st(connection());
+        QString preparedFor;
         int inserted = 0;
         QVariantList values;
         for (int start = firstRow; start < data.rowCount(); start += batch) {
@@ -738,9 +742,22 @@ int Database::insertRowsOf(const QString &table, const dataset::DataSet &data, i
             values.clear();
             for (int r = start; r < start + count; ++r)
                 for (int f : std::as_const(fieldIdx))
-                    values << data.value(r, f);
-            PostgresStatement st(connection());
-            execPostgres(st, head + QStringList(count, oneRow).join(u','), values, false);
+                    values << checkedValue(data.value(r, f));
+            const QString sql = head + QStringList(count, oneRow).join(u',');
+            if (sql != preparedFor) {
+                ++m_statements;
+                if (!st.prepare(sql, int(values.size())))
+                    failStatement(st.error());
+                preparedFor = sql;
+            }
+            if (st.fitsPrepared(values)) {
+                ++m_statements;
+                if (!st.execPrepared(values))
+                    failStatement(st.error());
+            } else {
+                execPostgres(st, sql, values, false);
+                preparedFor.clear(); // the statement sent in its place
+            }
             inserted += count;
         }
         tx.commit();

@@ -9,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -267,7 +268,30 @@ bool PostgresStatement::finish()
     return ok;
 }
 
-bool PostgresStatement::exec(const QString &Sql, const QVariantList &Params, bool Rows)
+namespace {
+
+// Values bound as text, the pointers and types the client library takes.
+struct BoundValues {
+    std::vector<BoundValue> bound;
+    std::vector<const char *> values;
+    std::vector<Oid> types;
+
+    explicit BoundValues(const QVariantList &Params)
+    {
+        bound.reserve(size_t(Params.size()));
+        for (const QVariant &v : Params)
+            bound.push_back(boundValueOf(v));
+        for (const BoundValue &b : bound) {
+            values.push_back(b.null ? nullptr : b.text.constData());
+            types.push_back(b.type);
+        }
+    }
+    int count() const { return int(bound.size()); }
+};
+
+} // namespace
+
+bool PostgresStatement::usable()
 {
     m_error = QSqlError();
     m_affected = 0;
@@ -275,33 +299,77 @@ bool PostgresStatement::exec(const QString &Sql, const QVariantList &Params, boo
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         return false;
     finish();
+    return true;
+}
+
+QByteArray PostgresStatement::numbered(const QString &Sql, qsizetype Values)
+{
+    int count = 0;
+    const QByteArray text = NumberedPlaceholders(Sql, count).toUtf8();
+    if (count == Values)
+        return text;
+    // The server would take a wrong count for a broken protocol and end the connection.
+    m_error = QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                        QStringLiteral("ERROR:  the statement has %1 placeholders for %2 values\n(42601)")
+                            .arg(count)
+                            .arg(Values),
+                        QSqlError::StatementError, QStringLiteral("42601"));
+    return {};
+}
+
+bool PostgresStatement::exec(const QString &Sql, const QVariantList &Params, bool Rows)
+{
+    m_prepared = -1; // the unnamed statement is this one now
+    if (!usable())
+        return false;
     int sent = 0;
     if (Params.isEmpty()) {
         sent = PQsendQuery(m_conn, Sql.toUtf8().constData());
     } else {
-        int count = 0;
-        const QByteArray text = NumberedPlaceholders(Sql, count).toUtf8();
-        if (count != Params.size()) {
-            // The server would take a wrong count for a broken protocol and end the connection.
-            m_error = QSqlError(QStringLiteral("QPSQL: Unable to create query"),
-                                QStringLiteral("ERROR:  the statement has %1 placeholders for %2 values\n(42601)")
-                                    .arg(count)
-                                    .arg(Params.size()),
-                                QSqlError::StatementError, QStringLiteral("42601"));
+        const QByteArray text = numbered(Sql, Params.size());
+        if (text.isEmpty())
             return false;
-        }
-        std::vector<BoundValue> bound;
-        bound.reserve(size_t(count));
-        std::vector<const char *> values(static_cast<size_t>(count));
-        std::vector<Oid> types(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            bound.push_back(boundValueOf(Params[i]));
-            values[size_t(i)] = bound.back().null ? nullptr : bound.back().text.constData();
-            types[size_t(i)] = bound.back().type;
-        }
-        sent = PQsendQueryParams(m_conn, text.constData(), count, types.data(), values.data(), nullptr, nullptr, 0);
+        const BoundValues bound(Params);
+        sent = PQsendQueryParams(m_conn, text.constData(), bound.count(), bound.types.data(), bound.values.data(),
+                                 nullptr, nullptr, 0);
     }
-    if (!sent) {
+    return received(sent, Rows);
+}
+
+bool PostgresStatement::prepare(const QString &Sql, int Values)
+{
+    if (!usable())
+        return false;
+    const QByteArray text = numbered(Sql, Values);
+    if (text.isEmpty())
+        return false;
+    if (!PQsendPrepare(m_conn, "", text.constData(), Values, nullptr))
+        return received(0, false);
+    m_prepared = Values;
+    if (received(1, false))
+        return true;
+    m_prepared = -1;
+    return false;
+}
+
+bool PostgresStatement::fitsPrepared(const QVariantList &Params) const
+{
+    // A value of a stated type (a date-time) needs the statement parsed with it.
+    return m_prepared == Params.size()
+           && std::none_of(Params.cbegin(), Params.cend(), [](const QVariant &v) { return boundValueOf(v).type != 0; });
+}
+
+bool PostgresStatement::execPrepared(const QVariantList &Params)
+{
+    if (!usable())
+        return false;
+    const BoundValues bound(Params);
+    return received(PQsendQueryPrepared(m_conn, "", bound.count(), bound.values.data(), nullptr, nullptr, 0), false);
+}
+
+bool PostgresStatement::received(int Sent, bool Rows)
+{
+    if (!Sent) {
         fail(QStringLiteral("Unable to send query"), nullptr);
         return false;
     }

@@ -30,6 +30,14 @@ public:
     // are read as they come (readRows), one at a time, else every result is waited for. False when
     // it failed: error() says why, as the driver says it.
     bool exec(const QString &Sql, const QVariantList &Params, bool Rows);
+    // Parses Sql, of Values "?" placeholders, once (the unnamed statement), for execPrepared to run
+    // with one set of values after another: a large insert is parsed once, not at each run.
+    bool prepare(const QString &Sql, int Values);
+    // Whether Params fit the statement prepared last: as many, none of a stated type (a date-time,
+    // which exec binds with its type).
+    bool fitsPrepared(const QVariantList &Params) const;
+    // Runs the statement prepared last with Params, which fit it.
+    bool execPrepared(const QVariantList &Params);
     // The result's columns, as the driver describes them.
     QSqlRecord record() const;
     // Appends the rows of a select sent with Rows to Data (made from record()); false when reading
@@ -41,10 +49,18 @@ public:
 private:
     void fail(const QString &What, pg_result *Result);
     bool finish();
+    // Whether the connection is open (else the statement fails as the driver's does, unsaid); the
+    // last statement's results read.
+    bool usable();
+    // The statement with numbered placeholders; empty, with the error, when they are not Values.
+    QByteArray numbered(const QString &Sql, qsizetype Values);
+    // The outcome of a statement sent (Sent: the client library's answer to the sending).
+    bool received(int Sent, bool Rows);
 
     pg_conn *m_conn = nullptr;
     pg_result *m_result = nullptr;
     int m_affected = 0;
+    int m_prepared = -1; // values of the statement prepared, -1 for none
     QSqlError m_error;
 };
 

@@ -39,9 +39,6 @@ public:
 
 private:
     friend dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
-
-// After the run itself writes figures (its derived rows), what it had read before is read again.
-void ForgetReadsOfThisRun();
     friend void ForgetReadsOfThisRun();
     QHash<QString, dataset::DataSet> m_rows; // by statement and values
     TReportReadMemo *m_previous;
@@ -50,6 +47,9 @@ void ForgetReadsOfThisRun();
 // A read of figures or thresholds that a report run makes again and again: made once while a
 // TReportReadMemo lives on this thread, else each time.
 dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
+
+// After the run itself writes figures (its derived rows), what it had read before is read again.
+void ForgetReadsOfThisRun();
 
 // Thresholds and band values, slots 0..4.
 using TParamValues = std::array<double, 5>;

@@ -10,6 +10,7 @@
 #include "dataset/dataset.h"
 #include "platform/home_folder.h"
 #include "statements/amount.h"
+#include "statements/following_totals.h"
 #include "statements/periods.h"
 #include "statements/statement_write.h"
 
@@ -593,6 +594,54 @@ void beginWrite(std::optional<statements::StatementWrite> &Write, appserver::Dat
     }
 }
 
+// The year's figures as 写数据 reads them, from rows read before a write; the rows Leave aside.
+statements::YearFigures figuresOf(const QList<TYearRow> &Rows, const QSet<qint64> &Leave = {})
+{
+    statements::YearFigures out;
+    for (const TYearRow &row : Rows) {
+        if (row.Flag == u"A" || row.Code.isEmpty() || Leave.contains(row.Id))
+            continue;
+        QHash<QString, std::optional<statements::Amount>> &figures = out[row.Code];
+        for (int c = 0; c < 19; ++c)
+            figures.insert(statements::periodColumns()[c].toLower(),
+                           row.Values[c] ? std::optional(statements::Amount::fromWanYuan(*row.Values[c])) : std::nullopt);
+    }
+    return out;
+}
+
+// After an import step wrote the sheet's figures: the totals the sheet does not give (no row of the
+// total's code is one of Lines, the names of the rows the sheet wrote) follow the items it changed
+// since Before. Returns the figures of the rows that were there which changed.
+QList<TReplacedFigure> followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
+                                    const statements::YearFigures &Before, const QSet<QString> &Lines)
+{
+    QSet<QString> given;
+    const dataset::DataSet coded = Write.db().query(QStringLiteral("select fd_name, fd_code from ") + Target.Table
+                                                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code <> ''"),
+                                                    {Target.CorpCode, Target.Year});
+    for (int r = 0; r < coded.rowCount(); ++r)
+        if (Lines.contains(coded.asString(r, 0)))
+            given.insert(coded.asString(r, 1).trimmed());
+    QList<TReplacedFigure> changed;
+    for (const statements::FollowedTotal &t : statements::FollowTotals(Write, Target.Table, Target.Year, Before, given))
+        if (t.rowId > 0)
+            changed.append({t.rowId, t.column, t.before ? QVariant(*t.before) : QVariant(), t.after, t.name});
+    return changed;
+}
+
+// The names of the rows a sheet writes: its lines, the items paired with one of them, and for an
+// income statement the interest row.
+QSet<QString> sheetLines(const TImportTarget &Target, const QStringList &Names, const QList<QPair<QString, QString>> &Pairs)
+{
+    QSet<QString> lines(Names.cbegin(), Names.cend());
+    for (const auto &pair : Pairs)
+        if (!pair.second.isEmpty() && lines.contains(pair.second))
+            lines.insert(pair.first);
+    if (IsIncomeType(Target.Type))
+        lines.insert(QStringLiteral("利息支出"));
+    return lines;
+}
+
 // Inserts the grid rows GridRows (from 0) under their names, with the ticked periods' figures; a
 // part at a time, Inserted told how many are in.
 void insertGridRows(appserver::Database &Db, const TImportTarget &Target, const TImportJob &Job, const QStringList &Names,
@@ -1048,6 +1097,7 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
         }
         writeFigures(db, target, changes, false, [&](qsizetype Done) { meter.at(40, 100, Done, changes.size()); });
         write->wrote(target.Table, target.Year);
+        changes << followTotals(*write, target, figuresOf(rowsNow), sheetLines(target, names, pairs));
         write->settle();
         // What 撤消 puts back: the figures of the rows that were there, as the import left them, and
         // the rows it wrote.
@@ -1103,9 +1153,13 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     } else {
         result.kind = TImportResult::Kind::Matching;
     }
-    // With the matching window the step follows its "导入".
-    if (result.kind != TImportResult::Kind::Matching && sellingExpenseStep(target))
-        moveSellingExpense(db, target, 1);
+    // With the matching window the step and the totals the sheet does not give follow its "导入".
+    if (result.kind != TImportResult::Kind::Matching) {
+        if (sellingExpenseStep(target))
+            moveSellingExpense(db, target, 1);
+        followTotals(*write, target, figuresOf(rowsBefore),
+                     sheetLines(target, names, replay ? pairs : QList<QPair<QString, QString>>{}));
+    }
     write->wrote(target.Table, target.Year);
     write->settle();
     // A first import writes no period but the ticked ones: the others are read as empty, and a
@@ -1139,6 +1193,17 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     }
     if (sellingExpenseStep(Target))
         moveSellingExpense(db, Target, 1);
+    // The import's figures all count as changed by it: the year held none of them before.
+    QSet<qint64> imported;
+    QSet<QString> lines;
+    for (const TYearRow &row : Target.ImportedRows) {
+        imported.insert(row.Id);
+        lines.insert(row.Name);
+    }
+    for (const auto &pair : Pairs)
+        if (!pair.second.trimmed().isEmpty())
+            lines.insert(pair.first);
+    followTotals(*write, Target, figuresOf(rowsBefore, imported), lines);
     write->wrote(Target.Table, Target.Year);
     write->settle();
     TImportTarget written = Target;

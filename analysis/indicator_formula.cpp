@@ -1,6 +1,9 @@
 #include "analysis/indicator_formula.h"
 
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "appserver/interfaces.h"
+#include "appserver/sql_driver.h"
 #include "analysis/delphi_format.h"
 #include "analysis/expression_evaluator.h"
 
@@ -143,6 +146,64 @@ Str_DateAndField SelectorPeriod(const QString &Selector, const QString &Year, co
     return {Year, Column};
 }
 
+namespace {
+
+// A cell of an item's period column as a formula's operand: no value is 0, a text its number.
+long double operandOf(const dataset::DataSet &Rows, int Row, int Col)
+{
+    if (Rows.isNull(Row, Col))
+        return 0;
+    if (Rows.field(Col).type == dataset::FieldType::String) {
+        long double v = 0;
+        return TryStrToFloatDelphi(Rows.asString(Row, Col), v) ? v : 0;
+    }
+    return Rows.asFloat(Row, Col);
+}
+
+thread_local TFormulaItemsReadAhead *t_readAhead = nullptr;
+
+} // namespace
+
+TFormulaItemsReadAhead::TFormulaItemsReadAhead(const QStringList &Companies)
+    : m_companies(Companies.cbegin(), Companies.cend()), m_list(appserver::SqlDriver::textListParameter(Companies)),
+      m_outer(t_readAhead)
+{
+    t_readAhead = this;
+}
+
+TFormulaItemsReadAhead::~TFormulaItemsReadAhead()
+{
+    t_readAhead = m_outer;
+}
+
+TFormulaItemsReadAhead *TFormulaItemsReadAhead::For(const QString &Company)
+{
+    return t_readAhead && t_readAhead->m_companies.contains(Company) ? t_readAhead : nullptr;
+}
+
+long double TFormulaItemsReadAhead::Value(const QString &Table, const QString &Column, const QString &Code,
+                                          const QString &Date, const QString &Company)
+{
+    const QString key = Table + u'\x1f' + Column + u'\x1f' + Code + u'\x1f' + Date;
+    auto values = m_values.find(key);
+    if (values == m_values.end()) {
+        // Each company's first row by id, as its own statement would give it.
+        const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
+            QStringLiteral("select fd_comcode, %1 from %2 where fd_code = ? and fd_date = ? and fd_comcode in (%3) "
+                           "order by id")
+                .arg(Column, Table, appserver::AppServer::database().driver().textListRows()),
+            {Code, Date, m_list});
+        QHash<QString, long double> found;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString company = rows.asString(r, 0);
+            if (!found.contains(company))
+                found.insert(company, operandOf(rows, r, 1));
+        }
+        values = m_values.insert(key, found);
+    }
+    return values->value(Company, 0);
+}
+
 long double GetTokenValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Token,
                           const QString &Column, const QString &Options)
 {
@@ -154,17 +215,13 @@ long double GetTokenValue(const QString &Table, const QString &Year, const QStri
     if (item.Table.isEmpty())
         return 0;
     const QString table = CheckedStatementTable(item.Table);
-    const dataset::DataSet row = appserver::CoAnalyseData::Create()->OpenSQL(
+    if (TFormulaItemsReadAhead *ahead = TFormulaItemsReadAhead::For(CompanyCode))
+        return ahead->Value(table, column, item.Code, period.Date, CompanyCode);
+    const dataset::DataSet row = ReadOncePerRun(
         QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? order by id")
             .arg(column, table),
         {item.Code, CompanyCode, period.Date});
-    if (row.isEmpty() || row.isNull(0, 0))
-        return 0;
-    if (row.field(0).type == dataset::FieldType::String) {
-        long double v = 0;
-        return TryStrToFloatDelphi(row.asString(0, 0), v) ? v : 0;
-    }
-    return row.asFloat(0, 0);
+    return row.isEmpty() ? 0 : operandOf(row, 0, 0);
 }
 
 std::optional<QString> ResolveFormulaText(const QString &Formula, const QString &Year, const QString &Column,

@@ -14,6 +14,8 @@
 #include "analysis/analysis_context.h"
 #include "analysis/item_values.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,29 @@ Str_DateAndField SelectorPeriod(const QString &Selector, const QString &Year, co
 // a column that is no period column. Options is not used.
 long double GetTokenValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Token,
                           const QString &Column, const QString &Options = {});
+
+// While one lives, on its thread, GetTokenValue reads an item of a year and column for all of
+// Companies at once when one of them first asks for it: one statement for the lot, where a value
+// of each company cost one (a round trip to a server each). The values are those read alone.
+class TFormulaItemsReadAhead {
+public:
+    explicit TFormulaItemsReadAhead(const QStringList &Companies);
+    ~TFormulaItemsReadAhead();
+    TFormulaItemsReadAhead(const TFormulaItemsReadAhead &) = delete;
+    TFormulaItemsReadAhead &operator=(const TFormulaItemsReadAhead &) = delete;
+
+    // The active one of this thread that reads for Company, or null.
+    static TFormulaItemsReadAhead *For(const QString &Company);
+    // The item's value in the checked Table and Column, as GetTokenValue gives it.
+    long double Value(const QString &Table, const QString &Column, const QString &Code, const QString &Date,
+                      const QString &Company);
+
+private:
+    QSet<QString> m_companies;
+    QString m_list; // the companies as one bound value
+    QHash<QString, QHash<QString, long double>> m_values; // by table, column, code and date; by company
+    TFormulaItemsReadAhead *m_outer;
+};
 
 // Where the operands of the full language come from, for one company: the sums behind "A" and "B"
 // (db_lir, the patterns given), the average balance of a token holding "P", and every other item

@@ -91,11 +91,47 @@ bool isDetailTableOutsideSnapshots(const QString &table)
     return detail.contains(table, Qt::CaseInsensitive);
 }
 
+// The report run's memo on this thread, if any.
+thread_local TReportReadMemo *t_memo = nullptr;
+
+} // namespace
+
+TReportReadMemo::TReportReadMemo() : m_previous(t_memo)
+{
+    t_memo = this;
+}
+
+TReportReadMemo::~TReportReadMemo()
+{
+    t_memo = m_previous;
+}
+
+void ForgetReadsOfThisRun()
+{
+    if (t_memo)
+        t_memo->m_rows.clear();
+}
+
+dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params)
+{
+    if (!t_memo)
+        return appserver::CoAnalyseData::Create()->OpenSQL(Sql, Params);
+    QString key = Sql;
+    for (const QVariant &v : Params)
+        key += u'\x1e' + QString::number(v.typeId()) + (v.isNull() ? u'!' : u':') + v.toString();
+    auto found = t_memo->m_rows.constFind(key);
+    if (found == t_memo->m_rows.cend())
+        found = t_memo->m_rows.insert(key, appserver::CoAnalyseData::Create()->OpenSQL(Sql, Params));
+    return *found;
+}
+
+namespace {
+
 // Id of the company (by corpcode, as text) as corpParameters keys it; empty when none.
 QString corpIdText(const QString &CorpCode)
 {
     const dataset::DataSet corp =
-        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select id from corp where corpcode = ? order by id"), {CorpCode});
+        ReadOncePerRun(QStringLiteral("select id from corp where corpcode = ? order by id"), {CorpCode});
     return corp.isEmpty() ? QString() : corp.asString(0, 0);
 }
 
@@ -104,9 +140,9 @@ dataset::DataSet corpParameterRow(const QString &ParamCode, const QString &CorpC
     const QString id = corpIdText(CorpCode);
     if (id.isEmpty())
         return {};
-    return appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select ValueOne, ValueTwo, ValueThree, ValueFour from corpParameters "
-                                       "where ParamCode = ? and CorpID = ?"),
-                        {ParamCode, id});
+    return ReadOncePerRun(QStringLiteral("select ValueOne, ValueTwo, ValueThree, ValueFour from corpParameters "
+                                             "where ParamCode = ? and CorpID = ?"),
+                              {ParamCode, id});
 }
 
 int monthOfColumn(const QString &Column)
@@ -291,10 +327,10 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
     const dataset::DataSet sum =
-        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
-                                                        .arg(column, table, condition)
-                                                        + OneRowPerItem(table),
-                     params);
+        ReadOncePerRun(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
+                               .arg(column, table, condition)
+                           + OneRowPerItem(table),
+                       params);
     return cellNumber(sum, 0, 0);
 }
 
@@ -302,7 +338,7 @@ bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &
 {
     const QString table = CheckedStatementTable(Table);
     const QString column = CheckedPeriodColumn(Column);
-    const dataset::DataSet found = appserver::CoAnalyseData::Create()->OpenSQL(
+    const dataset::DataSet found = ReadOncePerRun(
         QStringLiteral("select count(*) from %2 where fd_date = ? and fd_comcode = ? and %1 is not null and %1 <> 0")
             .arg(column, table),
         {Year, CompanyCode});
@@ -312,7 +348,7 @@ bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &
 bool StatementHasItem(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode)
 {
     const QString table = CheckedStatementTable(Table);
-    const dataset::DataSet found = appserver::CoAnalyseData::Create()->OpenSQL(
+    const dataset::DataSet found = ReadOncePerRun(
         QStringLiteral("select count(*) from %1 where fd_date = ? and fd_comcode = ? and fd_code = ? "
                        "and coalesce(fd_flag, '') <> 'A'")
             .arg(table),
@@ -330,10 +366,10 @@ dataset::DataSet familyByValue(const QString &Table, const QString &Year, const 
     QVariantList params;
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
-    return appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_name, %1 from %2 where %3 and fd_date = ? and fd_comcode = ?")
-                                                           .arg(column, table, condition)
-                                                           + OneRowPerItem(table)
-                                                           + QStringLiteral(" order by %1, fd_code").arg(orderByValue(column, true)),
+    return ReadOncePerRun(QStringLiteral("select fd_name, %1 from %2 where %3 and fd_date = ? and fd_comcode = ?")
+                              .arg(column, table, condition)
+                          + OneRowPerItem(table)
+                          + QStringLiteral(" order by %1, fd_code").arg(orderByValue(column, true)),
                         params);
 }
 
@@ -385,9 +421,9 @@ int CopyPeriodRows(const QString &DestTable, const QString &SourceTable, const Q
     const QString condition = patternCondition(Patterns, Count, params);
     const QString valueColumns = PeriodColumnNames().join(QStringLiteral(", "));
     const dataset::DataSet rows =
-        appserver::CoAnalyseData::Create()->OpenSQL(QStringLiteral("select fd_code, fd_name, %1 from %2 where fd_date = ? and fd_comcode = ? and %3")
-                                                        .arg(valueColumns, source, condition)
-                                                        + OneRowPerItem(source) + QStringLiteral(" order by id"),
+        ReadOncePerRun(QStringLiteral("select fd_code, fd_name, %1 from %2 where fd_date = ? and fd_comcode = ? and %3")
+                               .arg(valueColumns, source, condition)
+                           + OneRowPerItem(source) + QStringLiteral(" order by id"),
                      params);
     if (rows.isEmpty())
         return 0;
@@ -506,7 +542,7 @@ QString CashFlowTable(const TAnalysisContext &Context)
 double DetailAmountValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
                          const QString &Column)
 {
-    const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
+    const dataset::DataSet rows = ReadOncePerRun(
         QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? "
                        "and coalesce(propertycode, '000000') in ('000000', '') order by id")
             .arg(CheckedPeriodColumn(Column), CheckedStatementTable(Table)),

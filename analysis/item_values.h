@@ -11,6 +11,9 @@
 #include "analysis/analysis_context.h"
 #include "analysis/number_format.h"
 
+#include "dataset/dataset.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +26,30 @@ class EUnknownName : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
 };
+
+// While one lives (a report run, on its thread), a company's thresholds and parameters and the
+// figures of the statements (items, sums, whether a period has any) are each read once: a report
+// asks for the same ones many times over (a round trip to a server each) and writes none of them.
+class TReportReadMemo {
+public:
+    TReportReadMemo();
+    ~TReportReadMemo();
+    TReportReadMemo(const TReportReadMemo &) = delete;
+    TReportReadMemo &operator=(const TReportReadMemo &) = delete;
+
+private:
+    friend dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
+    friend void ForgetReadsOfThisRun();
+    QHash<QString, dataset::DataSet> m_rows; // by statement and values
+    TReportReadMemo *m_previous;
+};
+
+// A read of figures or thresholds that a report run makes again and again: made once while a
+// TReportReadMemo lives on this thread, else each time.
+dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
+
+// After the run itself writes figures (its derived rows), what it had read before is read again.
+void ForgetReadsOfThisRun();
 
 // Thresholds and band values, slots 0..4.
 using TParamValues = std::array<double, 5>;

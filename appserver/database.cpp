@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "password_store.h"
 #include "postgres_link.h"
+#include "postgres_statement.h"
 #include "schema_upgrades.h"
 #include "schema_def.h"
 #include "seed_data.h"
@@ -430,6 +431,7 @@ void Database::failStatement(const QSqlError &error, const QString &text)
 
 void Database::execPrepared(QSqlQuery &q, const QString &sql, const QVariantList &params)
 {
+    ++m_statements;
     bool ok;
     if (params.isEmpty()) {
         ok = q.exec(sql);
@@ -445,6 +447,27 @@ void Database::execPrepared(QSqlQuery &q, const QString &sql, const QVariantList
         failStatement(q.lastError());
 }
 
+void Database::execPostgres(PostgresStatement &st, const QString &sql, const QVariantList &params, bool rows)
+{
+    for (const QVariant &v : params)
+        checkedValue(v);
+    ++m_statements;
+    if (!st.exec(sql, params, rows))
+        failStatement(st.error());
+}
+
+int Database::run(const QString &sql, const QVariantList &params)
+{
+    if (m_settings.engine == Engine::PostgreSQL) {
+        PostgresStatement st(connection());
+        execPostgres(st, sql, params, false);
+        return st.rowsAffected();
+    }
+    QSqlQuery q(connection());
+    execPrepared(q, sql, params);
+    return q.numRowsAffected();
+}
+
 dataset::DataSet Database::query(const QString &sql, const QVariantList &params, int ExpectedRows)
 {
     return onConnection(readsOnly(sql), [&] { return queryRows(sql, params, ExpectedRows); });
@@ -452,6 +475,15 @@ dataset::DataSet Database::query(const QString &sql, const QVariantList &params,
 
 dataset::DataSet Database::queryRows(const QString &sql, const QVariantList &params, int ExpectedRows)
 {
+    if (m_settings.engine == Engine::PostgreSQL) {
+        PostgresStatement st(connection());
+        execPostgres(st, sql, params, true);
+        dataset::DataSet data = emptyResultOf(st.record());
+        data.reserve(ExpectedRows);
+        if (!st.readRows(data, ExpectedRows))
+            failStatement(st.error());
+        return data;
+    }
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     execPrepared(q, sql, params);
@@ -656,19 +688,13 @@ int Database::execute(const QString &sql, const QVariantList &params)
     if (statements.isEmpty())
         return 0;
     if (statements.size() == 1)
-        return onConnection(readsOnly(statements.first().text), [&] {
-            QSqlQuery q(connection());
-            execPrepared(q, statements.first().text, statements.first().params);
-            return q.numRowsAffected();
-        });
+        return onConnection(readsOnly(statements.first().text),
+                            [&] { return run(statements.first().text, statements.first().params); });
     return onConnection(false, [&] {
         Transaction tx(*this);
-        QSqlQuery q(connection());
         int affected = 0;
-        for (const SqlStatement &st : statements) {
-            execPrepared(q, st.text, st.params);
-            affected = q.numRowsAffected();
-        }
+        for (const SqlStatement &st : statements)
+            affected = run(st.text, st.params);
         tx.commit();
         return affected;
     });
@@ -710,6 +736,39 @@ int Database::insertRowsOf(const QString &table, const dataset::DataSet &data, i
     const int batch = rowsPerInsert(cols.size());
 
     Transaction tx(*this);
+    if (m_settings.engine == Engine::PostgreSQL) {
+        // Parsed once for all batches of its size: a statement of a thousand values takes the
+        // server longer to parse than to run.
+        PostgresStatement st(connection());
+        QString preparedFor;
+        int inserted = 0;
+        QVariantList values;
+        for (int start = firstRow; start < data.rowCount(); start += batch) {
+            const int count = std::min(batch, data.rowCount() - start);
+            values.clear();
+            for (int r = start; r < start + count; ++r)
+                for (int f : std::as_const(fieldIdx))
+                    values << checkedValue(data.value(r, f));
+            const QString sql = head + QStringList(count, oneRow).join(u',');
+            if (sql != preparedFor) {
+                ++m_statements;
+                if (!st.prepare(sql, int(values.size())))
+                    failStatement(st.error());
+                preparedFor = sql;
+            }
+            if (st.fitsPrepared(values)) {
+                ++m_statements;
+                if (!st.execPrepared(values))
+                    failStatement(st.error());
+            } else {
+                execPostgres(st, sql, values, false);
+                preparedFor.clear(); // the statement sent in its place
+            }
+            inserted += count;
+        }
+        tx.commit();
+        return inserted;
+    }
     QSqlQuery q(connection());
     QString preparedFor;
     int inserted = 0;
@@ -724,6 +783,7 @@ int Database::insertRowsOf(const QString &table, const dataset::DataSet &data, i
         for (int r = start; r < start + count; ++r)
             for (int f : std::as_const(fieldIdx))
                 q.addBindValue(checkedValue(data.value(r, f)));
+        ++m_statements;
         if (!q.exec())
             failStatement(q.lastError());
         inserted += count;
@@ -735,6 +795,8 @@ int Database::insertRowsOf(const QString &table, const dataset::DataSet &data, i
 bool Database::tableExists(const QString &table)
 {
     return onConnection(true, [&] {
+        if (m_settings.engine == Engine::PostgreSQL)
+            return !queryRows(m_driver->tableExistsQuery(), {table}, 0).isEmpty();
         QSqlQuery q(connection());
         q.setForwardOnly(true);
         execPrepared(q, m_driver->tableExistsQuery(), {table});
@@ -745,9 +807,16 @@ bool Database::tableExists(const QString &table)
 QStringList Database::tableColumns(const QString &table)
 {
     return onConnection(true, [&] {
-        QSqlQuery q(connection());
-        execPrepared(q, QStringLiteral("SELECT * FROM ") + SqlDriver::quoteIdentifier(table) + QStringLiteral(" WHERE 1=0"), {});
+        const QString sql = QStringLiteral("SELECT * FROM ") + SqlDriver::quoteIdentifier(table) + QStringLiteral(" WHERE 1=0");
         QStringList out;
+        if (m_settings.engine == Engine::PostgreSQL) {
+            const dataset::DataSet none = queryRows(sql, {}, 0);
+            for (const dataset::FieldDef &f : none.fields())
+                out << f.name.toLower();
+            return out;
+        }
+        QSqlQuery q(connection());
+        execPrepared(q, sql, {});
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
             out << rec.fieldName(i).toLower();
@@ -771,6 +840,7 @@ void Database::beginTransaction()
     }
     // Nothing is done before the begin: it may run again on a new connection.
     onConnection(true, [this] {
+        ++m_statements;
         if (!connection().transaction())
             failStatement(connection().lastError(), connectionErrorText());
     });
@@ -814,6 +884,7 @@ void Database::commitTransaction()
         }
     }
     m_txDepth = 0;
+    ++m_statements;
     if (m_rollbackOnly) {
         if (connection().isOpen())
             connection().rollback();
@@ -844,8 +915,10 @@ void Database::rollbackTransaction()
     }
     m_rollbackOnly = false;
     // A connection the server ended has nothing to roll back.
-    if (connection().isOpen())
+    if (connection().isOpen()) {
+        ++m_statements;
         connection().rollback();
+    }
 }
 
 void Database::lockTables(const QStringList &tables)
@@ -853,9 +926,8 @@ void Database::lockTables(const QStringList &tables)
     if (m_txDepth == 0)
         throw ServerError(QStringLiteral("锁定表需要在事务中进行。"));
     onConnection(false, [&] {
-        QSqlQuery q(connection());
         for (const QString &stmt : m_driver->lockTables(tables))
-            execPrepared(q, stmt, {});
+            run(stmt, {});
     });
 }
 

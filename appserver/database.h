@@ -86,6 +86,9 @@ public:
     // Changes each time the connection is opened anew: what lives on a connection (a temporary
     // table) is gone once it changed.
     quint64 session() const { return m_session; }
+    // The statements sent to the engine so far (a begin, a commit or a rollback counts as one):
+    // each is a round trip to a server.
+    quint64 statementsSent() const { return m_statements; }
     // Told, once, that an ended connection was opened anew and the work went on; the user had no
     // error then. Called on the thread that uses the database.
     static void setReconnectNotice(std::function<void(const QString &)> Notice);
@@ -98,6 +101,11 @@ private:
     void upgradeSchema(int from);
     void createAdministrator(const OpenOptions &options);
     void execPrepared(class QSqlQuery &q, const QString &sql, const QVariantList &params);
+    // The server engine's statement through its client library, in one round trip; Rows: a select
+    // whose rows are read next.
+    void execPostgres(class PostgresStatement &st, const QString &sql, const QVariantList &params, bool rows);
+    // One statement of either engine; the rows it touched.
+    int run(const QString &sql, const QVariantList &params);
     [[noreturn]] void failQuery(const QString &message); // a failed statement spoils an open transaction
     // A statement's failure (Text: its words, when not the error's own): a connection that has
     // ended is marked for opening anew.
@@ -142,6 +150,7 @@ private:
     quint64 m_end = 0; // its number among the ends met (ServerError::connectionEnd)
     bool m_reopened = false;
     quint64 m_session = 0;
+    quint64 m_statements = 0;
 };
 
 // RAII guard of one unit of work: rolls back unless commit() was reached.

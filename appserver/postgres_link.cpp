@@ -9,9 +9,7 @@
 
 namespace appserver {
 
-namespace {
-
-PGconn *connectionOf(const QSqlDatabase &Db)
+PGconn *PostgresConnection(const QSqlDatabase &Db)
 {
     const QSqlDriver *driver = Db.driver();
     const QVariant handle = driver ? driver->handle() : QVariant();
@@ -20,6 +18,8 @@ PGconn *connectionOf(const QSqlDatabase &Db)
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
 }
+
+namespace {
 
 QString clientMessage(PGconn *Conn)
 {
@@ -30,7 +30,7 @@ QString clientMessage(PGconn *Conn)
 
 std::optional<QString> PostgresClosedWhileIdle(const QSqlDatabase &Db)
 {
-    PGconn *conn = connectionOf(Db);
+    PGconn *conn = PostgresConnection(Db);
     if (!conn)
         return std::nullopt;
     // An idle connection gets nothing unasked but the server's last words and the end of the stream
@@ -49,7 +49,7 @@ std::optional<QString> PostgresClosedWhileIdle(const QSqlDatabase &Db)
 
 bool PostgresConnectionBroken(const QSqlDatabase &Db)
 {
-    PGconn *conn = connectionOf(Db);
+    PGconn *conn = PostgresConnection(Db);
     return conn && PQstatus(conn) == CONNECTION_BAD;
 }
 

@@ -8,8 +8,12 @@
 #include <optional>
 
 class QSqlDatabase;
+struct pg_conn;
 
 namespace appserver {
+
+// The client library's connection behind the driver's, or null when it has none.
+pg_conn *PostgresConnection(const QSqlDatabase &Db);
 
 // The connection's state when it stands idle between statements: empty while it is usable, else
 // the client library's words on how it ended. What the server sent meanwhile is read (a restarted

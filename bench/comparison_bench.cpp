@@ -1,14 +1,14 @@
 // 企业间比较: the grid of the three sample companies (tests/fixtures/report_company and
-// peer_companies) × the first ten common indicators × the twelve months of 2012 on SQLite, every
-// cell valued from its formula with its items read from the database. At scale: the form with N
-// companies of realistic statements, every one ticked in turn, then a year ticked.
+// peer_companies) × the first ten common indicators × the twelve months of 2012, every cell valued
+// from its formula with its items read from the database. At scale: the form with N companies of
+// realistic statements, every one ticked in turn, then a year ticked. Each on SQLite and on
+// PostgreSQL (the server scripts/bench starts).
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
 #include "comparison/comparison_grid.h"
 #include "indicators/indicator_values.h"
 #include "test_database.h"
-#include "bench_fixtures.h"
 #include "comparison/forms/comparison_chart_window.h"
 #include "comparison/forms/comparison_dialog.h"
 #include "platform/message_box.h"
@@ -33,12 +33,13 @@ namespace {
 
 struct ComparedCompanies {
     ScopedTestHome home;
+    std::unique_ptr<TestDatabase> server;
 
-    ComparedCompanies()
+    explicit ComparedCompanies(Engine engine)
     {
         if (!qEnvironmentVariableIsSet("MORVEX_TEST_BINARY_DIR"))
             qputenv("MORVEX_TEST_BINARY_DIR", (QCoreApplication::applicationDirPath() + QStringLiteral("/..")).toUtf8());
-        StartBenchServer(home.filePath(QStringLiteral("bench.sqlite")));
+        server = StartBenchServer(engine, home.filePath(QStringLiteral("bench.sqlite")));
         LoadFixtureFolder(ReportFixtureFolder());
         LoadFixtureFolder(TestFixturesDir() + QStringLiteral("/peer_companies"));
         SaveSnapshot(TSnapshotKind::Actual,
@@ -48,9 +49,9 @@ struct ComparedCompanies {
     ~ComparedCompanies() { AppServer::shutdown(); }
 };
 
-void BM_ComparisonGrid(benchmark::State &state)
+void BM_ComparisonGrid(benchmark::State &state, Engine engine)
 {
-    KeptFixture<ComparedCompanies>();
+    ComparedCompanies companies(engine);
     TAnalysisContext &context = analysisContext();
     context.ApplyShownDefaults();
     TComparisonChoice choice;
@@ -74,20 +75,21 @@ void BM_ComparisonGrid(benchmark::State &state)
 // N companies copied from the sample, listed in the company cache the form reads.
 struct ManyCompared {
     ScopedTestHome home;
-    explicit ManyCompared(int Count)
+    std::unique_ptr<TestDatabase> server;
+    ManyCompared(Engine engine, int Count)
     {
-        StartBenchServer(home.filePath(QStringLiteral("bench.sqlite")));
+        server = StartBenchServer(engine, home.filePath(QStringLiteral("bench.sqlite")));
         AddSampleCopies(SampleCopyCodes(Count));
         Tdm::OpenSQL(QStringLiteral("select * from corp where CorpCode like 'S%' order by id")).saveToFile(CorpsCachePath());
     }
     ~ManyCompared() { AppServer::shutdown(); }
 };
 
-void BM_CompareManyCompanies(benchmark::State &state)
+void BM_CompareManyCompanies(benchmark::State &state, Engine engine)
 {
-    ManyCompared sample(int(state.range(0)));
+    ManyCompared sample(engine, int(state.range(0)));
     platform::MessageRecorder messages;
-    double ticking = 0, grid = 0, second = 0;
+    double ticking = 0, grid = 0, second = 0, gridStatements = 0, secondStatements = 0;
     int rows = 0;
     for (auto _ : state) {
         ComparisonDialog form;
@@ -103,12 +105,15 @@ void BM_CompareManyCompanies(benchmark::State &state)
             for (const QString &name : {QStringLiteral("流动比率"), QStringLiteral("营业收入")})
                 if (const QList<QTreeWidgetItem *> found = tree->findItems(name, Qt::MatchExactly); !found.isEmpty())
                     Q_EMIT tree->itemDoubleClicked(found[0], 0);
+        const quint64 before = AppServer::database().statementsSent();
         t.restart();
         for (int i = 0; i < form.cybox->count(); ++i)
             if (form.cybox->item(i)->text() == QStringLiteral("2012年"))
                 form.cybox->item(i)->setCheckState(Qt::Checked);
         QApplication::processEvents();
         grid += double(t.nsecsElapsed()) / 1e6;
+        const quint64 afterGrid = AppServer::database().statementsSent();
+        gridStatements += double(afterGrid - before);
         rows = form.StringGrid1->rowCount();
         t.restart();
         for (int i = 0; i < form.cybox->count(); ++i)
@@ -116,6 +121,7 @@ void BM_CompareManyCompanies(benchmark::State &state)
                 form.cybox->item(i)->setCheckState(Qt::Checked);
         QApplication::processEvents();
         second += double(t.nsecsElapsed()) / 1e6;
+        secondStatements += double(AppServer::database().statementsSent() - afterGrid);
     }
     if (!messages.isEmpty())
         state.SkipWithError(messages.last().text.toStdString().c_str());
@@ -125,9 +131,15 @@ void BM_CompareManyCompanies(benchmark::State &state)
     state.counters["grid_ms"] = grid / double(state.iterations());
     state.counters["grid_rows"] = rows;
     state.counters["second_year_ms"] = second / double(state.iterations());
+    state.counters["grid_statements"] = gridStatements / double(state.iterations());
+    state.counters["second_statements"] = secondStatements / double(state.iterations());
 }
 
 } // namespace
 
-BENCHMARK(BM_CompareManyCompanies)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ComparisonGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_CompareManyCompanies, sqlite, Engine::SQLite)
+    ->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CompareManyCompanies, pg, Engine::PostgreSQL)
+    ->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComparisonGrid, sqlite, Engine::SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ComparisonGrid, pg, Engine::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);

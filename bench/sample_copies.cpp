@@ -19,6 +19,21 @@ void StartBenchServer(const QString &File)
     appserver::AppServer::start(s, options);
 }
 
+std::unique_ptr<TestDatabase> StartBenchServer(appserver::Engine Engine, const QString &File)
+{
+    if (Engine == appserver::Engine::SQLite) {
+        StartBenchServer(File);
+        return nullptr;
+    }
+    if (qEnvironmentVariableIsEmpty("MORVEX_TEST_PG"))
+        throw std::runtime_error("no PostgreSQL server: run through scripts/bench");
+    if (!qEnvironmentVariableIsSet("MORVEX_TEST_BINARY_DIR"))
+        qputenv("MORVEX_TEST_BINARY_DIR", (QCoreApplication::applicationDirPath() + QStringLiteral("/..")).toUtf8());
+    auto db = std::make_unique<TestDatabase>(appserver::Engine::PostgreSQL);
+    db->start();
+    return db;
+}
+
 QStringList SampleCopyCodes(int Count)
 {
     QStringList codes;
@@ -36,8 +51,12 @@ qint64 AddSampleCopies(const QStringList &Codes, const QStringList &Tables)
         LoadFixtureFolder(ReportFixtureFolder());
     appserver::Database &db = appserver::AppServer::database();
     const QString list = appserver::SqlDriver::textListParameter(Codes);
+    // The codes with their places in the list, as rows "value" and "key".
+    const QString codes = db.engine() == appserver::Engine::SQLite
+                              ? QStringLiteral("json_each(?)")
+                              : QStringLiteral("json_array_elements_text(cast(? as json)) with ordinality j(value, key)");
     db.execute(QStringLiteral("insert into corp (CorpCode, CorpName, OrgID, userid, VocationID, Virtual, ParentCorpID) "
-                           "select value, '复制公司' || value, 0, -1, 1, 1, 0 from json_each(?)"),
+                           "select value, '复制公司' || value, 0, -1, 1, 1, 0 from %1").arg(codes),
             {list});
     qint64 rows = 0;
     const QStringList tables = Tables.isEmpty() ? QStringList{QStringLiteral("db_zich"), QStringLiteral("db_lir"),
@@ -51,9 +70,10 @@ qint64 AddSampleCopies(const QStringList &Codes, const QStringList &Tables)
             selected << (c.compare(QStringLiteral("fd_comcode"), Qt::CaseInsensitive) == 0 ? QStringLiteral("j.value")
                                                                                           : QStringLiteral("s.") + c);
         // Company after company, each one's rows together, as imports store them.
-        db.execute(QStringLiteral("insert into %1 (%2) select %3 from json_each(?) j cross join %1 s "
+        db.execute(QStringLiteral("insert into %1 (%2) select %3 from %4 %5 cross join %1 s "
                                   "where s.fd_comcode = '100001' order by j.key, s.id")
-                    .arg(table, columns.join(u','), selected.join(u',')),
+                    .arg(table, columns.join(u','), selected.join(u','), codes,
+                         db.engine() == appserver::Engine::SQLite ? QStringLiteral("j") : QString()),
                 {list});
         rows += db.query(QStringLiteral("select count(*) from %1 where fd_comcode = '100001'").arg(table)).asInteger(0, 0)
                 * Codes.size();

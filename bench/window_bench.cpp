@@ -26,6 +26,7 @@
 #include "shell/forms/main_window.h"
 #include "shell/forms/office_settings.h"
 #include "sample_copies.h"
+#include "test_database.h"
 #include "test_home.h"
 
 #include <QApplication>
@@ -49,18 +50,15 @@ using namespace appserver;
 
 namespace {
 
-// A database of its own in a fresh home folder, the administrator logged in.
+// A database of its own in a fresh home folder (on PostgreSQL a new database on the server
+// scripts/bench starts), the administrator logged in.
 struct Desk {
     ScopedTestHome home;
+    std::unique_ptr<TestDatabase> server;
 
-    Desk()
+    explicit Desk(Engine engine = Engine::SQLite)
     {
-        ConnectionSettings s;
-        s.engine = Engine::SQLite;
-        s.database = home.filePath(QStringLiteral("MorvexKVRN.sqlite"));
-        OpenOptions options;
-        options.adminPasswordPrompt = [] { return std::optional<QString>(QStringLiteral("bench")); };
-        AppServer::start(s, options);
+        server = StartBenchServer(engine, home.filePath(QStringLiteral("MorvexKVRN.sqlite")));
         InitProgramGlobals();
         WriteOfficeSection(SetupFilePath, MicrosoftOfficeSuite());
         Office = TOffice{};
@@ -247,7 +245,7 @@ public:
 struct ReportDesk : Desk {
     std::unique_ptr<MainWindow> window;
 
-    ReportDesk()
+    explicit ReportDesk(Engine engine = Engine::SQLite) : Desk(engine)
     {
         insertSeedRows(AppServer::database(), readSeedFolder(TestFixturesDir() + QStringLiteral("/report_company")));
         analysisContext() = TAnalysisContext{};
@@ -264,22 +262,27 @@ struct ReportDesk : Desk {
     }
 };
 
+// Whether the report finished; else the benchmark stops with the report's word.
+bool Finished(benchmark::State &state, const ReportOutcome &outcome)
+{
+    if (outcome.Status == ReportStatus::Finished)
+        return true;
+    // Kept: the harness holds on to the text it is given.
+    static std::string why;
+    why = "the report stopped: " + (outcome.Message ? outcome.Message->Text : QString()).toStdString();
+    state.SkipWithError(why.c_str());
+    return false;
+}
+
 void BM_ConclusionReportOwnWork(benchmark::State &state)
 {
     ReportDesk desk;
     const ReportRequest request = ReportRequestFromWindow(*desk.window, QStringLiteral("BitBtn8"));
     SilentProgress progress;
     NoViewer viewer;
-    for (auto _ : state) {
-        const ReportOutcome outcome = RunReport(request, progress, &viewer);
-        if (outcome.Status != ReportStatus::Finished) {
-            // Kept: the harness holds on to the text it is given.
-            static std::string why;
-            why = "the report stopped: " + (outcome.Message ? outcome.Message->Text : QString()).toStdString();
-            state.SkipWithError(why.c_str());
+    for (auto _ : state)
+        if (!Finished(state, RunReport(request, progress, &viewer)))
             return;
-        }
-    }
 }
 BENCHMARK(BM_ConclusionReportOwnWork)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -307,6 +310,36 @@ void BM_ConclusionReportFromTheButton(benchmark::State &state)
     state.counters["shown_ms"] = shown / double(state.iterations());
 }
 BENCHMARK(BM_ConclusionReportFromTheButton)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
+
+// The sample company's report of one kind (its tool button pressed) to one target (the report
+// panel's entry), the report's own work as the window asks for it, on either engine: 图文报告
+// with the built-in model's chapters to .docx, 主表预算 to the page.
+void BM_SampleReport(benchmark::State &state, Engine engine, const char *KindButton, const char *Entry)
+{
+    ReportDesk desk(engine);
+    platform::MessageRecorder messages;
+    SetDefaultModel(QStringLiteral("默认"), CurUser().Id); // the user's model: the built-in one
+    Form10();                                              // the model settings, made after the login
+    desk.window->findChild<QToolButton *>(QString::fromLatin1(KindButton))->click();
+    const ReportRequest request = ReportRequestFromWindow(*desk.window, QString::fromLatin1(Entry));
+    SilentProgress progress;
+    NoViewer viewer;
+    const quint64 before = AppServer::database().statementsSent();
+    for (auto _ : state)
+        if (!Finished(state, RunReport(request, progress, &viewer)))
+            return;
+    state.counters["statements"] = double(AppServer::database().statementsSent() - before) / double(state.iterations());
+    if (!messages.isEmpty())
+        state.SkipWithError(messages.last().text.toStdString().c_str());
+}
+BENCHMARK_CAPTURE(BM_SampleReport, free_docx_sqlite, Engine::SQLite, "btnZiDingY", "BitBtn2")
+    ->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleReport, free_docx_pg, Engine::PostgreSQL, "btnZiDingY", "BitBtn2")
+    ->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleReport, budget_page_sqlite, Engine::SQLite, "SpeedButton14", "BitBtn6")
+    ->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleReport, budget_page_pg, Engine::PostgreSQL, "SpeedButton14", "BitBtn6")
+    ->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 // The sample company selected as the head of a group of N members: its own three and copies of it
 // (every statement and detail table copied). 结论报告 tells nothing by member; the period-expense

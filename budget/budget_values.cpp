@@ -337,7 +337,7 @@ QList<TRankRow> rankRows(const QString &Table, const QString &Company, const QSt
         params << QVariant(p.isNull() ? QStringLiteral("") : p);
     }
     params << Year << Company;
-    const dataset::DataSet rows = Tdm::OpenSQL(
+    const dataset::DataSet rows = ReadOncePerRun(
         QStringLiteral("select fd_code, fd_name, %1 from %2 where (%3) and fd_date = ? and fd_comcode = ? order by id")
             .arg(column, table, likes.join(QStringLiteral(" or "))),
         params);
@@ -420,8 +420,8 @@ namespace {
 bool hasBudgetRows(const QStringList &Tables, const QString &Company, const QString &Year)
 {
     for (const QString &table : Tables)
-        if (Tdm::OpenSQL(QStringLiteral("select count(*) from %1 where fd_comcode = ? and fd_date = ?").arg(table),
-                         {Company, Year})
+        if (ReadOncePerRun(QStringLiteral("select count(*) from %1 where fd_comcode = ? and fd_date = ?").arg(table),
+                           {Company, Year})
                 .asInteger(0, 0)
             > 0)
             return true;

@@ -3,6 +3,8 @@
 #include "indicators/indicator_values.h"
 #include "shell/data_module.h"
 
+#include <QScopeGuard>
+
 TComparisonCharts::TComparisonCharts(const TComparisonChoice &Choice, TAnalysisContext &Context)
     : m_choice(Choice), m_cellText([&Context](const TComparisonIndicator &I, const QString &Co,
                                               const QList<TComparisonPeriod> &P, int K, TComparisonMode M) {
@@ -41,7 +43,7 @@ QList<TComparisonChartData> TComparisonCharts::perUnit(int Group, const std::fun
     QStringList units;
     QList<QList<int>> groups;
     for (int i = 0; i < m_choice.Indicators.size(); ++i) {
-        const QString unit = m_unitOf ? m_unitOf(m_choice.Indicators[i], m_choice.Mode()) : QString();
+        const QString &unit = this->units()[i];
         qsizetype at = units.indexOf(unit);
         if (at < 0) {
             units << unit;
@@ -275,8 +277,21 @@ TComparisonChartData TComparisonCharts::ChartCompaniesPeriods(int IndicatorIndex
     return d;
 }
 
+const QStringList &TComparisonCharts::units()
+{
+    if (!m_units) {
+        m_units.emplace();
+        for (const TComparisonIndicator &indicator : std::as_const(m_choice.Indicators))
+            *m_units << (m_unitOf ? m_unitOf(indicator, m_choice.Mode()) : QString());
+    }
+    return *m_units;
+}
+
 QList<TComparisonChartData> TComparisonCharts::Rebuild()
 {
+    // The units are read anew at each rebuild: an indicator's may have been changed meanwhile.
+    m_units.reset();
+    const auto done = qScopeGuard([this] { m_units.reset(); });
     const int C = int(m_choice.Companies.size());
     const int I = int(m_choice.Indicators.size());
     const int P = int(m_choice.Periods.size());

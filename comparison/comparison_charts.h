@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The chart kinds the window draws: 0 line, 1 bar, 2 horizontal bar, 3 stacked bar, 4 stacked
 // horizontal bar, 5 pie.
@@ -94,9 +95,12 @@ private:
     QList<int> shownIndicators() const;
     // Builds a chart over several indicators once per unit of theirs.
     QList<TComparisonChartData> perUnit(int Group, const std::function<TComparisonChartData()> &Build);
+    // Each indicator's unit, asked once a rebuild however many charts it makes.
+    const QStringList &units();
 
     TComparisonChoice m_choice;
     TCellText m_cellText;
     TUnitOf m_unitOf;
     QList<int> m_only; // set while one unit's part is built
+    std::optional<QStringList> m_units; // during a rebuild
 };

@@ -1,9 +1,11 @@
 #include "comparison/comparison_grid.h"
 
 #include "analysis/delphi_format.h"
+#include "analysis/indicator_formula.h"
 #include "indicators/indicator_values.h"
 #include "shell/data_module.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -91,6 +93,13 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
         throw std::invalid_argument("a comparison holds at most 16 periods");
     fillContext(Choice.Periods, Context);
     const TComparisonMode mode = Choice.Mode();
+    // A formula's items read for every company at once, not a statement per company and item.
+    QStringList codes;
+    for (const TComparisonCompany &c : Choice.Companies)
+        codes << c.Code;
+    std::optional<TFormulaItemsReadAhead> readAhead;
+    if (C > 1 && FormulaIndicatorCount(Choice.Indicators) > 0)
+        readAhead.emplace(codes);
     const auto step = [&](int Indicator, int Company) {
         if (Step)
             Step(Indicator * C + Company, C * I);

@@ -341,6 +341,7 @@ std::optional<ReportOutcome> PrepareFigures(const ReportRequest &Request, TRepor
         return Stopped(QStringLiteral("请选择公司。"), QStringLiteral("Zelmont软件"), platform::MsgIcon::Error);
     // The derived rows stay in the tables: every later reader sees the figures this report uses.
     DeriveStatementRows(ctx.CurCorpCode, periods, ctx.CumulativeMode);
+    ForgetReadsOfThisRun();
     // A budget report of a company without budgets would compare every figure with nothing.
     if (Plan.Kind == TReportKind::MainBudget && !HasMainStatementBudget(ctx.CurCorpCode, ctx.PeriodYears[0]))
         return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
@@ -527,6 +528,9 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     plan.IndicatorReportAlone = plan.Kind == TReportKind::None && !Request.ModuleButtonDown && Request.IndicatorReportState;
     if (std::optional<ReportOutcome> stop = RequestStop(Request, plan, ctx, state, output))
         return *stop;
+    // From here on the run writes no threshold and no figure but its derived rows, after which it
+    // reads again.
+    const TReportReadMemo reads;
 
     ProgressScope progress(Progress);
     progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));

@@ -1,4 +1,6 @@
 #include "analysis/delphi_format.h"
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "analysis/indicator_formula.h"
 #include "analysis/statement_snapshot.h"
 #include "statement_rows.h"
@@ -130,6 +132,33 @@ TEST_P(FormulaTest, ItemTokensReadTheStatementTablesDirectly)
     EXPECT_EQ(eval("401003@db_lir<3>"), 0);                           // no row
     // A bare number is an item token: it reads nothing.
     EXPECT_EQ(eval("50+0100"), 100);
+}
+
+// Read ahead for several companies, an item's values are those each company's own statement reads:
+// its first row by id (an auxiliary row may repeat the key), none for a null or a missing row; a
+// company outside the read-ahead reads alone. One statement reads the lot.
+TEST_P(FormulaTest, ItemsReadAheadForSeveralCompaniesAreThoseReadAlone)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", 200}}});
+    insertStatementRow({"db_lir", "002", "2010", "401003", "营业收入", {{"fd_year", 7}}, "A"});
+    insertStatementRow({"db_lir", "002", "2010", "401003", "营业收入", {{"fd_year", 9}}});
+    insertStatementRow({"db_lir", "003", "2010", "401003", "营业收入", {}});
+    insertStatementRow({"db_lir", "005", "2010", "401003", "营业收入", {{"fd_year", 50}}});
+    const QStringList companies{"001", "002", "003", "004", "005"};
+    const QList<long double> expected{200, 7, 0, 0, 50};
+    const QString token = u8("401003@db_lir<basep>");
+    for (int i = 0; i < companies.size(); ++i)
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), companies[i], token, u8("fd_year")), expected[i]) << i;
+
+    appserver::Database &db = appserver::AppServer::database();
+    TFormulaItemsReadAhead ahead(companies.mid(0, 4));
+    const quint64 before = db.statementsSent();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), companies[i], token, u8("fd_year")), expected[i]) << i;
+    EXPECT_EQ(db.statementsSent() - before, 1u);
+    EXPECT_EQ(GetTokenValue({}, u8("2010"), companies[4], token, u8("fd_year")), 50);
+    EXPECT_EQ(GetTokenValue({}, u8("2009"), companies[0], token, u8("fd_year")), 0);
+    EXPECT_EQ(db.statementsSent() - before, 3u);
 }
 
 // Values under one (amounts are kept in 万元) or beyond 1E15 reach the evaluator in plain decimal

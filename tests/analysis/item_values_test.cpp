@@ -1,4 +1,6 @@
 #include "analysis/delphi_format.h"
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
 #include "statement_rows.h"
@@ -297,6 +299,39 @@ TEST_P(ItemValuesTest, ThresholdsReadZeroWhereMissingOrNoNumber)
     // A parameter row with an empty company id belongs to no company.
     addParams(QString(), "2005", {utf8("9"), utf8("9"), utf8("9"), utf8("9")});
     EXPECT_EQ(GetCorpThresholds(utf8("2005"), utf8("no such corp")), TParamValues{});
+}
+
+// A report run reads a company's thresholds, a sum and a detail amount once however often it asks;
+// the run's end ends that, so what changed since is read.
+TEST_P(ItemValuesTest, AReportRunReadsEachValueOnceAndNotBeyondIt)
+{
+    addCorp("001");
+    addParams(corpId("001"), "2001", {utf8("5"), utf8("6"), utf8("7"), utf8("8")});
+    insertStatementRow({"db_lir", "001", "2010", "401504", "a", {{"fd_year", 1}}});
+    insertStatementRow({"db_shouru", "001", "2010", "S01", "产品", {{"fd_year", 3}}});
+    const QStringList pattern{utf8("40_5__")};
+    appserver::Database &db = appserver::AppServer::database();
+    const auto readAll = [&] {
+        return std::tuple{GetCorpThresholds(utf8("2001"), utf8("001")),
+                          SumItemValues(utf8("db_lir"), utf8("2010"), utf8("001"), utf8("fd_year"), pattern, 1),
+                          DetailAmountValue(utf8("db_shouru"), utf8("2010"), utf8("001"), utf8("S01"), utf8("fd_year")),
+                          PeriodHasFigures(utf8("db_lir"), utf8("2011"), utf8("001"), utf8("fd_year"))};
+    };
+    const auto expected = std::tuple{TParamValues{5, 6, 7, 8, 0}, 1.0, 3.0, false};
+    {
+        const TReportReadMemo run;
+        const quint64 before = db.statementsSent();
+        EXPECT_EQ(readAll(), expected);
+        const quint64 first = db.statementsSent() - before;
+        EXPECT_EQ(first, 5u) << "the company's id, its thresholds, the sum, the amount and the count";
+        EXPECT_EQ(readAll(), expected);
+        EXPECT_EQ(db.statementsSent() - before, first);
+    }
+    appserver::CoAnalyseData::Create()->ExecSQL(utf8("update corpParameters set ValueOne = '9'"));
+    appserver::CoAnalyseData::Create()->ExecSQL(utf8("update db_lir set fd_year = 2"));
+    appserver::CoAnalyseData::Create()->ExecSQL(utf8("update db_shouru set fd_year = 4"));
+    appserver::CoAnalyseData::Create()->ExecSQL(utf8("update db_lir set fd_date = '2011'"));
+    EXPECT_EQ(readAll(), (std::tuple{TParamValues{9, 6, 7, 8, 0}, 0.0, 4.0, true}));
 }
 
 TEST_P(ItemValuesTest, SubtotalParamsComeInReverseOrder)

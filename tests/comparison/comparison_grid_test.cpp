@@ -1,5 +1,8 @@
 #include "comparison_fixture.h"
 
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+
 #include "comparison/comparison_grid.h"
 #include "comparison/ranking_narrative.h"
 
@@ -167,6 +170,24 @@ TEST_P(ComparisonGridTest, OnePeriodShowsAndStoresTheIndustryLevels)
     // A name column is no number: refused.
     TSortTarget names0{0, 0};
     EXPECT_FALSE(FilteredOutNames(sorted, names0, 3, QStringLiteral(">"), 1.5));
+}
+
+// A formula indicator's items are read for all the companies at once: a thousand companies on a
+// server cost a round trip per item and period, not per company.
+TEST_P(ComparisonGridTest, TheGridsStatementsDoNotGrowWithItsCompanies)
+{
+    appserver::Database &db = appserver::AppServer::database();
+    const auto statementsFor = [&](const QList<TComparisonCompany> &Companies) {
+        TComparisonChoice c{Companies, Periods({QStringLiteral("2012年年终"), QStringLiteral("2011年年终")}),
+                            {CurrentRatio(), Revenue()}, true};
+        // As the window computes it: the cells kept for its charts.
+        TComparisonCells cells(c.Periods);
+        const quint64 before = db.statementsSent();
+        const TComparisonGrid g = ComputeComparisonGrid(c, analysisContext(), &cells);
+        EXPECT_EQ(g.RowCount(), 2 * Companies.size() + 1);
+        return db.statementsSent() - before;
+    };
+    EXPECT_EQ(statementsFor(Companies()), statementsFor(Companies().mid(0, 2)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ComparisonGridTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -629,6 +629,30 @@ QList<TReplacedFigure> followTotals(statements::StatementWrite &Write, const TIm
     return changed;
 }
 
+// The followed figures of Followed in rows of Rows (the year's rows before the step) that are none
+// of the import's Ours, added to Recorded: 撤消 puts them back. A cell recorded already keeps the
+// figure it had before the import.
+void recordFollowed(QList<TReplacedFigure> &Recorded, const QList<TReplacedFigure> &Followed, const QList<TYearRow> &Rows,
+                    const QList<TYearRow> &Ours = {})
+{
+    QSet<qint64> there;
+    for (const TYearRow &row : Rows)
+        there.insert(row.Id);
+    for (const TYearRow &row : Ours)
+        there.remove(row.Id);
+    for (const TReplacedFigure &f : Followed) {
+        if (!there.contains(f.RowId))
+            continue;
+        const auto same = std::find_if(Recorded.begin(), Recorded.end(), [&](const TReplacedFigure &r) {
+            return r.RowId == f.RowId && r.Column == f.Column;
+        });
+        if (same == Recorded.end())
+            Recorded << f;
+        else
+            same->After = f.After;
+    }
+}
+
 // The names of the rows a sheet writes: its lines, the items paired with one of them, and for an
 // income statement the interest row.
 QSet<QString> sheetLines(const TImportTarget &Target, const QStringList &Names, const QList<QPair<QString, QString>> &Pairs)
@@ -1157,8 +1181,10 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     if (result.kind != TImportResult::Kind::Matching) {
         if (sellingExpenseStep(target))
             moveSellingExpense(db, target, 1);
-        followTotals(*write, target, figuresOf(rowsBefore),
-                     sheetLines(target, names, replay ? pairs : QList<QPair<QString, QString>>{}));
+        recordFollowed(target.FollowedTotals,
+                       followTotals(*write, target, figuresOf(rowsBefore),
+                                    sheetLines(target, names, replay ? pairs : QList<QPair<QString, QString>>{})),
+                       rowsBefore);
     }
     write->wrote(target.Table, target.Year);
     write->settle();
@@ -1203,10 +1229,11 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     for (const auto &pair : Pairs)
         if (!pair.second.trimmed().isEmpty())
             lines.insert(pair.first);
-    followTotals(*write, Target, figuresOf(rowsBefore, imported), lines);
+    const QList<TReplacedFigure> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported), lines);
     write->wrote(Target.Table, Target.Year);
     write->settle();
     TImportTarget written = Target;
+    recordFollowed(written.FollowedTotals, followed, rowsBefore, Target.ImportedRows);
     written.ImportedRows = importedRows(rowsBefore, yearRows(db, Target), Target.ImportedRows);
     // The pairs written here are the import's; any other stays as the import left it, so that a
     // change by another program shows.
@@ -1317,6 +1344,22 @@ TUndoResult UndoImport(appserver::Database &db, const TImportTarget &Target)
     const TUndoPlan plan = planUndo(db, Target, false);
     TUndoResult result = plan.kept;
     deleteRows(db, Target, plan.gone);
+    // Totals of rows that were not the import's which followed its items: back where they still
+    // read as the import left them.
+    if (!Target.FollowedTotals.isEmpty()) {
+        QHash<qint64, TYearRow> rows;
+        for (TYearRow &row : yearRows(db, Target))
+            rows.insert(row.Id, std::move(row));
+        QList<TReplacedFigure> back;
+        for (const TReplacedFigure &f : Target.FollowedTotals) {
+            const auto row = rows.constFind(f.RowId);
+            if (row != rows.cend() && row->Values[f.Column] && sameFigure(*row->Values[f.Column], f.After))
+                back << f;
+        }
+        std::stable_sort(back.begin(), back.end(),
+                         [](const TReplacedFigure &A, const TReplacedFigure &B) { return A.RowId < B.RowId; });
+        writeFigures(db, Target, back, true);
+    }
 
     // The pairs the import changed go back, unless another program changed them since.
     const TItemPairs pairsNow = storedPairs(db, Target);

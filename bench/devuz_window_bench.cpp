@@ -169,6 +169,93 @@ void BM_DevUzImportOwnWork(benchmark::State &state)
     state.counters["rows"] = double(job.Grid.size());
 }
 
+// The import's own work on either engine (0 SQLite, 1 PostgreSQL): a first import of an income
+// statement of Rows rows (its template items last, every one matched) against a repeat of the same
+// sheet (third argument 0), and one over a year whose every 年终 differs, so that each row is
+// rewritten (1).
+struct ImportBenchDesk {
+    TestDatabase db;
+    devuz::TImportJob job;
+
+    ImportBenchDesk(appserver::Engine Engine, int Rows) : db(Engine)
+    {
+        db.start();
+        InsertCompanyRecord(kCorpId, QStringLiteral("100001"), QStringLiteral("华信机械有限公司"));
+        const dataset::DataSet items =
+            AppServer::database().query(QStringLiteral("select itemname from db_lir_list1 order by id"));
+        const int details = Rows - items.rowCount();
+        for (int r = 1; r <= Rows; ++r)
+            job.Grid << QStringList{r <= details ? QStringLiteral("明细行%1").arg(r) : items.asString(r - details - 1, 0),
+                                    QString::number(r * 1000.25, 'f', 2), QString::number(r * 2000.5, 'f', 2)};
+        job.CorpId = QString::number(kCorpId);
+        job.CorpCode = QStringLiteral("100001");
+        job.CorpName = QStringLiteral("华信机械有限公司");
+        job.Year = QStringLiteral("2012");
+        job.Type = 1;
+        job.Format = 0;
+        job.Periods[18] = true;
+    }
+    void clear() const
+    {
+        clearYear();
+        AppServer::database().execute(QStringLiteral("delete from Match"));
+        AppServer::database().execute(QStringLiteral("delete from CorpTable"));
+    }
+    devuz::TImportResult import() const
+    {
+        return devuz::RunImport(job, {}, {}, [](const QString &) { return true; });
+    }
+};
+
+appserver::Engine benchEngine(const benchmark::State &State)
+{
+    return State.range(0) == 0 ? appserver::Engine::SQLite : appserver::Engine::PostgreSQL;
+}
+
+// False (the benchmark skipped) when the engine asked for has no server.
+bool engineThere(benchmark::State &State)
+{
+    const std::vector<appserver::Engine> engines = testEngines();
+    if (std::find(engines.begin(), engines.end(), benchEngine(State)) != engines.end())
+        return true;
+    State.SkipWithError("no PostgreSQL server (MORVEX_TEST_PG)");
+    return false;
+}
+
+void BM_DevUzFirstImport(benchmark::State &state)
+{
+    if (!engineThere(state))
+        return;
+    ImportBenchDesk desk(benchEngine(state), int(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk.clear();
+        state.ResumeTiming();
+        if (desk.import().kind != devuz::TImportResult::Kind::Complete)
+            state.SkipWithError("not every item matched");
+    }
+    state.counters["rows"] = double(desk.job.Grid.size());
+}
+
+void BM_DevUzRepeatImport(benchmark::State &state)
+{
+    if (!engineThere(state))
+        return;
+    ImportBenchDesk desk(benchEngine(state), int(state.range(1)));
+    desk.clear();
+    desk.import();
+    for (auto _ : state) {
+        if (state.range(2) != 0) {
+            state.PauseTiming();
+            AppServer::database().execute(QStringLiteral("update db_lir set fd_year = fd_year + 1 where fd_date = '2012'"));
+            state.ResumeTiming();
+        }
+        if (desk.import().kind != devuz::TImportResult::Kind::Repeated)
+            state.SkipWithError("not a repeat");
+    }
+    state.counters["rows"] = double(desk.job.Grid.size());
+}
+
 // 打开: the chosen sheet into the scratch table and the grid.
 void BM_DevUzSheetToGrid(benchmark::State &state)
 {
@@ -188,4 +275,6 @@ void BM_DevUzSheetToGrid(benchmark::State &state)
 BENCHMARK(BM_DevUzImportButton)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzImportAgain)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzImportOwnWork)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DevUzFirstImport)->ArgsProduct({{0, 1}, {20000}})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DevUzRepeatImport)->ArgsProduct({{0, 1}, {20000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzSheetToGrid)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -10,6 +10,7 @@
 #include "dataset/dataset.h"
 #include "platform/home_folder.h"
 #include "statements/amount.h"
+#include "statements/following_totals.h"
 #include "statements/periods.h"
 #include "statements/statement_write.h"
 
@@ -593,6 +594,78 @@ void beginWrite(std::optional<statements::StatementWrite> &Write, appserver::Dat
     }
 }
 
+// The year's figures as 写数据 reads them, from rows read before a write; the rows Leave aside.
+statements::YearFigures figuresOf(const QList<TYearRow> &Rows, const QSet<qint64> &Leave = {})
+{
+    statements::YearFigures out;
+    for (const TYearRow &row : Rows) {
+        if (row.Flag == u"A" || row.Code.isEmpty() || Leave.contains(row.Id))
+            continue;
+        QHash<QString, std::optional<statements::Amount>> &figures = out[row.Code];
+        for (int c = 0; c < 19; ++c)
+            figures.insert(statements::periodColumns()[c].toLower(),
+                           row.Values[c] ? std::optional(statements::Amount::fromWanYuan(*row.Values[c])) : std::nullopt);
+    }
+    return out;
+}
+
+// After an import step wrote the sheet's figures: the totals the sheet does not give (no row of the
+// total's code is one of Lines, the names of the rows the sheet wrote) follow the items it changed
+// since Before. Returns the figures of the rows that were there which changed.
+QList<TReplacedFigure> followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
+                                    const statements::YearFigures &Before, const QSet<QString> &Lines)
+{
+    QSet<QString> given;
+    const dataset::DataSet coded = Write.db().query(QStringLiteral("select fd_name, fd_code from ") + Target.Table
+                                                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code <> ''"),
+                                                    {Target.CorpCode, Target.Year});
+    for (int r = 0; r < coded.rowCount(); ++r)
+        if (Lines.contains(coded.asString(r, 0)))
+            given.insert(coded.asString(r, 1).trimmed());
+    QList<TReplacedFigure> changed;
+    for (const statements::FollowedTotal &t : statements::FollowTotals(Write, Target.Table, Target.Year, Before, given))
+        if (t.rowId > 0)
+            changed.append({t.rowId, t.column, t.before ? QVariant(*t.before) : QVariant(), t.after, t.name});
+    return changed;
+}
+
+// The followed figures of Followed in rows of Rows (the year's rows before the step) that are none
+// of the import's Ours, added to Recorded: 撤消 puts them back. A cell recorded already keeps the
+// figure it had before the import.
+void recordFollowed(QList<TReplacedFigure> &Recorded, const QList<TReplacedFigure> &Followed, const QList<TYearRow> &Rows,
+                    const QList<TYearRow> &Ours = {})
+{
+    QSet<qint64> there;
+    for (const TYearRow &row : Rows)
+        there.insert(row.Id);
+    for (const TYearRow &row : Ours)
+        there.remove(row.Id);
+    for (const TReplacedFigure &f : Followed) {
+        if (!there.contains(f.RowId))
+            continue;
+        const auto same = std::find_if(Recorded.begin(), Recorded.end(), [&](const TReplacedFigure &r) {
+            return r.RowId == f.RowId && r.Column == f.Column;
+        });
+        if (same == Recorded.end())
+            Recorded << f;
+        else
+            same->After = f.After;
+    }
+}
+
+// The names of the rows a sheet writes: its lines, the items paired with one of them, and for an
+// income statement the interest row.
+QSet<QString> sheetLines(const TImportTarget &Target, const QStringList &Names, const QList<QPair<QString, QString>> &Pairs)
+{
+    QSet<QString> lines(Names.cbegin(), Names.cend());
+    for (const auto &pair : Pairs)
+        if (!pair.second.isEmpty() && lines.contains(pair.second))
+            lines.insert(pair.first);
+    if (IsIncomeType(Target.Type))
+        lines.insert(QStringLiteral("利息支出"));
+    return lines;
+}
+
 // Inserts the grid rows GridRows (from 0) under their names, with the ticked periods' figures; a
 // part at a time, Inserted told how many are in.
 void insertGridRows(appserver::Database &Db, const TImportTarget &Target, const TImportJob &Job, const QStringList &Names,
@@ -1048,6 +1121,7 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
         }
         writeFigures(db, target, changes, false, [&](qsizetype Done) { meter.at(40, 100, Done, changes.size()); });
         write->wrote(target.Table, target.Year);
+        changes << followTotals(*write, target, figuresOf(rowsNow), sheetLines(target, names, pairs));
         write->settle();
         // What 撤消 puts back: the figures of the rows that were there, as the import left them, and
         // the rows it wrote.
@@ -1103,9 +1177,15 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     } else {
         result.kind = TImportResult::Kind::Matching;
     }
-    // With the matching window the step follows its "导入".
-    if (result.kind != TImportResult::Kind::Matching && sellingExpenseStep(target))
-        moveSellingExpense(db, target, 1);
+    // With the matching window the step and the totals the sheet does not give follow its "导入".
+    if (result.kind != TImportResult::Kind::Matching) {
+        if (sellingExpenseStep(target))
+            moveSellingExpense(db, target, 1);
+        recordFollowed(target.FollowedTotals,
+                       followTotals(*write, target, figuresOf(rowsBefore),
+                                    sheetLines(target, names, replay ? pairs : QList<QPair<QString, QString>>{})),
+                       rowsBefore);
+    }
     write->wrote(target.Table, target.Year);
     write->settle();
     // A first import writes no period but the ticked ones: the others are read as empty, and a
@@ -1139,9 +1219,21 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     }
     if (sellingExpenseStep(Target))
         moveSellingExpense(db, Target, 1);
+    // The import's figures all count as changed by it: the year held none of them before.
+    QSet<qint64> imported;
+    QSet<QString> lines;
+    for (const TYearRow &row : Target.ImportedRows) {
+        imported.insert(row.Id);
+        lines.insert(row.Name);
+    }
+    for (const auto &pair : Pairs)
+        if (!pair.second.trimmed().isEmpty())
+            lines.insert(pair.first);
+    const QList<TReplacedFigure> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported), lines);
     write->wrote(Target.Table, Target.Year);
     write->settle();
     TImportTarget written = Target;
+    recordFollowed(written.FollowedTotals, followed, rowsBefore, Target.ImportedRows);
     written.ImportedRows = importedRows(rowsBefore, yearRows(db, Target), Target.ImportedRows);
     // The pairs written here are the import's; any other stays as the import left it, so that a
     // change by another program shows.
@@ -1252,6 +1344,22 @@ TUndoResult UndoImport(appserver::Database &db, const TImportTarget &Target)
     const TUndoPlan plan = planUndo(db, Target, false);
     TUndoResult result = plan.kept;
     deleteRows(db, Target, plan.gone);
+    // Totals of rows that were not the import's which followed its items: back where they still
+    // read as the import left them.
+    if (!Target.FollowedTotals.isEmpty()) {
+        QHash<qint64, TYearRow> rows;
+        for (TYearRow &row : yearRows(db, Target))
+            rows.insert(row.Id, std::move(row));
+        QList<TReplacedFigure> back;
+        for (const TReplacedFigure &f : Target.FollowedTotals) {
+            const auto row = rows.constFind(f.RowId);
+            if (row != rows.cend() && row->Values[f.Column] && sameFigure(*row->Values[f.Column], f.After))
+                back << f;
+        }
+        std::stable_sort(back.begin(), back.end(),
+                         [](const TReplacedFigure &A, const TReplacedFigure &B) { return A.RowId < B.RowId; });
+        writeFigures(db, Target, back, true);
+    }
 
     // The pairs the import changed go back, unless another program changed them since.
     const TItemPairs pairsNow = storedPairs(db, Target);

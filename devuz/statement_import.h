@@ -96,6 +96,16 @@ struct TYearRow {
 // it, sorted.
 using TItemPairs = QMap<QString, QStringList>;
 
+// A figure a repeated import replaced: the row by its id, the period column (position in
+// statements::periodColumns()), what it held (null: empty) and what the import wrote.
+struct TReplacedFigure {
+    qint64 RowId = 0;
+    int Column = 0;
+    QVariant Before;
+    double After = 0;
+    QString Name;
+};
+
 // The import's company, year and tables, which the matching window and 撤消 work on.
 struct TImportTarget {
     QString CorpId;
@@ -113,19 +123,12 @@ struct TImportTarget {
     QList<TYearRow> ImportedRows;
     TItemPairs PairsBefore;
     TItemPairs PairsAfter;
+    // The totals the sheet does not give, in rows the import did not write, as they followed the
+    // sheet's items: 撤消 puts them back with the figures.
+    QList<TReplacedFigure> FollowedTotals;
 
     // "华信机械有限公司2012年的利润表"
     QString describe() const;
-};
-
-// A figure a repeated import replaced: the row by its id, the period column (position in
-// statements::periodColumns()), what it held (null: empty) and what the import wrote.
-struct TReplacedFigure {
-    qint64 RowId = 0;
-    int Column = 0;
-    QVariant Before;
-    double After = 0;
-    QString Name;
 };
 
 // A figure the import left out: the grid cell (row from 0, value position k from 1) holds an error

@@ -1,6 +1,7 @@
 #include "batch_import.h"
 
 #include "amount.h"
+#include "following_totals.h"
 #include "statement_tables.h"
 #include "statement_write.h"
 
@@ -514,6 +515,12 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
                                 : month == 12 ? QStringLiteral("fd_year")
                                               : QString();
 
+    // The year as it was, for the totals the workbook does not give, which follow its lines.
+    const YearFigures mainBefore = ReadYearFigures(*write, mainTable, year);
+    const YearFigures secondBefore =
+        secondTable.isEmpty() || extraColumn.isEmpty() ? YearFigures() : ReadYearFigures(*write, secondTable, year);
+    QSet<QString> given;
+
     // Each line updates its row when the row is there, else it is inserted.
     const QString rowKey = QStringLiteral(" where fd_date = ? and fd_comcode = ? and fd_name = ? and fd_code = ?");
     for (const ImportPair &pair : std::as_const(pairs)) {
@@ -559,21 +566,26 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
         write(mainTable, columns);
         if (!extraColumn.isEmpty() && !secondTable.isEmpty())
             write(secondTable, {extraColumn});
+        if (!pair.code.isEmpty())
+            given.insert(pair.code);
         if (m_sink.processEvents)
             m_sink.processEvents();
     }
     write->wrote(mainTable, year);
     if (!secondTable.isEmpty() && !extraColumn.isEmpty())
         write->wrote(secondTable, year);
-    write->settle();
-    say(QStringLiteral("导入成功！"));
 
-    // The template the company's year was imported with.
+    // The template the company's year was imported with: its format is the one whose totals follow.
     if (db.execute(QStringLiteral("update CorpTable set TableType = ? where CorpID = ? and idate = ?"),
                    {tag, companyId, year})
         == 0)
         db.execute(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) values (?, ?, ?)"),
                    {companyId, tag, year});
+    FollowTotals(*write, mainTable, year, mainBefore, given);
+    if (!secondTable.isEmpty() && !extraColumn.isEmpty())
+        FollowTotals(*write, secondTable, year, secondBefore, given);
+    write->settle();
+    say(QStringLiteral("导入成功！"));
     write->commit();
     tx.commit();
     return Outcome::Imported;

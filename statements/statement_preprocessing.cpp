@@ -378,6 +378,20 @@ int FollowDerivedRows(appserver::Database &Db, const QString &Company, const QSt
     return changed;
 }
 
+QStringList FollowedDerivedCodes(const QString &Table)
+{
+    const QString table = Table.toLower();
+    if (table == Zich) {
+        QStringList codes;
+        for (const NetRule &r : NetRules)
+            codes << QString::fromLatin1(r.target);
+        return codes << QStringLiteral("121100");
+    }
+    if (table == u"db_lir" || table == u"db_lirc")
+        return {QStringLiteral("440100"), QStringLiteral("401003")};
+    return {};
+}
+
 QList<std::pair<QString, QString>> StatementPeriodsOf(const QString &Company, bool Cumulative)
 {
     const QStringList &columns = statements::periodColumns();

@@ -78,6 +78,10 @@ int DeriveStatementRows(const QString &Company, const QList<std::pair<QString, Q
 // writer's unit of work, which holds Table. Returns how many rows changed.
 int FollowDerivedRows(appserver::Database &Db, const QString &Company, const QString &Table, const QStringList &Years);
 
+// The item codes whose auxiliary rows FollowDerivedRows makes follow their items in Table; none for
+// a table without derived rows.
+QStringList FollowedDerivedCodes(const QString &Table);
+
 // Every period the company's statements hold figures in: for each year of db_zich, db_lir or db_lirc,
 // the period columns with a figure in one of them. Cumulative lists the columns of db_lirc, the
 // other the columns of db_zich and db_lir.

@@ -3,7 +3,8 @@
 #include "periods.h"
 #include "statement_tables.h"
 
-#include "shell/data_module.h"
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 
 namespace statements {
 
@@ -22,9 +23,15 @@ std::optional<Amount> amountOf(const dataset::DataSet &data, int row, int column
 
 StatementRows StatementRows::read(const QString &table, const QString &companyCode, const QString &year)
 {
+    return read(appserver::AppServer::database(), table, companyCode, year);
+}
+
+StatementRows StatementRows::read(appserver::Database &db, const QString &table, const QString &companyCode,
+                                  const QString &year)
+{
     const QString t = checkedStatementTable(table);
     StatementRows rows;
-    rows.m_data = Tdm::OpenSQL(QStringLiteral("select fd_code, fd_flag, ") + periodColumns().join(u',')
+    rows.m_data = db.query(QStringLiteral("select fd_code, fd_flag, ") + periodColumns().join(u',')
                                    + QStringLiteral(" from ") + t
                                    + QStringLiteral(" where fd_comcode=? and fd_date=? order by id"),
                                {boundText(companyCode), boundText(year.trimmed())});
@@ -55,10 +62,15 @@ Amount StatementRows::value(const QString &code, const QString &column) const
 
 StatementFormat writtenFormat(const StatementRows &rows, StatementKind kind)
 {
+    return writtenFormat(appserver::AppServer::database(), rows, kind);
+}
+
+StatementFormat writtenFormat(appserver::Database &db, const StatementRows &rows, StatementKind kind)
+{
     int held[2] = {0, 0};
     const StatementFormat formats[2] = {StatementFormat::New, StatementFormat::Old};
     for (int f = 0; f < 2; ++f)
-        for (const TemplateItem &i : LoadItemTemplate(templateTableName(kind, formats[f])))
+        for (const TemplateItem &i : LoadItemTemplate(db, templateTableName(kind, formats[f])))
             held[f] += rows.rowOf(i.code) >= 0 ? 1 : 0;
     return held[1] > held[0] ? StatementFormat::Old : StatementFormat::New;
 }
@@ -66,46 +78,64 @@ StatementFormat writtenFormat(const StatementRows &rows, StatementKind kind)
 std::optional<StatementFormat> yearStatementFormat(const QString &companyId, const QString &companyCode, const QString &table,
                                           StatementKind kind, const QString &year)
 {
+    return yearStatementFormat(appserver::AppServer::database(), companyId, companyCode, table, kind, year);
+}
+
+std::optional<StatementFormat> yearStatementFormat(appserver::Database &db, const QString &companyId,
+                                                   const QString &companyCode, const QString &table, StatementKind kind,
+                                                   const QString &year)
+{
     bool numeric = false;
     const qint64 id = companyId.trimmed().toLongLong(&numeric);
     if (numeric) {
         const dataset::DataSet tags =
-            Tdm::OpenSQL(QStringLiteral("select TableType from CorpTable where CorpID=? and idate=?"), {id, year.trimmed()});
+            db.query(QStringLiteral("select TableType from CorpTable where CorpID=? and idate=?"), {id, year.trimmed()});
         for (int r = 0; r < tags.rowCount(); ++r)
             if (const std::optional<StatementFormat> f = statementFormatOfTag(tags.asString(r, 0)))
                 return f;
     }
-    const StatementRows rows = StatementRows::read(table, companyCode, year);
+    const StatementRows rows = StatementRows::read(db, table, companyCode, year);
     if (rows.isEmpty())
         return std::nullopt;
-    return writtenFormat(rows, kind);
+    return writtenFormat(db, rows, kind);
 }
 
 StatementFormat companyStatementFormat(const QString &companyId, const QString &companyCode, const QString &table,
                                        StatementKind kind, const QString &year)
 {
-    if (const std::optional<StatementFormat> f = yearStatementFormat(companyId, companyCode, table, kind, year))
+    return companyStatementFormat(appserver::AppServer::database(), companyId, companyCode, table, kind, year);
+}
+
+StatementFormat companyStatementFormat(appserver::Database &db, const QString &companyId, const QString &companyCode,
+                                       const QString &table, StatementKind kind, const QString &year)
+{
+    if (const std::optional<StatementFormat> f = yearStatementFormat(db, companyId, companyCode, table, kind, year))
         return *f;
     const QString mainTable = kind == StatementKind::BalanceSheet      ? QStringLiteral("db_zich")
                               : kind == StatementKind::IncomeStatement ? QStringLiteral("db_lir")
                                                                        : QStringLiteral("db_xianj");
-    const dataset::DataSet last = Tdm::OpenSQL(QStringLiteral("select max(fd_date) from ") + mainTable
-                                                   + QStringLiteral(" where fd_comcode=?"),
-                                               {boundText(companyCode)});
+    const dataset::DataSet last = db.query(QStringLiteral("select max(fd_date) from ") + mainTable
+                                               + QStringLiteral(" where fd_comcode=?"),
+                                           {boundText(companyCode)});
     QString latest = last.rowCount() > 0 ? last.asString(0, 0).trimmed() : QString();
     if (latest.isEmpty())
-        latest = latestStatementYear(companyCode);
+        latest = latestStatementYear(db, companyCode);
     if (!latest.isEmpty())
-        if (const std::optional<StatementFormat> f = yearStatementFormat(companyId, companyCode, mainTable, kind, latest))
+        if (const std::optional<StatementFormat> f = yearStatementFormat(db, companyId, companyCode, mainTable, kind, latest))
             return *f;
     return StatementFormat::New;
 }
 
 QString latestStatementYear(const QString &companyCode)
 {
+    return latestStatementYear(appserver::AppServer::database(), companyCode);
+}
+
+QString latestStatementYear(appserver::Database &db, const QString &companyCode)
+{
     QString latest;
     for (const NamedTable &t : mainStatementTables()) {
-        const dataset::DataSet r = Tdm::OpenSQL(QStringLiteral("select max(fd_date) from ") + checkedStatementTable(t.table)
+        const dataset::DataSet r = db.query(QStringLiteral("select max(fd_date) from ") + checkedStatementTable(t.table)
                                                     + QStringLiteral(" where fd_comcode=?"),
                                                 {boundText(companyCode)});
         const QString year = r.rowCount() > 0 ? r.asString(0, 0).trimmed() : QString();

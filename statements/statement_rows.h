@@ -13,12 +13,19 @@
 
 #include <optional>
 
+namespace appserver {
+class Database;
+}
+
 namespace statements {
 
 class StatementRows {
 public:
     // Every row of the company and year in the table (checked name), fresh from the database.
     static StatementRows read(const QString &table, const QString &companyCode, const QString &year);
+    // The same on db (inside a writer's unit of work).
+    static StatementRows read(appserver::Database &db, const QString &table, const QString &companyCode,
+                              const QString &year);
 
     bool isEmpty() const { return m_data.rowCount() == 0; }
     const dataset::DataSet &data() const { return m_data; }
@@ -38,20 +45,28 @@ private:
 // The format a company-year of a statement is written in: the one whose template holds more of
 // its item codes, the new one on a tie (and for a year without rows).
 StatementFormat writtenFormat(const StatementRows &rows, StatementKind kind);
+StatementFormat writtenFormat(appserver::Database &db, const StatementRows &rows, StatementKind kind);
 
 // The format the year itself tells a company keeps a statement in: the template CorpTable records
 // for the company record (corp.id) and year, else the format its rows of the statement are written
 // in; nullopt for a year without either.
 std::optional<StatementFormat> yearStatementFormat(const QString &companyId, const QString &companyCode,
                                                    const QString &table, StatementKind kind, const QString &year);
+std::optional<StatementFormat> yearStatementFormat(appserver::Database &db, const QString &companyId,
+                                                   const QString &companyCode, const QString &table, StatementKind kind,
+                                                   const QString &year);
 // The same, for a year that tells nothing taken from the company's latest year with rows of the
 // main statement of the kind (or of any main statement); the new format when nothing tells.
 StatementFormat companyStatementFormat(const QString &companyId, const QString &companyCode, const QString &table,
                                        StatementKind kind, const QString &year);
+// The same on db: what 写数据 decides inside a writer's unit of work, which sees its own writes.
+StatementFormat companyStatementFormat(appserver::Database &db, const QString &companyId, const QString &companyCode,
+                                       const QString &table, StatementKind kind, const QString &year);
 
 // The latest year (fd_date) the company has rows for in any of the five main statements
 // (mainStatementTables()); empty when it has none.
 QString latestStatementYear(const QString &companyCode);
+QString latestStatementYear(appserver::Database &db, const QString &companyCode);
 
 // A numeric cell of a data set as an amount; nullopt for NULL. A text cell that is no number reads
 // as nullopt too.

@@ -1,7 +1,8 @@
 #include "statement_tables.h"
 
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "appserver/schema_def.h"
-#include "shell/data_module.h"
 
 namespace statements {
 
@@ -134,6 +135,11 @@ QString detailItemListOf(const QString &table)
 
 QList<TemplateItem> LoadItemTemplate(const QString &templateTable)
 {
+    return LoadItemTemplate(appserver::AppServer::database(), templateTable);
+}
+
+QList<TemplateItem> LoadItemTemplate(appserver::Database &db, const QString &templateTable)
+{
     // Only the flat templates have itemid and itemname.
     static const QStringList flat = [] {
         QStringList n;
@@ -145,8 +151,7 @@ QList<TemplateItem> LoadItemTemplate(const QString &templateTable)
     }();
     const QString table = findName(flat, templateTable);
     // The id column keeps the line order the template was delivered in.
-    const dataset::DataSet rows =
-        Tdm::OpenSQL(QStringLiteral("select itemid, itemname from ") + table + QStringLiteral(" order by id"));
+    const dataset::DataSet rows = db.query(QStringLiteral("select itemid, itemname from ") + table + QStringLiteral(" order by id"));
     QList<TemplateItem> items;
     items.reserve(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r)

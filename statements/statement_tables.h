@@ -13,6 +13,10 @@
 #include <optional>
 #include <stdexcept>
 
+namespace appserver {
+class Database;
+}
+
 namespace statements {
 
 // A refused or failed operation. message() is the text for the user; detail() says, where known,
@@ -89,8 +93,9 @@ struct TemplateItem {
     QString name; // itemname, trimmed
     friend bool operator==(const TemplateItem &, const TemplateItem &) = default;
 };
-// The template's items in its line order.
+// The template's items in its line order (read on db: inside a writer's unit of work).
 QList<TemplateItem> LoadItemTemplate(const QString &templateTable);
+QList<TemplateItem> LoadItemTemplate(appserver::Database &db, const QString &templateTable);
 
 // A text as a bound value: the SQL drivers bind a null QString as NULL, which no "=" matches, so an
 // empty text is bound as ''.

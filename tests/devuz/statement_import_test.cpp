@@ -6,6 +6,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "shell/company_admin.h"
+#include "statements/periods.h"
 #include "statements/statement_entry.h"
 #include "statements/statement_preprocessing.h"
 
@@ -278,6 +279,47 @@ protected:
             row.changed = {typed};
         }
         return r;
+    }
+    // A balance sheet of the new format in 万元, 年终 only: a name and a figure a line.
+    static TImportJob balanceJob(const QString &Year, const QList<QStringList> &Grid)
+    {
+        TImportJob job = incomeJob(Year);
+        job.Type = 0;
+        job.Unit = 2;
+        job.Interest.clear();
+        tickAt({18}, job.Periods);
+        job.Grid = Grid;
+        return job;
+    }
+    // Every row of the company's year, every column as stored, in id order: what 撤消 must give back.
+    static QString exactRows(const QString &Table, const QString &Year, const QString &Where = QString())
+    {
+        const dataset::DataSet r =
+            db().query(QStringLiteral("select id, fd_name, fd_code, fd_flag, ") + statements::periodColumns().join(u',')
+                           + QStringLiteral(" from ") + Table + QStringLiteral(" where fd_comcode = '100001' and fd_date = ?")
+                           + Where + QStringLiteral(" order by id"),
+                       {Year});
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << r.asString(i, c);
+            for (int c = 4; c < 4 + 19; ++c)
+                cells << (r.isNull(i, c) ? QStringLiteral("null") : QString::number(r.asFloat(i, c), 'g', 17));
+            out << cells.join(u'|');
+        }
+        return out.join(u'\n');
+    }
+    // The 年终 of the year's one row of an item code (rounded to the sixth decimal); "none" without
+    // a row, "twice" when the item has more than one.
+    static QString yearEnd(const QString &Table, const QString &Year, const QString &Code)
+    {
+        const dataset::DataSet r = db().query(QStringLiteral("select fd_year from ") + Table
+                                                  + QStringLiteral(" where fd_comcode = '100001' and fd_date = ? and fd_code = ?"),
+                                              {Year, Code});
+        if (r.rowCount() != 1)
+            return r.rowCount() == 0 ? QStringLiteral("none") : QStringLiteral("twice");
+        return r.isNull(0, 0) ? QStringLiteral("null") : QString::number(std::round(r.asFloat(0, 0) * 1e6) / 1e6, 'g', 15);
     }
     // The company's remembered pairs of the income statement: "item=row", sorted.
     static QStringList pairs()
@@ -1036,6 +1078,100 @@ TEST_P(StatementImportTest, ARepeatedImportKeepsTheDerivedRowsOfItsItemsTrue)
     ASSERT_EQ(shortTermNet(), 0);
     EXPECT_EQ(run(job).kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(shortTermNet(), 1);
+}
+
+// A balance sheet that gives 货币资金 and 存货 but not 流动资产合计: the totals follow its items in the
+// step that writes them (the matching window's 导入, a first import replaying remembered pairs), a
+// total the sheet gives keeps its figure, and 撤消 gives the year back as it was to the byte, also a
+// total row another program wrote meanwhile, which the window's 导入 made follow.
+TEST_P(StatementImportTest, TotalsTheSheetLeavesOutFollowItsItemsInAFirstImportAndUndoPutsThemBack)
+{
+    const auto sheet = [](const char *Stock, const char *Current = nullptr) {
+        QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("100")}, {QStringLiteral("存货"), QString::fromLatin1(Stock)}};
+        if (Current)
+            grid << QStringList{QStringLiteral("流动资产合计"), QString::fromLatin1(Current)};
+        return grid;
+    };
+    const auto emptyPairs = [](const TImportResult &Import) {
+        QList<QPair<QString, QString>> pairs;
+        for (const QString &item : Import.UnmatchedItems)
+            pairs.append({item, QString()});
+        return pairs;
+    };
+
+    // 2012: the window pairs every item left with no row. Meanwhile another program wrote 资产总计.
+    const TImportResult first = run(balanceJob(QStringLiteral("2012"), sheet("730")));
+    ASSERT_EQ(first.kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(yearEnd("db_zich", "2012", "110100"), QStringLiteral("none")); // the window's 导入 comes first
+    db().execute(QStringLiteral("insert into db_zich (fd_name, fd_date, fd_comcode, fd_code, fd_flag, fd_year) "
+                                "values ('资产总计', '2012', '100001', '100100', '1', 500)"));
+    const QString others = exactRows("db_zich", "2012", QStringLiteral(" and fd_code = '100100'"));
+    const TImportTarget matched = ApplyManualMatches(first.target, emptyPairs(first));
+    EXPECT_EQ(yearEnd("db_zich", "2012", "110100"), QStringLiteral("830"));
+    EXPECT_EQ(yearEnd("db_zich", "2012", "100100"), QStringLiteral("830"));
+    EXPECT_EQ(yearEnd("db_zich", "2012", "115001"), QStringLiteral("730"));
+    const TUndoResult undone = UndoImport(matched);
+    EXPECT_EQ(undone.AddedRows, 1);
+    EXPECT_EQ(exactRows("db_zich", "2012"), others);
+
+    // 2013: the sheet gives 流动资产合计 itself; it stays, 资产总计 follows it.
+    const TImportResult given = run(balanceJob(QStringLiteral("2013"), sheet("730", "900")));
+    ApplyManualMatches(given.target, emptyPairs(given));
+    EXPECT_EQ(yearEnd("db_zich", "2013", "110100"), QStringLiteral("900"));
+    EXPECT_EQ(yearEnd("db_zich", "2013", "100100"), QStringLiteral("900"));
+
+    // 2014 replays the pairs remembered: the totals follow in the import itself; 撤消 leaves no row.
+    const TImportResult replayed = run(balanceJob(QStringLiteral("2014"), sheet("650")), true);
+    ASSERT_EQ(replayed.kind, TImportResult::Kind::Remembered);
+    EXPECT_EQ(yearEnd("db_zich", "2014", "110100"), QStringLiteral("750"));
+    EXPECT_EQ(yearEnd("db_zich", "2014", "100100"), QStringLiteral("750"));
+    EXPECT_FALSE(UndoImport(replayed.target).keptAnything());
+    EXPECT_EQ(exactRows("db_zich", "2014"), QString());
+}
+
+// A repeat that changes 存货 of a year whose 流动资产合计 the sheet does not give: the total and 资产总计
+// follow, and 撤消 gives the year back to the byte, the totals' rows among them. So does the repeat
+// after a partial 撤消 that kept a row another program changed, which writes the rows the year lacks.
+TEST_P(StatementImportTest, TotalsTheSheetLeavesOutFollowARepeatAndUndoPutsThemBack)
+{
+    const QList<QStringList> full{{QStringLiteral("货币资金"), QStringLiteral("100")},
+                                  {QStringLiteral("存货"), QStringLiteral("730")},
+                                  {QStringLiteral("流动资产合计"), QStringLiteral("830")},
+                                  {QStringLiteral("资产总计"), QStringLiteral("830")}};
+    const TImportJob job = balanceJob(QStringLiteral("2013"), full);
+    const TImportResult first = run(job);
+    ApplyManualMatches(first.target, {});
+    const QString before = exactRows("db_zich", "2013");
+
+    TImportJob stock = balanceJob(QStringLiteral("2013"), full.mid(0, 2));
+    stock.Grid[1][1] = QStringLiteral("850");
+    const TImportResult repeat = RunImport(stock, {}, {}, [](const QString &) { return true; });
+    ASSERT_EQ(repeat.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_zich", "2013", "115001"), QStringLiteral("850"));
+    EXPECT_EQ(yearEnd("db_zich", "2013", "110100"), QStringLiteral("950"));
+    EXPECT_EQ(yearEnd("db_zich", "2013", "100100"), QStringLiteral("950"));
+    EXPECT_TRUE(RestoreReplacedFigures(repeat.target, repeat.Replaced).ChangedRows.isEmpty());
+    EXPECT_EQ(exactRows("db_zich", "2013"), before);
+
+    // Another program changes 存货 to 800 with its totals; 撤消 keeps those rows; the repeat of the
+    // sheet without its totals writes the rows the year lacks and the kept totals follow.
+    const TImportResult year2014 = run(balanceJob(QStringLiteral("2014"), full));
+    const TImportTarget target2014 = ApplyManualMatches(year2014.target, {});
+    std::unique_ptr<appserver::Database> other = otherProgram();
+    for (const auto &[code, figure] : {std::pair{"115001", 800}, std::pair{"110100", 900}, std::pair{"100100", 900}})
+        other->execute(QStringLiteral("update db_zich set fd_year = ? where fd_date = '2014' and fd_code = ?"),
+                       {figure, QString::fromLatin1(code)});
+    EXPECT_EQ(UndoImport(target2014).ChangedRows.size(), 3);
+    const QString kept = exactRows("db_zich", "2014");
+    const TImportResult again =
+        RunImport(balanceJob(QStringLiteral("2014"), full.mid(0, 2)), {}, {}, [](const QString &) { return true; });
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_zich", "2014", "111001"), QStringLiteral("100"));
+    EXPECT_EQ(yearEnd("db_zich", "2014", "115001"), QStringLiteral("730"));
+    EXPECT_EQ(yearEnd("db_zich", "2014", "110100"), QStringLiteral("830"));
+    EXPECT_EQ(yearEnd("db_zich", "2014", "100100"), QStringLiteral("830"));
+    RestoreReplacedFigures(again.target, again.Replaced);
+    EXPECT_EQ(exactRows("db_zich", "2014"), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

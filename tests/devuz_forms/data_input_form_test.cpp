@@ -459,7 +459,8 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     EXPECT_EQ(stored(QStringLiteral("2012"), QStringLiteral("预算调整")), 10);
     EXPECT_EQ(year->value(), 2012);
 
-    // 撤消: asked first (No keeps the import), then the old figures are back and the new row gone.
+    // 撤消: asked first (No keeps the import), then the old figures are back and the new row gone;
+    // the five figures are the three replaced and the two totals that followed them.
     auto *undo = control<QPushButton>(*form, "BitBtn6");
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(undo->text(), QStringLiteral("撤消"));
@@ -467,13 +468,13 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     messages.clear();
     undo->click();
     EXPECT_EQ(messages.last().text,
-              QStringLiteral("撤消最近一次导入：把华信机械有限公司2012年的利润表中被替换的3个数值恢复为导入前的数值，"
+              QStringLiteral("撤消最近一次导入：把华信机械有限公司2012年的利润表中被替换的5个数值恢复为导入前的数值，"
                              "并删除导入时新写入的1行？"));
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
     EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
     messages.queueAnswer(MsgButton::Yes);
     undo->click();
-    EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：华信机械有限公司2012年的利润表的3个数值已恢复为导入前的数值，"
+    EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：华信机械有限公司2012年的利润表的5个数值已恢复为导入前的数值，"
                                                    "导入时新写入的1行已删除。"));
     EXPECT_EQ(figures(), entered);
     EXPECT_EQ(appserver::AppServer::database()

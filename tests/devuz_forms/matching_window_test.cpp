@@ -140,7 +140,9 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
     EXPECT_EQ(messages.last().text, QStringLiteral("撤消本次导入：删除华信机械有限公司2011年的资产负债表的全部导入数据？"));
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
     EXPECT_TRUE(undo.isVisible());
-    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 5);
+    // The sheet's four rows, 应收账款's empty one and the totals the sheet leaves out that follow its
+    // items (流动资产合计, 负债和所有者权益总计).
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 5 + 2);
     messages.queueAnswer(MsgButton::Yes);
     control<QPushButton>(undo, "BitBtn2")->click();
     EXPECT_FALSE(undo.isVisible());

@@ -224,8 +224,10 @@ TEST_P(BatchImportTest, Zp3FolderWritesEveryStatement)
     EXPECT_EQ(Imported(QStringLiteral("db_lir"), code, QStringLiteral("一、营业收入"), QStringLiteral("401003"),
                     QStringLiteral("fd_month12")),
               std::optional<double>(-1e300));
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7);
-    EXPECT_EQ(RowsOf(QStringLiteral("db_lir"), code), 3); // December's three lines, June's one updated
+    // The lines, and the totals the workbook does not give that follow them (流动资产合计, 流动负债合计
+    // and 负债和所有者权益总计; 利润总额 and 净利润).
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7 + 3);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_lir"), code), 3 + 2); // December's three lines, June's one updated
 
     // CorpTable: the company's id, the template, the year.
     const auto corpTable = db().query(QStringLiteral("select TableType from CorpTable where CorpID = ? and idate = '2012'"), {corp.asInteger(0, 0)});
@@ -259,7 +261,7 @@ TEST_P(BatchImportTest, ReimportUpdatesRowsAndInsertsAnAddedLine)
     EXPECT_EQ(CompanyCode(QStringLiteral("新华五金有限公司")), code) << "no second company";
     EXPECT_NEAR(Imported("db_zich", code, "货币资金", "111001", "fd_year").value_or(0), 123.4567, 1e-9);
     EXPECT_NEAR(Imported("db_zich", code, "存货", "115001", "fd_year").value_or(0), 0.6, 1e-9);
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 8);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 8 + 3); // and the three totals that follow
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
 }
 
@@ -288,6 +290,50 @@ TEST_P(BatchImportTest, PerShareFiguresAreStoredAsRead)
                       {"db_lir", "一、营业收入", "401003", "fd_year", 500},
                       {"db_lirc", "基本每股收益", "", "fd_month12", 0.53},
                       {"db_lir", "基本每股收益", "", "fd_year", 0.53}});
+}
+
+// A ZP3 balance sheet that gives items but not their totals: 流动资产合计 and 资产总计 follow them in the
+// workbook's unit of work; a later workbook that gives 资产合计 (资产总计) itself keeps its figure, while
+// 流动资产合计, which it leaves out, follows the changed 存货.
+TEST_P(BatchImportTest, TotalsTheWorkbookLeavesOutFollowItsLines)
+{
+    const auto balance = [](const QString &Path, const QList<std::pair<QString, double>> &Lines) {
+        office::XlsxWorkbook book;
+        office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
+        sheet.setRowTexts(1, 1, {QStringLiteral("资产负债表")});
+        sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), QStringLiteral("新华五金有限公司")});
+        sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(), QStringLiteral("企业类新准则2007版")});
+        sheet.setRowTexts(7, 1, {QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
+        int row = 8;
+        for (const auto &[name, figure] : Lines) {
+            sheet.setText(row, 1, name);
+            sheet.setNumber(row++, 3, figure);
+        }
+        book.save(Path);
+    };
+    const auto yearEnd = [](const QString &Company, const char *Code) {
+        const auto rows = db().query(QStringLiteral("select fd_year from db_zich where fd_comcode = ? and fd_date = '2012' "
+                                                    "and fd_code = ?"),
+                                     {Company, QString::fromLatin1(Code)});
+        return rows.rowCount() == 1 ? std::optional<double>(rows.asFloat(0, 0)) : std::nullopt;
+    };
+
+    QTemporaryDir first;
+    balance(first.filePath(QStringLiteral("zichan.xlsx")), {{QStringLiteral("货币资金"), 1000000}, {QStringLiteral("存货"), 7300000}});
+    run(ImportLayout::ZP3, first.path());
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(yearEnd(code, "115001"), std::optional<double>(730));
+    EXPECT_EQ(yearEnd(code, "110100"), std::optional<double>(830));
+    EXPECT_EQ(yearEnd(code, "100100"), std::optional<double>(830));
+
+    QTemporaryDir second;
+    balance(second.filePath(QStringLiteral("zichan.xlsx")),
+            {{QStringLiteral("存货"), 8500000}, {QStringLiteral("资产合计"), 9990000}});
+    run(ImportLayout::ZP3, second.path());
+    EXPECT_EQ(yearEnd(code, "115001"), std::optional<double>(850));
+    EXPECT_EQ(yearEnd(code, "110100"), std::optional<double>(950));
+    EXPECT_EQ(yearEnd(code, "100100"), std::optional<double>(999));
 }
 
 // Another desktop deletes the company while the batch import reaches its workbook: the import waits
@@ -365,8 +411,8 @@ TEST_P(BatchImportTest, FailingThirdWorkbookLeavesNothingAndTheFirstTwoStay)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("报表期间不正确：2012ab"))) << e.message().toStdString();
     }
     const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7);
-    EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), code), 3);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7 + 3); // with the totals that follow
+    EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), code), 3 + 2);
     EXPECT_EQ(CompanyCode(QStringLiteral("坏期间公司")), QString());
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 1);
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
@@ -392,7 +438,7 @@ TEST_P(BatchImportTest, TarvelFolderWritesBalanceSheetAndCashFlow)
         {"db_xianjc", "其他收入", "", "fd_month6", 0.0005},
     };
     ExpectRows(code, rows);
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 4);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 4 + 5); // with the five totals that follow
     EXPECT_EQ(db().query(QStringLiteral("select TableType from CorpTable")).asString(0, 0), QStringLiteral("TR"));
     EXPECT_EQ(m_log.first(), QString(63, u'='));
 }
@@ -417,7 +463,7 @@ TEST_P(BatchImportTest, MissingCompanyName)
     EXPECT_FALSE(second.stopped);
     EXPECT_EQ(second.notRecognised, 1);
     EXPECT_TRUE(m_log.contains(zp3.file(QStringLiteral("a.xlsx")) + QStringLiteral("缺少公司名称!")));
-    EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), CompanyCode(QStringLiteral("新华五金有限公司"))), 3);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), CompanyCode(QStringLiteral("新华五金有限公司"))), 3 + 2);
     EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), CompanyCode(QStringLiteral("新华五金有限公司"))), 0);
 }
 

@@ -120,8 +120,9 @@ TEST_P(BatchImportFormTest, Zp3FolderChosenImportedAndUnmatchedItemsExported)
     const QString code = Tdm::OpenSQL(QStringLiteral("select CorpCode from corp where CorpName = ?"),
                                       {QStringLiteral("新华五金有限公司")})
                              .asString(0, 0);
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_comcode = ?"), {code}), 7);
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lirc where fd_comcode = ?"), {code}), 3);
+    // The lines and the totals that follow them.
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_comcode = ?"), {code}), 7 + 3);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lirc where fd_comcode = ?"), {code}), 3 + 2);
 
     // The template items no line carried, each workbook's path first.
     auto *memo = control<QPlainTextEdit>("Memo1");

@@ -1,0 +1,212 @@
+#include "following_totals.h"
+
+#include "periods.h"
+#include "statement_preprocessing.h"
+#include "statement_rows.h"
+#include "statement_tables.h"
+#include "statement_write.h"
+#include "total_rules.h"
+
+#include "appserver/database.h"
+
+#include <array>
+#include <map>
+
+namespace statements {
+
+namespace {
+
+// A row of the year that carries an item code.
+struct CodedRow {
+    qint64 id = 0;
+    QString code;
+    bool auxiliary = false;
+    std::array<std::optional<double>, 19> cells;
+};
+
+QList<CodedRow> codedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year)
+{
+    const dataset::DataSet rows =
+        db.query(QStringLiteral("select id, fd_code, fd_flag, ") + periodColumns().join(u',') + QStringLiteral(" from ")
+                     + checkedStatementTable(table)
+                     + QStringLiteral(" where fd_comcode=? and fd_date=? and fd_code<>'' order by id"),
+                 {boundText(companyCode), boundText(year.trimmed())});
+    QList<CodedRow> out;
+    out.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        CodedRow row;
+        row.id = rows.asInteger(r, 0);
+        row.code = rows.asString(r, 1).trimmed();
+        row.auxiliary = rows.asString(r, 2) == u"A";
+        for (int c = 0; c < 19; ++c)
+            if (!rows.isNull(r, c + 3))
+                row.cells[c] = rows.asFloat(r, c + 3);
+        out << std::move(row);
+    }
+    return out;
+}
+
+std::optional<Amount> amountOfCell(const std::optional<double> &cell)
+{
+    return cell ? std::optional<Amount>(Amount::fromWanYuan(*cell)) : std::nullopt;
+}
+
+// One period column of the statement by item code (the template's codes), as 写数据's write works
+// on it; only the writes that pass are kept, the figures the writer gave stay.
+class ColumnTotals : public TotalsTarget {
+public:
+    QHash<QString, Amount> values;
+    QSet<QString> given;
+    QSet<QString> written;
+    bool keepGiven = false;
+    Amount read(const QString &code) override { return values.value(code); }
+    void write(const QString &code, Amount value) override
+    {
+        const auto it = values.find(code);
+        if (it == values.end() || (keepGiven && given.contains(code)))
+            return;
+        *it = value;
+        written.insert(code);
+    }
+};
+
+const EntryStatement *statementOfTable(const QString &table)
+{
+    for (const EntryStatement &s : entryStatements())
+        if (s.table.compare(table, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+} // namespace
+
+YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const QString &year)
+{
+    YearFigures out;
+    for (const CodedRow &row : codedRows(write.db(), table, write.owner().companyCode, year)) {
+        if (row.auxiliary)
+            continue;
+        QHash<QString, std::optional<Amount>> &figures = out[row.code];
+        for (int c = 0; c < 19; ++c)
+            figures.insert(periodColumns().at(c).toLower(), amountOfCell(row.cells[c]));
+    }
+    return out;
+}
+
+QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
+                                  const YearFigures &before, const QSet<QString> &given)
+{
+    const EntryStatement *statement = statementOfTable(table);
+    if (!statement)
+        return {};
+    appserver::Database &db = write.db();
+    const StatementOwner &owner = write.owner();
+    const StatementFormat format =
+        companyStatementFormat(db, owner.companyId, owner.companyCode, statement->table, statement->kind, year);
+    const TotalRuleSet *rules = entryTotalRuleSet(statement->caption, format);
+    if (!rules)
+        return {};
+    const QList<TemplateItem> items = LoadItemTemplate(db, templateTableName(statement->kind, format));
+    const QSet<QString> totals = rules->targets();
+    const QStringList derived = FollowedDerivedCodes(statement->table);
+
+    // The year as the write leaves it once settled: an item's own row, which takes the figures of an
+    // auxiliary twin in the periods it has none; an item only auxiliary rows hold is no figure.
+    const QList<CodedRow> rows = codedRows(db, statement->table, owner.companyCode, year);
+    QHash<QString, const CodedRow *> own;
+    QHash<QString, const CodedRow *> auxiliary;
+    for (const CodedRow &row : rows) {
+        if (!row.auxiliary)
+            own.insert(row.code, &row);
+        else if (!auxiliary.contains(row.code))
+            auxiliary.insert(row.code, &row);
+    }
+    const auto figureNow = [&](const QString &code, int c) -> std::optional<double> {
+        const CodedRow *row = own.value(code);
+        if (!row)
+            return std::nullopt;
+        if (row->cells[c])
+            return row->cells[c];
+        for (const CodedRow &twin : rows)
+            if (twin.auxiliary && twin.code == code && twin.cells[c])
+                return twin.cells[c];
+        return std::nullopt;
+    };
+
+    // What is written, by total: into the row (its id) or a new one (0), cell by cell.
+    std::map<QString, std::map<int, Amount>> writes;
+    for (int c = 0; c < 19; ++c) {
+        const QString column = periodColumns().at(c).toLower();
+        ColumnTotals figures;
+        figures.given = given;
+        QSet<QString> held;
+        QStringList changedItems;
+        QStringList changedTotals;
+        for (const TemplateItem &item : items) {
+            const std::optional<Amount> now = amountOfCell(figureNow(item.code, c));
+            figures.values.insert(item.code, now.value_or(Amount()));
+            if (now)
+                held.insert(item.code);
+            if (now != before.value(item.code).value(column))
+                (totals.contains(item.code) ? changedTotals : changedItems) << item.code;
+        }
+        if (changedItems.isEmpty() && changedTotals.isEmpty())
+            continue;
+        // The totals the year lacks count as 写数据 shows them, made up of their items.
+        CompleteAbsentTotals(*rules, held, figures);
+        figures.written.clear();
+        figures.keepGiven = true;
+        ApplyTotalsForEdits(*rules, changedItems, figures);
+        for (const QString &code : std::as_const(changedTotals))
+            ApplyTotals(*rules, code, figures);
+        for (const QString &code : std::as_const(figures.written)) {
+            const Amount value = figures.values.value(code);
+            if (own.contains(code)) {
+                if (amountOfCell(own.value(code)->cells[c]) != value)
+                    writes[code][c] = value;
+            } else if (!auxiliary.contains(code)) {
+                writes[code][c] = value;
+            } else if (!derived.contains(code) && amountOfCell(auxiliary.value(code)->cells[c]) != value) {
+                // An auxiliary row of the import's matching (an item paired with no line) stands for it.
+                writes[code][c] = value;
+            }
+        }
+    }
+
+    QList<FollowedTotal> followed;
+    const QString name = checkedStatementTable(statement->table);
+    for (const auto &[code, cells] : writes) {
+        const CodedRow *row = own.contains(code) ? own.value(code) : auxiliary.value(code);
+        QString itemName;
+        for (const TemplateItem &item : items)
+            if (item.code == code) {
+                itemName = item.name;
+                break;
+            }
+        QStringList columns;
+        QVariantList values;
+        for (const auto &[c, value] : cells) {
+            columns << periodColumns().at(c);
+            values << value.toWanYuan();
+            followed << FollowedTotal{row ? row->id : 0, code, itemName, c, row ? row->cells[c] : std::nullopt,
+                                      value.toWanYuan()};
+        }
+        if (row) {
+            db.execute(QStringLiteral("update ") + name + QStringLiteral(" set ") + columns.join(QStringLiteral("=?,"))
+                           + QStringLiteral("=? where id=?"),
+                       values + QVariantList{row->id});
+        } else {
+            db.execute(QStringLiteral("insert into ") + name + QStringLiteral(" (fd_name,fd_date,fd_comcode,fd_code,fd_flag,")
+                           + columns.join(u',') + QStringLiteral(") values (?,?,?,?,'1'")
+                           + QStringLiteral(",?").repeated(columns.size()) + u')',
+                       QVariantList{boundText(itemName), boundText(year.trimmed()), boundText(owner.companyCode),
+                                    boundText(code)}
+                           + values);
+        }
+    }
+    if (!writes.empty())
+        write.wrote(name, year);
+    return followed;
+}
+
+} // namespace statements

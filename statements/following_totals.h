@@ -1,0 +1,49 @@
+#pragma once
+
+// The totals an import leaves to the statement: after a writer other than 写数据 (DevUz's import
+// and its matching window, the batch import) changed items of a company's year, the totals of the
+// company's format that the writer did not give itself follow those items, exactly as 写数据 makes
+// them follow the items typed, in the same unit of work.
+
+#include "amount.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace statements {
+
+class StatementWrite;
+
+// A company-year's figures by item code and period column (lower case) as 写数据 reads them: the
+// rows other than auxiliary ("A") ones.
+using YearFigures = QHash<QString, QHash<QString, std::optional<Amount>>>;
+
+// Read on the writer's connection.
+YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const QString &year);
+
+// A total's figure that followed its items: its row (0: a row written for it), the period column
+// (position in periodColumns()), the stored figure before (nullopt: none) and the one written, in 万元.
+struct FollowedTotal {
+    qint64 rowId = 0;
+    QString code;
+    QString name;
+    int column = 0;
+    std::optional<double> before;
+    double after = 0;
+};
+
+// After the writer changed items of the owner's year in table (a statement 写数据 enters): each
+// total of the rules of the company's format for the year (the one 写数据 takes: CorpTable's, else
+// the year's rows') whose items differ from before in a period, and whose code given does not hold
+// (the writer wrote that total itself, and its figure stays), is made up from its items as 写数据
+// makes it up and written where it changes: into the total's row, or a row written for it when the
+// year has none. A total the year holds only in a derived auxiliary row is left to that row, which
+// follows its items when the write settles. Returns the figures written, in the order written.
+QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
+                                  const YearFigures &before, const QSet<QString> &given);
+
+} // namespace statements

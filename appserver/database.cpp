@@ -740,9 +740,26 @@ int Database::insertRowsOf(const QString &table, const dataset::DataSet &data, i
         // Parsed once for all batches of its size: a statement of a thousand values takes the
         // server longer to parse than to run.
         PostgresStatement st(connection());
+        QVariantList values;
+        // More rows than one insert takes go in as one copy: the server stores them several
+        // times quicker than from inserts of a hundred rows each.
+        if (data.rowCount() - firstRow > batch) {
+            values.reserve(qsizetype(data.rowCount() - firstRow) * fieldIdx.size());
+            for (int r = firstRow; r < data.rowCount(); ++r)
+                for (int f : std::as_const(fieldIdx))
+                    values << checkedValue(data.value(r, f));
+            if (PostgresStatement::fitsCopy(values)) {
+                ++m_statements;
+                if (!st.copyIn(QStringLiteral("COPY ") + SqlDriver::quoteIdentifier(table) + QStringLiteral(" (")
+                                   + quoted.join(u',') + QStringLiteral(") FROM STDIN"),
+                               values, int(cols.size())))
+                    failStatement(st.error());
+                tx.commit();
+                return data.rowCount() - firstRow;
+            }
+        }
         QString preparedFor;
         int inserted = 0;
-        QVariantList values;
         for (int start = firstRow; start < data.rowCount(); start += batch) {
             const int count = std::min(batch, data.rowCount() - start);
             values.clear();

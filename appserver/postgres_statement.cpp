@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QTime>
 
@@ -365,6 +366,81 @@ bool PostgresStatement::execPrepared(const QVariantList &Params)
         return false;
     const BoundValues bound(Params);
     return received(PQsendQueryPrepared(m_conn, "", bound.count(), bound.values.data(), nullptr, nullptr, 0), false);
+}
+
+bool PostgresStatement::fitsCopy(const QVariantList &Values)
+{
+    return std::none_of(Values.cbegin(), Values.cend(), [](const QVariant &v) { return boundValueOf(v).type != 0; });
+}
+
+namespace {
+
+// A value in the copy's text format: what exec would bind, its backslashes and line and field
+// ends escaped; a text ends at a NUL, as a bound one does.
+void appendCopyValue(QByteArray &Out, const BoundValue &Value)
+{
+    if (Value.null) {
+        Out += "\\N";
+        return;
+    }
+    for (const char c : Value.text) {
+        switch (c) {
+        case '\0': return;
+        case '\\': Out += "\\\\"; break;
+        case '\t': Out += "\\t"; break;
+        case '\n': Out += "\\n"; break;
+        case '\r': Out += "\\r"; break;
+        default: Out += c;
+        }
+    }
+}
+
+} // namespace
+
+bool PostgresStatement::copyIn(const QString &Sql, const QVariantList &Values, int Columns)
+{
+    m_prepared = -1;
+    if (!usable())
+        return false;
+    if (!PQsendQuery(m_conn, Sql.toUtf8().constData()))
+        return received(0, false);
+    m_result = PQgetResult(m_conn);
+    if (!m_result || PQresultStatus(m_result) != PGRES_COPY_IN) {
+        fail(QStringLiteral("Unable to create query"), m_result);
+        finish();
+        return false;
+    }
+    PQclear(m_result);
+    m_result = nullptr;
+    // Sent in pieces of about a quarter of a megabyte.
+    constexpr qsizetype piece = 256 * 1024;
+    QByteArray data;
+    data.reserve(piece + 4096);
+    bool sent = true;
+    for (qsizetype i = 0; i < Values.size() && sent; ++i) {
+        appendCopyValue(data, boundValueOf(Values.at(i)));
+        data += (i + 1) % Columns == 0 ? '\n' : '\t';
+        if (data.size() >= piece || i + 1 == Values.size()) {
+            sent = PQputCopyData(m_conn, data.constData(), int(data.size())) == 1;
+            data.clear();
+        }
+    }
+    if (!sent) {
+        // Ends the copy, so that the connection is free for the next statement.
+        fail(QStringLiteral("Unable to send query"), nullptr);
+        PQputCopyEnd(m_conn, "the rows were not all sent");
+        const QSqlError why = m_error;
+        finish();
+        m_error = why;
+        return false;
+    }
+    if (received(PQputCopyEnd(m_conn, nullptr) == 1, false))
+        return true;
+    // Said as an insert's refusal is, without the copy's line.
+    QString text = m_error.databaseText();
+    text.remove(QRegularExpression(QStringLiteral("\\nCONTEXT:  COPY [^\\n]*")));
+    m_error = QSqlError(m_error.driverText(), text, m_error.type(), m_error.nativeErrorCode());
+    return false;
 }
 
 bool PostgresStatement::received(int Sent, bool Rows)

@@ -38,6 +38,11 @@ public:
     bool fitsPrepared(const QVariantList &Params) const;
     // Runs the statement prepared last with Params, which fit it.
     bool execPrepared(const QVariantList &Params);
+    // Whether each of Values can go through copyIn: none of a stated type (a date-time).
+    static bool fitsCopy(const QVariantList &Values);
+    // Sends Values, Columns of them a row, each as exec binds it, through Sql, a "COPY … FROM
+    // STDIN" of those columns: the server stores many rows far quicker than from inserts.
+    bool copyIn(const QString &Sql, const QVariantList &Values, int Columns);
     // The result's columns, as the driver describes them.
     QSqlRecord record() const;
     // Appends the rows of a select sent with Rows to Data (made from record()); false when reading

@@ -557,24 +557,63 @@ QString replaceQuestion(const TImportTarget &Target, const QList<TReplacedFigure
 void writeFigures(appserver::Database &Db, const TImportTarget &Target, const QList<TReplacedFigure> &Figures,
                   bool Before, const std::function<void(qsizetype Done)> &Written = {})
 {
-    for (qsizetype i = 0; i < Figures.size();) {
+    // A row's figures (those of one row come together): its period columns and their values.
+    struct RowFigures {
+        qint64 id = 0;
+        QList<int> columns;
+        QVariantList values;
+        qsizetype done = 0; // figures written once this row is
+    };
+    QList<RowFigures> rows;
+    for (qsizetype i = 0; i < Figures.size(); ++i) {
+        const TReplacedFigure &f = Figures[i];
+        if (rows.isEmpty() || rows.last().id != f.RowId)
+            rows.append({f.RowId, {}, {}, 0});
+        rows.last().columns << f.Column;
+        rows.last().values << (!Before ? QVariant(f.After)
+                                       : f.Before.isNull() ? QVariant(QMetaType::fromType<double>()) : f.Before);
+        rows.last().done = i + 1;
+    }
+    const QStringList &periods = statements::periodColumns();
+    // On the server, rows of the same columns are updated a couple of hundred at a time: one
+    // round trip each, where a repeat that rewrites every row of a large sheet took one a row.
+    const int perStatement = Db.engine() == appserver::Engine::PostgreSQL ? 200 : 1;
+    for (qsizetype r = 0; r < rows.size();) {
+        const QList<int> &columns = rows[r].columns;
+        // A row twice in one statement would take only one of its values: it starts the next.
+        QSet<qint64> ids{rows[r].id};
+        qsizetype end = r + 1;
+        while (end < rows.size() && end - r < perStatement && rows[end].columns == columns && !ids.contains(rows[end].id))
+            ids.insert(rows[end++].id);
         QStringList sets;
         QVariantList params;
-        const qint64 id = Figures[i].RowId;
-        for (; i < Figures.size() && Figures[i].RowId == id; ++i) {
-            const TReplacedFigure &f = Figures[i];
-            sets << statements::periodColumns()[f.Column] + QStringLiteral(" = ?");
-            if (!Before)
-                params << f.After;
-            else
-                params << (f.Before.isNull() ? QVariant(QMetaType::fromType<double>()) : f.Before);
+        if (end - r == 1) {
+            for (const int c : columns)
+                sets << periods[c] + QStringLiteral(" = ?");
+            params << rows[r].values << rows[r].id;
+            Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
+                           + QStringLiteral(" where id = ?"),
+                       params);
+        } else {
+            QStringList names{QStringLiteral("id")};
+            QString oneRow = QStringLiteral("(cast(? as bigint)");
+            for (const int c : columns) {
+                sets << periods[c] + QStringLiteral(" = v.") + periods[c];
+                names << periods[c];
+                oneRow += QStringLiteral(", cast(? as numeric)");
+            }
+            oneRow += u')';
+            for (qsizetype k = r; k < end; ++k)
+                params << rows[k].id << rows[k].values;
+            Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
+                           + QStringLiteral(" from (values ") + QStringList(end - r, oneRow).join(u',')
+                           + QStringLiteral(") as v(") + names.join(QStringLiteral(", ")) + QStringLiteral(") where ")
+                           + Target.Table + QStringLiteral(".id = v.id"),
+                       params);
         }
-        params << id;
-        Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
-                       + QStringLiteral(" where id = ?"),
-                   params);
+        r = end;
         if (Written)
-            Written(i);
+            Written(rows[r - 1].done);
     }
 }
 

@@ -205,6 +205,12 @@ BoundValue boundValueOf(const QVariant &v)
     }
 }
 
+// Whether every value is bound without a stated type (none is a date-time).
+bool noneOfAStatedType(const QVariantList &Values)
+{
+    return std::none_of(Values.cbegin(), Values.cend(), [](const QVariant &v) { return boundValueOf(v).type != 0; });
+}
+
 } // namespace
 
 QString NumberedPlaceholders(const QString &Sql, int &Count)
@@ -356,8 +362,7 @@ bool PostgresStatement::prepare(const QString &Sql, int Values)
 bool PostgresStatement::fitsPrepared(const QVariantList &Params) const
 {
     // A value of a stated type (a date-time) needs the statement parsed with it.
-    return m_prepared == Params.size()
-           && std::none_of(Params.cbegin(), Params.cend(), [](const QVariant &v) { return boundValueOf(v).type != 0; });
+    return m_prepared == Params.size() && noneOfAStatedType(Params);
 }
 
 bool PostgresStatement::execPrepared(const QVariantList &Params)
@@ -370,7 +375,7 @@ bool PostgresStatement::execPrepared(const QVariantList &Params)
 
 bool PostgresStatement::fitsCopy(const QVariantList &Values)
 {
-    return std::none_of(Values.cbegin(), Values.cend(), [](const QVariant &v) { return boundValueOf(v).type != 0; });
+    return noneOfAStatedType(Values);
 }
 
 namespace {

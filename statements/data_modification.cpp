@@ -122,10 +122,7 @@ StatementTotals statementTotalsOf(const QString &table, const ModificationKey &k
     StatementTotals out;
     if (key.itemCode.isEmpty())
         return out;
-    const EntryStatement *statement = nullptr;
-    for (const EntryStatement &s : entryStatements())
-        if (s.table.compare(table, Qt::CaseInsensitive) == 0)
-            statement = &s;
+    const EntryStatement *statement = findEntryStatementOfTable(table);
     if (!statement)
         return out;
     const StatementFormat format =

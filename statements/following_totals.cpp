@@ -70,14 +70,6 @@ public:
     }
 };
 
-const EntryStatement *statementOfTable(const QString &table)
-{
-    for (const EntryStatement &s : entryStatements())
-        if (s.table.compare(table, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
-}
-
 } // namespace
 
 YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const QString &year)
@@ -96,7 +88,7 @@ YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const Q
 QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
                                   const YearFigures &before, const QSet<QString> &given)
 {
-    const EntryStatement *statement = statementOfTable(table);
+    const EntryStatement *statement = findEntryStatementOfTable(table);
     if (!statement)
         return {};
     appserver::Database &db = write.db();

@@ -75,6 +75,14 @@ const EntryStatement *findEntryStatement(const QString &caption)
     return nullptr;
 }
 
+const EntryStatement *findEntryStatementOfTable(const QString &table)
+{
+    for (const EntryStatement &s : entryStatements())
+        if (s.table.compare(table, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
 const QList<NamedTable> &mainStatementTables()
 {
     static const QList<NamedTable> list{

@@ -67,6 +67,8 @@ struct EntryStatement {
 // "利润预算累计表", in that order.
 const QList<EntryStatement> &entryStatements();
 const EntryStatement *findEntryStatement(const QString &caption);
+// The statement whose value table is table (any case); null for none.
+const EntryStatement *findEntryStatementOfTable(const QString &table);
 
 // A display name with its table.
 struct NamedTable {

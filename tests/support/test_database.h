@@ -1,10 +1,6 @@
 #pragma once
 
 #include "appserver/connection_string.h"
-
-namespace appserver {
-class Database;
-}
 #include "sample_company.h"
 #include "test_home.h"
 
@@ -18,6 +14,10 @@ class Database;
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace appserver {
+class Database;
+}
 
 // The engines a data-layer test runs on: SQLite always, PostgreSQL when the test command
 // has started a server (MORVEX_TEST_PG holds its connection string).

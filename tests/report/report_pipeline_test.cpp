@@ -20,9 +20,12 @@
 #include "report/report_run.h"
 #include "output/report_writer.h"
 #include "analysis/analysis_context.h"
+#include "shell/company_admin.h"
+#include "shell/current_company.h"
 #include "shell/data_module.h"
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
+#include "appserver/database.h"
 
 #include <QDir>
 #include <QFile>
@@ -426,6 +429,42 @@ TEST_P(ReportPipelineTest, ChecksEndTheRunWithTheirMessages)
     }
     EXPECT_EQ(StoredStatementRows(), stored);
     EXPECT_EQ(LogRows(LogInfo), 0);
+}
+
+// A report on a company another desktop deleted after it was chosen says that the company was
+// deleted, not that its periods hold no data: whether the window knows the chosen record or only
+// the code, in a budget report as in the others.
+TEST_P(ReportPipelineTest, AReportOnACompanyDeletedOnAnotherDesktopSaysSo)
+{
+    const QString id =
+        Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode=? order by id"), {FixtureCode}).asString(0, 0);
+    {
+        appserver::OpenOptions existing;
+        existing.createIfMissing = false;
+        const std::unique_ptr<appserver::Database> desktop = appserver::Database::open(m_db->settings(), existing);
+        DeleteCompany({FixtureName, FixtureCode, id}, *desktop);
+    }
+    const auto chosen = qScopeGuard([] { CurGroupCom().reset(); });
+    for (const bool knownRecord : {true, false})
+        for (const TReportKind kind : {TReportKind::Management, TReportKind::MainBudget}) {
+            SCOPED_TRACE(std::string(knownRecord ? "by id" : "by code") + (kind == TReportKind::MainBudget ? " 主表预算" : ""));
+            if (knownRecord)
+                CurGroupCom() = std::make_unique<TGroupCom>(id, FixtureName, FixtureCode);
+            else
+                CurGroupCom().reset();
+            ReportRequest request = YearEndRequest();
+            request.Kind = kind;
+            RecordingProgress progress;
+            const ReportOutcome outcome = RunReport(request, progress, nullptr);
+            EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
+            ASSERT_TRUE(outcome.Message.has_value());
+            EXPECT_EQ(outcome.Message->Text, QStringLiteral("“华信机械有限公司”已被删除，无法生成报告。"));
+            EXPECT_EQ(outcome.Message->Caption, QStringLiteral("提示窗"));
+            EXPECT_EQ(outcome.Message->Icon, platform::MsgIcon::Warning);
+            EXPECT_FALSE(QFile::exists(Home("html/report.html")));
+        }
+    EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_comcode=?"), {FixtureCode}).asInteger(0, 0), 0)
+        << "nothing written";
 }
 
 TEST_P(ReportPipelineTest, WithoutAnOfficeSuiteNothingIsExported)

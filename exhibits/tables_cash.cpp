@@ -77,27 +77,35 @@ const QStringList &cashSolvencyNames()
     return names;
 }
 
+TDebtRepayment debtRepayment(const PeriodReader &In)
+{
+    TDebtRepayment r;
+    r.Debt = In.balance("220100") + In.balance("211001") + In.balance("213001") - In.balance("223001")
+             - In.balance("223002");
+    const double repayments = In.cash("632501");
+    if (In.balance("211001") + In.balance("220100") == 0)
+        r.Rate = 0.0;
+    else
+        r.Rate = divide(repayments, r.Debt);
+    if (repayments != 0)
+        r.Years = divide(r.Debt, PeriodsInAYear(In.Context) * repayments);
+    return r;
+}
+
 // The six cash-solvency indicators of one period; a division by zero gives none, except the
 // repayment rate, which is 0 for a company without long-term or other loans.
 QList<std::optional<double>> cashSolvency(const PeriodReader &In)
 {
-    const double debt = In.balance("220100") + In.balance("211001") + In.balance("213001") - In.balance("223001")
-                        - In.balance("223002");
-    const double repayments = In.cash("632501");
     const double operating = In.cash("610100");
     const double cash = In.balance("111001");
-    std::optional<double> repaymentRate;
-    if (In.balance("211001") + In.balance("220100") == 0)
-        repaymentRate = 0.0;
-    else
-        repaymentRate = divide(repayments, debt);
+    const TDebtRepayment repayment = debtRepayment(In);
     return {
         divide(cash, In.balance("210100")),
         divide(operating, In.balance("200100")),
         divide(cash, In.balance("110100")),
-        repayments == 0 ? std::nullopt : divide(debt, repayments),
+        repayment.Years,
         divide(In.cash("720103"), operating),
-        repaymentRate,
+        repayment.Rate,
     };
 }
 
@@ -105,18 +113,6 @@ QList<std::optional<double>> cashSolvency(const PeriodReader &In)
 bool firstComparisonHasOperatingCash(TAnalysisContext &Context)
 {
     return PeriodReader{Context, 1}.cash("610100") != 0;
-}
-
-// Annualising factor of the flows against balances.
-double annualFactor(const TAnalysisContext &Context)
-{
-    if (Context.PeriodKindWord == u"月")
-        return 12;
-    if (Context.PeriodKindWord == u"季")
-        return 4;
-    if (Context.PeriodKindWord == u"年中")
-        return 2;
-    return 1;
 }
 
 // The balance-sheet items whose change the cash operating index needs, this period minus the one before.
@@ -157,6 +153,24 @@ BalanceChanges balanceChanges(TAnalysisContext &Context, int P)
 }
 
 } // namespace
+
+double PeriodsInAYear(const TAnalysisContext &Context)
+{
+    if (Context.CumulativeMode && Context.PeriodMonths > 0)
+        return 12.0 / Context.PeriodMonths;
+    if (Context.PeriodKindWord == u"月")
+        return 12;
+    if (Context.PeriodKindWord == u"季")
+        return 4;
+    if (Context.PeriodKindWord == u"年中")
+        return 2;
+    return 1;
+}
+
+TDebtRepayment DebtRepaymentOf(int Period, TAnalysisContext &Context)
+{
+    return debtRepayment(PeriodReader{Context, Period});
+}
 
 std::optional<TExhibitTable> MakeNetCashFlowChangeTable(TAnalysisContext &Context)
 {
@@ -273,17 +287,17 @@ std::optional<TExhibitTable> MakeCashProfitabilityTable(TAnalysisContext &Contex
 {
     if (!TableSwitchedOn(kCashProfitabilityCode, Context))
         return std::nullopt;
-    const double k = annualFactor(Context);
     const QStringList names{QStringLiteral("销售现金收益率"), QStringLiteral("资产现金报酬率"),
                             QStringLiteral("收益净现率"), QStringLiteral("资本现金收益率")};
-    const auto compute = [k](const PeriodReader &In) -> QList<std::optional<double>> {
+    // The returns on assets and capital are the period's own, as every return on a balance is.
+    const auto compute = [](const PeriodReader &In) -> QList<std::optional<double>> {
         const double operating = In.cash("610100");
         const double netIncrease = In.cash("600100");
         return {
             divide(operating, In.income("401003")),
-            divide(k * netIncrease, In.balance("100100")),
+            divide(netIncrease, In.balance("100100")),
             divide(operating, In.income("440100")),
-            divide(k * netIncrease, In.balance("320100")),
+            divide(netIncrease, In.balance("320100")),
         };
     };
     const std::optional<QList<TTableRow>> rows = indicatorRows(names, compute, Context);

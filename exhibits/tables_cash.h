@@ -19,6 +19,22 @@ void BuildNetCashFlowChangeTable();
 std::optional<TExhibitTable> MakeCashInflowStructureTable(TAnalysisContext &Context = analysisContext());
 void BuildCashInflowStructureTable();
 
+// How many periods of the report's kind make a year: 1, 2, 4 or 12 by PeriodKindWord, and in
+// cumulative mode 12 over the months the figures cover.
+double PeriodsInAYear(const TAnalysisContext &Context);
+
+// The repayment of interest-bearing debt in a period, as 现金偿债能力指标 gives it and the cash
+// texts state it. Debt D = 220100 + 211001 + 213001 − 223001 − 223002; Rate: the period's
+// repayments (632501) over D, 0 for a company without loans (211001 + 220100), none for D = 0;
+// Years: how long the period's pace of repayment takes to repay D, in years, none without
+// repayments.
+struct TDebtRepayment {
+    double Debt = 0;
+    std::optional<double> Rate;
+    std::optional<double> Years;
+};
+TDebtRepayment DebtRepaymentOf(int Period, TAnalysisContext &Context);
+
 // b039 "现金偿债能力指标". Sets PeriodsPerYear first, whether or not the table is on. None when the
 // first comparison period has no operating net cash flow or a shown period divides by zero.
 std::optional<TExhibitTable> MakeCashSolvencyTable(TAnalysisContext &Context = analysisContext());
@@ -29,8 +45,8 @@ void BuildCashSolvencyTable();
 void CollectCashSolvencyIndicators(TAnalysisContext &Context, TExhibitBuffer &Buffer);
 void CollectCashSolvencyIndicators();
 
-// b040 "现金盈利能力指标": the returns on assets and capital annualised by the period kind.
-// None when a shown period divides by zero.
+// b040 "现金盈利能力指标": the returns on assets and capital are the period's own, in every period
+// kind. None when a shown period divides by zero.
 std::optional<TExhibitTable> MakeCashProfitabilityTable(TAnalysisContext &Context = analysisContext());
 void BuildCashProfitabilityTable();
 

@@ -10,8 +10,8 @@
 using namespace narrative;
 
 void WriteOperatingCashSufficiency(const NarrativeSettings &Settings, QString &Text, double DepreciationShare,
-                                   double DebtPaybackYears, double DebtRepaymentRate, double ThreeYearCoverage,
-                                   double OperatingCash, double InterestBearingDebt)
+                                   double DebtPaybackYears, double DebtRepaymentRate, double DebtRepaymentYears,
+                                   double ThreeYearCoverage, double OperatingCash, double InterestBearingDebt)
 {
     const NumberSettings &n = Settings.numbers;
     if (OperatingCash < 0)
@@ -24,7 +24,7 @@ void WriteOperatingCashSufficiency(const NarrativeSettings &Settings, QString &T
     if (DebtRepaymentRate != 0 && OperatingCash > 0)
         Text += "从当期经营活动创造的现金流量来看，公司依靠经营活动创造的现金来偿还有息债务约需要" + NumberText(DebtPaybackYears, n)
               + "年，而公司债务偿还率为" + PercentText((long double)DebtRepaymentRate * 100, n) + "，按照本期债务偿还速度，还债期为"
-              + NumberText(1 / (long double)DebtRepaymentRate, n) + "年。";
+              + NumberText(DebtRepaymentYears, n) + "年。";
     if (ThreeYearCoverage != 0) {
         if (ThreeYearCoverage > 1)
             Text += QStringLiteral("从近三年情况来看，企业经营活动创造的现金流量能够满足企业资本性投资、存货投资与现金股利支付的需要") + u'。';

@@ -14,12 +14,14 @@
 #include <QString>
 #include <QStringList>
 
-// Appends. DepreciationShare 720103 / 610100; DebtPaybackYears (211001 + 220100) / (k × 610100);
-// DebtRepaymentRate k × 632501 / (211001 + 220100); ThreeYearCoverage 0 when too few periods;
-// OperatingCash 610100; InterestBearingDebt 211001 + 220100 - 223001 - 223002 + 213001.
+// Appends. DepreciationShare 720103 / 610100; DebtPaybackYears (211001 + 220100) / (k × 610100), k
+// the periods in a year; DebtRepaymentRate and DebtRepaymentYears the period's rate of repayment
+// and the years its pace takes, as 现金偿债能力指标 gives them (TDebtRepayment); ThreeYearCoverage 0
+// when too few periods; OperatingCash 610100; InterestBearingDebt 211001 + 220100 - 223001 - 223002
+// + 213001.
 void WriteOperatingCashSufficiency(const NarrativeSettings &Settings, QString &Text, double DepreciationShare,
-                                   double DebtPaybackYears, double DebtRepaymentRate, double ThreeYearCoverage,
-                                   double OperatingCash, double InterestBearingDebt);
+                                   double DebtPaybackYears, double DebtRepaymentRate, double DebtRepaymentYears,
+                                   double ThreeYearCoverage, double OperatingCash, double InterestBearingDebt);
 
 // The four net flows 600100, 620100, 610100, 630100 with the thresholds of "2057" to "2060", one line
 // each (lines end with "\r", the three after the first indented by four blanks). WithProfitGap: add

@@ -2,7 +2,6 @@
 
 #include "narrative/narrative_numbers.h"
 #include "narrative/ratio_phrases.h"
-#include "analysis/item_values.h"
 
 using namespace narrative;
 
@@ -88,29 +87,16 @@ void WriteCashGenerationAbility(const NarrativeSettings &Settings, const QString
 
 void WriteAssetCashReturn(const NarrativeSettings &Settings, const QString &PeriodKind, const QStringList &,
                           const QStringList &Labels, const TParam &TotalAssets, const TParam &NetCashFlow,
-                          const TParam &Thresholds, QString &Text, const TAnalysisContext &Context)
+                          const TParam &Thresholds, QString &Text)
 {
-    int k = 0;
-    if (PeriodKind == u"月")
-        k = 12;
-    else if (PeriodKind == u"季")
-        k = 4;
-    else if (PeriodKind == u"年中")
-        k = 2;
-    else if (PeriodKind == u"年")
-        k = 1;
+    const bool knownKind = PeriodKind == u"月" || PeriodKind == u"季" || PeriodKind == u"年中" || PeriodKind == u"年";
     const long double ta0 = at(TotalAssets, 0), ta1 = at(TotalAssets, 1);
-    if (k == 0 || ta0 == 0 || ta1 == 0)
+    if (!knownKind || ta0 == 0 || ta1 == 0)
         return;
-    long double R0 = at(NetCashFlow, 0) * k / ta0;
-    long double R1 = at(NetCashFlow, 1) * k / ta1;
-    if (Settings.cumulativeMode) {
-        const int between = PeriodsBetween(Context);
-        if (between == 0)
-            return;
-        R0 = R0 * Settings.periodMonths / between;
-        R1 = R1 * Settings.periodMonths / between;
-    }
+    // The period's own return, the figure 现金盈利能力指标 beside it gives, as every return on a
+    // balance is stated.
+    const long double R0 = at(NetCashFlow, 0) / ta0;
+    const long double R1 = at(NetCashFlow, 1) / ta1;
     const long double d = R0 - R1;
     const long double t0 = at(Thresholds, 0), t1 = at(Thresholds, 1);
     const long double t2 = at(Thresholds, 2), t3 = at(Thresholds, 3);

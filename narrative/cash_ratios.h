@@ -26,13 +26,12 @@ void WriteCashGenerationAbility(const NarrativeSettings &Settings, const QString
                                 const QStringList &Labels, const TParam &Revenue, const TParam &OperatingCash,
                                 const TParam &LevelThresholds, const TParam &ChangeThresholds, QString &Text);
 
-// PeriodKind: "年", "年中", "季" or "月" (the flows are annualised); Subjects are not read; TotalAssets
-// 100100, NetCashFlow 600100, Thresholds "2031". In cumulative mode (Settings) the return is scaled
-// by Settings.periodMonths / PeriodsBetween(Context). Nothing when a total assets value is 0, the
-// period kind is none of the four, or, in cumulative mode, no sub-period lies between the periods.
+// PeriodKind: "年", "年中", "季" or "月"; the return is the period's own, in cumulative mode too;
+// Subjects are not read; TotalAssets 100100, NetCashFlow 600100, Thresholds "2031". Nothing when a
+// total assets value is 0 or the period kind is none of the four.
 void WriteAssetCashReturn(const NarrativeSettings &Settings, const QString &PeriodKind, const QStringList &Subjects,
                           const QStringList &Labels, const TParam &TotalAssets, const TParam &NetCashFlow,
-                          const TParam &Thresholds, QString &Text, const TAnalysisContext &Context = analysisContext());
+                          const TParam &Thresholds, QString &Text);
 
 // Values: [0] the actual operating cash (611100 - 612100), [1] the cash operations should have
 // brought; further entries not read. Thresholds "2000". With [1] = 0 the amounts are followed by

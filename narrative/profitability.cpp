@@ -112,8 +112,9 @@ void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const
                                         const TParam &Item133001, const TParam &Items116001And146003,
                                         const TParam &TotalAssets, const TParam &Item132001,
                                         const TParam &LongTermInvestment, const TParam &Item111002,
-                                        const TParam &InvestmentIncome, const TParam &OperatingProfit,
-                                        const TParam &Thresholds2029, const TParam &Thresholds2030, QString &Text)
+                                        const TParam &Item117001, const TParam &InvestmentIncome,
+                                        const TParam &OperatingProfit, const TParam &Thresholds2029,
+                                        const TParam &Thresholds2030, QString &Text)
 {
     Q_UNUSED(PeriodKind);
     const NumberSettings &num = Settings.numbers;
@@ -131,30 +132,33 @@ void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const
         else
             Text += "公司内部经营业务处于亏损状态，亏损" + AmountText(std::fabs(op0), num) + "。";
     }
-    const auto outside = [&](int i) { return LongTermInvestment.value(i) + Item111002.value(i); };
-    if (outside(0) != 0 && outside(1) != 0) {
+    // On every invested asset, as the chapter's other sentences on this return state it.
+    const auto invested = [&](int i) { return LongTermInvestment.value(i) + Item111002.value(i) + Item117001.value(i); };
+    const long double invested0 = invested(0), invested1 = invested(1);
+    if (invested0 != 0 && invested1 != 0) {
         const long double income0 = InvestmentIncome.value(0);
-        const long double lti0 = LongTermInvestment.value(0), lti1 = LongTermInvestment.value(1);
         if (income0 <= 0)
             Text += "对外投资业务亏损" + AmountText(std::fabs(income0), num) + "。";
-        else if (lti0 != 0 && lti1 != 0)
-            Text += percentSentence(Settings, "对外投资业务的盈利能力", Labels, income0 / lti0,
-                                    InvestmentIncome.value(1) / lti1, Thresholds2030);
+        else
+            Text += percentSentence(Settings, "对外投资业务的盈利能力", Labels, income0 / invested0,
+                                    InvestmentIncome.value(1) / invested1, Thresholds2030);
     }
 }
 
 void WriteInvestmentVsOperatingReturn(const NarrativeSettings &Settings, const QString &PeriodKind, QString &Text,
                                       long double InvestmentIncome, long double Item111002,
-                                      long double LongTermInvestment, long double OperatingProfit,
+                                      long double LongTermInvestment, long double Item117001, long double OperatingProfit,
                                       long double TotalAssets, long double Item116001, long double Item133001,
                                       long double Item132001, long double Item146003, long double FinancialExpenses,
                                       long double ShortTermLoans, long double LongTermLiabilities)
 {
     const auto k = PeriodFactor(PeriodKind);
     const long double loans = ShortTermLoans + LongTermLiabilities;
-    if (!k || LongTermInvestment == 0 || loans == 0)
+    // The outside investments' return on every invested asset, as the chapter states it.
+    const long double invested = Item111002 + LongTermInvestment + Item117001;
+    if (!k || invested == 0 || loans == 0)
         return;
-    const long double c = *k * InvestmentIncome / LongTermInvestment;
+    const long double c = *k * InvestmentIncome / invested;
     const long double base =
         TotalAssets - (Item116001 + Item133001 + Item132001 + Item146003) - Item111002 - LongTermInvestment;
     if (c == 0) {

@@ -12,7 +12,8 @@
 #include <QStringList>
 
 // The return ratios of the analysis period, the operating assets and their return, and the return
-// on long-term investment when it shows as more than 0.00 %. No text when Revenue,
+// on outside investment (LongTermInvestment: every invested asset, 111002 + 121100 + 117001) when
+// it shows as more than 0.00 %. No text when Revenue,
 // AverageTotalAssets, AverageEquity, CostTotal or OperatingAssets is zero. PeriodKind is not read.
 void WriteProfitabilitySummary(const NarrativeSettings &Settings, const QString &PeriodKind, const QString &Subject,
                                const QString &Period, long double NetProfit, long double TotalProfit,
@@ -42,24 +43,26 @@ void WriteCostProfitRatioChange(const NarrativeSettings &Settings, const QString
                                 const TParam &TotalProfit, const TParam &CostTotal, const TParam &PeriodExpenses,
                                 const TParam &Thresholds2034, const TParam &Thresholds2035, QString &Text);
 
-// The returns on operating assets (thresholds of 2029) and on long-term investment (2030). The
-// pairs are items 133001, 116001 + 146003, total assets, 132001, 121100, 111002, investment income
-// 425001 and operating profit 420100. PeriodKind is not read.
+// The returns on operating assets (thresholds of 2029) and on outside investment (2030), the latter
+// on every invested asset (121100 + 111002 + 117001). The pairs are items 133001, 116001 + 146003,
+// total assets, 132001, 121100, 111002, 117001, investment income 425001 and operating profit
+// 420100. PeriodKind is not read.
 void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const QString &PeriodKind,
                                         const QStringList &Subjects, const QStringList &Labels,
                                         const TParam &Item133001, const TParam &Items116001And146003,
                                         const TParam &TotalAssets, const TParam &Item132001,
                                         const TParam &LongTermInvestment, const TParam &Item111002,
-                                        const TParam &InvestmentIncome, const TParam &OperatingProfit,
-                                        const TParam &Thresholds2029, const TParam &Thresholds2030, QString &Text);
+                                        const TParam &Item117001, const TParam &InvestmentIncome,
+                                        const TParam &OperatingProfit, const TParam &Thresholds2029,
+                                        const TParam &Thresholds2030, QString &Text);
 
-// Annualised returns on outside investment and on operating assets against the loan rate
-// (financial expenses over loans). First-marker rule. No text when LongTermInvestment or the loans
-// are zero, when the operating-asset base is zero (unless the investment return is zero, which is
+// Annualised returns on outside investment (on every invested asset, 111002 + LongTermInvestment +
+// 117001) and on operating assets against the loan rate (financial expenses over loans).
+// First-marker rule. No text when the invested assets or the loans are zero, when the operating-asset base is zero (unless the investment return is zero, which is
 // said), or for an unknown period kind.
 void WriteInvestmentVsOperatingReturn(const NarrativeSettings &Settings, const QString &PeriodKind, QString &Text,
                                       long double InvestmentIncome, long double Item111002,
-                                      long double LongTermInvestment, long double OperatingProfit,
+                                      long double LongTermInvestment, long double Item117001, long double OperatingProfit,
                                       long double TotalAssets, long double Item116001, long double Item133001,
                                       long double Item132001, long double Item146003, long double FinancialExpenses,
                                       long double ShortTermLoans, long double LongTermLiabilities);

@@ -1,6 +1,7 @@
 #include "report/items_liquidity.h"
 
 #include "dataset/dataset.h"
+#include "exhibits/tables_cash.h"
 #include "narrative/cash_change.h"
 #include "narrative/cash_ratios.h"
 #include "narrative/cash_sources.h"
@@ -143,12 +144,8 @@ void GetAssetCashReturnText(QString &Text, TAnalysisContext &Context)
 {
     const TParam assets = Pair([&](int k) { return BalanceValue(k, "100100", Context); });
     const TParam net = Pair([&](int k) { return CashFlowItem(Context, k, "600100"); });
-    // The cumulative return is spread over the sub-periods between the two periods; a comparison
-    // period that is the analysis period or a later one leaves nothing to spread over.
-    if (Context.CumulativeMode && PeriodsBetween(Context) <= 0)
-        return;
     WriteAssetCashReturn(ItemNarrativeSettings(Context), Context.PeriodKindWord, Subjects(Context), ItemPeriodLabels(Context),
-                         assets, net, ThresholdParam("2031", Context), Text, Context);
+                         assets, net, ThresholdParam("2031", Context), Text);
 }
 
 void GetOperatingCashRecoveryText(QString &Text, TAnalysisContext &Context)
@@ -168,22 +165,19 @@ void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
     Context.SetPeriodsPerYearFromWord();
 
     const double shortLoans = BalanceValue(0, "211001", Context), longLoans = BalanceValue(0, "220100", Context);
-    const double dueA = BalanceValue(0, "223001", Context), dueB = BalanceValue(0, "223002", Context);
-    const double notes = BalanceValue(0, "213001", Context);
     const int last = Context.ComparePeriodCount > 2 ? 2 : 1;
-    double operating[3]{}, assetPurchases[3]{}, adjustments[3]{}, dividends[3]{}, repaid[3]{}, depreciation[3]{};
+    double operating[3]{}, assetPurchases[3]{}, adjustments[3]{}, dividends[3]{}, depreciation[3]{};
     for (int k = 0; k <= last; ++k) {
         operating[k] = CashFlowItem(Context, k, "610100");
         assetPurchases[k] = CashFlowItem(Context, k, "622501");
         adjustments[k] = CashFlowItem(Context, k, "720100");
         dividends[k] = CashFlowItem(Context, k, "632503");
-        repaid[k] = CashFlowItem(Context, k, "632501");
         depreciation[k] = CashFlowItem(Context, k, "720103");
     }
     const double debt = shortLoans + longLoans;
     if (operating[0] == 0 || debt == 0)
         return;
-    const double k = Context.PeriodsPerYear;
+    const double k = PeriodsInAYear(Context);
     double adequacy = 0;
     if (Context.ComparePeriodCount > 2) {
         double cash = 0, uses = 0;
@@ -194,9 +188,12 @@ void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
         if (uses != 0)
             adequacy = cash / uses;
     }
+    // The repayment rate is the period's own, the figure 现金偿债能力指标 gives; the times it takes
+    // count in years.
+    const TDebtRepayment repayment = DebtRepaymentOf(0, Context);
     WriteOperatingCashSufficiency(ItemNarrativeSettings(Context), Text, depreciation[0] / operating[0],
-                                  debt / (k * operating[0]), k * repaid[0] / debt, adequacy, operating[0],
-                                  debt - dueA - dueB + notes);
+                                  debt / (k * operating[0]), repayment.Rate.value_or(0), repayment.Years.value_or(0),
+                                  adequacy, operating[0], repayment.Debt);
 }
 
 void GetLargestCashItemsText(QString &Text, TAnalysisContext &Context)

@@ -15,7 +15,6 @@
 void GetFreeCashFlowText(QString &Text, TAnalysisContext &Context = analysisContext());
 void GetSalesCashCollectionText(QString &Text, TAnalysisContext &Context = analysisContext());
 void GetCashGenerationText(QString &Text, TAnalysisContext &Context = analysisContext());
-// In cumulative mode no text unless the comparison period lies before the analysis period.
 void GetAssetCashReturnText(QString &Text, TAnalysisContext &Context = analysisContext());
 void GetOperatingCashRecoveryText(QString &Text, TAnalysisContext &Context = analysisContext());
 // Also sets PeriodsPerYear from PeriodKindWord. The three-year adequacy is 0 with fewer than three

@@ -100,7 +100,7 @@ void GetOperatingAndInvestmentReturnText(QString &Text, TAnalysisContext &Contex
         ItemNarrativeSettings(Context), Context.PeriodKindWord, Subjects(Context), ItemPeriodLabels(Context), BalancePair("133001", Context),
         Sum(BalancePair("116001", Context), BalancePair("146003", Context)), BalancePair("100100", Context),
         BalancePair("132001", Context), BalancePair("121100", Context), BalancePair("111002", Context),
-        investmentIncome, operatingProfit, ThresholdParam(QStringLiteral("2029"), Context), ThresholdParam(QStringLiteral("2030"), Context),
+        BalancePair("117001", Context), investmentIncome, operatingProfit, ThresholdParam(QStringLiteral("2029"), Context), ThresholdParam(QStringLiteral("2030"), Context),
         Text);
 }
 
@@ -122,7 +122,7 @@ void GetInvestmentVsOperatingReturnText(QString &Text, TAnalysisContext &Context
     const double operatingProfit = in("420100");
     const double interest = InterestValue(0, Context);
     WriteInvestmentVsOperatingReturn(ItemNarrativeSettings(Context), Context.PeriodKindWord, Text, investmentIncome, bs("111002"),
-                                     bs("121100"), operatingProfit, bs("100100"), bs("116001"), bs("133001"),
+                                     bs("121100"), bs("117001"), operatingProfit, bs("100100"), bs("116001"), bs("133001"),
                                      bs("132001"), bs("146003"), interest, bs("211001"), bs("220100"));
 }
 

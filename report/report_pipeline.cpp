@@ -13,6 +13,8 @@
 #include "report/report_saving.h"
 #include "output/report_writer.h"
 #include "statements/statement_preprocessing.h"
+#include "statements/statement_write.h"
+#include "appserver/app_server.h"
 #include "report/summary_paragraph.h"
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
@@ -321,6 +323,28 @@ QList<std::pair<QString, QString>> ReportPeriods(const TAnalysisContext &ctx)
     return periods;
 }
 
+// Whether the company of the report was deleted (on another desktop) since it was chosen: the
+// chosen record by its id, else any record of its code.
+bool CompanyDeletedMeanwhile(const TAnalysisContext &ctx)
+{
+    const std::unique_ptr<TGroupCom> &chosen = CurGroupCom();
+    if (chosen && chosen->Code == ctx.CurCorpCode && !chosen->Id.trimmed().isEmpty())
+        return !statements::CompanyRecordExists(appserver::AppServer::database(),
+                                                {chosen->Id, ctx.CurCorpCode, ctx.CurCorpName});
+    return Tdm::OpenSQL(QStringLiteral("select count(*) from corp where CorpCode=?"), {ctx.CurCorpCode}).asInteger(0, 0)
+           == 0;
+}
+
+// A stop for want of figures. A company deleted meanwhile took its figures with it: that is what
+// the user is told, as every writer of figures tells it.
+ReportOutcome NoFiguresStop(const TAnalysisContext &ctx, ReportOutcome Outcome)
+{
+    if (CompanyDeletedMeanwhile(ctx))
+        return Stopped(statements::CompanyDeletedText(ctx.CurCorpName, QStringLiteral("无法生成报告。")),
+                       QStringLiteral("提示窗"), platform::MsgIcon::Warning);
+    return Outcome;
+}
+
 // The figures the chapters read: the periods filled, the derived rows written, the snapshots
 // taken; stops when the company has nothing to report on.
 std::optional<ReportOutcome> PrepareFigures(const ReportRequest &Request, TReportPlan &Plan, TAnalysisContext &ctx,
@@ -344,16 +368,16 @@ std::optional<ReportOutcome> PrepareFigures(const ReportRequest &Request, TRepor
     ForgetReadsOfThisRun();
     // A budget report of a company without budgets would compare every figure with nothing.
     if (Plan.Kind == TReportKind::MainBudget && !HasMainStatementBudget(ctx.CurCorpCode, ctx.PeriodYears[0]))
-        return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
-                       QStringLiteral("提示窗"), platform::MsgIcon::Warning);
+        return NoFiguresStop(ctx, Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
+                                          QStringLiteral("提示窗"), platform::MsgIcon::Warning));
     // Nor a budget-detail report of a company without detail tables: its chapters would be headings
     // over nothing.
     if (!state.BudgetReportKind.isEmpty() && !HasBudgetDetailData(ctx.CurCorpCode, ctx.PeriodYears[0], state.BudgetReportKind)) {
         const QString topic = BudgetDetailKindName(state.BudgetReportKind);
-        return Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有") + topic
-                           + QStringLiteral("明细表数据（实际数和预算数均无），无法生成") + topic
-                           + QStringLiteral("预算分析报告。请先写入明细表数据。"),
-                       QStringLiteral("提示窗"), platform::MsgIcon::Warning);
+        return NoFiguresStop(ctx, Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有") + topic
+                                              + QStringLiteral("明细表数据（实际数和预算数均无），无法生成") + topic
+                                              + QStringLiteral("预算分析报告。请先写入明细表数据。"),
+                                          QStringLiteral("提示窗"), platform::MsgIcon::Warning));
     }
     FillMemberUnits(ctx);
     Plan.SnapshotCompanies = Request.SnapshotCompanies.isEmpty() ? QStringList{ctx.CurCorpCode} : Request.SnapshotCompanies;
@@ -376,7 +400,7 @@ std::optional<ReportOutcome> PrepareFigures(const ReportRequest &Request, TRepor
         if (stop) {
             ReportOutcome outcome = Stopped();
             outcome.Message = *stop;
-            return outcome;
+            return NoFiguresStop(ctx, outcome);
         }
     }
     PrepareProfitQualityText(ctx);

@@ -60,6 +60,19 @@ void deriveTable(appserver::IAnalyseData &server, const QString &source, const Q
         server.ApplyData(target, p, 0);
 }
 
+// A balance sheet column of a period holds the balances at the end of the period's last month; a
+// month without a figure leaves its periods without one. The year-end column keeps what it holds.
+void setBalanceSheetPeriods(appserver::IAnalyseData &server, const QString &companyCode, const QVariantList &years)
+{
+    QVariantList params{companyCode};
+    params += years;
+    server.ExecSQL(QStringLiteral("update db_zich set fd_quarter1=fd_month3,fd_quarter2=fd_month6,fd_quarter3=fd_month9,"
+                                  "fd_quarter4=fd_month12,fd_demi1=fd_month6,fd_demi2=fd_month12 "
+                                  "where fd_comcode=? and fd_date in (")
+                       + placeholders(years.size()) + u')',
+                   params);
+}
+
 } // namespace
 
 QStringList LoadDerivationYears(const QString &companyCode)
@@ -115,17 +128,7 @@ void DeriveFromCumulative(const QString &companyCode, const QStringList &years, 
                              {QStringLiteral("db_lir"), QStringLiteral("db_xianj"), QStringLiteral("db_zich")});
         deriveTable(*server, QStringLiteral("db_lirc"), QStringLiteral("db_lir"), company, yearParams);
         deriveTable(*server, QStringLiteral("db_xianjc"), QStringLiteral("db_xianj"), company, yearParams);
-        // Rounded to the fen, so a difference of two stored values carries no binary residue.
-        QVariantList params{company};
-        params += yearParams;
-        server->ExecSQL(QStringLiteral("update db_zich set fd_quarter1=fd_month3,"
-                                       "fd_quarter2=round(fd_month6-fd_month3,6),"
-                                       "fd_quarter3=round(fd_month9-fd_month6,6),"
-                                       "fd_quarter4=round(fd_month12-fd_month9,6),"
-                                       "fd_demi2=round(fd_month12-fd_month6,6) "
-                                       "where fd_comcode=? and fd_date in (")
-                            + placeholders(yearParams.size()) + u')',
-                        params);
+        setBalanceSheetPeriods(*server, company, yearParams);
         QStringList written;
         for (const QVariant &y : std::as_const(yearParams))
             written << y.toString();

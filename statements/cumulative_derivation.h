@@ -2,7 +2,7 @@
 
 // The derivation ("计算") of a company's period statements from its cumulative ones: the income
 // statement db_lir from db_lirc and the cash-flow statement db_xianj from db_xianjc, and the
-// quarter and second-half columns of the balance sheet db_zich from its month columns.
+// quarter and half-year columns of the balance sheet db_zich from its month-end balances.
 
 #include "amount.h"
 #include "statement_tables.h"
@@ -31,8 +31,9 @@ QString derivationFailedText(); // "数据异常！"
 // For the chosen years, in one transaction: the company's rows of db_lir and db_xianj in those years
 // are replaced by rows derived from db_lirc and db_xianjc (fd_flag "1", an auxiliary row stays
 // "A"; newest year first, each year in the order its cumulative rows were written), and the balance
-// sheet's quarters 1 … 4 and second half are set from its month-end values (quarter 1 = month 3,
-// quarter q = month 3q − month 3q−3, second half = month 12 − month 6). Any failure, or no year,
+// sheet's quarters and halves take the balances at the end of their last month (quarter q = month
+// 3q, first half = month 6, second half = month 12; an empty month leaves them empty; the year
+// stays as it is). Any failure, or no year,
 // throws StatementError derivationFailedText() and leaves every table as it was; a company record
 // (companyId) deleted meanwhile throws CompanyDeletedError and nothing is written.
 void DeriveFromCumulative(const QString &companyCode, const QStringList &years, const QString &companyId = {},

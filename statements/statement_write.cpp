@@ -67,9 +67,14 @@ void replaceAuxiliaryTwins(appserver::Database &db, const QString &table, const 
 
 } // namespace
 
+QString CompanyDeletedText(const QString &companyName, const QString &consequence)
+{
+    return (companyName.trimmed().isEmpty() ? QStringLiteral("该公司") : u'“' + companyName.trimmed() + u'”')
+           + QStringLiteral("已被删除，") + consequence;
+}
+
 CompanyDeletedError::CompanyDeletedError(const QString &companyName)
-    : StatementError((companyName.trimmed().isEmpty() ? QStringLiteral("该公司") : u'“' + companyName.trimmed() + u'”')
-                     + QStringLiteral("已被删除，本次没有写入任何数据。"))
+    : StatementError(CompanyDeletedText(companyName, QStringLiteral("本次没有写入任何数据。")))
 {
 }
 

@@ -33,6 +33,10 @@ struct StatementOwner {
     QString companyName; // names the company when it is gone
 };
 
+// "“‹companyName›”已被删除，" and what follows from it: how every program says that the company it
+// works on was deleted (on another desktop) meanwhile.
+QString CompanyDeletedText(const QString &companyName, const QString &consequence);
+
 // The company the writer was opened for was deleted (on another desktop) before the write: nothing
 // was written.
 class CompanyDeletedError : public StatementError {

@@ -213,7 +213,8 @@ TEST_P(CashTableTest, CashSolvencyWithoutRepaymentsOrOperatingCash)
     EXPECT_FALSE(MakeDiagnosisIndicatorTable());
 }
 
-TEST_P(CashTableTest, CashProfitabilityAnnualisesTheReturnsOnBalancesOnly)
+// The returns on assets and capital are the quarter's own, as every return on a balance is.
+TEST_P(CashTableTest, CashProfitabilityGivesThePeriodsOwnReturns)
 {
     const QString q3 = QStringLiteral("fd_quarter3"), q2 = QStringLiteral("fd_quarter2");
     Cells("db_xianj", "2012", {{"610100", 60}, {"600100", 25}}, q3);
@@ -229,9 +230,9 @@ TEST_P(CashTableTest, CashProfitabilityAnnualisesTheReturnsOnBalancesOnly)
     EXPECT_EQ(table->Title, "现金盈利能力指标");
     EXPECT_EQ(TableTexts(*table), QList<QStringList>({
                                       {"销售现金收益率", "20.00%", "20.00%"},
-                                      {"资产现金报酬率", "10.00%", "5.00%"},
+                                      {"资产现金报酬率", "2.50%", "1.25%"},
                                       {"收益净现率", "2.00", "2.00"},
-                                      {"资本现金收益率", "20.00%", "10.00%"},
+                                      {"资本现金收益率", "5.00%", "2.50%"},
                                   }));
 
     Cells("db_zich", "2012", {{"320100", 0}}, q2);

@@ -11,21 +11,22 @@ namespace {
 TEST(OperatingCashSufficiency, SentencesInOrder)
 {
     QString text = u("前文");
-    WriteOperatingCashSufficiency(settingsIn(), text, 0.1, 0, 0, 0.8, -50, 0);
+    WriteOperatingCashSufficiency(settingsIn(), text, 0.1, 0, 0, 0, 0.8, -50, 0);
     EXPECT_EQ(text, u("前文公司当期经营活动缺乏创造现金的能力，需要依靠投资活动或融资活动来弥补其经营活动的现金亏空。经营现金是不充足的。"
                       "公司本期无付息负债。"
                       "从近三年情况来看，企业经营活动创造的现金流量不能满足企业资本性投资、存货投资与现金股利支付的需要，这些支出的满足还需要依靠外部融资解决。"));
 
+    // A quarter's rate as it is, the years its pace takes as given.
     text.clear();
-    WriteOperatingCashSufficiency(settingsIn(), text, 0.25, 2.5, 0.25, 1.5, 80, 300);
+    WriteOperatingCashSufficiency(settingsIn(), text, 0.25, 2.5, 0.25, 1, 1.5, 80, 300);
     EXPECT_EQ(text, u("在公司经营活动所创造的现金净流量中，有25.00% 的现金来自于折旧资金，表明折旧对公司成本和现金流量的影响较大。"
                       "从当期经营活动创造的现金流量来看，公司依靠经营活动创造的现金来偿还有息债务约需要2.50年，而公司债务偿还率为25.00%，"
-                      "按照本期债务偿还速度，还债期为4.00年。"
+                      "按照本期债务偿还速度，还债期为1.00年。"
                       "从近三年情况来看，企业经营活动创造的现金流量能够满足企业资本性投资、存货投资与现金股利支付的需要。"));
 
     // A repayment rate of 0 is never divided by; no coverage figure, no sentence.
     text.clear();
-    WriteOperatingCashSufficiency(settingsIn(), text, 0.2, 2.5, 0, 0, 80, 300);
+    WriteOperatingCashSufficiency(settingsIn(), text, 0.2, 2.5, 0, 0, 0, 80, 300);
     EXPECT_EQ(text, QString());
 }
 

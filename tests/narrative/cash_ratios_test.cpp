@@ -91,7 +91,8 @@ TEST(CashGenerationAbility, LevelChangeAndSigns)
     EXPECT_EQ(kept, u("前文"));
 }
 
-TEST(AssetCashReturn, AnnualisedReturnAndChange)
+// The return is the period's own in every period kind, unscaled, the figure 现金盈利能力指标 gives.
+TEST(AssetCashReturn, ThePeriodsOwnReturnAndChange)
 {
     const TParam t = {0.03125, 0.125, -0.03125, -0.125};
     const struct {
@@ -101,9 +102,9 @@ TEST(AssetCashReturn, AnnualisedReturnAndChange)
         const char *change;
     } cases[] = {
         {"年", 30, 10, 0.3, 0.1, "从变化情况来看，公司2009年总资产净现率明显提高。"},
-        {"年中", 10, 5, 0.2, 0.1, "从变化情况来看，公司2009年总资产净现率有所提高。"},
-        {"季", 5, 10, 0.2, 0.4, "从变化情况来看，公司2009年总资产净现率有较大幅度的下降。"},
-        {"月", 5, 6, 0.6, 0.72, "从变化情况来看，公司2009年总资产净现率有所下降。"},
+        {"年中", 10, 5, 0.1, 0.05, "从变化情况来看，公司2009年总资产净现率有所提高。"},
+        {"季", 5, 10, 0.05, 0.1, "从变化情况来看，公司2009年总资产净现率有所下降。"},
+        {"月", 5, 6, 0.05, 0.06, "与上期相比，2009年总资产净现率没有发生多大变化。"},
         {"年", 11, 10, 0.11, 0.1, "与上期相比，2009年总资产净现率没有发生多大变化。"},
     };
     for (const auto &c : cases) {
@@ -114,25 +115,16 @@ TEST(AssetCashReturn, AnnualisedReturnAndChange)
     EXPECT_EQ(percentChange("资产现金报酬率", 0.11, 0.1, t),
               u("2009年资产现金报酬率为11.00%，与2008年的10.00%相比变化不大。"));
 
-    // Cumulative months: scaled by the months covered over the sub-periods between the periods.
-    TAnalysisContext context;
-    context.PeriodYears[0] = u("2009");
-    context.PeriodColumns[0] = u("fd_month6");
-    context.PeriodYears[1] = u("2008");
-    context.PeriodColumns[1] = u("fd_month6");
+    // Months to date: the return of the months the figures cover, as the table gives it.
     NarrativeSettings cumulative = settingsIn();
     cumulative.cumulativeMode = true;
     cumulative.periodMonths = 6;
     QString text;
-    WriteAssetCashReturn(cumulative, u("月"), Subjects, Labels, {1200, 1200}, {10, 5}, t, text, context);
-    // 10 × 12 / 1200 × 6 / 12 = 0.05 against 0.025.
+    WriteAssetCashReturn(cumulative, u("月"), Subjects, Labels, {1200, 1200}, {60, 30}, t, text);
     EXPECT_EQ(text, QString(percentChange("资产现金报酬率", 0.05, 0.025, t) + u("与上期相比，2009年总资产净现率没有发生多大变化。")));
 
-    // No sub-period between the periods, zero total assets, an unknown kind: nothing.
-    context.PeriodYears[1] = u("2009");
+    // Zero total assets, an unknown kind: nothing.
     QString kept = u("前文");
-    WriteAssetCashReturn(cumulative, u("月"), Subjects, Labels, {1200, 1200}, {10, 5}, t, kept, context);
-    EXPECT_EQ(kept, u("前文"));
     WriteAssetCashReturn(settingsIn(), u("年"), Subjects, Labels, {100, 0}, {10, 5}, t, kept);
     WriteAssetCashReturn(settingsIn(), u("周"), Subjects, Labels, {100, 100}, {10, 5}, t, kept);
     EXPECT_EQ(kept, u("前文"));

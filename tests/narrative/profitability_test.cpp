@@ -65,7 +65,7 @@ TEST(ReturnsOnBalances, AreThePeriodsOwnInEveryPeriodKind)
         WriteReturnOnEquityChange(s, s.periodKindWord, u("甲公司"), Labels, {60, 57}, {600, 600}, {2000, 2000},
                                   {1000, 1000}, {0.15, 0, 0, 0}, {0.4, 0, 0, 0}, Points, t[2]);
         WriteOperatingAndInvestmentReturns(s, s.periodKindWord, {u("甲公司")}, Labels, {0, 0}, {0, 0}, {1000, 1000},
-                                           {0, 0}, {100, 100}, {0, 0}, {5.5, 5}, {45, 40}, Points, Points, t[3]);
+                                           {0, 0}, {100, 100}, {0, 0}, {0, 0}, {5.5, 5}, {45, 40}, Points, Points, t[3]);
         // Income up by a tenth, the return on the investments by half a point.
         WriteInvestmentReturnChange(s, {5.5, 5}, {100, 100}, Usual, Points, t[4]);
         WriteInvestmentReturnChange(s, {3, 0}, {12, 10}, Usual, Points, t[5]);
@@ -151,7 +151,7 @@ TEST(ReturnRatioChanges, TotalAssetsAndCostProfit)
 namespace {
 
 struct ReturnsCase {
-    TParam totalAssets, longTermInvestment, operatingProfit, investmentIncome;
+    TParam totalAssets, longTermInvestment, dueWithinAYear, operatingProfit, investmentIncome;
     const char *text;
 };
 
@@ -160,28 +160,36 @@ QString returns(const ReturnsCase &c)
     QString text = u("前文");
     // Deducted besides the long-term investment: 133001 100, 116001 + 146003 50, 132001 50, 111002 100.
     WriteOperatingAndInvestmentReturns(settingsIn(), u("年"), {u("甲公司")}, Labels, {100, 100}, {50, 50},
-                                       c.totalAssets, {50, 50}, c.longTermInvestment, {100, 100},
+                                       c.totalAssets, {50, 50}, c.longTermInvestment, {100, 100}, c.dueWithinAYear,
                                        c.investmentIncome, c.operatingProfit, Points, Points, text);
     return text;
 }
 
 } // namespace
 
+// The return on outside investments is on every invested asset (121100 + 111002 + 117001), the base
+// the summary and the change sentence beside it state it on.
 TEST(WriteOperatingAndInvestmentReturns, OperatingThenOutsideReturns)
 {
-    const TParam assets = {2000, 2000}, investment = {300, 300};
+    const TParam assets = {2000, 2000}, investment = {300, 300}, due = {50, 50};
     const ReturnsCase cases[] = {
-        // Operating assets 1400 in both periods.
-        {assets, investment, {140, 112}, {36, 15},
+        // Operating assets 1400 in both periods; invested 300 + 100 + 50.
+        {assets, investment, due, {140, 112}, {36, 15},
          "甲公司2009年内部经营资产的盈利能力为10.00%，与2008年的8.00%相比有所提高，提高2.00个百分点。"
-         "2009年对外投资业务的盈利能力为12.00%，与2008年的5.00%相比有较大幅度的提高，提高7.00个百分点。"},
-        {assets, investment, {-50, 112}, {-20, 15}, "甲公司公司内部经营业务处于亏损状态，亏损50.00万元。对外投资业务亏损20.00万元。"},
-        // No long-term investment in one period, but trading assets: no investment sentence.
-        {assets, {0, 300}, {170, 112}, {36, 15},
+         "2009年对外投资业务的盈利能力为8.00%，与2008年的3.33%相比有所提高，提高4.67个百分点。"},
+        {assets, investment, due, {-50, 112}, {-20, 15},
+         "甲公司公司内部经营业务处于亏损状态，亏损50.00万元。对外投资业务亏损20.00万元。"},
+        // No long-term investment in one period: the trading assets and those due within a year are
+        // invested all the same.
+        {assets, {0, 300}, {50, 50}, {170, 112}, {36, 15},
+         "甲公司2009年内部经营资产的盈利能力为10.00%，与2008年的8.00%相比有所提高，提高2.00个百分点。"
+         "2009年对外投资业务的盈利能力为24.00%，与2008年的3.33%相比有较大幅度的提高，提高20.67个百分点。"},
+        // Nothing invested in one period (the trading assets offset by those due): no investment sentence.
+        {assets, {0, 300}, {-100, 50}, {170, 112}, {36, 15},
          "甲公司2009年内部经营资产的盈利能力为10.00%，与2008年的8.00%相比有所提高，提高2.00个百分点。"},
         // No operating assets: nothing on operations, the investment sentence follows the incoming text.
-        {{750, 750}, {450, 450}, {140, 112}, {36, 15},
-         "前文2009年对外投资业务的盈利能力为8.00%，与2008年的3.33%相比有所提高，提高4.67个百分点。"},
+        {{750, 750}, {450, 450}, {0, 0}, {140, 112}, {36, 15},
+         "前文2009年对外投资业务的盈利能力为6.55%，与2008年的2.73%相比有所提高，提高3.82个百分点。"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(returns(c), u(c.text)) << c.text;
@@ -189,13 +197,14 @@ TEST(WriteOperatingAndInvestmentReturns, OperatingThenOutsideReturns)
 
 namespace {
 
-// Long-term investment 100, operating assets 900, loans 200 ("年": returns as they are).
+// Invested 100 (long-term 60, trading 30, due within a year 10), operating assets 910, loans 200
+// ("年": returns as they are).
 QString investmentVsOperating(bool diagnosis, double income, double operatingProfit, double financial,
                               const char *kind = "年", double totalAssets = 1000, double loans = 200)
 {
     QString text = u("前文");
-    WriteInvestmentVsOperatingReturn(mode(diagnosis), u(kind), text, income, 0, 100, operatingProfit, totalAssets, 0,
-                                     0, 0, 0, financial, loans / 2, loans / 2);
+    WriteInvestmentVsOperatingReturn(mode(diagnosis), u(kind), text, income, 30, 60, 10, operatingProfit, totalAssets,
+                                     0, 0, 0, 0, financial, loans / 2, loans / 2);
     return text;
 }
 
@@ -232,12 +241,16 @@ TEST(WriteInvestmentVsOperatingReturn, EveryComparisonAgainstTheLoanRate)
 
 TEST(WriteInvestmentVsOperatingReturn, NoTextWithoutItsDivisors)
 {
-    // No loans, no operating assets (total assets equal the investment), an unknown period kind.
+    // No loans, no operating assets (total assets are the long-term and trading investments), an
+    // unknown period kind.
     EXPECT_EQ(investmentVsOperating(false, 10, 45, 4, "年", 1000, 0), u("前文"));
-    EXPECT_EQ(investmentVsOperating(false, 10, 45, 4, "年", 100), u("前文"));
+    EXPECT_EQ(investmentVsOperating(false, 10, 45, 4, "年", 90), u("前文"));
     EXPECT_EQ(investmentVsOperating(false, 10, 45, 4, "周"), u("前文"));
+    // Nothing invested: the long-term investment offset by the other invested assets.
     QString text = u("前文");
-    WriteInvestmentVsOperatingReturn(settingsIn(), u("年"), text, 10, 0, 0, 45, 1000, 0, 0, 0, 0, 4, 100, 100);
+    WriteInvestmentVsOperatingReturn(settingsIn(), u("年"), text, 10, 0, 0, 0, 45, 1000, 0, 0, 0, 0, 4, 100, 100);
+    EXPECT_EQ(text, u("前文"));
+    WriteInvestmentVsOperatingReturn(settingsIn(), u("年"), text, 10, 30, 60, -90, 45, 1000, 0, 0, 0, 0, 4, 100, 100);
     EXPECT_EQ(text, u("前文"));
     // Quarterly figures scale every return alike, so the verdict stays.
     EXPECT_EQ(investmentVsOperating(false, 3, 45, 16, "季"), investmentVsOperating(false, 3, 45, 16, "年"));

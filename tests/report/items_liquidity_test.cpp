@@ -118,29 +118,22 @@ TEST_P(LiquidityItemsTest, CashEffectivenessItemsPassTheirFigures)
     EXPECT_EQ(analysisContext().CashFlowCodes[4], "720114");
 }
 
-TEST_P(LiquidityItemsTest, CumulativeAssetCashReturnNeedsAnEarlierComparisonPeriod)
+// Months to date: the return of the months the figures cover, unscaled.
+TEST_P(LiquidityItemsTest, CumulativeAssetCashReturnIsTheMonthsToDatesOwn)
 {
-    for (const char *year : {"2011", "2012", "2013"})
+    for (const char *year : {"2011", "2012"})
         Rows("db_xianjc", year, {{"600100", 120}});
-    Rows("db_zich", "2013", {{"100100", 4500}});
     UseCompany(false, true);
     TAnalysisContext &ctx = analysisContext();
     ctx.CumulativeMode = true;
-    ctx.PeriodMonths = 12;
+    ctx.PeriodKindWord = "月";
+    ctx.PeriodMonths = 6;
 
     QString text, expected;
     GetAssetCashReturnText(text);
     WriteAssetCashReturn(Settings(), "年", Subjects(), Labels(), {5000, 4000}, {120, 120}, Thr("2031"), expected);
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(text, expected);
-
-    // The analysis period itself, or a later one, as the comparison period: no text.
-    for (const char *year : {"2012", "2013"}) {
-        ctx.PeriodYears[1] = year;
-        text = "kept";
-        GetAssetCashReturnText(text);
-        EXPECT_EQ(text, "kept") << year;
-    }
 }
 
 TEST_P(LiquidityItemsTest, CashSufficiencyCoversOneAndThreeComparisonPeriods)
@@ -152,8 +145,10 @@ TEST_P(LiquidityItemsTest, CashSufficiencyCoversOneAndThreeComparisonPeriods)
     QString text, expected;
     GetCashSufficiencyText(text);
     EXPECT_EQ(ctx.PeriodsPerYear, 4);
-    // Debt 400 + 600; interest-bearing 1000 - 50 - 30 + 70; no three-year figure.
-    WriteOperatingCashSufficiency(Settings(), expected, 60.0 / 400, 1000 / (4 * 400.0), 4 * 80 / 1000.0, 0, 400, 990);
+    // Debt 400 + 600; interest-bearing 1000 - 50 - 30 + 70, repaid at the quarter's rate, which takes
+    // 990 / (4 × 80) years; no three-year figure.
+    WriteOperatingCashSufficiency(Settings(), expected, 60.0 / 400, 1000 / (4 * 400.0), 80 / 990.0, 990 / (4 * 80.0), 0,
+                                  400, 990);
     EXPECT_EQ(text, expected);
 
     ctx.FillPeriods("年终", "2012年", {"2011年", "2010年", "2009年"});
@@ -161,7 +156,8 @@ TEST_P(LiquidityItemsTest, CashSufficiencyCoversOneAndThreeComparisonPeriods)
     expected.clear();
     GetCashSufficiencyText(text);
     // Operating cash 400 + 300 + 200 against uses (120 - 250 + 30) + (100 - 200 + 20) + (80 - 150 + 10).
-    WriteOperatingCashSufficiency(Settings(), expected, 60.0 / 400, 1000 / 400.0, 80 / 1000.0, 900 / -240.0, 400, 990);
+    WriteOperatingCashSufficiency(Settings(), expected, 60.0 / 400, 1000 / 400.0, 80 / 990.0, 990 / 80.0, 900 / -240.0,
+                                  400, 990);
     EXPECT_EQ(text, expected);
 
     Tdm::ExecSQL("delete from db_zich where fd_code in ('211001', '220100')");

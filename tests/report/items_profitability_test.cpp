@@ -170,8 +170,8 @@ TEST_P(ProfitabilityItemsTest, SummaryAndReturnsPassTheDerivedFigures)
 
     QString versus, expectedVersus;
     GetInvestmentVsOperatingReturnText(versus);
-    WriteInvestmentVsOperatingReturn(Settings(), "年", expectedVersus, 24, 40, 300, 110, 2000, 30, 50, 60, 20, 15, 200,
-                                     400);
+    WriteInvestmentVsOperatingReturn(Settings(), "年", expectedVersus, 24, 40, 300, 10, 110, 2000, 30, 50, 60, 20, 15,
+                                     200, 400);
     EXPECT_FALSE(expectedVersus.isEmpty());
     EXPECT_EQ(versus, expectedVersus);
 }

@@ -14,15 +14,20 @@
 #include "report/advisory_chapters.h"
 #include "report/budget_detail_chapters.h"
 #include "report/chapter_frame.h"
+#include "report/conclusion_report.h"
 #include "report/four_abilities_report.h"
 #include "report/item_frame.h"
 #include "factor/object_formula.h"
 #include "report/report_run.h"
 #include "output/report_writer.h"
 #include "analysis/analysis_context.h"
+#include "shell/company_admin.h"
+#include "shell/current_company.h"
+#include "shell/current_user.h"
 #include "shell/data_module.h"
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
+#include "appserver/database.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +104,17 @@ protected:
         ReportDbTest::SetUp();
         ConnectTableCharts();
         RegisterAdvisoryChapters();
+    }
+
+    // A request of the kind on the page for one analysis period against one comparison period.
+    ReportRequest PeriodRequest(TReportKind Kind, const char *PeriodKind, const char *Analysis, const char *Compare) const
+    {
+        ReportRequest request = YearEndRequest();
+        request.Kind = Kind;
+        request.PeriodKind = QString::fromUtf8(PeriodKind);
+        request.AnalysisEntry = QString::fromUtf8(Analysis);
+        request.CompareEntries = {QString::fromUtf8(Compare)};
+        return request;
     }
 };
 
@@ -428,6 +444,42 @@ TEST_P(ReportPipelineTest, ChecksEndTheRunWithTheirMessages)
     EXPECT_EQ(LogRows(LogInfo), 0);
 }
 
+// A report on a company another desktop deleted after it was chosen says that the company was
+// deleted, not that its periods hold no data: whether the window knows the chosen record or only
+// the code, in a budget report as in the others.
+TEST_P(ReportPipelineTest, AReportOnACompanyDeletedOnAnotherDesktopSaysSo)
+{
+    const QString id =
+        Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode=? order by id"), {FixtureCode}).asString(0, 0);
+    {
+        appserver::OpenOptions existing;
+        existing.createIfMissing = false;
+        const std::unique_ptr<appserver::Database> desktop = appserver::Database::open(m_db->settings(), existing);
+        DeleteCompany({FixtureName, FixtureCode, id}, *desktop);
+    }
+    const auto chosen = qScopeGuard([] { CurGroupCom().reset(); });
+    for (const bool knownRecord : {true, false})
+        for (const TReportKind kind : {TReportKind::Management, TReportKind::MainBudget}) {
+            SCOPED_TRACE(std::string(knownRecord ? "by id" : "by code") + (kind == TReportKind::MainBudget ? " 主表预算" : ""));
+            if (knownRecord)
+                CurGroupCom() = std::make_unique<TGroupCom>(id, FixtureName, FixtureCode);
+            else
+                CurGroupCom().reset();
+            ReportRequest request = YearEndRequest();
+            request.Kind = kind;
+            RecordingProgress progress;
+            const ReportOutcome outcome = RunReport(request, progress, nullptr);
+            EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
+            ASSERT_TRUE(outcome.Message.has_value());
+            EXPECT_EQ(outcome.Message->Text, QStringLiteral("“华信机械有限公司”已被删除，无法生成报告。"));
+            EXPECT_EQ(outcome.Message->Caption, QStringLiteral("提示窗"));
+            EXPECT_EQ(outcome.Message->Icon, platform::MsgIcon::Warning);
+            EXPECT_FALSE(QFile::exists(Home("html/report.html")));
+        }
+    EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_comcode=?"), {FixtureCode}).asInteger(0, 0), 0)
+        << "nothing written";
+}
+
 TEST_P(ReportPipelineTest, WithoutAnOfficeSuiteNothingIsExported)
 {
     QStringList shown;
@@ -722,14 +774,10 @@ TEST_P(ReportPipelineTest, ReturnsOnBalancesOfAShortPeriodAreTheTablesFigures)
     for (const TReportKind kind : {TReportKind::FourAbilities, TReportKind::Free})
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.analysis) + (kind == TReportKind::Free ? " 图文报告" : " 四大能力"));
-            ReportRequest request = YearEndRequest();
-            request.Kind = kind;
-            request.PeriodKind = QString::fromUtf8(c.kind);
-            request.AnalysisEntry = QString::fromUtf8(c.analysis);
-            request.CompareEntries = {QString::fromUtf8(c.compare)};
             RecordingProgress progress;
             RecordingViewer viewer;
-            ASSERT_EQ(RunReport(request, progress, &viewer).Status, ReportStatus::Finished);
+            ASSERT_EQ(RunReport(PeriodRequest(kind, c.kind, c.analysis, c.compare), progress, &viewer).Status,
+                      ReportStatus::Finished);
             const QStringList texts = ReportPageTexts();
             const qsizetype title = texts.indexOf(QStringLiteral("盈利能力指标表(%)"));
             ASSERT_GE(title, 0);
@@ -767,10 +815,12 @@ TEST_P(ReportPipelineTest, ReturnsOnBalancesOfAShortPeriodAreTheTablesFigures)
         }
 }
 
-// The indicator tables of the sample give a rate in per cent where the sentence beside them does,
-// with the same figure.
-TEST_P(ReportPipelineTest, IndicatorTablesGiveRatesInPerCentAsTheirSentences)
+// The indicator tables of the sample give a rate where the sentence beside them does, with the same
+// figure, in every period kind: a half-year, quarter or month report states the period's own rate,
+// and a time in years as the table counts it.
+TEST_P(ReportPipelineTest, IndicatorTablesGiveRatesAsTheirSentences)
 {
+    FillSubPeriodsOf2012();
     const struct {
         TReportKind Kind;
         const char *Table;
@@ -780,27 +830,91 @@ TEST_P(ReportPipelineTest, IndicatorTablesGiveRatesInPerCentAsTheirSentences)
         {TReportKind::FinancialCondition, "偿债能力指标表", "资产负债率", "资产负债率为([-0-9.,]+%)"},
         {TReportKind::OperatingRisk, "经营风险指标表", "营业安全率", "营业安全水平为([-0-9.,]+%)"},
         {TReportKind::CashFlow, "现金偿债能力指标", "债务偿还率", "债务偿还率为([-0-9.,]+%)"},
+        {TReportKind::CashFlow, "现金偿债能力指标", "经营还债期", "按照本期债务偿还速度，还债期为([-0-9.,]+)年"},
         {TReportKind::CashFlow, "现金盈利能力指标", "销售现金收益率", "销售现金收益率为([-0-9.,]+%)"},
         {TReportKind::CashFlow, "现金盈利能力指标", "资产现金报酬率", "资产现金报酬率为([-0-9.,]+%)"},
         {TReportKind::CashFlow, "现金管理效率指标", "销售收现率", "销售收现率为([-0-9.,]+%)"},
     };
-    QMap<TReportKind, QStringList> pages;
-    for (const auto &c : cases) {
-        if (!pages.contains(c.Kind)) {
-            ReportRequest request = YearEndRequest();
-            request.Kind = c.Kind;
+    const struct {
+        const char *kind, *analysis, *compare;
+    } periods[] = {
+        {"年终", "2012年", "2011年"},
+        {"中期", "2012年下半年", "2012年上半年"},
+        {"季度", "2012年02季度", "2012年01季度"},
+        {"月份", "2012年06月", "2012年05月"},
+    };
+    for (const auto &period : periods) {
+        SCOPED_TRACE(period.analysis);
+        QMap<TReportKind, QStringList> pages;
+        for (const auto &c : cases) {
+            if (!pages.contains(c.Kind)) {
+                RecordingProgress progress;
+                RecordingViewer viewer;
+                ASSERT_EQ(RunReport(PeriodRequest(c.Kind, period.kind, period.analysis, period.compare), progress,
+                                    &viewer)
+                              .Status,
+                          ReportStatus::Finished);
+                pages[c.Kind] = ReportPageTexts();
+            }
+            const QStringList &texts = pages[c.Kind];
+            const qsizetype title = texts.indexOf(QString::fromUtf8(c.Table));
+            ASSERT_GE(title, 0) << c.Table;
+            const QRegularExpressionMatch said = QRegularExpression(QString::fromUtf8(c.Sentence)).match(texts.join('\n'));
+            ASSERT_TRUE(said.hasMatch()) << c.Sentence;
+            // The table's body follows its title; the row's first figure is the analysis period's.
+            EXPECT_TRUE(texts.value(title + 1).contains(QString::fromUtf8(c.Row) + said.captured(1)))
+                << c.Row << " " << said.captured(1).toStdString() << " in " << texts.value(title + 1).toStdString();
+        }
+    }
+}
+
+// The return on outside investments has one base, every invested asset (111002 + 121100 + 117001),
+// wherever a page states it: 图文报告's 盈利能力 (its summary and the sentence on the outside
+// investments' earning power) and 结论报告, in every period kind.
+TEST_P(ReportPipelineTest, TheReturnOnOutsideInvestmentsHasOneFigure)
+{
+    FillSubPeriodsOf2012();
+    RegisterConclusionReport();
+    CurUser().Rights[5] = true; // 结论报告's 盈利能力
+    m_ticked = {{"8000", "盈利能力"}, {"8001", "经营业务的盈利能力"}, {"8002", "内部经营资产和对外投资的盈利能力"},
+                {"8003", "对外投资收益率变化情况"}};
+    const struct {
+        const char *kind, *analysis, *compare, *column;
+    } periods[] = {
+        {"年终", "2012年", "2011年", "fd_year"},
+        {"中期", "2012年下半年", "2012年上半年", "fd_demi2"},
+        {"季度", "2012年02季度", "2012年01季度", "fd_quarter2"},
+        {"月份", "2012年06月", "2012年05月", "fd_month6"},
+    };
+    const QRegularExpression stated(QStringLiteral("(对外投资的收益率|对外投资业务的盈利能力)为([-0-9.,]+)%"));
+    for (const auto &period : periods)
+        for (const TReportKind kind : {TReportKind::Free, TReportKind::Conclusion}) {
+            SCOPED_TRACE(std::string(period.analysis) + (kind == TReportKind::Free ? " 图文报告" : " 结论报告"));
             RecordingProgress progress;
             RecordingViewer viewer;
-            ASSERT_EQ(RunReport(request, progress, &viewer).Status, ReportStatus::Finished);
-            pages[c.Kind] = ReportPageTexts();
+            ASSERT_EQ(RunReport(PeriodRequest(kind, period.kind, period.analysis, period.compare), progress, &viewer)
+                          .Status,
+                      ReportStatus::Finished);
+            // The figures as stored once the run has written its derived rows.
+            const auto sum = [&](const char *Table, const QStringList &Codes) {
+                return Tdm::OpenSQL(QStringLiteral("select sum(%1) from %2 where fd_comcode=? and fd_date='2012' and fd_code in ('%3')")
+                                        .arg(QString::fromUtf8(period.column), QString::fromUtf8(Table), Codes.join("','")),
+                                    {FixtureCode})
+                    .asFloat(0, 0);
+            };
+            const double income = sum("db_lir", {"425001"});
+            const double invested = sum("db_zich", {"111002", "121100", "117001"});
+            ASSERT_GT(income, 0);
+            ASSERT_GT(invested, 0);
+            const QString page = ReportPageTexts().join(u'\n');
+            int figures = 0;
+            auto found = stated.globalMatch(page);
+            while (found.hasNext()) {
+                const QRegularExpressionMatch m = found.next();
+                ++figures;
+                EXPECT_NEAR(m.captured(2).remove(u',').toDouble(), 100 * income / invested, 0.005)
+                    << m.captured(0).toStdString();
+            }
+            EXPECT_GE(figures, kind == TReportKind::Free ? 2 : 1) << page.toStdString();
         }
-        const QStringList &texts = pages[c.Kind];
-        const qsizetype title = texts.indexOf(QString::fromUtf8(c.Table));
-        ASSERT_GE(title, 0) << c.Table;
-        const QRegularExpressionMatch said = QRegularExpression(QString::fromUtf8(c.Sentence)).match(texts.join('\n'));
-        ASSERT_TRUE(said.hasMatch()) << c.Sentence;
-        // The table's body follows its title; the row's first figure is the analysis year's.
-        EXPECT_TRUE(texts.value(title + 1).contains(QString::fromUtf8(c.Row) + said.captured(1)))
-            << c.Row << " " << said.captured(1).toStdString() << " in " << texts.value(title + 1).toStdString();
-    }
 }

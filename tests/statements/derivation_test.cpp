@@ -137,23 +137,49 @@ TEST_P(DerivationTest, NullMonthsStayNull)
     EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_quarter2"), 3.0);
 }
 
-TEST_P(DerivationTest, BalanceSheetQuartersAreChangesOfMonthEndValues)
+// A balance is no flow: each period of the balance sheet holds the balance at the end of its last
+// month, and a month without a figure leaves its periods without one, whatever they held before.
+TEST_P(DerivationTest, BalanceSheetPeriodsHoldTheBalanceAtTheEndOfTheirLastMonth)
 {
+    const QStringList periods{QStringLiteral("fd_quarter1"), QStringLiteral("fd_quarter2"), QStringLiteral("fd_quarter3"),
+                              QStringLiteral("fd_quarter4"), QStringLiteral("fd_demi1"),    QStringLiteral("fd_demi2"),
+                              QStringLiteral("fd_year")};
+    // What an earlier derivation (or an entry) left in every period.
+    const QVariantList stale{1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 43.0};
+    const QVariantList balances =
+        Cumulative({100.1, 100.1, 100.1, 100.2, 100.2, 155.57, 100.3, 100.3, 90.6, 100.6, 100.6, 120.3});
     InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2009"), QStringLiteral("111001"), QStringLiteral("货币资金"),
-              QStringLiteral("1"),
-              Months() + QStringList{QStringLiteral("fd_demi1"), QStringLiteral("fd_year")},
-              Cumulative({0.1, 0.1, 0.1, 0.2, 0.2, 0.3, 0.3, 0.3, 0.6, 0.6, 0.6, 1.3}) + QVariantList{42.0, 43.0});
+              QStringLiteral("1"), Months() + periods, balances + stale);
+    QVariantList holes = balances;
+    holes[5] = QVariant();  // June
+    holes[11] = QVariant(); // December
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2009"), QStringLiteral("100100"), QStringLiteral("资产总计"),
+              QStringLiteral("1"), Months() + periods, holes + stale);
     InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2008"), QStringLiteral("111001"), QStringLiteral("货币资金"),
               QStringLiteral("1"), Months(), Cumulative({5}));
     DeriveFromCumulative(kCompany, {QStringLiteral("2009")});
-    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_quarter1"), 0.1);
-    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_quarter2"), 0.2);
-    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_quarter3"), 0.3);
-    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_quarter4"), 0.7);
-    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_demi2"), 1.0);
-    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_demi1"), 42.0); // left as it was
-    EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_year"), 43.0);
-    EXPECT_EQ(Values("db_zich", kCompany, "2008", "111001", "fd_quarter1"), QVariantList{QVariant()});
+
+    const struct {
+        const char *column;
+        QVariant whole, withHoles;
+    } cases[] = {
+        {"fd_quarter1", 100.1, 100.1},        {"fd_quarter2", 155.57, QVariant()}, {"fd_quarter3", 90.6, 90.6},
+        {"fd_quarter4", 120.3, QVariant()},   {"fd_demi1", 155.57, QVariant()},    {"fd_demi2", 120.3, QVariant()},
+        {"fd_year", 43.0, 43.0}, // left as it was
+    };
+    // The stored cell as text: "" for NULL, else the figure.
+    const auto cell = [](const char *Code, const char *Column) {
+        const QVariantList v = Values("db_zich", kCompany, "2009", Code, Column);
+        return v.size() != 1 ? QStringLiteral("rows: %1").arg(v.size())
+               : v[0].isNull() ? QString()
+                               : QString::number(v[0].toDouble());
+    };
+    const auto expected = [](const QVariant &V) { return V.isNull() ? QString() : QString::number(V.toDouble()); };
+    for (const auto &c : cases) {
+        EXPECT_EQ(cell("111001", c.column), expected(c.whole)) << c.column;
+        EXPECT_EQ(cell("100100", c.column), expected(c.withHoles)) << c.column;
+    }
+    EXPECT_EQ(Values("db_zich", kCompany, "2008", "111001", "fd_quarter1"), QVariantList{QVariant()}); // not chosen
 }
 
 TEST_P(DerivationTest, FailuresLeaveEverythingAsItWas)

@@ -197,7 +197,7 @@ TEST_P(DerivationFormTest, CheckedYearsAreDerived)
     EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, y, "401003", "fd_quarter1"), 25.0);
     EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, y, "401003", "fd_year"), 60.0);
     EXPECT_EQ(Values("db_lir", kCompanyCode, "2008", "401003", "fd_year").size(), 0);
-    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_quarter2"), 11.0) << "month 6 − month 3";
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_quarter2"), 36.0) << "the balance at the end of June";
 
     // Again: the first run's rows are replaced, not doubled.
     calculate->click();

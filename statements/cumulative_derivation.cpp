@@ -60,14 +60,17 @@ void deriveTable(appserver::IAnalyseData &server, const QString &source, const Q
         server.ApplyData(target, p, 0);
 }
 
-// A balance sheet column of a period holds the balances at the end of the period's last month; a
-// month without a figure leaves its periods without one. The year-end column keeps what it holds.
+// A balance sheet column of a period holds the balance at the end of the period's last month,
+// where that month has a figure; where it has none, the period keeps the figure it holds (typed in,
+// say), for there is nothing to compute it from. The year-end column keeps what it holds.
 void setBalanceSheetPeriods(appserver::IAnalyseData &server, const QString &companyCode, const QVariantList &years)
 {
     QVariantList params{companyCode};
     params += years;
-    server.ExecSQL(QStringLiteral("update db_zich set fd_quarter1=fd_month3,fd_quarter2=fd_month6,fd_quarter3=fd_month9,"
-                                  "fd_quarter4=fd_month12,fd_demi1=fd_month6,fd_demi2=fd_month12 "
+    server.ExecSQL(QStringLiteral("update db_zich set fd_quarter1=coalesce(fd_month3,fd_quarter1),"
+                                  "fd_quarter2=coalesce(fd_month6,fd_quarter2),fd_quarter3=coalesce(fd_month9,fd_quarter3),"
+                                  "fd_quarter4=coalesce(fd_month12,fd_quarter4),fd_demi1=coalesce(fd_month6,fd_demi1),"
+                                  "fd_demi2=coalesce(fd_month12,fd_demi2) "
                                   "where fd_comcode=? and fd_date in (")
                        + placeholders(years.size()) + u')',
                    params);

@@ -138,7 +138,7 @@ TEST_P(DerivationTest, NullMonthsStayNull)
 }
 
 // A balance is no flow: each period of the balance sheet holds the balance at the end of its last
-// month, and a month without a figure leaves its periods without one, whatever they held before.
+// month; a month without a figure leaves its periods as they were.
 TEST_P(DerivationTest, BalanceSheetPeriodsHoldTheBalanceAtTheEndOfTheirLastMonth)
 {
     const QStringList periods{QStringLiteral("fd_quarter1"), QStringLiteral("fd_quarter2"), QStringLiteral("fd_quarter3"),
@@ -163,8 +163,8 @@ TEST_P(DerivationTest, BalanceSheetPeriodsHoldTheBalanceAtTheEndOfTheirLastMonth
         const char *column;
         QVariant whole, withHoles;
     } cases[] = {
-        {"fd_quarter1", 100.1, 100.1},        {"fd_quarter2", 155.57, QVariant()}, {"fd_quarter3", 90.6, 90.6},
-        {"fd_quarter4", 120.3, QVariant()},   {"fd_demi1", 155.57, QVariant()},    {"fd_demi2", 120.3, QVariant()},
+        {"fd_quarter1", 100.1, 100.1},        {"fd_quarter2", 155.57, 2.5}, {"fd_quarter3", 90.6, 90.6},
+        {"fd_quarter4", 120.3, 4.5},          {"fd_demi1", 155.57, 5.5},    {"fd_demi2", 120.3, 6.5},
         {"fd_year", 43.0, 43.0}, // left as it was
     };
     // The stored cell as text: "" for NULL, else the figure.

@@ -104,15 +104,45 @@ int unitExponent(MoneyUnit unit)
     return 0;
 }
 
+namespace {
+
+// The unit a row's name ends with: one in brackets ("（%）", "(倍)", "（次）") or a bare % that
+// follows no figure ("毛利率%"; in "税率25%" the % belongs to a rate the name quotes). Empty when
+// the name ends in none; rest then stays the name.
+QString trailingUnit(const QString &name, QString &rest)
+{
+    static const QStringList units{QStringLiteral("%"), QStringLiteral("％"), QStringLiteral("‰"), QStringLiteral("倍"),
+                                   QStringLiteral("次"), QStringLiteral("元/股")};
+    static const QRegularExpression bracketed(QStringLiteral("[（(]\\s*([^（()）]*?)\\s*[）)]$"));
+    rest = name;
+    if (const QRegularExpressionMatch m = bracketed.match(name); m.hasMatch()) {
+        if (!units.contains(m.captured(1)))
+            return {};
+        rest = name.left(m.capturedStart()).trimmed();
+        return m.captured(1);
+    }
+    if (name.endsWith(u'%') || name.endsWith(u'％')) {
+        const QString before = name.chopped(1).trimmed();
+        if (before.isEmpty() || before.back().isDigit())
+            return {};
+        rest = before;
+        return name.right(1);
+    }
+    return {};
+}
+
+} // namespace
+
 bool isUnscaledItemName(const QString &name)
 {
     const QString n = name.trimmed();
-    if (n.contains(u"每股") || n.contains(u'%') || n.contains(u'％'))
+    if (n.contains(u"每股"))
         return true;
-    // A ratio: the name ends in 率 or 比例, a unit in brackets after it aside ("流动比率（倍）").
-    static const QRegularExpression unit(QStringLiteral("[（(][^（()）]*[）)]$"));
-    QString bare = n;
-    bare.remove(unit);
+    QString bare;
+    const QString unit = trailingUnit(n, bare);
+    if (unit == u"%" || unit == u"％" || unit == u"‰" || unit == u"倍")
+        return true;
+    // A ratio: the name ends in 率 or 比例, with at most its unit after it ("存货周转率（次）").
     return bare.endsWith(u'率') || bare.endsWith(u"比例");
 }
 

@@ -56,9 +56,12 @@ QString moneyUnitLabel(MoneyUnit unit);
 // -4, -1, 0, 4.
 int unitExponent(MoneyUnit unit);
 
-// A row whose figures are no amounts: per share (每股收益, 元 a share) or a ratio (…率, …比例, a
-// name with %). Every path that stores or shows statement figures keeps them as given, whatever
-// the money unit: typed, imported and shown alike.
+// A row whose figures are no amounts, by its name: per share (每股 in it: 每股收益, 元 a share), a %
+// or 倍 unit at its end ("毛利(%)", "增长（倍）", "毛利率%"), or a ratio (a name ending in 率 or
+// 比例, at most a unit after it: "流动比率（倍）", "存货周转率（次）"). A rate the name quotes is
+// no unit: "减：所得税费用（税率25%）" is an amount. Every path that stores or shows statement
+// figures keeps unscaled rows as given, whatever the money unit: typed, imported and shown alike;
+// a row is unscaled too when the template item it stands for is (statements::UnscaledRows).
 bool isUnscaledItemName(const QString &name);
 // The unit a row's figures are typed and shown in: unit, or 万元 (the stored value itself) for an
 // unscaled row.

@@ -13,6 +13,7 @@
 #include "shell/current_user.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 #include <cmath>
@@ -235,18 +236,18 @@ QString ImportGrid::text(int row, int column) const
     return m_texts.at(column - 1).at(row - 1);
 }
 
-double ImportGrid::number(int row, int column) const
+std::optional<double> ImportGrid::number(int row, int column) const
 {
     if (!m_sheet)
-        return 0;
+        return std::nullopt;
     const office::WorkbookCell &cell = m_sheet->cell(row - m_shift, column);
     if (cell.kind == office::CellKind::Number)
         return cell.number;
     if (cell.kind != office::CellKind::Text)
-        return 0;
+        return std::nullopt;
     bool ok = false;
     const double value = text(row, column).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 QString ImportGrid::error(int row, int column) const
@@ -293,6 +294,428 @@ ImportRunResult BatchImport::run(const QStringList &files)
     return result;
 }
 
+namespace {
+
+// What a workbook says it is, read before anything is written. No template (listFormat empty), no
+// statement kind or no company name: the workbook is not imported.
+struct Recognition {
+    int shift = 0;      // ZP3 without its first row: the sheet is read one row lower
+    QString listFormat; // db_%1_list6 …
+    QString tag;        // the template as CorpTable records it
+    std::optional<StatementKind> kind;
+    QString listWord;   // the word of the item list (the Tarvel layout: of the first kind its title names)
+    QString companyName;
+    QString period;     // the period's text
+};
+
+// D3 names the template, A7/A8 and B7/B8 the statement, B2 the company and B3 the period.
+Recognition RecogniseZp3(const office::WorkbookSheet &sheet)
+{
+    Recognition r;
+    QString d3 = RawText(sheet, 0, 3, 4).trimmed();
+    // A workbook without the first row: read one row lower.
+    if (!d3.startsWith(QStringLiteral("企业"))) {
+        r.shift = 1;
+        d3 = RawText(sheet, r.shift, 3, 4).trimmed();
+    }
+    for (const Zp3Template &t : kZp3Templates) {
+        if (d3 == QString::fromUtf8(t.title)) {
+            r.listFormat = QString::fromLatin1(t.listFormat);
+            r.tag = QString::fromLatin1(t.tag);
+        }
+    }
+    if (r.listFormat.isEmpty())
+        return r;
+    const bool infoRow = RawText(sheet, r.shift, 7, 1).contains(QStringLiteral("报表信息"));
+    const QString heading = RawText(sheet, r.shift, infoRow ? 8 : 7, 1).trimmed();
+    if (heading == u"资产") {
+        r.kind = StatementKind::BalanceSheet;
+    } else if (heading == u"项目") {
+        const QString amount = RawText(sheet, r.shift, infoRow ? 8 : 7, 2).trimmed();
+        if (amount == u"本期数" || amount == u"本期金额")
+            r.kind = StatementKind::IncomeStatement;
+        else if (amount == u"期末余额")
+            r.kind = StatementKind::BalanceSheet;
+        else if (amount == u"金额")
+            r.kind = StatementKind::CashFlow;
+    }
+    if (r.kind)
+        r.listWord = QString::fromLatin1(TablesOf(*r.kind).word);
+    r.companyName = RawText(sheet, r.shift, 2, 2).trimmed();
+    r.period = RawText(sheet, r.shift, 3, 2).trimmed();
+    return r;
+}
+
+// A1 holds company, period and title as comma text.
+Recognition RecogniseTarvel(const office::WorkbookSheet &sheet)
+{
+    Recognition r;
+    const QStringList items = SplitCommaText(RawText(sheet, 0, 1, 1).trimmed());
+    if (items.size() != 3)
+        return r;
+    r.listFormat = QStringLiteral("db_%1_list1");
+    r.tag = QStringLiteral("TR");
+    const QString title = items[2];
+    // Tested in this order: the last test that holds gives the kind, the first the list.
+    const std::pair<const char *, StatementKind> tests[] = {{"资产", StatementKind::BalanceSheet},
+                                                            {"现金", StatementKind::CashFlow},
+                                                            {"利润", StatementKind::IncomeStatement}};
+    for (const auto &[word, k] : tests) {
+        if (!title.contains(QString::fromUtf8(word)))
+            continue;
+        if (!r.kind)
+            r.listWord = QString::fromLatin1(TablesOf(k).word);
+        r.kind = k;
+    }
+    r.companyName = items[0].trimmed();
+    r.period = items[1].trimmed();
+    return r;
+}
+
+// The logged-in user's company of the name, else a new one (industry 15, virtual, the next code).
+struct ImportCompany {
+    qint64 id = 0;
+    QString code;
+    bool added = false;
+};
+ImportCompany FindOrAddCompany(appserver::Database &db, const QString &name)
+{
+    const dataset::DataSet found = db.query(
+        QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"), {name, CurUser().Id});
+    if (found.rowCount() > 0)
+        return {found.asInteger(0, 0), found.asString(0, 1).trimmed(), false};
+    ImportCompany company;
+    company.code = NextCompanyCode(db);
+    company.id = InsertCompany(name, company.code, kImportVocation, CurUser().OrgId, CurUser().Id);
+    company.added = true;
+    return company;
+}
+
+// The statement's lines: left pairs first, in row order, then the right ones.
+QList<ImportPair> ReadLines(const ImportGrid &grid, ImportLayout layout, StatementKind kind)
+{
+    struct Columns {
+        int name;
+        int value;
+    };
+    const bool zp3 = layout == ImportLayout::ZP3;
+    QList<Columns> sides;
+    if (zp3)
+        sides = kind == StatementKind::CashFlow ? QList<Columns>{{1, 2}, {3, 4}} : QList<Columns>{{1, 3}, {4, 6}};
+    else
+        sides = kind == StatementKind::BalanceSheet ? QList<Columns>{{1, 3}, {5, 7}} : QList<Columns>{{1, 3}};
+    QList<ImportPair> pairs;
+    for (const Columns &side : sides)
+        for (int row = zp3 ? 8 : 2; row <= grid.lastRow() + 1; ++row)
+            pairs << ImportPair{grid.text(row, side.name), grid.number(row, side.value), {}, {}, {},
+                                grid.error(row, side.value), grid.sheetRow(row), side.value};
+    return pairs;
+}
+
+// The names written: trimmed (the Tarvel layout without its full-width blanks), and the cash-flow
+// subtotals told apart.
+void NameLines(QList<ImportPair> &pairs, ImportLayout layout, StatementKind kind)
+{
+    for (ImportPair &pair : pairs) {
+        pair.cleaned = pair.name;
+        if (layout == ImportLayout::Tarvel)
+            pair.cleaned.remove(QStringLiteral("　"));
+        pair.cleaned = pair.cleaned.trimmed();
+    }
+    if (kind == StatementKind::CashFlow)
+        NameCashFlowLines(pairs, layout);
+}
+
+// Matching: a line takes the code of the last template item whose caption it carries (the code of
+// the caption's first row). Returns the captions no line carries.
+QStringList MatchLines(const dataset::DataSet &items, QList<ImportPair> &pairs, ImportLayout layout, bool oldTemplate)
+{
+    QHash<QString, QString> codeOfCaption;
+    QStringList captions;
+    for (int r = 0; r < items.rowCount(); ++r) {
+        const QString caption = items.asString(r, 1).trimmed();
+        if (!codeOfCaption.contains(caption))
+            codeOfCaption.insert(caption, items.asString(r, 0).trimmed());
+        captions << caption;
+    }
+    QStringList pairForms;
+    for (const ImportPair &pair : std::as_const(pairs)) {
+        QString name = pair.cleaned;
+        if (oldTemplate)
+            name.replace(QStringLiteral("账"), QStringLiteral("帐"));
+        else
+            name.replace(QStringLiteral("帐"), QStringLiteral("账"));
+        pairForms << MatchForm(name, layout);
+    }
+    QStringList unmatched;
+    for (const QString &caption : std::as_const(captions)) {
+        const QString wanted = MatchForm(caption, layout);
+        bool matched = false;
+        for (qsizetype p = 0; p < pairs.size(); ++p) {
+            if (pairForms[p] == wanted) {
+                pairs[p].code = codeOfCaption.value(caption);
+                pairs[p].item = caption;
+                matched = true;
+            }
+        }
+        if (!matched)
+            unmatched << caption;
+    }
+    return unmatched;
+}
+
+// The period: its year, its month's column and the period column a quarter's, half-year's or
+// year's end adds (none for other months).
+struct ImportPeriod {
+    QString year;
+    QString monthColumn;
+    QString extraColumn;
+};
+ImportPeriod ReadPeriod(const ImportGrid &grid, const Recognition &r, ImportLayout layout, const QString &path)
+{
+    const bool zp3 = layout == ImportLayout::ZP3;
+    ImportPeriod p;
+    int month = 0;
+    int dateYear = 0;
+    if (zp3 && grid.yearMonth(3, 2, dateYear, month)) {
+        p.year = QString::number(dateYear);
+    } else {
+        bool ok = false;
+        p.year = r.period.left(4);
+        month = (zp3 ? r.period.mid(4, 2) : r.period.mid(5)).toInt(&ok);
+        if (!ok || month < 1 || month > 12)
+            BadPeriod(path, r.period);
+    }
+    p.monthColumn = QStringLiteral("fd_month%1").arg(month);
+    p.extraColumn = month == 3    ? QStringLiteral("Fd_quarter1")
+                    : month == 6  ? QStringLiteral("Fd_demi1")
+                    : month == 12 ? QStringLiteral("fd_year")
+                                  : QString();
+    return p;
+}
+
+// A line named as a section heading ("流动资产：") gives no figure by its nature.
+bool IsHeadingName(const QString &name)
+{
+    return name.endsWith(u'：') || name.endsWith(u':');
+}
+
+// The sheet's place of a line's figure: "第10行C列（营业利润）".
+QString LinePlace(const ImportPair &pair)
+{
+    return QStringLiteral("第") + QString::number(pair.row) + QStringLiteral("行") + office::ColumnLetters(pair.column)
+           + QStringLiteral("列（") + pair.cleaned + QStringLiteral("）");
+}
+
+// The lines of one item code that give different figures: no row can hold them all, so none is
+// written. Of lines that agree, the first is written and the others are left out (skipped).
+struct SameItemLines {
+    QSet<int> conflicting;
+    QSet<int> skipped;
+};
+SameItemLines FindSameItemLines(const QList<ImportPair> &pairs)
+{
+    QHash<QString, QList<int>> byCode;
+    for (int p = 0; p < pairs.size(); ++p)
+        if (!pairs[p].cleaned.isEmpty() && !pairs[p].code.isEmpty() && pairs[p].error.isEmpty() && pairs[p].value)
+            byCode[pairs[p].code] << p;
+    SameItemLines out;
+    for (const QList<int> &lines : std::as_const(byCode)) {
+        if (lines.size() < 2)
+            continue;
+        bool agree = true;
+        for (int p : lines)
+            agree = agree && *pairs[p].value == *pairs[lines.first()].value;
+        for (int p : lines.mid(agree ? 1 : 0))
+            (agree ? out.skipped : out.conflicting).insert(p);
+    }
+    return out;
+}
+
+// Writes a workbook's lines into one statement table's period columns. A coded line goes to its
+// item's row: the row of its name and code, else the item's row under another name (renamed since),
+// else a new one. An uncoded line has no key but its name: the k-th line of a name goes to the k-th
+// row of that name the year held before the workbook, else to a new row, so two lines of one name
+// keep two rows. A line without a number makes sure its row is there and leaves its figures alone.
+class LineWriter {
+public:
+    LineWriter(appserver::Database &db, const QString &table, const QStringList &columns, const QString &year,
+               const QString &companyCode)
+        : m_db(db), m_table(table), m_columns(columns), m_year(year), m_companyCode(companyCode)
+    {
+        const dataset::DataSet rows =
+            db.query(QStringLiteral("select id, fd_name from ") + table
+                         + QStringLiteral(" where fd_date = ? and fd_comcode = ? and coalesce(fd_code, '') = ''"
+                                          " and coalesce(fd_flag, '') <> 'A' order by id"),
+                     {year, companyCode});
+        for (int r = 0; r < rows.rowCount(); ++r)
+            m_uncodedRows[rows.asString(r, 1)] << rows.asInteger(r, 0);
+    }
+
+    // occurrence: the line's place among the uncoded lines of its name (from 0).
+    void write(const ImportPair &pair, int occurrence, const std::optional<double> &value)
+    {
+        const QStringList columns = value ? m_columns : QStringList();
+        const QVariantList values(columns.size(), value ? QVariant(*value) : QVariant());
+        if (pair.code.isEmpty()) {
+            const QList<qint64> rows = m_uncodedRows.value(pair.cleaned);
+            if (occurrence < rows.size()) {
+                if (!columns.isEmpty())
+                    m_db.execute(QStringLiteral("update ") + m_table + QStringLiteral(" set ") + assignments(columns)
+                                     + QStringLiteral(" where id = ?"),
+                                 values + QVariantList{rows.at(occurrence)});
+                return;
+            }
+        } else if (!columns.isEmpty()
+                   && m_db.execute(QStringLiteral("update ") + m_table + QStringLiteral(" set ") + assignments(columns)
+                                       + QStringLiteral(" where fd_date = ? and fd_comcode = ? and fd_name = ? and fd_code = ?"),
+                                   values + QVariantList{m_year, m_companyCode, pair.cleaned, pair.code})
+                          > 0) {
+            return;
+        }
+        insert(pair, columns, values);
+    }
+
+private:
+    static QString assignments(const QStringList &columns)
+    {
+        return columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
+    }
+
+    void insert(const ImportPair &pair, const QStringList &columns, const QVariantList &values)
+    {
+        QString conflict;
+        if (!pair.code.isEmpty()) {
+            // The item's row under another name takes the figure: one row per item.
+            QStringList taken;
+            for (const QString &column : columns)
+                taken << column + QStringLiteral(" = excluded.") + column;
+            conflict = appserver::statementRowConflict(m_table)
+                       + (taken.isEmpty() ? QStringLiteral(" do nothing")
+                                          : QStringLiteral(" do update set ") + taken.join(QStringLiteral(", ")));
+        }
+        m_db.execute(QStringLiteral("insert into ") + m_table + QStringLiteral(" (fd_flag, fd_code, fd_date, fd_comcode, fd_name")
+                         + (columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")))
+                         + QStringLiteral(") values ('1', ?, ?, ?, ?") + QStringLiteral(", ?").repeated(columns.size())
+                         + u')' + conflict,
+                     QVariantList{boundText(pair.code), m_year, m_companyCode, pair.cleaned} + values);
+    }
+
+    appserver::Database &m_db;
+    QString m_table;
+    QStringList m_columns;
+    QString m_year;
+    QString m_companyCode;
+    QHash<QString, QList<qint64>> m_uncodedRows; // by name, in row order
+};
+
+// The template the company's year was imported with: its format is the one whose totals follow.
+void RecordImportTemplate(appserver::Database &db, qint64 companyId, const QString &tag, const QString &year)
+{
+    if (db.execute(QStringLiteral("update CorpTable set TableType = ? where CorpID = ? and idate = ?"), {tag, companyId, year})
+        == 0)
+        db.execute(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) values (?, ?, ?)"), {companyId, tag, year});
+}
+
+// The year of a table as it was before the workbook, for the totals that follow its lines.
+struct TableBefore {
+    QString table; // empty: none
+    YearFigures figures;
+};
+
+// The totals the workbook leaves out follow its lines in each table; returns their names, each once.
+QStringList FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables, const QString &year,
+                               const QSet<QString> &given)
+{
+    QStringList names;
+    for (const TableBefore &t : tables)
+        if (!t.table.isEmpty())
+            for (const FollowedTotal &total : FollowTotals(write, t.table, year, t.figures, given))
+                if (!names.contains(total.name))
+                    names << total.name;
+    return names;
+}
+
+// Writes the lines of a workbook into the main table and, at a quarter's, half-year's or year's end,
+// the second (secondTable empty: none). Returns the items the workbook gives a figure of.
+QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QString &sheetName,
+                         const QList<ImportPair> &pairs, StatementWrite &write, const QString &mainTable,
+                         const QString &secondTable, const QString &companyCode, const ImportPeriod &period,
+                         ImportNote &note)
+{
+    const auto say = [&sink](const QString &line) {
+        if (sink.log)
+            sink.log(line);
+    };
+    QStringList columns{period.monthColumn};
+    if (!period.extraColumn.isEmpty())
+        columns << period.extraColumn;
+    LineWriter main(write.db(), mainTable, columns, period.year, companyCode);
+    std::optional<LineWriter> extra;
+    if (!secondTable.isEmpty())
+        extra.emplace(write.db(), secondTable, QStringList{period.extraColumn}, period.year, companyCode);
+    const QString where = path + QStringLiteral("：工作表“") + sheetName + QStringLiteral("”");
+    const SameItemLines sameItem = FindSameItemLines(pairs);
+
+    QSet<QString> given;
+    QHash<QString, int> uncodedSeen; // lines of each name without code so far
+    for (int p = 0; p < pairs.size(); ++p) {
+        const ImportPair &pair = pairs[p];
+        if (pair.cleaned.isEmpty())
+            continue;
+        const int occurrence = pair.code.isEmpty() ? uncodedSeen[pair.cleaned]++ : 0;
+        if (sameItem.skipped.contains(p))
+            continue;
+        // An error value is no figure: the line keeps what it had, and the log names the cell.
+        if (!pair.error.isEmpty()) {
+            say(where + LinePlace(pair) + QStringLiteral("是错误值") + pair.error + QStringLiteral("，没有导入！"));
+            continue;
+        }
+        if (sameItem.conflicting.contains(p)) {
+            say(where + LinePlace(pair) + QStringLiteral("与同一项目的另一行数值不同，没有导入！"));
+            note.sameItem << LinePlace(pair);
+            continue;
+        }
+        // Nor is a cell without a number: not a 0, its row keeps its figures (a total follows its
+        // items as one the workbook leaves out).
+        if (!pair.value && !IsHeadingName(pair.cleaned)) {
+            say(where + LinePlace(pair) + QStringLiteral("没有数值，没有导入！"));
+            note.withoutNumber << LinePlace(pair);
+        }
+        // 元 to 万元; figures per share and ratios are no amounts and stay as read.
+        std::optional<double> value = pair.value;
+        if (value && !isUnscaledItemName(pair.cleaned) && !isUnscaledItemName(pair.item))
+            *value /= 10000;
+        main.write(pair, occurrence, value);
+        if (extra)
+            extra->write(pair, occurrence, value);
+        if (value && !pair.code.isEmpty())
+            given.insert(pair.code);
+        if (sink.processEvents)
+            sink.processEvents();
+    }
+    write.wrote(mainTable, period.year);
+    if (!secondTable.isEmpty())
+        write.wrote(secondTable, period.year);
+    return given;
+}
+
+} // namespace
+
+QString ImportNotesText(const QList<ImportNote> &notes)
+{
+    const auto section = [&notes](const QString &heading, QStringList ImportNote::*lines) {
+        QString text;
+        for (const ImportNote &note : notes)
+            if (!(note.*lines).isEmpty())
+                text += u'\n' + note.file + QStringLiteral("：") + (note.*lines).join(QStringLiteral("、"));
+        return text.isEmpty() ? text : QStringLiteral("\n\n") + heading + text;
+    };
+    return section(QStringLiteral("以下各行没有数值，没有导入："), &ImportNote::withoutNumber)
+           + section(QStringLiteral("以下各行是同一项目而数值不同，都没有导入："), &ImportNote::sameItem)
+           + section(QStringLiteral("以下合计数表中没有给出，由各项自动计算："), &ImportNote::computed);
+}
+
 BatchImport::Outcome BatchImport::importOne(const QString &path, int number, ImportRunResult &result)
 {
     const bool zp3 = m_layout == ImportLayout::ZP3;
@@ -309,285 +732,80 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     const office::WorkbookSheet noSheet;
     const office::WorkbookSheet &sheet = book.sheets.isEmpty() ? noSheet : book.sheets.first();
 
-    // Recognition: template, statement kind, company name and period text.
-    int shift = 0;
-    QString listFormat;
-    QString tag;
-    std::optional<StatementKind> kind;
-    QString listWord;
-    QString companyName;
-    QString period;
-    if (zp3) {
-        QString d3 = RawText(sheet, 0, 3, 4).trimmed();
-        // A workbook without the first row: read one row lower.
-        if (!d3.startsWith(QStringLiteral("企业"))) {
-            shift = 1;
-            d3 = RawText(sheet, shift, 3, 4).trimmed();
-        }
-        for (const Zp3Template &t : kZp3Templates) {
-            if (d3 == QString::fromUtf8(t.title)) {
-                listFormat = QString::fromLatin1(t.listFormat);
-                tag = QString::fromLatin1(t.tag);
-            }
-        }
-        if (listFormat.isEmpty()) {
-            say(path + QStringLiteral("未知的报告类型!"));
-            return Outcome::NotRecognised;
-        }
-        const bool infoRow = RawText(sheet, shift, 7, 1).contains(QStringLiteral("报表信息"));
-        const QString heading = RawText(sheet, shift, infoRow ? 8 : 7, 1).trimmed();
-        if (heading == u"资产") {
-            kind = StatementKind::BalanceSheet;
-        } else if (heading == u"项目") {
-            const QString amount = RawText(sheet, shift, infoRow ? 8 : 7, 2).trimmed();
-            if (amount == u"本期数" || amount == u"本期金额")
-                kind = StatementKind::IncomeStatement;
-            else if (amount == u"期末余额")
-                kind = StatementKind::BalanceSheet;
-            else if (amount == u"金额")
-                kind = StatementKind::CashFlow;
-        }
-        if (kind)
-            listWord = QString::fromLatin1(TablesOf(*kind).word);
-        companyName = RawText(sheet, shift, 2, 2).trimmed();
-        period = RawText(sheet, shift, 3, 2).trimmed();
-    } else {
-        const QStringList items = SplitCommaText(RawText(sheet, 0, 1, 1).trimmed());
-        if (items.size() != 3) {
-            say(path + QStringLiteral("未知的报告类型!"));
-            return Outcome::Skipped;
-        }
-        listFormat = QStringLiteral("db_%1_list1");
-        tag = QStringLiteral("TR");
-        const QString title = items[2];
-        // Tested in this order: the last test that holds gives the kind, the first the list.
-        const std::pair<const char *, StatementKind> tests[] = {{"资产", StatementKind::BalanceSheet},
-                                                                {"现金", StatementKind::CashFlow},
-                                                                {"利润", StatementKind::IncomeStatement}};
-        for (const auto &[word, k] : tests) {
-            if (!title.contains(QString::fromUtf8(word)))
-                continue;
-            if (!kind)
-                listWord = QString::fromLatin1(TablesOf(k).word);
-            kind = k;
-        }
-        companyName = items[0].trimmed();
-        period = items[1].trimmed();
+    const Recognition recognised = zp3 ? RecogniseZp3(sheet) : RecogniseTarvel(sheet);
+    if (recognised.listFormat.isEmpty()) {
+        say(path + QStringLiteral("未知的报告类型!"));
+        return zp3 ? Outcome::NotRecognised : Outcome::Skipped;
     }
-    if (!kind) {
+    if (!recognised.kind) {
         say(path + QStringLiteral("未知的表格类型!"));
         return zp3 ? Outcome::NotRecognised : Outcome::Skipped;
     }
     // A workbook without its company must not write into another company's statements.
-    if (companyName.isEmpty()) {
+    if (recognised.companyName.isEmpty()) {
         say(path + QStringLiteral("缺少公司名称!"));
         return zp3 ? Outcome::NotRecognised : Outcome::Stop;
     }
-    const QString itemList = checkedTemplateTable(listFormat.arg(listWord));
+    const StatementKind kind = *recognised.kind;
+    const QString itemList = checkedTemplateTable(recognised.listFormat.arg(recognised.listWord));
 
     // Everything the workbook writes, or nothing of it.
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
-
-    QString companyCode;
-    qint64 companyId = 0;
-    {
-        const dataset::DataSet found = db.query(
-            QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"),
-            {companyName, CurUser().Id});
-        if (found.rowCount() > 0) {
-            companyId = found.asInteger(0, 0);
-            companyCode = found.asString(0, 1).trimmed();
-        } else {
-            companyCode = NextCompanyCode(db);
-            companyId = InsertCompany(companyName, companyCode, kImportVocation, CurUser().OrgId, CurUser().Id);
-            say(companyName + QStringLiteral("公司添加成功！"));
-        }
-    }
+    const ImportCompany company = FindOrAddCompany(db, recognised.companyName);
+    if (company.added)
+        say(recognised.companyName + QStringLiteral("公司添加成功！"));
     // The company held, then its tables: another program writing the same rows waits until this
     // workbook is in, and a company deleted since it was found gets nothing.
-    const ImportTables tables = TablesOf(*kind);
+    const ImportTables tables = TablesOf(kind);
     const QString mainTable = QString::fromLatin1(tables.main);
     const QString secondTable = tables.second ? QString::fromLatin1(tables.second) : QString();
     std::optional<StatementWrite> write;
     try {
-        write.emplace(db, StatementOwner{QString::number(companyId), companyCode, companyName},
+        write.emplace(db, StatementOwner{QString::number(company.id), company.code, recognised.companyName},
                       secondTable.isEmpty() ? QStringList{mainTable} : QStringList{mainTable, secondTable});
     } catch (const CompanyDeletedError &e) {
         say(path + QStringLiteral("：") + e.message());
         throw;
     }
 
-    const ImportGrid grid(sheet, shift);
+    const ImportGrid grid(sheet, recognised.shift);
     say(QStringLiteral("获取数据成功！"));
-
-    // The statement's lines: left pairs first, in row order, then the right ones.
-    QList<ImportPair> pairs;
-    {
-        struct Columns {
-            int name;
-            int value;
-        };
-        QList<Columns> sides;
-        const int first = zp3 ? 8 : 2;
-        if (zp3)
-            sides = *kind == StatementKind::CashFlow ? QList<Columns>{{1, 2}, {3, 4}} : QList<Columns>{{1, 3}, {4, 6}};
-        else
-            sides = *kind == StatementKind::BalanceSheet ? QList<Columns>{{1, 3}, {5, 7}} : QList<Columns>{{1, 3}};
-        for (const Columns &side : sides)
-            for (int row = first; row <= grid.lastRow() + 1; ++row)
-                pairs << ImportPair{grid.text(row, side.name), grid.number(row, side.value), {}, {},
-                                    grid.error(row, side.value), grid.sheetRow(row), side.value};
-    }
+    QList<ImportPair> pairs = ReadLines(grid, m_layout, kind);
     say(QStringLiteral("分列成功！"));
-
-    // The template's items, in its line order.
-    const dataset::DataSet items =
-        db.query(QStringLiteral("select itemid, yitem from ") + itemList + QStringLiteral(" order by id"));
-
-    for (ImportPair &pair : pairs) {
-        pair.cleaned = pair.name;
-        if (!zp3)
-            pair.cleaned.remove(QStringLiteral("　"));
-        pair.cleaned = pair.cleaned.trimmed();
-    }
-    if (*kind == StatementKind::CashFlow)
-        NameCashFlowLines(pairs, m_layout);
+    NameLines(pairs, m_layout, kind);
     say(QStringLiteral("指标名称设置成功！"));
-
-    // Matching: a line takes the code of the last template item whose caption it carries.
-    {
-        const bool oldTemplate = zp3 && tag == u"QLT4";
-        QHash<QString, QString> codeOfCaption; // the first row of a caption gives its code
-        QStringList captions;
-        for (int r = 0; r < items.rowCount(); ++r) {
-            const QString caption = items.asString(r, 1).trimmed();
-            if (!codeOfCaption.contains(caption))
-                codeOfCaption.insert(caption, items.asString(r, 0).trimmed());
-            captions << caption;
-        }
-        QStringList pairForms;
-        for (const ImportPair &pair : std::as_const(pairs)) {
-            QString name = pair.cleaned;
-            if (oldTemplate)
-                name.replace(QStringLiteral("账"), QStringLiteral("帐"));
-            else
-                name.replace(QStringLiteral("帐"), QStringLiteral("账"));
-            pairForms << MatchForm(name, m_layout);
-        }
-        bool pathSaid = false;
-        for (const QString &caption : std::as_const(captions)) {
-            const QString wanted = MatchForm(caption, m_layout);
-            bool matched = false;
-            for (qsizetype p = 0; p < pairs.size(); ++p) {
-                if (pairForms[p] == wanted) {
-                    pairs[p].code = codeOfCaption.value(caption);
-                    matched = true;
-                }
-            }
-            if (!matched && m_sink.unmatched) {
-                if (!pathSaid)
-                    m_sink.unmatched(path);
-                pathSaid = true;
-                m_sink.unmatched(caption);
-                result.anyUnmatched = true;
-            }
-        }
+    // The template's items, in its line order; those no line carries go to the list, after the path.
+    const QStringList unmatched =
+        MatchLines(db.query(QStringLiteral("select itemid, yitem from ") + itemList + QStringLiteral(" order by id")), pairs,
+                   m_layout, zp3 && recognised.tag == u"QLT4");
+    if (!unmatched.isEmpty() && m_sink.unmatched) {
+        for (const QString &line : QStringList{path} + unmatched)
+            m_sink.unmatched(line);
+        result.anyUnmatched = true;
     }
     say(QStringLiteral("Code设置成功！"));
+    const ImportPeriod period = ReadPeriod(grid, recognised, m_layout, path);
+    // The second table takes only the period column of a quarter's, half-year's or year's end.
+    const bool second = !secondTable.isEmpty() && !period.extraColumn.isEmpty();
 
-    // The period: year and month.
-    QString year;
-    int month = 0;
-    int dateYear = 0;
-    if (zp3 && grid.yearMonth(3, 2, dateYear, month)) {
-        year = QString::number(dateYear);
-    } else {
-        bool ok = false;
-        year = period.left(4);
-        month = (zp3 ? period.mid(4, 2) : period.mid(5)).toInt(&ok);
-        if (!ok || month < 1 || month > 12)
-            BadPeriod(path, period);
-    }
-    const QString monthColumn = QStringLiteral("fd_month%1").arg(month);
-    const QString extraColumn = month == 3    ? QStringLiteral("Fd_quarter1")
-                                : month == 6  ? QStringLiteral("Fd_demi1")
-                                : month == 12 ? QStringLiteral("fd_year")
-                                              : QString();
+    const QList<TableBefore> before{{mainTable, ReadYearFigures(*write, mainTable, period.year)},
+                                    second ? TableBefore{secondTable, ReadYearFigures(*write, secondTable, period.year)}
+                                           : TableBefore{}};
 
-    // The year as it was, for the totals the workbook does not give, which follow its lines.
-    const YearFigures mainBefore = ReadYearFigures(*write, mainTable, year);
-    const YearFigures secondBefore =
-        secondTable.isEmpty() || extraColumn.isEmpty() ? YearFigures() : ReadYearFigures(*write, secondTable, year);
-    QSet<QString> given;
-
-    // Each line updates its row when the row is there, else it is inserted.
-    const QString rowKey = QStringLiteral(" where fd_date = ? and fd_comcode = ? and fd_name = ? and fd_code = ?");
-    for (const ImportPair &pair : std::as_const(pairs)) {
-        if (pair.cleaned.isEmpty())
-            continue;
-        // An error value is no figure: the line keeps what it had, and the log names the cell.
-        if (!pair.error.isEmpty()) {
-            say(path + QStringLiteral("：工作表“") + sheet.name + QStringLiteral("”第") + QString::number(pair.row)
-                + QStringLiteral("行") + office::ColumnLetters(pair.column) + QStringLiteral("列（") + pair.cleaned
-                + QStringLiteral("）是错误值") + pair.error + QStringLiteral("，没有导入！"));
-            continue;
-        }
-        // 元 to 万元; figures per share and ratios are no amounts and stay as read.
-        const QVariant value = isUnscaledItemName(pair.cleaned) ? pair.value : pair.value / 10000;
-        const QVariantList key{year, companyCode, pair.cleaned, boundText(pair.code)};
-        QStringList columns{monthColumn};
-        if (!extraColumn.isEmpty())
-            columns << extraColumn;
-        const auto write = [&](const QString &table, const QStringList &valueColumns) {
-            QStringList sets;
-            QVariantList params;
-            for (const QString &column : valueColumns) {
-                sets << column + QStringLiteral(" = ?");
-                params << value;
-            }
-            if (db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
-                               + rowKey,
-                           params + key)
-                > 0)
-                return;
-            // An item's row under another name (renamed since) takes the figure: one row per item.
-            QStringList taken;
-            for (const QString &column : valueColumns)
-                taken << column + QStringLiteral(" = excluded.") + column;
-            db.execute(QStringLiteral("insert into ") + table + QStringLiteral(" (fd_flag, fd_code, fd_date, fd_comcode, fd_name, ")
-                           + valueColumns.join(QStringLiteral(", ")) + QStringLiteral(") values ('1', ?, ?, ?, ?")
-                           + QStringLiteral(", ?").repeated(valueColumns.size()) + u')'
-                           + (pair.code.isEmpty() ? QString()
-                                                  : appserver::statementRowConflict(table) + QStringLiteral(" do update set ")
-                                                        + taken.join(QStringLiteral(", "))),
-                       QVariantList{boundText(pair.code), year, companyCode, pair.cleaned} + params);
-        };
-        write(mainTable, columns);
-        if (!extraColumn.isEmpty() && !secondTable.isEmpty())
-            write(secondTable, {extraColumn});
-        if (!pair.code.isEmpty())
-            given.insert(pair.code);
-        if (m_sink.processEvents)
-            m_sink.processEvents();
-    }
-    write->wrote(mainTable, year);
-    if (!secondTable.isEmpty() && !extraColumn.isEmpty())
-        write->wrote(secondTable, year);
-
-    // The template the company's year was imported with: its format is the one whose totals follow.
-    if (db.execute(QStringLiteral("update CorpTable set TableType = ? where CorpID = ? and idate = ?"),
-                   {tag, companyId, year})
-        == 0)
-        db.execute(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) values (?, ?, ?)"),
-                   {companyId, tag, year});
-    FollowTotals(*write, mainTable, year, mainBefore, given);
-    if (!secondTable.isEmpty() && !extraColumn.isEmpty())
-        FollowTotals(*write, secondTable, year, secondBefore, given);
+    ImportNote note{QFileInfo(path).fileName(), {}, {}, {}};
+    const QSet<QString> given = WriteLines(m_sink, path, sheet.name, pairs, *write, mainTable,
+                                           second ? secondTable : QString(), company.code, period, note);
+    RecordImportTemplate(db, company.id, recognised.tag, period.year);
+    note.computed = FollowImportTotals(*write, before, period.year, given);
+    if (!note.computed.isEmpty())
+        say(path + QStringLiteral("：以下合计数表中没有给出，由各项自动计算：") + note.computed.join(QStringLiteral("、")));
     write->settle();
     say(QStringLiteral("导入成功！"));
     write->commit();
     tx.commit();
+    if (!note.withoutNumber.isEmpty() || !note.sameItem.isEmpty() || !note.computed.isEmpty())
+        result.notes << note;
     return Outcome::Imported;
 }
 

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace statements {
 
@@ -46,9 +47,10 @@ public:
 
     int lastRow() const { return m_lastRow; }
     QString text(int row, int column) const;
-    // The value a cell holds as a number: the stored number, else its text read as a number,
-    // else 0 (dates, booleans, errors and other texts).
-    double number(int row, int column) const;
+    // The value a cell holds as a number: the stored number, else its text read as a number.
+    // nullopt for a cell without one (empty, a formula saved without its value, a date, a
+    // boolean, an error, any other text): it holds no figure.
+    std::optional<double> number(int row, int column) const;
     // The error value a cell holds ("#DIV/0!"); empty for any other cell. An error is no figure.
     QString error(int row, int column) const;
     // The sheet's own row of a grid row.
@@ -65,13 +67,23 @@ private:
 
 // One line of a statement read from the grid.
 struct ImportPair {
-    QString name;       // as read
-    double value = 0;   // 元
-    QString cleaned;    // the name written; empty: not written
-    QString code;       // the matched item code; empty: none
-    QString error;      // the error value of the figure's cell: the line is not written
-    int row = 0;        // the figure's cell in the sheet
+    QString name;                // as read
+    std::optional<double> value; // 元; nullopt: the cell holds no number
+    QString cleaned;             // the name written; empty: not written
+    QString code;                // the matched item code; empty: none
+    QString item;                // the caption of the template item matched
+    QString error;               // the error value of the figure's cell: the line is not written
+    int row = 0;                 // the figure's cell in the sheet
     int column = 0;
+};
+
+// What an imported workbook left for the user to know: its lines that gave no figure, and the
+// figures the import made itself.
+struct ImportNote {
+    QString file;             // the workbook's file name
+    QStringList withoutNumber; // lines read without a number: nothing written for them
+    QStringList sameItem;      // lines of one item with different figures: none of them written
+    QStringList computed;      // totals the workbook leaves out, computed from their items
 };
 
 struct ImportRunResult {
@@ -79,7 +91,11 @@ struct ImportRunResult {
     int notRecognised = 0;   // ZP3: unreadable, unknown template or statement, no company name
     bool stopped = false;    // a Tarvel workbook without company name ended the run
     bool anyUnmatched = false;
+    QList<ImportNote> notes; // of the workbooks imported, those with anything to say
 };
+
+// The notes of a run as the closing message adds them; empty when there is none.
+QString ImportNotesText(const QList<ImportNote> &notes);
 
 // What the run tells the form as it goes.
 struct ImportSink {

@@ -212,7 +212,7 @@ ValueScale valueScaleOf(const ModificationKey &key, const QString &curCorpCode)
     if (isVariant(table) && variantUnits(table, key) != u"￥")
         return ValueScale::OwnUnits;
     // Per-share figures and ratios are no amounts: as stored, in every unit.
-    if (isUnscaledItemName(key.name))
+    if (UnscaledRows(table).contains(key.name, key.itemCode))
         return ValueScale::OwnUnits;
     return ValueScale::Money;
 }

@@ -36,6 +36,41 @@ EntryFigures storedEntryFigures(appserver::Database &db, const QString &table, c
     return out;
 }
 
+// What the company's year shows of each coded item, as readers take it: its own row's figures, and
+// its auxiliary row's where the own row has none or there is no own row.
+EntryFigures shownEntryFigures(appserver::Database &db, const QString &table, const QString &companyCode,
+                               const QString &year)
+{
+    EntryFigures shown = storedEntryFigures(db, table, companyCode, year);
+    const EntryFigures derived = storedEntryFigures(db, table, companyCode, year, true);
+    for (auto d = derived.cbegin(); d != derived.cend(); ++d) {
+        QHash<QString, std::optional<Amount>> &row = shown[d.key()];
+        for (auto c = d->cbegin(); c != d->cend(); ++c)
+            if (!row.value(c.key()))
+                row.insert(c.key(), c.value());
+    }
+    return shown;
+}
+
+// How the figures the year shows differ after a write from before it: stored figures changed (0 or
+// not, derived ones among them) and figures the year did not hold.
+struct FigureChanges {
+    int replaced = 0;
+    int added = 0;
+};
+FigureChanges figureChanges(const EntryFigures &before, const EntryFigures &after)
+{
+    QSet<QString> codes(before.keyBegin(), before.keyEnd());
+    codes.unite(QSet<QString>(after.keyBegin(), after.keyEnd()));
+    FigureChanges out;
+    for (const QString &code : std::as_const(codes))
+        for (const QString &column : periodColumns()) {
+            const std::optional<Amount> was = before.value(code).value(column.toLower());
+            if (after.value(code).value(column.toLower()) != was)
+                ++(was ? out.replaced : out.added);
+        }
+    return out;
+}
 
 StatementOwner ownerOf(const EntryRequest &request)
 {
@@ -146,7 +181,6 @@ const Formula *formulaOf(const TotalRuleSet &rules, const QString &code)
 // is stored.
 struct EntryWork {
     QList<QList<std::optional<Amount>>> writes;
-    EntryPlan plan;
 };
 
 // Whether the period's stored figures of the request's items are still those the grid loaded; the
@@ -176,7 +210,6 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
 {
     const TotalRuleSet *rules = entryTotalRuleSet(request.statementCaption, request.format);
     EntryWork work;
-    work.plan.yearHasData = !stored.isEmpty();
     work.writes = QList<QList<std::optional<Amount>>>(request.rows.size(),
                                                       QList<std::optional<Amount>>(checked.columns.size()));
     for (int k = 0; k < checked.columns.size(); ++k) {
@@ -257,12 +290,8 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
                 v = typed.at(r).at(k);
             else if (figures.computed.contains(code))
                 v = figures.values.value(code);
-            if (!v)
-                continue;
-            work.writes[r][k] = v;
-            const std::optional<Amount> before = stored.value(code).value(column);
-            if (before && *before != Amount() && *before != *v)
-                ++work.plan.replacedFigures;
+            if (v)
+                work.writes[r][k] = v;
         }
     }
     return work;
@@ -444,6 +473,11 @@ QString entryNothingTypedText()
     return QStringLiteral("没有输入数据，没有可导入的内容。");
 }
 
+QString entryNothingChangedText()
+{
+    return QStringLiteral("输入的数据与已存的数据相同，没有可导入的内容。");
+}
+
 QString entryDiscardQuestion()
 {
     return QStringLiteral("输入的数据还没有导入，确定要放弃这些数据吗？");
@@ -467,16 +501,17 @@ QString entryYearChangedText(const QString &year, int figures)
     return QStringLiteral("年份已改为%1年：表格中已输入的%2个数据保留，导入时将写入%1年。").arg(year.trimmed()).arg(figures);
 }
 
-EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database &db)
-{
-    const CheckedEntry checked = checkEntry(request);
-    const TypedCells typed = readTypedCells(request, checked);
+namespace {
 
+// The write of the request on the open unit of work, settled, not committed. With checkBaseline a
+// changed cell that someone else saved since it was loaded stops it (StaleCellError).
+EntryResult writeEntry(const EntryRequest &request, const CheckedEntry &checked, const TypedCells &typed,
+                       StatementWrite &write, bool checkBaseline)
+{
+    appserver::Database &db = write.db();
     EntryResult result;
-    // One writer of the table at a time: the check below and the writes see the same rows.
-    StatementWrite write(db, ownerOf(request), {checked.table});
     const EntryFigures stored = storedEntryFigures(db, checked.table, request.companyCode, checked.year);
-    if (request.baseline && request.baseline->covers(checked.table, request.companyCode, checked.year)) {
+    if (checkBaseline && request.baseline && request.baseline->covers(checked.table, request.companyCode, checked.year)) {
         for (const EntryRow &row : request.rows)
             for (int k = 0; k < checked.columns.size(); ++k)
                 if (row.isChanged(k)) {
@@ -545,6 +580,25 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
         ++(existed ? result.updated : result.inserted);
     }
     write.wrote(table, year);
+    write.settle();
+    return result;
+}
+
+} // namespace
+
+EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database &db)
+{
+    const CheckedEntry checked = checkEntry(request);
+    const TypedCells typed = readTypedCells(request, checked);
+    // One writer of the table at a time: the checks and the writes see the same rows.
+    StatementWrite write(db, ownerOf(request), {checked.table});
+    const EntryFigures before = shownEntryFigures(db, checked.table, request.companyCode, checked.year);
+    const EntryResult result = writeEntry(request, checked, typed, write, true);
+    const FigureChanges changes =
+        figureChanges(before, shownEntryFigures(db, checked.table, request.companyCode, checked.year));
+    // Figures typed as the year holds them change nothing: nothing is written (the unit rolls back).
+    if (changes.replaced == 0 && changes.added == 0)
+        return EntryResult{0, 0, true};
     write.commit();
     return result;
 }
@@ -554,10 +608,18 @@ EntryPlan PlanStatementEntry(const EntryRequest &request)
     const CheckedEntry checked = checkEntry(request);
     const TypedCells typed = readTypedCells(request, checked);
     appserver::Database &db = appserver::AppServer::database();
-    if (!CompanyRecordExists(db, ownerOf(request)))
-        throw CompanyDeletedError(request.companyName);
-    const EntryFigures stored = storedEntryFigures(db, checked.table, request.companyCode, checked.year);
-    return workOut(request, checked, typed, stored).plan;
+    // The write tried and rolled back: what it changes is what the year shows after it, derived
+    // rows and the totals that follow included.
+    StatementWrite trial(db, ownerOf(request), {checked.table});
+    EntryPlan plan;
+    plan.yearHasData = !storedEntryFigures(db, checked.table, request.companyCode, checked.year).isEmpty();
+    const EntryFigures before = shownEntryFigures(db, checked.table, request.companyCode, checked.year);
+    writeEntry(request, checked, typed, trial, false);
+    const FigureChanges changes =
+        figureChanges(before, shownEntryFigures(db, checked.table, request.companyCode, checked.year));
+    plan.replacedFigures = changes.replaced;
+    plan.newFigures = changes.added;
+    return plan;
 }
 
 EntryResult WriteStatementEntry(const EntryRequest &request)

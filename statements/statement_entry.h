@@ -137,6 +137,7 @@ struct EntryRequest {
 struct EntryResult {
     int inserted = 0;
     int updated = 0;
+    bool unchanged = false; // the figures typed are those the year holds: nothing was written
 };
 
 // A value cell that cannot be stored: nothing was written.
@@ -176,6 +177,8 @@ QString entryDoneText();
 QString entryNoPeriodText(); // "请确认时间是否选择！"
 // Nothing typed: 导入 has nothing to write.
 QString entryNothingTypedText();
+// What was typed is what the year holds: 导入 has nothing to write.
+QString entryNothingChangedText();
 // Asked before figures typed and not yet written are given up (the form closed, another statement).
 QString entryDiscardQuestion();
 // Asked before a write changes figures the year already holds.
@@ -189,10 +192,14 @@ QString entryYearChangedText(const QString &year, int figures);
 // What a write of the request would do to the figures stored now.
 struct EntryPlan {
     bool yearHasData = false; // the company has rows of the statement for the year
-    int replacedFigures = 0;  // stored figures other than 0 that the write changes
+    // Stored figures the write changes (0 among them): the typed ones, the totals that follow and
+    // the derived rows (应收账款净额 …) that follow their items.
+    int replacedFigures = 0;
+    int newFigures = 0;       // figures the year did not hold
+    bool changesNothing() const { return replacedFigures == 0 && newFigures == 0; }
 };
-// Works the write out without writing: throws what WriteStatementEntry throws for the request
-// (but StaleCellError, which only the write itself can tell).
+// Tries the write and rolls it back: throws what WriteStatementEntry throws for the request (but
+// StaleCellError, which only the write itself can tell). Holds the table while it tries.
 EntryPlan PlanStatementEntry(const EntryRequest &request);
 
 // Writes the request into the value table in one transaction, once it holds the company record
@@ -213,7 +220,8 @@ EntryPlan PlanStatementEntry(const EntryRequest &request);
 // Every cell is checked before anything is written: a cell that does not read, or is finer than a
 // fen, throws EntryCellError and nothing is written. With a baseline, a changed cell whose stored
 // figure is no longer the baseline's throws StaleCellError and nothing is written. No period
-// chosen: StatementError entryNoPeriodText(); no cell changed: entryNothingTypedText(); the
+// chosen: StatementError entryNoPeriodText(); no cell changed: entryNothingTypedText(); cells
+// changed to the figures the year holds change nothing, and nothing is written (unchanged); the
 // company record gone: CompanyDeletedError. A database
 // failure rolls the whole write back and reaches the caller (appserver::ServerError). Returns only
 // when every item was written.

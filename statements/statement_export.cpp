@@ -70,10 +70,11 @@ ExportGrid BuildStatementExportGrid(const StatementExportRequest &request, TAnal
         {request.companyCode, boundText(request.year.trimmed())});
 
     ExportGrid grid{captions};
+    const UnscaledRows unscaledRows(statement.table);
     for (int r = 0; r < rows.rowCount(); ++r) {
         QStringList line{rows.asString(r, 0)};
         // Per-share figures and ratios are no amounts: written as stored in every unit.
-        const bool unscaled = isUnscaledItemName(rows.asString(r, 0));
+        const bool unscaled = unscaledRows.contains(rows.asString(r, 0), rows.asString(r, columns.size()));
         for (int c = 1; c < columns.size(); ++c) {
             const Amount stored = amountOf(rows, r, c).value_or(Amount());
             const long double v = unscaled ? static_cast<long double>(stored.fen()) / Amount::FenPerWanYuan

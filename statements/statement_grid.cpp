@@ -64,6 +64,7 @@ void fillOrdinaryTable(const GridRequest &rq, const QString &table, GridContent 
     out.headers = QStringList(out.columnCount, QString());
     const bool variant = table == u"variant";
     QHash<QString, bool> ownUnits;
+    const UnscaledRows unscaledRows(table);
     QMultiHash<QString, int> rowsByKey;
 
     out.lastSql = QStringLiteral("select ") + rq.columns.columnsText() + QStringLiteral(",fd_code from ") + table
@@ -85,7 +86,8 @@ void fillOrdinaryTable(const GridRequest &rq, const QString &table, GridContent 
         for (int r = 0; r < records.rowCount(); ++r) {
             const QString code = records.asString(r, codeField);
             // Per-share figures and ratios are no amounts: shown as stored in every unit.
-            const bool unscaled = isUnscaledItemName(records.asString(r, 0)) || (variant && hasOwnUnits(code, ownUnits));
+            const bool unscaled =
+                unscaledRows.contains(records.asString(r, 0), code) || (variant && hasOwnUnits(code, ownUnits));
             const long double factor = unscaled ? 1.0L : rq.moneyFactor;
             const QList<int> targets =
                 k == 0 ? QList<int>{r} : rowsByKey.values(rowKey(code, records.asString(r, 0)));

@@ -1,5 +1,7 @@
 #include "statement_tables.h"
 
+#include "amount.h"
+
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
@@ -165,6 +167,22 @@ QList<TemplateItem> LoadItemTemplate(appserver::Database &db, const QString &tem
     for (int r = 0; r < rows.rowCount(); ++r)
         items << TemplateItem{rows.asString(r, 0).trimmed(), rows.asString(r, 1).trimmed()};
     return items;
+}
+
+UnscaledRows::UnscaledRows(const QString &table)
+{
+    const EntryStatement *statement = findEntryStatementOfTable(table);
+    if (!statement)
+        return;
+    for (const StatementFormat format : {StatementFormat::New, StatementFormat::Old})
+        for (const TemplateItem &item : LoadItemTemplate(templateTableName(statement->kind, format)))
+            if (isUnscaledItemName(item.name))
+                m_codes.insert(item.code);
+}
+
+bool UnscaledRows::contains(const QString &name, const QString &code) const
+{
+    return isUnscaledItemName(name) || (!code.trimmed().isEmpty() && m_codes.contains(code.trimmed()));
 }
 
 bool MayChangeCompanyData(int creatorId, const FuserInf &user)

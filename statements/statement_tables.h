@@ -7,6 +7,7 @@
 #include "shell/current_user.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -105,6 +106,18 @@ inline QString boundText(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
 }
+
+// The stored rows of a statement table that are per-share or ratio rows: those whose name says so
+// (isUnscaledItemName), and those whose item code is a template item that is one, in either format,
+// whatever the row is called. A table of no statement has no template: the name alone decides.
+class UnscaledRows {
+public:
+    explicit UnscaledRows(const QString &table);
+    bool contains(const QString &name, const QString &code) const;
+
+private:
+    QSet<QString> m_codes;
+};
 
 // A company's data may be changed or deleted by its creator or by any organisation manager.
 bool MayChangeCompanyData(int creatorId, const FuserInf &user = CurUser());

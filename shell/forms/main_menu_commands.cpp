@@ -149,6 +149,11 @@ void MainWindow::writeDataClick(QObject *sender)
             BuildCompanyTreeAndUser();
             Tdm::WriteLog(BankBatchEdition ? QStringLiteral("批量导入数据") : QStringLiteral("ZP3报表导入数据"),
                           QStringLiteral("4"));
+            // The rebuilt tree starts at its root while the window stays on its company: the tree
+            // goes back to it, and the company is chosen again with what the import gave it.
+            if (CurGroupCom())
+                if (QTreeWidgetItem *current = FindNodeById(CurGroupCom()->Id.toInt(), TreeView1))
+                    chooseNode(current);
         }
         return;
     }

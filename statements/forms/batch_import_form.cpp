@@ -175,10 +175,14 @@ void BatchImportDialog::btnImportClick()
     m_imported = true;
     if (!finished || result.stopped)
         return;
+    // What the user must know of the figures: the lines that gave none, and those the import made.
+    const QString notes = ImportNotesText(result.notes);
     if (m_layout == ImportLayout::ZP3)
-        tell(this, result.notRecognised > 0 ? QStringLiteral("部分报表导入有误，请检查报表格式！") : QStringLiteral("数据导入完成！"));
+        tell(this, (result.notRecognised > 0 ? QStringLiteral("部分报表导入有误，请检查报表格式！") : QStringLiteral("数据导入完成！"))
+                       + notes);
     else
-        tell(this, Memo1->isHidden() ? QStringLiteral("导入完成！") : QStringLiteral("部分报表没有成功导入，请检查报表格式！"));
+        tell(this, (Memo1->isHidden() ? QStringLiteral("导入完成！") : QStringLiteral("部分报表没有成功导入，请检查报表格式！"))
+                       + notes);
 }
 
 void BatchImportDialog::SpeedButton1Click()

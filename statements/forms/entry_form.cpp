@@ -781,9 +781,11 @@ void StatementEntryDialog::writeClicked()
         }
         request.baseline = m_baseline;
         request.showStored = m_showStored;
+        bool unchanged = false;
         try {
             const EntryPlan plan = PlanStatementEntry(request);
-            const bool ask = plan.yearHasData && (plan.replacedFigures > 0 || !m_showStored);
+            unchanged = plan.changesNothing();
+            const bool ask = !unchanged && plan.yearHasData && (plan.replacedFigures > 0 || !m_showStored);
             const QString question =
                 m_showStored ? entryReplaceQuestion(request.year, request.statementCaption, plan.replacedFigures)
                              : entryReplaceUnseenQuestion(request.year, request.statementCaption);
@@ -792,7 +794,8 @@ void StatementEntryDialog::writeClicked()
                                          platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
                        != platform::MsgButton::Yes)
                 return;
-            WriteStatementEntry(request);
+            if (!unchanged)
+                unchanged = WriteStatementEntry(request).unchanged;
         } catch (const EntryCellError &e) {
             // The keys go to the cell to correct, not to 导入 again.
             StringGrid1->setCurrentCell(e.row(), e.period());
@@ -814,8 +817,11 @@ void StatementEntryDialog::writeClicked()
         // The next figures (another year, another period) are typed from the top again.
         startAtFirstCell();
         StringGrid1->setFocus();
-        platform::showMessage(entryDoneText(), QStringLiteral("批示窗"), platform::MsgIcon::Information,
-                              platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+        // Nothing was written when nothing changed; a user who may not see the stored figures is not
+        // told that what was typed is what they are.
+        platform::showMessage(unchanged && m_showStored ? entryNothingChangedText() : entryDoneText(),
+                              QStringLiteral("批示窗"), platform::MsgIcon::Information, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
     });
 }
 

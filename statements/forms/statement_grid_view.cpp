@@ -390,9 +390,18 @@ void StatementGridView::setGridColumns(const QString &columns, const QStringList
 
 // --- the fill -----------------------------------------------------------------------------------
 
+QString StatementGridView::shownTable() const
+{
+    const GridTable *t = findGridTable(ComboBox1->currentText());
+    return t ? t->table : analysisContext().CurTableName;
+}
+
 void StatementGridView::data()
 {
     TAnalysisContext &ctx = analysisContext();
+    // The table its box names: another part of the program may have left its own in the shared
+    // context since (a report reads the balance sheet).
+    ctx.CurTableName = shownTable();
     const QStringList years = checkedYears();
     Sjk_dbgrid->clear();
     Sjk_dbgrid->setRowCount(0);
@@ -570,6 +579,8 @@ void StatementGridView::Sjk_dbgridDblClick()
     const QString code = RowItemCode(GridRow);
 
     TAnalysisContext &ctx = analysisContext();
+    // The row is of the table the grid shows.
+    ctx.CurTableName = shownTable();
     QString propertyCode;
     if (isPropertyDetailTable(ctx.CurTableName)) {
         const QList<GridProperty> properties = LoadGridProperties(ctx.CurTableName, ctx.CurCorpCode);
@@ -611,7 +622,7 @@ void StatementGridView::deleteRowClicked()
         return;
     const TAnalysisContext &ctx = analysisContext();
     ItemRowsDeletion request;
-    request.table = ctx.CurTableName;
+    request.table = shownTable();
     request.companyCode = ctx.CurCorpCode;
     request.companyName = CurGroupCom() ? CurGroupCom()->Name : ctx.CurCorpName;
     if (CurGroupCom() && CurGroupCom()->Code == ctx.CurCorpCode)

@@ -98,6 +98,9 @@ private:
     void wire();
     void show(const statements::GridContent &content);
     QSet<int> tickedPeriodBoxes() const;
+    // The table the grid shows: the one the table box names (the shared context's for a caption
+    // the box does not offer).
+    QString shownTable() const;
     // The creator of the selected company node; none without one.
     std::optional<int> selectedCreator() const;
     bool userMayChange(std::optional<int> creator) const;

@@ -61,8 +61,9 @@ protected:
                           .asString(0, 0);
     }
 
-    // 写数据 of one item's 年终 (万元) in the old format: the totals that follow it are written too.
-    EntryRequest typedOver(const QString &Statement, const QString &Year, const QString &Code, const QString &Figure) const
+    // 写数据 of items' 年终 (万元) in the old format (code -> figure): the totals that follow them are
+    // written too.
+    EntryRequest typedOver(const QString &Statement, const QString &Year, const QHash<QString, QString> &Figures) const
     {
         EntryRequest r;
         r.companyId = m_companyId;
@@ -74,7 +75,7 @@ protected:
         r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
         r.unit = MoneyUnit::WanYuan;
         for (const TemplateItem &i : LoadEntryTemplate(Statement, StatementFormat::Old).items)
-            r.rows << EntryRow{i.code, i.name, {i.code == Code ? Figure : QString()}, {i.code == Code}};
+            r.rows << EntryRow{i.code, i.name, {Figures.value(i.code)}, {Figures.contains(i.code)}};
         return r;
     }
 
@@ -98,12 +99,19 @@ TEST_P(WrittenSampleTest, AYearKeepsOneRowPerItemAndTheReportCountsEachOnce)
     ASSERT_TRUE(untouched.contains(QStringLiteral("主要分布在存货净额、应收账款净额、货币资金等环节"))) << untouched.toStdString();
     ASSERT_TRUE(untouched.contains(QStringLiteral("18.12%"))) << untouched.toStdString();
 
-    // 应收账款 of 2012 typed over with its own figure: 应收账款净额 follows it and takes the place
-    // of the loader's auxiliary row.
+    // 应收账款 of 2012 typed over with its own figure changes nothing and writes nothing; typed over
+    // with 坏账准备 so that the net stays: 应收账款净额 follows them and takes the place of the
+    // loader's auxiliary row.
     ASSERT_EQ(itemRows(QStringLiteral("db_zich"), QStringLiteral("2012"), QStringLiteral("113001")),
               QStringList{QStringLiteral("2970.00|A")});
-    WriteStatementEntry(typedOver(QStringLiteral("资产负债表"), QStringLiteral("2012"), QStringLiteral("113904"),
-                                  QStringLiteral("3100")));
+    EXPECT_TRUE(WriteStatementEntry(typedOver(QStringLiteral("资产负债表"), QStringLiteral("2012"),
+                                              {{QStringLiteral("113904"), QStringLiteral("3100")}}))
+                    .unchanged);
+    EXPECT_EQ(itemRows(QStringLiteral("db_zich"), QStringLiteral("2012"), QStringLiteral("113001")),
+              QStringList{QStringLiteral("2970.00|A")});
+    WriteStatementEntry(typedOver(QStringLiteral("资产负债表"), QStringLiteral("2012"),
+                                  {{QStringLiteral("113904"), QStringLiteral("3200")},
+                                   {QStringLiteral("113503"), QStringLiteral("230")}}));
     EXPECT_EQ(itemRows(QStringLiteral("db_zich"), QStringLiteral("2012"), QStringLiteral("113001")),
               QStringList{QStringLiteral("2970.00|1")});
     EXPECT_TRUE(doubledCodes(QStringLiteral("db_zich"), QStringLiteral("2012")).isEmpty());
@@ -113,8 +121,8 @@ TEST_P(WrittenSampleTest, AYearKeepsOneRowPerItemAndTheReportCountsEachOnce)
 
     // 管理费用 of 2011: the 净利润 the entry computes is the year's one.
     ASSERT_EQ(itemRows(QStringLiteral("db_lir"), QStringLiteral("2011"), QStringLiteral("440100")).size(), 1);
-    WriteStatementEntry(typedOver(QStringLiteral("利润表"), QStringLiteral("2011"), QStringLiteral("414502"),
-                                  QStringLiteral("1600")));
+    WriteStatementEntry(
+        typedOver(QStringLiteral("利润表"), QStringLiteral("2011"), {{QStringLiteral("414502"), QStringLiteral("1600")}}));
     const QStringList netProfit = itemRows(QStringLiteral("db_lir"), QStringLiteral("2011"), QStringLiteral("440100"));
     EXPECT_EQ(netProfit.size(), 1);
     EXPECT_TRUE(netProfit.value(0).endsWith(QStringLiteral("|1"))) << netProfit.join(u',').toStdString();

@@ -292,6 +292,29 @@ TEST_P(MenuCommandsTest, EditionSwitchPutsTheBatchImporterBehindTheWriteButton)
     EXPECT_FALSE(ZP3ImportEdition || BankBatchEdition);
 }
 
+// After a batch import rebuilt the tree, the window is still on its company, chosen in the tree:
+// the commands that need a chosen company (主表预算 …) take it without another click.
+TEST_P(MenuCommandsTest, ABatchImportLeavesTheCurrentCompanyChosen)
+{
+    platform::IniFile(SetupFilePath).writeString(QStringLiteral("edition"), QStringLiteral("import"), QStringLiteral("zp3"));
+    InitProgramGlobals();
+    record(QStringLiteral("TBatImportFrm"), [](THandOverCall &call) { call.Changed = true; });
+    login("1", 0, 0, 1, 7);
+    MessageRecorder recorder;
+    MainWindow w;
+    w.show();
+    clickNode(w, QStringLiteral("华东甲"));
+    w.findChild<QToolButton *>(QStringLiteral("SpeedButton161"))->click();
+    ASSERT_NE(w.selectedCompanyNode(), nullptr);
+    EXPECT_EQ(w.selectedCompanyNode()->text(0), QStringLiteral("华东甲"));
+    ASSERT_NE(CurGroupCom(), nullptr);
+    EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东甲"));
+    EXPECT_TRUE(w.CacheGroupStatements());
+    EXPECT_TRUE(recorder.isEmpty());
+    platform::IniFile(SetupFilePath).writeString(QStringLiteral("edition"), QStringLiteral("import"), QString());
+    InitProgramGlobals();
+}
+
 TEST_P(MenuCommandsTest, SnapshotCommandsNeedACompanyAndPassTheirModeAndCaption)
 {
     QList<THandOverCall> &definitions = record(QStringLiteral("Tfrm_jiajian"));

@@ -147,6 +147,61 @@ protected:
         }
     }
 
+    // A line of a ZP3 workbook: its name and the figure of its value cell (none: the cell is empty,
+    // as a formula saved without its value reads).
+    struct Line {
+        QString name;
+        std::optional<double> figure;
+    };
+    // A ZP3 workbook of 新华五金有限公司 for December 2012 in the 2007 template: an income statement
+    // (the year-to-date figure in C) or a balance sheet (期末余额 in C), its lines from row 8.
+    static void SaveZp3(const QString &path, StatementKind kind, const QList<Line> &lines)
+    {
+        const bool income = kind == StatementKind::IncomeStatement;
+        office::XlsxWorkbook book;
+        office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
+        sheet.setRowTexts(1, 1, {income ? QStringLiteral("利润表") : QStringLiteral("资产负债表")});
+        sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), QStringLiteral("新华五金有限公司")});
+        sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(), QStringLiteral("企业类新准则2007版")});
+        sheet.setRowTexts(7, 1, income ? QStringList{QStringLiteral("项目"), QStringLiteral("本期数"), QStringLiteral("本年累计数")}
+                                       : QStringList{QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
+        int row = 8;
+        for (const Line &line : lines) {
+            sheet.setText(row, 1, line.name);
+            if (line.figure)
+                sheet.setNumber(row, 3, *line.figure);
+            else
+                sheet.setEmpty(row, 3);
+            ++row;
+        }
+        book.save(path);
+    }
+
+    // The figures of a statement's rows of a name in row order (a figure nullopt: none).
+    static QList<std::optional<double>> FiguresOf(const QString &table, const QString &company, const QString &name,
+                                                  const QString &column)
+    {
+        const auto rows = db().query(QStringLiteral("select %1 from %2 where fd_comcode = ? and fd_date = '2012' "
+                                                    "and fd_name = ? order by id")
+                                         .arg(column, table),
+                                     {company, name});
+        QList<std::optional<double>> out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << (rows.isNull(r, 0) ? std::nullopt : std::optional<double>(rows.asFloat(r, 0)));
+        return out;
+    }
+
+    // The figure of an item's row, by its code.
+    static std::optional<double> ItemFigure(const QString &table, const QString &company, const char *code,
+                                            const QString &column)
+    {
+        const auto rows = db().query(QStringLiteral("select %1 from %2 where fd_comcode = ? and fd_date = '2012' "
+                                                    "and fd_code = ? and fd_flag = '1'")
+                                         .arg(column, table),
+                                     {company, QString::fromLatin1(code)});
+        return rows.rowCount() == 1 && !rows.isNull(0, 0) ? std::optional<double>(rows.asFloat(0, 0)) : std::nullopt;
+    }
+
     static int RowsOf(const QString &table, const QString &company)
     {
         return int(db().query(QStringLiteral("select count(*) from %1 where fd_comcode = ?").arg(table), {company})
@@ -269,19 +324,8 @@ TEST_P(BatchImportTest, ReimportUpdatesRowsAndInsertsAnAddedLine)
 TEST_P(BatchImportTest, PerShareFiguresAreStoredAsRead)
 {
     QTemporaryDir dir;
-    office::XlsxWorkbook book;
-    office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
-    sheet.setRowTexts(1, 1, {QStringLiteral("利润表")});
-    sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), QStringLiteral("新华五金有限公司")});
-    sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(), QStringLiteral("企业类新准则2007版")});
-    sheet.setRowTexts(7, 1, {QStringLiteral("项目"), QStringLiteral("本期数"), QStringLiteral("本年累计数")});
-    sheet.setText(8, 1, QStringLiteral("一、营业收入"));
-    sheet.setNumber(8, 2, 420000);
-    sheet.setNumber(8, 3, 5000000);
-    sheet.setText(9, 1, QStringLiteral("基本每股收益"));
-    sheet.setNumber(9, 2, 0.05);
-    sheet.setNumber(9, 3, 0.53);
-    book.save(dir.filePath(QStringLiteral("zp3_lirun.xlsx")));
+    SaveZp3(dir.filePath(QStringLiteral("zp3_lirun.xlsx")), StatementKind::IncomeStatement,
+            {{QStringLiteral("一、营业收入"), 5000000}, {QStringLiteral("基本每股收益"), 0.53}});
 
     run(ImportLayout::ZP3, dir.path());
     const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
@@ -292,34 +336,36 @@ TEST_P(BatchImportTest, PerShareFiguresAreStoredAsRead)
                       {"db_lir", "基本每股收益", "", "fd_year", 0.53}});
 }
 
+// A rate the line's name quotes makes it no ratio row: its figure is an amount, 元 to 万元.
+TEST_P(BatchImportTest, ALineNamingARateIsAnAmount)
+{
+    QTemporaryDir dir;
+    SaveZp3(dir.filePath(QStringLiteral("zp3_lirun.xlsx")), StatementKind::IncomeStatement,
+            {{QStringLiteral("一、营业收入"), 5000000},
+             {QStringLiteral("减：所得税费用（税率25%）"), 700000},
+             {QStringLiteral("利息收入（年利率3%）"), 30000},
+             {QStringLiteral("毛利率(%)"), 28.5}});
+    run(ImportLayout::ZP3, dir.path());
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+    ExpectRows(code, {{"db_lirc", "减：所得税费用（税率25%）", "", "fd_month12", 70},
+                      {"db_lir", "减：所得税费用（税率25%）", "", "fd_year", 70},
+                      {"db_lirc", "利息收入（年利率3%）", "", "fd_month12", 3},
+                      {"db_lirc", "毛利率(%)", "", "fd_month12", 28.5}});
+}
+
 // A ZP3 balance sheet that gives items but not their totals: 流动资产合计 and 资产总计 follow them in the
 // workbook's unit of work; a later workbook that gives 资产合计 (资产总计) itself keeps its figure, while
 // 流动资产合计, which it leaves out, follows the changed 存货.
 TEST_P(BatchImportTest, TotalsTheWorkbookLeavesOutFollowItsLines)
 {
-    const auto balance = [](const QString &Path, const QList<std::pair<QString, double>> &Lines) {
-        office::XlsxWorkbook book;
-        office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
-        sheet.setRowTexts(1, 1, {QStringLiteral("资产负债表")});
-        sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), QStringLiteral("新华五金有限公司")});
-        sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(), QStringLiteral("企业类新准则2007版")});
-        sheet.setRowTexts(7, 1, {QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
-        int row = 8;
-        for (const auto &[name, figure] : Lines) {
-            sheet.setText(row, 1, name);
-            sheet.setNumber(row++, 3, figure);
-        }
-        book.save(Path);
-    };
     const auto yearEnd = [](const QString &Company, const char *Code) {
-        const auto rows = db().query(QStringLiteral("select fd_year from db_zich where fd_comcode = ? and fd_date = '2012' "
-                                                    "and fd_code = ?"),
-                                     {Company, QString::fromLatin1(Code)});
-        return rows.rowCount() == 1 ? std::optional<double>(rows.asFloat(0, 0)) : std::nullopt;
+        return ItemFigure(QStringLiteral("db_zich"), Company, Code, QStringLiteral("fd_year"));
     };
 
     QTemporaryDir first;
-    balance(first.filePath(QStringLiteral("zichan.xlsx")), {{QStringLiteral("货币资金"), 1000000}, {QStringLiteral("存货"), 7300000}});
+    SaveZp3(first.filePath(QStringLiteral("zichan.xlsx")), StatementKind::BalanceSheet,
+            {{QStringLiteral("货币资金"), 1000000}, {QStringLiteral("存货"), 7300000}});
     run(ImportLayout::ZP3, first.path());
     const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
     ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
@@ -328,12 +374,82 @@ TEST_P(BatchImportTest, TotalsTheWorkbookLeavesOutFollowItsLines)
     EXPECT_EQ(yearEnd(code, "100100"), std::optional<double>(830));
 
     QTemporaryDir second;
-    balance(second.filePath(QStringLiteral("zichan.xlsx")),
+    SaveZp3(second.filePath(QStringLiteral("zichan.xlsx")), StatementKind::BalanceSheet,
             {{QStringLiteral("存货"), 8500000}, {QStringLiteral("资产合计"), 9990000}});
     run(ImportLayout::ZP3, second.path());
     EXPECT_EQ(yearEnd(code, "115001"), std::optional<double>(850));
     EXPECT_EQ(yearEnd(code, "110100"), std::optional<double>(950));
     EXPECT_EQ(yearEnd(code, "100100"), std::optional<double>(999));
+}
+
+// A cell without a number (empty, or a formula saved without its value) is no figure: never a 0.
+// The total 营业利润 left so follows its items as one the workbook leaves out, and so do 利润总额 and
+// 净利润 below it; on a repeat, an item left so keeps what it had. The log and the run's notes name
+// the line read without a number and the totals the import computed.
+TEST_P(BatchImportTest, ACellWithoutANumberIsNoFigure)
+{
+    QTemporaryDir first;
+    SaveZp3(first.filePath(QStringLiteral("lirun.xlsx")), StatementKind::IncomeStatement,
+            {{QStringLiteral("一、营业收入"), 1000000}, {QStringLiteral("减：营业成本"), 600000}, {QStringLiteral("二、营业利润"), {}}});
+    const ImportRunResult imported = run(ImportLayout::ZP3, first.path());
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+    for (const auto &[table, column] : {std::pair{"db_lirc", "fd_month12"}, {"db_lir", "fd_year"}})
+        for (const char *total : {"420100", "430100", "440100"})
+            EXPECT_EQ(ItemFigure(QLatin1String(table), code, total, QLatin1String(column)), std::optional<double>(40))
+                << table << " " << total;
+    const QString path = first.filePath(QStringLiteral("lirun.xlsx"));
+    for (const QString &line : {path + QStringLiteral("：工作表“Sheet1”第10行C列（二、营业利润）没有数值，没有导入！"),
+                                path + QStringLiteral("：以下合计数表中没有给出，由各项自动计算：营业利润、利润总额、净利润")})
+        EXPECT_TRUE(m_log.contains(line)) << line.toStdString() << "\n" << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(ImportNotesText(imported.notes),
+              QStringLiteral("\n\n以下各行没有数值，没有导入：\nlirun.xlsx：第10行C列（二、营业利润）"
+                             "\n\n以下合计数表中没有给出，由各项自动计算：\nlirun.xlsx：营业利润、利润总额、净利润"));
+
+    QTemporaryDir second;
+    SaveZp3(second.filePath(QStringLiteral("lirun.xlsx")), StatementKind::IncomeStatement,
+            {{QStringLiteral("一、营业收入"), 1100000}, {QStringLiteral("减：营业成本"), {}}, {QStringLiteral("二、营业利润"), {}}});
+    run(ImportLayout::ZP3, second.path());
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_lirc"), code, "401504", QStringLiteral("fd_month12")), std::optional<double>(60));
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_lirc"), code, "420100", QStringLiteral("fd_month12")), std::optional<double>(50));
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_lir"), code, "440100", QStringLiteral("fd_year")), std::optional<double>(50));
+}
+
+// Two lines of one name that no template item carries keep two rows: the k-th line goes to the
+// k-th row of the name, on the first import and on a repeat. Two lines of one item with different
+// figures cannot share its one row: both are named and neither is written.
+TEST_P(BatchImportTest, LinesOfOneNameKeepTheirOwnRows)
+{
+    const auto save = [](const QTemporaryDir &Dir, double Plus) {
+        SaveZp3(Dir.filePath(QStringLiteral("zichan.xlsx")), StatementKind::BalanceSheet,
+                {{QStringLiteral("货币资金"), 1000000 + Plus},
+                 {QStringLiteral("重复项"), 10000000 + Plus},
+                 {QStringLiteral("重复项"), 10100000 + Plus},
+                 {QStringLiteral("存货"), 500000 + Plus},
+                 {QStringLiteral("存货"), 600000}});
+    };
+    QTemporaryDir first;
+    save(first, 0);
+    run(ImportLayout::ZP3, first.path());
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(FiguresOf(QStringLiteral("db_zich"), code, QStringLiteral("重复项"), QStringLiteral("fd_year")),
+              (QList<std::optional<double>>{1000, 1010}));
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "115001", QStringLiteral("fd_year")), std::nullopt);
+    const QString path = first.filePath(QStringLiteral("zichan.xlsx"));
+    for (const char *row : {"11", "12"})
+        EXPECT_TRUE(m_log.contains(path + QStringLiteral("：工作表“Sheet1”第") + QLatin1String(row)
+                                   + QStringLiteral("行C列（存货）与同一项目的另一行数值不同，没有导入！")))
+            << m_log.join(u'\n').toStdString();
+
+    QTemporaryDir second;
+    save(second, 10000000);
+    run(ImportLayout::ZP3, second.path());
+    EXPECT_EQ(FiguresOf(QStringLiteral("db_zich"), code, QStringLiteral("重复项"), QStringLiteral("fd_year")),
+              (QList<std::optional<double>>{2000, 2010}));
+    EXPECT_EQ(FiguresOf(QStringLiteral("db_zich"), code, QStringLiteral("重复项"), QStringLiteral("fd_month12")),
+              (QList<std::optional<double>>{2000, 2010}));
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "111001", QStringLiteral("fd_year")), std::optional<double>(1100));
 }
 
 // Another desktop deletes the company while the batch import reaches its workbook: the import waits

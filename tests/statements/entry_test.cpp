@@ -325,6 +325,7 @@ TEST_P(EntryTest, APlanCountsTheStoredFiguresAWriteChanges)
         const EntryPlan plan = PlanStatementEntry(Typed(c.year, PeriodKind::YearEnd, {}, c.cells));
         EXPECT_EQ(plan.yearHasData, c.hasData);
         EXPECT_EQ(plan.replacedFigures, c.replaced);
+        EXPECT_EQ(plan.changesNothing(), QByteArray(c.what) == "the same figures again");
     }
     EXPECT_DOUBLE_EQ(YearSum(QStringLiteral("2022")), before);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_date='2024'")), 0);
@@ -334,6 +335,49 @@ TEST_P(EntryTest, APlanCountsTheStoredFiguresAWriteChanges)
     } catch (const StatementError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("没有输入数据，没有可导入的内容。"));
     }
+}
+
+// The count covers every stored figure the write changes: a net row the year holds only as a
+// derived row (应收账款净额) follows the gross item typed and counts with the totals.
+TEST_P(EntryTest, APlanCountsTheDerivedRowsThatFollow)
+{
+    const QHash<QString, double> figures{{"111001", 1000}, {"113904", 3000}, {"113503", 600}, {"110100", 3400},
+                                         {"100100", 3400}, {"211001", 400},  {"210100", 400}, {"200100", 400},
+                                         {"321001", 3000}, {"320100", 3000}, {"330100", 3400}};
+    for (const TemplateItem &i : LoadEntryTemplate(QStringLiteral("资产负债表"), StatementFormat::Old).items)
+        if (figures.contains(i.code))
+            InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2022"), i.code, i.name, QStringLiteral("1"),
+                      {QStringLiteral("fd_year")}, {figures.value(i.code)});
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2022"), QStringLiteral("113001"),
+              QStringLiteral("应收账款净额"), QStringLiteral("A"), {QStringLiteral("fd_year")}, {2400.0});
+    EntryRequest r = Typed("2022", PeriodKind::YearEnd, {}, {});
+    r.format = StatementFormat::Old;
+    r.rows.clear();
+    for (const TemplateItem &i : LoadEntryTemplate(QStringLiteral("资产负债表"), StatementFormat::Old).items) {
+        const QString text = i.code == u"113904" || i.code == u"321001" ? QStringLiteral("3500") : QString();
+        r.rows << EntryRow{i.code, i.name, {text}, {!text.isEmpty()}};
+    }
+    // 应收账款, its net row, 流动资产合计 and 资产总计; 实收资本, 所有者权益合计 and the last total.
+    EXPECT_EQ(PlanStatementEntry(r).replacedFigures, 7);
+    WriteStatementEntry(r);
+    for (const auto &[code, figure] : {std::pair{"113001", 2900.0}, {"110100", 3900.0}, {"330100", 3900.0}})
+        EXPECT_DOUBLE_EQ(Value("db_zich", kCompany, "2022", QLatin1String(code), "fd_year"), figure) << code;
+}
+
+// Figures typed as the year holds them change nothing: the write says so and writes nothing, not
+// even the rows the year lacks.
+TEST_P(EntryTest, FiguresTypedAsStoredWriteNothing)
+{
+    StoreBalanceSheet(QStringLiteral("2022"));
+    Tdm::ExecSQL(QStringLiteral("delete from db_zich where fd_code=?"), {QStringLiteral("12")});
+    const int rows = Rows();
+    const EntryResult result = WriteStatementEntry(Typed("2022", PeriodKind::YearEnd, {}, {{"111001", {"1000"}}}));
+    EXPECT_TRUE(result.unchanged);
+    EXPECT_EQ(Rows(), rows);
+    // A change writes, and the template's rows the year lacks with it.
+    EXPECT_FALSE(
+        WriteStatementEntry(Typed("2022", PeriodKind::YearEnd, {}, {{"111001", {"1100"}}, {"321001", {"5100"}}})).unchanged);
+    EXPECT_EQ(Rows(), rows + 1);
 }
 
 // The totals are computed, not typed, so each item of a template must count in the total of its

@@ -77,15 +77,22 @@ TEST_P(ExportTest, GridHoldsTheYearsRowsInTheMoneyUnit)
 }
 
 // A per-share row is no amount: the export and the main window's grid give it as stored in every
-// unit, the amounts in the unit.
+// unit, the amounts in the unit. So is a row of a per-share template item, whatever it is called; a
+// row whose name quotes a rate is an amount.
 TEST_P(ExportTest, PerShareFiguresAreGivenAsStoredInEveryUnit)
 {
     InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("460101"),
               QStringLiteral("(一)基本每股收益"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {0.53});
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("460102"), QStringLiteral("稀释收益"),
+              QStringLiteral("1"), {QStringLiteral("fd_year")}, {0.21});
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QString(), QStringLiteral("减：所得税费用（税率25%）"),
+              QStringLiteral("1"), {QStringLiteral("fd_year")}, {70.0});
     const ExportGrid grid = BuildStatementExportGrid(Request(), m_context);
-    ASSERT_EQ(grid.size(), 5);
+    ASSERT_EQ(grid.size(), 7);
     EXPECT_EQ(grid[4], (QStringList{QStringLiteral("(一)基本每股收益"), QStringLiteral("0.00"), QStringLiteral("0.00"),
                                     QStringLiteral("0.53")}));
+    EXPECT_EQ(grid[5].last(), QStringLiteral("0.21"));
+    EXPECT_EQ(grid[6].last(), QStringLiteral("700.00")) << "千元";
 
     GridRequest request;
     request.table = QStringLiteral("db_lir");
@@ -97,7 +104,12 @@ TEST_P(ExportTest, PerShareFiguresAreGivenAsStoredInEveryUnit)
     for (const GridLine &line : BuildStatementGrid(request).rows)
         shown.insert(line.code, line.cells.value(0));
     EXPECT_EQ(shown.value(QStringLiteral("460101")), QStringLiteral("0.53"));
+    EXPECT_EQ(shown.value(QStringLiteral("460102")), QStringLiteral("0.21"));
     EXPECT_EQ(shown.value(QStringLiteral("401003")), QStringLiteral("-0.01"));
+    request.matchedMode = false;
+    for (const GridLine &line : BuildStatementGrid(request).rows)
+        if (line.name == u"减：所得税费用（税率25%）")
+            EXPECT_EQ(line.cells.value(0), QStringLiteral("700000.00"));
 }
 
 TEST_P(ExportTest, WorkbookFileHoldsTheStatement)

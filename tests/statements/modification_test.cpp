@@ -67,6 +67,22 @@ TEST_P(ModificationTest, PerShareFiguresAreShownAndSavedAsStored)
         EXPECT_EQ(LoadModificationRow(key, kCompany, QString::fromUtf8(unit)).texts[18], QStringLiteral("0.53")) << unit;
     SaveLoaded(key, kCompany, Fields({{19, "0.6125"}}), QStringLiteral("元"));
     EXPECT_EQ(Value("db_lir", kCompany, "2010", "460101", "fd_year"), 0.6125);
+
+    // The row of a per-share template item under another name is one too; a rate in a name is not.
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2010"), QStringLiteral("460102"), QStringLiteral("稀释收益"),
+              QStringLiteral("1"), {QStringLiteral("fd_year")}, {0.21});
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2010"), QString(), QStringLiteral("减：所得税费用（税率25%）"),
+              QStringLiteral("1"), {QStringLiteral("fd_year")}, {70.0});
+    EXPECT_EQ(LoadModificationRow(Key(QStringLiteral("db_lir"), QStringLiteral("460102"), QStringLiteral("稀释收益"),
+                                      QStringLiteral("2010")),
+                                  kCompany, QStringLiteral("元"))
+                  .texts[18],
+              QStringLiteral("0.21"));
+    EXPECT_EQ(LoadModificationRow(Key(QStringLiteral("db_lir"), QString(), QStringLiteral("减：所得税费用（税率25%）"),
+                                      QStringLiteral("2010")),
+                                  kCompany, QStringLiteral("元"))
+                  .texts[18],
+              QStringLiteral("700000"));
 }
 
 TEST_P(ModificationTest, AFieldThatDoesNotReadChangesNothing)

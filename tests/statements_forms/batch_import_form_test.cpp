@@ -107,7 +107,14 @@ TEST_P(BatchImportFormTest, Zp3FolderChosenImportedAndUnmatchedItemsExported)
     control<QPushButton>("btnImport")->click();
     EXPECT_TRUE(m_form->imported());
     ASSERT_EQ(m_messages.count(), 1);
-    EXPECT_EQ(m_messages.last().text, QStringLiteral("部分报表导入有误，请检查报表格式！"));
+    // After the verdict, the lines read without a number and the totals the import computed.
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("部分报表导入有误，请检查报表格式！\n\n以下各行没有数值，没有导入：\nc.xlsx：第8行D列（补充资料）"
+                             "\n\n以下合计数表中没有给出，由各项自动计算："
+                             "\na.xls：流动资产合计、流动负债合计、负债和所有者权益（或股东权益）总计"
+                             "\nc.xlsx：现金及现金等价物净增加额、期末现金及现金等价物余额、投资活动产生的现金流量净额、"
+                             "筹资活动产生的现金流量净额"
+                             "\nb.et：利润总额、净利润"));
     EXPECT_EQ(m_messages.last().icon, MsgIcon::Information);
     EXPECT_TRUE(control<QTreeView>("STV")->isEnabled());
 
@@ -167,7 +174,9 @@ TEST_P(BatchImportFormTest, BankLayoutSaysWhenItemsWentUnmatched)
     EXPECT_EQ(listed(), QStringList{"a.xls"});
     control<QPushButton>("btnImport")->click();
     EXPECT_TRUE(m_form->imported());
-    EXPECT_EQ(m_messages.last().text, QStringLiteral("部分报表没有成功导入，请检查报表格式！"));
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("部分报表没有成功导入，请检查报表格式！\n\n以下合计数表中没有给出，由各项自动计算："
+                             "\na.xls：资产总计、流动资产合计、负债合计、流动负债合计、负债和所有者权益（或股东权益）总计"));
     const QString first = control<QPlainTextEdit>("Logs")->toPlainText().section(u'\n', 0, 0);
     EXPECT_TRUE(first.startsWith(QString(63, u'=') + QStringLiteral("-->"))) << first.toStdString();
 

@@ -748,6 +748,48 @@ TEST_P(EntryFormTest, TheSampleOpensInItsOwnFormatWithItsNetRowsMadeUp)
     }
 }
 
+// The question before a write counts every stored figure its answer changes: in the sample, the
+// derived net row 应收账款净额 follows the gross 应收账款 typed, beside the totals.
+TEST_P(EntryFormTest, TheQuestionCountsTheDerivedRowsThatFollow)
+{
+    LoadSampleCompanies(appserver::readSeedFolder(ReportFixtureFolder()));
+    const QString id = Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode=?"), {FixtureCode}).asString(0, 0);
+    StatementEntryDialog form(TStatementCompany{FixtureCode, id, FixtureName, -1});
+    form.show();
+    choose(form.findChild<QComboBox *>(QStringLiteral("TableNameBox")), QStringLiteral("资产负债表"));
+    choose(form.findChild<QComboBox *>(QStringLiteral("ComboBox4")), QStringLiteral("万元"));
+    form.findChild<QSpinBox *>(QStringLiteral("SpinEdit1"))->setValue(2012);
+    auto *grid = form.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+    typeIntoCell(grid, form.FindEntryRow(QStringLiteral("113904")) - 1, 0, QStringLiteral("3200"));
+    typeIntoCell(grid, form.FindEntryRow(QStringLiteral("211001")) - 1, 0, QStringLiteral("2350"));
+    m_messages.queueAnswer(platform::MsgButton::Yes);
+    form.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    ASSERT_EQ(m_messages.count(), 2);
+    // 应收账款, 应收账款净额, 流动资产合计, 资产总计; 短期借款, 流动负债合计, 负债合计, the last total.
+    EXPECT_EQ(m_messages.records()[0].text, QStringLiteral("2012年的资产负债表已有数据，本次导入将改变其中的8个数据。确定要导入吗？"));
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+    for (const auto &[code, figure] : {std::pair{"113904", 3200.0}, {"113001", 3070.0}, {"110100", 8380.0},
+                                       {"100100", 16300.0}, {"211001", 2350.0}, {"210100", 5250.0}, {"200100", 8450.0},
+                                       {"330100", 16300.0}})
+        EXPECT_DOUBLE_EQ(Value("db_zich", FixtureCode, "2012", QLatin1String(code), "fd_year"), figure) << code;
+}
+
+// A figure typed again as it is stored changes nothing: 导入 says so, asks nothing and writes nothing.
+TEST_P(EntryFormTest, AFigureRetypedAsStoredWritesNothing)
+{
+    storeBalanceSheet("2023");
+    Tdm::ExecSQL(QStringLiteral("delete from db_zich where fd_code=?"), {QStringLiteral("12")});
+    const int rows = Written();
+    chooseBalanceSheetYearEnd(2023);
+    ASSERT_EQ(cell("111001", 1), QStringLiteral("1000"));
+    typeIntoCell(m_grid, rowOf("111001"), 0, QStringLiteral("1000"));
+    control<QPushButton>("Button1")->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("输入的数据与已存的数据相同，没有可导入的内容。"));
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Information);
+    EXPECT_EQ(Written(), rows);
+}
+
 // With nothing typed, a year the company keeps in the other format is shown in that format;
 // figures typed keep the format they were typed in when the year changes.
 TEST_P(EntryFormTest, AYearKeptInTheOtherFormatIsShownInIt)

@@ -186,27 +186,69 @@ TEST_P(StatementGridTest, SpecialAndDetailTablesShowTheirOwnUnits)
                   QStringLiteral("1"), {QStringLiteral("fd_year"), QStringLiteral("PropertyCode")},
                   {value, QLatin1String(property)});
 
+    // The grid of each table in 元.
+    const auto gridOf = [](const QString &Table) {
+        statements::GridRequest request;
+        request.table = Table;
+        request.companyCode = kCorp;
+        request.checkedYears = {QStringLiteral("2010")};
+        request.columns = statements::gridColumnChoice({19});
+        request.moneyFactor = 10000;
+        request.numberFormat = analysisContext().NumberFormat;
+        return statements::BuildStatementGrid(request);
+    };
+    QHash<QString, QString> shown;
+    for (const statements::GridLine &line : gridOf(QStringLiteral("variant")).rows)
+        shown.insert(line.name, line.cells.value(0));
+    EXPECT_EQ(shown.value(QStringLiteral("产量")), QStringLiteral("3.00")) << "its own unit";
+    EXPECT_EQ(shown.value(QStringLiteral("特殊收入")), QStringLiteral("20000.00"));
+
+    const statements::GridContent detail = gridOf(QStringLiteral("Db_shouru"));
+    ASSERT_EQ(detail.columnCount, 3);
+    EXPECT_EQ(detail.headers.value(1), QStringLiteral("年终金额"));
+    EXPECT_EQ(detail.headers.value(2), QStringLiteral("年终数量"));
+    ASSERT_EQ(detail.rows.size(), 1);
+    EXPECT_EQ(detail.rows[0].name, QStringLiteral("产品甲"));
+    EXPECT_EQ(detail.rows[0].cells.value(0), QStringLiteral("20000.00")) << "a monetary property follows the unit";
+    EXPECT_EQ(detail.rows[0].cells.value(1), QStringLiteral("5000.00")) << "any other is shown × 10000";
+}
+
+// The grid shows the table its box names, whatever table another part of the program (a report,
+// an export) left in the shared context since: a unit chosen, another company clicked, the
+// grid's own commands all stay on it.
+TEST_P(StatementGridTest, TheGridShowsTheTableItsBoxNames)
+{
+    for (const QString &company : {kCorp, kOther}) {
+        insertRow(QStringLiteral("db_lir"), company, QStringLiteral("2010"), QStringLiteral("401003"),
+                  QStringLiteral("营业收入"), QStringLiteral("1"), kYearEnd, {1.0});
+        insertRow(QStringLiteral("db_zich"), company, QStringLiteral("2010"), QStringLiteral("111001"),
+                  QStringLiteral("货币资金"), QStringLiteral("1"), kYearEnd, {2.0});
+    }
+    login("1", 0, 1, 1, 7);
     MainWindow w;
     open(w, QStringLiteral("华东甲"));
     tickYears(w, {QStringLiteral("2010")});
     tick(w, "CheckBox19");
+    ASSERT_GT(rowOf(w, QStringLiteral("营业收入")), 0);
 
-    // Another part of the program leaves its table for the next refill; 元 is chosen there.
-    analysisContext().CurTableName = QStringLiteral("variant");
+    analysisContext().CurTableName = QStringLiteral("db_zich");
     control<QRadioButton>(w, "RadioButton1")->click();
-    EXPECT_EQ(cell(w, QStringLiteral("产量"), QStringLiteral("2010年  年终")), QStringLiteral("3.00")) << "its own unit";
-    EXPECT_EQ(cell(w, QStringLiteral("特殊收入"), QStringLiteral("2010年  年终")), QStringLiteral("20000.00"));
+    EXPECT_EQ(cell(w, QStringLiteral("营业收入"), QStringLiteral("2010年  年终")), QStringLiteral("10000.00"));
+    EXPECT_EQ(rowOf(w, QStringLiteral("货币资金")), 0);
 
-    analysisContext().CurTableName = QStringLiteral("Db_shouru");
-    w.data();
-    StatementGridView *g = grid(w);
-    ASSERT_EQ(g->ColCount(), 3);
-    EXPECT_EQ(g->Cells(1, 0), QStringLiteral("年终金额"));
-    EXPECT_EQ(g->Cells(2, 0), QStringLiteral("年终数量"));
-    ASSERT_EQ(g->RowCount(), 2);
-    EXPECT_EQ(g->Cells(0, 1), QStringLiteral("产品甲"));
-    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("20000.00")) << "a monetary property follows the unit";
-    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("5000.00")) << "any other is shown × 10000";
+    analysisContext().CurTableName = QStringLiteral("db_zich");
+    clickNode(w, QStringLiteral("上海甲"));
+    EXPECT_EQ(control<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("利润表"));
+    EXPECT_EQ(cell(w, QStringLiteral("营业收入"), QStringLiteral("2010年  年终")), QStringLiteral("10000.00"));
+    EXPECT_EQ(rowOf(w, QStringLiteral("货币资金")), 0);
+
+    // The row deleted is the shown table's.
+    analysisContext().CurTableName = QStringLiteral("db_zich");
+    control<QTableWidget>(w, "Sjk_dbgrid")->setCurrentCell(rowOf(w, QStringLiteral("营业收入")) - 1, 0);
+    m_messages.queueAnswer(platform::MsgButton::Ok);
+    entry(w, "N78")->trigger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_comcode=?"), {kOther}), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_comcode=?"), {kOther}), 1);
 }
 
 TEST_P(StatementGridTest, RowDeletionNeedsTheRightsAndIsLogged)

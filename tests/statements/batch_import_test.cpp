@@ -399,7 +399,7 @@ TEST_P(BatchImportTest, ACellWithoutANumberIsNoFigure)
             EXPECT_EQ(ItemFigure(QLatin1String(table), code, total, QLatin1String(column)), std::optional<double>(40))
                 << table << " " << total;
     const QString path = first.filePath(QStringLiteral("lirun.xlsx"));
-    for (const QString &line : {path + QStringLiteral("：工作表“Sheet1”第10行C列（二、营业利润）没有数值，没有导入！"),
+    for (const QString line : {path + QStringLiteral("：工作表“Sheet1”第10行C列（二、营业利润）没有数值，没有导入！"),
                                 path + QStringLiteral("：以下合计数表中没有给出，由各项自动计算：营业利润、利润总额、净利润")})
         EXPECT_TRUE(m_log.contains(line)) << line.toStdString() << "\n" << m_log.join(u'\n').toStdString();
     EXPECT_EQ(ImportNotesText(imported.notes),

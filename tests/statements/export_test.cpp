@@ -108,8 +108,9 @@ TEST_P(ExportTest, PerShareFiguresAreGivenAsStoredInEveryUnit)
     EXPECT_EQ(shown.value(QStringLiteral("401003")), QStringLiteral("-0.01"));
     request.matchedMode = false;
     for (const GridLine &line : BuildStatementGrid(request).rows)
-        if (line.name == u"减：所得税费用（税率25%）")
+        if (line.name == u"减：所得税费用（税率25%）") {
             EXPECT_EQ(line.cells.value(0), QStringLiteral("700000.00"));
+        }
 }
 
 TEST_P(ExportTest, WorkbookFileHoldsTheStatement)

@@ -1224,9 +1224,12 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
             << asked[0].toStdString();
         const dataset::DataSet stored = db().query(
             QStringLiteral("select fd_year from db_zich where fd_comcode = '100001' and fd_date = ? order by id"), {year});
-        ASSERT_EQ(stored.rowCount(), sheet.rows);
+        QList<double> figures, expected;
+        for (int r = 0; r < stored.rowCount(); ++r)
+            figures << stored.asFloat(r, 0);
         for (int r = 0; r < sheet.rows; ++r)
-            EXPECT_DOUBLE_EQ(stored.asFloat(r, 0), 2001 + r) << "row " << r + 1;
+            expected << 2001 + r;
+        EXPECT_EQ(figures, expected);
         EXPECT_TRUE(again.target.Notes.UnpairedRows.isEmpty());
         RestoreReplacedFigures(again.target, again.Replaced);
         EXPECT_EQ(exactRows("db_zich", year), before);

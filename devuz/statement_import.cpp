@@ -806,6 +806,51 @@ struct TRepeatFigures {
     QStringList unpaired;           // the names whose rows in the sheet and the year differ in number
 };
 
+// The k-th row of a name in the sheet (Names, by grid row) with the k-th row of that name in the
+// year (Stored: places in the year's rows by name): pairs of grid row and place. A name whose rows
+// in the sheet and the year differ in number pairs none, and Unpaired says so; one the year lacks
+// pairs none either (the repeat writes those rows first).
+QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString, QList<int>> &Stored, QStringList &Unpaired)
+{
+    QStringList order;
+    QHash<QString, QList<int>> sheet;
+    for (int r = 0; r < Names.size(); ++r) {
+        if (!sheet.contains(Names[r]))
+            order << Names[r];
+        sheet[Names[r]] << r;
+    }
+    QList<QPair<int, int>> pairs;
+    for (const QString &name : std::as_const(order)) {
+        const QList<int> stored = Stored.value(name);
+        const QList<int> &rows = sheet[name];
+        if (stored.isEmpty())
+            continue;
+        if (stored.size() != rows.size()) {
+            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）").arg(name.trimmed()).arg(rows.size()).arg(stored.size());
+            continue;
+        }
+        for (qsizetype k = 0; k < rows.size(); ++k)
+            pairs.append({rows[k], stored[k]});
+    }
+    return pairs;
+}
+
+// The cells of Rows whose figure After sets and differs, in row order.
+QList<TReplacedFigure> changedCells(const QList<TYearRow> &Rows, const QList<std::array<std::optional<double>, 19>> &After)
+{
+    QList<TReplacedFigure> changes;
+    for (int i = 0; i < Rows.size(); ++i) {
+        for (int c = 0; c < 19; ++c) {
+            const std::optional<double> &was = Rows[i].Values[c];
+            const std::optional<double> &now = After[i][c];
+            if (!now || (was && sameFigure(*was, *now)))
+                continue;
+            changes.append({Rows[i].Id, c, was ? QVariant(*was) : QVariant(), *now, Rows[i].Name});
+        }
+    }
+    return changes;
+}
+
 TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run,
                           const QList<QPair<QString, QString>> &Pairs, bool TakeBackSellingExpense)
 {
@@ -838,28 +883,9 @@ TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run,
     if (TakeBackSellingExpense)
         moveSellingExpense(-1);
 
-    // The k-th row of a name in the sheet takes the k-th row of that name in the year; a name whose
-    // rows differ in number writes none of them.
     TRepeatFigures out;
-    QStringList order;
-    QHash<QString, QList<int>> sheetRows;
-    for (int r = 0; r < Run.names.size(); ++r) {
-        if (!sheetRows.contains(Run.names[r]))
-            order << Run.names[r];
-        sheetRows[Run.names[r]] << r;
-    }
-    for (const QString &name : std::as_const(order)) {
-        const QList<int> stored = updated.value(name);
-        const QList<int> &sheet = sheetRows[name];
-        if (stored.isEmpty())
-            continue;
-        if (stored.size() != sheet.size()) {
-            out.unpaired << QStringLiteral("%1（表中%2行，该年%3行）").arg(name.trimmed()).arg(sheet.size()).arg(stored.size());
-            continue;
-        }
-        for (qsizetype k = 0; k < sheet.size(); ++k)
-            setRow(stored[k], Run.valuesOf(sheet[k]));
-    }
+    for (const auto &[gridRow, row] : pairByName(Run.names, updated, out.unpaired))
+        setRow(row, Run.valuesOf(gridRow));
     for (const auto &pair : Pairs) {
         if (pair.second.isEmpty() || !named.contains(pair.second) || !named.contains(pair.first))
             continue;
@@ -875,15 +901,7 @@ TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run,
     if (sellingExpenseStep(Run.target))
         moveSellingExpense(1);
 
-    for (int i = 0; i < Rows.size(); ++i) {
-        for (int c = 0; c < 19; ++c) {
-            const std::optional<double> &was = Rows[i].Values[c];
-            const std::optional<double> &now = after[i][c];
-            if (!now || (was && sameFigure(*was, *now)))
-                continue;
-            out.changes.append({Rows[i].Id, c, was ? QVariant(*was) : QVariant(), *now, Rows[i].Name});
-        }
-    }
+    out.changes = changedCells(Rows, after);
     return out;
 }
 
@@ -1194,6 +1212,37 @@ QString formatQuestion(const TImportTarget &Target, int Stored)
     return Target.CorpName + Target.Year + QStringLiteral("年的报表是按") + formatName(Stored)
            + QStringLiteral("存放的，本次选择的格式是") + formatName(Target.Format) + QStringLiteral("。\r是否按该年的")
            + formatName(Stored) + QStringLiteral("导入？选“否”不导入。");
+}
+
+// A year kept (Kept) in the other format than the chosen one is imported in its own, after asking
+// when Ask is set: no total is made by one format's rules from the other's items. False: the user
+// said No.
+bool takeYearsFormat(TImportTarget &Target, const std::optional<int> &Kept, const TFormatQuestion &Ask)
+{
+    if (!Kept || *Kept == Target.Format)
+        return true;
+    if (Ask && !Ask(formatQuestion(Target, *Kept)))
+        return false;
+    Target.Format = *Kept;
+    Target.Template = TemplateTableOf(Target.Type, *Kept);
+    return true;
+}
+
+// A repeat that would change stored values of the year is tried first and asked about, when Ask is
+// set; Asked then holds what it did, which the repeat must do again. False: the user said No.
+bool askBeforeRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State, const QList<TYearRow> &Rows,
+                     const TRepeatPlan &Plan, const TReplaceQuestion &Ask, std::optional<TYearChange> &Asked)
+{
+    if (!Ask || (Plan.changes.isEmpty() && Plan.missing.isEmpty()))
+        return true;
+    TYearChange tried = tryRepeat(Db, Run, State, Rows, Plan);
+    const TRepeatEffects effects = effectsOf(Run, Plan, tried);
+    if (!changesStoredValues(Plan, effects, tried))
+        return true;
+    if (!Ask(replaceQuestion(Run.target, Plan, effects, tried)))
+        return false;
+    Asked = std::move(tried);
+    return true;
 }
 
 ImportRefused changedMeanwhile(const TImportTarget &Target)
@@ -1591,15 +1640,9 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
         result.target = target;
         return result;
     };
-    // A year kept in the other format is imported in its own: no total is made by one format's
-    // rules from the other's items.
     const std::optional<int> kept = storedFormat(db, target);
-    if (kept && *kept != target.Format) {
-        if (AskFormat && !AskFormat(formatQuestion(target, *kept)))
-            return declined();
-        target.Format = *kept;
-        target.Template = TemplateTableOf(target.Type, *kept);
-    }
+    if (!takeYearsFormat(target, kept, AskFormat))
+        return declined();
 
     // The questions come before the transaction, so no table waits on the user: a repeat that would
     // change stored values is tried first, and the question says what it did.
@@ -1610,15 +1653,8 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     const QList<TYearRow> seenRows = seen.repeated ? yearRows(db, target) : QList<TYearRow>();
     const TRepeatPlan seenPlan = planRepeatOf(db, run, seen, seenRows);
     std::optional<TYearChange> asked;
-    if (AskReplace && (!seenPlan.changes.isEmpty() || !seenPlan.missing.isEmpty())) {
-        TYearChange tried = tryRepeat(db, run, seen, seenRows, seenPlan);
-        const TRepeatEffects effects = effectsOf(run, seenPlan, tried);
-        if (changesStoredValues(seenPlan, effects, tried)) {
-            if (!AskReplace(replaceQuestion(target, seenPlan, effects, tried)))
-                return declined();
-            asked = std::move(tried);
-        }
-    }
+    if (!askBeforeRepeat(db, run, seen, seenRows, seenPlan, AskReplace, asked))
+        return declined();
 
     TProgressMeter meter(Progress);
     // The company held, then the table: another program writing the same rows waits until this
@@ -1862,6 +1898,37 @@ QString UndoneText(const TImportTarget &Target, const TUndoResult &Result)
         text += QStringLiteral("记住的项目对应中，") + listed(Result.ChangedPairs)
                 + QStringLiteral("在导入之后被另一程序更改过，没有恢复。");
     return text;
+}
+
+QString RepeatUndoQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)
+{
+    const int figures = ChangedFigureCount(Replaced);
+    const qsizetype written = Target.ImportedRows.size();
+    QStringList steps;
+    if (figures > 0 || written == 0)
+        steps << QStringLiteral("把") + Target.describe() + QStringLiteral("中被替换的%1个数值恢复为导入前的数值").arg(figures);
+    if (written > 0)
+        steps << (steps.isEmpty() ? QStringLiteral("删除导入时为") + Target.describe() : QStringLiteral("删除导入时"))
+                     + QStringLiteral("新写入的%1行").arg(written);
+    if (!Target.RemovedRows.isEmpty())
+        steps << QStringLiteral("恢复导入时被取代的%1行").arg(Target.RemovedRows.size());
+    return QStringLiteral("撤消最近一次导入：") + steps.join(QStringLiteral("，并")) + QStringLiteral("？");
+}
+
+QString RepeatUndoneText(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced, const TUndoResult &Result)
+{
+    const int figures = ChangedFigureCount(Replaced);
+    const qsizetype written = Target.ImportedRows.size();
+    const qsizetype kept = Result.ChangedRows.size();
+    QStringList steps;
+    if (figures > 0 || written == 0)
+        steps << QStringLiteral("的%1个数值已恢复为导入前的数值").arg(figures);
+    if (written > 0)
+        steps << (steps.isEmpty() ? QStringLiteral("中") : QString()) + QStringLiteral("导入时新写入的%1行").arg(written - kept)
+                     + (kept == 0 ? QStringLiteral("已删除") : QStringLiteral("已删除，被另一程序更改过的%1行保留").arg(kept));
+    if (!Target.RemovedRows.isEmpty())
+        steps << QStringLiteral("导入时被取代的%1行已恢复").arg(Target.RemovedRows.size());
+    return QStringLiteral("已撤消：") + Target.describe() + steps.join(QStringLiteral("，")) + u'。';
 }
 
 TUndoResult RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)

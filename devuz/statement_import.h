@@ -280,6 +280,10 @@ QString UndoneText(const TImportTarget &Target, const TUndoResult &Result);
 // restored. Returns the rows it wrote that were kept (changed since). One transaction, the
 // company and the statement table held.
 TUndoResult RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
+// The question before that 撤消: the figures it puts back, the rows it deletes and those it puts
+// back; and what the window says after it.
+QString RepeatUndoQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
+QString RepeatUndoneText(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced, const TUndoResult &Result);
 TUndoResult RestoreReplacedFigures(appserver::Database &Db, const TImportTarget &Target,
                                    const QList<TReplacedFigure> &Replaced);
 

@@ -1432,4 +1432,39 @@ TEST_P(StatementImportTest, ARepeatCountsEveryRowItWrites)
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year}), kept);
 }
 
+// A repeat whose sheet gains a row of an item its matching window left without one: the row written
+// takes the place of the item's empty row, the question says so, and 撤消 puts that row back.
+TEST_P(StatementImportTest, ARowTheRepeatReplacesComesBackWithUndo)
+{
+    const TImportJob job = incomeJob(QStringLiteral("2009"));
+    matchNone(run(job));
+    // Every row but its id, which a row put back does not keep.
+    const auto rowsOf2009 = [] {
+        QStringList rows = exactRows("db_lir", "2009").split(u'\n');
+        for (QString &row : rows)
+            row = row.section(u'|', 1);
+        rows.sort();
+        return rows;
+    };
+    const QStringList before = rowsOf2009();
+    TImportJob more = job;
+    more.Grid.append({QStringLiteral("减：营业税金及附加"), QStringLiteral("30000"), QStringLiteral("300000")});
+    QStringList asked;
+    const TImportResult again = RunImport(more, {}, {}, [&](const QString &Question) {
+        asked << Question;
+        return true;
+    });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("表中另有1行该年还没有，将一并写入。该年原有的1行将由写入的行取代（营业税金及附加）。")))
+        << asked[0].toStdString();
+    EXPECT_TRUE(row("db_lir", "2009", QStringLiteral("营业税金及附加")).isEmpty());
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("减：营业税金及附加")), (QStringList{"401505", "1", "3", "30"}));
+    ASSERT_EQ(again.target.RemovedRows.size(), 1);
+    // The sheet gives its totals: only the rows change.
+    EXPECT_EQ(RepeatUndoQuestion(again.target, again.Replaced),
+              QStringLiteral("撤消最近一次导入：删除导入时为华信机械有限公司2009年的利润表新写入的1行，并恢复导入时被取代的1行？"));
+    RestoreReplacedFigures(again.target, again.Replaced);
+    EXPECT_EQ(rowsOf2009(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

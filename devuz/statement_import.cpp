@@ -989,23 +989,45 @@ bool sameChange(const TYearChange &A, const TYearChange &B)
     return true;
 }
 
-// What the closing message names as made by the system: the totals that followed the sheet's
-// items, and the derived auxiliary rows (a net figure the sheet leaves out) the step wrote or
-// changed (Change, with the rows After it).
-QStringList madeBySystem(const TImportTarget &Target, const QList<statements::FollowedTotal> &Followed,
-                         const TYearChange &Change, const QList<TYearRow> &After)
+// The year's derived auxiliary rows (a net figure the sheet leaves out, which follows its items when
+// a write settles), by id: their names and figures.
+QHash<qint64, QPair<QString, QList<QVariant>>> derivedRows(appserver::Database &Db, const TImportTarget &Target)
 {
+    const QStringList codes = ::FollowedDerivedCodes(Target.Table);
+    QHash<qint64, QPair<QString, QList<QVariant>>> out;
+    if (codes.isEmpty())
+        return out;
+    const dataset::DataSet rows = Db.query(
+        QStringLiteral("select id, fd_name, ") + periodColumnList() + QStringLiteral(" from ") + Target.Table
+            + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_flag = 'A' and fd_code in (")
+            + QStringList(codes.size(), QStringLiteral("?")).join(u',') + u')',
+        QVariantList{Target.CorpCode, Target.Year} + QVariantList(codes.cbegin(), codes.cend()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QList<QVariant> figures;
+        for (int c = 2; c < 21; ++c)
+            figures << (rows.isNull(r, c) ? QVariant() : QVariant(rows.asFloat(r, c)));
+        out.insert(rows.asInteger(r, 0), {rows.asString(r, 1).trimmed(), figures});
+    }
+    return out;
+}
+
+// Settles the step's writes: the names of the derived rows that took figures from it, which the
+// system made. With Followed, the totals that followed the sheet's items: what the closing message
+// names as made by the system.
+QStringList settleNamingMade(statements::StatementWrite &Write, const TImportTarget &Target,
+                             const QList<statements::FollowedTotal> &Followed)
+{
+    const auto before = derivedRows(Write.db(), Target);
+    Write.settle();
     QStringList names = statements::FollowedTotalNames(Followed);
-    const QStringList derived = ::FollowedDerivedCodes(Target.Table);
-    QSet<qint64> touched;
-    for (const TReplacedFigure &f : Change.cells)
-        touched.insert(f.RowId);
-    for (const TYearRow &row : Change.added)
-        touched.insert(row.Id);
-    for (const TYearRow &row : After)
-        if (touched.contains(row.Id) && row.Flag.trimmed() == u"A" && derived.contains(row.Code)
-            && !names.contains(row.Name.trimmed()))
-            names << row.Name.trimmed();
+    const auto after = derivedRows(Write.db(), Target);
+    for (auto row = after.cbegin(); row != after.cend(); ++row) {
+        const bool figures = std::any_of(row->second.cbegin(), row->second.cend(), [](const QVariant &v) { return !v.isNull(); });
+        const auto was = before.constFind(row.key());
+        if (figures && (was == before.cend() || !std::equal(was->second.cbegin(), was->second.cend(), row->second.cbegin(), sameCell))
+            && !names.contains(row->first))
+            names << row->first;
+    }
     return names;
 }
 
@@ -1130,10 +1152,12 @@ void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QLis
             applyPair(Db, target, pair.first, templateCode(items, pair.first), pair.second);
 }
 
-// What a repeat wrote: its change of the year (settled) and the totals it made.
+// What a repeat wrote: its change of the year (settled), the year's rows it leaves and the
+// figures the system made.
 struct TRepeatWritten {
     TYearChange change;
-    QList<statements::FollowedTotal> followed;
+    QList<TYearRow> rowsAfter;
+    QStringList made; // the figures the system made, by name
 };
 
 // A repeat's writes in the unit Write holds: the rows the year lacks, the changed figures, the
@@ -1154,9 +1178,11 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     writeFigures(db, target, changes, false, [&](qsizetype Done) { Meter.at(40, 100, Done, changes.size()); });
     Write.wrote(target.Table, target.Year);
     TRepeatWritten out;
-    out.followed = followTotals(Write, target, figuresOf(RowsBefore), givenByName(Run, State.pairs, 0), interestGiven(Run));
-    Write.settle();
-    out.change = yearChange(RowsBefore, yearRows(db, target));
+    const QList<statements::FollowedTotal> followed =
+        followTotals(Write, target, figuresOf(RowsBefore), givenByName(Run, State.pairs, 0), interestGiven(Run));
+    out.made = settleNamingMade(Write, target, followed);
+    out.rowsAfter = yearRows(db, target);
+    out.change = yearChange(RowsBefore, out.rowsAfter);
     return out;
 }
 
@@ -1350,13 +1376,13 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
         recordFollowed(target.FollowedTotals, followedFigures(followed), rowsBefore);
     }
     Write.wrote(target.Table, target.Year);
-    Write.settle();
+    const QStringList made = settleNamingMade(Write, target, followed);
+    if (!matching)
+        target.Notes.ComputedTotals = made;
     // A first import writes no period but the ticked ones: the others are read as empty, and a
     // figure another program puts there later shows as a change all the same.
-    target.ImportedRows = importedRows(rowsBefore, yearRows(db, target, Run.positions), {});
-    const QList<TYearRow> rowsAfter = yearRows(db, target);
-    if (!matching)
-        target.Notes.ComputedTotals = madeBySystem(target, followed, yearChange(rowsBefore, rowsAfter), rowsAfter);
+    const QList<TYearRow> rowsAfter = yearRows(db, target, Run.positions);
+    target.ImportedRows = importedRows(rowsBefore, rowsAfter, {});
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, firstRow, rowsAfter);
     target.PairsAfter = storedPairs(db, target);
     // Written before the commit: a file that cannot be written leaves the import undone.
@@ -1371,7 +1397,6 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
                            const QList<TYearRow> &RowsBefore, const TRepeatPlan &Plan,
                            const std::optional<TYearChange> &Asked, TProgressMeter &Meter)
 {
-    appserver::Database &db = Write.db();
     TImportResult result;
     result.kind = TImportResult::Kind::Repeated;
     TImportTarget &target = Run.target;
@@ -1383,9 +1408,8 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     result.Replaced = written.change.cells;
     target.ImportedRows = written.change.added;
     target.RemovedRows = written.change.removed;
-    const QList<TYearRow> rowsAfter = yearRows(db, target);
-    target.Notes.ComputedTotals = madeBySystem(target, written.followed, written.change, rowsAfter);
-    target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, 0, rowsAfter);
+    target.Notes.ComputedTotals = written.made;
+    target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, 0, written.rowsAfter);
     target.Notes.UnpairedRows = Plan.unpaired;
     WriteUnmatchedItems({});
     result.target = target;
@@ -1713,11 +1737,9 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
             given[pair.first] += given.value(row);
     const QList<statements::FollowedTotal> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported), given);
     write->wrote(Target.Table, Target.Year);
-    write->settle();
     TImportTarget written = Target;
+    written.Notes.ComputedTotals = settleNamingMade(*write, Target, followed);
     recordFollowed(written.FollowedTotals, followedFigures(followed), rowsBefore, Target.ImportedRows);
-    const QList<TYearRow> rowsAfter = yearRows(db, Target);
-    written.Notes.ComputedTotals = madeBySystem(Target, followed, yearChange(rowsBefore, rowsAfter), rowsAfter);
     written.ImportedRows = importedRows(rowsBefore, yearRows(db, Target), Target.ImportedRows);
     // The pairs written here are the import's; any other stays as the import left it, so that a
     // change by another program shows.

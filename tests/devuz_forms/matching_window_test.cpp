@@ -114,7 +114,7 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
     control<QPushButton>(form, "BitBtn3")->click();
     // The totals the sheet leaves out are named as the system's.
     EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！\n以下项目表中没有给出，已由系统按相关项目算出："
-                                                   "流动资产合计、负债和所有者权益（或股东权益）总计、应收账款。"));
+                                                   "流动资产合计、负债和所有者权益（或股东权益）总计。"));
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from Match where Id = '100001' and TableName = 'db_zich'")), 3);
     const auto codeOf = [](const QString &Name) {

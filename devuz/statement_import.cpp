@@ -12,6 +12,8 @@
 #include "statements/amount.h"
 #include "statements/following_totals.h"
 #include "statements/periods.h"
+#include "statements/statement_preprocessing.h"
+#include "statements/statement_rows.h"
 #include "statements/statement_write.h"
 
 #include <QFile>
@@ -413,15 +415,17 @@ void moveSellingExpense(appserver::Database &Db, const TImportTarget &Target, in
 }
 
 // The values of a grid row for the ticked periods: grid position k for the k-th period. Figures
-// per share and ratios are stored as the sheet gives them. A null value is no figure: a first
-// import stores none, a repeat leaves the cell as it is.
+// per share and ratios are stored as the sheet gives them. A cell without a number (empty, an error
+// value, a text) is no figure, null: a first import stores none, a repeat leaves the cell as it is.
 QVariantList rowValues(const QStringList &Row, int Count, int Unit)
 {
     const int unit = statements::isUnscaledItemName(Row.value(0)) ? 2 : Unit;
     QVariantList values;
     values.reserve(Count);
-    for (int k = 1; k <= Count; ++k)
-        values << (IsErrorValueText(Row.value(k)) ? QVariant() : QVariant(toTenThousands(SheetAmount(Row.value(k)), unit)));
+    for (int k = 1; k <= Count; ++k) {
+        const std::optional<double> number = SheetNumber(Row.value(k));
+        values << (number ? QVariant(toTenThousands(*number, unit)) : QVariant());
+    }
     return values;
 }
 
@@ -455,102 +459,6 @@ private:
     const TImportProgress &m_progress;
     int m_said = -1;
 };
-
-// What a repeated import does to the year's rows, worked out on the rows read: the interest row,
-// each sheet row by name, the remembered pairs' rows under their item, and the selling-expense row
-// taken out of 销售费用 and put in again. The cells whose stored value changes, in row order.
-struct TRepeatInput {
-    const TImportJob *job = nullptr;
-    QList<int> columns;               // positions of the ticked periods
-    QStringList names;                // the grid rows' imported names
-    QVariantList interest;            // one per ticked period
-    QList<QPair<QString, QString>> pairs;
-    bool takeBackSellingExpense = false;
-    bool sellingExpenseStep = false;
-};
-
-QList<TReplacedFigure> planRepeat(const QList<TYearRow> &Rows, const TRepeatInput &In)
-{
-    QList<std::array<std::optional<double>, 19>> after;
-    after.reserve(Rows.size());
-    QHash<QString, QList<int>> updated; // the rows an update by name reaches: supplementary ones aside
-    QHash<QString, QList<int>> named;   // every row by name, in id order
-    for (int i = 0; i < Rows.size(); ++i) {
-        after << Rows[i].Values;
-        named[Rows[i].Name] << i;
-        if (!isSupplementary(Rows[i]))
-            updated[Rows[i].Name] << i;
-    }
-    const auto setRows = [&](const QString &Name, const QVariantList &Values) {
-        const auto at = updated.constFind(Name);
-        if (at == updated.cend())
-            return;
-        for (int i : *at)
-            for (qsizetype k = 0; k < In.columns.size(); ++k)
-                if (!Values.value(k).isNull())
-                    after[i][In.columns[k]] = Values.value(k).toDouble();
-    };
-    const auto moveSellingExpense = [&](int Sign) {
-        const auto from = named.constFind(SellingExpenseRowName());
-        const auto to = named.constFind(QStringLiteral("销售费用"));
-        if (from == named.cend() || to == named.cend())
-            return;
-        const auto amounts = after[from->first()];
-        for (int c = 0; c < 19; ++c)
-            if (amounts[c])
-                for (int i : *to)
-                    after[i][c] = after[i][c].value_or(0) + Sign * *amounts[c];
-    };
-    const TImportJob &job = *In.job;
-    const int count = int(In.columns.size());
-    if (In.takeBackSellingExpense)
-        moveSellingExpense(-1);
-    if (IsIncomeType(job.Type))
-        setRows(QStringLiteral("利息支出"), In.interest);
-    for (qsizetype r = 0; r < job.Grid.size(); ++r)
-        setRows(In.names[r], rowValues(job.Grid[r], count, job.Unit));
-    for (const auto &pair : In.pairs) {
-        if (pair.second.isEmpty() || !named.contains(pair.second) || !named.contains(pair.first))
-            continue;
-        const qsizetype row = In.names.indexOf(pair.second);
-        if (row >= 0)
-            setRows(pair.first, rowValues(job.Grid[row], count, job.Unit));
-    }
-    if (In.sellingExpenseStep)
-        moveSellingExpense(1);
-
-    QList<TReplacedFigure> changes;
-    for (int i = 0; i < Rows.size(); ++i) {
-        for (int c = 0; c < 19; ++c) {
-            const std::optional<double> &was = Rows[i].Values[c];
-            const std::optional<double> &now = after[i][c];
-            if (!now || (was && sameFigure(*was, *now)))
-                continue;
-            changes.append({Rows[i].Id, c, was ? QVariant(*was) : QVariant(), *now, Rows[i].Name});
-        }
-    }
-    return changes;
-}
-
-// The question before figures are replaced: how many, of which year and table, in which rows, and
-// how many rows of the sheet the year lacks, which are written with them.
-QString replaceQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Changes, qsizetype MissingRows)
-{
-    QStringList rows;
-    QSet<QString> named;
-    for (const TReplacedFigure &f : Changes)
-        if (!sameFigure(f.Before.toDouble(), f.After) && !named.contains(f.Name)) {
-            named.insert(f.Name);
-            rows << f.Name.trimmed();
-        }
-    QString shown = rows.mid(0, 5).join(u'、');
-    if (rows.size() > 5)
-        shown += QStringLiteral("等%1项").arg(rows.size());
-    return Target.describe() + QStringLiteral("已有数据，本次导入将替换其中%1个不同的数值（").arg(ChangedFigureCount(Changes))
-           + shown + QStringLiteral("）。")
-           + (MissingRows > 0 ? QStringLiteral("表中另有%1行该年还没有，将一并写入。").arg(MissingRows) : QString())
-           + QStringLiteral("\r是否替换？");
-}
 
 // Writes each figure's cell, as the import leaves it or (Before) as it was, a statement per row:
 // the figures of a row come together.
@@ -648,26 +556,6 @@ statements::YearFigures figuresOf(const QList<TYearRow> &Rows, const QSet<qint64
     return out;
 }
 
-// After an import step wrote the sheet's figures: the totals the sheet does not give (no row of the
-// total's code is one of Lines, the names of the rows the sheet wrote) follow the items it changed
-// since Before. Returns the figures of the rows that were there which changed.
-QList<TReplacedFigure> followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
-                                    const statements::YearFigures &Before, const QSet<QString> &Lines)
-{
-    QSet<QString> given;
-    const dataset::DataSet coded = Write.db().query(QStringLiteral("select fd_name, fd_code from ") + Target.Table
-                                                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code <> ''"),
-                                                    {Target.CorpCode, Target.Year});
-    for (int r = 0; r < coded.rowCount(); ++r)
-        if (Lines.contains(coded.asString(r, 0)))
-            given.insert(coded.asString(r, 1).trimmed());
-    QList<TReplacedFigure> changed;
-    for (const statements::FollowedTotal &t : statements::FollowTotals(Write, Target.Table, Target.Year, Before, given))
-        if (t.rowId > 0)
-            changed.append({t.rowId, t.column, t.before ? QVariant(*t.before) : QVariant(), t.after, t.name});
-    return changed;
-}
-
 // The followed figures of Followed in rows of Rows (the year's rows before the step) that are none
 // of the import's Ours, added to Recorded: 撤消 puts them back. A cell recorded already keeps the
 // figure it had before the import.
@@ -690,19 +578,6 @@ void recordFollowed(QList<TReplacedFigure> &Recorded, const QList<TReplacedFigur
         else
             same->After = f.After;
     }
-}
-
-// The names of the rows a sheet writes: its lines, the items paired with one of them, and for an
-// income statement the interest row.
-QSet<QString> sheetLines(const TImportTarget &Target, const QStringList &Names, const QList<QPair<QString, QString>> &Pairs)
-{
-    QSet<QString> lines(Names.cbegin(), Names.cend());
-    for (const auto &pair : Pairs)
-        if (!pair.second.isEmpty() && lines.contains(pair.second))
-            lines.insert(pair.first);
-    if (IsIncomeType(Target.Type))
-        lines.insert(QStringLiteral("利息支出"));
-    return lines;
 }
 
 // Inserts the grid rows GridRows (from 0) under their names, with the ticked periods' figures; a
@@ -730,27 +605,156 @@ void insertGridRows(appserver::Database &Db, const TImportTarget &Target, const 
     }
 }
 
-// The interest row of an income statement: the 利息支出 field's figure in the first ticked period.
-// Coded 450000 unless the year has a row of that item already.
-void insertInterestRow(appserver::Database &Db, const TImportTarget &Target, const QStringList &Columns,
-                       const QVariantList &Interest)
+// The item the 利息支出 field gives its figure to.
+const QString &interestCode()
 {
-    const bool coded = Db.query(QStringLiteral("select count(*) from ") + Target.Table
-                                    + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code = '450000' and ")
-                                    + appserver::statementRowKeyRows(),
-                                {Target.CorpCode, Target.Year})
-                           .asInteger(0, 0)
-                       == 0;
-    Db.execute(QStringLiteral("insert into ") + Target.Table
+    static const QString code = QStringLiteral("450000");
+    return code;
+}
+
+// One import as its steps see it.
+struct TImportRun {
+    const TImportJob &job;
+    TImportTarget &target;
+    QStringList columns;            // the ticked periods' columns, in order
+    QList<int> positions;           // their positions in periodColumns()
+    QStringList names;              // the grid rows' imported names
+    std::optional<double> interest; // the 利息支出 field's figure in 万元, for the first ticked period
+    QVariantList interestRow;       // the figures of a row written for it: the field's, 0 in the other periods
+
+    bool incomeStatement() const { return IsIncomeType(job.Type); }
+    int valueCount() const { return int(columns.size()); }
+    QVariantList valuesOf(qsizetype GridRow) const { return rowValues(job.Grid[GridRow], valueCount(), job.Unit); }
+};
+
+// The year's row of item 450000 (a row of its own before an auxiliary one) by its place in Rows;
+// -1 for none.
+int interestRowOf(const QList<TYearRow> &Rows)
+{
+    int auxiliary = -1;
+    for (int i = 0; i < Rows.size(); ++i) {
+        if (Rows[i].Code != interestCode() || isSupplementary(Rows[i]))
+            continue;
+        if (Rows[i].Flag.trimmed() != u"A")
+            return i;
+        if (auxiliary < 0)
+            auxiliary = i;
+    }
+    return auxiliary;
+}
+
+// By row name or item code: the period positions in which a figure is given.
+using TGivenColumns = QHash<QString, QSet<int>>;
+
+// The periods in which the sheet's rows from FirstRow (from 0) on give a number, by row name, and
+// the items paired with such a row.
+TGivenColumns givenByName(const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs, qsizetype FirstRow)
+{
+    TGivenColumns given;
+    for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r)
+        for (qsizetype k = 0; k < Run.positions.size(); ++k)
+            if (SheetNumber(Run.job.Grid[r].value(k + 1)))
+                given[Run.names[r]].insert(Run.positions[k]);
+    for (const auto &pair : Pairs)
+        if (!pair.second.isEmpty() && given.contains(pair.second))
+            given[pair.first] += given.value(pair.second);
+    return given;
+}
+
+// The 利息支出 field gives item 450000 its first ticked period.
+TGivenColumns interestGiven(const TImportRun &Run)
+{
+    if (!Run.incomeStatement() || !Run.interest || Run.positions.isEmpty())
+        return {};
+    return {{interestCode(), {Run.positions.first()}}};
+}
+
+// After an import step wrote the sheet's figures: each total that is not given in a period (no row
+// of its code has a number there: ByName by the rows' names, ByCode by item) follows the items the
+// step changed since Before. Returns the totals written.
+QList<statements::FollowedTotal> followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
+                                              const statements::YearFigures &Before, const TGivenColumns &ByName,
+                                              const TGivenColumns &ByCode = {})
+{
+    TGivenColumns given = ByCode;
+    const dataset::DataSet coded = Write.db().query(QStringLiteral("select fd_name, fd_code from ") + Target.Table
+                                                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code <> ''"),
+                                                    {Target.CorpCode, Target.Year});
+    for (int r = 0; r < coded.rowCount(); ++r) {
+        const auto name = ByName.constFind(coded.asString(r, 0));
+        if (name != ByName.cend())
+            given[coded.asString(r, 1).trimmed()] += *name;
+    }
+    return statements::FollowTotals(Write, Target.Table, Target.Year, Before,
+                                    [&given](const QString &Code, int Column) { return given.value(Code).contains(Column); });
+}
+
+// The figures of Followed in rows that were there before (written for no row of their own).
+QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &Followed)
+{
+    QList<TReplacedFigure> out;
+    for (const statements::FollowedTotal &t : Followed)
+        if (t.rowId > 0)
+            out.append({t.rowId, t.column, t.before ? QVariant(*t.before) : QVariant(), t.after, t.name});
+    return out;
+}
+
+// The sheet's rows of system items (a coded row of the year has their name) from FirstRow on that
+// hold no number in a ticked period (an error value is named apart), with those periods.
+QStringList rowsWithoutNumber(const TImportRun &Run, qsizetype FirstRow, const QList<TYearRow> &Rows)
+{
+    QSet<QString> items;
+    for (const TYearRow &row : Rows)
+        if (!row.Code.isEmpty() && !isSupplementary(row))
+            items.insert(row.Name);
+    QStringList out;
+    for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r) {
+        if (!items.contains(Run.names[r]))
+            continue;
+        QStringList periods;
+        for (qsizetype k = 0; k < Run.positions.size(); ++k) {
+            const QString text = Run.job.Grid[r].value(k + 1);
+            if (!SheetNumber(text) && !IsErrorValueText(text))
+                periods << statements::periodBoxCaption(Run.positions[k] + 1);
+        }
+        if (!periods.isEmpty())
+            out << Run.names[r].trimmed() + u'（' + periods.join(u'、') + u'）';
+    }
+    return out;
+}
+
+// The interest row of an income statement, item 450000, for a year that has none: the 利息支出
+// field's figures.
+void insertInterestRow(appserver::Database &Db, const TImportRun &Run)
+{
+    Db.execute(QStringLiteral("insert into ") + Run.target.Table
                    + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_code, fd_flag")
-                   + (Columns.isEmpty() ? QString() : QStringLiteral(", ") + Columns.join(QStringLiteral(", ")))
-                   + QStringLiteral(") values ('利息支出', ?, ?, ?, '1'") + QStringLiteral(", ?").repeated(Columns.size())
+                   + (Run.columns.isEmpty() ? QString() : QStringLiteral(", ") + Run.columns.join(QStringLiteral(", ")))
+                   + QStringLiteral(") values ('利息支出', ?, ?, ?, '1'") + QStringLiteral(", ?").repeated(Run.columns.size())
                    + u')',
-               QVariantList{Target.Year, Target.CorpCode, coded ? QStringLiteral("450000") : QStringLiteral("")} + Interest);
+               QVariantList{Run.target.Year, Run.target.CorpCode, interestCode()} + Run.interestRow);
+}
+
+// A first import's 利息支出 field: its figure goes, in the first ticked period, to the year's row of
+// item 450000 (the sheet's own, once the matcher coded it); a year without one gets the row
+// 利息支出 with the field's figures.
+void putInterest(appserver::Database &Db, const TImportRun &Run)
+{
+    const QList<TYearRow> rows = yearRows(Db, Run.target, Run.positions);
+    const int row = interestRowOf(rows);
+    if (row < 0) {
+        insertInterestRow(Db, Run);
+        return;
+    }
+    if (Run.interest && !Run.columns.isEmpty())
+        Db.execute(QStringLiteral("update ") + Run.target.Table + QStringLiteral(" set ") + Run.columns.first()
+                       + QStringLiteral(" = ? where id = ?"),
+                   {*Run.interest, rows[row].Id});
 }
 
 // The sheet's rows a repeated import finds the year without: the grid rows from the start row on
-// whose name no row of the year has (supplementary ones aside), and the interest row.
+// whose name no row of the year has (supplementary ones aside), and the interest row when the field
+// gives a figure and the year has no row of its item.
 struct TMissing {
     QList<int> gridRows;
     bool interest = false;
@@ -759,51 +763,155 @@ struct TMissing {
     friend bool operator==(const TMissing &, const TMissing &) = default;
 };
 
-struct TMissingRows {
-    const TImportJob *job;
-    const QStringList *names;
-    const QVariantList *interest; // one per ticked period
-    const QList<int> *columns;    // positions of the ticked periods
+TMissing missingRows(const TImportRun &Run, const QList<TYearRow> &Rows)
+{
+    QSet<QString> held;
+    for (const TYearRow &row : Rows)
+        if (!isSupplementary(row))
+            held.insert(row.Name);
+    TMissing out;
+    for (qsizetype r = std::max(0, Run.job.StartRow - 1); r < Run.names.size(); ++r)
+        if (!held.contains(Run.names[r]))
+            out.gridRows << int(r);
+    out.interest = Run.incomeStatement() && Run.interest && interestRowOf(Rows) < 0;
+    return out;
+}
 
-    TMissing of(const QList<TYearRow> &Rows) const
-    {
-        QSet<QString> held;
-        for (const TYearRow &row : Rows)
-            if (!isSupplementary(row))
-                held.insert(row.Name);
-        TMissing out;
-        for (qsizetype r = std::max(0, job->StartRow - 1); r < names->size(); ++r)
-            if (!held.contains((*names)[r]))
-                out.gridRows << int(r);
-        out.interest = IsIncomeType(job->Type) && !held.contains(QStringLiteral("利息支出"));
-        return out;
-    }
-    // Rows as the repeat finds them once it has written Missing, those with ids from -1 down.
-    void append(QList<TYearRow> &Rows, const TMissing &Missing) const
-    {
-        qint64 id = 0;
-        const auto add = [&](const QString &Name, const QVariantList &Values) {
-            TYearRow row;
-            row.Id = --id;
-            row.Name = Name;
-            row.Flag = QStringLiteral("1");
-            for (qsizetype k = 0; k < columns->size() && k < Values.size(); ++k)
-                if (!Values[k].isNull())
-                    row.Values[(*columns)[k]] = Values[k].toDouble();
-            Rows << row;
-        };
-        for (int r : Missing.gridRows)
-            add((*names)[r], rowValues(job->Grid[r], int(columns->size()), job->Unit));
-        if (Missing.interest)
-            add(QStringLiteral("利息支出"), *interest);
-    }
+// Rows as the repeat finds them once it has written Missing, those with ids from -1 down.
+void appendMissing(const TImportRun &Run, QList<TYearRow> &Rows, const TMissing &Missing)
+{
+    qint64 id = 0;
+    const auto add = [&](const QString &Name, const QString &Code, const QVariantList &Values) {
+        TYearRow row;
+        row.Id = --id;
+        row.Name = Name;
+        row.Code = Code;
+        row.Flag = QStringLiteral("1");
+        for (qsizetype k = 0; k < Run.positions.size() && k < Values.size(); ++k)
+            if (!Values[k].isNull())
+                row.Values[Run.positions[k]] = Values[k].toDouble();
+        Rows << row;
+    };
+    for (int r : Missing.gridRows)
+        add(Run.names[r], QString(), Run.valuesOf(r));
+    if (Missing.interest)
+        add(QStringLiteral("利息支出"), interestCode(), Run.interestRow);
+}
+
+// What a repeated import does to the year's rows, worked out on the rows read: each sheet row to
+// the row of its name it pairs with, the remembered pairs' rows under their item, the interest
+// field to its item's row, and the selling-expense row taken out of 销售费用 and put in again.
+struct TRepeatFigures {
+    QList<TReplacedFigure> changes; // the cells whose stored value changes, in row order
+    QStringList unpaired;           // the names whose rows in the sheet and the year differ in number
 };
+
+// The k-th row of a name in the sheet (Names, by grid row) with the k-th row of that name in the
+// year (Stored: places in the year's rows by name): pairs of grid row and place. A name whose rows
+// in the sheet and the year differ in number pairs none, and Unpaired says so; one the year lacks
+// pairs none either (the repeat writes those rows first).
+QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString, QList<int>> &Stored, QStringList &Unpaired)
+{
+    QStringList order;
+    QHash<QString, QList<int>> sheet;
+    for (int r = 0; r < Names.size(); ++r) {
+        if (!sheet.contains(Names[r]))
+            order << Names[r];
+        sheet[Names[r]] << r;
+    }
+    QList<QPair<int, int>> pairs;
+    for (const QString &name : std::as_const(order)) {
+        const QList<int> stored = Stored.value(name);
+        const QList<int> &rows = sheet[name];
+        if (stored.isEmpty())
+            continue;
+        if (stored.size() != rows.size()) {
+            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）").arg(name.trimmed()).arg(rows.size()).arg(stored.size());
+            continue;
+        }
+        for (qsizetype k = 0; k < rows.size(); ++k)
+            pairs.append({rows[k], stored[k]});
+    }
+    return pairs;
+}
+
+// The cells of Rows whose figure After sets and differs, in row order.
+QList<TReplacedFigure> changedCells(const QList<TYearRow> &Rows, const QList<std::array<std::optional<double>, 19>> &After)
+{
+    QList<TReplacedFigure> changes;
+    for (int i = 0; i < Rows.size(); ++i) {
+        for (int c = 0; c < 19; ++c) {
+            const std::optional<double> &was = Rows[i].Values[c];
+            const std::optional<double> &now = After[i][c];
+            if (!now || (was && sameFigure(*was, *now)))
+                continue;
+            changes.append({Rows[i].Id, c, was ? QVariant(*was) : QVariant(), *now, Rows[i].Name});
+        }
+    }
+    return changes;
+}
+
+TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run,
+                          const QList<QPair<QString, QString>> &Pairs, bool TakeBackSellingExpense)
+{
+    QList<std::array<std::optional<double>, 19>> after;
+    after.reserve(Rows.size());
+    QHash<QString, QList<int>> updated; // the rows an update by name reaches: supplementary ones aside
+    QHash<QString, QList<int>> named;   // every row by name, in id order
+    for (int i = 0; i < Rows.size(); ++i) {
+        after << Rows[i].Values;
+        named[Rows[i].Name] << i;
+        if (!isSupplementary(Rows[i]))
+            updated[Rows[i].Name] << i;
+    }
+    const auto setRow = [&](int Row, const QVariantList &Values) {
+        for (qsizetype k = 0; k < Run.positions.size(); ++k)
+            if (!Values.value(k).isNull())
+                after[Row][Run.positions[k]] = Values.value(k).toDouble();
+    };
+    const auto moveSellingExpense = [&](int Sign) {
+        const auto from = named.constFind(SellingExpenseRowName());
+        const auto to = named.constFind(QStringLiteral("销售费用"));
+        if (from == named.cend() || to == named.cend())
+            return;
+        const auto amounts = after[from->first()];
+        for (int c = 0; c < 19; ++c)
+            if (amounts[c])
+                for (int i : *to)
+                    after[i][c] = after[i][c].value_or(0) + Sign * *amounts[c];
+    };
+    if (TakeBackSellingExpense)
+        moveSellingExpense(-1);
+
+    TRepeatFigures out;
+    for (const auto &[gridRow, row] : pairByName(Run.names, updated, out.unpaired))
+        setRow(row, Run.valuesOf(gridRow));
+    for (const auto &pair : Pairs) {
+        if (pair.second.isEmpty() || !named.contains(pair.second) || !named.contains(pair.first))
+            continue;
+        const qsizetype row = Run.names.indexOf(pair.second);
+        if (row >= 0)
+            for (int i : updated.value(pair.first))
+                setRow(i, Run.valuesOf(row));
+    }
+    // The figure typed into the 利息支出 field goes to the year's row of its item, over the sheet's.
+    if (Run.incomeStatement() && Run.interest && !Run.positions.isEmpty())
+        if (const int row = interestRowOf(Rows); row >= 0)
+            setRow(row, {*Run.interest});
+    if (sellingExpenseStep(Run.target))
+        moveSellingExpense(1);
+
+    out.changes = changedCells(Rows, after);
+    return out;
+}
 
 // What a repeated import does: the rows it writes first, then the figures it changes.
 struct TRepeatPlan {
     TMissing missing;
     QList<TReplacedFigure> changes;
-    // The changes of the rows the year has: what is asked about and what 撤消 puts back.
+    QStringList unpaired;
+    bool takeBackSellingExpense = false; // an earlier import of the year moved it into 销售费用
+    // The changes of the rows the year has: what is asked about.
     QList<TReplacedFigure> changesOfRowsThere() const
     {
         QList<TReplacedFigure> out;
@@ -813,6 +921,500 @@ struct TRepeatPlan {
         return out;
     }
 };
+
+// What a repeat of the year would do, on the rows as they stand (none for a first import).
+TRepeatPlan planRepeatOf(appserver::Database &Db, const TImportRun &Run, const TYearState &State, QList<TYearRow> Rows)
+{
+    TRepeatPlan plan;
+    if (!State.repeated)
+        return plan;
+    plan.missing = missingRows(Run, Rows);
+    appendMissing(Run, Rows, plan.missing);
+    plan.takeBackSellingExpense = sellingExpenseStep(Run.target) && formatTag(Db, Run.target).value_or(QString()) == u"New";
+    TRepeatFigures figures = planRepeat(Rows, Run, State.pairs, plan.takeBackSellingExpense);
+    plan.changes = std::move(figures.changes);
+    plan.unpaired = std::move(figures.unpaired);
+    return plan;
+}
+
+// What a step did to the year's rows: the cells of the rows it found that changed (in row order;
+// emptied: those it left without a figure), the rows it wrote and the rows that went.
+struct TYearChange {
+    QList<TReplacedFigure> cells;
+    QList<TReplacedFigure> emptied;
+    QList<TYearRow> added;
+    QList<TYearRow> removed;
+};
+
+TYearChange yearChange(const QList<TYearRow> &Before, const QList<TYearRow> &After)
+{
+    QHash<qint64, const TYearRow *> after;
+    for (const TYearRow &row : After)
+        after.insert(row.Id, &row);
+    TYearChange out;
+    QSet<qint64> before;
+    for (const TYearRow &row : Before) {
+        before.insert(row.Id);
+        const TYearRow *now = after.value(row.Id);
+        if (!now) {
+            out.removed << row;
+            continue;
+        }
+        for (int c = 0; c < 19; ++c) {
+            const std::optional<double> &was = row.Values[c];
+            const std::optional<double> &is = now->Values[c];
+            if (was.has_value() == is.has_value() && (!was || sameFigure(*was, *is)))
+                continue;
+            (is ? out.cells : out.emptied).append({row.Id, c, was ? QVariant(*was) : QVariant(), is.value_or(0), row.Name});
+        }
+    }
+    for (const TYearRow &row : After)
+        if (!before.contains(row.Id))
+            out.added << row;
+    return out;
+}
+
+// Whether two runs of a step did the same: the same cells, rows written alike, the same rows gone.
+bool sameChange(const TYearChange &A, const TYearChange &B)
+{
+    if (!samePlan(A.cells, B.cells) || !samePlan(A.emptied, B.emptied) || A.added.size() != B.added.size()
+        || A.removed.size() != B.removed.size())
+        return false;
+    for (qsizetype i = 0; i < A.added.size(); ++i)
+        if (!sameRow(A.added[i], B.added[i]))
+            return false;
+    for (qsizetype i = 0; i < A.removed.size(); ++i)
+        if (A.removed[i].Id != B.removed[i].Id)
+            return false;
+    return true;
+}
+
+// The year's derived auxiliary rows (a net figure the sheet leaves out, which follows its items when
+// a write settles), by id: their names and figures.
+QHash<qint64, QPair<QString, QList<QVariant>>> derivedRows(appserver::Database &Db, const TImportTarget &Target)
+{
+    const QStringList codes = ::FollowedDerivedCodes(Target.Table);
+    QHash<qint64, QPair<QString, QList<QVariant>>> out;
+    if (codes.isEmpty())
+        return out;
+    const dataset::DataSet rows = Db.query(
+        QStringLiteral("select id, fd_name, ") + periodColumnList() + QStringLiteral(" from ") + Target.Table
+            + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_flag = 'A' and fd_code in (")
+            + QStringList(codes.size(), QStringLiteral("?")).join(u',') + u')',
+        QVariantList{Target.CorpCode, Target.Year} + QVariantList(codes.cbegin(), codes.cend()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QList<QVariant> figures;
+        for (int c = 2; c < 21; ++c)
+            figures << (rows.isNull(r, c) ? QVariant() : QVariant(rows.asFloat(r, c)));
+        out.insert(rows.asInteger(r, 0), {rows.asString(r, 1).trimmed(), figures});
+    }
+    return out;
+}
+
+// Settles the step's writes: the names of the derived rows that took figures from it, which the
+// system made. With Followed, the totals that followed the sheet's items: what the closing message
+// names as made by the system.
+QStringList settleNamingMade(statements::StatementWrite &Write, const TImportTarget &Target,
+                             const QList<statements::FollowedTotal> &Followed)
+{
+    const auto before = derivedRows(Write.db(), Target);
+    Write.settle();
+    QStringList names = statements::FollowedTotalNames(Followed);
+    const auto after = derivedRows(Write.db(), Target);
+    for (auto row = after.cbegin(); row != after.cend(); ++row) {
+        const bool figures = std::any_of(row->second.cbegin(), row->second.cend(), [](const QVariant &v) { return !v.isNull(); });
+        const auto was = before.constFind(row.key());
+        if (figures && (was == before.cend() || !std::equal(was->second.cbegin(), was->second.cend(), row->second.cbegin(), sameCell))
+            && !names.contains(row->first))
+            names << row->first;
+    }
+    return names;
+}
+
+// Names for a question: each once, the first five, and how many when there are more.
+QString namedInQuestion(QStringList Names)
+{
+    for (QString &name : Names)
+        name = name.trimmed();
+    Names.removeDuplicates();
+    QString shown = Names.mid(0, 5).join(u'、');
+    if (Names.size() > 5)
+        shown += QStringLiteral("等%1项").arg(Names.size());
+    return shown;
+}
+
+// The figures of Figures that differ (an empty cell counts as 0), by their rows' names.
+QStringList changedRowNames(const QList<TReplacedFigure> &Figures)
+{
+    QStringList names;
+    for (const TReplacedFigure &f : Figures)
+        if (!sameFigure(f.Before.toDouble(), f.After))
+            names << f.Name;
+    return names;
+}
+
+// What a repeat tried on the year would change beyond the sheet's own figures.
+struct TRepeatEffects {
+    QList<TReplacedFigure> followed; // cells of rows there that follow the sheet's figures
+    QStringList writtenForItems;     // rows written beside the sheet's (empty rows of items, totals)
+};
+
+TRepeatEffects effectsOf(const TImportRun &Run, const TRepeatPlan &Plan, const TYearChange &Change)
+{
+    TRepeatEffects out;
+    QSet<QPair<qint64, int>> planned;
+    for (const TReplacedFigure &f : Plan.changes)
+        planned.insert({f.RowId, f.Column});
+    for (const QList<TReplacedFigure> *cells : {&Change.cells, &Change.emptied})
+        for (const TReplacedFigure &f : *cells)
+            if (!planned.contains({f.RowId, f.Column}))
+                out.followed << f;
+    QHash<QString, int> sheet; // the names of the sheet's rows the year lacked
+    for (int r : Plan.missing.gridRows)
+        ++sheet[Run.names[r]];
+    if (Plan.missing.interest)
+        ++sheet[QStringLiteral("利息支出")];
+    for (const TYearRow &row : Change.added) {
+        int &left = sheet[row.Name];
+        if (left > 0)
+            --left;
+        else
+            out.writtenForItems << row.Name;
+    }
+    return out;
+}
+
+// Whether a repeat asks before it writes: it changes stored values of the year or removes rows.
+bool changesStoredValues(const TRepeatPlan &Plan, const TRepeatEffects &Effects, const TYearChange &Change)
+{
+    return ChangedFigureCount(Plan.changesOfRowsThere()) > 0 || !changedRowNames(Effects.followed).isEmpty()
+           || !Change.emptied.isEmpty() || !Change.removed.isEmpty();
+}
+
+// The question before a repeat changes stored values: the sheet's figures that replace different
+// ones, in which rows; the figures that change with them; the rows it writes (the sheet's, and
+// those of items and totals beside them) and those it removes; the sheet's rows it cannot pair.
+QString replaceQuestion(const TImportTarget &Target, const TRepeatPlan &Plan, const TRepeatEffects &Effects,
+                        const TYearChange &Change)
+{
+    const QList<TReplacedFigure> sheet = Plan.changesOfRowsThere();
+    QString text = Target.describe() + QStringLiteral("已有数据");
+    if (const int figures = ChangedFigureCount(sheet); figures > 0)
+        text += QStringLiteral("，本次导入将替换其中%1个不同的数值（").arg(figures) + namedInQuestion(changedRowNames(sheet))
+                + QStringLiteral("）");
+    text += u'。';
+    QStringList followed = changedRowNames(Effects.followed);
+    for (const TReplacedFigure &f : Change.emptied)
+        followed << f.Name;
+    if (!followed.isEmpty())
+        text += QStringLiteral("另有%1个数值随之重新计算（").arg(followed.size()) + namedInQuestion(followed) + QStringLiteral("）。");
+    if (!Plan.missing.isEmpty())
+        text += QStringLiteral("表中另有%1行该年还没有，将一并写入。").arg(Plan.missing.count());
+    if (!Effects.writtenForItems.isEmpty())
+        text += QStringLiteral("另将为表中没有对应行的项目和合计写入%1行（").arg(Effects.writtenForItems.size())
+                + namedInQuestion(Effects.writtenForItems) + QStringLiteral("）。");
+    if (!Change.removed.isEmpty()) {
+        QStringList removed;
+        for (const TYearRow &row : Change.removed)
+            removed << row.Name;
+        text += QStringLiteral("该年原有的%1行将由写入的行取代（").arg(Change.removed.size()) + namedInQuestion(removed)
+                + QStringLiteral("）。");
+    }
+    if (!Plan.unpaired.isEmpty())
+        text += QStringLiteral("以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入：") + Plan.unpaired.join(u'、')
+                + u'。';
+    return text + QStringLiteral("\r是否替换？");
+}
+
+// The sheet's rows a repeat finds the year without, written as a first import writes them: under
+// their names from the start row on, coded by the matcher and the remembered pairs, and the
+// interest row.
+void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs,
+                      const TMissing &Missing, TProgressMeter &Meter)
+{
+    const TImportTarget &target = Run.target;
+    insertGridRows(Db, target, Run.job, Run.names, Missing.gridRows, Run.columns,
+                   [&](qsizetype Done) { Meter.at(10, 40, Done, Missing.gridRows.size()); });
+    if (Missing.interest)
+        insertInterestRow(Db, Run);
+    const QList<QPair<QString, QString>> items = templateItems(Db, target.Template);
+    const TMatchPass pass = MatchItems(items, Run.names, StatementTypes()[Run.job.Type]);
+    QSet<QString> written;
+    for (int r : Missing.gridRows)
+        written.insert(Run.names[r]);
+    QList<QPair<QString, QString>> codes;
+    for (const auto &code : pass.CodesByName)
+        if (written.contains(code.first))
+            codes << code;
+    giveItemCodes(Db, target, codes, [](qsizetype) {});
+    for (const auto &pair : Pairs)
+        if (pair.second.isEmpty() || written.contains(pair.second))
+            applyPair(Db, target, pair.first, templateCode(items, pair.first), pair.second);
+}
+
+// What a repeat wrote: its change of the year (settled), the year's rows it leaves and the
+// figures the system made.
+struct TRepeatWritten {
+    TYearChange change;
+    QList<TYearRow> rowsAfter;
+    QStringList made; // the figures the system made, by name
+};
+
+// A repeat's writes in the unit Write holds: the rows the year lacks, the changed figures, the
+// totals the sheet leaves out.
+TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &Run, const TYearState &State,
+                           const QList<TYearRow> &RowsBefore, const TRepeatPlan &Plan, TProgressMeter &Meter)
+{
+    appserver::Database &db = Write.db();
+    const TImportTarget &target = Run.target;
+    Meter.at(10, 10, 0, 1);
+    QList<TReplacedFigure> changes = Plan.changes;
+    if (!Plan.missing.isEmpty()) {
+        // The year lacks rows of the sheet (a 撤消 kept only what another program had changed): the
+        // figures are planned again on the rows as written.
+        writeMissingRows(db, Run, State.pairs, Plan.missing, Meter);
+        changes = planRepeat(yearRows(db, target), Run, State.pairs, Plan.takeBackSellingExpense).changes;
+    }
+    writeFigures(db, target, changes, false, [&](qsizetype Done) { Meter.at(40, 100, Done, changes.size()); });
+    Write.wrote(target.Table, target.Year);
+    TRepeatWritten out;
+    const QList<statements::FollowedTotal> followed =
+        followTotals(Write, target, figuresOf(RowsBefore), givenByName(Run, State.pairs, 0), interestGiven(Run));
+    out.made = settleNamingMade(Write, target, followed);
+    out.rowsAfter = yearRows(db, target);
+    out.change = yearChange(RowsBefore, out.rowsAfter);
+    return out;
+}
+
+// The tag CorpTable records for a format.
+QString formatTagOf(int Format)
+{
+    return Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
+}
+
+// A repeat tried in a unit of work that is rolled back: what it would do to the year, for the
+// question before it.
+TYearChange tryRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State, const QList<TYearRow> &Rows,
+                      const TRepeatPlan &Plan)
+{
+    std::optional<statements::StatementWrite> write;
+    beginWrite(write, Db, Run.target);
+    putFormatTag(Db, Run.target, formatTagOf(Run.target.Format));
+    const TImportProgress quiet;
+    TProgressMeter meter(quiet);
+    return writeRepeat(*write, Run, State, Rows, Plan, meter).change;
+}
+
+// The format (0 new, 1 old) the company's year is kept in: the one CorpTable records, else the one
+// whose items the table's rows of the year hold; none for a year without rows (supplementary ones
+// aside) in any import table.
+std::optional<int> storedFormat(appserver::Database &Db, const TImportTarget &Target)
+{
+    bool held = false;
+    for (const TStatementTables &t : kImportTables)
+        if (hasImportedRows(Db, TImportTarget{{}, Target.CorpCode, {}, Target.Year, -1, -1, QString::fromLatin1(t.table)}, true)) {
+            held = true;
+            break;
+        }
+    if (!held)
+        return std::nullopt;
+    const statements::StatementKind kind = IsIncomeType(Target.Type)     ? statements::StatementKind::IncomeStatement
+                                           : IsCashFlowType(Target.Type) ? statements::StatementKind::CashFlow
+                                                                         : statements::StatementKind::BalanceSheet;
+    const std::optional<statements::StatementFormat> format =
+        statements::yearStatementFormat(Db, Target.CorpId, Target.CorpCode, Target.Table, kind, Target.Year);
+    if (!format)
+        return std::nullopt;
+    return *format == statements::StatementFormat::Old ? 1 : 0;
+}
+
+QString formatName(int Format)
+{
+    return Format == 0 ? QStringLiteral("新表格式") : QStringLiteral("旧表格式");
+}
+
+QString formatQuestion(const TImportTarget &Target, int Stored)
+{
+    return Target.CorpName + Target.Year + QStringLiteral("年的报表是按") + formatName(Stored)
+           + QStringLiteral("存放的，本次选择的格式是") + formatName(Target.Format) + QStringLiteral("。\r是否按该年的")
+           + formatName(Stored) + QStringLiteral("导入？选“否”不导入。");
+}
+
+// A year kept (Kept) in the other format than the chosen one is imported in its own, after asking
+// when Ask is set: no total is made by one format's rules from the other's items. False: the user
+// said No.
+bool takeYearsFormat(TImportTarget &Target, const std::optional<int> &Kept, const TFormatQuestion &Ask)
+{
+    if (!Kept || *Kept == Target.Format)
+        return true;
+    if (Ask && !Ask(formatQuestion(Target, *Kept)))
+        return false;
+    Target.Format = *Kept;
+    Target.Template = TemplateTableOf(Target.Type, *Kept);
+    return true;
+}
+
+// A repeat that would change stored values of the year is tried first and asked about, when Ask is
+// set; Asked then holds what it did, which the repeat must do again. False: the user said No.
+bool askBeforeRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State, const QList<TYearRow> &Rows,
+                     const TRepeatPlan &Plan, const TReplaceQuestion &Ask, std::optional<TYearChange> &Asked)
+{
+    if (!Ask || (Plan.changes.isEmpty() && Plan.missing.isEmpty()))
+        return true;
+    TYearChange tried = tryRepeat(Db, Run, State, Rows, Plan);
+    const TRepeatEffects effects = effectsOf(Run, Plan, tried);
+    if (!changesStoredValues(Plan, effects, tried))
+        return true;
+    if (!Ask(replaceQuestion(Run.target, Plan, effects, tried)))
+        return false;
+    Asked = std::move(tried);
+    return true;
+}
+
+ImportRefused changedMeanwhile(const TImportTarget &Target)
+{
+    return ImportRefused(QStringLiteral("在本次导入期间，另一程序更改了") + Target.describe()
+                             + QStringLiteral("，本次导入没有写入任何数据。请查看后重新导入。"),
+                         ImportRefused::Box::Warning);
+}
+
+// The job checked before anything is read or written, as the steps see it.
+TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
+{
+    if (!knownType(Job.Type) || Job.Format < 0 || Job.Format > 1 || Job.CorpCode.isEmpty() || Job.Year.isEmpty())
+        throw ImportRefused(QStringLiteral("公司、年分或表名不能为空！！"), ImportRefused::Box::Warning);
+    if (Job.Grid.isEmpty())
+        throw ImportRefused(QStringLiteral("表格是空的，没有可导入的数据。请先选择有数据的文件页并按“打开”。"),
+                            ImportRefused::Box::Warning);
+    TImportRun run{Job, Target, {}, {}, {}, {}, {}};
+    for (int p = 0; p < 19; ++p) {
+        if (Job.Periods[p]) {
+            run.columns << statements::periodColumns()[p];
+            run.positions << p;
+        }
+    }
+    int valueColumns = 0;
+    for (const QStringList &row : Job.Grid)
+        valueColumns = std::max(valueColumns, int(row.size()) - 1);
+    if (run.columns.size() > valueColumns)
+        throw ImportRefused(QStringLiteral("所选择的月份超出了总列数！"), ImportRefused::Box::Error);
+    double interest = 0;
+    if (IsIncomeType(Job.Type) && !Job.Interest.trimmed().isEmpty()) {
+        bool ok = false;
+        interest = Job.Interest.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(interest))
+            throw ImportRefused(QStringLiteral("“") + Job.Interest.trimmed() + QStringLiteral("”不是有效的数值！"),
+                                ImportRefused::Box::Error);
+    }
+    if (interest != 0)
+        run.interest = toTenThousands(interest, Job.Unit);
+    run.interestRow = QVariantList(run.columns.size(), QVariant(0.0));
+    if (!run.interestRow.isEmpty())
+        run.interestRow[0] = run.interest.value_or(0);
+    run.names = ImportedRowNames(Job.Grid, Job.Type);
+
+    Target.CorpId = Job.CorpId;
+    Target.CorpCode = Job.CorpCode;
+    Target.CorpName = Job.CorpName;
+    Target.Year = Job.Year;
+    Target.Type = Job.Type;
+    Target.Format = Job.Format;
+    Target.Table = StatementTableOf(Job.Type);
+    Target.Template = TemplateTableOf(Job.Type, Job.Format);
+    return run;
+}
+
+// A first import in the unit Write holds: a row per sheet row from the start row on under its own
+// name, the matcher's codes, the interest field, then the remembered pairs (Replay) or the items
+// left for the matching window; the totals the sheet leaves out follow unless the window comes.
+TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &Run, const TYearState &State, bool Replay,
+                          TProgressMeter &Meter)
+{
+    appserver::Database &db = Write.db();
+    TImportResult result;
+    TImportTarget &target = Run.target;
+    const qsizetype firstRow = std::max(0, Run.job.StartRow - 1);
+    result.ErrorCells = errorCellsOf(Run.job.Grid, Run.valueCount(), firstRow);
+    // What 撤消 compares with: the year's rows (supplementary ones only) and the pairs as they are.
+    const QList<TYearRow> rowsBefore = yearRows(db, target);
+    target.PairsBefore = storedPairs(db, target);
+    // Many rows to a statement, a part at a time so that the import can say how far it is.
+    QList<int> gridRows;
+    for (qsizetype r = firstRow; r < Run.job.Grid.size(); ++r)
+        gridRows << int(r);
+    Meter.at(0, 50, 0, gridRows.size());
+    insertGridRows(db, target, Run.job, Run.names, gridRows, Run.columns,
+                   [&](qsizetype Done) { Meter.at(0, 50, Done, gridRows.size()); });
+    if (!Replay && !State.pairs.isEmpty() && State.earlierYears)
+        db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ?"), {target.CorpCode, target.Table});
+
+    const QList<QPair<QString, QString>> items = templateItems(db, target.Template);
+    const TMatchPass pass =
+        MatchItems(items, Run.names, StatementTypes()[Run.job.Type], [&](int Percent) { Meter.at(50, 95, Percent, 100); });
+    giveItemCodes(db, target, pass.CodesByName, [&](qsizetype Done) { Meter.at(95, 100, Done, pass.CodesByName.size()); });
+    if (Run.incomeStatement())
+        putInterest(db, Run);
+    result.UnmatchedItems = pass.UnmatchedItems;
+    result.UnmatchedRowNames = pass.UnmatchedRowNames;
+
+    if (Replay) {
+        result.kind = TImportResult::Kind::Remembered;
+        for (const auto &pair : State.pairs)
+            applyPair(db, target, pair.first, templateCode(items, pair.first), pair.second);
+    } else {
+        result.kind = pass.UnmatchedItems.isEmpty() ? TImportResult::Kind::Complete : TImportResult::Kind::Matching;
+    }
+    // With the matching window the step and the totals the sheet does not give follow its "导入".
+    const bool matching = result.kind == TImportResult::Kind::Matching;
+    QList<statements::FollowedTotal> followed;
+    if (!matching) {
+        if (sellingExpenseStep(target))
+            moveSellingExpense(db, target, 1);
+        followed = followTotals(Write, target, figuresOf(rowsBefore),
+                                givenByName(Run, Replay ? State.pairs : QList<QPair<QString, QString>>{}, firstRow),
+                                interestGiven(Run));
+        recordFollowed(target.FollowedTotals, followedFigures(followed), rowsBefore);
+    }
+    Write.wrote(target.Table, target.Year);
+    const QStringList made = settleNamingMade(Write, target, followed);
+    if (!matching)
+        target.Notes.ComputedTotals = made;
+    // A first import writes no period but the ticked ones: the others are read as empty, and a
+    // figure another program puts there later shows as a change all the same.
+    const QList<TYearRow> rowsAfter = yearRows(db, target, Run.positions);
+    target.ImportedRows = importedRows(rowsBefore, rowsAfter, {});
+    target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, firstRow, rowsAfter);
+    target.PairsAfter = storedPairs(db, target);
+    // Written before the commit: a file that cannot be written leaves the import undone.
+    WriteUnmatchedItems(pass.UnmatchedItems);
+    result.target = target;
+    return result;
+}
+
+// A repeated import in the unit Write holds: Plan written on the rows as found (RowsBefore). When
+// the user was asked about Asked, the year must change as it did then.
+TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &Run, const TYearState &State,
+                           const QList<TYearRow> &RowsBefore, const TRepeatPlan &Plan,
+                           const std::optional<TYearChange> &Asked, TProgressMeter &Meter)
+{
+    TImportResult result;
+    result.kind = TImportResult::Kind::Repeated;
+    TImportTarget &target = Run.target;
+    result.ErrorCells = errorCellsOf(Run.job.Grid, Run.valueCount(), 0);
+    const TRepeatWritten written = writeRepeat(Write, Run, State, RowsBefore, Plan, Meter);
+    if (Asked && !sameChange(*Asked, written.change))
+        throw changedMeanwhile(target);
+    // What 撤消 puts back: the cells of the rows that were there, the rows it wrote and those that went.
+    result.Replaced = written.change.cells;
+    target.ImportedRows = written.change.added;
+    target.RemovedRows = written.change.removed;
+    target.Notes.ComputedTotals = written.made;
+    target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, 0, written.rowsAfter);
+    target.Notes.UnpairedRows = Plan.unpaired;
+    WriteUnmatchedItems({});
+    result.target = target;
+    return result;
+}
 
 } // namespace
 
@@ -844,13 +1446,20 @@ double UnitFactor(int Unit)
     return Unit >= 0 && Unit < 4 ? factors[Unit] : 1;
 }
 
-double SheetAmount(const QString &Text)
+std::optional<double> SheetNumber(const QString &Text)
 {
     QString t = Text.trimmed();
     t.remove(u',');
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+double SheetAmount(const QString &Text)
+{
+    return SheetNumber(Text).value_or(0);
 }
 
 bool IsErrorValueText(const QString &Text)
@@ -916,6 +1525,25 @@ QString NotSupplementaryCondition()
 {
     return QStringLiteral("not (coalesce(fd_flag, '') = 'A' and coalesce(fd_code, '') in ('")
            + supplementaryCodes().join(QStringLiteral("', '")) + QStringLiteral("'))");
+}
+
+QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
+{
+    // A long list is cut: the first ten and how many there are.
+    const auto listed = [](const QStringList &Names) -> QString {
+        constexpr int kShown = 10;
+        return Names.mid(0, kShown).join(u'、')
+               + (Names.size() > kShown ? QStringLiteral("等%1项").arg(Names.size()) : QString());
+    };
+    QString text = Success;
+    if (!Notes.RowsWithoutNumber.isEmpty())
+        text += QStringLiteral("\n以下行的单元格没有数字，没有作为数据导入：") + listed(Notes.RowsWithoutNumber) + u'。';
+    if (!Notes.ComputedTotals.isEmpty())
+        text += QStringLiteral("\n以下项目表中没有给出，已由系统按相关项目算出：") + listed(Notes.ComputedTotals) + u'。';
+    if (!Notes.UnpairedRows.isEmpty())
+        text += QStringLiteral("\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入：") + listed(Notes.UnpairedRows)
+                + u'。';
+    return text;
 }
 
 QString TImportTarget::describe() const
@@ -1017,94 +1645,40 @@ QStringList ReadUnmatchedItems()
 }
 
 TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSameItems, const TImportProgress &Progress,
-                        const TReplaceQuestion &AskReplace)
+                        const TReplaceQuestion &AskReplace, const TFormatQuestion &AskFormat)
 {
-    return RunImport(importDb(), Job, AskSameItems, Progress, AskReplace);
+    return RunImport(importDb(), Job, AskSameItems, Progress, AskReplace, AskFormat);
 }
 
 TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
-                        const TImportProgress &Progress, const TReplaceQuestion &AskReplace)
+                        const TImportProgress &Progress, const TReplaceQuestion &AskReplace, const TFormatQuestion &AskFormat)
 {
-    // Refusals come before anything is written.
-    if (!knownType(Job.Type) || Job.Format < 0 || Job.Format > 1 || Job.CorpCode.isEmpty() || Job.Year.isEmpty())
-        throw ImportRefused(QStringLiteral("公司、年分或表名不能为空！！"), ImportRefused::Box::Warning);
-    if (Job.Grid.isEmpty())
-        throw ImportRefused(QStringLiteral("表格是空的，没有可导入的数据。请先选择有数据的文件页并按“打开”。"),
-                            ImportRefused::Box::Warning);
-    QStringList columns;
-    TRepeatInput repeat;
-    repeat.job = &Job;
-    for (int p = 0; p < 19; ++p) {
-        if (Job.Periods[p]) {
-            columns << statements::periodColumns()[p];
-            repeat.columns << p;
-        }
-    }
-    int valueColumns = 0;
-    for (const QStringList &row : Job.Grid)
-        valueColumns = std::max(valueColumns, int(row.size()) - 1);
-    if (columns.size() > valueColumns)
-        throw ImportRefused(QStringLiteral("所选择的月份超出了总列数！"), ImportRefused::Box::Error);
-    double interest = 0;
-    if (IsIncomeType(Job.Type) && !Job.Interest.trimmed().isEmpty()) {
-        bool ok = false;
-        interest = Job.Interest.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(interest))
-            throw ImportRefused(QStringLiteral("“") + Job.Interest.trimmed() + QStringLiteral("”不是有效的数值！"),
-                                ImportRefused::Box::Error);
-    }
-
-    TImportResult result;
-    TImportTarget &target = result.target;
-    target.CorpId = Job.CorpId;
-    target.CorpCode = Job.CorpCode;
-    target.CorpName = Job.CorpName;
-    target.Year = Job.Year;
-    target.Type = Job.Type;
-    target.Format = Job.Format;
-    target.Table = StatementTableOf(Job.Type);
-    target.Template = TemplateTableOf(Job.Type, Job.Format);
+    TImportTarget target;
+    const TImportRun run = importRun(Job, target);
     // A company another desktop deleted after it was handed over: no question is asked for it.
     if (!statements::CompanyRecordExists(db, ownerOf(target)))
         throw ImportRefused(statements::CompanyDeletedError(target.CorpName).message(), ImportRefused::Box::Warning);
-    const QString tag = Job.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
-    const QStringList names = ImportedRowNames(Job.Grid, Job.Type);
-    repeat.names = names;
-    repeat.interest = QVariantList(columns.size(), QVariant(0.0));
-    if (!repeat.interest.isEmpty())
-        repeat.interest[0] = interest;
-    repeat.sellingExpenseStep = sellingExpenseStep(target);
-    const TMissingRows sheetRows{&Job, &names, &repeat.interest, &repeat.columns};
-    // What a repeat of the year would replace among the rows it has, and the sheet's rows it lacks,
-    // worked out on the rows as they stand (Rows: as read; the rows the repeat writes first come
-    // with ids below 0).
-    const auto planned = [&](appserver::Database &Db, const TYearState &State, QList<TYearRow> Rows) {
-        TRepeatPlan plan;
-        if (!State.repeated)
-            return plan;
-        plan.missing = sheetRows.of(Rows);
-        sheetRows.append(Rows, plan.missing);
-        TRepeatInput in = repeat;
-        in.pairs = State.pairs;
-        // Whether an earlier import of the year moved the selling-expense row into 销售费用.
-        in.takeBackSellingExpense = repeat.sellingExpenseStep && formatTag(Db, target).value_or(QString()) == u"New";
-        plan.changes = planRepeat(Rows, in);
-        return plan;
-    };
-
-    // The questions come before the transaction, so no table waits on the user.
-    const TYearState seen = yearState(db, target);
-    bool replay = false;
-    if (seen.asks() && AskSameItems)
-        replay = AskSameItems(QStringLiteral("没有") + Job.CorpName + Job.Year + QStringLiteral("年的数据，\r")
-                              + QStringLiteral("本期表与已有表项目是否一致？"));
-    const TRepeatPlan seenPlan = planned(db, seen, seen.repeated ? yearRows(db, target) : QList<TYearRow>());
-    const QList<TReplacedFigure> seenChanges = seenPlan.changesOfRowsThere();
-    if (ChangedFigureCount(seenChanges) > 0 && AskReplace
-        && !AskReplace(replaceQuestion(target, seenChanges, seenPlan.missing.count()))) {
+    const auto declined = [&target] {
+        TImportResult result;
         result.kind = TImportResult::Kind::Declined;
+        result.target = target;
         return result;
-    }
+    };
+    const std::optional<int> kept = storedFormat(db, target);
+    if (!takeYearsFormat(target, kept, AskFormat))
+        return declined();
+
+    // The questions come before the transaction, so no table waits on the user: a repeat that would
+    // change stored values is tried first, and the question says what it did.
+    const TYearState seen = yearState(db, target);
+    const bool replay = seen.asks() && AskSameItems
+                        && AskSameItems(QStringLiteral("没有") + target.CorpName + target.Year
+                                        + QStringLiteral("年的数据，\r本期表与已有表项目是否一致？"));
+    const QList<TYearRow> seenRows = seen.repeated ? yearRows(db, target) : QList<TYearRow>();
+    const TRepeatPlan seenPlan = planRepeatOf(db, run, seen, seenRows);
+    std::optional<TYearChange> asked;
+    if (!askBeforeRepeat(db, run, seen, seenRows, seenPlan, AskReplace, asked))
+        return declined();
 
     TProgressMeter meter(Progress);
     // The company held, then the table: another program writing the same rows waits until this
@@ -1114,124 +1688,14 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     beginWrite(write, db, target);
     const TYearState now = yearState(db, target);
     const QList<TYearRow> rowsNow = now.repeated ? yearRows(db, target) : QList<TYearRow>();
-    const TRepeatPlan nowPlan = planned(db, now, rowsNow);
-    if (now.differsFrom(seen) || !samePlan(nowPlan.changesOfRowsThere(), seenChanges) || nowPlan.missing != seenPlan.missing)
-        throw ImportRefused(QStringLiteral("在本次导入期间，另一程序更改了") + target.describe()
-                                + QStringLiteral("，本次导入没有写入任何数据。请查看后重新导入。"),
-                            ImportRefused::Box::Warning);
-    const bool repeated = now.repeated;
-    const bool earlierYears = now.earlierYears;
-    const QList<QPair<QString, QString>> &pairs = now.pairs;
+    const TRepeatPlan nowPlan = planRepeatOf(db, run, now, rowsNow);
+    if (now.differsFrom(seen) || !samePlan(nowPlan.changesOfRowsThere(), seenPlan.changesOfRowsThere())
+        || nowPlan.missing != seenPlan.missing || storedFormat(db, target) != kept)
+        throw changedMeanwhile(target);
     target.PriorFormatTag = formatTag(db, target);
-    putFormatTag(db, target, tag);
-
-    const QList<QPair<QString, QString>> items = templateItems(db, target.Template);
-
-    // A first import writes the rows from the start row on, a repeated one updates them all.
-    result.ErrorCells = errorCellsOf(Job.Grid, int(columns.size()), repeated ? 0 : Job.StartRow - 1);
-    if (repeated) {
-        result.kind = TImportResult::Kind::Repeated;
-        meter.at(10, 10, 0, 1);
-        QList<TReplacedFigure> changes = nowPlan.changes;
-        if (!nowPlan.missing.isEmpty()) {
-            // The year lacks rows of the sheet (a 撤消 kept only what another program had changed):
-            // they are written as a first import writes them, and the figures planned on them.
-            insertGridRows(db, target, Job, names, nowPlan.missing.gridRows, columns,
-                           [&](qsizetype Done) { meter.at(10, 40, Done, nowPlan.missing.gridRows.size()); });
-            if (nowPlan.missing.interest)
-                insertInterestRow(db, target, columns, repeat.interest);
-            const TMatchPass pass = MatchItems(items, names, StatementTypes()[Job.Type]);
-            QSet<QString> written;
-            for (int r : nowPlan.missing.gridRows)
-                written.insert(names[r]);
-            QList<QPair<QString, QString>> codes;
-            for (const auto &code : pass.CodesByName)
-                if (written.contains(code.first))
-                    codes << code;
-            giveItemCodes(db, target, codes, [](qsizetype) {});
-            for (const auto &pair : pairs)
-                if (pair.second.isEmpty() || written.contains(pair.second))
-                    applyPair(db, target, pair.first, templateCode(items, pair.first), pair.second);
-            const QList<TYearRow> rowsWritten = yearRows(db, target);
-            TRepeatInput in = repeat;
-            in.pairs = pairs;
-            in.takeBackSellingExpense = repeat.sellingExpenseStep && target.PriorFormatTag.value_or(QString()) == u"New";
-            changes = planRepeat(rowsWritten, in);
-        }
-        writeFigures(db, target, changes, false, [&](qsizetype Done) { meter.at(40, 100, Done, changes.size()); });
-        write->wrote(target.Table, target.Year);
-        changes << followTotals(*write, target, figuresOf(rowsNow), sheetLines(target, names, pairs));
-        write->settle();
-        // What 撤消 puts back: the figures of the rows that were there, as the import left them, and
-        // the rows it wrote.
-        const QList<TYearRow> rowsLeft = yearRows(db, target);
-        QHash<qint64, const TYearRow *> left;
-        for (const TYearRow &row : rowsLeft)
-            left.insert(row.Id, &row);
-        QSet<qint64> there;
-        for (const TYearRow &row : rowsNow)
-            there.insert(row.Id);
-        for (TReplacedFigure f : std::as_const(changes)) {
-            const TYearRow *row = left.value(f.RowId);
-            if (!there.contains(f.RowId) || !row || !row->Values[f.Column])
-                continue;
-            f.After = *row->Values[f.Column];
-            result.Replaced << f;
-        }
-        target.ImportedRows = importedRows(rowsNow, rowsLeft, {});
-        // Written before the commit: a file that cannot be written leaves the import undone.
-        WriteUnmatchedItems({});
-        write->commit();
-        return result;
-    }
-
-    // First import: what 撤消 compares with, the year's rows (supplementary ones only) and the pairs
-    // as they are before.
-    const QList<TYearRow> rowsBefore = yearRows(db, target);
-    target.PairsBefore = storedPairs(db, target);
-    // A row per sheet row from the start row on, under its own name; many rows to a statement, a
-    // part at a time so that the import can say how far it is.
-    QList<int> gridRows;
-    for (qsizetype r = std::max<qsizetype>(0, Job.StartRow - 1); r < Job.Grid.size(); ++r)
-        gridRows << int(r);
-    meter.at(0, 50, 0, gridRows.size());
-    insertGridRows(db, target, Job, names, gridRows, columns, [&](qsizetype Done) { meter.at(0, 50, Done, gridRows.size()); });
-    if (IsIncomeType(Job.Type))
-        insertInterestRow(db, target, columns, repeat.interest);
-    if (!replay && !pairs.isEmpty() && earlierYears)
-        db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ?"), {target.CorpCode, target.Table});
-
-    const TMatchPass pass =
-        MatchItems(items, names, StatementTypes()[Job.Type], [&](int Percent) { meter.at(50, 95, Percent, 100); });
-    giveItemCodes(db, target, pass.CodesByName, [&](qsizetype Done) { meter.at(95, 100, Done, pass.CodesByName.size()); });
-    result.UnmatchedItems = pass.UnmatchedItems;
-    result.UnmatchedRowNames = pass.UnmatchedRowNames;
-
-    if (replay) {
-        result.kind = TImportResult::Kind::Remembered;
-        for (const auto &pair : std::as_const(pairs))
-            applyPair(db, target, pair.first, templateCode(items, pair.first), pair.second);
-    } else if (pass.UnmatchedItems.isEmpty()) {
-        result.kind = TImportResult::Kind::Complete;
-    } else {
-        result.kind = TImportResult::Kind::Matching;
-    }
-    // With the matching window the step and the totals the sheet does not give follow its "导入".
-    if (result.kind != TImportResult::Kind::Matching) {
-        if (sellingExpenseStep(target))
-            moveSellingExpense(db, target, 1);
-        recordFollowed(target.FollowedTotals,
-                       followTotals(*write, target, figuresOf(rowsBefore),
-                                    sheetLines(target, names, replay ? pairs : QList<QPair<QString, QString>>{})),
-                       rowsBefore);
-    }
-    write->wrote(target.Table, target.Year);
-    write->settle();
-    // A first import writes no period but the ticked ones: the others are read as empty, and a
-    // figure another program puts there later shows as a change all the same.
-    target.ImportedRows = importedRows(rowsBefore, yearRows(db, target, repeat.columns), {});
-    target.PairsAfter = storedPairs(db, target);
-    WriteUnmatchedItems(pass.UnmatchedItems);
+    putFormatTag(db, target, formatTagOf(target.Format));
+    TImportResult result = now.repeated ? repeatImport(*write, run, now, rowsNow, nowPlan, asked, meter)
+                                        : firstImport(*write, run, now, replay, meter);
     write->commit();
     return result;
 }
@@ -1258,21 +1722,24 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     }
     if (sellingExpenseStep(Target))
         moveSellingExpense(db, Target, 1);
-    // The import's figures all count as changed by it: the year held none of them before.
+    // The import's figures all count as changed by it: the year held none of them before. A total
+    // is given in the periods its row read a number in, or the row paired with it.
     QSet<qint64> imported;
-    QSet<QString> lines;
+    TGivenColumns given;
     for (const TYearRow &row : Target.ImportedRows) {
         imported.insert(row.Id);
-        lines.insert(row.Name);
+        for (int c = 0; c < 19; ++c)
+            if (row.Values[c])
+                given[row.Name].insert(c);
     }
     for (const auto &pair : Pairs)
-        if (!pair.second.trimmed().isEmpty())
-            lines.insert(pair.first);
-    const QList<TReplacedFigure> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported), lines);
+        if (const QString row = pair.second.trimmed(); !row.isEmpty() && given.contains(row))
+            given[pair.first] += given.value(row);
+    const QList<statements::FollowedTotal> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported), given);
     write->wrote(Target.Table, Target.Year);
-    write->settle();
     TImportTarget written = Target;
-    recordFollowed(written.FollowedTotals, followed, rowsBefore, Target.ImportedRows);
+    written.Notes.ComputedTotals = settleNamingMade(*write, Target, followed);
+    recordFollowed(written.FollowedTotals, followedFigures(followed), rowsBefore, Target.ImportedRows);
     written.ImportedRows = importedRows(rowsBefore, yearRows(db, Target), Target.ImportedRows);
     // The pairs written here are the import's; any other stays as the import left it, so that a
     // change by another program shows.
@@ -1455,6 +1922,37 @@ QString UndoneText(const TImportTarget &Target, const TUndoResult &Result)
     return text;
 }
 
+QString RepeatUndoQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)
+{
+    const int figures = ChangedFigureCount(Replaced);
+    const qsizetype written = Target.ImportedRows.size();
+    QStringList steps;
+    if (figures > 0 || written == 0)
+        steps << QStringLiteral("把") + Target.describe() + QStringLiteral("中被替换的%1个数值恢复为导入前的数值").arg(figures);
+    if (written > 0)
+        steps << (steps.isEmpty() ? QStringLiteral("删除导入时为") + Target.describe() : QStringLiteral("删除导入时"))
+                     + QStringLiteral("新写入的%1行").arg(written);
+    if (!Target.RemovedRows.isEmpty())
+        steps << QStringLiteral("恢复导入时被取代的%1行").arg(Target.RemovedRows.size());
+    return QStringLiteral("撤消最近一次导入：") + steps.join(QStringLiteral("，并")) + QStringLiteral("？");
+}
+
+QString RepeatUndoneText(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced, const TUndoResult &Result)
+{
+    const int figures = ChangedFigureCount(Replaced);
+    const qsizetype written = Target.ImportedRows.size();
+    const qsizetype kept = Result.ChangedRows.size();
+    QStringList steps;
+    if (figures > 0 || written == 0)
+        steps << QStringLiteral("的%1个数值已恢复为导入前的数值").arg(figures);
+    if (written > 0)
+        steps << (steps.isEmpty() ? QStringLiteral("中") : QString()) + QStringLiteral("导入时新写入的%1行").arg(written - kept)
+                     + (kept == 0 ? QStringLiteral("已删除") : QStringLiteral("已删除，被另一程序更改过的%1行保留").arg(kept));
+    if (!Target.RemovedRows.isEmpty())
+        steps << QStringLiteral("导入时被取代的%1行已恢复").arg(Target.RemovedRows.size());
+    return QStringLiteral("已撤消：") + Target.describe() + steps.join(QStringLiteral("，")) + u'。';
+}
+
 TUndoResult RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)
 {
     return RestoreReplacedFigures(importDb(), Target, Replaced);
@@ -1478,9 +1976,19 @@ TUndoResult RestoreReplacedFigures(appserver::Database &db, const TImportTarget 
                                 ImportRefused::Box::Warning);
     }
     writeFigures(db, Target, Replaced, true);
-    // The rows the import wrote for the year go where they still read as it left them.
+    // The rows the import wrote for the year go where they still read as it left them, and those
+    // that gave way to them come back.
     TUndoPlan plan = planUndo(db, Target, false);
     deleteRows(db, Target, plan.gone);
+    for (const TYearRow &row : Target.RemovedRows) {
+        QVariantList values{row.Name, Target.Year, Target.CorpCode, row.Code, row.Flag};
+        for (const std::optional<double> &v : row.Values)
+            values << (v ? QVariant(*v) : QVariant(QMetaType::fromType<double>()));
+        db.execute(QStringLiteral("insert into ") + Target.Table
+                       + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_code, fd_flag, ") + periodColumnList()
+                       + QStringLiteral(") values (?, ?, ?, ?, ?") + QStringLiteral(", ?").repeated(19) + u')',
+                   values);
+    }
     putFormatTag(db, Target, Target.PriorFormatTag);
     write->wrote(Target.Table, Target.Year);
     write->commit();

@@ -35,7 +35,10 @@ bool IsIncomeType(int Type);
 bool IsCashFlowType(int Type);
 // 元, 千元, 万元, 亿 to 万元.
 double UnitFactor(int Unit);
-// A sheet amount: trimmed, thousands separators dropped; empty or no number gives 0.
+// A sheet cell's number: trimmed, thousands separators dropped; none for an empty cell, an error
+// value or a text that is no number (a formula saved without its value reads as an empty cell).
+std::optional<double> SheetNumber(const QString &Text);
+// The same with 0 for a cell without a number.
 double SheetAmount(const QString &Text);
 
 // The imported names of the grid's rows: column A trimmed, and for the cash-flow types the
@@ -79,7 +82,8 @@ struct TImportJob {
     int Unit = 0;        // position in 元, 千元, 万元, 亿
     std::array<bool, 19> Periods{}; // the boxes 1月 … 年终, in statements::periodColumns() order
     int StartRow = 0;    // first grid record (from 1) inserted on a first import
-    QString Interest;    // the 利息支出 field as typed
+    QString Interest;    // the 利息支出 field as typed: the figure of the year's item 450000 in the first
+                         // ticked period, in Unit; empty or 0 gives none
     QList<QStringList> Grid; // the grid's rows as shown: the name, then the values by position
 };
 
@@ -106,6 +110,18 @@ struct TReplacedFigure {
     QString Name;
 };
 
+// What an import says after its success, a line each: the sheet's rows of system items read
+// without a number in a ticked period (no figure: a total among them follows its items), the totals
+// it made because the sheet leaves them out, and the sheet's rows a repeat could not pair with the
+// year's rows of their name (none of them written).
+struct TImportNotes {
+    QStringList RowsWithoutNumber; // "二、营业利润（年终）"
+    QStringList ComputedTotals;    // "营业利润"
+    QStringList UnpairedRows;      // "重复项（表中3行，该年2行）"
+};
+// Success ("数据成功导入！！") followed by what Notes names.
+QString ClosingMessage(const QString &Success, const TImportNotes &Notes);
+
 // The import's company, year and tables, which the matching window and 撤消 work on.
 struct TImportTarget {
     QString CorpId;
@@ -126,6 +142,11 @@ struct TImportTarget {
     // The totals the sheet does not give, in rows the import did not write, as they followed the
     // sheet's items: 撤消 puts them back with the figures.
     QList<TReplacedFigure> FollowedTotals;
+    // A repeat: the year's auxiliary rows that gave way to the rows it wrote, as they were; 撤消
+    // puts them back.
+    QList<TYearRow> RemovedRows;
+    // What the closing message says besides success.
+    TImportNotes Notes;
 
     // "华信机械有限公司2012年的利润表"
     QString describe() const;
@@ -152,8 +173,9 @@ struct TImportResult {
     QStringList UnmatchedItems;    // template item names without a row, in template order
     QStringList UnmatchedRowNames; // one empty entry, then the names no item took, in grid order
     QList<TImportErrorCell> ErrorCells; // left out (NULL on a first import, unchanged on a repeated one)
-    // A repeated import: every cell it changed of the rows the year had, what 撤消 puts back (the
-    // rows it wrote are target.ImportedRows).
+    // A repeated import: every cell it changed of the rows the year had (the sheet's figures, the
+    // totals and derived rows that followed them), what 撤消 puts back (the rows it wrote are
+    // target.ImportedRows, those it removed target.RemovedRows).
     QList<TReplacedFigure> Replaced;
 };
 
@@ -167,9 +189,15 @@ QStringList DescribeErrorCells(const QString &Sheet, const QList<TSheetErrorCell
 // Asked on a first import of a company that has rows of the table for other years and
 // remembered pairs: are the sheet's items those of before? Yes replays the pairs; No forgets them.
 using TSameItemsQuestion = std::function<bool(const QString &Question)>;
-// Asked before a repeated import replaces figures of the year with different ones: how many, of
-// which year and table. Yes replaces; No writes nothing. Unset: replaced without asking.
+// Asked before a repeated import changes stored values of the year: how many figures of the sheet
+// replace different ones, the totals and derived figures that change with them, the rows it
+// writes and removes, and the sheet's rows it cannot pair by name. Yes writes; No writes nothing.
+// Unset: written without asking.
 using TReplaceQuestion = std::function<bool(const QString &Question)>;
+// Asked when the chosen format is not the one the company's year is kept in, naming both: Yes
+// imports in the year's format, No writes nothing. Unset: the year's format, without asking. A
+// year's figures are never made by one format's rules from the other's items.
+using TFormatQuestion = std::function<bool(const QString &Question)>;
 // How far the import is (rows written, the matching pass), in percent: called when the
 // percentage changes. It may throw ImportCancelled.
 using TImportProgress = std::function<void(int Percent)>;
@@ -184,9 +212,11 @@ using TImportProgress = std::function<void(int Percent)>;
 // the company's year or changed those figures meanwhile, or its remembered pairs changed under the
 // answer, ImportRefused says so and nothing is written.
 TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
-                        const TImportProgress &Progress = {}, const TReplaceQuestion &AskReplace = {});
+                        const TImportProgress &Progress = {}, const TReplaceQuestion &AskReplace = {},
+                        const TFormatQuestion &AskFormat = {});
 TImportResult RunImport(appserver::Database &Db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
-                        const TImportProgress &Progress = {}, const TReplaceQuestion &AskReplace = {});
+                        const TImportProgress &Progress = {}, const TReplaceQuestion &AskReplace = {},
+                        const TFormatQuestion &AskFormat = {});
 
 // The figures that differ among Replaced (an empty cell counts as 0).
 int ChangedFigureCount(const QList<TReplacedFigure> &Replaced);
@@ -244,11 +274,16 @@ QString UndoQuestion(const QString &Lead, const TImportTarget &Target, const TUn
 QString UndoneText(const TImportTarget &Target, const TUndoResult &Result);
 
 // 撤消 of a repeated import: the replaced figures back, the rows it wrote for the year
-// (Target.ImportedRows) gone where they still read as it left them, CorpTable as before. When
+// (Target.ImportedRows) gone where they still read as it left them, those it removed
+// (Target.RemovedRows) back, CorpTable as before. When
 // another program changed one of the replaced figures since, ImportRefused says so and nothing is
 // restored. Returns the rows it wrote that were kept (changed since). One transaction, the
 // company and the statement table held.
 TUndoResult RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
+// The question before that 撤消: the figures it puts back, the rows it deletes and those it puts
+// back; and what the window says after it.
+QString RepeatUndoQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
+QString RepeatUndoneText(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced, const TUndoResult &Result);
 TUndoResult RestoreReplacedFigures(appserver::Database &Db, const TImportTarget &Target,
                                    const QList<TReplacedFigure> &Replaced);
 

@@ -11,6 +11,8 @@ namespace {
 
 MessageRecorder *currentRecorder = nullptr;
 quint64 boxesShown = 0;
+int boxesOpen = 0;
+QList<MessageRecorder::Record> waitingNotices;
 
 struct ButtonInfo {
     MsgButton button;
@@ -109,11 +111,28 @@ MsgButton execBox(const MessageRecorder::Record &r, QWidget *parent)
     return onEscape;
 }
 
+bool showingNotices = false;
+
+// The notices waiting, each in its turn, when no box is open.
+void showWaitingNotices()
+{
+    if (showingNotices)
+        return;
+    showingNotices = true;
+    while (boxesOpen == 0 && !waitingNotices.isEmpty()) {
+        const MessageRecorder::Record notice = waitingNotices.takeFirst();
+        showMessage(notice.text, notice.caption, notice.icon, notice.buttons, notice.defaultButton, nullptr);
+    }
+    showingNotices = false;
+}
+
 } // namespace
 
 MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
                       MsgButton defaultButton, QWidget *parent)
 {
+    // What came first is said first, never on top of this box.
+    showWaitingNotices();
     MessageRecorder::Record r;
     r.text = text;
     r.caption = caption;
@@ -122,7 +141,27 @@ MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon,
     r.defaultButton = effectiveDefault(r.buttons, defaultButton);
     r.title = windowTitle(caption);
     ++boxesShown;
-    return currentRecorder ? currentRecorder->record(std::move(r)) : execBox(r, parent);
+    ++boxesOpen;
+    const MsgButton answer = currentRecorder ? currentRecorder->record(std::move(r)) : execBox(r, parent);
+    // A notice that came while the box stood open gets its turn now.
+    if (--boxesOpen == 0 && !waitingNotices.isEmpty())
+        QMetaObject::invokeMethod(qApp, [] { showWaitingNotices(); }, Qt::QueuedConnection);
+    return answer;
+}
+
+void PostNotice(const QString &text, MsgIcon icon)
+{
+    MessageRecorder::Record notice;
+    notice.text = text;
+    notice.icon = icon;
+    notice.buttons = MsgButton::Ok;
+    waitingNotices << notice;
+    QMetaObject::invokeMethod(qApp, [] { showWaitingNotices(); }, Qt::QueuedConnection);
+}
+
+void DropWaitingNotices()
+{
+    waitingNotices.clear();
 }
 
 quint64 BoxesShown()

@@ -37,6 +37,13 @@ MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon 
 // number, and the last one shown by the count.
 quint64 BoxesShown();
 
+// A notice that waits its turn (the application's own word, such as a connection opened anew): it
+// is shown before the next box, else once the events are processed, and never while another box is
+// open, so that two boxes never stand at once. DropWaitingNotices() forgets those still waiting,
+// when the box about to be shown tells what they would.
+void PostNotice(const QString &text, MsgIcon icon = MsgIcon::Information);
+void DropWaitingNotices();
+
 void information(const QString &text, const QString &caption, QWidget *parent = nullptr);
 void warning(const QString &text, const QString &caption, QWidget *parent = nullptr);
 void error(const QString &text, const QString &caption, QWidget *parent = nullptr);

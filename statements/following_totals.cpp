@@ -55,15 +55,17 @@ std::optional<Amount> amountOfCell(const std::optional<double> &cell)
 // on it; only the writes that pass are kept, the figures the writer gave stay.
 class ColumnTotals : public TotalsTarget {
 public:
+    ColumnTotals(const GivenFigure &Given, int Column) : given(Given), column(Column) {}
     QHash<QString, Amount> values;
-    QSet<QString> given;
+    const GivenFigure &given;
+    const int column;
     QSet<QString> written;
     bool keepGiven = false;
     Amount read(const QString &code) override { return values.value(code); }
     void write(const QString &code, Amount value) override
     {
         const auto it = values.find(code);
-        if (it == values.end() || (keepGiven && given.contains(code)))
+        if (it == values.end() || (keepGiven && given(code, column)))
             return;
         *it = value;
         written.insert(code);
@@ -87,6 +89,12 @@ YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const Q
 
 QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
                                   const YearFigures &before, const QSet<QString> &given)
+{
+    return FollowTotals(write, table, year, before, [&given](const QString &code, int) { return given.contains(code); });
+}
+
+QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
+                                  const YearFigures &before, const GivenFigure &given)
 {
     const EntryStatement *statement = findEntryStatementOfTable(table);
     if (!statement)
@@ -129,8 +137,7 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
     std::map<QString, std::map<int, Amount>> writes;
     for (int c = 0; c < 19; ++c) {
         const QString column = periodColumns().at(c).toLower();
-        ColumnTotals figures;
-        figures.given = given;
+        ColumnTotals figures(given, c);
         QSet<QString> held;
         QStringList changedItems;
         QStringList changedTotals;
@@ -199,6 +206,15 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
     if (!writes.empty())
         write.wrote(name, year);
     return followed;
+}
+
+QStringList FollowedTotalNames(const QList<FollowedTotal> &followed)
+{
+    QStringList names;
+    for (const FollowedTotal &t : followed)
+        if (!names.contains(t.name.trimmed()))
+            names << t.name.trimmed();
+    return names;
 }
 
 } // namespace statements

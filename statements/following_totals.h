@@ -11,7 +11,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace statements {
@@ -45,5 +47,16 @@ struct FollowedTotal {
 // follows its items when the write settles. Returns the figures written, in the order written.
 QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
                                   const YearFigures &before, const QSet<QString> &given);
+
+// Whether the writer gave the figure of an item code in a period column (position in
+// periodColumns()) itself: a total's cell the writer read without a number is not given, and the
+// total follows its items in that period as an absent one does.
+using GivenFigure = std::function<bool(const QString &code, int column)>;
+QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
+                                  const YearFigures &before, const GivenFigure &given);
+
+// The totals among followed by name, each once, in the order they were first written: what a
+// writer tells the user the system made.
+QStringList FollowedTotalNames(const QList<FollowedTotal> &followed);
 
 } // namespace statements

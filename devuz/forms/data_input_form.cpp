@@ -738,7 +738,7 @@ void TDataInputForm::importClicked()
                         painted.start();
                     }
                 },
-                ask);
+                ask, ask);
         } catch (const devuz::ImportRefused &e) {
             refused = e;
         } catch (const devuz::ImportCancelled &) {
@@ -765,9 +765,9 @@ void TDataInputForm::importClicked()
         return;
     Edit1->setText(QStringLiteral("0.00"));
     const bool first = result.kind != devuz::TImportResult::Kind::Repeated;
-    const QString tag = job.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
+    const QString tag = result.target.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
     const bool changed = first || !result.Replaced.isEmpty() || !result.target.ImportedRows.isEmpty()
-                         || result.target.PriorFormatTag != tag;
+                         || !result.target.RemovedRows.isEmpty() || result.target.PriorFormatTag != tag;
     m_lastImport.reset();
     if (changed)
         m_lastImport = TLastImport{result.target, first, result.Replaced};
@@ -776,13 +776,13 @@ void TDataInputForm::importClicked()
     sayLeftOutErrorCells(result, job);
     switch (result.kind) {
     case devuz::TImportResult::Kind::Complete:
-        platform::showMessage(QStringLiteral("数据导入完全成功！！"), QStringLiteral("提示"), MsgIcon::Information,
-                              MsgButton::Ok, MsgButton::Ok, this);
+        platform::showMessage(devuz::ClosingMessage(QStringLiteral("数据导入完全成功！！"), result.target.Notes),
+                              QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
         break;
     case devuz::TImportResult::Kind::Remembered:
     case devuz::TImportResult::Kind::Repeated:
-        platform::showMessage(QStringLiteral("数据成功导入！！"), QStringLiteral("提示"), MsgIcon::Information,
-                              MsgButton::Ok, MsgButton::Ok, this);
+        platform::showMessage(devuz::ClosingMessage(QStringLiteral("数据成功导入！！"), result.target.Notes),
+                              QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
         break;
     case devuz::TImportResult::Kind::Matching: {
         TInputMoreForm matching(result.target, result.UnmatchedItems, result.UnmatchedRowNames, this);
@@ -821,22 +821,10 @@ void TDataInputForm::undoClicked()
     if (!m_lastImport)
         return;
     const TLastImport &last = *m_lastImport;
-    const QString what = last.target.describe();
-    const int figures = devuz::ChangedFigureCount(last.replaced);
-    const qsizetype written = last.target.ImportedRows.size();
     // Said as it will be done: what another program changed since stays.
-    QString question;
-    if (last.first) {
-        question = devuz::UndoQuestion(QStringLiteral("撤消最近一次导入："), last.target, devuz::PreviewUndo(last.target));
-    } else {
-        QStringList steps;
-        if (figures > 0 || written == 0)
-            steps << QStringLiteral("把") + what + QStringLiteral("中被替换的%1个数值恢复为导入前的数值").arg(figures);
-        if (written > 0)
-            steps << (steps.isEmpty() ? QStringLiteral("删除导入时为") + what : QStringLiteral("删除导入时"))
-                         + QStringLiteral("新写入的%1行").arg(written);
-        question = QStringLiteral("撤消最近一次导入：") + steps.join(QStringLiteral("，并")) + QStringLiteral("？");
-    }
+    const QString question =
+        last.first ? devuz::UndoQuestion(QStringLiteral("撤消最近一次导入："), last.target, devuz::PreviewUndo(last.target))
+                   : devuz::RepeatUndoQuestion(last.target, last.replaced);
     if (platform::showMessage(question, QStringLiteral("提示"), MsgIcon::Question, MsgButton::Yes | MsgButton::No,
                               MsgButton::No, this)
         != MsgButton::Yes)
@@ -852,21 +840,8 @@ void TDataInputForm::undoClicked()
         platform::showMessage(e.text(), QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
         return;
     }
-    QString done;
-    if (last.first) {
-        done = devuz::UndoneText(last.target, undone);
-    } else {
-        QStringList steps;
-        if (figures > 0 || written == 0)
-            steps << QStringLiteral("的%1个数值已恢复为导入前的数值").arg(figures);
-        if (written > 0)
-            steps << (steps.isEmpty() ? QStringLiteral("中") : QString())
-                         + QStringLiteral("导入时新写入的%1行").arg(written - undone.ChangedRows.size())
-                         + (undone.ChangedRows.isEmpty() ? QStringLiteral("已删除")
-                                                          : QStringLiteral("已删除，被另一程序更改过的%1行保留")
-                                                                .arg(undone.ChangedRows.size()));
-        done = QStringLiteral("已撤消：") + what + steps.join(QStringLiteral("，")) + u'。';
-    }
+    const QString done = last.first ? devuz::UndoneText(last.target, undone)
+                                    : devuz::RepeatUndoneText(last.target, last.replaced, undone);
     m_lastImport.reset();
     BitBtn6->setEnabled(false);
     platform::showMessage(done, QStringLiteral("提示"), undone.keptAnything() ? MsgIcon::Warning : MsgIcon::Information,

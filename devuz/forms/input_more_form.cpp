@@ -181,8 +181,8 @@ void TInputMoreForm::importClicked()
         throw;
     }
     QApplication::restoreOverrideCursor();
-    platform::showMessage(QStringLiteral("数据成功导入！！"), QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok,
-                          MsgButton::Ok, this);
+    platform::showMessage(devuz::ClosingMessage(QStringLiteral("数据成功导入！！"), m_target.Notes), QStringLiteral("提示"),
+                          MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
     m_closing = true;
     accept();
 }

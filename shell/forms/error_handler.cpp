@@ -39,10 +39,15 @@ LastTold &lastTold()
 void ShowApplicationError(const std::exception &error, QWidget *parent)
 {
     QString text;
-    if (const auto *server = dynamic_cast<const appserver::ServerError *>(&error))
+    if (const auto *server = dynamic_cast<const appserver::ServerError *>(&error)) {
         text = server->message();
-    else
+        // The box says the connection ended: a notice still waiting that it was opened anew would
+        // stand beside it, saying the opposite.
+        if (server->connectionEnd() != 0)
+            platform::DropWaitingNotices();
+    } else {
         text = QString::fromUtf8(error.what());
+    }
     platform::showMessage(text, QString(), platform::MsgIcon::Error, platform::MsgButton::Ok, platform::MsgButton::Ok,
                           parent);
     // Known by the last box shown: one that came while this one was open is the last one now.
@@ -66,14 +71,8 @@ QString ErrorReason(const std::exception &error)
 
 void ShowConnectionNotices()
 {
-    appserver::Database::setReconnectNotice([](const QString &Text) {
-        // Not in the middle of the work that opened the connection anew (a unit of work may be open).
-        QMetaObject::invokeMethod(
-            qApp,
-            [Text] {
-                platform::showMessage(Text, QString(), platform::MsgIcon::Information, platform::MsgButton::Ok,
-                                      platform::MsgButton::Ok, QApplication::activeWindow());
-            },
-            Qt::QueuedConnection);
-    });
+    // Not in the middle of the work that opened the connection anew (a unit of work may be open),
+    // and never beside the box that work shows: before it, or after it has closed.
+    appserver::Database::setReconnectNotice(
+        [](const QString &Text) { platform::PostNotice(Text, platform::MsgIcon::Information); });
 }

@@ -20,5 +20,6 @@ bool WasJustTold(const std::exception &error);
 QString ErrorReason(const std::exception &error);
 
 // From now on, a connection to the database server that had ended and was opened anew on its own
-// is told in an information box, once the work under way is done.
+// is told in an information box, once the work under way is done: before the next box, never beside
+// one, and not at all when an error box says the connection ended.
 void ShowConnectionNotices();

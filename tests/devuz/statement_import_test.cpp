@@ -182,7 +182,7 @@ protected:
         job.Format = 0;
         job.Unit = 0;
         tickAt({2, 18}, job.Periods);
-        job.Interest = QStringLiteral("5");
+        job.Interest = QStringLiteral("50000"); // 元: 5 万元
         job.Grid = {
             {QStringLiteral("一、营业收入"), QStringLiteral("3000000"), QStringLiteral("12345678")},
             {QStringLiteral("减：营业成本"), QStringLiteral("2000000"), QStringLiteral("8000000")},
@@ -205,6 +205,14 @@ protected:
                 *Asked << Question;
             return Answer;
         });
+    }
+    // The matching window's 导入 of a first import with every item left without a row.
+    static TImportTarget matchNone(const TImportResult &First)
+    {
+        QList<QPair<QString, QString>> window;
+        for (const QString &item : First.UnmatchedItems)
+            window.append({item, QString()});
+        return ApplyManualMatches(First.target, window);
     }
     static dataset::DataSet rows(const QString &Table, const QString &Year)
     {
@@ -360,9 +368,10 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
               (QStringList{"401003", "1", "300", "1234.5678"}));
     EXPECT_EQ(row("db_lir", "2009", QStringLiteral("四、净利润")), (QStringList{"440100", "1", "0.12345", "157.17585"}));
     EXPECT_EQ(row("db_lir", "2009", QStringLiteral("减：所得税")).value(0), QStringLiteral("431501"));
-    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("财务费用")), (QStringList{"414593", "1", "0", "30"}));
+    // An empty cell is no figure.
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("财务费用")), (QStringList{"414593", "1", "null", "30"}));
     EXPECT_EQ(row("db_lir", "2009", QStringLiteral("其他项目")).value(0), QString());
-    // The interest row: the typed number for the first ticked period, 0 for the others.
+    // The interest row: the typed number in the import's unit for the first ticked period, 0 for the others.
     EXPECT_EQ(row("db_lir", "2009", QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "0"}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir")), 12);
     // 销售费用 waits for the window's 导入 before it takes the selling-expense row.
@@ -420,7 +429,7 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
     TImportJob changed = incomeJob(QStringLiteral("2010"));
     changed.Grid[0][2] = QStringLiteral("22,222,222");
     changed.Grid[2][2] = QStringLiteral("2000000");
-    changed.Interest = QStringLiteral("7.5");
+    changed.Interest = QStringLiteral("75000");
     EXPECT_EQ(run(changed).kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("一、营业收入")).value(3), QStringLiteral("2222.2222"));
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("销售费用")).value(3), QStringLiteral("205"));
@@ -680,8 +689,9 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
 }
 
 // A budget sheet imported by a slip into a year that holds the income statement: the import says
-// how many figures of which year and table it would replace and writes nothing unless told Yes;
-// 撤消 puts back exactly what was replaced, CorpTable's format included.
+// how many figures of which year and table it would replace and which rows it writes (the sheet's
+// and the totals it leaves out), and writes nothing unless told Yes; 撤消 puts back exactly what
+// was replaced. Chosen in the new format, the year keeps its old one.
 TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
 {
     // 2012 as it stands: 销售费用 2,932.1, 管理费用 3,518.52, 利息支出 945 (万元, 年终), old format.
@@ -717,7 +727,8 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
         };
     };
     const QString question = QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
-                                            "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。\r是否替换？");
+                                            "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。"
+                                            "另将为表中没有对应行的项目和合计写入3行（营业利润、利润总额、净利润）。\r是否替换？");
 
     // No: nothing written, not even the format.
     EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Declined);
@@ -734,7 +745,7 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
     EXPECT_EQ(figure("管理费用"), QStringLiteral("3400"));
     EXPECT_EQ(figure("利息支出"), QStringLiteral("900"));
     EXPECT_EQ(figure("预算调整"), QStringLiteral("10"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'New'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'Old'")), 1);
     asked.clear();
     EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Repeated);
     EXPECT_TRUE(asked.isEmpty());
@@ -777,7 +788,8 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
 }
 
 // 撤消 of a first import removes the year and its CorpTable row, unless another statement of the
-// year still holds rows: then the row keeps the format it had before.
+// year still holds rows: then the row keeps the format it had before. An income statement chosen in
+// the new format for a year whose balance sheet is kept in the old one goes in the old one.
 TEST_P(StatementImportTest, UndoingAFirstImportLeavesNoFormatForARemovedYear)
 {
     TImportJob balance = incomeJob(QStringLiteral("2013"));
@@ -787,6 +799,8 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesNoFormatForARemovedYear)
     const TImportResult balanceImport = run(balance);
     const TImportResult incomeImport = run(incomeJob(QStringLiteral("2013")));
     EXPECT_EQ(incomeImport.target.PriorFormatTag, std::optional<QString>(QStringLiteral("Old")));
+    EXPECT_EQ(incomeImport.target.Format, 1);
+    EXPECT_EQ(incomeImport.target.Template, QStringLiteral("db_lir_list2"));
     const auto tags = [] {
         const dataset::DataSet r =
             db().query(QStringLiteral("select TableType from CorpTable where CorpID = 9 and idate = '2013'"));
@@ -795,7 +809,7 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesNoFormatForARemovedYear)
             out << r.asString(i, 0).trimmed();
         return out;
     };
-    EXPECT_EQ(tags(), QStringList{QStringLiteral("New")});
+    EXPECT_EQ(tags(), QStringList{QStringLiteral("Old")});
 
     UndoImport(incomeImport.target);
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2013'")), 0);
@@ -1172,6 +1186,285 @@ TEST_P(StatementImportTest, TotalsTheSheetLeavesOutFollowARepeatAndUndoPutsThemB
     EXPECT_EQ(yearEnd("db_zich", "2014", "100100"), QStringLiteral("830"));
     RestoreReplacedFigures(again.target, again.Replaced);
     EXPECT_EQ(exactRows("db_zich", "2014"), kept);
+}
+
+// A sheet naming a row twice, imported and then again with every figure 1,000 higher: the k-th row
+// of the name takes the k-th row of the year, the question counts every figure, and 撤消 gives the
+// year back to the byte. A small sheet (rows 10 and 11 both 重复项) and a large one (every name twice,
+// updated by the server many rows to a statement).
+TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
+{
+    const struct {
+        const char *year;
+        int rows;
+        std::function<QString(int Row)> name;
+    } sheets[] = {
+        {"2013", 20, [](int Row) { return Row == 10 || Row == 11 ? QStringLiteral("重复项") : QStringLiteral("项目%1").arg(Row); }},
+        {"2014", 600, [](int Row) { return QStringLiteral("项目%1").arg((Row + 1) / 2); }},
+    };
+    for (const auto &sheet : sheets) {
+        const QString year = QString::fromLatin1(sheet.year);
+        SCOPED_TRACE(year.toStdString());
+        QList<QStringList> grid;
+        for (int r = 1; r <= sheet.rows; ++r)
+            grid << QStringList{sheet.name(r), QString::number(1000 + r)};
+        ASSERT_NE(run(balanceJob(year, grid)).kind, TImportResult::Kind::Repeated);
+        const QString before = exactRows("db_zich", year);
+        QList<QStringList> higher = grid;
+        for (QStringList &row : higher)
+            row[1] = QString::number(row[1].toInt() + 1000);
+        QStringList asked;
+        const TImportResult again = RunImport(balanceJob(year, higher), {}, {}, [&](const QString &Question) {
+            asked << Question;
+            return true;
+        });
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith(QStringLiteral("华信机械有限公司") + year
+                                        + QStringLiteral("年的资产负债表已有数据，本次导入将替换其中%1个不同的数值（").arg(sheet.rows)))
+            << asked[0].toStdString();
+        const dataset::DataSet stored = db().query(
+            QStringLiteral("select fd_year from db_zich where fd_comcode = '100001' and fd_date = ? order by id"), {year});
+        QList<double> figures, expected;
+        for (int r = 0; r < stored.rowCount(); ++r)
+            figures << stored.asFloat(r, 0);
+        for (int r = 0; r < sheet.rows; ++r)
+            expected << 2001 + r;
+        EXPECT_EQ(figures, expected);
+        EXPECT_TRUE(again.target.Notes.UnpairedRows.isEmpty());
+        RestoreReplacedFigures(again.target, again.Replaced);
+        EXPECT_EQ(exactRows("db_zich", year), before);
+    }
+
+    // A third 重复项 in the sheet: its rows cannot be paired with the year's two; the question names
+    // them and none is written, the others are.
+    QList<QStringList> three;
+    for (int r = 1; r <= 20; ++r)
+        three << QStringList{sheets[0].name(r), QString::number(3000 + r)};
+    three << QStringList{QStringLiteral("重复项"), QStringLiteral("9999")};
+    QStringList asked;
+    const TImportResult unpaired = RunImport(balanceJob(QStringLiteral("2013"), three), {}, {}, [&](const QString &Question) {
+        asked << Question;
+        return true;
+    });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("华信机械有限公司2013年的资产负债表已有数据，本次导入将替换其中18个不同的数值（项目1、项目2、"
+                                       "项目3、项目4、项目5等18项）。以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入："
+                                       "重复项（表中3行，该年2行）。\r是否替换？"));
+    EXPECT_EQ(unpaired.target.Notes.UnpairedRows, QStringList{QStringLiteral("重复项（表中3行，该年2行）")});
+    const dataset::DataSet stored = db().query(
+        QStringLiteral("select fd_name, fd_year from db_zich where fd_comcode = '100001' and fd_date = '2013' order by id"));
+    ASSERT_EQ(stored.rowCount(), 20);
+    for (int r = 0; r < 20; ++r)
+        EXPECT_DOUBLE_EQ(stored.asFloat(r, 1), stored.asString(r, 0) == u"重复项" ? 1001 + r : 3001 + r) << "row " << r + 1;
+}
+
+// A total whose cell holds no number (营业利润 a formula saved without its value) is no figure: it
+// follows its items as an absent total does, with 利润总额 and 净利润 after it, on a first import
+// (its matching window, or the pairs replayed) and on a repeat; the closing message names the row
+// read without a number and the totals the system made.
+TEST_P(StatementImportTest, ATotalWithoutANumberFollowsItsItems)
+{
+    const auto sheet = [](const char *Year, const char *Revenue, const char *Profit) {
+        TImportJob job = incomeJob(QString::fromLatin1(Year));
+        job.Unit = 2;
+        job.Interest.clear();
+        tickAt({18}, job.Periods);
+        job.Grid = {{QStringLiteral("一、营业收入"), QString::fromLatin1(Revenue)},
+                    {QStringLiteral("减：营业成本"), QStringLiteral("60")},
+                    {QStringLiteral("二、营业利润"), QString::fromLatin1(Profit)}};
+        return job;
+    };
+    const auto profits = [](const char *Year) {
+        return QStringList{yearEnd("db_lir", Year, "420100"), yearEnd("db_lir", Year, "430100"),
+                           yearEnd("db_lir", Year, "440100")};
+    };
+    const QStringList withoutNumber{QStringLiteral("二、营业利润（年终）")};
+
+    // 2012 through the matching window, every item left without a row.
+    const TImportResult first = run(sheet("2012", "100", ""));
+    ASSERT_EQ(first.kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(first.target.Notes.RowsWithoutNumber, withoutNumber);
+    const TImportTarget matched = matchNone(first);
+    EXPECT_EQ(profits("2012"), (QStringList{"40", "40", "40"}));
+    for (const char *total : {"营业利润", "利润总额", "净利润"})
+        EXPECT_TRUE(matched.Notes.ComputedTotals.contains(QString::fromUtf8(total))) << total;
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), matched.Notes),
+              QStringLiteral("数据成功导入！！\n以下行的单元格没有数字，没有作为数据导入：二、营业利润（年终）。\n"
+                             "以下项目表中没有给出，已由系统按相关项目算出：")
+                  + matched.Notes.ComputedTotals.join(u'、') + u'。');
+
+    // 2013 replays the pairs: the totals follow in the import itself; an empty cell reads the same.
+    const TImportResult replayed = run(sheet("2013", "100", "  "), true);
+    ASSERT_EQ(replayed.kind, TImportResult::Kind::Remembered);
+    EXPECT_EQ(profits("2013"), (QStringList{"40", "40", "40"}));
+    EXPECT_EQ(replayed.target.Notes.RowsWithoutNumber, withoutNumber);
+    EXPECT_TRUE(replayed.target.Notes.ComputedTotals.contains(QStringLiteral("营业利润")));
+
+    // 2013 again with 营业收入 120: the stored 营业利润 is no figure the sheet gives, it follows.
+    const auto yes = [](const QString &) { return true; };
+    const TImportResult repeated = RunImport(sheet("2013", "120", ""), {}, {}, yes);
+    ASSERT_EQ(repeated.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(profits("2013"), (QStringList{"60", "60", "60"}));
+    EXPECT_EQ(repeated.target.Notes.RowsWithoutNumber, withoutNumber);
+    EXPECT_TRUE(repeated.target.Notes.ComputedTotals.contains(QStringLiteral("利润总额")));
+    // A number given keeps its figure.
+    RunImport(sheet("2013", "120", "55"), {}, {}, yes);
+    EXPECT_EQ(profits("2013"), (QStringList{"55", "55", "55"}));
+}
+
+// A repeat chosen in the old format for a year kept in the new one asks first, naming both: No
+// writes nothing, Yes (and a caller that asks nothing) imports in the year's format, whose tag
+// stays and whose totals follow by its own rules; no total of the old format is made.
+TEST_P(StatementImportTest, AYearKeptInTheOtherFormatIsImportedInItsOwn)
+{
+    matchNone(run(incomeJob(QStringLiteral("2012"))));
+    const QString before = exactRows("db_lir", "2012");
+    const auto tag = [] {
+        return db().query(QStringLiteral("select TableType from CorpTable where CorpID = 9 and idate = '2012'")).asString(0, 0).trimmed();
+    };
+    ASSERT_EQ(tag(), QStringLiteral("New"));
+
+    TImportJob old = incomeJob(QStringLiteral("2012"));
+    old.Format = 1;
+    old.Grid[0][2] = QStringLiteral("22,222,222");
+    QStringList asked;
+    const auto answer = [&](bool Yes) {
+        return [&asked, Yes](const QString &Question) {
+            asked << Question;
+            return Yes;
+        };
+    };
+    EXPECT_EQ(RunImport(old, {}, {}, {}, answer(false)).kind, TImportResult::Kind::Declined);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("华信机械有限公司2012年的报表是按新表格式存放的，本次选择的格式是旧表格式。\r"
+                                                "是否按该年的新表格式导入？选“否”不导入。")});
+    EXPECT_EQ(exactRows("db_lir", "2012"), before);
+
+    for (const bool asking : {true, false}) {
+        const TImportResult imported = asking ? RunImport(old, {}, {}, {}, answer(true)) : run(old);
+        ASSERT_EQ(imported.kind, TImportResult::Kind::Repeated);
+        EXPECT_EQ(imported.target.Format, 0);
+        EXPECT_EQ(tag(), QStringLiteral("New"));
+        EXPECT_EQ(yearEnd("db_lir", "2012", "401003"), QStringLiteral("2222.2222"));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2012' and fd_name = '主营业务利润'")), 0);
+        // 营业利润 by the new format's rules from the new items.
+        EXPECT_EQ(yearEnd("db_lir", "2012", "420100"), yearEnd("db_lir", "2012", "430100"));
+    }
+}
+
+// The 利息支出 field's figure goes, in the import's unit, to the year's own row of item 450000 (其中：
+// 利息支出, from the sheet of the first import), on a repeat as on a first import; no row 利息支出 is
+// written beside it, a field left at 0.00 changes nothing, and 撤消 puts the figure back.
+TEST_P(StatementImportTest, TheInterestFieldGoesToTheYearsInterestRowInTheImportsUnit)
+{
+    TImportJob job = incomeJob(QStringLiteral("2012"));
+    tickAt({18}, job.Periods);
+    job.Interest = QStringLiteral("0.00");
+    job.Grid = {{QStringLiteral("一、营业收入"), QStringLiteral("10000000")},
+                {QStringLiteral("其中：利息支出"), QStringLiteral("1100000")}};
+    run(job);
+    const auto interestRows = [] {
+        return count(QStringLiteral("select count(*) from db_lir where fd_date = '2012' and (fd_code = '450000' or fd_name = '利息支出')"));
+    };
+    EXPECT_EQ(yearEnd("db_lir", "2012", "450000"), QStringLiteral("110"));
+    EXPECT_EQ(interestRows(), 1);
+
+    // The repeat's sheet has no interest row; 2,200,000 元 typed.
+    job.Grid.removeLast();
+    job.Interest = QStringLiteral("2200000");
+    QStringList asked;
+    const TImportResult typed = RunImport(job, {}, {}, [&](const QString &Question) {
+        asked << Question;
+        return true;
+    });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("替换其中1个不同的数值（其中：利息支出）"))) << asked[0].toStdString();
+    EXPECT_EQ(yearEnd("db_lir", "2012", "450000"), QStringLiteral("220"));
+    EXPECT_EQ(interestRows(), 1);
+
+    RestoreReplacedFigures(typed.target, typed.Replaced);
+    EXPECT_EQ(yearEnd("db_lir", "2012", "450000"), QStringLiteral("110"));
+    job.Interest = QStringLiteral("0.00");
+    EXPECT_EQ(run(job).kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_lir", "2012", "450000"), QStringLiteral("110"));
+    EXPECT_EQ(interestRows(), 1);
+
+    // A first import whose sheet gives the row too: the typed figure is the row's.
+    job.Year = QStringLiteral("2013");
+    job.Grid << QStringList{QStringLiteral("其中：利息支出"), QStringLiteral("1100000")};
+    job.Interest = QStringLiteral("3300000");
+    run(job);
+    EXPECT_EQ(yearEnd("db_lir", "2013", "450000"), QStringLiteral("330"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2013' and fd_name = '利息支出'")), 0);
+}
+
+// A repeat after a partial 撤消 of a first import that replayed pairs leaving every item without a
+// row: the question counts the sheet's rows the year lacks and names apart the rows it writes for
+// the items and totals beside them; its 撤消 removes exactly the rows the question counted.
+TEST_P(StatementImportTest, ARepeatCountsEveryRowItWrites)
+{
+    matchNone(run(incomeJob(QStringLiteral("2008"))));
+    const QString year = QStringLiteral("2009");
+    const TImportJob job = incomeJob(year);
+    const TImportResult first = run(job, true);
+    ASSERT_EQ(first.kind, TImportResult::Kind::Remembered);
+    otherProgram()->execute(QStringLiteral("update db_lir set fd_year = 95 where fd_date = ? and fd_name = '管理费用'"), {year});
+    UndoImport(first.target);
+    const int kept = count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year});
+    ASSERT_EQ(kept, 1);
+
+    QStringList asked;
+    const TImportResult again = RunImport(job, {}, {}, [&](const QString &Question) {
+        asked << Question;
+        return true;
+    });
+    const int written = count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year}) - kept;
+    const int sheetRows = int(job.Grid.size()) - 1 + 1; // all but 管理费用, and the interest row
+    ASSERT_GT(written, sheetRows);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("华信机械有限公司2009年的利润表已有数据，本次导入将替换其中1个不同的数值（管理费用）。")))
+        << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("表中另有%1行该年还没有，将一并写入。另将为表中没有对应行的项目和合计写入%2行（")
+                                      .arg(sheetRows)
+                                      .arg(written - sheetRows)))
+        << asked[0].toStdString();
+    EXPECT_EQ(again.target.ImportedRows.size(), written);
+    RestoreReplacedFigures(again.target, again.Replaced);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year}), kept);
+}
+
+// A repeat whose sheet gains a row of an item its matching window left without one: the row written
+// takes the place of the item's empty row, the question says so, and 撤消 puts that row back.
+TEST_P(StatementImportTest, ARowTheRepeatReplacesComesBackWithUndo)
+{
+    const TImportJob job = incomeJob(QStringLiteral("2009"));
+    matchNone(run(job));
+    // Every row but its id, which a row put back does not keep.
+    const auto rowsOf2009 = [] {
+        QStringList rows = exactRows("db_lir", "2009").split(u'\n');
+        for (QString &row : rows)
+            row = row.section(u'|', 1);
+        rows.sort();
+        return rows;
+    };
+    const QStringList before = rowsOf2009();
+    TImportJob more = job;
+    more.Grid.append({QStringLiteral("减：营业税金及附加"), QStringLiteral("30000"), QStringLiteral("300000")});
+    QStringList asked;
+    const TImportResult again = RunImport(more, {}, {}, [&](const QString &Question) {
+        asked << Question;
+        return true;
+    });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("表中另有1行该年还没有，将一并写入。该年原有的1行将由写入的行取代（营业税金及附加）。")))
+        << asked[0].toStdString();
+    EXPECT_TRUE(row("db_lir", "2009", QStringLiteral("营业税金及附加")).isEmpty());
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("减：营业税金及附加")), (QStringList{"401505", "1", "3", "30"}));
+    ASSERT_EQ(again.target.RemovedRows.size(), 1);
+    // The sheet gives its totals: only the rows change.
+    EXPECT_EQ(RepeatUndoQuestion(again.target, again.Replaced),
+              QStringLiteral("撤消最近一次导入：删除导入时为华信机械有限公司2009年的利润表新写入的1行，并恢复导入时被取代的1行？"));
+    RestoreReplacedFigures(again.target, again.Replaced);
+    EXPECT_EQ(rowsOf2009(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

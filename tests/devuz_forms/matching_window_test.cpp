@@ -112,7 +112,9 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
 
     pickRowName(form, 1, QStringLiteral("资产总额"));
     control<QPushButton>(form, "BitBtn3")->click();
-    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！"));
+    // The totals the sheet leaves out are named as the system's.
+    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！\n以下项目表中没有给出，已由系统按相关项目算出："
+                                                   "流动资产合计、负债和所有者权益（或股东权益）总计。"));
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from Match where Id = '100001' and TableName = 'db_zich'")), 3);
     const auto codeOf = [](const QString &Name) {
@@ -227,7 +229,8 @@ TEST_P(NewUserImportTest, ImportsTheSampleCompanysIncomeStatementOf2009)
     EXPECT_TRUE(listed.contains(QStringLiteral("汇兑损失")));
     EXPECT_FALSE(listed.contains(QStringLiteral("主营业务收入")));
     EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("汇兑净损失")}));
-    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！"));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("数据成功导入！！\n以下项目表中没有给出，已由系统按相关项目算出：主营业务收入净额。"));
     // Back in the import window: the grid is empty again.
     EXPECT_TRUE(form.gridRows().isEmpty());
 

@@ -19,7 +19,11 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+
 #include <functional>
+#include <optional>
 
 using platform::MessageRecorder;
 using platform::MsgButton;
@@ -39,6 +43,19 @@ protected:
             sheet.setNumber(r, 3, r + 0.5);
             sheet.setText(r, 20, QStringLiteral("T%1").arg(r));
             sheet.setText(r, 30, QStringLiteral("AD%1").arg(r));
+        }
+        workbook.save(path);
+        return path;
+    }
+    // An income statement sheet: a name in A and a figure in B a row.
+    static QString incomeBook(const QList<QPair<QString, double>> &Rows)
+    {
+        const QString path = platform::homePath(QStringLiteral("income.xlsx"));
+        office::XlsxWorkbook workbook;
+        office::XlsxSheet &sheet = workbook.addSheet(QStringLiteral("利润表"));
+        for (int r = 0; r < Rows.size(); ++r) {
+            sheet.setText(r + 1, 1, Rows[r].first);
+            sheet.setNumber(r + 1, 2, Rows[r].second);
         }
         workbook.save(path);
         return path;
@@ -76,16 +93,7 @@ protected:
 TEST_P(DevUzServerRestartTest, TheCopiedSheetStaysAndTheImportWorksOnceTheServerIsBack)
 {
     handOver();
-    const QString book = platform::homePath(QStringLiteral("income.xlsx"));
-    {
-        office::XlsxWorkbook workbook;
-        office::XlsxSheet &sheet = workbook.addSheet(QStringLiteral("利润表"));
-        sheet.setText(1, 1, QStringLiteral("一、营业收入"));
-        sheet.setNumber(1, 2, 12345678);
-        sheet.setText(2, 1, QStringLiteral("销售费用"));
-        sheet.setNumber(2, 2, 29321);
-        workbook.save(book);
-    }
+    const QString book = incomeBook({{QStringLiteral("一、营业收入"), 12345678}, {QStringLiteral("销售费用"), 29321}});
     MessageRecorder messages;
     TDataInputForm form;
     form.setFileChooser([book](QWidget *) { return book; });
@@ -133,7 +141,7 @@ TEST_P(DevUzServerRestartTest, TheCopiedSheetStaysAndTheImportWorksOnceTheServer
     EXPECT_TRUE(matching.ran());
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("一、营业收入")), 1234.5678);
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("销售费用")), 0) << "deleted from the grid after the restart";
-    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！"));
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("数据成功导入！！"))) << messages.last().text.toStdString();
     EXPECT_EQ(messages.count(), 3) << "nothing more is said";
 }
 
@@ -215,5 +223,109 @@ TEST_P(DevUzServerRestartTest, ASheetCopyThatMeetsARestartFinishesAndOneThatMeet
     EXPECT_EQ(messages.count(), 2) << messages.last().text.toStdString();
 }
 
+// Real boxes, answered as they come (是 where the box has it, else its only button): each box's text
+// and how many boxes stood open with it. onBox runs when a box comes, before it is answered.
+class BoxWatch {
+public:
+    struct Seen {
+        QString text;
+        int open = 0;
+    };
+    BoxWatch()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    std::function<void(const QString &Text)> onBox;
+    QList<Seen> seen;
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        int open = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(w) && w->isVisible())
+                ++open;
+        seen.append({box->text(), open});
+        if (onBox)
+            onBox(box->text());
+        QAbstractButton *answer = box->button(QMessageBox::Yes);
+        if (!answer)
+            answer = box->buttons().value(0);
+        answer->click();
+    }
+
+    QTimer m_timer;
+};
+
+// The server restarts while 撤消 asks (the main window's, then the matching window's): the undo goes
+// on over a new connection, the restart is told in one box of its own, and no box stands beside
+// another.
+TEST_P(DevUzServerRestartTest, ARestartDuringUndoIsToldInOneBoxOfItsOwn)
+{
+    handOver();
+    const QString book = incomeBook({{QStringLiteral("一、营业收入"), 12345678}});
+    BoxWatch boxes;
+    TDataInputForm form;
+    form.setFileChooser([book](QWidget *) { return book; });
+    form.show();
+    control<QPushButton>(form, "BitBtn1")->click();
+    const auto restartAt = [&](const QString &Lead) {
+        boxes.seen.clear();
+        boxes.onBox = [this, Lead](const QString &Text) {
+            if (Text.startsWith(Lead)) {
+                m_server->stop();
+                m_server->start();
+            }
+        };
+    };
+    const auto importSheet = [&](int Year, const std::function<void(TInputMoreForm &)> &Match) {
+        control<QPushButton>(form, "BitBtn5")->click();
+        control<QComboBox>(form, "ComboBox3")->setCurrentIndex(1);
+        control<QComboBox>(form, "ComboBox4")->setCurrentIndex(0);
+        control<QComboBox>(form, "ComboBox5")->setCurrentIndex(0);
+        control<QSpinBox>(form, "SpinEdit1")->setValue(Year);
+        ModalDriver<TInputMoreForm> matching(Match);
+        control<QPushButton>(form, "BitBtn2")->click();
+        EXPECT_TRUE(matching.ran());
+        QApplication::processEvents();
+    };
+    const auto toldAlone = [&] {
+        int notices = 0;
+        for (const BoxWatch::Seen &box : std::as_const(boxes.seen)) {
+            EXPECT_EQ(box.open, 1) << box.text.toStdString();
+            notices += box.text.startsWith(QStringLiteral("与数据库服务器的连接已中断，现已重新连接。")) ? 1 : 0;
+        }
+        EXPECT_EQ(notices, 1);
+    };
+    const auto yearRows = [](int Year) {
+        return appserver::AppServer::database()
+            .query(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {QString::number(Year)})
+            .asInteger(0, 0);
+    };
+
+    importSheet(2012, [](TInputMoreForm &Window) { control<QPushButton>(Window, "BitBtn3")->click(); });
+    restartAt(QStringLiteral("撤消最近一次导入："));
+    control<QPushButton>(form, "BitBtn6")->click();
+    QApplication::processEvents();
+    toldAlone();
+    ASSERT_FALSE(boxes.seen.isEmpty());
+    EXPECT_TRUE(boxes.seen.last().text.startsWith(QStringLiteral("已撤消："))) << boxes.seen.last().text.toStdString();
+    EXPECT_EQ(yearRows(2012), 0);
+
+    boxes.onBox = {};
+    importSheet(2013, [&](TInputMoreForm &Window) {
+        restartAt(QStringLiteral("撤消本次导入："));
+        control<QPushButton>(Window, "BitBtn2")->click();
+    });
+    toldAlone();
+    EXPECT_EQ(yearRows(2013), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, DevUzServerRestartTest, ::testing::Values(appserver::Engine::PostgreSQL),
                          EngineParamName());
+

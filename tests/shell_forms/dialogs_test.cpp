@@ -160,3 +160,29 @@ TEST(ErrorHandler, AFailureCountsAsToldOnlyByTheLastBoxWhenThatBoxToldIt)
     EXPECT_FALSE(WasJustTold(reopenFailed));
     EXPECT_EQ(recorder.count(), 3);
 }
+
+// A notice of a connection opened anew waits its turn: it comes before the next box rather than on
+// top of it, alone once the events are processed, and not at all when an error box says that the
+// connection ended.
+TEST(ErrorHandler, AConnectionNoticeComesBeforeTheNextBoxAndGivesWayToAConnectionError)
+{
+    platform::MessageRecorder recorder;
+    const QString notice = QStringLiteral("与数据库服务器的连接已中断，现已重新连接。");
+    platform::PostNotice(notice);
+    platform::showMessage(QStringLiteral("已撤消。"), QStringLiteral("提示"), platform::MsgIcon::Information);
+    QApplication::processEvents();
+    ASSERT_EQ(recorder.count(), 2);
+    EXPECT_EQ(recorder.records()[0].text, notice);
+    EXPECT_EQ(recorder.records()[0].icon, platform::MsgIcon::Information);
+
+    platform::PostNotice(notice);
+    ShowApplicationError(appserver::ServerError(QStringLiteral("与数据库服务器的连接已中断，这次操作没有完成，它的更改都没有保存。"), 7));
+    QApplication::processEvents();
+    ASSERT_EQ(recorder.count(), 3);
+    EXPECT_EQ(recorder.last().icon, platform::MsgIcon::Error);
+
+    platform::PostNotice(notice);
+    QApplication::processEvents();
+    ASSERT_EQ(recorder.count(), 4);
+    EXPECT_EQ(recorder.last().text, notice);
+}

@@ -48,14 +48,15 @@ TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
          9.958333333333332, 1.3109978150036417, 13.055353241077933, 54.62490895848507, 2.203852327447833,
          28.77207062600321, 13730},
         // 2012年05月 cumulative: profit and sales from the running totals; the balance averages go
-        // back to December 2011, which has no monthly balance sheet, so they are May's.
+        // back to the end of December 2011, the balances the 2011 year end holds: (14915 + 15450.42)
+        // / 2, (7910 + 8093.33) / 2, (7005 + 7357.09) / 2.
         {"2012-05 cumulative", true, {"5月"},
-         {{NetProfitRow, "901.14"}, {SalesRow, "7550.51"}, {AverageAssetsRow, "15450.42"},
-          {AverageLiabilitiesRow, "8093.33"}, {AverageEquityRow, "7357.09"}, {NetMarginRow, "11.93%"},
-          {AssetTurnoverRow, "0.49"}, {DebtRatioRow, "52.38%"}, {EquityReturnRow, "12.25%"},
-          {EquityMultiplierRow, "2.10"}, {AssetReturnRow, "5.83%"}},
-         11.93482294573479, 0.48869286401275824, 5.832462806836318, 52.38258895227443, 2.1000721752758222,
-         12.248592853968077, 15450.42},
+         {{NetProfitRow, "901.14"}, {SalesRow, "7550.51"}, {AverageAssetsRow, "15182.71"},
+          {AverageLiabilitiesRow, "8001.66"}, {AverageEquityRow, "7181.05"}, {NetMarginRow, "11.93%"},
+          {AssetTurnoverRow, "0.50"}, {DebtRatioRow, "52.70%"}, {EquityReturnRow, "12.55%"},
+          {EquityMultiplierRow, "2.11"}, {AssetReturnRow, "5.94%"}},
+         11.93482294573479, 0.49730976880938915, 5.935304039924361, 52.7024490357782, 2.1142743749173167,
+         12.548861238955306, 15182.71},
     };
     for (const SampleCase &c : cases) {
         SCOPED_TRACE(c.name);

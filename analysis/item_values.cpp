@@ -279,6 +279,40 @@ Str_DateAndField PriorPeriod(const QString &Kind, const QString &Year, const QSt
     return {};
 }
 
+const QStringList &YearEndBalanceColumns()
+{
+    static const QStringList columns{QStringLiteral("fd_year"), QStringLiteral("fd_month12"),
+                                     QStringLiteral("fd_quarter4"), QStringLiteral("fd_demi2")};
+    return columns;
+}
+
+Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, const QString &Column,
+                                      const std::function<double(const Str_DateAndField &)> &TotalAssets,
+                                      const TAnalysisContext &Context)
+{
+    const Str_DateAndField prior = PriorPeriod(Kind, Year, Column, Context);
+    if (!YearEndBalanceColumns().contains(prior.Field) || TotalAssets(prior) != 0)
+        return prior;
+    for (const QString &column : YearEndBalanceColumns()) {
+        const Str_DateAndField yearEnd{prior.Date, column};
+        if (column != prior.Field && TotalAssets(yearEnd) != 0)
+            return yearEnd;
+    }
+    return prior;
+}
+
+Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, const QString &Column,
+                                      const QString &CompanyCode, TAnalysisContext &Context)
+{
+    return OpeningBalancePeriod(
+        Kind, Year, Column,
+        [&](const Str_DateAndField &P) {
+            return GetItemValue(QStringLiteral("db_zich"), P.Date, CompanyCode, QStringLiteral("100100"), P.Field,
+                                Context);
+        },
+        Context);
+}
+
 double AverageBalance(const QString &CompanyCode, const QString &Year, const QString &Column, const QString &ItemCode,
                       TAnalysisContext &Context)
 {
@@ -287,7 +321,7 @@ double AverageBalance(const QString &CompanyCode, const QString &Year, const QSt
     Context.CurTableName = table;
     const double a = GetItemValue(table, Year, CompanyCode, ItemCode, Column, Context);
     const double ta = GetItemValue(table, Year, CompanyCode, totalAssets, Column, Context);
-    const Str_DateAndField prior = PriorPeriod(Context.PeriodKindWord, Year, Column, Context);
+    const Str_DateAndField prior = OpeningBalancePeriod(Context.PeriodKindWord, Year, Column, CompanyCode, Context);
     const double b = GetItemValue(table, prior.Date, CompanyCode, ItemCode, prior.Field, Context);
     const double tb = GetItemValue(table, prior.Date, CompanyCode, totalAssets, prior.Field, Context);
     if (ta != 0 && tb != 0)

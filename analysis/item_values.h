@@ -111,9 +111,24 @@ double GetItemValue(const QString &Table, const QString &Year, const QString &Co
 Str_DateAndField PriorPeriod(const QString &Kind, const QString &Year, const QString &Column,
                              const TAnalysisContext &Context = analysisContext());
 
-// Average balance of a balance-sheet item over one period: the mean of this and the previous
-// period, or the one of them whose balance sheet exists (total assets 100100 not 0). Sets
-// CurTableName to "db_zich".
+// The period whose closing balances open (Year, Column): PriorPeriod's. The balances at the end of a
+// year are one figure, which the balance sheet keeps in its year-end column and, where filled, in
+// its last month, quarter and half: where the period before is one of these without a balance sheet
+// (TotalAssets, its 100100, reads 0), it is the first of the others (the year end first) that has
+// one. Both strings empty as PriorPeriod.
+Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, const QString &Column,
+                                      const std::function<double(const Str_DateAndField &)> &TotalAssets,
+                                      const TAnalysisContext &Context = analysisContext());
+// The same, the total assets of CompanyCode read with GetItemValue.
+Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, const QString &Column,
+                                      const QString &CompanyCode, TAnalysisContext &Context = analysisContext());
+
+// The columns that hold the balances at the end of a year, the year end first.
+const QStringList &YearEndBalanceColumns();
+
+// Average balance of a balance-sheet item over one period: the mean of its balance at the end of
+// the period and at its start (OpeningBalancePeriod), or the one of them whose balance sheet exists
+// (total assets 100100 not 0). Sets CurTableName to "db_zich".
 double AverageBalance(const QString &CompanyCode, const QString &Year, const QString &Column, const QString &ItemCode,
                       TAnalysisContext &Context = analysisContext());
 

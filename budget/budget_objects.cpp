@@ -97,8 +97,8 @@ long double EvaluateBudgetObject(const QString &CodeOrFormula, const QString &Co
             TableForValueKind(named, Kind, table);
             operand.replace(named, table);
         }
-        // The balance sheet has no cumulative budget table (db_zichyc): that figure is 0 rather
-        // than an error that would leave the whole subject without figures.
+        // A table of the kind that does not exist has no figure: 0 rather than an error that would
+        // leave the whole subject without figures.
         if (table != named && !isStatementTable(table))
             return 0;
         // An indicator is valued from its own items, each read for the kind like any operand.

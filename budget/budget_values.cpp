@@ -70,6 +70,9 @@ QString TableForValueKind(const QString &Table, BudgetValueKind Kind)
                                   "Db_GuanLiFY", "Db_shouru", "Db_YingYeFY", "db_zich", "db_xianj"};
     if (!base.contains(Table, Qt::CaseInsensitive))
         return Table;
+    // A balance runs up no total over the year: its figure to date is the balance at the period's
+    // end, its budget to date the budget of that balance.
+    const bool balanceSheet = Table.compare(QLatin1String("db_zich"), Qt::CaseInsensitive) == 0;
     switch (Kind) {
     case BudgetValueKind::Actual:
     case BudgetValueKind::LastYear:
@@ -77,12 +80,12 @@ QString TableForValueKind(const QString &Table, BudgetValueKind Kind)
         return Table;
     case BudgetValueKind::Cumulative:
     case BudgetValueKind::LastYearCumulative:
-        return Table == u"db_zich" ? Table : Table + u'c';
+        return balanceSheet ? Table : Table + u'c';
     case BudgetValueKind::Budget:
     case BudgetValueKind::AnnualBudget:
         return Table + u'y';
     case BudgetValueKind::CumulativeBudget:
-        return Table == u"db_xianj" ? Table : Table + QStringLiteral("yc");
+        return balanceSheet ? Table + u'y' : Table == u"db_xianj" ? Table : Table + QStringLiteral("yc");
     }
     return Table;
 }

@@ -32,9 +32,10 @@ enum class BudgetValueKind {
 
 // The value-kind rule of a table named in a coded formula token: for the ten base tables
 // (Db_CaiWuFY, Db_chengben, Db_common, Db_lirf, Db_lir, Db_GuanLiFY, Db_shouru, Db_YingYeFY,
-// db_zich, db_xianj, any case) kinds 0, 2, 7 keep the name, 1 and 3 append "c" (not to a name
-// written exactly "db_zich"), 4 and 6 append "y", 5 appends "yc" (not to a name written exactly
-// "db_xianj"). Any other table is kept for every kind.
+// db_zich, db_xianj, any case) kinds 0, 2, 7 keep the name, 1 and 3 append "c", 4 and 6 append
+// "y", 5 appends "yc" (not to a name written exactly "db_xianj"). The balance sheet (db_zich, any
+// case) has no running totals: kinds 1 and 3 keep its name, 5 appends "y" (its budget, as TYs and
+// TYsMX read it). Any other table is kept for every kind.
 QString TableForValueKind(const QString &Table, BudgetValueKind Kind);
 
 // The year text one year back; EConvertError for a year that is no integer.

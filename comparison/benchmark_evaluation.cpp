@@ -234,7 +234,9 @@ long double ListedAverageBalance(const TListedStore &Store, const QString &Compa
     const QString total = QStringLiteral("100100");
     const long double a = GetListedItemValue(Store, zich, Year, CompanyCode, ItemCode, Column);
     const long double b = GetListedItemValue(Store, zich, Year, CompanyCode, total, Column);
-    const Str_DateAndField prior = PriorPeriod(PeriodKind, Year, Column);
+    const Str_DateAndField prior = OpeningBalancePeriod(PeriodKind, Year, Column, [&](const Str_DateAndField &P) {
+        return double(GetListedItemValue(Store, zich, P.Date, CompanyCode, total, P.Field));
+    });
     long double c = 0;
     long double d = 0;
     if (!prior.Date.isEmpty()) {

@@ -231,12 +231,13 @@ void TDuPontAnalysis::ChoosePeriods(const QStringList &TickedNames, const QStrin
 }
 
 QList<double> TDuPontAnalysis::ReadItemValues(const QString &Table, const QString &Year, const QString &CompanyCode,
-                                              const QString &ItemCode, const QStringList &Columns, int Count)
+                                              const QString &ItemCode, const QStringList &Columns, int Count,
+                                              bool Averaged)
 {
     QList<double> values;
     for (int c = 0; c < Count; ++c) {
         const QString column = Columns.value(c);
-        if (isAveragedItem(ItemCode)) {
+        if (Averaged && isAveragedItem(ItemCode)) {
             m_context.PeriodKindWord = kindWordOfColumn(column);
             values << AverageBalancePerPeriod({CompanyCode}, {Year}, {column}, ItemCode, 0, m_context)[0];
         } else {
@@ -266,6 +267,9 @@ void TDuPontAnalysis::LoadDuPontData(const QStringList &Columns, int Count, cons
     const QList<double> minority = read(balance, "311001");
     const QList<double> equity = read(balance, "320100");
     const QList<double> current = read(balance, "110100");
+    // The breakdown below the ratios is of the balance sheet at the period's end.
+    const QList<double> closingAssets = ReadItemValues(balance, Year, CompanyCode, QStringLiteral("100100"), Columns,
+                                                       Count, false);
     const QList<double> longTerm = read(balance, "221001");
     const QList<double> currentLiabilities = read(balance, "210100");
     const QList<double> cash = read(balance, "111001");
@@ -284,8 +288,7 @@ void TDuPontAnalysis::LoadDuPontData(const QStringList &Columns, int Count, cons
         put(AverageEquityRow, equity[i]);
         put(CurrentLiabilitiesRow, currentLiabilities[i]);
         put(LongTermLiabilitiesRow, longTerm[i]);
-        // 长期资产: the averaged total assets of row 7 less the period-end current assets.
-        put(LongTermAssetsRow, assets[i] - current[i]);
+        put(LongTermAssetsRow, closingAssets[i] - current[i]);
         put(CurrentAssetsRow, current[i]);
         put(CashRow, cash[i]);
         put(ReceivablesRow, receivables[i]);

@@ -41,7 +41,7 @@ enum Row {
     FirstSeparatorRow = 14,
     CurrentLiabilitiesRow = 15, // 流动负债 210100
     LongTermLiabilitiesRow = 16, // 长期负债 221001
-    LongTermAssetsRow = 17,   // 长期资产: averaged total assets (row 7) less period-end current assets
+    LongTermAssetsRow = 17,   // 长期资产: period-end total assets less period-end current assets
     CurrentAssetsRow = 18,    // 流动资产 110100
     CashRow = 19,             // 货币资金 111001
     ReceivablesRow = 20,      // 应收账款 113001
@@ -141,10 +141,10 @@ public:
     double AverageLiabilities = 0;
 
 private:
-    // One item's value for each column: the average balance for 100100, 200100, 311001 and
-    // 320100, else the stored value.
+    // One item's value for each column: Averaged, the average balance for 100100, 200100, 311001
+    // and 320100; else the stored value.
     QList<double> ReadItemValues(const QString &Table, const QString &Year, const QString &CompanyCode,
-                                 const QString &ItemCode, const QStringList &Columns, int Count);
+                                 const QString &ItemCode, const QStringList &Columns, int Count, bool Averaged = true);
     QString AmountText(double Value) const;
     void SetColumnCount(int Count);
     void SetRowCount(int Count);

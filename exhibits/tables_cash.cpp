@@ -128,7 +128,7 @@ BalanceChanges balanceChanges(TAnalysisContext &Context, int P)
     const QString column = Context.PeriodColumns[size_t(P)];
     Str_DateAndField prior;
     if (!year.isEmpty() && !column.isEmpty())
-        prior = PriorPeriod(Context.PeriodKindWord, year, column, Context);
+        prior = OpeningBalancePeriod(Context.PeriodKindWord, year, column, Context.CurCorpCode, Context);
     const auto change = [&](const char *Code, double *Before) {
         const QString code = QString::fromLatin1(Code);
         const double now = GetItemValue(kBalanceSheet, year, Context.CurCorpCode, code, column, Context);

@@ -20,7 +20,9 @@ void WriteShortDebtRepaymentOutlook(const NarrativeSettings &Settings, const QSt
                                     long double MonetaryAssets, long double ShortLoansAndNotes)
 {
     Q_UNUSED(Subject);
-    const auto k = CumulativePeriodFactor(PeriodKind, Settings.periodMonths);
+    // A month's own profit is a twelfth of a year's; a running one covers the months to date.
+    const auto k = Settings.cumulativeMode ? CumulativePeriodFactor(PeriodKind, Settings.periodMonths)
+                                           : PeriodFactor(PeriodKind);
     if (!k)
         return;
     if (*k * OperatingProfit + MonetaryAssets > ShortLoansAndNotes)

@@ -15,8 +15,9 @@
 void WritePaymentAbility(const NarrativeSettings &Settings, const QString &Subject, const QString &Period,
                          QString &Text, long double MonetaryAssets, long double ShortLoansAndNotes);
 
-// Whether a year's operating profit plus the cash covers short-term loans and notes. The month kind
-// scales by 12 / Settings.periodMonths; no text when that is not positive or for an unknown kind.
+// Whether a year's operating profit plus the cash covers short-term loans and notes: the period's
+// profit scaled to a year (a month's by 12, in cumulative mode the months to date by 12 /
+// Settings.periodMonths); no text when that is not positive or for an unknown kind.
 // Subject is not read. First-marker rule.
 void WriteShortDebtRepaymentOutlook(const NarrativeSettings &Settings, const QString &PeriodKind,
                                     const QString &Subject, QString &Text, long double OperatingProfit,

@@ -55,8 +55,8 @@ double AverageTotalAssetsByPriorPeriod(int K, TAnalysisContext &Context)
     const QString company = PairCompany(K, Context);
     const QString code = QStringLiteral("100100");
     const double end = PeriodValue(Balance, K, code, Context, company);
-    const Str_DateAndField prior =
-        PriorPeriod(Context.PeriodKindWord, Context.PeriodYears[size_t(K)], Context.PeriodColumns[size_t(K)], Context);
+    const Str_DateAndField prior = OpeningBalancePeriod(Context.PeriodKindWord, Context.PeriodYears[size_t(K)],
+                                                        Context.PeriodColumns[size_t(K)], company, Context);
     const double begin =
         prior.Field.isEmpty() ? 0.0 : GetItemValue(Balance, prior.Date, company, code, prior.Field, Context);
     if (end == 0)

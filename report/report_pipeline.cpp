@@ -305,7 +305,8 @@ void NameReport(TReportPlan &Plan, const TReportRunState &state)
     }
 }
 
-// The periods of the run and each one's period before (the average balances read it).
+// The periods of the run and each one's period before (the average balances read it; at a year's
+// end, in whichever of the year-end columns holds the balances).
 QList<std::pair<QString, QString>> ReportPeriods(const TAnalysisContext &ctx)
 {
     QList<std::pair<QString, QString>> periods;
@@ -313,12 +314,18 @@ QList<std::pair<QString, QString>> ReportPeriods(const TAnalysisContext &ctx)
         periods << std::pair{ctx.PeriodYears[size_t(k)], ctx.PeriodColumns[size_t(k)]};
     // Its figures are derived the same way, or an average would take a derived figure at one end
     // and none at the other.
+    const auto add = [&periods](const QString &Year, const QString &Column) {
+        const std::pair<QString, QString> period{Year, Column};
+        if (!Year.isEmpty() && !Column.isEmpty() && !periods.contains(period))
+            periods << period;
+    };
     for (int k = 0; k <= ctx.ComparePeriodCount; ++k) {
         const Str_DateAndField prior =
             PriorPeriod(ctx.PeriodKindWord, ctx.PeriodYears[size_t(k)], ctx.PeriodColumns[size_t(k)], ctx);
-        const std::pair<QString, QString> before{prior.Date, prior.Field};
-        if (!prior.Date.isEmpty() && !prior.Field.isEmpty() && !periods.contains(before))
-            periods << before;
+        add(prior.Date, prior.Field);
+        if (YearEndBalanceColumns().contains(prior.Field))
+            for (const QString &column : YearEndBalanceColumns())
+                add(prior.Date, column);
     }
     return periods;
 }

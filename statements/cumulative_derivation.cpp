@@ -11,6 +11,8 @@
 #include "appserver/interfaces.h"
 #include "shell/data_module.h"
 
+#include <QHash>
+
 namespace statements {
 
 namespace {
@@ -29,6 +31,87 @@ QString placeholders(qsizetype n)
     return p.join(u',');
 }
 
+// The first and the last month (0 … 11) of each period column, in periodColumns() order.
+struct PeriodMonths {
+    int first, last;
+};
+PeriodMonths monthsOfPeriod(int column)
+{
+    if (column < 12)
+        return {column, column};
+    if (column < 16)
+        return {3 * (column - 12), 3 * (column - 12) + 2};
+    if (column == 16)
+        return {0, 5};
+    return {column == 17 ? 6 : 0, 11};
+}
+
+using MonthValues = std::array<std::optional<Amount>, 12>;
+
+// The cash-flow statement's two balances. A running statement holds each month the cash at the
+// start of the year (600101) and at the end of the month (600102); a period's own statement opens
+// with the cash at the end of the month before it and closes with that at the end of its last month.
+const QString OpeningCash = QStringLiteral("600101");
+const QString ClosingCash = QStringLiteral("600102");
+
+PeriodValues closingBalances(const MonthValues &closing)
+{
+    PeriodValues v;
+    for (int c = 0; c < 19; ++c)
+        v[c] = closing[monthsOfPeriod(c).last];
+    return v;
+}
+
+// A period that starts the year opens with the year's opening balance; any other with the closing
+// balance of the month before it (none without that month's figure).
+PeriodValues openingBalances(const MonthValues &opening, const std::optional<MonthValues> &closing)
+{
+    PeriodValues v;
+    for (int c = 0; c < 19; ++c) {
+        const PeriodMonths m = monthsOfPeriod(c);
+        if (m.first == 0)
+            v[c] = opening[m.last];
+        else if (closing)
+            v[c] = (*closing)[m.first - 1];
+    }
+    return v;
+}
+
+MonthValues monthValues(const dataset::DataSet &q, int row)
+{
+    MonthValues s;
+    for (int m = 0; m < 12; ++m)
+        s[m] = amountOf(q, row, q.fieldIndex(periodColumns().at(m)));
+    return s;
+}
+
+// The month-end cash of each year's running cash-flow statement, by year (its first row).
+QHash<QString, MonthValues> closingCashByYear(const dataset::DataSet &q)
+{
+    QHash<QString, MonthValues> byYear;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const QString year = q.asString(r, QStringLiteral("fd_date"));
+        if (q.asString(r, QStringLiteral("fd_code")).trimmed() == ClosingCash && !byYear.contains(year))
+            byYear.insert(year, monthValues(q, r));
+    }
+    return byYear;
+}
+
+// The period values of one running row: its flows as the differences of the running totals, the
+// cash-flow statement's balances as the balances at the period's start or end.
+PeriodValues periodValuesOf(const dataset::DataSet &q, int row, const QHash<QString, MonthValues> &closingCash)
+{
+    const MonthValues s = monthValues(q, row);
+    const QString code = q.asString(row, QStringLiteral("fd_code")).trimmed();
+    if (code == ClosingCash)
+        return closingBalances(s);
+    if (code == OpeningCash) {
+        const QString year = q.asString(row, QStringLiteral("fd_date"));
+        return openingBalances(s, closingCash.contains(year) ? std::optional(closingCash.value(year)) : std::nullopt);
+    }
+    return derivePeriodValues(s);
+}
+
 void deriveTable(appserver::IAnalyseData &server, const QString &source, const QString &target,
                  const QString &companyCode, const QVariantList &years)
 {
@@ -43,11 +126,9 @@ void deriveTable(appserver::IAnalyseData &server, const QString &source, const Q
     // The empty selection supplies the target's layout for the new rows.
     dataset::DataSet p = server.OpenSQL(QStringLiteral("select * from ") + target + where, params);
 
+    const QHash<QString, MonthValues> closingCash = closingCashByYear(q);
     for (int r = 0; r < q.rowCount(); ++r) {
-        std::array<std::optional<Amount>, 12> s;
-        for (int m = 0; m < 12; ++m)
-            s[m] = amountOf(q, r, q.fieldIndex(periodColumns().at(m)));
-        const PeriodValues v = derivePeriodValues(s);
+        const PeriodValues v = periodValuesOf(q, r, closingCash);
         const int row = p.appendRow();
         const QString flag = q.asString(r, QStringLiteral("fd_flag")) == u"A" ? QStringLiteral("A") : QStringLiteral("1");
         p.setValue(row, QStringLiteral("fd_flag"), flag);

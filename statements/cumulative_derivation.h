@@ -30,7 +30,9 @@ QString derivationFailedText(); // "数据异常！"
 
 // For the chosen years, in one transaction: the company's rows of db_lir and db_xianj in those years
 // are replaced by rows derived from db_lirc and db_xianjc (fd_flag "1", an auxiliary row stays
-// "A"; newest year first, each year in the order its cumulative rows were written), and the balance
+// "A"; newest year first, each year in the order its cumulative rows were written; the cash-flow
+// statement's cash at the start (600101) and end (600102) of each period are the balances then: a
+// period not starting the year opens with the running 600102 of the month before it), and the balance
 // sheet's quarters and halves take the balances at the end of their last month (quarter q = month
 // 3q, first half = month 6, second half = month 12; an empty month leaves them empty; the year
 // stays as it is). Any failure, or no year,

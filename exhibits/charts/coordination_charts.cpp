@@ -141,7 +141,7 @@ void DrawAvailableFundsChart()
         const QString &year = ctx.PeriodYears[size_t(p)];
         const QString &column = ctx.PeriodColumns[size_t(p)];
         const double netProfit = PeriodValue(income, p, QStringLiteral("440100"), ctx);
-        const Str_DateAndField before = PriorPeriod(ctx.PeriodKindWord, year, column, ctx);
+        const Str_DateAndField before = OpeningBalancePeriod(ctx.PeriodKindWord, year, column, ctx.CurCorpCode, ctx);
         // A period kind without a period before gives nothing to measure the rise against.
         if (before.Date.isEmpty() || before.Field.isEmpty())
             return;

@@ -369,6 +369,45 @@ TEST_P(ItemValuesTest, AverageBalanceUsesThePeriodsWithABalanceSheet)
     EXPECT_EQ(m_context.CurTableName, utf8("db_zich"));
 }
 
+// A period that starts a year opens with the balances at the end of the year before, the same
+// balances whichever of the year's closing columns (year end, December, fourth quarter, second
+// half) the balance sheet keeps them in.
+TEST_P(ItemValuesTest, AYearsFirstPeriodOpensWithTheBalancesAtTheEndOfTheYearBefore)
+{
+    // 2011: the year end alone. 2012: some months, a quarter, a half and December, no year end.
+    insertStatementRow({"db_zich", "001", "2011", "100100", "资产总计", {{"fd_year", 1000}}});
+    insertStatementRow({"db_zich", "001", "2011", "101001", "存货", {{"fd_year", 40}}});
+    insertStatementRow({"db_zich", "001", "2012", "100100", "资产总计",
+                        {{"fd_month1", 1100}, {"fd_month3", 1200}, {"fd_quarter1", 1200}, {"fd_demi1", 1300},
+                         {"fd_month12", 1500}}});
+    insertStatementRow({"db_zich", "001", "2012", "101001", "存货",
+                        {{"fd_month1", 60}, {"fd_month3", 80}, {"fd_quarter1", 80}, {"fd_demi1", 100},
+                         {"fd_month12", 120}}});
+    insertStatementRow({"db_zich", "001", "2013", "100100", "资产总计", {{"fd_year", 1600}}});
+    insertStatementRow({"db_zich", "001", "2013", "101001", "存货", {{"fd_year", 140}}});
+    CacheGroupStatements({utf8("001")}, false);
+
+    const struct {
+        const char *kind, *year, *column;
+        bool cumulative;
+        double average;
+    } cases[] = {
+        {"月", "2012", "fd_month1", false, (40 + 60) / 2.0},
+        {"季", "2012", "fd_quarter1", false, (40 + 80) / 2.0},
+        {"年中", "2012", "fd_demi1", false, (40 + 100) / 2.0},
+        {"月", "2012", "fd_month3", true, (40 + 80) / 2.0}, // January to March
+        {"年", "2013", "fd_year", false, (120 + 140) / 2.0}, // 2012's balances are December's
+        {"月", "2012", "fd_month3", false, 80},              // February has no balance sheet
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + c.year + c.column);
+        m_context.PeriodKindWord = utf8(c.kind);
+        m_context.CumulativeMode = c.cumulative;
+        EXPECT_EQ(AverageBalance(utf8("001"), utf8(c.year), utf8(c.column), utf8("101001"), m_context), c.average);
+    }
+    m_context.CumulativeMode = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ItemValuesTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 } // namespace

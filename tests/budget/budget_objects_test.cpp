@@ -90,21 +90,23 @@ TEST_P(BudgetObjectTest, EachKindReadsItsTableYearAndColumn)
     EXPECT_EQ(table, QStringLiteral("db_xianj"));
 }
 
-TEST_P(BudgetObjectTest, BalanceSheetItemHasNoCumulativeBudgetButKeepsItsFigures)
+// A balance has no running total: to date it is the balance at the period's end, and its budget to
+// date is the budget of that balance.
+TEST_P(BudgetObjectTest, BalanceSheetItemToDateIsItsBalanceAndItsBudget)
 {
     SetStatementCells("db_zich", "C1", "2012", {{"100100", 300}}, QStringLiteral("fd_month5"));
     SetStatementCells("db_zichy", "C1", "2012", {{"100100", 280}}, QStringLiteral("fd_month5"));
     const QString total = QStringLiteral("100100@db_zich<basep>");
     EXPECT_EQ(double(kind(total, 1)), 300) << "no cumulative balance sheet";
     EXPECT_EQ(double(kind(total, 4)), 280);
-    EXPECT_EQ(double(kind(total, 5)), 0);
+    EXPECT_EQ(double(kind(total, 5)), 280);
     // The same for an indicator over the balance sheet.
     Tdm::ExecSQL(QStringLiteral("insert into db_ZiDingY (fd_code, fd_name, fd_gongShi, units, userid) values (?, ?, ?, ?, ?)"),
                  {QStringLiteral("800001"), QStringLiteral("资产半数"), QString(total + QStringLiteral("/2")),
                   QStringLiteral("￥"), QStringLiteral("7")});
     const QString indicator = QStringLiteral("800001@db_ZiDingY<basep>");
     EXPECT_EQ(std::tuple(double(kind(indicator, 0)), double(kind(indicator, 4)), double(kind(indicator, 5))),
-              std::tuple(150.0, 140.0, 0.0));
+              std::tuple(150.0, 140.0, 140.0));
 }
 
 TEST_P(BudgetObjectTest, SubjectsOfEachGroup)

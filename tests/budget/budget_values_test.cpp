@@ -98,7 +98,8 @@ TEST(BudgetValueKindRule, TablesByKind)
     };
     const Case cases[] = {{"Db_lir", K::Cumulative, "Db_lirc"},     {"Db_lir", K::AnnualBudget, "Db_liry"},
                           {"Db_lir", K::CumulativeBudget, "Db_liryc"}, {"Db_lir", K::LastYear, "Db_lir"},
-                          {"db_zich", K::Cumulative, "db_zich"},    {"DB_ZICH", K::LastYearCumulative, "DB_ZICHc"},
+                          {"db_zich", K::Cumulative, "db_zich"},    {"DB_ZICH", K::LastYearCumulative, "DB_ZICH"},
+                          {"db_zich", K::CumulativeBudget, "db_zichy"}, {"Db_Zich", K::CumulativeBudget, "Db_Zichy"},
                           {"db_xianj", K::CumulativeBudget, "db_xianj"}, {"Db_XianJ", K::CumulativeBudget, "Db_XianJyc"},
                           {"db_guanlify", K::Budget, "db_guanlifyy"}, {"Db_shouru", K::LastYearAnnual, "Db_shouru"}};
     for (const Case &c : cases)

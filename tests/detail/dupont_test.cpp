@@ -26,13 +26,13 @@ class DuPontTest : public DetailDbTest {};
 TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
 {
     const SampleCase cases[] = {
-        // 2012: averages of the 2011 and 2012 year ends; 长期资产 is the averaged total assets less
-        // the period-end current assets (15557.50 − 8280); receivables 3100 − 130, the other current
+        // 2012: averages of the 2011 and 2012 year ends; 长期资产 is the period-end total assets less
+        // the period-end current assets (16200 − 8280); receivables 3100 − 130, the other current
         // assets the net short-term investments 360 − 30; the long-term loan 3200 at the year end.
         {"2012 year end", false, {"年终"},
          {{NetProfitRow, "2745.00"},      {SalesRow, "23000.00"},         {AverageAssetsRow, "15557.50"},
           {AverageLiabilitiesRow, "8130.00"}, {AverageMinorityRow, "0.00"}, {AverageEquityRow, "7427.50"},
-          {CurrentLiabilitiesRow, "5150.00"}, {LongTermLiabilitiesRow, "3200.00"}, {LongTermAssetsRow, "7277.50"},
+          {CurrentLiabilitiesRow, "5150.00"}, {LongTermLiabilitiesRow, "3200.00"}, {LongTermAssetsRow, "7920.00"},
           {CurrentAssetsRow, "8280.00"},  {CashRow, "1500.00"},           {ReceivablesRow, "2970.00"},
           {InventoryRow, "3480.00"},      {OtherCurrentAssetsRow, "330.00"}, {NetMarginRow, "11.93%"},
           {AssetTurnoverRow, "1.48"},     {DebtRatioRow, "52.26%"},       {MinorityRatioRow, "0.00%"},
@@ -48,14 +48,15 @@ TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
          9.958333333333332, 1.3109978150036417, 13.055353241077933, 54.62490895848507, 2.203852327447833,
          28.77207062600321, 13730},
         // 2012年05月 cumulative: profit and sales from the running totals; the balance averages go
-        // back to December 2011, which has no monthly balance sheet, so they are May's.
+        // back to the end of December 2011, the balances the 2011 year end holds: (14915 + 15450.42)
+        // / 2, (7910 + 8093.33) / 2, (7005 + 7357.09) / 2.
         {"2012-05 cumulative", true, {"5月"},
-         {{NetProfitRow, "901.14"}, {SalesRow, "7550.51"}, {AverageAssetsRow, "15450.42"},
-          {AverageLiabilitiesRow, "8093.33"}, {AverageEquityRow, "7357.09"}, {NetMarginRow, "11.93%"},
-          {AssetTurnoverRow, "0.49"}, {DebtRatioRow, "52.38%"}, {EquityReturnRow, "12.25%"},
-          {EquityMultiplierRow, "2.10"}, {AssetReturnRow, "5.83%"}},
-         11.93482294573479, 0.48869286401275824, 5.832462806836318, 52.38258895227443, 2.1000721752758222,
-         12.248592853968077, 15450.42},
+         {{NetProfitRow, "901.14"}, {SalesRow, "7550.51"}, {AverageAssetsRow, "15182.71"},
+          {AverageLiabilitiesRow, "8001.66"}, {AverageEquityRow, "7181.05"}, {NetMarginRow, "11.93%"},
+          {AssetTurnoverRow, "0.50"}, {DebtRatioRow, "52.70%"}, {EquityReturnRow, "12.55%"},
+          {EquityMultiplierRow, "2.11"}, {AssetReturnRow, "5.94%"}},
+         11.93482294573479, 0.49730976880938915, 5.935304039924361, 52.7024490357782, 2.1142743749173167,
+         12.548861238955306, 15182.71},
     };
     for (const SampleCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,10 +86,12 @@ TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
     }
 }
 
-// Row 17 stands on the averaged total assets of row 7, not on the period-end total.
-TEST_P(DuPontTest, LongTermAssetsAreTheAveragedTotalLessPeriodEndCurrentAssets)
+// Row 17 belongs to the breakdown of the balance sheet at the period's end, beside the current assets
+// it is the rest of: the period-end total less the period-end current assets, not the averaged total
+// of row 7.
+TEST_P(DuPontTest, LongTermAssetsAreThePeriodEndTotalLessCurrentAssets)
 {
-    // A period end without assets: the average is the prior year end's 800, less no current assets.
+    // A period end without assets has no long-term assets, whatever the year before held.
     SetStatementCells("db_zich", "T003", "2011", {{"100100", 800}, {"110100", 600}});
     SetStatementCells("db_zich", "T003", "2012", {{"100100", 0}, {"110100", 0}});
     const struct {
@@ -97,10 +100,10 @@ TEST_P(DuPontTest, LongTermAssetsAreTheAveragedTotalLessPeriodEndCurrentAssets)
         QStringList ticked;
         QStringList expected; // row 17 of each column
     } cases[] = {
-        {"2011 year end", SampleCode, {"年终"}, {"6857.50"}},  // (13730 + 14915) / 2 − 7465
-        {"2012 year end", SampleCode, {"年终"}, {"7277.50"}},  // (14915 + 16200) / 2 − 8280
-        {"2012 months", SampleCode, {"5月", "12月"}, {"7592.30", "7866.46"}}, // (Apr + May) / 2 − May
-        {"2012 no assets", "T003", {"年终"}, {"800.00"}},
+        {"2011 year end", SampleCode, {"年终"}, {"7450.00"}},  // 14915 − 7465
+        {"2012 year end", SampleCode, {"年终"}, {"7920.00"}},  // 16200 − 8280
+        {"2012 months", SampleCode, {"5月", "12月"}, {"7645.84", "7920.00"}}, // 15450.42 − 7804.58, December's
+        {"2012 no assets", "T003", {"年终"}, {"0.00"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -94,9 +94,9 @@ TEST_P(DuPontFormTest, TwoTickedPeriodsGiveTwoColumnsAndTheDiagramOfTheLast)
     EXPECT_EQ(cell(form, SalesRow, 2), "23000.00");
     EXPECT_EQ(cell(form, EquityReturnRow, 2), "36.96%");
     // The sample keeps receivables as 应收账款 113904 less 坏账准备: the net figure the loader
-    // derived (3100 − 130), as in every other module; 长期资产 15557.50 − 8280.
+    // derived (3100 − 130), as in every other module; 长期资产 16200 − 8280.
     EXPECT_EQ(cell(form, ReceivablesRow, 2), "2970.00");
-    EXPECT_EQ(cell(form, LongTermAssetsRow, 2), "7277.50");
+    EXPECT_EQ(cell(form, LongTermAssetsRow, 2), "7920.00");
     EXPECT_EQ(form.Analysis().ValueText("lab1"), "36.96%");
     EXPECT_EQ(form.Analysis().ValueText("lab5"), "23000.00");
     EXPECT_TRUE(exportButton->isEnabled());

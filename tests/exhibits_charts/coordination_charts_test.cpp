@@ -169,6 +169,26 @@ TEST_P(CoordinationChartsTest, AvailableFundsAgainstThePeriodBeforeEachPeriod)
     EXPECT_EQ(host.Calls.size(), 1);
 }
 
+// A running period of the year goes back to the end of the year before, whose balances the balance
+// sheet keeps in its year-end column: the allowances rise from there, not from nothing.
+TEST_P(CoordinationChartsTest, AvailableFundsOfARunningPeriodRiseFromTheYearEndBefore)
+{
+    Cells("db_zich", "2012", {{"100100", 900}, {"111501", 4}, {"131503", 20}});
+    Cells("db_zich", "2013", {{"100100", 1000}, {"111501", 6}, {"131503", 26}}, QStringLiteral("fd_month2"));
+    Cells("db_zich", "2013", {{"100100", 1100}, {"111501", 10}, {"131503", 30}}, QStringLiteral("fd_month3"));
+    Cells("db_lirc", "2013", {{"440100", 70}}, QStringLiteral("fd_month2"));
+    Cells("db_lirc", "2013", {{"440100", 100}}, QStringLiteral("fd_month3"));
+    TAnalysisContext &ctx = Use("2013年", {"2012年"});
+    ctx.FillPeriods(QStringLiteral("月份累计"), QStringLiteral("2013年03月"), {"2013年02月", "2013年01月"});
+    CacheGroupStatements({Co}, true);
+    On(51);
+    RecordingChartHost host;
+
+    DrawAvailableFundsChart();
+    ASSERT_EQ(host.Calls.size(), 1);
+    EXPECT_EQ(host.Calls[0].Values, QList<double>({40 - 24 + 100, 32 - 24 + 70}));
+}
+
 TEST_P(CoordinationChartsTest, FundsStructureOfTheAnalysisPeriod)
 {
     Cells("db_zich", "2012", {{"110100", 600}, {"121100", 100}, {"131903", 200}, {"210100", 400}, {"220100", 0},

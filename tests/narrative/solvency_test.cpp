@@ -24,24 +24,32 @@ TEST(WriteShortDebtRepaymentOutlook, AYearsProfitPlusCashAgainstTheDebt)
 {
     const QString able = u("从发展角度来看，按照当前资产的周转速度和盈利水平，公司有能力偿还短期借款。");
     const QString unable = u("从发展角度来看，按照当前资产的周转速度和盈利水平，公司短期债务的偿还没有充足的资金保证，需要依靠借新债还旧债。");
-    // Profit 10 a period, cash 100, debt 125: a factor above 2.5 covers it.
+    // Profit 10 a period, cash 100, debt 125: a factor above 2.5 covers it. A month's own profit
+    // is a twelfth of a year's whichever month it is; a running one covers the months to date.
     const struct {
         const char *kind;
         int months;
-        bool covered;
+        bool cumulative, covered;
     } cases[] = {
-        {"年", 12, false}, {"年中", 12, false}, {"季", 12, true}, {"月", 12, false}, {"月", 3, true}, {"月", 6, false},
+        {"年", 12, false, false}, {"年中", 12, false, false}, {"季", 12, false, true},
+        {"月", 12, true, false},  {"月", 3, true, true},       {"月", 6, true, false},
+        {"月", 6, false, true},   {"月", 12, false, true},
     };
     for (const auto &c : cases)
         for (bool diagnosis : {false, true}) {
             QString text = u("前文");
-            WriteShortDebtRepaymentOutlook(mode(diagnosis, c.months), u(c.kind), {}, text, 10, 100, 125);
-            EXPECT_EQ(text, c.covered ? (diagnosis ? QString() : able) : unable) << c.kind << c.months;
+            NarrativeSettings settings = mode(diagnosis, c.months);
+            settings.cumulativeMode = c.cumulative;
+            WriteShortDebtRepaymentOutlook(settings, u(c.kind), {}, text, 10, 100, 125);
+            EXPECT_EQ(text, c.covered ? (diagnosis ? QString() : able) : unable)
+                << c.kind << c.months << (c.cumulative ? " 累计" : "");
         }
 
-    // No month count or an unknown kind: no scale, no text.
+    // No month count in cumulative mode or an unknown kind: no scale, no text.
     QString text = u("前文");
-    WriteShortDebtRepaymentOutlook(mode(false, 0), u("月"), {}, text, 10, 100, 125);
+    NarrativeSettings noMonths = mode(false, 0);
+    noMonths.cumulativeMode = true;
+    WriteShortDebtRepaymentOutlook(noMonths, u("月"), {}, text, 10, 100, 125);
     WriteShortDebtRepaymentOutlook(mode(false), u("周"), {}, text, 10, 100, 125);
     EXPECT_EQ(text, u("前文"));
 }

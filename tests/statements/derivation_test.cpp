@@ -182,6 +182,40 @@ TEST_P(DerivationTest, BalanceSheetPeriodsHoldTheBalanceAtTheEndOfTheirLastMonth
     EXPECT_EQ(Values("db_zich", kCompany, "2008", "111001", "fd_quarter1"), QVariantList{QVariant()}); // not chosen
 }
 
+// The cash-flow statement's balances are no flows either: a period opens with the cash at the end of
+// the month before it and closes with the cash at the end of its last month, so that in every period
+// 期末 = 期初 + 净增加额, as in the running statement.
+TEST_P(DerivationTest, CashBalancesOfEachPeriodOpenAndCloseIt)
+{
+    const double increase[12] = {10, 25, 25, 30, 31, 36, 40, 41, 45, 50, 52, 60}; // year to date
+    QVariantList net, opening, closing;
+    for (double v : increase) {
+        net << v;
+        opening << 50.0;
+        closing << 50.0 + v;
+    }
+    Cum("db_xianjc", "2009", "600100", net);
+    Cum("db_xianjc", "2009", "600101", opening);
+    Cum("db_xianjc", "2009", "600102", closing);
+    // A year without its closing cash: only the periods that start the year have an opening.
+    Cum("db_xianjc", "2010", "600101", Cumulative({70}));
+    DeriveFromCumulative(kCompany, {QStringLiteral("2009"), QStringLiteral("2010")});
+
+    const QStringList cols = periodColumns();
+    // The cash at the end of the month before the period, or the year's opening cash.
+    const double opens[19] = {50, 60, 75, 75, 80, 81, 86, 90, 91, 95, 100, 102, 50, 75, 86, 95, 50, 86, 50};
+    const double closes[19] = {60, 75, 75, 80, 81, 86, 90, 91, 95, 100, 102, 110, 75, 86, 95, 110, 86, 110, 110};
+    for (int c = 0; c < 19; ++c) {
+        const QString &column = cols[c];
+        const auto cash = [&](const char *Code) { return Value("db_xianj", kCompany, "2009", Code, column); };
+        EXPECT_EQ(cash("600101"), opens[c]) << column.toStdString();
+        EXPECT_EQ(cash("600102"), closes[c]) << column.toStdString();
+        EXPECT_DOUBLE_EQ(cash("600101") + cash("600100"), cash("600102")) << column.toStdString();
+    }
+    EXPECT_EQ(Value("db_xianj", kCompany, "2010", "600101", "fd_quarter1"), 70.0);
+    EXPECT_EQ(Values("db_xianj", kCompany, "2010", "600101", "fd_quarter2"), QVariantList{QVariant()});
+}
+
 TEST_P(DerivationTest, FailuresLeaveEverythingAsItWas)
 {
     try {

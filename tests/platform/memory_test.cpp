@@ -73,7 +73,8 @@ TEST(MemoryTest, BlocksComeFromMemoryAdvisedForHugePages)
             advisedHeap += m.to - m.from;
     EXPECT_GE(advisedHeap, std::uintptr_t(100) << 20);
     void *volatile picture = std::malloc(std::size_t(1) << 20);
-    const Mapping *holding = Holding(Mappings(), picture);
+    const QList<Mapping> withPicture = Mappings();
+    const Mapping *holding = Holding(withPicture, picture);
     ASSERT_NE(holding, nullptr);
     EXPECT_TRUE(holding->heap);
     std::free(picture);

@@ -63,6 +63,10 @@ TEST(MemoryTest, BlocksComeFromMemoryAdvisedForHugePages)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (std::uintptr_t(2) << 20), 0u);
     platform::GiveBlockBack(block, large);
 
+#if defined(MORVEX_SANITIZED)
+    // A sanitized program's blocks come from the checker's allocator, not the C library's heap.
+    return;
+#endif
     // After the heap is prepared, most of it is advised, and a picture-sized block is taken from it
     // (not mapped apart, in small pages, as the C library does by itself).
     platform::PrepareHeap();

@@ -27,12 +27,16 @@
 
 #if defined(MORVEX_SANITIZED)
 #include <sanitizer/common_interface_defs.h>
+#include <spawn.h>
 #endif
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace office {
 
@@ -580,6 +584,106 @@ void FreeXLChild(const char *path, int fd, qint64 maxCells, int maxSheets)
     out.put('E');
 }
 
+#if defined(MORVEX_SANITIZED)
+// The checker's allocator (that of g++ 12 and clang 14) does not hold its locks across fork(): a
+// copy of a program made while another of its threads takes memory may find a lock held for ever,
+// wait on it at its first allocation and end at its alarm, the file taken for damaged. With other
+// threads running, the child is this program started afresh instead, told by its environment to
+// read the file with FreeXL before anything else and end (runAsFreeXLChild).
+constexpr char kChildJob[] = "MORVEX_FREEXL_CHILD";
+constexpr int kChildFd = 3; // where a started child writes
+
+bool otherThreadsRun()
+{
+    int threads = 0;
+    if (FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Threads: %d", &threads) == 1)
+                break;
+        std::fclose(status);
+    }
+    return threads != 1;
+}
+
+// The child for File started afresh, writing to Fd; its id.
+pid_t startFreeXLProgram(const QByteArray &File, int Fd, const WorkbookLimits &Limits)
+{
+    std::string job = std::string(kChildJob) + '=' + std::to_string(Limits.maxCells) + ' '
+                      + std::to_string(Limits.maxSheets) + ' ' + File.toStdString();
+    std::vector<char *> environment;
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, kChildJob, sizeof kChildJob - 1) != 0)
+            environment.push_back(*e);
+    environment.push_back(job.data());
+    environment.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, Fd, kChildFd);
+    char name[] = "freexl";
+    char *arguments[] = {name, nullptr};
+    pid_t child = -1;
+    const int failed = ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : child;
+}
+
+// Before anything else of a program started as a child: the job, "cells sheets path", read.
+__attribute__((constructor(101))) void runAsFreeXLChild()
+{
+    const char *job = std::getenv(kChildJob);
+    if (!job)
+        return;
+    char *at = nullptr;
+    const qint64 maxCells = std::strtoll(job, &at, 10);
+    const int maxSheets = int(std::strtol(at, &at, 10));
+    if (*at != ' ')
+        _exit(2);
+    ::signal(SIGALRM, SIG_DFL);
+    ::alarm(60);
+    FreeXLChild(at + 1, kChildFd, maxCells, maxSheets);
+    _exit(0);
+}
+#endif
+
+// A copy of this program that runs FreeXL on File and writes to Fds[1], with a time limit and
+// (unsanitized) room for the workbook beyond what the program has mapped already; its id, or -1
+// when the system gave no process.
+pid_t startFreeXLChild(const QByteArray &File, const int Fds[2], const WorkbookLimits &Limits)
+{
+#if defined(MORVEX_SANITIZED)
+    if (otherThreadsRun())
+        return startFreeXLProgram(File, Fds[1], Limits);
+#endif
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    ::close(Fds[0]);
+    ::signal(SIGALRM, SIG_DFL);
+    ::alarm(60);
+#if defined(MORVEX_SANITIZED)
+    // A fault found in the child is the child's end, not a finding of the process it came from.
+    __sanitizer_set_death_callback(nullptr);
+#else
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0) {
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+        if (limit.rlim_max == RLIM_INFINITY || room < limit.rlim_max) {
+            limit.rlim_cur = room;
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+    }
+#endif
+    FreeXLChild(File.constData(), Fds[1], Limits.maxCells, Limits.maxSheets);
+    _exit(0);
+}
+
 // Runs FreeXL on path in a child process and returns what it wrote; a child that dies (a
 // crash in FreeXL, the memory or time limit) leaves the file refused as damaged.
 QByteArray RunFreeXL(const QString &path, const WorkbookLimits &limits)
@@ -588,38 +692,11 @@ QByteArray RunFreeXL(const QString &path, const WorkbookLimits &limits)
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("pipe"));
-    const pid_t child = ::fork();
+    const pid_t child = startFreeXLChild(file, fds, limits);
     if (child < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
         throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("fork"));
-    }
-    if (child == 0) {
-        ::close(fds[0]);
-        ::signal(SIGALRM, SIG_DFL);
-        ::alarm(60);
-#if defined(MORVEX_SANITIZED)
-        // A fault found in the child is the child's end, not a finding of the process it came from.
-        __sanitizer_set_death_callback(nullptr);
-#else
-        // Room for the workbook beyond what the program has mapped already.
-        struct rlimit limit;
-        if (::getrlimit(RLIMIT_AS, &limit) == 0) {
-            long pages = 0;
-            if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(statm, "%ld", &pages) != 1)
-                    pages = 0;
-                std::fclose(statm);
-            }
-            const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
-            if (limit.rlim_max == RLIM_INFINITY || room < limit.rlim_max) {
-                limit.rlim_cur = room;
-                ::setrlimit(RLIMIT_AS, &limit);
-            }
-        }
-#endif
-        FreeXLChild(file.constData(), fds[1], limits.maxCells, limits.maxSheets);
-        _exit(0);
     }
     ::close(fds[1]);
     QByteArray out;

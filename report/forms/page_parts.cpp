@@ -80,9 +80,10 @@ public:
                     m_scan = i;
                     return finish(std::move(part), start, i);
                 }
+                // Marked before the push, which may move the table's element.
                 if (table) {
-                    m_open.push_back({Kind::Row, tagText(i)});
                     table->RowOpen = true;
+                    m_open.push_back({Kind::Row, tagText(i)});
                 }
             } else if (isTag(i, "/tr")) {
                 closeRow();

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <thread>
 #include <variant>
+#include <vector>
 
 using namespace office;
 
@@ -326,6 +331,38 @@ TEST(WorkbookReader, LimitsBoundWhatIsRead)
     stopped.cancel = &cancelled;
     for (const QString &name : {QStringLiteral("cells.xlsx"), QStringLiteral("cells.xls")})
         EXPECT_EQ(RefusalOf(Fixture(name), stopped), WorkbookRefusal::Cancelled) << name.toStdString();
+}
+
+// An .xls read while another thread of the program takes and gives back memory all along (the
+// window beside DevUz's reader thread, a folder view beside a batch import): every read comes
+// whole, none waits on a lock the other thread held when the reader's process was started.
+TEST(WorkbookReader, XlsIsReadWhileAnotherThreadAllocates)
+{
+    std::atomic<bool> stop = false;
+    std::thread churn([&stop] {
+        std::vector<void *> blocks;
+        while (!stop.load()) {
+            for (std::size_t size = 16; size <= (std::size_t(1) << 17); size *= 2)
+                for (std::size_t i = 0; i < 64; ++i)
+                    blocks.push_back(std::malloc(size + i));
+            for (void *block : blocks)
+                std::free(block);
+            blocks.clear();
+        }
+    });
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        std::optional<Workbook> book;
+        try {
+            book = ReadWorkbook(Fixture(QStringLiteral("cells.xls")));
+        } catch (const WorkbookError &e) {
+            ADD_FAILURE() << e.message().toStdString();
+            break;
+        }
+        EXPECT_FALSE(book->sheets.isEmpty());
+    }
+    stop = true;
+    churn.join();
 }
 
 // What LibreOffice does not write: inline strings, rich text with phonetic runs, escapes, cells

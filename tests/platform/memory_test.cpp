@@ -63,6 +63,10 @@ TEST(MemoryTest, BlocksComeFromMemoryAdvisedForHugePages)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (std::uintptr_t(2) << 20), 0u);
     platform::GiveBlockBack(block, large);
 
+#if defined(MORVEX_SANITIZED)
+    // A sanitized program's blocks come from the checker's allocator, not the C library's heap.
+    return;
+#endif
     // After the heap is prepared, most of it is advised, and a picture-sized block is taken from it
     // (not mapped apart, in small pages, as the C library does by itself).
     platform::PrepareHeap();
@@ -73,7 +77,8 @@ TEST(MemoryTest, BlocksComeFromMemoryAdvisedForHugePages)
             advisedHeap += m.to - m.from;
     EXPECT_GE(advisedHeap, std::uintptr_t(100) << 20);
     void *volatile picture = std::malloc(std::size_t(1) << 20);
-    const Mapping *holding = Holding(Mappings(), picture);
+    const QList<Mapping> withPicture = Mappings();
+    const Mapping *holding = Holding(withPicture, picture);
     ASSERT_NE(holding, nullptr);
     EXPECT_TRUE(holding->heap);
     std::free(picture);

@@ -137,6 +137,32 @@ TEST(PageParts, TablesAndParagraphsLongerThanAPartAreCutInsideThem)
     expectShownInPartsAsWhole(browser, page, QStringLiteral("复制公司S000999"), QStringLiteral("c2"));
 }
 
+// A table whose first row has a cell spanning two rows, outermost or nested in the first row of
+// another: the first part is cut before the third row, the first a cut may fall on, and no later.
+TEST(PageParts, ATableIsCutAtTheFirstRowItsHeadingDoesNotSpan)
+{
+    const QString heading = QStringLiteral("<tr><td rowspan=2>单位</td><td>2012年</td></tr><tr><td>实际数</td></tr>");
+    QString rows;
+    for (int r = 0; r < 20; ++r)
+        rows += QStringLiteral("<tr><td>成员%1</td><td>1,234.00</td></tr>").arg(r);
+    const struct {
+        const char *Name;
+        QString Page;
+    } cases[] = {
+        {"outermost", QStringLiteral("<table>") + heading + rows + QStringLiteral("</table>")},
+        {"nested", QStringLiteral("<table><tr><td><table>") + heading + rows + QStringLiteral("</table></td></tr></table>")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const qsizetype third = c.Page.indexOf(QStringLiteral("<tr><td>成员0"));
+        const TPageParts parts = SplitPageIntoParts(c.Page, third, 64);
+        EXPECT_TRUE(parts.First.startsWith(c.Page.left(third))) << parts.First.toStdString();
+        EXPECT_FALSE(parts.First.contains(QStringLiteral("成员0"))) << parts.First.toStdString();
+        ASSERT_FALSE(parts.Rest.isEmpty());
+        EXPECT_TRUE(parts.Rest.first().contains(QStringLiteral("成员0")));
+    }
+}
+
 // A place the reader asks for (a contents link) that a later part holds is scrolled to when that
 // part comes, and the reader stays there as the rest comes; a place already shown, at once.
 TEST(PageParts, APlaceOfALaterPartIsShownWhenItComes)

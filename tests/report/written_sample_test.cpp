@@ -16,11 +16,6 @@ using namespace statements;
 
 namespace {
 
-int count(const QString &Sql, const QVariantList &Params = {})
-{
-    return int(Tdm::OpenSQL(Sql, Params).asInteger(0, 0));
-}
-
 // Codes of the company's year with more than one row.
 QStringList doubledCodes(const QString &Table, const QString &Year)
 {

@@ -243,7 +243,7 @@ TEST_F(BackupFormTest, RestoreAsksBeforeReplacingTheData)
         m_messages.queueAnswer(answer);
         control<QPushButton>("BitBtn1")->click();
         ASSERT_FALSE(m_messages.isEmpty());
-        const auto &question = m_messages.records().first();
+        const platform::MessageRecorder::Record question = m_messages.records().first();
         EXPECT_EQ(question.text, QStringLiteral("还原将用备份文件“周末.qvk”中的数据替换现有的数据，还原后不能撤销。确定要还原吗？"));
         EXPECT_EQ(question.caption, QStringLiteral("提示窗"));
         EXPECT_EQ(question.icon, MsgIcon::Question);

@@ -32,21 +32,6 @@ QString placeholders(qsizetype n)
     return p.join(u',');
 }
 
-// The first and the last month (0 … 11) of each period column, in periodColumns() order.
-struct PeriodMonths {
-    int first, last;
-};
-PeriodMonths monthsOfPeriod(int column)
-{
-    if (column < 12)
-        return {column, column};
-    if (column < 16)
-        return {3 * (column - 12), 3 * (column - 12) + 2};
-    if (column == 16)
-        return {0, 5};
-    return {column == 17 ? 6 : 0, 11};
-}
-
 using MonthValues = std::array<std::optional<Amount>, 12>;
 
 // The cash-flow statement's two balances. A running statement holds each month the cash at the

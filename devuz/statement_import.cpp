@@ -14,6 +14,7 @@
 #include "statements/periods.h"
 #include "statements/statement_preprocessing.h"
 #include "statements/statement_rows.h"
+#include "statements/statement_tables.h"
 #include "statements/statement_write.h"
 
 #include <QFile>
@@ -208,6 +209,27 @@ QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target, Q
     return out;
 }
 
+// The first row named Name of the company's year (every period); none when there is none.
+std::optional<TYearRow> firstRowNamed(appserver::Database &Db, const TImportTarget &Target, const QString &Name)
+{
+    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_code, fd_flag, ") + periodColumnList()
+                                               + QStringLiteral(" from ") + Target.Table
+                                               + QStringLiteral(" where fd_name = ? and fd_date = ? and fd_comcode = ? "
+                                                                "order by id"),
+                                           {Name, Target.Year, Target.CorpCode});
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    TYearRow row;
+    row.Id = rows.asInteger(0, 0);
+    row.Name = Name;
+    row.Code = rows.asString(0, 1).trimmed();
+    row.Flag = rows.asString(0, 2);
+    for (int c = 0; c < 19; ++c)
+        if (!rows.isNull(0, 3 + c))
+            row.Values[c] = rows.asFloat(0, 3 + c);
+    return row;
+}
+
 // Two stored figures are the same when they round alike to the six decimals the server keeps.
 bool sameFigure(double A, double B)
 {
@@ -283,24 +305,6 @@ TItemPairs storedPairs(appserver::Database &Db, const TImportTarget &Target)
     return out;
 }
 
-// The stored row named Name of the company's year: its code and nineteen values; false when none.
-bool storedRow(appserver::Database &Db, const TImportTarget &Target, const QString &Name, QString &Code,
-               QVariantList &Values)
-{
-    const dataset::DataSet rows = Db.query(QStringLiteral("select fd_code, ") + periodColumnList()
-                                               + QStringLiteral(" from ") + Target.Table
-                                               + QStringLiteral(" where fd_name = ? and fd_date = ? and fd_comcode = ? "
-                                                                "order by id"),
-                                           {Name, Target.Year, Target.CorpCode});
-    if (rows.rowCount() == 0)
-        return false;
-    Code = rows.asString(0, 0).trimmed();
-    Values.clear();
-    for (int c = 1; c <= 19; ++c)
-        Values << (rows.isNull(0, c) ? QVariant() : QVariant(rows.asFloat(0, c)));
-    return true;
-}
-
 // The condition that the company's year has no row of the item coded by the next bound value
 // yet (after the company's code and the year): an item has one row per year.
 QString noRowOfTheItem(const QString &Table)
@@ -310,49 +314,102 @@ QString noRowOfTheItem(const QString &Table)
            + appserver::statementRowKeyRows().replace(QStringLiteral("fd_"), QStringLiteral("x.fd_")) + u')';
 }
 
-// Gives Code to the first row named Name of the company's year, unless the item has a row.
-void giveCode(appserver::Database &Db, const TImportTarget &Target, const QString &Code, const QString &Name)
+// The figures of a grid row for the ticked periods, as the sheet gives them: grid position k for
+// the k-th period. A cell without a number (empty, an error value, a text) is no figure.
+QList<std::optional<double>> sheetNumbers(const QStringList &Row, int Count)
 {
-    const QString table = Target.Table;
-    Db.execute(QStringLiteral("update ") + table + QStringLiteral(" set fd_code = ? where id = (select min(id) from ")
-                   + table + QStringLiteral(" where fd_date = ? and fd_name = ? and fd_comcode = ?) and ")
-                   + noRowOfTheItem(table),
-               {Code, Target.Year, Name, Target.CorpCode, Target.CorpCode, Target.Year, Code});
+    QList<std::optional<double>> numbers;
+    numbers.reserve(Count);
+    for (int k = 1; k <= Count; ++k)
+        numbers << SheetNumber(Row.value(k));
+    return numbers;
 }
 
-// The matching pass's codes: each to the first row of its name among the year's rows (the
-// supplementary ones aside), which becomes an item row, unless the item has a row already. The
-// rows are found by name once, not by a search of the year for each item.
-void giveItemCodes(appserver::Database &Db, const TImportTarget &Target, const QList<QPair<QString, QString>> &CodesByName,
-                   const std::function<void(qsizetype Done)> &Given)
+// The sheet's numbers as a row stores them: in 万元 from Unit, or as given for a per-share or ratio
+// row. No figure is null: a first import stores none, a repeat leaves the cell as it is.
+QVariantList storedFigures(const QList<std::optional<double>> &Numbers, int Unit, bool Unscaled)
 {
-    const QString table = Target.Table;
-    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_name from ") + table
-                                               + QStringLiteral(" where fd_comcode = ? and fd_date = ? and ")
-                                               + NotSupplementaryCondition() + QStringLiteral(" order by id"),
-                                           {Target.CorpCode, Target.Year});
-    QHash<QString, qint64> first;
-    first.reserve(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r)
-        if (!first.contains(rows.asString(r, 1)))
-            first.insert(rows.asString(r, 1), rows.asInteger(r, 0));
-    const QString give = QStringLiteral("update ") + table + QStringLiteral(" set fd_code = ?, fd_flag = '1' where id = ? and ")
-                         + noRowOfTheItem(table);
-    for (qsizetype i = 0; i < CodesByName.size(); ++i) {
-        const auto row = first.constFind(CodesByName[i].first);
-        if (row != first.cend()) {
-            const QString &code = CodesByName[i].second;
-            Db.execute(give, {code, *row, Target.CorpCode, Target.Year, code});
-        }
-        Given(i + 1);
+    QVariantList values;
+    values.reserve(Numbers.size());
+    for (const std::optional<double> &number : Numbers)
+        values << (number ? QVariant(toTenThousands(*number, Unscaled ? 2 : Unit)) : QVariant());
+    return values;
+}
+
+// What a step stores the sheet's figures as: the rule of per-share and ratio rows (their name, or
+// the item their code stands for), and the sheet's own numbers of the rows the import wrote.
+struct TRowUnits {
+    const statements::UnscaledRows &rule;
+    const TSheetFigures &sheet;
+
+    // Row's figures once it stands for the item Code under Name: as they are, or, where that makes
+    // an amount of a per-share or ratio row or the other way round, the sheet's numbers in the
+    // row's new unit. A row the import did not write from the sheet keeps its figures.
+    std::array<std::optional<double>, 19> figuresAs(const TYearRow &Row, const QString &Name, const QString &Code) const
+    {
+        std::array<std::optional<double>, 19> out = Row.Values;
+        const bool unscaled = rule.contains(Name, Code);
+        const auto numbers = sheet.Rows.constFind(Row.Id);
+        if (unscaled == rule.contains(Row.Name, Row.Code) || numbers == sheet.Rows.cend())
+            return out;
+        const QVariantList figures = storedFigures(*numbers, sheet.Unit, unscaled);
+        for (qsizetype k = 0; k < sheet.Positions.size() && k < figures.size(); ++k)
+            if (!figures[k].isNull())
+                out[sheet.Positions[k]] = figures[k].toDouble();
+        return out;
     }
+};
+
+// Gives Code to Row, a row of the year without one, with Figures (its figures as the item's row),
+// unless the item has a row.
+void giveCode(appserver::Database &Db, const TImportTarget &Target, const QString &Code, const TYearRow &Row,
+              const std::array<std::optional<double>, 19> &Figures)
+{
+    QStringList sets{QStringLiteral("fd_code = ?")};
+    QVariantList params{Code};
+    for (int c = 0; c < 19; ++c) {
+        if (Figures[c] == Row.Values[c])
+            continue;
+        sets << statements::periodColumns()[c] + QStringLiteral(" = ?");
+        params << (Figures[c] ? QVariant(*Figures[c]) : QVariant(QMetaType::fromType<double>()));
+    }
+    params << Row.Id << Target.CorpCode << Target.Year << Code;
+    Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
+                   + QStringLiteral(" where id = ? and ") + noRowOfTheItem(Target.Table),
+               params);
 }
 
-// An item paired with a row: the row takes the item's code, or, when it stands for another item
-// already, a copy of it is stored under the item's name. No row for a pair of an empty name: an
-// empty row stands for the item.
-void applyPair(appserver::Database &Db, const TImportTarget &Target, const QString &Item, const QString &Code,
-               const QString &Row)
+// The codes the matching pass gives the grid rows GridRows (from 0) that a step writes, by place in
+// GridRows: each name's code to the first of them of that name, unless the year has a row of the
+// item (Held); empty for the others. Known before the rows are written, so that each is written
+// with its code and its figures in its row's unit.
+QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, const TMatchPass &Pass, const QSet<QString> &Held)
+{
+    QHash<QString, QString> byName;
+    for (const auto &code : Pass.CodesByName)
+        byName.insert(code.first, code.second);
+    QSet<QString> named;
+    QStringList codes;
+    codes.reserve(GridRows.size());
+    for (int r : GridRows) {
+        QString code;
+        if (!named.contains(Names[r])) {
+            named.insert(Names[r]);
+            code = byName.value(Names[r]);
+            if (Held.contains(code))
+                code.clear();
+        }
+        codes << code;
+    }
+    return codes;
+}
+
+// An item paired with a row (the first of its name): the row takes the item's code, or, when it
+// stands for another item already, a copy of it is stored under the item's name. No row for a pair
+// of an empty name: an empty row stands for the item. The figures are those of the item's row
+// (Units): a per-share or ratio item's as the sheet gives them.
+void applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowUnits &Units, const QString &Item,
+               const QString &Code, const QString &Row)
 {
     // An item has one row per year, whoever wrote it.
     if (!Code.isEmpty()
@@ -368,18 +425,20 @@ void applyPair(appserver::Database &Db, const TImportTarget &Target, const QStri
                    {Code, Target.Year, Item, Target.CorpCode});
         return;
     }
-    QString storedCode;
-    QVariantList values;
-    if (!storedRow(Db, Target, Row, storedCode, values))
+    const std::optional<TYearRow> row = firstRowNamed(Db, Target, Row);
+    if (!row)
         return;
-    if (storedCode.isEmpty()) {
-        giveCode(Db, Target, Code, Row);
+    if (row->Code.isEmpty()) {
+        giveCode(Db, Target, Code, *row, Units.figuresAs(*row, row->Name, Code));
         return;
     }
+    QVariantList values{Code, Target.Year, Item, Target.CorpCode};
+    for (const std::optional<double> &figure : Units.figuresAs(*row, Item, Code))
+        values << (figure ? QVariant(*figure) : QVariant());
     Db.execute(QStringLiteral("insert into ") + Target.Table
                    + QStringLiteral(" (fd_code, fd_date, fd_name, fd_comcode, fd_flag, ") + periodColumnList()
                    + QStringLiteral(") values (?, ?, ?, ?, 'A'") + QStringLiteral(", ?").repeated(19) + u')',
-               QVariantList{Code, Target.Year, Item, Target.CorpCode} + values);
+               values);
 }
 
 bool sellingExpenseStep(const TImportTarget &Target)
@@ -412,21 +471,6 @@ void moveSellingExpense(appserver::Database &Db, const TImportTarget &Target, in
     Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
                    + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_name = ?"),
                params);
-}
-
-// The values of a grid row for the ticked periods: grid position k for the k-th period. Figures
-// per share and ratios are stored as the sheet gives them. A cell without a number (empty, an error
-// value, a text) is no figure, null: a first import stores none, a repeat leaves the cell as it is.
-QVariantList rowValues(const QStringList &Row, int Count, int Unit)
-{
-    const int unit = statements::isUnscaledItemName(Row.value(0)) ? 2 : Unit;
-    QVariantList values;
-    values.reserve(Count);
-    for (int k = 1; k <= Count; ++k) {
-        const std::optional<double> number = SheetNumber(Row.value(k));
-        values << (number ? QVariant(toTenThousands(*number, unit)) : QVariant());
-    }
-    return values;
 }
 
 // The grid's error values among the figures an import reads: positions 1 to Count of the rows
@@ -580,31 +624,6 @@ void recordFollowed(QList<TReplacedFigure> &Recorded, const QList<TReplacedFigur
     }
 }
 
-// Inserts the grid rows GridRows (from 0) under their names, with the ticked periods' figures; a
-// part at a time, Inserted told how many are in.
-void insertGridRows(appserver::Database &Db, const TImportTarget &Target, const TImportJob &Job, const QStringList &Names,
-                    const QList<int> &GridRows, const QStringList &Columns,
-                    const std::function<void(qsizetype Done)> &Inserted)
-{
-    const int count = int(Columns.size());
-    for (qsizetype from = 0; from < GridRows.size(); from += kInsertPart) {
-        const qsizetype to = std::min<qsizetype>(GridRows.size(), from + kInsertPart);
-        dataset::DataSet part;
-        for (const char *field : {"fd_name", "fd_date", "fd_comcode", "fd_flag"})
-            part.addField(QString::fromLatin1(field), dataset::FieldType::String);
-        for (const QString &column : Columns)
-            part.addField(column, dataset::FieldType::Float);
-        part.reserve(int(to - from));
-        for (qsizetype i = from; i < to; ++i) {
-            const int r = GridRows[i];
-            part.appendRow(QVariantList{Names[r], Job.Year, Job.CorpCode, QStringLiteral("1")}
-                           + rowValues(Job.Grid[r], count, Job.Unit));
-        }
-        Db.insertRows(Target.Table, part);
-        Inserted(to);
-    }
-}
-
 // The item the 利息支出 field gives its figure to.
 const QString &interestCode()
 {
@@ -622,10 +641,63 @@ struct TImportRun {
     std::optional<double> interest; // the 利息支出 field's figure in 万元, for the first ticked period
     QVariantList interestRow;       // the figures of a row written for it: the field's, 0 in the other periods
 
+    statements::UnscaledRows unscaled; // the rule of per-share and ratio rows for the table
+
     bool incomeStatement() const { return IsIncomeType(job.Type); }
     int valueCount() const { return int(columns.size()); }
-    QVariantList valuesOf(qsizetype GridRow) const { return rowValues(job.Grid[GridRow], valueCount(), job.Unit); }
+    // A grid row's figures as the row Name (coded Code) that takes them stores them.
+    QVariantList valuesOf(qsizetype GridRow, const QString &Name, const QString &Code) const
+    {
+        return storedFigures(sheetNumbers(job.Grid[GridRow], valueCount()), job.Unit, unscaled.contains(Name, Code));
+    }
 };
+
+// Inserts the grid rows GridRows (from 0) under their names, each with its item code (Codes, by
+// place in GridRows; empty: none) and the ticked periods' figures as its row stores them; a part at
+// a time, Inserted told how many are in. Returns the sheet's numbers of the rows written.
+TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, const QList<int> &GridRows,
+                             const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted)
+{
+    const TImportTarget &target = Run.target;
+    const QVariantList year{target.CorpCode, target.Year};
+    // The rows written get ids above the year's, in the order written: the table is held.
+    const qint64 last = Db.query(QStringLiteral("select coalesce(max(id), 0) from ") + target.Table
+                                     + QStringLiteral(" where fd_comcode = ? and fd_date = ?"),
+                                 year)
+                            .asInteger(0, 0);
+    QList<QList<std::optional<double>>> numbers;
+    numbers.reserve(GridRows.size());
+    for (qsizetype from = 0; from < GridRows.size(); from += kInsertPart) {
+        const qsizetype to = std::min<qsizetype>(GridRows.size(), from + kInsertPart);
+        dataset::DataSet part;
+        for (const char *field : {"fd_name", "fd_code", "fd_date", "fd_comcode", "fd_flag"})
+            part.addField(QString::fromLatin1(field), dataset::FieldType::String);
+        for (const QString &column : Run.columns)
+            part.addField(column, dataset::FieldType::Float);
+        part.reserve(int(to - from));
+        for (qsizetype i = from; i < to; ++i) {
+            const int r = GridRows[i];
+            const QString &name = Run.names[r];
+            const QString &code = Codes[i];
+            numbers << sheetNumbers(Run.job.Grid[r], Run.valueCount());
+            part.appendRow(QVariantList{name, code.isEmpty() ? QVariant() : QVariant(code), target.Year, target.CorpCode,
+                                        QStringLiteral("1")}
+                           + storedFigures(numbers.last(), Run.job.Unit, Run.unscaled.contains(name, code)));
+        }
+        Db.insertRows(target.Table, part);
+        Inserted(to);
+    }
+    TSheetFigures sheet{Run.job.Unit, Run.positions, {}};
+    const dataset::DataSet ids = Db.query(QStringLiteral("select id from ") + target.Table
+                                              + QStringLiteral(" where fd_comcode = ? and fd_date = ? and id > ? order by id"),
+                                          year + QVariantList{last});
+    if (ids.rowCount() != numbers.size())
+        throw std::logic_error("the rows of a year written by an import are not the rows read back");
+    sheet.Rows.reserve(ids.rowCount());
+    for (int i = 0; i < ids.rowCount(); ++i)
+        sheet.Rows.insert(ids.asInteger(i, 0), numbers[i]);
+    return sheet;
+}
 
 // The year's row of item 450000 (a row of its own before an auxiliary one) by its place in Rows;
 // -1 for none.
@@ -793,7 +865,7 @@ void appendMissing(const TImportRun &Run, QList<TYearRow> &Rows, const TMissing 
         Rows << row;
     };
     for (int r : Missing.gridRows)
-        add(Run.names[r], QString(), Run.valuesOf(r));
+        add(Run.names[r], QString(), Run.valuesOf(r, Run.names[r], QString()));
     if (Missing.interest)
         add(QStringLiteral("利息支出"), interestCode(), Run.interestRow);
 }
@@ -883,16 +955,20 @@ TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run,
     if (TakeBackSellingExpense)
         moveSellingExpense(-1);
 
+    // Each row takes the sheet's figures as it stores them: by its own name and code.
+    const auto setFromSheet = [&](int Row, qsizetype GridRow) {
+        setRow(Row, Run.valuesOf(GridRow, Rows[Row].Name, Rows[Row].Code));
+    };
     TRepeatFigures out;
     for (const auto &[gridRow, row] : pairByName(Run.names, updated, out.unpaired))
-        setRow(row, Run.valuesOf(gridRow));
+        setFromSheet(row, gridRow);
     for (const auto &pair : Pairs) {
         if (pair.second.isEmpty() || !named.contains(pair.second) || !named.contains(pair.first))
             continue;
         const qsizetype row = Run.names.indexOf(pair.second);
         if (row >= 0)
             for (int i : updated.value(pair.first))
-                setRow(i, Run.valuesOf(row));
+                setFromSheet(i, row);
     }
     // The figure typed into the 利息支出 field goes to the year's row of its item, over the sheet's.
     if (Run.incomeStatement() && Run.interest && !Run.positions.isEmpty())
@@ -1126,6 +1202,19 @@ QString replaceQuestion(const TImportTarget &Target, const TRepeatPlan &Plan, co
     return text + QStringLiteral("\r是否替换？");
 }
 
+// The items of the year that have a row of their own: no other row takes their codes.
+QSet<QString> itemsWithRows(appserver::Database &Db, const TImportTarget &Target)
+{
+    const dataset::DataSet rows = Db.query(QStringLiteral("select fd_code from ") + Target.Table
+                                               + QStringLiteral(" where fd_comcode = ? and fd_date = ? and ")
+                                               + appserver::statementRowKeyRows(),
+                                           {Target.CorpCode, Target.Year});
+    QSet<QString> codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes.insert(rows.asString(r, 0).trimmed());
+    return codes;
+}
+
 // The sheet's rows a repeat finds the year without, written as a first import writes them: under
 // their names from the start row on, coded by the matcher and the remembered pairs, and the
 // interest row.
@@ -1133,23 +1222,23 @@ void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QLis
                       const TMissing &Missing, TProgressMeter &Meter)
 {
     const TImportTarget &target = Run.target;
-    insertGridRows(Db, target, Run.job, Run.names, Missing.gridRows, Run.columns,
-                   [&](qsizetype Done) { Meter.at(10, 40, Done, Missing.gridRows.size()); });
-    if (Missing.interest)
-        insertInterestRow(Db, Run);
     const QList<QPair<QString, QString>> items = templateItems(Db, target.Template);
     const TMatchPass pass = MatchItems(items, Run.names, StatementTypes()[Run.job.Type]);
+    // The interest row written for the field keeps its item.
+    QSet<QString> held = itemsWithRows(Db, target);
+    if (Missing.interest)
+        held.insert(interestCode());
+    const TSheetFigures sheet = insertGridRows(Db, Run, Missing.gridRows, passCodes(Run.names, Missing.gridRows, pass, held),
+                                               [&](qsizetype Done) { Meter.at(10, 40, Done, Missing.gridRows.size()); });
+    if (Missing.interest)
+        insertInterestRow(Db, Run);
     QSet<QString> written;
     for (int r : Missing.gridRows)
         written.insert(Run.names[r]);
-    QList<QPair<QString, QString>> codes;
-    for (const auto &code : pass.CodesByName)
-        if (written.contains(code.first))
-            codes << code;
-    giveItemCodes(Db, target, codes, [](qsizetype) {});
+    const TRowUnits units{Run.unscaled, sheet};
     for (const auto &pair : Pairs)
         if (pair.second.isEmpty() || written.contains(pair.second))
-            applyPair(Db, target, pair.first, templateCode(items, pair.first), pair.second);
+            applyPair(Db, target, units, pair.first, templateCode(items, pair.first), pair.second);
 }
 
 // What a repeat wrote: its change of the year (settled), the year's rows it leaves and the
@@ -1286,7 +1375,7 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     if (Job.Grid.isEmpty())
         throw ImportRefused(QStringLiteral("表格是空的，没有可导入的数据。请先选择有数据的文件页并按“打开”。"),
                             ImportRefused::Box::Warning);
-    TImportRun run{Job, Target, {}, {}, {}, {}, {}};
+    TImportRun run{Job, Target, {}, {}, {}, {}, {}, {}};
     for (int p = 0; p < 19; ++p) {
         if (Job.Periods[p]) {
             run.columns << statements::periodColumns()[p];
@@ -1338,20 +1427,19 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     // What 撤消 compares with: the year's rows (supplementary ones only) and the pairs as they are.
     const QList<TYearRow> rowsBefore = yearRows(db, target);
     target.PairsBefore = storedPairs(db, target);
+    // The matcher's codes come from the names: each row is written with its code, and its figures
+    // as a row of that item stores them.
+    const QList<QPair<QString, QString>> items = templateItems(db, target.Template);
+    const TMatchPass pass =
+        MatchItems(items, Run.names, StatementTypes()[Run.job.Type], [&](int Percent) { Meter.at(0, 45, Percent, 100); });
     // Many rows to a statement, a part at a time so that the import can say how far it is.
     QList<int> gridRows;
     for (qsizetype r = firstRow; r < Run.job.Grid.size(); ++r)
         gridRows << int(r);
-    Meter.at(0, 50, 0, gridRows.size());
-    insertGridRows(db, target, Run.job, Run.names, gridRows, Run.columns,
-                   [&](qsizetype Done) { Meter.at(0, 50, Done, gridRows.size()); });
+    target.SheetFigures = insertGridRows(db, Run, gridRows, passCodes(Run.names, gridRows, pass, itemsWithRows(db, target)),
+                                         [&](qsizetype Done) { Meter.at(45, 100, Done, gridRows.size()); });
     if (!Replay && !State.pairs.isEmpty() && State.earlierYears)
         db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ?"), {target.CorpCode, target.Table});
-
-    const QList<QPair<QString, QString>> items = templateItems(db, target.Template);
-    const TMatchPass pass =
-        MatchItems(items, Run.names, StatementTypes()[Run.job.Type], [&](int Percent) { Meter.at(50, 95, Percent, 100); });
-    giveItemCodes(db, target, pass.CodesByName, [&](qsizetype Done) { Meter.at(95, 100, Done, pass.CodesByName.size()); });
     if (Run.incomeStatement())
         putInterest(db, Run);
     result.UnmatchedItems = pass.UnmatchedItems;
@@ -1359,8 +1447,9 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
 
     if (Replay) {
         result.kind = TImportResult::Kind::Remembered;
+        const TRowUnits units{Run.unscaled, target.SheetFigures};
         for (const auto &pair : State.pairs)
-            applyPair(db, target, pair.first, templateCode(items, pair.first), pair.second);
+            applyPair(db, target, units, pair.first, templateCode(items, pair.first), pair.second);
     } else {
         result.kind = pass.UnmatchedItems.isEmpty() ? TImportResult::Kind::Complete : TImportResult::Kind::Matching;
     }
@@ -1654,7 +1743,7 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
                         const TImportProgress &Progress, const TReplaceQuestion &AskReplace, const TFormatQuestion &AskFormat)
 {
     TImportTarget target;
-    const TImportRun run = importRun(Job, target);
+    TImportRun run = importRun(Job, target);
     // A company another desktop deleted after it was handed over: no question is asked for it.
     if (!statements::CompanyRecordExists(db, ownerOf(target)))
         throw ImportRefused(statements::CompanyDeletedError(target.CorpName).message(), ImportRefused::Box::Warning);
@@ -1675,6 +1764,9 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
                         && AskSameItems(QStringLiteral("没有") + target.CorpName + target.Year
                                         + QStringLiteral("年的数据，\r本期表与已有表项目是否一致？"));
     const QList<TYearRow> seenRows = seen.repeated ? yearRows(db, target) : QList<TYearRow>();
+    // A repeat's question plans the figures as its rows store them (per-share and ratio rows unscaled).
+    if (seen.repeated)
+        run.unscaled = statements::UnscaledRows(db, target.Table);
     const TRepeatPlan seenPlan = planRepeatOf(db, run, seen, seenRows);
     std::optional<TYearChange> asked;
     if (!askBeforeRepeat(db, run, seen, seenRows, seenPlan, AskReplace, asked))
@@ -1686,6 +1778,8 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     // repeat replaces, in between.
     std::optional<statements::StatementWrite> write;
     beginWrite(write, db, target);
+    // The rule of per-share and ratio rows reads the templates inside the work, as the import does.
+    run.unscaled = statements::UnscaledRows(db, target.Table);
     const TYearState now = yearState(db, target);
     const QList<TYearRow> rowsNow = now.repeated ? yearRows(db, target) : QList<TYearRow>();
     const TRepeatPlan nowPlan = planRepeatOf(db, run, now, rowsNow);
@@ -1712,13 +1806,15 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     beginWrite(write, db, Target);
     const QList<TYearRow> rowsBefore = yearRows(db, Target);
     const QList<QPair<QString, QString>> items = templateItems(db, Target.Template);
+    const statements::UnscaledRows unscaled(db, Target.Table);
+    const TRowUnits units{unscaled, Target.SheetFigures};
     for (const auto &pair : Pairs) {
         const QString row = pair.second.trimmed();
         db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ? and InternalItem = ?"),
                    {Target.CorpCode, Target.Table, pair.first});
         db.execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName) values (?, ?, ?, ?)"),
                    {Target.CorpCode, pair.first, row, Target.Table});
-        applyPair(db, Target, pair.first, templateCode(items, pair.first), row);
+        applyPair(db, Target, units, pair.first, templateCode(items, pair.first), row);
     }
     if (sellingExpenseStep(Target))
         moveSellingExpense(db, Target, 1);

@@ -1,12 +1,15 @@
 #pragma once
 
 // The import of DevUz ("导入"): the shaped sheet written into one statement table of the handed-over
-// company for one year and the ticked periods, in 万元. A first import of a year inserts a row per
-// sheet row under the sheet's own name, gives the rows the matcher accepts the template's item
-// codes and either replays the pairs remembered in Match or leaves the unmatched items to the
-// matching window; a repeated import only updates the values by name. Each step that writes is
-// one transaction: a failure leaves the database as it was.
+// company for one year and the ticked periods, in 万元; the figures of a per-share or ratio row (by
+// its name or by the template item it stands for: statements::UnscaledRows) as the sheet gives
+// them. A first import of a year inserts a row per sheet row under the sheet's own name, with the
+// template's item code where the matcher accepts the row, and either replays the pairs remembered
+// in Match or leaves the unmatched items to the matching window; a repeated import only updates
+// the values by name. Each step that writes is one transaction: a failure leaves the database as
+// it was.
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -122,6 +125,15 @@ struct TImportNotes {
 // Success ("数据成功导入！！") followed by what Notes names.
 QString ClosingMessage(const QString &Success, const TImportNotes &Notes);
 
+// The sheet's own numbers of the rows an import wrote from the sheet, before any unit: a row that
+// comes to stand for a per-share or ratio item once written (a pair of the matching window or a
+// remembered one) is stored as the sheet gives it, not converted back from its stored figures.
+struct TSheetFigures {
+    int Unit = 2;         // the import's: position in 元, 千元, 万元, 亿
+    QList<int> Positions; // the ticked periods' positions in statements::periodColumns()
+    QHash<qint64, QList<std::optional<double>>> Rows; // by row id: a number (or none) per ticked period
+};
+
 // The import's company, year and tables, which the matching window and 撤消 work on.
 struct TImportTarget {
     QString CorpId;
@@ -139,6 +151,8 @@ struct TImportTarget {
     QList<TYearRow> ImportedRows;
     TItemPairs PairsBefore;
     TItemPairs PairsAfter;
+    // A first import: the sheet's numbers of the rows it wrote, for the matching window's pairs.
+    TSheetFigures SheetFigures;
     // The totals the sheet does not give, in rows the import did not write, as they followed the
     // sheet's items: 撤消 puts them back with the figures.
     QList<TReplacedFigure> FollowedTotals;
@@ -243,7 +257,8 @@ QStringList ReadUnmatchedItems();
 // The matching window's "导入": every listed item with the row name paired with it (empty: the
 // sheet has none). Replaces the company's remembered pair of each item, codes the paired rows
 // (a copy under the item's name when the row stands for another item already, an empty row when
-// there is no pair), then the selling-expense step. An item that has a row of the year already (another
+// there is no pair; a row or copy that comes to stand for a per-share or ratio item takes the
+// sheet's figures as given, Target.SheetFigures), then the selling-expense step. An item that has a row of the year already (another
 // program wrote it meanwhile) gets no second one. One transaction, the statement table locked.
 // Returns Target with what the import has written now, for 撤消.
 TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs);

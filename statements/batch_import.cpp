@@ -687,8 +687,9 @@ QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QStr
             continue;
         }
         // Nor is a cell without a number: not a 0, its row keeps its figures (a total follows its
-        // items as one the workbook leaves out).
-        if (!pair.value && !IsHeadingName(pair.cleaned)) {
+        // items as one the workbook leaves out). Only a line of an item is named: a line of no item
+        // (a heading such as 补充资料) has no figure to miss.
+        if (!pair.value && !pair.code.isEmpty() && !IsHeadingName(pair.cleaned)) {
             say(where + LinePlace(pair) + QStringLiteral("没有数值，没有导入！"));
             note.withoutNumber << LinePlace(pair);
         }

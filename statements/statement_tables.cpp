@@ -169,13 +169,15 @@ QList<TemplateItem> LoadItemTemplate(appserver::Database &db, const QString &tem
     return items;
 }
 
-UnscaledRows::UnscaledRows(const QString &table)
+UnscaledRows::UnscaledRows(const QString &table) : UnscaledRows(appserver::AppServer::database(), table) {}
+
+UnscaledRows::UnscaledRows(appserver::Database &db, const QString &table)
 {
     const EntryStatement *statement = findEntryStatementOfTable(table);
     if (!statement)
         return;
     for (const StatementFormat format : {StatementFormat::New, StatementFormat::Old})
-        for (const TemplateItem &item : LoadItemTemplate(templateTableName(statement->kind, format)))
+        for (const TemplateItem &item : LoadItemTemplate(db, templateTableName(statement->kind, format)))
             if (isUnscaledItemName(item.name))
                 m_codes.insert(item.code);
 }

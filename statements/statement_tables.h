@@ -112,7 +112,11 @@ inline QString boundText(const QString &text)
 // whatever the row is called. A table of no statement has no template: the name alone decides.
 class UnscaledRows {
 public:
+    // No template: the name alone decides.
+    UnscaledRows() = default;
     explicit UnscaledRows(const QString &table);
+    // The templates read on db (inside a writer's unit of work).
+    UnscaledRows(appserver::Database &db, const QString &table);
     bool contains(const QString &name, const QString &code) const;
 
 private:

@@ -1467,4 +1467,82 @@ TEST_P(StatementImportTest, ARowTheRepeatReplacesComesBackWithUndo)
     EXPECT_EQ(rowsOf2009(), before);
 }
 
+// A sheet in 元 whose per-share lines say so only by the heading above them (基本 and 稀释, paired
+// with the per-share items; a figure finer than a cent), a ratio line the matcher gives a ratio item
+// the template was given, and a rate in a line's name: the per-share and ratio rows keep the sheet's
+// figures on every path (the matching window, the remembered pairs, a repeat, the rows a repeat
+// writes after a partial 撤消), the rate line is an amount, and each 撤消 gives back exactly what
+// was there.
+TEST_P(StatementImportTest, PerShareAndRatioRowsKeepTheSheetsFiguresByTheItemTheyStandFor)
+{
+    db().execute(QStringLiteral("insert into db_lir_list1 (itemid, itemname) values ('469001', '净资产收益率')"));
+    const auto sheet = [](const QString &Year) {
+        TImportJob job = incomeJob(Year);
+        job.Interest.clear();
+        job.Grid = {
+            {QStringLiteral("一、营业收入"), QStringLiteral("3000000"), QStringLiteral("12345678")},
+            {QStringLiteral("减：所得税费用（税率25%）"), QStringLiteral("175000"), QStringLiteral("700000")},
+            {QStringLiteral("四、净利润"), QStringLiteral("525000"), QStringLiteral("2100000")},
+            {QStringLiteral("五、每股收益："), QString(), QString()},
+            {QStringLiteral("基本"), QStringLiteral("0.13"), QStringLiteral("0.53")},
+            {QStringLiteral("稀释"), QStringLiteral("0.12"), QStringLiteral("0.5312")},
+            {QStringLiteral("净资产收益率（加权平均）"), QStringLiteral("3.25"), QStringLiteral("12.5")},
+        };
+        return job;
+    };
+    const auto expectFigures = [](const QString &Year) {
+        SCOPED_TRACE(Year.toStdString());
+        EXPECT_EQ(row("db_lir", Year, QStringLiteral("基本")), (QStringList{"460101", "1", "0.13", "0.53"}));
+        EXPECT_EQ(row("db_lir", Year, QStringLiteral("稀释")), (QStringList{"460102", "1", "0.12", "0.5312"}));
+        EXPECT_EQ(row("db_lir", Year, QStringLiteral("净资产收益率（加权平均）")), (QStringList{"469001", "1", "3.25", "12.5"}));
+        EXPECT_EQ(row("db_lir", Year, QStringLiteral("减：所得税费用（税率25%）")), (QStringList{"431501", "1", "17.5", "70"}));
+        EXPECT_EQ(row("db_lir", Year, QStringLiteral("一、营业收入")), (QStringList{"401003", "1", "300", "1234.5678"}));
+    };
+
+    // The matching window pairs the two lines.
+    const TImportResult first = run(sheet(QStringLiteral("2012")));
+    ASSERT_EQ(first.kind, TImportResult::Kind::Matching);
+    QList<QPair<QString, QString>> window;
+    for (const QString &item : first.UnmatchedItems)
+        window.append({item, item == u"基本每股收益" ? QStringLiteral("基本")
+                             : item == u"稀释每股收益" ? QStringLiteral("稀释")
+                                                       : QString()});
+    const TImportTarget matched = ApplyManualMatches(first.target, window);
+    expectFigures(QStringLiteral("2012"));
+
+    // The next year replays the pairs.
+    const TImportResult second = run(sheet(QStringLiteral("2013")), true);
+    ASSERT_EQ(second.kind, TImportResult::Kind::Remembered);
+    expectFigures(QStringLiteral("2013"));
+
+    // A repeat with another figure per share, and its 撤消.
+    const QString stored2013 = exactRows("db_lir", "2013");
+    TImportJob changed = sheet(QStringLiteral("2013"));
+    changed.Grid[4][2] = QStringLiteral("0.55");
+    QStringList asked;
+    const TImportResult again = RunImport(changed, {}, {}, [&](const QString &Question) {
+        asked << Question;
+        return true;
+    });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("华信机械有限公司2013年的利润表已有数据，本次导入将替换其中1个不同的数值（基本）。")))
+        << asked[0].toStdString();
+    EXPECT_EQ(row("db_lir", "2013", QStringLiteral("基本")), (QStringList{"460101", "1", "0.13", "0.55"}));
+    RestoreReplacedFigures(again.target, again.Replaced);
+    EXPECT_EQ(exactRows("db_lir", "2013"), stored2013);
+
+    // 撤消 keeps a row another program changed; a repeat writes the rest again, the pairs with them.
+    otherProgram()->execute(QStringLiteral("update db_lir set fd_month3 = 301 where fd_date = '2013' and fd_name = '一、营业收入'"));
+    UndoImport(second.target);
+    ASSERT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2013'")), 1);
+    const TImportResult rewritten = RunImport(sheet(QStringLiteral("2013")), {}, {}, [](const QString &) { return true; });
+    expectFigures(QStringLiteral("2013"));
+    RestoreReplacedFigures(rewritten.target, rewritten.Replaced);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2013'")), 1);
+
+    const TUndoResult undone = UndoImport(matched);
+    EXPECT_FALSE(undone.keptAnything());
+    EXPECT_EQ(exactRows("db_lir", "2012"), QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -136,7 +136,11 @@ TEST_P(FirstUseWindowTest, ZP3EditionImportsAFolderAndTheNewCompanysReportRuns)
         },
         [&] { write->click(); });
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last().text, QStringLiteral("数据导入完成！"));
+    // The closing message names the totals the system computed, workbook by workbook.
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("数据导入完成！\n\n以下合计数表中没有给出，由各项自动计算：\n")))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("zp3_2_lirun.xlsx：利润总额、净利润")))
+        << messages.last().text.toStdString();
     EXPECT_EQ(contents(), before) << "the workbooks are never changed";
     EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from t_log where loginfo = ? and logtype = '4'"),
                            {QStringLiteral("ZP3报表导入数据")})

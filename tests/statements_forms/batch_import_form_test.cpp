@@ -107,9 +107,10 @@ TEST_P(BatchImportFormTest, Zp3FolderChosenImportedAndUnmatchedItemsExported)
     control<QPushButton>("btnImport")->click();
     EXPECT_TRUE(m_form->imported());
     ASSERT_EQ(m_messages.count(), 1);
-    // After the verdict, the lines read without a number and the totals the import computed.
+    // After the verdict, the totals the import computed (the heading 补充资料, no item, is no line
+    // without a number).
     EXPECT_EQ(m_messages.last().text,
-              QStringLiteral("部分报表导入有误，请检查报表格式！\n\n以下各行没有数值，没有导入：\nc.xlsx：第8行D列（补充资料）"
+              QStringLiteral("部分报表导入有误，请检查报表格式！"
                              "\n\n以下合计数表中没有给出，由各项自动计算："
                              "\na.xls：流动资产合计、流动负债合计、负债和所有者权益（或股东权益）总计"
                              "\nc.xlsx：现金及现金等价物净增加额、期末现金及现金等价物余额、投资活动产生的现金流量净额、"

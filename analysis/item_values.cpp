@@ -379,6 +379,23 @@ bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &
     return cellNumber(found, 0, 0) > 0;
 }
 
+bool ItemHasFigure(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
+                   const QString &Column)
+{
+    const QString table = CheckedStatementTable(Table);
+    const QString column = CheckedPeriodColumn(Column);
+    const bool property = ItemCode.size() == 12;
+    QVariantList params{property ? ItemCode.left(6) : ItemCode, CompanyCode, Year};
+    if (property)
+        params << ItemCode.mid(6);
+    const dataset::DataSet found = ReadOncePerRun(
+        QStringLiteral("select count(*) from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? and %1 is not null")
+                .arg(column, table)
+            + (property ? QStringLiteral(" and propertycode = ?") : QString()),
+        params);
+    return cellNumber(found, 0, 0) > 0;
+}
+
 bool StatementHasItem(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode)
 {
     const QString table = CheckedStatementTable(Table);

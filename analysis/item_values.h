@@ -157,6 +157,12 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
 // a value other than 0 in Column. A period without one has no data to analyse or compare with.
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column);
 
+// Whether the company's statement in Table holds a figure of the item for the period: a row of the
+// item in the year with a value in Column, a stored 0 included (no row, or an empty cell, is no
+// figure). A twelve-character code is an item code followed by a property code.
+bool ItemHasFigure(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
+                   const QString &Column);
+
 // Whether the company's statement in Table of the year has a row of the item, derived rows
 // (fd_flag 'A') aside: the two statement formats differ in the items they have.
 bool StatementHasItem(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode);

@@ -156,8 +156,10 @@ QString BudgetAnalysisText(const TBudgetObjectAnalysis &Analysis, const TBudgetF
     const QString &name = Analysis.Subject.Name;
     QString cumulative;
     BudgetObjectCumulativeText(name, Analysis.UnitSign, Context.CurCorpName, Analysis.Figures, Flags, cumulative,
-                               Context);
-    return BudgetObjectText(name, Analysis.UnitSign, Context.CurCorpName, Analysis.Figures, Flags, Context).trimmed()
+                               Context, Analysis.HasFigure);
+    return BudgetObjectText(name, Analysis.UnitSign, Context.CurCorpName, Analysis.Figures, Flags, Context,
+                            Analysis.HasFigure)
+               .trimmed()
            + cumulative.trimmed();
 }
 

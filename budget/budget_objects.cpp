@@ -2,6 +2,7 @@
 
 #include "analysis/delphi_format.h"
 #include "analysis/indicator_formula.h"
+#include "analysis/item_values.h"
 #include "appserver/schema_def.h"
 #include "shell/data_module.h"
 
@@ -61,6 +62,57 @@ QString indicatorFormulaForKind(const QString &Catalogue, const QString &Code, i
     return switched + formula.mid(from);
 }
 
+bool isIndicatorCatalogue(const QString &Table)
+{
+    return Table.compare(QLatin1String("db_YunSuan"), Qt::CaseInsensitive) == 0
+        || Table.compare(QLatin1String("db_ZiDingY"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether a kind's figure of a formula rests on anything stored: whether one of the statement items
+// it reads, within the indicators and objects it names, holds a figure of the period (a stored 0
+// included), as the valuation reads them: tables switched for the kind in the subject's own formula
+// and in the indicators it names (SwitchTables), an empty interest expense read on the financial
+// expenses. nullopt for a formula that reads no item so (sums, averages, constants): it tells
+// nothing.
+std::optional<bool> formulaHasFigure(const QString &Formula, const QString &Company, const QString &Year,
+                                     const QString &Field, int Kind, bool SwitchTables, int Depth = 0)
+{
+    // Objects naming one another in a circle end here.
+    if (Depth > 8)
+        return std::nullopt;
+    static const QRegularExpression item(QStringLiteral("^(\\w+)@(\\w+)<([^<>]*)>$"));
+    const auto statementItemHasFigure = [&](const QString &Code, const QString &Named, const QString &Selector) {
+        QString table = Named;
+        if (SwitchTables)
+            TableForValueKind(Named, Kind, table);
+        if (!isStatementTable(table))
+            return false;
+        const Str_DateAndField period = SelectorPeriod(Selector, Year, Field);
+        return ItemHasFigure(table, period.Date, Company, Code, period.Field)
+            || (Code == u"450000" && ItemHasFigure(table, period.Date, Company, QStringLiteral("414593"), period.Field));
+    };
+    std::optional<bool> has;
+    for (const QString &token : SplitFormula(Formula, true)) {
+        const QRegularExpressionMatch m = item.match(token);
+        if (!m.hasMatch())
+            continue;
+        const QString code = m.captured(1), named = m.captured(2);
+        std::optional<bool> part;
+        if (named.compare(QLatin1String("db_ZiDingYiZT"), Qt::CaseInsensitive) == 0)
+            part = formulaHasFigure(ObjectFormulaText(code), Company, Year, Field, Kind, false, Depth + 1);
+        else if (isIndicatorCatalogue(named))
+            part = formulaHasFigure(indicatorFormulaForKind(named, code, SwitchTables ? Kind : 0), Company, Year, Field,
+                                    Kind, false, Depth + 1);
+        else
+            part = statementItemHasFigure(code, named, m.captured(3));
+        if (part == true)
+            return true;
+        if (part)
+            has = false;
+    }
+    return has;
+}
+
 QString boolFlag(bool On)
 {
     return On ? QStringLiteral("1") : QStringLiteral("0");
@@ -102,8 +154,7 @@ long double EvaluateBudgetObject(const QString &CodeOrFormula, const QString &Co
         if (table != named && !isStatementTable(table))
             return 0;
         // An indicator is valued from its own items, each read for the kind like any operand.
-        if (named.compare(QLatin1String("db_YunSuan"), Qt::CaseInsensitive) == 0
-            || named.compare(QLatin1String("db_ZiDingY"), Qt::CaseInsensitive) == 0) {
+        if (isIndicatorCatalogue(named)) {
             const QString formula = indicatorFormulaForKind(named, Token.left(Token.indexOf(u'@')), Kind);
             return formula.isEmpty() ? 0
                                      : EvaluateIndicatorFormula(formula, Company, year, named, field,
@@ -112,6 +163,15 @@ long double EvaluateBudgetObject(const QString &CodeOrFormula, const QString &Co
         return GetOperandValue(table, year, Company, operand, field, Context);
     });
     return EvaluateExpression(ValuedFormula);
+}
+
+bool BudgetObjectHasFigure(const QString &CodeOrFormula, const QString &Company, const QString &Year,
+                           const QString &PeriodField, int Kind)
+{
+    QString year = Year;
+    QString field = PeriodField;
+    ShiftPeriodForValueKind(year, field, Kind);
+    return formulaHasFigure(ObjectFormulaText(CodeOrFormula), Company, year, field, Kind, true).value_or(true);
 }
 
 QList<TTableInfo> ActualDataTables()
@@ -182,6 +242,8 @@ TBudgetObjectAnalysis EvaluateBudgetSubject(const TBudgetSubject &Subject, TAnal
     const QString year = Context.PeriodYears[0];
     const QString token = BudgetSubjectToken(Subject);
     QString valued;
+    for (const BudgetValueKind k : {BudgetValueKind::LastYear, BudgetValueKind::LastYearCumulative})
+        a.HasFigure[size_t(k)] = BudgetObjectHasFigure(token, company, year, Context.PeriodColumns[0], int(k));
 
     if (Subject.Kind == TBudgetSubjectKind::Object) {
         QStringList formulas;

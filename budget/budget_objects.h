@@ -29,6 +29,13 @@ long double EvaluateBudgetObject(const QString &CodeOrFormula, const QString &Co
                                  const QString &PeriodField, QString &ValuedFormula, int Kind,
                                  TAnalysisContext &Context = analysisContext());
 
+// Whether the figure of a kind rests on anything stored: whether an item of a statement the
+// evaluation reads for it (within the indicators and objects it names) holds a figure of the period,
+// a stored 0 included. Where it holds none (no row, or an empty cell), EvaluateBudgetObject's 0 is
+// no figure. True for a formula that reads no statement item by code (sums, averages, constants).
+bool BudgetObjectHasFigure(const QString &CodeOrFormula, const QString &Company, const QString &Year,
+                           const QString &PeriodField, int Kind);
+
 // One row of db_tableName: the caption shown, the value table and the item-list table.
 struct TTableInfo {
     QString fd_TableName;
@@ -64,6 +71,9 @@ struct TBudgetObjectAnalysis {
     TBudgetSubject Subject;
     QString UnitSign;
     TBudgetFigures Figures{};
+    // Which of the figures rest on anything stored (BudgetObjectHasFigure): told for last year's
+    // and last year's running total, taken as true for the others.
+    TBudgetFiguresPresent HasFigure = AllBudgetFiguresPresent;
     TBudgetMonthly Monthly{}; // items only
     // Items: one row per chosen period (label, "￥", kinds 0..7); objects: the factor table over
     // the eight kinds; indicators: empty.

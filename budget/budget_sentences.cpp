@@ -6,6 +6,7 @@
 #include "budget/budget_values.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -60,8 +61,17 @@ QString moneyBudgetClause(double A, double B, bool Cumulative, const TSentenceWo
     return {};
 }
 
-QString moneyLastYearClause(double A, double L, bool Cumulative, const TSentenceWords &W)
+// Last year's figure absent is no 0: there is nothing to compare with.
+QString noLastYearClause()
 {
+    return QStringLiteral("，上年同期没有数据");
+}
+
+QString moneyLastYearClause(double A, std::optional<double> LastYear, bool Cumulative, const TSentenceWords &W)
+{
+    if (!LastYear)
+        return noLastYearClause();
+    const double L = *LastYear;
     const double H = A - L;
     const double G = dividedOrZero(H, std::fabs(L)) * 100;
     if (H > 0) {
@@ -78,8 +88,9 @@ QString moneyLastYearClause(double A, double L, bool Cumulative, const TSentence
     return s;
 }
 
-// The money sentence of the period (Cumulative false) or of the running totals.
-QString moneySentence(const QString &Head, const QString &Name, double A, double B, double L, double Y,
+// The money sentence of the period (Cumulative false) or of the running totals; L nullopt: last
+// year has no figure.
+QString moneySentence(const QString &Head, const QString &Name, double A, double B, std::optional<double> L, double Y,
                       bool Cumulative, const TBudgetFlags &Flags, const TAnalysisContext &Context)
 {
     const int first = Cumulative ? 3 : 0;
@@ -109,20 +120,36 @@ QString cumulativeHead()
     return QStringLiteral("    至本期累计");
 }
 
+// A figure of the kind, nullopt where there is none.
+std::optional<double> figureOf(const TBudgetFigures &Figures, const TBudgetFiguresPresent &Present,
+                               BudgetValueKind Kind)
+{
+    const size_t k = size_t(Kind);
+    return Present[k] ? std::optional<double>(Figures[k]) : std::nullopt;
+}
+
+// Last year's figure of a detail item as TYsMX reads it, nullopt where none is stored.
+std::optional<double> lastYearOf(TYsMX &Mx)
+{
+    return Mx.HasLastYearFigure() ? std::optional<double>(double(Mx.GetLastYearActual())) : std::nullopt;
+}
+
 } // namespace
 
 QString BudgetObjectText(const QString &Name, const QString &UnitSign, const QString &CompanyName,
-                         const TBudgetFigures &Figures, const TBudgetFlags &Flags, const TAnalysisContext &Context)
+                         const TBudgetFigures &Figures, const TBudgetFlags &Flags, const TAnalysisContext &Context,
+                         const TBudgetFiguresPresent &Present)
 {
     const QString head = Context.PeriodLabels[0] + CompanyName;
+    const std::optional<double> lastYear = figureOf(Figures, Present, BudgetValueKind::LastYear);
     if (UnitSign == u"￥")
-        return moneySentence(head, Name, Figures[0], Figures[4], Figures[2], Figures[6], false, Flags, Context);
+        return moneySentence(head, Name, Figures[0], Figures[4], lastYear, Figures[6], false, Flags, Context);
     if (!flagsUsable({QStringLiteral("0"), Flags[1], Flags[2]}, 0, 3))
         return {};
     const TSentenceWords w{Context.Numbers(), QString()};
     const bool percent = isPercentSign(UnitSign);
     const double scale = percent ? 100 : 1;
-    const double A = Figures[0] * scale, B = Figures[4] * scale, L = Figures[2] * scale;
+    const double A = Figures[0] * scale, B = Figures[4] * scale;
     const auto value = [&](double x) -> QString { return percent ? w.Percent(x) : w.Plain(x) + UnitSign; };
     const auto change = [&](double x) -> QString { return w.Plain(x) + (percent ? QStringLiteral("个百分点") : UnitSign); };
     QString clauses;
@@ -135,8 +162,10 @@ QString BudgetObjectText(const QString &Name, const QString &UnitSign, const QSt
         else if (D < 0 && B != 0)
             clauses += QStringLiteral("，预算为") + value(B) + QStringLiteral("，较预算减少") + change(std::fabs(D));
     }
-    if (Flags[2] == u"1") {
-        const double H = A - L;
+    if (Flags[2] == u"1" && !lastYear) {
+        clauses += noLastYearClause();
+    } else if (Flags[2] == u"1") {
+        const double H = A - *lastYear * scale;
         clauses += H > 0    ? QStringLiteral("，同比增加") + change(H)
                    : H == 0 ? QStringLiteral("，和上年同期相等")
                             : QStringLiteral("，同比下降") + change(std::fabs(H));
@@ -147,11 +176,13 @@ QString BudgetObjectText(const QString &Name, const QString &UnitSign, const QSt
 
 void BudgetObjectCumulativeText(const QString &Name, const QString &UnitSign, const QString &CompanyName,
                                 const TBudgetFigures &Figures, const TBudgetFlags &Flags, QString &Text,
-                                const TAnalysisContext &Context)
+                                const TAnalysisContext &Context, const TBudgetFiguresPresent &Present)
 {
     if (UnitSign != u"￥")
         return;
-    Text = moneySentence(cumulativeHead(), Name, Figures[1], Figures[5], Figures[3], Figures[6], true, Flags, Context);
+    Text = moneySentence(cumulativeHead(), Name, Figures[1], Figures[5],
+                         figureOf(Figures, Present, BudgetValueKind::LastYearCumulative), Figures[6], true, Flags,
+                         Context);
 }
 
 QString ItemCumulativeBudgetText(const QString &Name, const QString &Code, const QString &ValueTable,
@@ -159,8 +190,8 @@ QString ItemCumulativeBudgetText(const QString &Name, const QString &Code, const
                                  TAnalysisContext &Context)
 {
     TYsMX mx(Context.PeriodYears[0], Company, Code, Context.PeriodColumns[0], ValueTable, true, Context);
-    return moneySentence(cumulativeHead(), Name, double(mx.GetActual()), double(mx.GetBudget()),
-                         double(mx.GetLastYearActual()), double(mx.GetAnnualBudget()), true, Flags, Context);
+    return moneySentence(cumulativeHead(), Name, double(mx.GetActual()), double(mx.GetBudget()), lastYearOf(mx),
+                         double(mx.GetAnnualBudget()), true, Flags, Context);
 }
 
 QString ItemBudgetText(const QString &Name, const QString &Code, const QString &ValueTable, const QString &Company,
@@ -168,8 +199,8 @@ QString ItemBudgetText(const QString &Name, const QString &Code, const QString &
 {
     TYsMX mx(Context.PeriodYears[0], Company, Code, Context.PeriodColumns[0], ValueTable, false, Context);
     QString text = moneySentence(Context.PeriodLabels[0] + CompanyName, Name, double(mx.GetActual()),
-                                 double(mx.GetBudget()), double(mx.GetLastYearActual()),
-                                 double(mx.GetAnnualBudget()), false, Flags, Context);
+                                 double(mx.GetBudget()), lastYearOf(mx), double(mx.GetAnnualBudget()), false, Flags,
+                                 Context);
     if (LabelTakesCumulativeSentence(Context.PeriodLabels[0]))
         text += u'\r' + ItemCumulativeBudgetText(Name, Code, ValueTable, Company, CompanyName, Flags, Context);
     return text;
@@ -182,8 +213,8 @@ QString MemberUnitBudgetText(const QString &Name, const QString &Code, const QSt
     for (int i = 0; i < Members.Codes.size(); ++i) {
         const QString member = Members.Names.value(i);
         TYsMX mx(Context.PeriodYears[0], Members.Codes[i], Code, Context.PeriodColumns[0], ValueTable, false, Context);
-        period += moneySentence(member, Name, double(mx.GetActual()), double(mx.GetBudget()),
-                                double(mx.GetLastYearActual()), double(mx.GetAnnualBudget()), false, Flags, Context);
+        period += moneySentence(member, Name, double(mx.GetActual()), double(mx.GetBudget()), lastYearOf(mx),
+                                double(mx.GetAnnualBudget()), false, Flags, Context);
         if (LabelTakesCumulativeSentence(Context.PeriodLabels[0])) {
             QString c = ItemCumulativeBudgetText(Name, Code, ValueTable, Members.Codes[i], member, Flags, Context).trimmed();
             if (!c.isEmpty())

@@ -288,6 +288,22 @@ long double TYsMX::GetCumulative()
     return GetItemValue(CumulativeTable, m_year, m_company, m_code, m_column, m_context);
 }
 
+bool TYsMX::HasLastYearFigure() const
+{
+    const QString &table = m_cumulative ? CumulativeTable : ActualTable;
+    if (table.isEmpty())
+        return false;
+    bool anyItem = false;
+    for (const QString &token : SplitFormula(m_code, false)) {
+        if (token.size() == 1 || token == u"abs")
+            continue;
+        if (ItemHasFigure(table, YearBefore(m_year), m_company, token, m_column))
+            return true;
+        anyItem = true;
+    }
+    return !anyItem;
+}
+
 long double TYsMX::Value(BudgetValueKind Kind)
 {
     switch (Kind) {

@@ -106,6 +106,11 @@ public:
     long double GetCumulative();
     long double Value(BudgetValueKind Kind);
 
+    // Whether the table GetLastYearActual reads holds a figure of the item (of any item of a
+    // formula) for the period of the year before, a stored 0 included: where it holds none (no row,
+    // or an empty cell), the 0 read is no figure to compare with.
+    bool HasLastYearFigure() const;
+
     QString ActualTable, CumulativeTable, BudgetTable, CumulativeBudgetTable;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "amount.h"
 #include "following_totals.h"
+#include "periods.h"
 #include "statement_tables.h"
 #include "statement_write.h"
 
@@ -464,13 +465,27 @@ QStringList MatchLines(const dataset::DataSet &items, QList<ImportPair> &pairs, 
     return unmatched;
 }
 
-// The period: its year, its month's column and the period column a quarter's, half-year's or
-// year's end adds (none for other months).
+// The period: its year, its month's column and the period columns the month's figure also fills.
 struct ImportPeriod {
     QString year;
     QString monthColumn;
-    QString extraColumn;
+    QStringList periodColumns; // empty: none
 };
+
+// The period columns a workbook for the month fills besides the month. A balance at the end of the
+// month closes every period that ends with it. A flow statement's figure runs from January, so it
+// is the figure only of a period that starts the year: the first quarter, the first half and the
+// year.
+QStringList PeriodColumnsOfMonth(StatementKind kind, int month)
+{
+    if (kind == StatementKind::BalanceSheet)
+        return periodsEndingIn(month);
+    return month == 3    ? QStringList{QStringLiteral("Fd_quarter1")}
+           : month == 6  ? QStringList{QStringLiteral("Fd_demi1")}
+           : month == 12 ? QStringList{QStringLiteral("fd_year")}
+                         : QStringList{};
+}
+
 ImportPeriod ReadPeriod(const ImportGrid &grid, const Recognition &r, ImportLayout layout, const QString &path)
 {
     const bool zp3 = layout == ImportLayout::ZP3;
@@ -487,10 +502,7 @@ ImportPeriod ReadPeriod(const ImportGrid &grid, const Recognition &r, ImportLayo
             BadPeriod(path, r.period);
     }
     p.monthColumn = QStringLiteral("fd_month%1").arg(month);
-    p.extraColumn = month == 3    ? QStringLiteral("Fd_quarter1")
-                    : month == 6  ? QStringLiteral("Fd_demi1")
-                    : month == 12 ? QStringLiteral("fd_year")
-                                  : QString();
+    p.periodColumns = PeriodColumnsOfMonth(*r.kind, month);
     return p;
 }
 
@@ -647,13 +659,11 @@ QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QStr
         if (sink.log)
             sink.log(line);
     };
-    QStringList columns{period.monthColumn};
-    if (!period.extraColumn.isEmpty())
-        columns << period.extraColumn;
+    const QStringList columns = QStringList{period.monthColumn} + period.periodColumns;
     LineWriter main(write.db(), mainTable, columns, period.year, companyCode);
     std::optional<LineWriter> extra;
     if (!secondTable.isEmpty())
-        extra.emplace(write.db(), secondTable, QStringList{period.extraColumn}, period.year, companyCode);
+        extra.emplace(write.db(), secondTable, period.periodColumns, period.year, companyCode);
     const QString where = path + QStringLiteral("：工作表“") + sheetName + QStringLiteral("”");
     const SameItemLines sameItem = FindSameItemLines(pairs);
 
@@ -787,8 +797,8 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     }
     say(QStringLiteral("Code设置成功！"));
     const ImportPeriod period = ReadPeriod(grid, recognised, m_layout, path);
-    // The second table takes only the period column of a quarter's, half-year's or year's end.
-    const bool second = !secondTable.isEmpty() && !period.extraColumn.isEmpty();
+    // The second table takes only the period columns.
+    const bool second = !secondTable.isEmpty() && !period.periodColumns.isEmpty();
 
     const QList<TableBefore> before{{mainTable, ReadYearFigures(*write, mainTable, period.year)},
                                     second ? TableBefore{secondTable, ReadYearFigures(*write, secondTable, period.year)}

@@ -9,6 +9,7 @@
 #include "appserver/database.h"
 #include "appserver/errors.h"
 #include "appserver/interfaces.h"
+#include "appserver/sql_driver.h"
 #include "shell/data_module.h"
 
 #include <QHash>
@@ -29,21 +30,6 @@ QString placeholders(qsizetype n)
 {
     QStringList p(n, QStringLiteral("?"));
     return p.join(u',');
-}
-
-// The first and the last month (0 … 11) of each period column, in periodColumns() order.
-struct PeriodMonths {
-    int first, last;
-};
-PeriodMonths monthsOfPeriod(int column)
-{
-    if (column < 12)
-        return {column, column};
-    if (column < 16)
-        return {3 * (column - 12), 3 * (column - 12) + 2};
-    if (column == 16)
-        return {0, 5};
-    return {column == 17 ? 6 : 0, 11};
 }
 
 using MonthValues = std::array<std::optional<Amount>, 12>;
@@ -77,11 +63,15 @@ PeriodValues openingBalances(const MonthValues &opening, const std::optional<Mon
     return v;
 }
 
+// The running totals at the end of each month. The total at the end of December is the year's, so
+// a row that holds only its year end (a year entered as a whole) still has its December.
 MonthValues monthValues(const dataset::DataSet &q, int row)
 {
     MonthValues s;
     for (int m = 0; m < 12; ++m)
         s[m] = amountOf(q, row, q.fieldIndex(periodColumns().at(m)));
+    if (!s[11])
+        s[11] = amountOf(q, row, q.fieldIndex(periodColumns().at(18)));
     return s;
 }
 
@@ -112,33 +102,93 @@ PeriodValues periodValuesOf(const dataset::DataSet &q, int row, const QHash<QStr
     return derivePeriodValues(s);
 }
 
-void deriveTable(appserver::IAnalyseData &server, const QString &source, const QString &target,
-                 const QString &companyCode, const QVariantList &years)
+// The company's rows of a table in the chosen years, newest year first, each year in the order
+// written.
+dataset::DataSet yearRows(appserver::IAnalyseData &server, const QString &table, const QString &companyCode,
+                          const QVariantList &years)
 {
     QVariantList params{companyCode};
     params += years;
-    const QString where = QStringLiteral(" where fd_comcode=? and fd_date in (") + placeholders(years.size())
-                          + QStringLiteral(") order by fd_date desc, id");
-    const dataset::DataSet q = server.OpenSQL(QStringLiteral("select * from ") + source + where, params);
-    server.ExecSQL(QStringLiteral("delete from ") + target + QStringLiteral(" where fd_comcode=? and fd_date in (")
-                       + placeholders(years.size()) + u')',
-                   params);
-    // The empty selection supplies the target's layout for the new rows.
-    dataset::DataSet p = server.OpenSQL(QStringLiteral("select * from ") + target + where, params);
+    return server.OpenSQL(QStringLiteral("select * from ") + table + QStringLiteral(" where fd_comcode=? and fd_date in (")
+                              + placeholders(years.size()) + QStringLiteral(") order by fd_date desc, id"),
+                          params);
+}
 
-    const QHash<QString, MonthValues> closingCash = closingCashByYear(q);
-    for (int r = 0; r < q.rowCount(); ++r) {
-        const PeriodValues v = periodValuesOf(q, r, closingCash);
-        const int row = p.appendRow();
-        const QString flag = q.asString(r, QStringLiteral("fd_flag")) == u"A" ? QStringLiteral("A") : QStringLiteral("1");
-        p.setValue(row, QStringLiteral("fd_flag"), flag);
-        for (const char *f : {"fd_code", "fd_date", "fd_comcode", "fd_name"})
-            p.setValue(row, QLatin1String(f), q.value(r, QLatin1String(f)));
-        for (int c = 0; c < 19; ++c)
-            p.setValue(row, periodColumns().at(c), v[c] ? QVariant(v[c]->toWanYuan()) : QVariant());
+// What makes rows the same item of a year: the code, or the name of a row without one.
+QString itemKey(const dataset::DataSet &d, int row)
+{
+    const QString code = d.asString(row, QStringLiteral("fd_code")).trimmed();
+    return d.asString(row, QStringLiteral("fd_date")) + u'\t' + code + u'\t'
+           + (code.isEmpty() ? d.asString(row, QStringLiteral("fd_name")).trimmed() : QString());
+}
+
+// For each cumulative row, the held row of the period table it takes the place of (-1: none): the
+// k-th row of an item in the one with the k-th in the other.
+QList<int> heldRowsReplaced(const dataset::DataSet &cumulative, const dataset::DataSet &held)
+{
+    QHash<QString, QList<int>> heldOfItem;
+    for (int r = 0; r < held.rowCount(); ++r)
+        heldOfItem[itemKey(held, r)] << r;
+    QList<int> replaced;
+    for (int r = 0; r < cumulative.rowCount(); ++r) {
+        QList<int> &rows = heldOfItem[itemKey(cumulative, r)];
+        replaced << (rows.isEmpty() ? -1 : rows.takeFirst());
     }
-    if (p.rowCount() > 0)
-        server.ApplyData(target, p, 0);
+    return replaced;
+}
+
+void deleteReplacedRows(appserver::IAnalyseData &server, const QString &table, const dataset::DataSet &held,
+                        const QList<int> &replaced)
+{
+    QStringList ids;
+    for (int r : replaced)
+        if (r >= 0)
+            ids << held.asString(r, QStringLiteral("id"));
+    if (ids.isEmpty())
+        return;
+    const appserver::Database &db = appserver::AppServer::database();
+    server.ExecSQL(QStringLiteral("delete from ") + table + QStringLiteral(" where id in (select cast(value as bigint) from (")
+                       + db.driver().textListRows() + QStringLiteral(") ids)"),
+                   {appserver::SqlDriver::textListParameter(ids)});
+}
+
+// Appends to p the derived row of cumulative row r. It takes the place of p's held row (-1: none),
+// whose other columns it keeps, and whose figure it keeps in a period the running totals give none
+// for.
+void appendDerivedRow(dataset::DataSet &p, int held, const dataset::DataSet &q, int r, const PeriodValues &v)
+{
+    const int row = p.appendRow();
+    if (held >= 0)
+        for (int f = 0; f < p.fieldCount(); ++f)
+            if (p.field(f).name.compare(u"id", Qt::CaseInsensitive) != 0)
+                p.setValue(row, f, p.value(held, f));
+    const QString flag = q.asString(r, QStringLiteral("fd_flag")) == u"A" ? QStringLiteral("A") : QStringLiteral("1");
+    p.setValue(row, QStringLiteral("fd_flag"), flag);
+    for (const char *f : {"fd_code", "fd_date", "fd_comcode", "fd_name"})
+        p.setValue(row, QLatin1String(f), q.value(r, QLatin1String(f)));
+    for (int c = 0; c < 19; ++c)
+        if (v[c])
+            p.setValue(row, periodColumns().at(c), v[c]->toWanYuan());
+}
+
+// Derives target's rows of the chosen years from source's. A figure is only ever replaced by one
+// derived for it: an item without a running row, and a period its running totals give nothing for,
+// keep what they hold.
+void deriveTable(appserver::IAnalyseData &server, const QString &source, const QString &target,
+                 const QString &companyCode, const QVariantList &years)
+{
+    const dataset::DataSet q = yearRows(server, source, companyCode, years);
+    dataset::DataSet p = yearRows(server, target, companyCode, years);
+    const QList<int> replaced = heldRowsReplaced(q, p);
+    // The row key allows one row of an item: the held rows go before their successors come.
+    deleteReplacedRows(server, target, p, replaced);
+
+    const int firstNew = p.rowCount();
+    const QHash<QString, MonthValues> closingCash = closingCashByYear(q);
+    for (int r = 0; r < q.rowCount(); ++r)
+        appendDerivedRow(p, replaced[r], q, r, periodValuesOf(q, r, closingCash));
+    if (p.rowCount() > firstNew)
+        server.ApplyData(target, p, firstNew);
 }
 
 // A balance sheet column of a period holds the balance at the end of the period's last month,

@@ -29,15 +29,19 @@ QString derivationDoneText();   // "计算完成!"
 QString derivationFailedText(); // "数据异常！"
 
 // For the chosen years, in one transaction: the company's rows of db_lir and db_xianj in those years
-// are replaced by rows derived from db_lirc and db_xianjc (fd_flag "1", an auxiliary row stays
-// "A"; newest year first, each year in the order its cumulative rows were written; the cash-flow
-// statement's cash at the start (600101) and end (600102) of each period are the balances then: a
-// period not starting the year opens with the running 600102 of the month before it), and the balance
-// sheet's quarters and halves take the balances at the end of their last month (quarter q = month
-// 3q, first half = month 6, second half = month 12; an empty month leaves them empty; the year
-// stays as it is). Any failure, or no year,
-// throws StatementError derivationFailedText() and leaves every table as it was; a company record
-// (companyId) deleted meanwhile throws CompanyDeletedError and nothing is written.
+// take the figures derived from db_lirc and db_xianjc (a running row's December taken from its year
+// end when it has none). A derived row takes the place of the held row of its item (its code, or
+// the name of an uncoded row; the k-th of one with the k-th of the other), with fd_flag "1" (an
+// auxiliary row "A") and the running row's name; a period it has no figure for keeps the held
+// figure. Held rows no running row replaces stay as they are. Rows are written newest year first,
+// each year in the order its cumulative rows were written. The cash-flow statement's cash at the
+// start (600101) and end (600102) of each period are the balances then: a period not starting the
+// year opens with the running 600102 of the month before it. The balance sheet's quarters and
+// halves take the balances at the end of their last month (quarter q = month 3q, first half =
+// month 6, second half = month 12; an empty month leaves them as they are; the year stays as it
+// is). Any failure, or no year, throws StatementError derivationFailedText() and leaves every table
+// as it was; a company record (companyId) deleted meanwhile throws CompanyDeletedError and nothing
+// is written.
 void DeriveFromCumulative(const QString &companyCode, const QStringList &years, const QString &companyId = {},
                           const QString &companyName = {});
 

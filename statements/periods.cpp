@@ -34,6 +34,26 @@ const QStringList &periodColumns()
     return columns;
 }
 
+PeriodMonths monthsOfPeriod(int column)
+{
+    if (column < 12)
+        return {column, column};
+    if (column < 16)
+        return {3 * (column - 12), 3 * (column - 12) + 2};
+    if (column == 16)
+        return {0, 5};
+    return {column == 17 ? 6 : 0, 11};
+}
+
+QStringList periodsEndingIn(int month)
+{
+    QStringList columns;
+    for (int c = 12; c < 19; ++c)
+        if (monthsOfPeriod(c).last == month - 1)
+            columns << periodColumns().at(c);
+    return columns;
+}
+
 QString periodColumnOfBox(int box)
 {
     return box >= 1 && box <= 19 ? periodColumns().at(box - 1) : QString();

@@ -15,6 +15,14 @@ namespace statements {
 
 // fd_month1 … fd_month12, fd_quarter1 … fd_quarter4, fd_demi1, fd_demi2, fd_year.
 const QStringList &periodColumns();
+// The first and the last month (0 … 11) of the period in column c (0 … 18, periodColumns() order).
+struct PeriodMonths {
+    int first, last;
+};
+PeriodMonths monthsOfPeriod(int column);
+// The columns of the quarters, halves and year (12 … 18) whose last month is month (1 … 12), in
+// column order: those a balance at the end of the month closes.
+QStringList periodsEndingIn(int month);
 // The column of box 1..19; empty for any other number.
 QString periodColumnOfBox(int box);
 // "1月" … "12月", "1季度" … "4季度", "上半年", "下半年", "年终"; empty outside 1..19.

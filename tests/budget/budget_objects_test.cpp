@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -59,6 +60,19 @@ protected:
         if (Valued)
             *Valued = valued;
         return v;
+    }
+
+    // An analysis object in 元 of the user, as a subject.
+    static TBudgetSubject MoneyObject(const QString &Name, const QString &CodedFormula, const QString &DisplayFormula)
+    {
+        TAnalysisObject o;
+        o.Name = Name;
+        o.CodedFormula = CodedFormula;
+        o.DisplayFormula = DisplayFormula;
+        o.Units = QStringLiteral("￥");
+        o.Type = QStringLiteral("10");
+        o.UserId = QStringLiteral("7");
+        return {TBudgetSubjectKind::Object, InsertAnalysisObject(o), o.Name, o.DisplayFormula};
     }
 
     std::unique_ptr<TestDatabase> m_db;
@@ -141,21 +155,64 @@ TEST_P(BudgetObjectTest, SubjectsOfEachGroup)
     EXPECT_TRUE(i.Source.isEmpty());
 
     // An object: its factor table over the eight kinds, the object in the last row.
-    TAnalysisObject o;
-    o.Name = QStringLiteral("收入合计");
-    o.CodedFormula = Item + QStringLiteral("+400002@db_lir<basep>");
-    o.DisplayFormula = QStringLiteral("营业收入[￥]<利润表><当期>+其他收入[￥]<利润表><当期>");
-    o.Units = QStringLiteral("￥");
-    o.Type = QStringLiteral("10");
-    o.UserId = QStringLiteral("7");
-    const QString code = InsertAnalysisObject(o);
-    TBudgetSubject object{TBudgetSubjectKind::Object, code, o.Name, o.DisplayFormula};
+    const TBudgetSubject object = MoneyObject(QStringLiteral("收入合计"), Item + QStringLiteral("+400002@db_lir<basep>"),
+                                              QStringLiteral("营业收入[￥]<利润表><当期>+其他收入[￥]<利润表><当期>"));
     const TBudgetObjectAnalysis ob = EvaluateBudgetSubject(object, ctx);
     ASSERT_EQ(ob.Source.size(), 3);
     EXPECT_EQ(ob.Source[0].mid(0, 4), (QStringList{"营业收入", "￥", "100", "60"}));
     EXPECT_EQ(ob.Source[1].mid(0, 5), (QStringList{"其他收入", "￥", "10", "0", "8"}));
     EXPECT_EQ(ob.Figures[0], 110);
     EXPECT_EQ(ob.Figures[2], 88);
+}
+
+// Last year's figure absent (no row, or an empty cell) is no 0: the text says there is none rather
+// than calling the whole balance an increase, in the period's sentence and the running totals', for
+// an item and for an indicator over items. A stored 0 is a figure to compare with.
+TEST_P(BudgetObjectTest, WithoutLastYearsFigureTheTextComparesNothing)
+{
+    TAnalysisContext &ctx = analysisContext();
+    ctx.SetMoneyUnit(QStringLiteral("万元"));
+    const QString may = QStringLiteral("fd_month5");
+    SetStatementCells("db_zich", "C1", "2012", {{"110100", 7872.5}, {"100100", 15000}}, may);
+    Tdm::ExecSQL(QStringLiteral("insert into db_YunSuan (fd_code, fd_name, fd_gongShi, units) values (?, ?, ?, ?)"),
+                 {QStringLiteral("900002"), QStringLiteral("流动资产比重"),
+                  QStringLiteral("110100@db_zich<basep>/100100@db_zich<basep>"), QStringLiteral("%")});
+    const TBudgetSubject item{TBudgetSubjectKind::Item, QStringLiteral("110100"), QStringLiteral("流动资产合计"), QString(),
+                              {QStringLiteral("资产负债表"), QStringLiteral("db_zich"), QStringLiteral("db_zich_list1")}};
+    const TBudgetSubject share{TBudgetSubjectKind::CommonIndicator, QStringLiteral("900002"), QStringLiteral("流动资产比重")};
+    const TBudgetSubject object =
+        MoneyObject(QStringLiteral("两项合计"), QStringLiteral("110100@db_zich<basep>+100100@db_zich<basep>"),
+                    QStringLiteral("流动资产合计[￥]<资产负债表><当期>+资产总计[￥]<资产负债表><当期>"));
+    const TBudgetFlags all{"1", "1", "1", "1", "1", "1"};
+    const auto text = [&](const TBudgetSubject &Subject) {
+        // Each analysis chooses its periods afresh, as the form does.
+        LoadFactorPeriods({QStringLiteral("2012年05月"), QStringLiteral("2011年05月")}, QStringLiteral("月份"), ctx);
+        return BudgetAnalysisText(EvaluateBudgetSubject(Subject, ctx), all, ctx);
+    };
+
+    const QString none = QStringLiteral("，上年同期没有数据。");
+    const struct {
+        const char *lastYear;
+        std::function<void()> store;
+        QString itemClause, shareClause, objectClause;
+    } cases[] = {
+        {"no row", [] {}, none, none, none},
+        {"rows of the year end only",
+         [] { SetStatementCells("db_zich", "C1", "2011", {{"110100", 7000}, {"100100", 14500}}); }, none, none, none},
+        {"a stored 0", [&] { SetStatementCells("db_zich", "C1", "2011", {{"110100", 0}, {"100100", 14500}}, may); },
+         QStringLiteral("，同比增加7,872.50万元。"), QStringLiteral("，同比增加52.48个百分点。"),
+         QStringLiteral("，同比增加8,372.50万元,增长57.74%。")},
+    };
+    for (const auto &c : cases) {
+        Tdm::ExecSQL(QStringLiteral("delete from db_zich where fd_date = '2011'"));
+        c.store();
+        EXPECT_EQ(text(item), QStringLiteral("2012年05月甲公司流动资产合计为7,872.50万元") + c.itemClause
+                                  + QStringLiteral("至本期累计流动资产合计为7,872.50万元") + c.itemClause)
+            << c.lastYear;
+        EXPECT_EQ(text(share), QStringLiteral("2012年05月甲公司流动资产比重为52.48%") + c.shareClause) << c.lastYear;
+        EXPECT_TRUE(text(object).startsWith(QStringLiteral("2012年05月甲公司两项合计为22,872.50万元") + c.objectClause))
+            << c.lastYear << " " << text(object).toStdString();
+    }
 }
 
 TEST_P(BudgetObjectTest, SavedChoiceNamesItsSubject)

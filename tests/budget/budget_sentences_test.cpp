@@ -104,6 +104,30 @@ TEST_P(BudgetItemSentenceTest, MonthsAfterJanuaryGetTheRunningTotalSentence)
                     .contains("较预算减少500.00万元"));
 }
 
+// A detail item's sentences compare with last year only where last year holds its figure: the
+// sample's May 2011 of 管理费用 is an empty cell, which is no 0; a stored 0 is a figure.
+TEST_P(BudgetItemSentenceTest, WithoutLastYearsFigureNothingIsComparedWithIt)
+{
+    const auto setMay = [](const char *Year, const QVariant &Value) {
+        Tdm::ExecSQL(QStringLiteral("update db_guanlify set fd_month5 = ? where fd_comcode = ? and fd_date = ? and fd_code = '414502'"),
+                     {Value, SampleCode, QString::fromLatin1(Year)});
+    };
+    setMay("2012", 120.0);
+    const struct {
+        QVariant lastYear;
+        const char *clause;
+    } cases[] = {{QVariant(), "，上年同期没有数据。"}, {0.0, "，同比增加120.00万元。"}, {100.0, "，同比增加20.00万元,增长20.00%。"}};
+    for (const auto &c : cases) {
+        setMay("2011", c.lastYear);
+        DetailPeriods("月份", "2012年05月", {"2012年04月"});
+        const QString text = ItemBudgetText(QStringLiteral("管理费用"), QStringLiteral("414502"),
+                                            QStringLiteral("Db_GuanLiFY"), SampleCode, SampleName,
+                                            {"0", "0", "1", "0", "0", "0"});
+        EXPECT_EQ(text.section(u'\r', 0, 0), "2012年05月" + SampleName + "管理费用为120.00万元" + QString::fromUtf8(c.clause))
+            << c.lastYear.toString().toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BudgetItemSentenceTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 } // namespace

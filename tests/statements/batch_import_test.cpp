@@ -153,16 +153,18 @@ protected:
         QString name;
         std::optional<double> figure;
     };
-    // A ZP3 workbook of 新华五金有限公司 for December 2012 in the 2007 template: an income statement
-    // (the year-to-date figure in C) or a balance sheet (期末余额 in C), its lines from row 8.
-    static void SaveZp3(const QString &path, StatementKind kind, const QList<Line> &lines)
+    // A ZP3 workbook of 新华五金有限公司 for a month of 2012 (December unless told) in the 2007
+    // template: an income statement (the year-to-date figure in C) or a balance sheet (期末余额 in C),
+    // its lines from row 8.
+    static void SaveZp3(const QString &path, StatementKind kind, const QList<Line> &lines, int month = 12)
     {
         const bool income = kind == StatementKind::IncomeStatement;
         office::XlsxWorkbook book;
         office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
         sheet.setRowTexts(1, 1, {income ? QStringLiteral("利润表") : QStringLiteral("资产负债表")});
         sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), QStringLiteral("新华五金有限公司")});
-        sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(), QStringLiteral("企业类新准则2007版")});
+        sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("2012%1").arg(month, 2, 10, QChar(u'0')), QString(),
+                                   QStringLiteral("企业类新准则2007版")});
         sheet.setRowTexts(7, 1, income ? QStringList{QStringLiteral("项目"), QStringLiteral("本期数"), QStringLiteral("本年累计数")}
                                        : QStringList{QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
         int row = 8;
@@ -352,6 +354,41 @@ TEST_P(BatchImportTest, ALineNamingARateIsAnAmount)
                       {"db_lir", "减：所得税费用（税率25%）", "", "fd_year", 70},
                       {"db_lirc", "利息收入（年利率3%）", "", "fd_month12", 3},
                       {"db_lirc", "毛利率(%)", "", "fd_month12", 28.5}});
+}
+
+// A balance at a month's end closes every period that ends with the month: March's the first
+// quarter, June's the second and the first half, September's the third, December's the fourth, the
+// second half and the year; the totals that follow the items follow there too. A flow statement's
+// running figure is only the figure of a period that starts the year.
+TEST_P(BatchImportTest, ABalanceClosesEveryPeriodEndingWithItsMonth)
+{
+    QTemporaryDir dir;
+    for (int month : {3, 6, 9, 12}) {
+        SaveZp3(dir.filePath(QStringLiteral("zichan%1.xlsx").arg(month)), StatementKind::BalanceSheet,
+                {{QStringLiteral("货币资金"), month * 10000.0}, {QStringLiteral("存货"), 50000}}, month);
+        SaveZp3(dir.filePath(QStringLiteral("lirun%1.xlsx").arg(month)), StatementKind::IncomeStatement,
+                {{QStringLiteral("一、营业收入"), month * 10000.0}}, month);
+    }
+    run(ImportLayout::ZP3, dir.path());
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+
+    const std::optional<double> none;
+    const struct {
+        const char *column;
+        std::optional<double> balance, runningRevenue, revenue;
+    } cases[] = {
+        {"fd_quarter1", 3, 3, 3}, {"fd_quarter2", 6, none, none}, {"fd_quarter3", 9, none, none},
+        {"fd_quarter4", 12, none, none}, {"fd_demi1", 6, 6, 6}, {"fd_demi2", 12, none, none},
+        {"fd_year", 12, 12, 12},
+    };
+    for (const auto &c : cases) {
+        const QString column = QLatin1String(c.column);
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "111001", column), c.balance) << c.column;
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "100100", column), c.balance.value_or(0) + 5) << c.column;
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_lirc"), code, "401003", column), c.runningRevenue) << c.column;
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_lir"), code, "401003", column), c.revenue) << c.column;
+    }
 }
 
 // A ZP3 balance sheet that gives items but not their totals: 流动资产合计 and 资产总计 follow them in the

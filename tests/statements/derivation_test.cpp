@@ -107,15 +107,12 @@ TEST_P(DerivationTest, RebuildsIncomeAndCashFlowForEveryPeriodKind)
     EXPECT_EQ(Value("db_lir", kCompany, "2009", "401504", "fd_month3"), 0.0);
     EXPECT_EQ(Value("db_lir", kCompany, "2009", "401504", "fd_quarter1"), 25.0);
     EXPECT_EQ(Values("db_lir", kCompany, "2009", "401504", "fd_flag"), QVariantList{QStringLiteral("A")});
-    EXPECT_TRUE(Values("db_lir", kCompany, "2009", "999999", "fd_year").isEmpty());
     EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_month1"), 1.0);
     EXPECT_EQ(Value("db_lir", kCompany, "2008", "401003", "fd_year"), 8.0); // a year not chosen
     EXPECT_EQ(Value("db_xianj", kCompany, "2009", "611001", "fd_month3"), 7.0);
-    // 2010 has no cumulative cash flow: its rows are gone and none are written.
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_xianj where fd_date='2010'")), 0);
     // Newest year first.
-    const dataset::DataSet order = Tdm::OpenSQL(QStringLiteral("select fd_date from db_lir where fd_comcode=? order by id"),
-                                                {kCompany});
+    const dataset::DataSet order = Tdm::OpenSQL(
+        QStringLiteral("select fd_date from db_lir where fd_comcode=? and fd_code<>'999999' order by id"), {kCompany});
     EXPECT_EQ(order.asString(1, 0), QStringLiteral("2010"));
 
     // A second run derives the same rows again.
@@ -123,6 +120,57 @@ TEST_P(DerivationTest, RebuildsIncomeAndCashFlowForEveryPeriodKind)
     DeriveFromCumulative(kCompany, {QStringLiteral("2009"), QStringLiteral("2010")});
     EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lir")), rows);
     EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_demi2"), 5.7);
+}
+
+// The derivation replaces what it has a figure for and nothing else: an item without a cumulative
+// row, a year without cumulative rows and a period the running totals give nothing for keep what
+// they held. A running total's year end is the year's flow, so a cumulative row holding only its
+// year (no December) still gives the year.
+TEST_P(DerivationTest, KeepsEveryStoredFigureItHasNothingFor)
+{
+    const QStringList periods = periodColumns();
+    // What the period statements held before: 2009's income and a whole year of cash flow.
+    const auto held = [&](const char *Table, const char *Year, const char *Code, const char *Name) {
+        QVariantList v;
+        for (int c = 0; c < 19; ++c)
+            v << 1000.0 + c;
+        InsertRow(QString::fromLatin1(Table), kCompany, QString::fromLatin1(Year), QString::fromLatin1(Code),
+                  QString::fromUtf8(Name), QStringLiteral("1"), periods, v);
+    };
+    held("db_lir", "2009", "401003", "营业收入");
+    held("db_lir", "2009", "401504", "营业成本");
+    held("db_lir", "2009", "431501", "所得税");
+    held("db_xianj", "2009", "611001", "销售商品收到的现金");
+    // The running income of 2009: revenue for the first half only, cost for the year end only, no
+    // row for the income tax; no running cash flow at all.
+    QVariantList firstHalf = Cumulative({10, 20, 30, 40, 50, 60});
+    for (int m = 6; m < 12; ++m)
+        firstHalf[m] = QVariant();
+    Cum("db_lirc", "2009", "401003", firstHalf);
+    InsertRow(QStringLiteral("db_lirc"), kCompany, QStringLiteral("2009"), QStringLiteral("401504"),
+              QStringLiteral("营业成本"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {720.0});
+    Cum("db_lirc", "2010", "401003", Cumulative({1}));
+    DeriveFromCumulative(kCompany, {QStringLiteral("2009"), QStringLiteral("2010")});
+
+    // Per period column: the figure derived, or the one held (1000 + column).
+    const auto heldIn = [](int c) { return 1000.0 + c; };
+    for (int c = 0; c < 19; ++c) {
+        const QString &column = periods[c];
+        const double revenue = c < 6 ? 10.0 : c == 12 ? 30.0 : c == 13 ? 30.0 : c == 16 ? 60.0 : heldIn(c);
+        EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", column), QVariantList{revenue}) << column.toStdString();
+        const double cost = c == 18 ? 720.0 : heldIn(c);
+        EXPECT_EQ(Values("db_lir", kCompany, "2009", "401504", column), QVariantList{cost}) << column.toStdString();
+        EXPECT_EQ(Values("db_lir", kCompany, "2009", "431501", column), QVariantList{heldIn(c)}) << column.toStdString();
+        EXPECT_EQ(Values("db_xianj", kCompany, "2009", "611001", column), QVariantList{heldIn(c)}) << column.toStdString();
+    }
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "431501", "fd_name"), QVariantList{QStringLiteral("所得税")});
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_year"), 1.0);
+
+    // A year typed in as a whole, like the sample's 2011: its year end stays the running total's.
+    Tdm::ExecSQL(QStringLiteral("delete from db_lir"));
+    DeriveFromCumulative(kCompany, {QStringLiteral("2009")});
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "401504", "fd_year"), QVariantList{720.0});
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "401504", "fd_demi2"), QVariantList{QVariant()});
 }
 
 TEST_P(DerivationTest, NullMonthsStayNull)

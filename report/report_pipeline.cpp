@@ -239,6 +239,28 @@ struct TReportPlan {
     QStringList SnapshotCompanies, MemberCompanies;
 };
 
+// Whether the company of the report was deleted (on another desktop) since it was chosen: the
+// chosen record by its id, else any record of its code.
+bool CompanyDeletedMeanwhile(const TAnalysisContext &ctx)
+{
+    const std::unique_ptr<TGroupCom> &chosen = CurGroupCom();
+    if (chosen && chosen->Code == ctx.CurCorpCode && !chosen->Id.trimmed().isEmpty())
+        return !statements::CompanyRecordExists(appserver::AppServer::database(),
+                                                {chosen->Id, ctx.CurCorpCode, ctx.CurCorpName});
+    return Tdm::OpenSQL(QStringLiteral("select count(*) from corp where CorpCode=?"), {ctx.CurCorpCode}).asInteger(0, 0)
+           == 0;
+}
+
+// A stop for want of figures. A company deleted meanwhile took its figures with it: that is what
+// the user is told, as every writer of figures tells it.
+ReportOutcome NoFiguresStop(const TAnalysisContext &ctx, ReportOutcome Outcome)
+{
+    if (CompanyDeletedMeanwhile(ctx))
+        return Stopped(statements::CompanyDeletedText(ctx.CurCorpName, QStringLiteral("无法生成报告。")),
+                       QStringLiteral("提示窗"), platform::MsgIcon::Warning);
+    return Outcome;
+}
+
 // The checks before anything is read or written; a stop says why. The output's modes and the
 // analysis level are set on the way, as the checks after them read them.
 std::optional<ReportOutcome> RequestStop(const ReportRequest &Request, const TReportPlan &Plan, TAnalysisContext &ctx,
@@ -250,9 +272,12 @@ std::optional<ReportOutcome> RequestStop(const ReportRequest &Request, const TRe
     if (kind == TReportKind::None && !Request.ModuleButtonDown && !Plan.ViewReportAlone && !Plan.IndicatorReportAlone)
         return Stopped(QStringLiteral("请选择要输出的报告类型！"));
     // A company without statements has no year to choose: said, so that nothing happens in silence.
-    if (Request.YearListText.isEmpty())
-        return Stopped(QStringLiteral("该公司还没有报表数据，请先写入或导入数据！"), QStringLiteral("提示窗"),
-                       platform::MsgIcon::Information);
+    // The window lists none either for a company another desktop deleted since it was chosen.
+    if (Request.YearListText.isEmpty()) {
+        ReportOutcome noYear = Stopped(QStringLiteral("该公司还没有报表数据，请先写入或导入数据！"),
+                                       QStringLiteral("提示窗"), platform::MsgIcon::Information);
+        return Request.CompanySelected ? NoFiguresStop(ctx, std::move(noYear)) : noYear;
+    }
     output.ChartFileNo = 0;
     output.ReportToHtml = Request.Target == TReportTarget::Html;
     output.ReportToPpt = Request.Target == TReportTarget::Ppt;
@@ -328,28 +353,6 @@ QList<std::pair<QString, QString>> ReportPeriods(const TAnalysisContext &ctx)
                 add(prior.Date, column);
     }
     return periods;
-}
-
-// Whether the company of the report was deleted (on another desktop) since it was chosen: the
-// chosen record by its id, else any record of its code.
-bool CompanyDeletedMeanwhile(const TAnalysisContext &ctx)
-{
-    const std::unique_ptr<TGroupCom> &chosen = CurGroupCom();
-    if (chosen && chosen->Code == ctx.CurCorpCode && !chosen->Id.trimmed().isEmpty())
-        return !statements::CompanyRecordExists(appserver::AppServer::database(),
-                                                {chosen->Id, ctx.CurCorpCode, ctx.CurCorpName});
-    return Tdm::OpenSQL(QStringLiteral("select count(*) from corp where CorpCode=?"), {ctx.CurCorpCode}).asInteger(0, 0)
-           == 0;
-}
-
-// A stop for want of figures. A company deleted meanwhile took its figures with it: that is what
-// the user is told, as every writer of figures tells it.
-ReportOutcome NoFiguresStop(const TAnalysisContext &ctx, ReportOutcome Outcome)
-{
-    if (CompanyDeletedMeanwhile(ctx))
-        return Stopped(statements::CompanyDeletedText(ctx.CurCorpName, QStringLiteral("无法生成报告。")),
-                       QStringLiteral("提示窗"), platform::MsgIcon::Warning);
-    return Outcome;
 }
 
 // The figures the chapters read: the periods filled, the derived rows written, the snapshots

@@ -446,7 +446,8 @@ TEST_P(ReportPipelineTest, ChecksEndTheRunWithTheirMessages)
 
 // A report on a company another desktop deleted after it was chosen says that the company was
 // deleted, not that its periods hold no data: whether the window knows the chosen record or only
-// the code, in a budget report as in the others.
+// the code, in a budget report as in the others, and once the window's year list, read again, is
+// empty.
 TEST_P(ReportPipelineTest, AReportOnACompanyDeletedOnAnotherDesktopSaysSo)
 {
     const QString id =
@@ -458,15 +459,27 @@ TEST_P(ReportPipelineTest, AReportOnACompanyDeletedOnAnotherDesktopSaysSo)
         DeleteCompany({FixtureName, FixtureCode, id}, *desktop);
     }
     const auto chosen = qScopeGuard([] { CurGroupCom().reset(); });
+    const struct {
+        const char *name;
+        std::function<void(ReportRequest &)> change;
+    } requests[] = {
+        {"管理水平", [](ReportRequest &r) { r.Kind = TReportKind::Management; }},
+        {"主表预算", [](ReportRequest &r) { r.Kind = TReportKind::MainBudget; }},
+        {"no year listed",
+         [](ReportRequest &r) {
+             r.Kind = TReportKind::Management;
+             r.YearListText.clear();
+         }},
+    };
     for (const bool knownRecord : {true, false})
-        for (const TReportKind kind : {TReportKind::Management, TReportKind::MainBudget}) {
-            SCOPED_TRACE(std::string(knownRecord ? "by id" : "by code") + (kind == TReportKind::MainBudget ? " 主表预算" : ""));
+        for (const auto &r : requests) {
+            SCOPED_TRACE(std::string(knownRecord ? "by id " : "by code ") + r.name);
             if (knownRecord)
                 CurGroupCom() = std::make_unique<TGroupCom>(id, FixtureName, FixtureCode);
             else
                 CurGroupCom().reset();
             ReportRequest request = YearEndRequest();
-            request.Kind = kind;
+            r.change(request);
             RecordingProgress progress;
             const ReportOutcome outcome = RunReport(request, progress, nullptr);
             EXPECT_EQ(outcome.Status, ReportStatus::Stopped);

@@ -109,6 +109,12 @@ QString outflowPiece(const Change &c)
     return QString();
 }
 
+// An unchanged loss or net outflow keeps its sign: the amount shown is the absolute one.
+QString unchangedIs(const Change &c)
+{
+    return c.cur < 0 ? QStringLiteral("为负") : QStringLiteral("为");
+}
+
 QString cashKindWord(int Kind)
 {
     if (Kind == CashFlowInvesting)
@@ -134,7 +140,7 @@ void DescribeProfitChange(const NarrativeSettings &Settings, const QString &Item
     const QString a0 = AmountText(std::fabs(c.cur), n);
     const QString a1 = AmountText(std::fabs(c.prev), n);
     if (c.cur == c.prev) {
-        Text = c.l0 + ItemName + "为" + a0 + "，与" + c.l1 + "相比没有变化。";
+        Text = c.l0 + ItemName + unchangedIs(c) + a0 + "，与" + c.l1 + "相比没有变化。";
     } else if (c.cur > 0 && c.prev > 0) {
         Text = c.l0 + ItemName + "为" + a0 + "，与" + c.l1 + "的" + a1 + "相比" + positivePiece(c);
     } else if (c.cur < 0 && c.prev < 0) {
@@ -167,7 +173,7 @@ void DescribeCashFlowChange(const NarrativeSettings &Settings, const QString &It
     const QString a0 = AmountText(std::fabs(c.cur), n);
     const QString a1 = AmountText(std::fabs(c.prev), n);
     if (c.cur == c.prev) {
-        Text = c.l0 + ItemName + "为" + a0 + "，与" + c.l1 + "相比没有变化。";
+        Text = c.l0 + ItemName + unchangedIs(c) + a0 + "，与" + c.l1 + "相比没有变化。";
     } else if (c.cur > 0 && c.prev > 0) {
         Text = c.l0 + ItemName + "为" + a0 + "，与" + c.l1 + "的" + a1 + "相比" + positivePiece(c);
     } else if (c.cur < 0 && c.prev < 0) {

@@ -81,7 +81,8 @@ TEST(DescribeProfitChange, TurnaroundsLossesZerosAndNoChange)
         {Profit, 0, "实现利润", -70, 0, Usual, "2009年实现利润为-70.00万元。"},
         {Profit, 0, "实现利润", 0, 0, Usual, nullptr},
         {Profit, 0, "实现利润", 100, 100, Usual, "2009年实现利润为100.00万元，与2008年相比没有变化。"},
-        {Profit, 0, "实现利润", -100, -100, Usual, "2009年实现利润为100.00万元，与2008年相比没有变化。"},
+        // An unchanged loss is still a loss.
+        {Profit, 0, "实现利润", -100, -100, Usual, "2009年实现利润为负100.00万元，与2008年相比没有变化。"},
     });
 }
 
@@ -107,6 +108,8 @@ TEST(DescribeCashFlowChange, OutflowsTurnaroundsAndKinds)
         {Cash, 0, "现金净流量", 0, -50, Usual, "2008年现金净流量为负50.00万元，2009年现金净流量为零。 "},
         {Cash, 0, "现金净流量", -70, 0, Usual, "2009年现金净流量为-70.00万元。"},
         {Cash, 0, "现金净流量", 60, 60, Usual, "2009年现金净流量为60.00万元，与2008年相比没有变化。"},
+        // An unchanged net outflow keeps its sign, as the sample's quarters of 2012 have it.
+        {Cash, 2, "投资活动产生的现金流量净额", -624.99, -624.99, Usual, "2009年投资活动产生的现金流量净额为负624.99万元，与2008年相比没有变化。"},
         {Cash, 0, "现金净流量", 0, 0, Usual, nullptr},
     });
 }

@@ -165,7 +165,7 @@ TEST_P(BenchmarkFormsTest, ExportsAreNamedAfterWhatTheyCompare)
     w.show();
     clickNode(w, QStringLiteral("宏达精密制造有限公司"));
     const QString expected = FixtureName + QStringLiteral("2012年年终");
-    const auto export_ = [this](QDialog &f) {
+    const auto export_ = [](QDialog &f) {
         control<QPushButton>(f, "BtnView")->click();
         control<QPushButton>(f, "BtnWord")->click();
         f.reject();

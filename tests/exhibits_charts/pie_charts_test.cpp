@@ -105,7 +105,7 @@ TEST_P(PieChartsTest, BalanceAndCashPiesReadTheirPartsOfTheAnalysisPeriod)
 
 TEST_P(PieChartsTest, AssetPieNeedsEveryPartAndTheTotal)
 {
-    const auto drawn = [this](std::initializer_list<std::pair<const char *, double>> Values) {
+    const auto drawn = [](std::initializer_list<std::pair<const char *, double>> Values) {
         Cells("db_zich", "2012", {{"100100", 1000}, {"110100", 500}, {"121100", 100}, {"131903", 300}, {"140100", 50}});
         Cells("db_zich", "2012", Values);
         Use("2012年", {"2011年"});

@@ -141,7 +141,7 @@ void AddEntry(zip_t *zip, const QString &path, const QString &entry, const QByte
 }
 
 // How an entry came out of the archive.
-enum class Extracted { Whole, WrongPassword, Damaged, NotWritten };
+enum class Extracted { Whole, WrongPassword, WrongPasswordOrDamaged, Damaged, NotWritten };
 
 // The reason the user is given for an entry that did not come out whole; Why: the system's reason
 // for a file that could not be written.
@@ -149,6 +149,7 @@ QString ExtractedReason(Extracted how, const QString &why = {})
 {
     switch (how) {
     case Extracted::WrongPassword: return QStringLiteral("密码不正确。");
+    case Extracted::WrongPasswordOrDamaged: return QStringLiteral("密码不正确或备份文件已损坏。");
     case Extracted::Damaged: return QStringLiteral("备份文件已损坏。");
     case Extracted::NotWritten: return Because(QStringLiteral("无法在数据文件夹中写入还原的文件"), why) + u'。';
     case Extracted::Whole: break;
@@ -156,10 +157,15 @@ QString ExtractedReason(Extracted how, const QString &why = {})
     return {};
 }
 
-Extracted FailureOf(zip_error_t *error)
+// The password check of an encrypted entry is short (one byte of the old zip encryption, two of
+// AES), so now and then another password passes it and only the data that follows comes out wrong:
+// that cannot be told from damage.
+Extracted FailureOf(int code, bool encrypted)
 {
-    const int code = zip_error_code_zip(error);
-    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? Extracted::WrongPassword : Extracted::Damaged;
+    if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD)
+        return Extracted::WrongPassword;
+    const bool badData = code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_INCONS;
+    return encrypted && badData ? Extracted::WrongPasswordOrDamaged : Extracted::Damaged;
 }
 
 // The entry's bytes written to target (its folders made); otherwise why not: another password,
@@ -175,10 +181,11 @@ Extracted ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &pas
         why = platform::FileErrorReason(errno);
         return Extracted::NotWritten;
     }
+    const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     zip_file_t *entry =
         zip_fopen_index_encrypted(archive, index, 0, password.isEmpty() ? nullptr : password.constData());
     if (!entry)
-        return FailureOf(zip_get_error(archive));
+        return FailureOf(zip_error_code_zip(zip_get_error(archive)), encrypted);
 
     const QByteArray local = QFile::encodeName(target);
     const int out = ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -194,7 +201,7 @@ Extracted ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &pas
     for (;;) {
         const zip_int64_t read = zip_fread(entry, buffer.data(), buffer.size());
         if (read < 0) {
-            how = FailureOf(zip_file_get_error(entry)); // a CRC or decryption error shows here
+            how = FailureOf(zip_error_code_zip(zip_file_get_error(entry)), encrypted); // a CRC or decryption error shows here
             break;
         }
         if (read == 0)
@@ -207,7 +214,7 @@ Extracted ExtractEntry(zip_t *archive, zip_uint64_t index, const QByteArray &pas
     }
     const int closed = zip_fclose(entry);
     if (how == Extracted::Whole && (closed != 0 || ((stat.valid & ZIP_STAT_SIZE) && total != stat.size)))
-        how = closed == ZIP_ER_WRONGPASSWD ? Extracted::WrongPassword : Extracted::Damaged;
+        how = closed != 0 ? FailureOf(closed, encrypted) : Extracted::Damaged;
     if (how == Extracted::Whole && (stat.valid & ZIP_STAT_MTIME)) {
         const timespec times[2] = {{0, UTIME_OMIT}, {stat.mtime, 0}};
         ::futimens(out, times);

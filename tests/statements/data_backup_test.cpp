@@ -133,6 +133,27 @@ void MakeArchive(const QString &path, const QList<std::pair<QString, QByteArray>
     ASSERT_EQ(zip_close(zip), 0);
 }
 
+// A password other than the archive's whose check on the first entry fails (Passes false) or, as
+// one in about 256 does with the old zip encryption, passes (Passes true).
+QString AnotherPassword(const QString &archive, bool Passes)
+{
+    int code = 0;
+    zip_t *zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return {};
+    QString found;
+    for (int n = 0; n < 1000000 && found.isEmpty(); ++n) {
+        const QString candidate = QStringLiteral("not-it-%1").arg(n);
+        zip_file_t *f = zip_fopen_index_encrypted(zip, 0, 0, candidate.toUtf8().constData());
+        if (f)
+            zip_fclose(f);
+        if ((f != nullptr) == Passes)
+            found = candidate;
+    }
+    zip_discard(zip);
+    return found;
+}
+
 // Bytes that do not compress, so that an archive or a restored file is as large as they are.
 QByteArray Incompressible(int size)
 {
@@ -327,7 +348,9 @@ TEST_F(DataBackupTest, FailedRestoreLeavesTheFolderAsItWas)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         MakeArchive(m_archive, c.entries, kPassword, c.method);
-        const RestoreResult result = RestoreDataFolder(m_data, m_archive, c.password);
+        // The check of a password is short: take another one that fails it.
+        const QString password = c.password == kPassword ? c.password : AnotherPassword(m_archive, false);
+        const RestoreResult result = RestoreDataFolder(m_data, m_archive, password);
         EXPECT_FALSE(result.restored);
         EXPECT_EQ(result.entries, c.entries.size());
         EXPECT_EQ(result.extracted, c.extracted);
@@ -337,6 +360,21 @@ TEST_F(DataBackupTest, FailedRestoreLeavesTheFolderAsItWas)
         EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("evil.txt"))));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/evil.txt")));
     }
+}
+
+// Another password that passes the old encryption's one-byte check only garbles the data, which
+// cannot be told from damage: the user is told both, and nothing is restored.
+TEST_F(DataBackupTest, AnotherPasswordPassingTheOldEncryptionsCheckIsNoDamageAlone)
+{
+    MakeArchive(m_archive, {{QStringLiteral("a.txt"), QByteArray(5000, 'x')}}, kPassword, ZIP_EM_TRAD_PKWARE);
+    const QString password = AnotherPassword(m_archive, true);
+    ASSERT_FALSE(password.isEmpty());
+    const Tree before = ReadTree(m_data);
+    const RestoreResult result = RestoreDataFolder(m_data, m_archive, password);
+    EXPECT_FALSE(result.restored);
+    EXPECT_EQ(result.extracted, 0);
+    EXPECT_EQ(result.reason, QStringLiteral("密码不正确或备份文件已损坏。"));
+    EXPECT_EQ(ReadTree(m_data), before);
 }
 
 TEST_F(DataBackupTest, UnreadableArchiveIsAnErrorAndChangesNothing)

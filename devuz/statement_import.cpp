@@ -179,54 +179,67 @@ bool isSupplementary(const TYearRow &Row)
     return Row.Flag == u"A" && supplementaryCodes().contains(Row.Code);
 }
 
+// The positions of all nineteen period columns.
+QList<int> allPeriodPositions()
+{
+    QList<int> columns;
+    for (int c = 0; c < 19; ++c)
+        columns << c;
+    return columns;
+}
+
+// What a query of year rows selects: the row's id, name, code and flag, then the period columns at
+// the positions Columns.
+QString yearRowSelect(const QList<int> &Columns)
+{
+    QStringList read;
+    for (int c : Columns)
+        read << statements::periodColumns()[c];
+    return QStringLiteral("select id, fd_name, fd_code, fd_flag, ") + read.join(u',');
+}
+
+// Row r of such a query; the period columns it did not select read as no figure.
+TYearRow yearRowOf(const dataset::DataSet &Rows, int r, const QList<int> &Columns)
+{
+    TYearRow row;
+    row.Id = Rows.asInteger(r, 0);
+    row.Name = Rows.asString(r, 1);
+    row.Code = Rows.asString(r, 2).trimmed();
+    row.Flag = Rows.asString(r, 3);
+    for (int k = 0; k < Columns.size(); ++k)
+        if (!Rows.isNull(r, 4 + k))
+            row.Values[Columns[k]] = Rows.asFloat(r, 4 + k);
+    return row;
+}
+
 // The year's rows with the period columns at the positions Columns (all when empty); the others
 // read as no figure.
 QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target, QList<int> Columns = {})
 {
     if (Columns.isEmpty())
-        for (int c = 0; c < 19; ++c)
-            Columns << c;
-    QStringList read;
-    for (int c : std::as_const(Columns))
-        read << statements::periodColumns()[c];
-    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_name, fd_code, fd_flag, ") + read.join(u',')
-                                               + QStringLiteral(" from ") + Target.Table
+        Columns = allPeriodPositions();
+    const dataset::DataSet rows = Db.query(yearRowSelect(Columns) + QStringLiteral(" from ") + Target.Table
                                                + QStringLiteral(" where fd_comcode = ? and fd_date = ? order by id"),
                                            {Target.CorpCode, Target.Year});
     QList<TYearRow> out;
     out.reserve(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        TYearRow row;
-        row.Id = rows.asInteger(r, 0);
-        row.Name = rows.asString(r, 1);
-        row.Code = rows.asString(r, 2).trimmed();
-        row.Flag = rows.asString(r, 3);
-        for (int k = 0; k < Columns.size(); ++k)
-            if (!rows.isNull(r, 4 + k))
-                row.Values[Columns[k]] = rows.asFloat(r, 4 + k);
-        out << std::move(row);
-    }
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << yearRowOf(rows, r, Columns);
     return out;
 }
 
 // The first row named Name of the company's year (every period); none when there is none.
 std::optional<TYearRow> firstRowNamed(appserver::Database &Db, const TImportTarget &Target, const QString &Name)
 {
-    const dataset::DataSet rows = Db.query(QStringLiteral("select id, fd_code, fd_flag, ") + periodColumnList()
-                                               + QStringLiteral(" from ") + Target.Table
+    const QList<int> columns = allPeriodPositions();
+    const dataset::DataSet rows = Db.query(yearRowSelect(columns) + QStringLiteral(" from ") + Target.Table
                                                + QStringLiteral(" where fd_name = ? and fd_date = ? and fd_comcode = ? "
                                                                 "order by id"),
                                            {Name, Target.Year, Target.CorpCode});
     if (rows.rowCount() == 0)
         return std::nullopt;
-    TYearRow row;
-    row.Id = rows.asInteger(0, 0);
+    TYearRow row = yearRowOf(rows, 0, columns);
     row.Name = Name;
-    row.Code = rows.asString(0, 1).trimmed();
-    row.Flag = rows.asString(0, 2);
-    for (int c = 0; c < 19; ++c)
-        if (!rows.isNull(0, 3 + c))
-            row.Values[c] = rows.asFloat(0, 3 + c);
     return row;
 }
 

@@ -639,13 +639,11 @@ struct TableBefore {
 QStringList FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables, const QString &year,
                                const QSet<QString> &given)
 {
-    QStringList names;
+    QList<FollowedTotal> followed;
     for (const TableBefore &t : tables)
         if (!t.table.isEmpty())
-            for (const FollowedTotal &total : FollowTotals(write, t.table, year, t.figures, given))
-                if (!names.contains(total.name))
-                    names << total.name;
-    return names;
+            followed += FollowTotals(write, t.table, year, t.figures, given);
+    return FollowedTotalNames(followed);
 }
 
 // Writes the lines of a workbook into the main table and, at a quarter's, half-year's or year's end,

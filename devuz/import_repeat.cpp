@@ -79,7 +79,8 @@ QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString,
         if (stored.isEmpty())
             continue;
         if (stored.size() != rows.size()) {
-            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）").arg(name.trimmed()).arg(rows.size()).arg(stored.size());
+            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）")
+                             .arg(name.trimmed(), QString::number(rows.size()), QString::number(stored.size()));
             continue;
         }
         for (qsizetype k = 0; k < rows.size(); ++k)

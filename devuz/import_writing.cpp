@@ -337,13 +337,15 @@ void insertInterestRow(appserver::Database &Db, const TImportRun &Run)
 
 // A first import's 利息支出 field: its figure goes, in the first ticked period, to the year's row of
 // item 450000 (the sheet's own, once the matcher coded it); a year without one gets the row
-// 利息支出 with the field's figures.
+// 利息支出 with the field's figures, when the field gives one.
 void putInterest(appserver::Database &Db, const TImportRun &Run)
 {
     const QList<TYearRow> rows = yearRows(Db, Run.target, Run.positions);
     const int row = interestRowOf(rows);
     if (row < 0) {
-        insertInterestRow(Db, Run);
+        // A field left at 0 gives no figure: no row that nobody gave.
+        if (Run.interest)
+            insertInterestRow(Db, Run);
         return;
     }
     if (Run.interest && !Run.columns.isEmpty())

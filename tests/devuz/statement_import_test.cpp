@@ -1199,7 +1199,8 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
         int rows;
         std::function<QString(int Row)> name;
     } sheets[] = {
-        {"2013", 20, [](int Row) { return Row == 10 || Row == 11 ? QStringLiteral("重复项") : QStringLiteral("项目%1").arg(Row); }},
+        // The repeated name holds what a chained .arg would take for its own markers.
+        {"2013", 20, [](int Row) { return Row == 10 || Row == 11 ? QStringLiteral("卯%s%n%x%1%2") : QStringLiteral("项目%1").arg(Row); }},
         {"2014", 600, [](int Row) { return QStringLiteral("项目%1").arg((Row + 1) / 2); }},
     };
     for (const auto &sheet : sheets) {
@@ -1235,12 +1236,12 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
         EXPECT_EQ(exactRows("db_zich", year), before);
     }
 
-    // A third 重复项 in the sheet: its rows cannot be paired with the year's two; the question names
-    // them and none is written, the others are.
+    // A third row of that name in the sheet: its rows cannot be paired with the year's two; the
+    // question names them and none is written, the others are.
     QList<QStringList> three;
     for (int r = 1; r <= 20; ++r)
         three << QStringList{sheets[0].name(r), QString::number(3000 + r)};
-    three << QStringList{QStringLiteral("重复项"), QStringLiteral("9999")};
+    three << QStringList{QStringLiteral("卯%s%n%x%1%2"), QStringLiteral("9999")};
     QStringList asked;
     const TImportResult unpaired = RunImport(balanceJob(QStringLiteral("2013"), three), {}, {}, [&](const QString &Question) {
         asked << Question;
@@ -1249,13 +1250,15 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QStringLiteral("华信机械有限公司2013年的资产负债表已有数据，本次导入将替换其中18个不同的数值（项目1、项目2、"
                                        "项目3、项目4、项目5等18项）。以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入："
-                                       "重复项（表中3行，该年2行）。\r是否替换？"));
-    EXPECT_EQ(unpaired.target.Notes.UnpairedRows, QStringList{QStringLiteral("重复项（表中3行，该年2行）")});
+                                       "卯%s%n%x%1%2（表中3行，该年2行）。\r是否替换？"));
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), unpaired.target.Notes),
+              QStringLiteral("数据成功导入！！\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入："
+                             "卯%s%n%x%1%2（表中3行，该年2行）。"));
     const dataset::DataSet stored = db().query(
         QStringLiteral("select fd_name, fd_year from db_zich where fd_comcode = '100001' and fd_date = '2013' order by id"));
     ASSERT_EQ(stored.rowCount(), 20);
     for (int r = 0; r < 20; ++r)
-        EXPECT_DOUBLE_EQ(stored.asFloat(r, 1), stored.asString(r, 0) == u"重复项" ? 1001 + r : 3001 + r) << "row " << r + 1;
+        EXPECT_DOUBLE_EQ(stored.asFloat(r, 1), stored.asString(r, 0) == u"卯%s%n%x%1%2" ? 1001 + r : 3001 + r) << "row " << r + 1;
 }
 
 // A total whose cell holds no number (营业利润 a formula saved without its value) is no figure: it
@@ -1395,6 +1398,20 @@ TEST_P(StatementImportTest, TheInterestFieldGoesToTheYearsInterestRowInTheImport
     run(job);
     EXPECT_EQ(yearEnd("db_lir", "2013", "450000"), QStringLiteral("330"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2013' and fd_name = '利息支出'")), 0);
+
+    // A field left at 0.00 (or emptied) gives the year no row of the item, first import or repeat.
+    job.Grid.removeLast();
+    for (const char *left : {"0.00", ""}) {
+        SCOPED_TRACE(left);
+        job.Year = QStringLiteral("2014");
+        job.Interest = QString::fromLatin1(left);
+        EXPECT_NE(run(job).kind, TImportResult::Kind::Repeated);
+        EXPECT_EQ(run(job).kind, TImportResult::Kind::Repeated);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2014' and (fd_code = '450000' or "
+                                       "fd_name = '利息支出')")),
+                  0);
+        db().execute(QStringLiteral("delete from db_lir where fd_date = '2014'"));
+    }
 }
 
 // A repeat after a partial 撤消 of a first import that replayed pairs leaving every item without a

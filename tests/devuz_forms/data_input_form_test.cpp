@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -65,6 +66,14 @@ protected:
         }
         book.save(path);
         return path;
+    }
+    // A workbook that takes long to read: huge.xlsx, 100,000 rows.
+    static QString hugeBook()
+    {
+        QList<QPair<QString, double>> rows;
+        for (int r = 1; r <= 100000; ++r)
+            rows.append({QStringLiteral("明细%1").arg(r), r * 1.25});
+        return incomeBook(QStringLiteral("huge.xlsx"), rows);
     }
     static double stored(const QString &Year, const QString &Name)
     {
@@ -319,10 +328,7 @@ TEST_P(DataInputFormTest, ALongSheetIsCopiedWholeAndCanBeStopped)
 TEST_P(DataInputFormTest, ALongReadShowsItsProgressAndCanBeStopped)
 {
     handOver();
-    QList<QPair<QString, double>> rows;
-    for (int r = 1; r <= 100000; ++r)
-        rows.append({QStringLiteral("明细%1").arg(r), r * 1.25});
-    const QString path = incomeBook(QStringLiteral("huge.xlsx"), rows);
+    const QString path = hugeBook();
     MessageRecorder messages;
     auto form = openWindow(path);
     bool shown = false;
@@ -348,6 +354,56 @@ TEST_P(DataInputFormTest, ALongReadShowsItsProgressAndCanBeStopped)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(control<QComboBox>(*form, "ComboBox1")->count(), 0);
     EXPECT_FALSE(control<QPushButton>(*form, "BitBtn5")->isEnabled());
+}
+
+// The connection opened anew while a long read shows its progress and another program is in
+// front: the notice stands in front of that progress window, modal to it and active, not behind
+// DevUz's windows where the progress would seem to hang.
+TEST_P(DataInputFormTest, ANoticeDuringALongReadStandsInFrontOfItsProgress)
+{
+    handOver();
+    const QString path = hugeBook();
+    auto form = openWindow(path);
+    const QString notice = QStringLiteral("与数据库服务器的连接已中断，现已重新连接。");
+    QProgressDialog *progress = nullptr;
+    QWidget *owner = nullptr;
+    bool active = false;
+    QString said;
+    int ticks = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!progress) {
+            progress = form->findChild<QProgressDialog *>(QStringLiteral("ReadProgress"));
+            if (!progress || !progress->isVisible()) {
+                progress = nullptr;
+                return;
+            }
+            QApplication::setActiveWindow(nullptr);
+            platform::PostNotice(notice);
+            return;
+        }
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        // Activation comes through the window system's events: a few turns at most.
+        if (QApplication::activeWindow() != box && ++ticks < 25)
+            return;
+        said = box->text();
+        owner = box->parentWidget();
+        active = QApplication::activeWindow() == box;
+        watch.stop();
+        box->button(QMessageBox::Ok)->click();
+        progress->findChild<QPushButton *>()->click();
+    });
+    watch.start();
+    control<QPushButton>(*form, "BitBtn1")->click();
+    watch.stop();
+    platform::DropWaitingNotices();
+    ASSERT_NE(progress, nullptr) << "the reading ended before its progress window came up";
+    EXPECT_EQ(said, notice);
+    EXPECT_EQ(owner, progress);
+    EXPECT_TRUE(active);
 }
 
 // A workbook is read aside; when the system refuses the thread, it is read all the same, and the
@@ -439,6 +495,16 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！") + madeTotals);
     EXPECT_EQ(year->value(), 2012);
     ASSERT_EQ(figures(), entered);
+
+    // The same workbook again: every figure as stored, nothing written, and it says so.
+    openSheet(statement);
+    control<QLineEdit>(*form, "Edit1")->setText(QStringLiteral("945"));
+    messages.clear();
+    importButton->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("表中的数据与已存的数据相同，没有可导入的内容。"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Information);
+    EXPECT_EQ(figures(), entered);
 
     // The budget: a question naming year, table, the three figures, the totals that follow them and
     // the row the year lacks; its default No keeps them.

@@ -247,17 +247,22 @@ int interestRowOf(const QList<TYearRow> &Rows)
 }
 
 // The periods in which the sheet's rows from FirstRow (from 0) on give a number, by row name, and
-// the items paired with such a row.
-TGivenColumns givenByName(const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs, qsizetype FirstRow)
+// the items paired with such a row (the row of the pair's line).
+TGivenColumns givenByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow)
 {
+    const auto numbered = [&Run](qsizetype GridRow) {
+        QSet<int> columns;
+        for (qsizetype k = 0; k < Run.positions.size(); ++k)
+            if (SheetNumber(Run.job.Grid[GridRow].value(k + 1)))
+                columns.insert(Run.positions[k]);
+        return columns;
+    };
     TGivenColumns given;
     for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r)
-        for (qsizetype k = 0; k < Run.positions.size(); ++k)
-            if (SheetNumber(Run.job.Grid[r].value(k + 1)))
-                given[Run.names[r]].insert(Run.positions[k]);
-    for (const auto &pair : Pairs)
-        if (!pair.second.isEmpty() && given.contains(pair.second))
-            given[pair.first] += given.value(pair.second);
+        given[Run.names[r]] += numbered(r);
+    for (const TPair &pair : Pairs)
+        if (const qsizetype r = pair.row.isEmpty() ? -1 : nthRowNamed(Run.names, pair.row, pair.line, FirstRow); r >= 0)
+            given[pair.item] += numbered(r);
     return given;
 }
 
@@ -424,6 +429,9 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
         text += QStringLiteral("\n以下项目表中没有给出，已由系统按相关项目算出：") + listed(Notes.ComputedTotals) + u'。';
     if (!Notes.UnpairedRows.isEmpty())
         text += QStringLiteral("\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入：") + listed(Notes.UnpairedRows)
+                + u'。';
+    if (!Notes.RefusedPairs.isEmpty())
+        text += QStringLiteral("\n以下记住的项目对应在表中找不到所对应的行，这些项目没有导入：") + listed(Notes.RefusedPairs)
                 + u'。';
     return text;
 }

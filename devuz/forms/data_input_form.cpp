@@ -788,7 +788,8 @@ void TDataInputForm::importClicked()
                               QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
         break;
     case devuz::TImportResult::Kind::Matching: {
-        TInputMoreForm matching(result.target, result.UnmatchedItems, result.UnmatchedRowNames, this);
+        TInputMoreForm matching(result.target, result.UnmatchedItems, result.UnmatchedRowNames, result.UnmatchedRowLines,
+                                this);
         matching.exec();
         if (matching.undone())
             m_lastImport.reset();

@@ -1261,6 +1261,85 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
         EXPECT_DOUBLE_EQ(stored.asFloat(r, 1), stored.asString(r, 0) == u"卯%s%n%x%1%2" ? 1001 + r : 3001 + r) << "row " << r + 1;
 }
 
+// A sheet with two rows named 其他: the matching window lists both, the row chosen is the row paired
+// (其他非流动资产 takes the second one's 25 / 24 / 23, not the first one's 15 / 16 / 17), Match keeps
+// which row it was, and a replay, a repeat and a copy under a second item follow that row. A replay
+// whose sheet lacks the row refuses the pair and says so; a pair stored without its row (an older
+// one) takes the first.
+TEST_P(StatementImportTest, TheRowOfANameChosenIsTheRowPairedRememberedAndReplayed)
+{
+    const auto job = [](const QString &Year, const QStringList &Second) {
+        QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("100")},
+                                {QStringLiteral("其他"), QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("17")},
+                                {QStringLiteral("固定资产"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("200")}};
+        if (!Second.isEmpty())
+            grid << QStringList{QStringLiteral("其他")} + Second;
+        TImportJob out = balanceJob(Year, grid);
+        tickAt({2, 5, 18}, out.Periods);
+        return out;
+    };
+    // 3月, 6月 and 年终 of the year's row of an item, or "none".
+    const auto figures = [](const QString &Year, const QString &Code) {
+        const dataset::DataSet r = db().query(QStringLiteral("select fd_month3, fd_month6, fd_year from db_zich where "
+                                                             "fd_comcode = '100001' and fd_date = ? and fd_code = ?"),
+                                              {Year, Code});
+        if (r.rowCount() != 1)
+            return QStringLiteral("%1 rows").arg(r.rowCount());
+        QStringList out;
+        for (int c = 0; c < 3; ++c)
+            out << QString::number(r.asFloat(0, c));
+        return out.join(u'/');
+    };
+    const QString first = QStringLiteral("15/16/17");
+    const QString second = QStringLiteral("25/24/23");
+    const QStringList secondRow{QStringLiteral("25"), QStringLiteral("24"), QStringLiteral("23")};
+
+    const TImportResult imported = run(job(QStringLiteral("2012"), secondRow));
+    ASSERT_EQ(imported.kind, TImportResult::Kind::Matching);
+    ASSERT_EQ(imported.UnmatchedRowNames, (QStringList{QString(), QStringLiteral("其他"), QStringLiteral("其他")}));
+    EXPECT_EQ(imported.UnmatchedRowLines, (QList<int>{0, 1, 2}));
+    // 长期待摊费用 on the second row too, which stands for 其他非流动资产 by then: a copy of it.
+    ApplyManualMatches(imported.target,
+                       {{QStringLiteral("其他流动资产"), QStringLiteral("其他")},
+                        {QStringLiteral("其他非流动资产"), QStringLiteral("其他")},
+                        {QStringLiteral("长期待摊费用"), QStringLiteral("其他")}},
+                       {1, 2, 2});
+    EXPECT_EQ(figures("2012", "118001"), first);
+    EXPECT_EQ(figures("2012", "148001"), second);
+    EXPECT_EQ(figures("2012", "146003"), second);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where ExternalItem = '其他' and ExternalLine = 2")), 2);
+
+    // Replayed on another year, and a repeat of it with new figures in the second row.
+    EXPECT_EQ(run(job(QStringLiteral("2013"), secondRow), true).kind, TImportResult::Kind::Remembered);
+    EXPECT_EQ(figures("2013", "118001"), first);
+    EXPECT_EQ(figures("2013", "148001"), second);
+    EXPECT_EQ(figures("2013", "146003"), second);
+    const TImportResult repeated =
+        RunImport(job(QStringLiteral("2013"), {QStringLiteral("35"), QStringLiteral("34"), QStringLiteral("33")}), {}, {},
+                  [](const QString &) { return true; });
+    EXPECT_EQ(repeated.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(figures("2013", "118001"), first);
+    EXPECT_EQ(figures("2013", "148001"), QStringLiteral("35/34/33"));
+    EXPECT_EQ(figures("2013", "146003"), QStringLiteral("35/34/33"));
+
+    // A sheet with one 其他: the pairs of the second row are refused, not given the first row.
+    const TImportResult one = run(job(QStringLiteral("2014"), {}), true);
+    EXPECT_EQ(figures("2014", "118001"), first);
+    EXPECT_EQ(figures("2014", "148001"), QStringLiteral("0 rows"));
+    EXPECT_EQ(figures("2014", "146003"), QStringLiteral("0 rows"));
+    QStringList refused = one.target.Notes.RefusedPairs;
+    refused.sort();
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("其他非流动资产（其他，第2行）"), QStringLiteral("长期待摊费用（其他，第2行）")}));
+    EXPECT_TRUE(ClosingMessage(QStringLiteral("数据成功导入！！"), one.target.Notes)
+                    .contains(QStringLiteral("\n以下记住的项目对应在表中找不到所对应的行，这些项目没有导入：")));
+
+    // Pairs stored before rows were told apart take the first row.
+    db().execute(QStringLiteral("update Match set ExternalLine = null"));
+    run(job(QStringLiteral("2015"), secondRow), true);
+    for (const char *code : {"118001", "148001", "146003"})
+        EXPECT_EQ(figures("2015", QString::fromLatin1(code)), first) << code;
+}
+
 // A total whose cell holds no number (营业利润 a formula saved without its value) is no figure: it
 // follows its items as an absent total does, with 利润总额 and 净利润 after it, on a first import
 // (its matching window, or the pairs replayed) and on a repeat; the closing message names the row

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <cerrno>
 
@@ -551,6 +552,51 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
                   .asInteger(0, 0),
               0);
     EXPECT_FALSE(undo->isEnabled());
+}
+
+// A balance sheet with two rows named 其他: the matching window lists both, and the second one
+// chosen for 其他非流动资产 gives it the second row's figure, not the first's.
+TEST_P(DataInputFormTest, TheMatchingWindowPairsTheRowOfANameChosen)
+{
+    handOver();
+    const QString book = incomeBook(QStringLiteral("others.xlsx"),
+                                    {{QStringLiteral("货币资金"), 100}, {QStringLiteral("其他"), 15}, {QStringLiteral("固定资产"), 200},
+                                     {QStringLiteral("其他"), 25}, {QStringLiteral("资产总计"), 340}, {QStringLiteral("负债合计"), 0}},
+                                    QStringLiteral("资产负债表"));
+    MessageRecorder messages;
+    auto form = openWindow(book);
+    control<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    control<QComboBox>(*form, "ComboBox3")->setCurrentIndex(0); // 资产负债表
+    control<QComboBox>(*form, "ComboBox4")->setCurrentIndex(2); // 万元
+    control<QComboBox>(*form, "ComboBox5")->setCurrentIndex(0);
+    control<QSpinBox>(*form, "SpinEdit1")->setValue(2012);
+    QStringList listed;
+    ModalDriver<TInputMoreForm> matching([&](TInputMoreForm &Window) {
+        auto *grid = control<QTableWidget>(Window, "StringGrid1");
+        auto *list = control<QComboBox>(Window, "ComboBox1");
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->itemText(i);
+        // Item, then the place of its row in the list.
+        const QList<QPair<QString, int>> chosen{{QStringLiteral("其他流动资产"), 1}, {QStringLiteral("其他非流动资产"), 2}};
+        for (const auto &[item, entry] : chosen) {
+            const QList<QTableWidgetItem *> found = grid->findItems(item, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << item.toStdString();
+            grid->setCurrentCell(found[0]->row(), 1);
+            list->setCurrentIndex(entry);
+        }
+        control<QPushButton>(Window, "BitBtn3")->click();
+    });
+    control<QPushButton>(*form, "BitBtn2")->click();
+    ASSERT_TRUE(matching.ran());
+    EXPECT_EQ(listed, (QStringList{QString(), QStringLiteral("其他"), QStringLiteral("其他")}));
+    const auto yearEnd = [](const char *Code) {
+        const dataset::DataSet r = appserver::AppServer::database().query(
+            QStringLiteral("select fd_year from db_zich where fd_date = '2012' and fd_code = ?"), {QString::fromLatin1(Code)});
+        return r.rowCount() == 1 ? r.asFloat(0, 0) : -r.rowCount();
+    };
+    EXPECT_EQ(yearEnd("118001"), 15);
+    EXPECT_EQ(yearEnd("148001"), 25);
 }
 
 // An empty workbook, an empty sheet and an empty grid are said to be empty; an import of many

@@ -281,16 +281,6 @@ void setBalanceSheetPeriods(appserver::IAnalyseData &server, const QString &comp
                    params);
 }
 
-// Names for a question: each once, the first five, and how many when there are more.
-QString namedInQuestion(QStringList names)
-{
-    names.removeDuplicates();
-    QString shown = names.mid(0, 5).join(u'、');
-    if (names.size() > 5)
-        shown += QStringLiteral("等%1项").arg(names.size());
-    return shown;
-}
-
 QString statementCaption(const QString &table)
 {
     const EntryStatement *s = findEntryStatementOfTable(table);
@@ -420,7 +410,7 @@ QString derivationReplaceQuestion(const DerivationPlan &plan)
     tables.removeDuplicates();
     return years.join(u'、') + QStringLiteral("年的") + tables.join(u'、')
            + QStringLiteral("已有数据，本次计算将改变其中的%1个数据（").arg(plan.replacedFigures())
-           + namedInQuestion(plan.replacedItems())
+           + NamedInQuestion(plan.replacedItems())
            + QStringLiteral("）。是否替换？\n选“否”则保留这些数据，只计算空缺的数据。");
 }
 

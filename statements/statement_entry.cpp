@@ -492,10 +492,8 @@ QString entryReplaceQuestion(const QString &year, const QString &statementCaptio
 
 QString entryReplaceUnseenQuestion(const QString &year, const QString &statementCaption, const QStringList &typedItems)
 {
-    const QString items = typedItems.mid(0, 5).join(u'、')
-                          + (typedItems.size() > 5 ? QStringLiteral("等%1项").arg(typedItems.size()) : QString());
     return QStringLiteral("%1年的%2已有数据，本次导入的数据（%3）将替换同一项目、同一期间已存的数据。确定要导入吗？")
-        .arg(year.trimmed(), statementCaption, items);
+        .arg(year.trimmed(), statementCaption, NamedInQuestion(typedItems));
 }
 
 QString entryYearChangedText(const QString &year, int figures)

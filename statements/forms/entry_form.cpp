@@ -787,10 +787,10 @@ void StatementEntryDialog::writeClicked()
             unchanged = plan.changesNothing();
             // A user who may not see the stored figures is asked whenever the year holds data, about
             // the items typed: whether they differ from what is stored would tell it.
-            const bool ask = plan.yearHasData && (m_showStored ? !unchanged && plan.replacedFigures > 0 : true);
+            const bool ask = plan.yearHasData && (!m_showStored || (!unchanged && plan.replacedFigures > 0));
             QStringList typedItems;
             for (const EntryRow &row : std::as_const(request.rows))
-                if (row.changed.contains(true) && !typedItems.contains(row.name.trimmed()))
+                if (row.changed.contains(true))
                     typedItems << row.name.trimmed();
             const QString question =
                 m_showStored ? entryReplaceQuestion(request.year, request.statementCaption, plan.replacedFigures)

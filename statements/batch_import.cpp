@@ -664,6 +664,7 @@ QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QStr
         extra.emplace(write.db(), secondTable, period.periodColumns, period.year, companyCode);
     const QString where = path + QStringLiteral("：工作表“") + sheetName + QStringLiteral("”");
     const SameItemLines sameItem = FindSameItemLines(pairs);
+    const UnscaledRows unscaled(write.db(), mainTable);
 
     QSet<QString> given;
     QHash<QString, int> uncodedSeen; // lines of each name without code so far
@@ -693,7 +694,7 @@ QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QStr
         }
         // 元 to 万元; figures per share and ratios are no amounts and stay as read.
         std::optional<double> value = pair.value;
-        if (value && !isUnscaledItemName(pair.cleaned) && !isUnscaledItemName(pair.item))
+        if (value && !unscaled.contains(pair.cleaned, pair.code))
             *value /= 10000;
         main.write(pair, occurrence, value);
         if (extra)

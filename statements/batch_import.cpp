@@ -108,7 +108,8 @@ void NameCashFlowLines(QList<ImportPair> &pairs, ImportLayout layout)
     }
 }
 
-// The next company code: one more than the largest all-digit code, counted on while taken.
+// The next company code: one more than the largest all-digit code, counted on while a company has
+// it or rows of it are stored (a deleted company's budgets stay under its code).
 QString NextCompanyCode(appserver::Database &db)
 {
     const dataset::DataSet codes = db.query(QStringLiteral("select CorpCode from corp"));
@@ -123,7 +124,7 @@ QString NextCompanyCode(appserver::Database &db)
     }
     for (qint64 next = largest + 1;; ++next) {
         const QString code = QString::number(next).rightJustified(6, u'0');
-        if (db.query(QStringLiteral("select count(*) from corp where CorpCode = ?"), {code}).asInteger(0, 0) == 0)
+        if (!CompanyCodeInUse(code))
             return code;
     }
 }

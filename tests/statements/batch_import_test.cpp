@@ -534,6 +534,22 @@ TEST_P(BatchImportTest, AWorkbookOfACompanyDeletedMeanwhileWritesNothing)
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 0);
 }
 
+// A company the import makes takes a code no table holds: a deleted company's budget or detail
+// rows stay under its code, and a new company given that code would show them as its own.
+TEST_P(BatchImportTest, ANewCompanyTakesNoCodeADeletedCompanyLeftRowsUnder)
+{
+    InsertRow(QStringLiteral("db_zichy"), QStringLiteral("000001"), QStringLiteral("2012"), QStringLiteral("111001"),
+              QStringLiteral("货币资金"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {16000});
+    db().execute(QStringLiteral("insert into db_Items (fd_ItemName, fd_ItemCode, fd_comcode, units) values (?, ?, ?, ?)"),
+                 {QStringLiteral("原材料"), QStringLiteral("01"), QStringLiteral("000002"), QStringLiteral("吨")});
+    const WorkbookFolder folder = SameNames({"zp3_1_zichan.xls"});
+    run(ImportLayout::ZP3, folder.path());
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    EXPECT_EQ(code, QStringLiteral("000003"));
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zichy"), code), 0);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zichy"), QStringLiteral("000001")), 1);
+}
+
 // An item renamed since the first import (数据修改) keeps its one row: the line's figure goes there.
 TEST_P(BatchImportTest, ReimportOfARenamedItemWritesItsRow)
 {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 namespace platform {
 namespace {
@@ -174,6 +175,12 @@ MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon,
 
 void PostNotice(const QString &text, MsgIcon icon)
 {
+    // Raised on another thread (a reader whose connection was opened anew): it waits on the GUI
+    // thread, whose alone the waiting list and the boxes are.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [text, icon] { PostNotice(text, icon); }, Qt::QueuedConnection);
+        return;
+    }
     MessageRecorder::Record notice;
     notice.text = text;
     notice.icon = icon;

@@ -55,6 +55,40 @@ using GivenFigure = std::function<bool(const QString &code, int column)>;
 QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
                                   const YearFigures &before, const GivenFigure &given);
 
+// What the writer read of its sheet, by item code and period column (position in periodColumns()):
+// a total it computes comes only from complete sources.
+struct SheetReading {
+    // The writer gave the figure itself (a line with a number).
+    GivenFigure given;
+    // Why the sheet's line of the item gives no figure in the column ("没有数值"); empty: it does,
+    // or the sheet has no line of the item.
+    std::function<QString(const QString &code, int column)> missing;
+    // The names of the sheet's lines with a figure in the column that no item took.
+    std::function<QStringList(int column)> unmatched;
+};
+
+// A total the writer would have computed but left as it was, for its sources are not complete.
+struct UncomputedTotal {
+    QString code;
+    QString name;
+    QString reason; // "应收账款没有数值"
+};
+
+struct FollowOutcome {
+    QList<FollowedTotal> followed;
+    QList<UncomputedTotal> uncomputed; // each total once, in the order first met
+};
+
+// FollowTotals over the sheet's reading: a total is made up only when each item its rule sums is a
+// line with a number or a line the sheet does not have (a balance the year does not hold counts as
+// unknown), its totals below are made up soundly, and no line with a figure was left without an
+// item. A total that is not stays without a figure, or keeps the one stored.
+FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QString &year,
+                           const YearFigures &before, const SheetReading &sheet);
+
+// "流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）": what a writer tells the user.
+QString UncomputedTotalsText(const QList<UncomputedTotal> &uncomputed);
+
 // The totals among followed by name, each once, in the order they were first written: what a
 // writer tells the user the system made.
 QStringList FollowedTotalNames(const QList<FollowedTotal> &followed);

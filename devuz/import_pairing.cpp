@@ -238,22 +238,24 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     if (sellingExpenseStep(Target))
         moveSellingExpense(db, Target, 1);
     // The import's figures all count as changed by it: the year held none of them before. A total
-    // is given in the periods its row read a number in, or the row paired with it.
+    // is given in the periods its row read a number in, or the row paired with it; a row without a
+    // number in a ticked period gave its item none there.
     QSet<qint64> imported;
-    TGivenColumns given;
+    TRowsRead sheet{{}, {}, Pairs};
     for (const TYearRow &row : Target.ImportedRows) {
         imported.insert(row.Id);
         for (int c = 0; c < 19; ++c)
             if (row.Values[c])
-                given[row.Name].insert(c);
+                sheet.numbers[row.Name].insert(c);
+            else if (Target.SheetFigures.Positions.contains(c) && !isSupplementary(row))
+                sheet.without[row.Name].insert(c);
     }
-    for (const auto &pair : Pairs)
-        if (const QString row = pair.second.trimmed(); !row.isEmpty() && given.contains(row))
-            given[pair.first] += given.value(row);
-    const QList<statements::FollowedTotal> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported), given);
+    const statements::FollowOutcome outcome = followTotals(*write, Target, figuresOf(rowsBefore, imported), sheet);
+    const QList<statements::FollowedTotal> &followed = outcome.followed;
     write->wrote(Target.Table, Target.Year);
     TImportTarget written = Target;
     written.Notes.ComputedTotals = settleNamingMade(*write, Target, followed);
+    written.Notes.UncomputedTotals = uncomputedNotes(outcome.uncomputed);
     recordFollowed(written.FollowedTotals, followedFigures(followed), rowsBefore, Target.ImportedRows);
     written.ImportedRows = importedRows(rowsBefore, yearRows(db, Target), Target.ImportedRows);
     // The pairs written here are the import's; any other stays as the import left it, so that a

@@ -689,8 +689,8 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
 }
 
 // A budget sheet imported by a slip into a year that holds the income statement: the import says
-// how many figures of which year and table it would replace and which rows it writes (the sheet's
-// and the totals it leaves out), and writes nothing unless told Yes; 撤消 puts back exactly what
+// how many figures of which year and table it would replace and which rows it writes (the sheet's;
+// no total, for a row of it no item took could belong to any), and writes nothing unless told Yes; 撤消 puts back exactly what
 // was replaced. Chosen in the new format, the year keeps its old one.
 TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
 {
@@ -727,8 +727,7 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
         };
     };
     const QString question = QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
-                                            "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。"
-                                            "另将为表中没有对应行的项目和合计写入3行（营业利润、利润总额、净利润）。\r是否替换？");
+                                            "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。\r是否替换？");
 
     // No: nothing written, not even the format.
     EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Declined);
@@ -745,6 +744,12 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
     EXPECT_EQ(figure("管理费用"), QStringLiteral("3400"));
     EXPECT_EQ(figure("利息支出"), QStringLiteral("900"));
     EXPECT_EQ(figure("预算调整"), QStringLiteral("10"));
+    // 预算调整, which no item took, could belong to any total: none is computed, and the notes say why.
+    const QString unmatched = QStringLiteral("（表中“预算调整”没有对应的项目）");
+    EXPECT_EQ(replaced.target.Notes.UncomputedTotals,
+              (QStringList{QStringLiteral("营业利润") + unmatched, QStringLiteral("利润总额") + unmatched,
+                           QStringLiteral("净利润") + unmatched}));
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("营业利润")), QStringList());
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'Old'")), 1);
     asked.clear();
     EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Repeated);

@@ -95,18 +95,6 @@ YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const Q
     return out;
 }
 
-QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
-                                  const YearFigures &before, const QSet<QString> &given)
-{
-    return FollowTotals(write, table, year, before, [&given](const QString &code, int) { return given.contains(code); });
-}
-
-QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
-                                  const YearFigures &before, const GivenFigure &given)
-{
-    return FollowTotals(write, table, year, before, SheetReading{given, {}, {}}).followed;
-}
-
 FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QString &year, const YearFigures &before,
                            const SheetReading &sheet)
 {

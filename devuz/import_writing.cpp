@@ -247,13 +247,26 @@ int interestRowOf(const QList<TYearRow> &Rows)
 }
 
 // The periods in which the sheet's rows from FirstRow (from 0) on give a number and those in which
-// they give none, by row name, and the items paired with such a row.
-TRowsRead sheetRowsByName(const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs, qsizetype FirstRow)
+// they give none, by row name, and the items paired with such a row (the row of the pair's line).
+TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow)
 {
-    TRowsRead rows{{}, {}, Pairs};
-    for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r)
+    const auto periods = [&Run](qsizetype GridRow, bool Numbered) {
+        QSet<int> columns;
         for (qsizetype k = 0; k < Run.positions.size(); ++k)
-            (SheetNumber(Run.job.Grid[r].value(k + 1)) ? rows.numbers : rows.without)[Run.names[r]].insert(Run.positions[k]);
+            if (SheetNumber(Run.job.Grid[GridRow].value(k + 1)).has_value() == Numbered)
+                columns.insert(Run.positions[k]);
+        return columns;
+    };
+    TRowsRead rows;
+    for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r) {
+        rows.numbers[Run.names[r]] += periods(r, true);
+        rows.without[Run.names[r]] += periods(r, false);
+    }
+    for (const TPair &pair : Pairs)
+        if (const qsizetype r = pair.row.isEmpty() ? -1 : nthRowNamed(Run.names, pair.row, pair.line, FirstRow); r >= 0) {
+            rows.pairedNumbers[pair.item] += periods(r, true);
+            rows.pairedWithout[pair.item] += periods(r, false);
+        }
     return rows;
 }
 
@@ -276,10 +289,10 @@ statements::FollowOutcome followTotals(statements::StatementWrite &Write, const 
     // An item paired with a row takes the row's periods under the item's name too.
     TGivenColumns numbers = ByName.numbers;
     TGivenColumns withoutByName = ByName.without;
-    for (TGivenColumns *byName : {&numbers, &withoutByName})
-        for (const auto &pair : ByName.pairs)
-            if (const QString row = pair.second.trimmed(); !row.isEmpty() && byName->contains(row))
-                (*byName)[pair.first] += byName->value(row);
+    for (auto it = ByName.pairedNumbers.cbegin(); it != ByName.pairedNumbers.cend(); ++it)
+        numbers[it.key()] += *it;
+    for (auto it = ByName.pairedWithout.cbegin(); it != ByName.pairedWithout.cend(); ++it)
+        withoutByName[it.key()] += *it;
     TGivenColumns given = ByCode;
     TGivenColumns without;
     QSet<QString> codedNames;
@@ -365,13 +378,15 @@ void insertInterestRow(appserver::Database &Db, const TImportRun &Run)
 
 // A first import's 利息支出 field: its figure goes, in the first ticked period, to the year's row of
 // item 450000 (the sheet's own, once the matcher coded it); a year without one gets the row
-// 利息支出 with the field's figures.
+// 利息支出 with the field's figures, when the field gives one.
 void putInterest(appserver::Database &Db, const TImportRun &Run)
 {
     const QList<TYearRow> rows = yearRows(Db, Run.target, Run.positions);
     const int row = interestRowOf(rows);
     if (row < 0) {
-        insertInterestRow(Db, Run);
+        // A field left at 0 gives no figure: no row that nobody gave.
+        if (Run.interest)
+            insertInterestRow(Db, Run);
         return;
     }
     if (Run.interest && !Run.columns.isEmpty())
@@ -452,6 +467,9 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
         text += QStringLiteral("\n以下合计数没有计算：") + listed(Notes.UncomputedTotals) + u'。';
     if (!Notes.UnpairedRows.isEmpty())
         text += QStringLiteral("\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入：") + listed(Notes.UnpairedRows)
+                + u'。';
+    if (!Notes.RefusedPairs.isEmpty())
+        text += QStringLiteral("\n以下记住的项目对应在表中找不到所对应的行，这些项目没有导入：") + listed(Notes.RefusedPairs)
                 + u'。';
     return text;
 }

@@ -733,6 +733,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
         extra.emplace(write.db(), secondTable, period.periodColumns, period.year, companyCode);
     const QString where = path + QStringLiteral("：工作表“") + sheetName + QStringLiteral("”");
     const SameItemLines sameItem = FindSameItemLines(pairs);
+    const UnscaledRows unscaled(write.db(), mainTable);
 
     LinesRead read;
     const QString noNumber = QStringLiteral("没有数值");
@@ -770,7 +771,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
         }
         // 元 to 万元; figures per share and ratios are no amounts and stay as read.
         std::optional<double> value = pair.value;
-        if (value && !isUnscaledItemName(pair.cleaned) && !isUnscaledItemName(pair.item))
+        if (value && !unscaled.contains(pair.cleaned, pair.code))
             *value /= 10000;
         main.write(pair, occurrence, value);
         if (extra)

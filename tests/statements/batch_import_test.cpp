@@ -346,9 +346,10 @@ TEST_P(BatchImportTest, PerShareFiguresAreStoredAsRead)
                       {"db_lir", "基本每股收益", "460101", "fd_year", 0.53}});
 }
 
-// A rate the line's name quotes makes it no ratio row: its figure is an amount, 元 to 万元 (the line
-// is 所得税费用, its sign and remark no part of the name).
-TEST_P(BatchImportTest, ALineNamingARateIsAnAmount)
+// A rate the line's name quotes makes it no ratio row, nor does 每股 in a remark make it a per-share
+// row: its figure is an amount, 元 to 万元 (减：所得税费用（税率25%） is 所得税费用 and
+// 实收资本(每股面值人民币1元) is 实收资本（或股本）: sign and remark are no part of a name).
+TEST_P(BatchImportTest, ALineNamingARateOrAShareInARemarkIsAnAmount)
 {
     QTemporaryDir dir;
     SaveZp3(dir.filePath(QStringLiteral("zp3_lirun.xlsx")), StatementKind::IncomeStatement,
@@ -356,13 +357,18 @@ TEST_P(BatchImportTest, ALineNamingARateIsAnAmount)
              {QStringLiteral("减：所得税费用（税率25%）"), 700000},
              {QStringLiteral("利息收入（年利率3%）"), 30000},
              {QStringLiteral("毛利率(%)"), 28.5}});
+    SaveZp3(dir.filePath(QStringLiteral("zp3_zichan.xlsx")), StatementKind::BalanceSheet,
+            {{QStringLiteral("货币资金"), 10000000}, {QStringLiteral("股本（每股面值1元）"), 10000000},
+             {QStringLiteral("实收资本(每股面值人民币1元)"), 20000000}});
     run(ImportLayout::ZP3, dir.path());
     const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
     ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
     ExpectRows(code, {{"db_lirc", "减：所得税费用（税率25%）", "431501", "fd_month12", 70},
                       {"db_lir", "减：所得税费用（税率25%）", "431501", "fd_year", 70},
                       {"db_lirc", "利息收入（年利率3%）", "", "fd_month12", 3},
-                      {"db_lirc", "毛利率(%)", "", "fd_month12", 28.5}});
+                      {"db_lirc", "毛利率(%)", "", "fd_month12", 28.5},
+                      {"db_zich", "股本（每股面值1元）", "", "fd_month12", 1000},
+                      {"db_zich", "实收资本(每股面值人民币1元)", "321001", "fd_month12", 2000}});
 }
 
 // A balance at a month's end closes every period that ends with the month: March's the first

@@ -168,11 +168,21 @@ int interestRowOf(const QList<TYearRow> &Rows);
 
 // By row name or item code: the period positions in which a figure is given.
 using TGivenColumns = QHash<QString, QSet<int>>;
-TGivenColumns givenByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow);
+// The sheet's rows by name: the ticked periods in which they give a number and those in which they
+// give none (empty, a text, an error value); and the same of the row each paired item took, by item.
+struct TRowsRead {
+    TGivenColumns numbers;
+    TGivenColumns without;
+    TGivenColumns pairedNumbers;
+    TGivenColumns pairedWithout;
+};
+TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow);
 TGivenColumns interestGiven(const TImportRun &Run);
-QList<statements::FollowedTotal> followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
-                                              const statements::YearFigures &Before, const TGivenColumns &ByName,
-                                              const TGivenColumns &ByCode = {});
+statements::FollowOutcome followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
+                                       const statements::YearFigures &Before, const TRowsRead &ByName,
+                                       const TGivenColumns &ByCode = {});
+// A note's line for each total left uncomputed: "流动资产合计（应收账款没有数值）".
+QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed);
 QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &Followed);
 QStringList rowsWithoutNumber(const TImportRun &Run, qsizetype FirstRow, const QList<TYearRow> &Rows);
 void insertInterestRow(appserver::Database &Db, const TImportRun &Run);

@@ -250,25 +250,34 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     if (sellingExpenseStep(Target))
         moveSellingExpense(db, Target, 1);
     // The import's figures all count as changed by it: the year held none of them before. A total
-    // is given in the periods its row read a number in, or the row paired with it (by its line).
+    // is given in the periods its row read a number in, or the row paired with it (by its line); a
+    // row without a number in a ticked period gave its item none there.
     QSet<qint64> imported;
-    TGivenColumns given;
-    QHash<QString, QList<QSet<int>>> givenByLine;
+    TRowsRead sheet;
+    QHash<QString, QList<std::pair<QSet<int>, QSet<int>>>> byLine; // numbered and unnumbered periods
     for (const TYearRow &row : Target.ImportedRows) {
         imported.insert(row.Id);
-        QSet<int> &line = givenByLine[row.Name].emplace_back();
+        auto &[numbered, without] = byLine[row.Name].emplace_back();
         for (int c = 0; c < 19; ++c)
             if (row.Values[c])
-                line.insert(c);
-        given[row.Name] += line;
+                numbered.insert(c);
+            else if (Target.SheetFigures.Positions.contains(c) && !isSupplementary(row))
+                without.insert(c);
+        sheet.numbers[row.Name] += numbered;
+        sheet.without[row.Name] += without;
     }
     for (qsizetype p = 0; p < Pairs.size(); ++p)
-        if (const QString row = Pairs[p].second.trimmed(); !row.isEmpty())
-            given[Pairs[p].first] += givenByLine.value(row).value(lineOf(p) - 1);
-    const QList<statements::FollowedTotal> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported), given);
+        if (const QString row = Pairs[p].second.trimmed(); !row.isEmpty()) {
+            const auto line = byLine.value(row).value(lineOf(p) - 1);
+            sheet.pairedNumbers[Pairs[p].first] += line.first;
+            sheet.pairedWithout[Pairs[p].first] += line.second;
+        }
+    const statements::FollowOutcome outcome = followTotals(*write, Target, figuresOf(rowsBefore, imported), sheet);
+    const QList<statements::FollowedTotal> &followed = outcome.followed;
     write->wrote(Target.Table, Target.Year);
     TImportTarget written = Target;
     written.Notes.ComputedTotals = settleNamingMade(*write, Target, followed);
+    written.Notes.UncomputedTotals = uncomputedNotes(outcome.uncomputed);
     recordFollowed(written.FollowedTotals, followedFigures(followed), rowsBefore, Target.ImportedRows);
     written.ImportedRows = importedRows(rowsBefore, yearRows(db, Target), Target.ImportedRows);
     // The pairs written here are the import's; any other stays as the import left it, so that a

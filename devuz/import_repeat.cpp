@@ -353,6 +353,7 @@ struct TRepeatWritten {
     TYearChange change;
     QList<TYearRow> rowsAfter;
     QStringList made; // the figures the system made, by name
+    QStringList uncomputed; // the totals it left, with why
 };
 
 // A repeat's writes in the unit Write holds: the rows the year lacks, the changed figures, the
@@ -373,9 +374,10 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     writeFigures(db, target, changes, false, [&](qsizetype Done) { Meter.at(40, 100, Done, changes.size()); });
     Write.wrote(target.Table, target.Year);
     TRepeatWritten out;
-    const QList<statements::FollowedTotal> followed =
-        followTotals(Write, target, figuresOf(RowsBefore), givenByName(Run, State.pairs, 0), interestGiven(Run));
-    out.made = settleNamingMade(Write, target, followed);
+    const statements::FollowOutcome followed =
+        followTotals(Write, target, figuresOf(RowsBefore), sheetRowsByName(Run, State.pairs, 0), interestGiven(Run));
+    out.made = settleNamingMade(Write, target, followed.followed);
+    out.uncomputed = uncomputedNotes(followed.uncomputed);
     out.rowsAfter = yearRows(db, target);
     out.change = yearChange(RowsBefore, out.rowsAfter);
     return out;
@@ -431,6 +433,7 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     target.ImportedRows = written.change.added;
     target.RemovedRows = written.change.removed;
     target.Notes.ComputedTotals = written.made;
+    target.Notes.UncomputedTotals = written.uncomputed;
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, 0, written.rowsAfter);
     target.Notes.UnpairedRows = Plan.unpaired;
     WriteUnmatchedItems({});

@@ -246,24 +246,28 @@ int interestRowOf(const QList<TYearRow> &Rows)
     return auxiliary;
 }
 
-// The periods in which the sheet's rows from FirstRow (from 0) on give a number, by row name, and
-// the items paired with such a row (the row of the pair's line).
-TGivenColumns givenByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow)
+// The periods in which the sheet's rows from FirstRow (from 0) on give a number and those in which
+// they give none, by row name, and the items paired with such a row (the row of the pair's line).
+TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow)
 {
-    const auto numbered = [&Run](qsizetype GridRow) {
+    const auto periods = [&Run](qsizetype GridRow, bool Numbered) {
         QSet<int> columns;
         for (qsizetype k = 0; k < Run.positions.size(); ++k)
-            if (SheetNumber(Run.job.Grid[GridRow].value(k + 1)))
+            if (SheetNumber(Run.job.Grid[GridRow].value(k + 1)).has_value() == Numbered)
                 columns.insert(Run.positions[k]);
         return columns;
     };
-    TGivenColumns given;
-    for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r)
-        given[Run.names[r]] += numbered(r);
+    TRowsRead rows;
+    for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r) {
+        rows.numbers[Run.names[r]] += periods(r, true);
+        rows.without[Run.names[r]] += periods(r, false);
+    }
     for (const TPair &pair : Pairs)
-        if (const qsizetype r = pair.row.isEmpty() ? -1 : nthRowNamed(Run.names, pair.row, pair.line, FirstRow); r >= 0)
-            given[pair.item] += numbered(r);
-    return given;
+        if (const qsizetype r = pair.row.isEmpty() ? -1 : nthRowNamed(Run.names, pair.row, pair.line, FirstRow); r >= 0) {
+            rows.pairedNumbers[pair.item] += periods(r, true);
+            rows.pairedWithout[pair.item] += periods(r, false);
+        }
+    return rows;
 }
 
 // The 利息支出 field gives item 450000 its first ticked period.
@@ -276,22 +280,54 @@ TGivenColumns interestGiven(const TImportRun &Run)
 
 // After an import step wrote the sheet's figures: each total that is not given in a period (no row
 // of its code has a number there: ByName by the rows' names, ByCode by item) follows the items the
-// step changed since Before. Returns the totals written.
-QList<statements::FollowedTotal> followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
-                                              const statements::YearFigures &Before, const TGivenColumns &ByName,
-                                              const TGivenColumns &ByCode)
+// step changed since Before, when its sources are complete: no item of it read without a number, no
+// row with a number whose name no item took. Returns the totals written and those left.
+statements::FollowOutcome followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
+                                       const statements::YearFigures &Before, const TRowsRead &ByName,
+                                       const TGivenColumns &ByCode)
 {
+    // An item paired with a row takes the row's periods under the item's name too.
+    TGivenColumns numbers = ByName.numbers;
+    TGivenColumns withoutByName = ByName.without;
+    for (auto it = ByName.pairedNumbers.cbegin(); it != ByName.pairedNumbers.cend(); ++it)
+        numbers[it.key()] += *it;
+    for (auto it = ByName.pairedWithout.cbegin(); it != ByName.pairedWithout.cend(); ++it)
+        withoutByName[it.key()] += *it;
     TGivenColumns given = ByCode;
+    TGivenColumns without;
+    QSet<QString> codedNames;
     const dataset::DataSet coded = Write.db().query(QStringLiteral("select fd_name, fd_code from ") + Target.Table
                                                         + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code <> ''"),
                                                     {Target.CorpCode, Target.Year});
     for (int r = 0; r < coded.rowCount(); ++r) {
-        const auto name = ByName.constFind(coded.asString(r, 0));
-        if (name != ByName.cend())
-            given[coded.asString(r, 1).trimmed()] += *name;
+        const QString name = coded.asString(r, 0);
+        const QString code = coded.asString(r, 1).trimmed();
+        codedNames.insert(name);
+        given[code] += numbers.value(name);
+        without[code] += withoutByName.value(name);
     }
-    return statements::FollowTotals(Write, Target.Table, Target.Year, Before,
-                                    [&given](const QString &Code, int Column) { return given.value(Code).contains(Column); });
+    QHash<int, QStringList> unmatched;
+    for (auto it = ByName.numbers.cbegin(); it != ByName.numbers.cend(); ++it)
+        if (!it.key().trimmed().isEmpty() && !codedNames.contains(it.key()))
+            for (int column : *it)
+                unmatched[column] << it.key().trimmed();
+    for (QStringList &names : unmatched)
+        names.sort();
+    const statements::SheetReading sheet{
+        [&given](const QString &Code, int Column) { return given.value(Code).contains(Column); },
+        [&without](const QString &Code, int Column) {
+            return without.value(Code).contains(Column) ? QStringLiteral("没有数值") : QString();
+        },
+        [&unmatched](int Column) { return unmatched.value(Column); }};
+    return statements::FollowTotals(Write, Target.Table, Target.Year, Before, sheet);
+}
+
+QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed)
+{
+    QStringList out;
+    for (const statements::UncomputedTotal &total : Uncomputed)
+        out << statements::UncomputedTotalsText({total});
+    return out;
 }
 
 // The figures of Followed in rows that were there before (written for no row of their own).
@@ -427,6 +463,8 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
         text += QStringLiteral("\n以下行的单元格没有数字，没有作为数据导入：") + listed(Notes.RowsWithoutNumber) + u'。';
     if (!Notes.ComputedTotals.isEmpty())
         text += QStringLiteral("\n以下项目表中没有给出，已由系统按相关项目算出：") + listed(Notes.ComputedTotals) + u'。';
+    if (!Notes.UncomputedTotals.isEmpty())
+        text += QStringLiteral("\n以下合计数没有计算：") + listed(Notes.UncomputedTotals) + u'。';
     if (!Notes.UnpairedRows.isEmpty())
         text += QStringLiteral("\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入：") + listed(Notes.UnpairedRows)
                 + u'。';

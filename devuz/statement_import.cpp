@@ -184,9 +184,11 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     if (!matching) {
         if (sellingExpenseStep(target))
             moveSellingExpense(db, target, 1);
-        followed = followTotals(Write, target, figuresOf(rowsBefore),
-                                givenByName(Run, Replay ? State.pairs : QList<TPair>{}, firstRow),
-                                interestGiven(Run));
+        statements::FollowOutcome outcome =
+            followTotals(Write, target, figuresOf(rowsBefore),
+                         sheetRowsByName(Run, Replay ? State.pairs : QList<TPair>{}, firstRow), interestGiven(Run));
+        followed = std::move(outcome.followed);
+        target.Notes.UncomputedTotals = uncomputedNotes(outcome.uncomputed);
         recordFollowed(target.FollowedTotals, followedFigures(followed), rowsBefore);
     }
     Write.wrote(target.Table, target.Year);

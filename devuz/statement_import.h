@@ -115,12 +115,14 @@ struct TReplacedFigure {
 
 // What an import says after its success, a line each: the sheet's rows of system items read
 // without a number in a ticked period (no figure: a total among them follows its items), the totals
-// it made because the sheet leaves them out, the sheet's rows a repeat could not pair with the
-// year's rows of their name (none of them written), and the remembered pairs a first import could
-// not replay because the sheet has no such row (their items got none).
+// it made because the sheet leaves them out, those it left without a figure and why, the sheet's
+// rows a repeat could not pair with the year's rows of their name (none of them written), and the
+// remembered pairs a first import could not replay because the sheet has no such row (their items
+// got none).
 struct TImportNotes {
     QStringList RowsWithoutNumber; // "二、营业利润（年终）"
     QStringList ComputedTotals;    // "营业利润"
+    QStringList UncomputedTotals;  // "流动资产合计（应收账款没有数值）": its sources are not complete
     QStringList UnpairedRows;      // "重复项（表中3行，该年2行）"
     QStringList RefusedPairs;      // "其他非流动资产（其他，第2行）"
 };

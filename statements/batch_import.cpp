@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
@@ -475,41 +476,87 @@ void NameLines(QList<ImportPair> &pairs, ImportLayout layout, StatementKind kind
         NameCashFlowLines(pairs, layout);
 }
 
-// Matching: a line takes the code of the last template item whose caption it carries (the code of
-// the caption's first row). Returns the captions no line carries.
+// A name without what only qualifies it: the sign of a line ("减：", "加：") and a remark in
+// brackets at its end ("（税率25%）").
+QString BareName(const QString &name)
+{
+    static const QRegularExpression sign(QStringLiteral("^\\s*[减加]\\s*[：:]"));
+    static const QRegularExpression remark(QStringLiteral("[（(][^（）()]*[）)]\\s*$"));
+    QString out = name;
+    out.remove(sign);
+    out.remove(remark);
+    return out;
+}
+
+// Matching: a line takes the code of the last template item whose caption (yitem) it carries (the
+// code of the caption's first row). A line that carries none takes the item whose own name it
+// carries, else the one whose name or caption it carries once both are bare of sign and remark,
+// when only one item does. Returns the captions no line carries.
 QStringList MatchLines(const dataset::DataSet &items, QList<ImportPair> &pairs, ImportLayout layout, bool oldTemplate)
 {
     QHash<QString, QString> codeOfCaption;
     QStringList captions;
+    // Forms of the items' own names, then of their bare names and captions: the row, or -1 when
+    // two items share the form.
+    QHash<QString, int> byName;
+    QHash<QString, int> byBareName;
+    const auto index = [](QHash<QString, int> &forms, const QString &form, int row, const QString &code,
+                          const dataset::DataSet &items) {
+        if (form.isEmpty())
+            return;
+        const auto it = forms.constFind(form);
+        if (it == forms.cend())
+            forms.insert(form, row);
+        else if (*it >= 0 && items.asString(*it, 0).trimmed() != code)
+            forms.insert(form, -1);
+    };
     for (int r = 0; r < items.rowCount(); ++r) {
+        const QString code = items.asString(r, 0).trimmed();
         const QString caption = items.asString(r, 1).trimmed();
+        const QString name = items.asString(r, 2).trimmed();
         if (!codeOfCaption.contains(caption))
-            codeOfCaption.insert(caption, items.asString(r, 0).trimmed());
+            codeOfCaption.insert(caption, code);
         captions << caption;
+        index(byName, MatchForm(name, layout), r, code, items);
+        for (const QString &form : {MatchForm(BareName(name), layout), MatchForm(BareName(caption), layout)})
+            index(byBareName, form, r, code, items);
     }
-    QStringList pairForms;
+    QStringList pairNames;
     for (const ImportPair &pair : std::as_const(pairs)) {
         QString name = pair.cleaned;
         if (oldTemplate)
             name.replace(QStringLiteral("账"), QStringLiteral("帐"));
         else
             name.replace(QStringLiteral("帐"), QStringLiteral("账"));
-        pairForms << MatchForm(name, layout);
+        pairNames << name;
     }
-    QStringList unmatched;
+    QSet<QString> carried;
     for (const QString &caption : std::as_const(captions)) {
         const QString wanted = MatchForm(caption, layout);
-        bool matched = false;
         for (qsizetype p = 0; p < pairs.size(); ++p) {
-            if (pairForms[p] == wanted) {
+            if (MatchForm(pairNames[p], layout) == wanted) {
                 pairs[p].code = codeOfCaption.value(caption);
                 pairs[p].item = caption;
-                matched = true;
+                carried.insert(caption);
             }
         }
-        if (!matched)
-            unmatched << caption;
     }
+    for (qsizetype p = 0; p < pairs.size(); ++p) {
+        if (!pairs[p].code.isEmpty() || pairs[p].cleaned.isEmpty())
+            continue;
+        int row = byName.value(MatchForm(pairNames[p], layout), -1);
+        if (row < 0)
+            row = byBareName.value(MatchForm(BareName(pairNames[p]), layout), -1);
+        if (row < 0)
+            continue;
+        pairs[p].item = items.asString(row, 1).trimmed();
+        pairs[p].code = codeOfCaption.value(pairs[p].item);
+        carried.insert(pairs[p].item);
+    }
+    QStringList unmatched;
+    for (const QString &caption : std::as_const(captions))
+        if (!carried.contains(caption))
+            unmatched << caption;
     return unmatched;
 }
 
@@ -683,23 +730,45 @@ struct TableBefore {
     YearFigures figures;
 };
 
-// The totals the workbook leaves out follow its lines in each table; returns their names, each once.
-QStringList FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables, const QString &year,
-                               const QSet<QString> &given)
+// What the workbook's lines give the totals: the items with a figure, why an item's line gives
+// none, and the lines with a figure that no item took.
+struct LinesRead {
+    QSet<QString> given;
+    QHash<QString, QString> missing;
+    QStringList unmatched;
+};
+
+// The totals the workbook leaves out follow its lines in each table, those with complete sources
+// only; their names, each once, and the others with why go to the note.
+void FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables, const QString &year,
+                        const LinesRead &read, ImportNote &note)
 {
+    const SheetReading sheet{[&read](const QString &code, int) { return read.given.contains(code); },
+                             [&read](const QString &code, int) { return read.missing.value(code); },
+                             [&read](int) { return read.unmatched; }};
     QList<FollowedTotal> followed;
-    for (const TableBefore &t : tables)
-        if (!t.table.isEmpty())
-            followed += FollowTotals(write, t.table, year, t.figures, given);
-    return FollowedTotalNames(followed);
+    QList<UncomputedTotal> uncomputed;
+    for (const TableBefore &t : tables) {
+        if (t.table.isEmpty())
+            continue;
+        FollowOutcome outcome = FollowTotals(write, t.table, year, t.figures, sheet);
+        followed += outcome.followed;
+        for (const UncomputedTotal &total : std::as_const(outcome.uncomputed))
+            if (std::none_of(uncomputed.cbegin(), uncomputed.cend(),
+                             [&total](const UncomputedTotal &u) { return u.code == total.code; }))
+                uncomputed << total;
+    }
+    note.computed = FollowedTotalNames(followed);
+    if (!uncomputed.isEmpty())
+        note.uncomputed = {UncomputedTotalsText(uncomputed)};
 }
 
 // Writes the lines of a workbook into the main table and, at a quarter's, half-year's or year's end,
-// the second (secondTable empty: none). Returns the items the workbook gives a figure of.
-QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QString &sheetName,
-                         const QList<ImportPair> &pairs, StatementWrite &write, const QString &mainTable,
-                         const QString &secondTable, const QString &companyCode, const ImportPeriod &period,
-                         ImportNote &note)
+// the second (secondTable empty: none). Returns what the lines give the totals.
+LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString &sheetName,
+                     const QList<ImportPair> &pairs, StatementWrite &write, const QString &mainTable,
+                     const QString &secondTable, const QString &companyCode, const ImportPeriod &period,
+                     ImportNote &note)
 {
     const auto say = [&sink](const QString &line) {
         if (sink.log)
@@ -714,7 +783,8 @@ QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QStr
     const SameItemLines sameItem = FindSameItemLines(pairs);
     const UnscaledRows unscaled(write.db(), mainTable);
 
-    QSet<QString> given;
+    LinesRead read;
+    const QString noNumber = QStringLiteral("没有数值");
     QHash<QString, int> uncodedSeen; // lines of each name without code so far
     for (int p = 0; p < pairs.size(); ++p) {
         const ImportPair &pair = pairs[p];
@@ -726,11 +796,16 @@ QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QStr
         // An error value is no figure: the line keeps what it had, and the log names the cell.
         if (!pair.error.isEmpty()) {
             say(where + LinePlace(pair) + QStringLiteral("是错误值") + pair.error + QStringLiteral("，没有导入！"));
+            if (pair.code.isEmpty() && !read.unmatched.contains(pair.cleaned))
+                read.unmatched << pair.cleaned;
+            else if (!pair.code.isEmpty())
+                read.missing.insert(pair.code, noNumber);
             continue;
         }
         if (sameItem.conflicting.contains(p)) {
             say(where + LinePlace(pair) + QStringLiteral("与同一项目的另一行数值不同，没有导入！"));
             note.sameItem << LinePlace(pair);
+            read.missing.insert(pair.code, QStringLiteral("各行数值不同"));
             continue;
         }
         // Nor is a cell without a number: not a 0, its row keeps its figures (a total follows its
@@ -739,6 +814,8 @@ QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QStr
         if (!pair.value && !pair.code.isEmpty() && !IsHeadingName(pair.cleaned)) {
             say(where + LinePlace(pair) + QStringLiteral("没有数值，没有导入！"));
             note.withoutNumber << LinePlace(pair);
+            if (!read.missing.contains(pair.code))
+                read.missing.insert(pair.code, noNumber);
         }
         // 元 to 万元; figures per share and ratios are no amounts and stay as read.
         std::optional<double> value = pair.value;
@@ -748,14 +825,16 @@ QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QStr
         if (extra)
             extra->write(pair, occurrence, value);
         if (value && !pair.code.isEmpty())
-            given.insert(pair.code);
+            read.given.insert(pair.code);
+        else if (value && !read.unmatched.contains(pair.cleaned))
+            read.unmatched << pair.cleaned;
         if (sink.processEvents)
             sink.processEvents();
     }
     write.wrote(mainTable, period.year);
     if (!secondTable.isEmpty())
         write.wrote(secondTable, period.year);
-    return given;
+    return read;
 }
 
 } // namespace
@@ -771,7 +850,8 @@ QString ImportNotesText(const QList<ImportNote> &notes)
     };
     return section(QStringLiteral("以下各行没有数值，没有导入："), &ImportNote::withoutNumber)
            + section(QStringLiteral("以下各行是同一项目而数值不同，都没有导入："), &ImportNote::sameItem)
-           + section(QStringLiteral("以下合计数表中没有给出，由各项自动计算："), &ImportNote::computed);
+           + section(QStringLiteral("以下合计数表中没有给出，由各项自动计算："), &ImportNote::computed)
+           + section(QStringLiteral("以下合计数没有计算："), &ImportNote::uncomputed);
 }
 
 BatchImport::Outcome BatchImport::importOne(const QString &path, int number, ImportRunResult &result)
@@ -835,7 +915,7 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     say(QStringLiteral("指标名称设置成功！"));
     // The template's items, in its line order; those no line carries go to the list, after the path.
     const QStringList unmatched =
-        MatchLines(db.query(QStringLiteral("select itemid, yitem from ") + itemList + QStringLiteral(" order by id")), pairs,
+        MatchLines(db.query(QStringLiteral("select itemid, yitem, itemname from ") + itemList + QStringLiteral(" order by id")), pairs,
                    m_layout, zp3 && recognised.tag == u"QLT4");
     if (!unmatched.isEmpty() && m_sink.unmatched) {
         for (const QString &line : QStringList{path} + unmatched)
@@ -851,18 +931,20 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
                                     second ? TableBefore{secondTable, ReadYearFigures(*write, secondTable, period.year)}
                                            : TableBefore{}};
 
-    ImportNote note{QFileInfo(path).fileName(), {}, {}, {}};
-    const QSet<QString> given = WriteLines(m_sink, path, sheet.name, pairs, *write, mainTable,
-                                           second ? secondTable : QString(), company.code, period, note);
+    ImportNote note{QFileInfo(path).fileName(), {}, {}, {}, {}};
+    const LinesRead read = WriteLines(m_sink, path, sheet.name, pairs, *write, mainTable,
+                                      second ? secondTable : QString(), company.code, period, note);
     RecordImportTemplate(db, company.id, recognised.tag, period.year);
-    note.computed = FollowImportTotals(*write, before, period.year, given);
+    FollowImportTotals(*write, before, period.year, read, note);
     if (!note.computed.isEmpty())
         say(path + QStringLiteral("：以下合计数表中没有给出，由各项自动计算：") + note.computed.join(QStringLiteral("、")));
+    if (!note.uncomputed.isEmpty())
+        say(path + QStringLiteral("：以下合计数没有计算：") + note.uncomputed.join(QStringLiteral("、")));
     write->settle();
     say(QStringLiteral("导入成功！"));
     write->commit();
     tx.commit();
-    if (!note.withoutNumber.isEmpty() || !note.sameItem.isEmpty() || !note.computed.isEmpty())
+    if (!note.withoutNumber.isEmpty() || !note.sameItem.isEmpty() || !note.computed.isEmpty() || !note.uncomputed.isEmpty())
         result.notes << note;
     return Outcome::Imported;
 }

@@ -77,13 +77,14 @@ struct ImportPair {
     int column = 0;
 };
 
-// What an imported workbook left for the user to know: its lines that gave no figure, and the
-// figures the import made itself.
+// What an imported workbook left for the user to know: its lines that gave no figure, the
+// figures the import made itself and the totals it could not make.
 struct ImportNote {
     QString file;             // the workbook's file name
     QStringList withoutNumber; // lines read without a number: nothing written for them
     QStringList sameItem;      // lines of one item with different figures: none of them written
     QStringList computed;      // totals the workbook leaves out, computed from their items
+    QStringList uncomputed;    // totals left out and not computed, for their sources are not complete
 };
 
 struct ImportRunResult {

@@ -9,6 +9,7 @@
 
 #include "appserver/database.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -52,7 +53,8 @@ std::optional<Amount> amountOfCell(const std::optional<double> &cell)
 }
 
 // One period column of the statement by item code (the template's codes), as 写数据's write works
-// on it; only the writes that pass are kept, the figures the writer gave stay.
+// on it; only the writes that pass are kept, the figures the writer gave stay, and a total without
+// complete sources is not written (why is kept).
 class ColumnTotals : public TotalsTarget {
 public:
     ColumnTotals(const GivenFigure &Given, int Column) : given(Given), column(Column) {}
@@ -61,12 +63,18 @@ public:
     const int column;
     QSet<QString> written;
     bool keepGiven = false;
+    QHash<QString, QString> unsound;
+    QHash<QString, QString> refused;
     Amount read(const QString &code) override { return values.value(code); }
     void write(const QString &code, Amount value) override
     {
         const auto it = values.find(code);
         if (it == values.end() || (keepGiven && given(code, column)))
             return;
+        if (keepGiven && unsound.contains(code)) {
+            refused.insert(code, unsound.value(code));
+            return;
+        }
         *it = value;
         written.insert(code);
     }
@@ -87,15 +95,10 @@ YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const Q
     return out;
 }
 
-QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
-                                  const YearFigures &before, const QSet<QString> &given)
+FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QString &year, const YearFigures &before,
+                           const SheetReading &sheet)
 {
-    return FollowTotals(write, table, year, before, [&given](const QString &code, int) { return given.contains(code); });
-}
-
-QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
-                                  const YearFigures &before, const GivenFigure &given)
-{
+    const GivenFigure &given = sheet.given;
     const EntryStatement *statement = findEntryStatementOfTable(table);
     if (!statement)
         return {};
@@ -107,6 +110,10 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
     if (!rules)
         return {};
     const QList<TemplateItem> items = LoadItemTemplate(db, templateTableName(statement->kind, format));
+    QHash<QString, QString> names;
+    for (const TemplateItem &item : items)
+        if (!names.contains(item.code))
+            names.insert(item.code, item.name);
     const QSet<QString> totals = rules->targets();
     const QStringList derived = FollowedDerivedCodes(statement->table);
 
@@ -135,6 +142,7 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
 
     // What is written, by total: into the row (its id) or a new one (0), cell by cell.
     std::map<QString, std::map<int, Amount>> writes;
+    FollowOutcome outcome;
     for (int c = 0; c < 19; ++c) {
         const QString column = periodColumns().at(c).toLower();
         ColumnTotals figures(given, c);
@@ -155,9 +163,25 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
         CompleteAbsentTotals(*rules, held, figures);
         figures.written.clear();
         figures.keepGiven = true;
+        TotalSources sources;
+        sources.given = [&](const QString &code) { return given(code, c); };
+        sources.missing = [&](const QString &code) { return sheet.missing ? sheet.missing(code, c) : QString(); };
+        sources.held = [&held](const QString &code) { return held.contains(code); };
+        sources.name = [&names](const QString &code) { return names.value(code, code); };
+        if (sheet.unmatched)
+            sources.unmatched = sheet.unmatched(c);
+        figures.unsound = UnsoundTotals(*rules, sources);
         ApplyTotalsForEdits(*rules, changedItems, figures);
         for (const QString &code : std::as_const(changedTotals))
             ApplyTotals(*rules, code, figures);
+        for (const TemplateItem &item : items) {
+            if (!figures.refused.contains(item.code))
+                continue;
+            const bool named = std::any_of(outcome.uncomputed.cbegin(), outcome.uncomputed.cend(),
+                                           [&item](const UncomputedTotal &t) { return t.code == item.code; });
+            if (!named)
+                outcome.uncomputed << UncomputedTotal{item.code, item.name, figures.refused.value(item.code)};
+        }
         for (const QString &code : std::as_const(figures.written)) {
             const Amount value = figures.values.value(code);
             if (own.contains(code)) {
@@ -172,16 +196,11 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
         }
     }
 
-    QList<FollowedTotal> followed;
+    QList<FollowedTotal> &followed = outcome.followed;
     const QString name = checkedStatementTable(statement->table);
     for (const auto &[code, cells] : writes) {
         const CodedRow *row = own.contains(code) ? own.value(code) : auxiliary.value(code);
-        QString itemName;
-        for (const TemplateItem &item : items)
-            if (item.code == code) {
-                itemName = item.name;
-                break;
-            }
+        const QString itemName = names.value(code);
         QStringList columns;
         QVariantList values;
         for (const auto &[c, value] : cells) {
@@ -205,7 +224,15 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
     }
     if (!writes.empty())
         write.wrote(name, year);
-    return followed;
+    return outcome;
+}
+
+QString UncomputedTotalsText(const QList<UncomputedTotal> &uncomputed)
+{
+    QStringList out;
+    for (const UncomputedTotal &t : uncomputed)
+        out << t.name.trimmed() + QStringLiteral("（") + t.reason + QStringLiteral("）");
+    return out.join(QStringLiteral("、"));
 }
 
 QStringList FollowedTotalNames(const QList<FollowedTotal> &followed)

@@ -38,22 +38,50 @@ struct FollowedTotal {
     double after = 0;
 };
 
-// After the writer changed items of the owner's year in table (a statement 写数据 enters): each
-// total of the rules of the company's format for the year (the one 写数据 takes: CorpTable's, else
-// the year's rows') whose items differ from before in a period, and whose code given does not hold
-// (the writer wrote that total itself, and its figure stays), is made up from its items as 写数据
-// makes it up and written where it changes: into the total's row, or a row written for it when the
-// year has none. A total the year holds only in a derived auxiliary row is left to that row, which
-// follows its items when the write settles. Returns the figures written, in the order written.
-QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
-                                  const YearFigures &before, const QSet<QString> &given);
-
 // Whether the writer gave the figure of an item code in a period column (position in
 // periodColumns()) itself: a total's cell the writer read without a number is not given, and the
 // total follows its items in that period as an absent one does.
 using GivenFigure = std::function<bool(const QString &code, int column)>;
-QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
-                                  const YearFigures &before, const GivenFigure &given);
+
+// What the writer read of its sheet, by item code and period column (position in periodColumns()):
+// a total it computes comes only from complete sources.
+struct SheetReading {
+    // The writer gave the figure itself (a line with a number).
+    GivenFigure given;
+    // Why the sheet's line of the item gives no figure in the column ("没有数值"); empty: it does,
+    // or the sheet has no line of the item.
+    std::function<QString(const QString &code, int column)> missing;
+    // The names of the sheet's lines with a figure in the column that no item took.
+    std::function<QStringList(int column)> unmatched;
+};
+
+// A total the writer would have computed but left as it was, for its sources are not complete.
+struct UncomputedTotal {
+    QString code;
+    QString name;
+    QString reason; // "应收账款没有数值"
+};
+
+struct FollowOutcome {
+    QList<FollowedTotal> followed;     // the figures written, in the order written
+    QList<UncomputedTotal> uncomputed; // each total once, in the order first met
+};
+
+// After the writer changed items of the owner's year in table (a statement 写数据 enters): each
+// total of the rules of the company's format for the year (the one 写数据 takes: CorpTable's, else
+// the year's rows') whose items differ from before in a period, and which the writer did not give
+// itself (its figure then stays), is made up from its items as 写数据 makes it up and written where
+// it changes: into the total's row, or a row written for it when the year has none. A total the year
+// holds only in a derived auxiliary row is left to that row, which follows its items when the write
+// settles. A total is made up only from complete sources: each item its rule sums is a line with a
+// number or a line the sheet does not have (a balance the year does not hold is unknown, not 0), its
+// totals below are made up soundly, and no line with a figure was left without an item. A total that
+// is not stays without a figure, or keeps the one stored, and is told among the uncomputed.
+FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QString &year,
+                           const YearFigures &before, const SheetReading &sheet);
+
+// "流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）": what a writer tells the user.
+QString UncomputedTotalsText(const QList<UncomputedTotal> &uncomputed);
 
 // The totals among followed by name, each once, in the order they were first written: what a
 // writer tells the user the system made.

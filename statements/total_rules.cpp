@@ -355,4 +355,68 @@ QSet<QString> CompleteAbsentTotals(const TotalRuleSet &rules, const QSet<QString
     return written;
 }
 
+bool IsBalanceItem(StatementKind kind, const QString &code)
+{
+    return kind == StatementKind::CashFlow && (code == u"600101" || code == u"600102");
+}
+
+QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSources &sources)
+{
+    const QSet<QString> totals = rules.targets();
+    QHash<QString, QString> out;
+    if (!sources.unmatched.isEmpty()) {
+        QStringList quoted;
+        for (const QString &line : sources.unmatched)
+            quoted << QStringLiteral("“") + line + QStringLiteral("”");
+        const QString reason = QStringLiteral("表中") + quoted.join(QStringLiteral("、")) + QStringLiteral("没有对应的项目");
+        for (const QString &code : totals)
+            if (!sources.given(code))
+                out.insert(code, reason);
+        return out;
+    }
+    QSet<QString> visited;
+    const std::function<bool(const QString &)> unsound = [&](const QString &total) -> bool {
+        if (visited.contains(total))
+            return out.contains(total);
+        visited.insert(total);
+        // Names of the members by what is wrong with them, in the order met.
+        QStringList phrases;
+        QHash<QString, QStringList> names;
+        const auto note = [&](const QString &phrase, const QString &code) {
+            if (!phrases.contains(phrase))
+                phrases << phrase;
+            QStringList &list = names[phrase];
+            if (!list.contains(sources.name(code)))
+                list << sources.name(code);
+        };
+        for (const Formula &f : rules.formulas()) {
+            if (f.target != total)
+                continue;
+            for (const Term &t : f.terms) {
+                if (sources.given(t.code))
+                    continue;
+                if (totals.contains(t.code)) {
+                    if (unsound(t.code))
+                        note(QStringLiteral("没有计算"), t.code);
+                } else if (const QString why = sources.missing(t.code); !why.isEmpty()) {
+                    note(why, t.code);
+                } else if (IsBalanceItem(rules.kind(), t.code) && !sources.held(t.code)) {
+                    note(QStringLiteral("表中没有给出"), t.code);
+                }
+            }
+        }
+        if (phrases.isEmpty())
+            return false;
+        QStringList reasons;
+        for (const QString &phrase : std::as_const(phrases))
+            reasons << names.value(phrase).join(QStringLiteral("、")) + phrase;
+        out.insert(total, reasons.join(QStringLiteral("；")));
+        return true;
+    };
+    for (const Formula &f : rules.formulas())
+        if (!sources.given(f.target))
+            unsound(f.target);
+    return out;
+}
+
 } // namespace statements

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace statements {
 
 struct Term {
@@ -113,5 +115,30 @@ void ApplyTotalsForEdits(const TotalRuleSet &rules, const QStringList &editedCod
 // formula that has a member with a figure, the totals it is made of first, and written. A total
 // none of whose members has a figure is left alone. Returns the codes written.
 QSet<QString> CompleteAbsentTotals(const TotalRuleSet &rules, const QSet<QString> &held, TotalsTarget &target);
+
+// What an import read of its sheet for one period column, by item code: a total it computes must
+// come from complete sources only.
+struct TotalSources {
+    // The sheet gives the item a number.
+    std::function<bool(const QString &code)> given;
+    // Why the sheet's line of the item gives no figure ("没有数值"); empty: it does, or the sheet
+    // has no line of the item.
+    std::function<QString(const QString &code)> missing;
+    // The item has a figure in the year once the sheet is written.
+    std::function<bool(const QString &code)> held;
+    // The item's name, for the reasons.
+    std::function<QString(const QString &code)> name;
+    // The names of the sheet's lines with a figure that no item took: any total may miss them.
+    QStringList unmatched;
+};
+
+// Whether an item of the statement is a balance (the cash-flow statement's opening and closing
+// cash): a balance the year does not hold is unknown, never 0, for it is no flow.
+bool IsBalanceItem(StatementKind kind, const QString &code);
+
+// The totals of rules not given that cannot be made up soundly, each with why ("应收账款没有数值",
+// "流动资产合计没有计算"): a member whose line holds no figure, a balance the year does not hold, a
+// total below that cannot be made up itself, or a line of the sheet no item took.
+QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSources &sources);
 
 } // namespace statements

@@ -689,8 +689,8 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
 }
 
 // A budget sheet imported by a slip into a year that holds the income statement: the import says
-// how many figures of which year and table it would replace and which rows it writes (the sheet's
-// and the totals it leaves out), and writes nothing unless told Yes; 撤消 puts back exactly what
+// how many figures of which year and table it would replace and which rows it writes (the sheet's;
+// no total, for a row of it no item took could belong to any), and writes nothing unless told Yes; 撤消 puts back exactly what
 // was replaced. Chosen in the new format, the year keeps its old one.
 TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
 {
@@ -727,8 +727,7 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
         };
     };
     const QString question = QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
-                                            "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。"
-                                            "另将为表中没有对应行的项目和合计写入3行（营业利润、利润总额、净利润）。\r是否替换？");
+                                            "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。\r是否替换？");
 
     // No: nothing written, not even the format.
     EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Declined);
@@ -745,6 +744,12 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
     EXPECT_EQ(figure("管理费用"), QStringLiteral("3400"));
     EXPECT_EQ(figure("利息支出"), QStringLiteral("900"));
     EXPECT_EQ(figure("预算调整"), QStringLiteral("10"));
+    // 预算调整, which no item took, could belong to any total: none is computed, and the notes say why.
+    const QString unmatched = QStringLiteral("（表中“预算调整”没有对应的项目）");
+    EXPECT_EQ(replaced.target.Notes.UncomputedTotals,
+              (QStringList{QStringLiteral("营业利润") + unmatched, QStringLiteral("利润总额") + unmatched,
+                           QStringLiteral("净利润") + unmatched}));
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("营业利润")), QStringList());
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'Old'")), 1);
     asked.clear();
     EXPECT_EQ(RunImport(budget, {}, {}, answer(false)).kind, TImportResult::Kind::Repeated);
@@ -1186,6 +1191,66 @@ TEST_P(StatementImportTest, TotalsTheSheetLeavesOutFollowARepeatAndUndoPutsThemB
     EXPECT_EQ(yearEnd("db_zich", "2014", "100100"), QStringLiteral("830"));
     RestoreReplacedFigures(again.target, again.Replaced);
     EXPECT_EQ(exactRows("db_zich", "2014"), kept);
+}
+
+// A total the sheet leaves out is computed only from complete rows: never over an item read without
+// a number (error values, a text), over an opening cash balance the year does not hold, or beside a
+// row with a number that no item took; a row with the item's own name is that item. A repeat keeps
+// a total's stored figure rather than sum new and old figures. The notes name each total left so.
+TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
+{
+    // The first import, through the matching window with every item left to an empty row.
+    const auto import = [this](const QString &Year, int Type, const QList<QStringList> &Grid) {
+        TImportJob job = balanceJob(Year, Grid);
+        job.Type = Type;
+        const TImportResult first = run(job, true);
+        return first.kind == TImportResult::Kind::Matching ? matchNone(first) : first.target;
+    };
+    const auto cell = [](const char *Name, const char *Figure) {
+        return QStringList{QString::fromUtf8(Name), QString::fromUtf8(Figure)};
+    };
+    const struct {
+        const char *year;
+        int type;
+        QList<QStringList> grid;
+        QList<std::pair<const char *, const char *>> yearEnds; // item code, figure ("null": none)
+        QStringList uncomputed;
+    } cases[] = {
+        {"2013", 0, {cell("货币资金", "#DIV/0!"), cell("应收账款", "#N/A"), cell("存货", "30")},
+         {{"115001", "30"}, {"110100", "null"}, {"100100", "null"}},
+         {QStringLiteral("流动资产合计（货币资金、应收账款没有数值）"), QStringLiteral("资产总计（流动资产合计没有计算）")}},
+        {"2014", 0, {cell("货币资金", "100"), cell("存货", "1200"), cell("其他", "15")},
+         {{"110100", "null"}, {"100100", "null"}},
+         {QStringLiteral("流动资产合计（表中“其他”没有对应的项目）"), QStringLiteral("资产总计（表中“其他”没有对应的项目）")}},
+        {"2015", 0, {cell("货币资金", "1000"), cell("存货", "3515"), cell("资产总计", "4530")},
+         {{"100100", "4530"}, {"110100", "4515"}},
+         {}},
+        {"2016", 2, {cell("经营活动产生的现金流量净额", "50")},
+         {{"600100", "50"}, {"600102", "null"}},
+         {QStringLiteral("期末现金及现金等价物余额（期初现金及现金等价物余额表中没有给出）")}},
+        {"2017", 2, {cell("经营活动产生的现金流量净额", "50"), cell("期初现金及现金等价物余额", "1150")},
+         {{"600100", "50"}, {"600102", "1200"}},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.year);
+        const QString year = QString::fromLatin1(c.year);
+        const TImportTarget imported = import(year, c.type, c.grid);
+        for (const auto &[code, figure] : c.yearEnds)
+            EXPECT_EQ(yearEnd(StatementTableOf(c.type), year, QString::fromLatin1(code)), QString::fromUtf8(figure)) << code;
+        EXPECT_EQ(imported.Notes.UncomputedTotals, c.uncomputed);
+    }
+
+    import(QStringLiteral("2018"), 0, {cell("货币资金", "100"), cell("应收账款", "50"), cell("存货", "300")});
+    ASSERT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("450"));
+    const TImportResult repeat =
+        run(balanceJob(QStringLiteral("2018"), {cell("货币资金", "200"), cell("应收账款", "见附注"), cell("存货", "300")}), true);
+    EXPECT_EQ(yearEnd("db_zich", "2018", "111001"), QStringLiteral("200"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("450"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "100100"), QStringLiteral("450"));
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), repeat.target.Notes),
+              QStringLiteral("数据成功导入！！\n以下行的单元格没有数字，没有作为数据导入：应收账款（年终）。"
+                             "\n以下合计数没有计算：流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）。"));
 }
 
 // A sheet naming a row twice, imported and then again with every figure 1,000 higher: the k-th row

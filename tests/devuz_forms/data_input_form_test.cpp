@@ -451,7 +451,9 @@ TEST_P(DataInputFormTest, PerShareFiguresAreNotScaledByTheUnit)
 
 // A budget sheet imported by a slip (表类型 still 利润表) into a year that holds the income
 // statement: DevUz says what it would replace and asks, No by default; 撤消 asks too and brings the
-// old figures back. The year the user chose stays through 打开 and 导入.
+// old figures back. The year the user chose stays through 打开 and 导入. The sheet's row 预算调整, which
+// no item took, could belong to any total: the totals keep their figures and the closing message
+// says why.
 TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBack)
 {
     handOver();
@@ -507,30 +509,28 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     EXPECT_EQ(messages.last().icon, MsgIcon::Information);
     EXPECT_EQ(figures(), entered);
 
-    // The budget: a question naming year, table, the three figures, the totals that follow them and
-    // the row the year lacks; its default No keeps them.
+    // The budget: a question naming year, table, the three figures and the row the year lacks; its
+    // default No keeps them.
     openSheet(budget);
     EXPECT_EQ(control<QComboBox>(*form, "ComboBox3")->currentText(), QStringLiteral("利润表"));
     messages.clear();
     importButton->click();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().text, QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
-                                                   "（销售费用、管理费用、利息支出）。另有3个数值随之重新计算（营业利润、利润总额、"
-                                                   "净利润）。表中另有1行该年还没有，将一并写入。\r是否替换？"));
+                                                   "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。\r是否替换？"));
     EXPECT_EQ(messages.last().icon, MsgIcon::Question);
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
     EXPECT_EQ(figures(), entered);
 
     messages.queueAnswer(MsgButton::Yes);
     importButton->click();
-    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！\n以下项目表中没有给出，已由系统按相关项目算出："
-                                                   "营业利润、利润总额、净利润。"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！\n以下合计数没有计算：营业利润%1、利润总额%1、净利润%1。")
+                                        .arg(QStringLiteral("（表中“预算调整”没有对应的项目）")));
     EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
     EXPECT_EQ(stored(QStringLiteral("2012"), QStringLiteral("预算调整")), 10);
     EXPECT_EQ(year->value(), 2012);
 
-    // 撤消: asked first (No keeps the import), then the old figures are back and the new row gone;
-    // the six figures are the three replaced and the three totals that followed them, as asked.
+    // 撤消: asked first (No keeps the import), then the old figures are back and the new row gone.
     auto *undo = control<QPushButton>(*form, "BitBtn6");
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(undo->text(), QStringLiteral("撤消"));
@@ -538,13 +538,13 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     messages.clear();
     undo->click();
     EXPECT_EQ(messages.last().text,
-              QStringLiteral("撤消最近一次导入：把华信机械有限公司2012年的利润表中被替换的6个数值恢复为导入前的数值，"
+              QStringLiteral("撤消最近一次导入：把华信机械有限公司2012年的利润表中被替换的3个数值恢复为导入前的数值，"
                              "并删除导入时新写入的1行？"));
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
     EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
     messages.queueAnswer(MsgButton::Yes);
     undo->click();
-    EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：华信机械有限公司2012年的利润表的6个数值已恢复为导入前的数值，"
+    EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：华信机械有限公司2012年的利润表的3个数值已恢复为导入前的数值，"
                                                    "导入时新写入的1行已删除。"));
     EXPECT_EQ(figures(), entered);
     EXPECT_EQ(appserver::AppServer::database()

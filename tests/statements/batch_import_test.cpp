@@ -148,32 +148,39 @@ protected:
     }
 
     // A line of a ZP3 workbook: its name and the figure of its value cell (none: the cell is empty,
-    // as a formula saved without its value reads).
+    // as a formula saved without its value reads, or holds the text given).
     struct Line {
         QString name;
         std::optional<double> figure;
+        QString text = {};
     };
-    // A ZP3 workbook of 新华五金有限公司 for a month of 2012 (December unless told) in the 2007
-    // template: an income statement (the year-to-date figure in C) or a balance sheet (期末余额 in C),
-    // its lines from row 8.
-    static void SaveZp3(const QString &path, StatementKind kind, const QList<Line> &lines, int month = 12)
+    // A ZP3 workbook of a company (新华五金有限公司 unless told) for a month of 2012 (December unless
+    // told) in the 2007 template: an income statement (the year-to-date figure in C), a balance sheet
+    // (期末余额 in C) or a cash-flow statement (金额 in B), its lines from row 8.
+    static void SaveZp3(const QString &path, StatementKind kind, const QList<Line> &lines, int month = 12,
+                        const QString &company = QStringLiteral("新华五金有限公司"))
     {
         const bool income = kind == StatementKind::IncomeStatement;
+        const bool cash = kind == StatementKind::CashFlow;
         office::XlsxWorkbook book;
         office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
-        sheet.setRowTexts(1, 1, {income ? QStringLiteral("利润表") : QStringLiteral("资产负债表")});
-        sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), QStringLiteral("新华五金有限公司")});
+        sheet.setRowTexts(1, 1, {income ? QStringLiteral("利润表") : cash ? QStringLiteral("现金流量表") : QStringLiteral("资产负债表")});
+        sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), company});
         sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("2012%1").arg(month, 2, 10, QChar(u'0')), QString(),
                                    QStringLiteral("企业类新准则2007版")});
         sheet.setRowTexts(7, 1, income ? QStringList{QStringLiteral("项目"), QStringLiteral("本期数"), QStringLiteral("本年累计数")}
+                                : cash ? QStringList{QStringLiteral("项目"), QStringLiteral("金额")}
                                        : QStringList{QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
+        const int column = cash ? 2 : 3;
         int row = 8;
         for (const Line &line : lines) {
             sheet.setText(row, 1, line.name);
             if (line.figure)
-                sheet.setNumber(row, 3, *line.figure);
+                sheet.setNumber(row, column, *line.figure);
+            else if (!line.text.isEmpty())
+                sheet.setText(row, column, line.text);
             else
-                sheet.setEmpty(row, 3);
+                sheet.setEmpty(row, column);
             ++row;
         }
         book.save(path);
@@ -281,9 +288,9 @@ TEST_P(BatchImportTest, Zp3FolderWritesEveryStatement)
     EXPECT_EQ(Imported(QStringLiteral("db_lir"), code, QStringLiteral("一、营业收入"), QStringLiteral("401003"),
                     QStringLiteral("fd_month12")),
               std::optional<double>(-1e300));
-    // The lines, and the totals the workbook does not give that follow them (流动资产合计, 流动负债合计
-    // and 负债和所有者权益总计; 利润总额 and 净利润).
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7 + 3);
+    // The lines, and the totals the workbook does not give that follow them (利润总额 and 净利润); the
+    // balance sheet's line 自编项目, which no item took, leaves its totals without a figure.
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7);
     EXPECT_EQ(RowsOf(QStringLiteral("db_lir"), code), 3 + 2); // December's three lines, June's one updated
 
     // CorpTable: the company's id, the template, the year.
@@ -318,11 +325,12 @@ TEST_P(BatchImportTest, ReimportUpdatesRowsAndInsertsAnAddedLine)
     EXPECT_EQ(CompanyCode(QStringLiteral("新华五金有限公司")), code) << "no second company";
     EXPECT_NEAR(Imported("db_zich", code, "货币资金", "111001", "fd_year").value_or(0), 123.4567, 1e-9);
     EXPECT_NEAR(Imported("db_zich", code, "存货", "115001", "fd_year").value_or(0), 0.6, 1e-9);
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 8 + 3); // and the three totals that follow
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 8); // no total beside 自编项目
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
 }
 
 // A per-share line is no amount: stored as the workbook gives it, where amounts go from 元 to 万元.
+// It carries the item's own name (its caption is "(一)基本每股收益"), so it is that item.
 TEST_P(BatchImportTest, PerShareFiguresAreStoredAsRead)
 {
     QTemporaryDir dir;
@@ -334,12 +342,13 @@ TEST_P(BatchImportTest, PerShareFiguresAreStoredAsRead)
     ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
     ExpectRows(code, {{"db_lirc", "一、营业收入", "401003", "fd_month12", 500},
                       {"db_lir", "一、营业收入", "401003", "fd_year", 500},
-                      {"db_lirc", "基本每股收益", "", "fd_month12", 0.53},
-                      {"db_lir", "基本每股收益", "", "fd_year", 0.53}});
+                      {"db_lirc", "基本每股收益", "460101", "fd_month12", 0.53},
+                      {"db_lir", "基本每股收益", "460101", "fd_year", 0.53}});
 }
 
 // A rate the line's name quotes makes it no ratio row, nor does 每股 in a remark make it a per-share
-// row: its figure is an amount, 元 to 万元.
+// row: its figure is an amount, 元 to 万元 (减：所得税费用（税率25%） is 所得税费用 and
+// 实收资本(每股面值人民币1元) is 实收资本（或股本）: sign and remark are no part of a name).
 TEST_P(BatchImportTest, ALineNamingARateOrAShareInARemarkIsAnAmount)
 {
     QTemporaryDir dir;
@@ -354,12 +363,12 @@ TEST_P(BatchImportTest, ALineNamingARateOrAShareInARemarkIsAnAmount)
     run(ImportLayout::ZP3, dir.path());
     const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
     ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
-    ExpectRows(code, {{"db_lirc", "减：所得税费用（税率25%）", "", "fd_month12", 70},
-                      {"db_lir", "减：所得税费用（税率25%）", "", "fd_year", 70},
+    ExpectRows(code, {{"db_lirc", "减：所得税费用（税率25%）", "431501", "fd_month12", 70},
+                      {"db_lir", "减：所得税费用（税率25%）", "431501", "fd_year", 70},
                       {"db_lirc", "利息收入（年利率3%）", "", "fd_month12", 3},
                       {"db_lirc", "毛利率(%)", "", "fd_month12", 28.5},
                       {"db_zich", "股本（每股面值1元）", "", "fd_month12", 1000},
-                      {"db_zich", "实收资本(每股面值人民币1元)", "", "fd_month12", 2000}});
+                      {"db_zich", "实收资本(每股面值人民币1元)", "321001", "fd_month12", 2000}});
 }
 
 // A balance at a month's end closes every period that ends with the month: March's the first
@@ -425,10 +434,74 @@ TEST_P(BatchImportTest, TotalsTheWorkbookLeavesOutFollowItsLines)
     EXPECT_EQ(yearEnd(code, "100100"), std::optional<double>(999));
 }
 
+// A total the workbook leaves out is computed only from complete sources: never over an item whose
+// line holds no number, over an opening balance the year does not have, or beside a line with a
+// figure that no item took; the log names each total left so with why. A line that carries an
+// item's own name, or its caption bare of sign and remark, is that item.
+TEST_P(BatchImportTest, ATotalIsComputedOnlyFromCompleteLines)
+{
+    using Kind = StatementKind;
+    const std::optional<double> none;
+    struct Figure {
+        const char *table;
+        const char *code;
+        std::optional<double> year;
+    };
+    const struct {
+        const char *company;
+        Kind kind;
+        QList<Line> lines;
+        QList<Figure> figures;
+        const char *uncomputed; // "": none
+    } cases[] = {
+        {"无数值公司", Kind::BalanceSheet,
+         {{"货币资金", 1000000}, {"应收账款", {}, "见附注"}, {"存货", 300000}},
+         {{"db_zich", "111001", 100}, {"db_zich", "110100", none}, {"db_zich", "100100", none}},
+         "流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）"},
+        {"未匹配公司", Kind::BalanceSheet,
+         {{"货币资金", 10000000}, {"存货", 12200000}, {"其他", 150000}},
+         {{"db_zich", "110100", none}, {"db_zich", "100100", none}},
+         "流动资产合计（表中“其他”没有对应的项目）、资产总计（表中“其他”没有对应的项目）"},
+        {"总计公司", Kind::BalanceSheet,
+         {{"货币资金", 10000000}, {"存货", 35150000}, {"资产总计", 45300000}},
+         {{"db_zich", "100100", 4530}, {"db_zich", "110100", 4515}},
+         ""},
+        {"税率公司", Kind::IncomeStatement,
+         {{"一、营业收入", 10000000}, {"减：营业成本", 3970000}, {"减：所得税费用（税率25%）", 1520000}},
+         {{"db_lirc", "431501", 152}, {"db_lirc", "430100", 603}, {"db_lirc", "440100", 451}},
+         ""},
+        {"期初公司", Kind::CashFlow,
+         {{"经营活动产生的现金流量净额", 500000}},
+         {{"db_xianjc", "600100", 50}, {"db_xianjc", "600102", none}},
+         "期末现金及现金等价物余额（期初现金及现金等价物余额表中没有给出）"},
+        {"有期初公司", Kind::CashFlow,
+         {{"经营活动产生的现金流量净额", 500000}, {"加：期初现金及现金等价物余额", 11500000}},
+         {{"db_xianjc", "600100", 50}, {"db_xianjc", "600102", 1200}},
+         ""},
+    };
+    for (const auto &c : cases) {
+        const QString company = QString::fromUtf8(c.company);
+        SCOPED_TRACE(c.company);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        SaveZp3(path, c.kind, c.lines, 12, company);
+        m_log.clear();
+        run(ImportLayout::ZP3, dir.path());
+        const QString code = CompanyCode(company);
+        ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+        for (const Figure &f : c.figures)
+            EXPECT_EQ(ItemFigure(QLatin1String(f.table), code, f.code, QStringLiteral("fd_year")), f.year) << f.code;
+        const QString said = path + QStringLiteral("：以下合计数没有计算：") + QString::fromUtf8(c.uncomputed);
+        EXPECT_EQ(m_log.contains(said), *c.uncomputed != 0) << m_log.join(u'\n').toStdString();
+        EXPECT_EQ(m_log.filter(QStringLiteral("以下合计数没有计算")).size(), *c.uncomputed != 0 ? 1 : 0);
+    }
+}
+
 // A cell without a number (empty, or a formula saved without its value) is no figure: never a 0.
 // The total 营业利润 left so follows its items as one the workbook leaves out, and so do 利润总额 and
-// 净利润 below it; on a repeat, an item left so keeps what it had. The log and the run's notes name
-// the line read without a number and the totals the import computed.
+// 净利润 below it; on a repeat, an item left so keeps what it had, and the totals over it keep theirs
+// rather than take a sum of new and old figures. The log and the run's notes name the line read
+// without a number, the totals the import computed and those it did not.
 TEST_P(BatchImportTest, ACellWithoutANumberIsNoFigure)
 {
     QTemporaryDir first;
@@ -452,10 +525,15 @@ TEST_P(BatchImportTest, ACellWithoutANumberIsNoFigure)
     QTemporaryDir second;
     SaveZp3(second.filePath(QStringLiteral("lirun.xlsx")), StatementKind::IncomeStatement,
             {{QStringLiteral("一、营业收入"), 1100000}, {QStringLiteral("减：营业成本"), {}}, {QStringLiteral("二、营业利润"), {}}});
-    run(ImportLayout::ZP3, second.path());
+    const ImportRunResult repeated = run(ImportLayout::ZP3, second.path());
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_lirc"), code, "401003", QStringLiteral("fd_month12")), std::optional<double>(110));
     EXPECT_EQ(ItemFigure(QStringLiteral("db_lirc"), code, "401504", QStringLiteral("fd_month12")), std::optional<double>(60));
-    EXPECT_EQ(ItemFigure(QStringLiteral("db_lirc"), code, "420100", QStringLiteral("fd_month12")), std::optional<double>(50));
-    EXPECT_EQ(ItemFigure(QStringLiteral("db_lir"), code, "440100", QStringLiteral("fd_year")), std::optional<double>(50));
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_lirc"), code, "420100", QStringLiteral("fd_month12")), std::optional<double>(40));
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_lir"), code, "440100", QStringLiteral("fd_year")), std::optional<double>(40));
+    EXPECT_EQ(ImportNotesText(repeated.notes),
+              QStringLiteral("\n\n以下各行没有数值，没有导入：\nlirun.xlsx：第9行C列（减：营业成本）、第10行C列（二、营业利润）"
+                             "\n\n以下合计数没有计算：\nlirun.xlsx：营业利润（营业成本没有数值）、利润总额（营业利润没有计算）、"
+                             "净利润（利润总额没有计算）"));
 }
 
 // Two lines of one name that no template item carries keep two rows: the k-th line goes to the
@@ -593,7 +671,7 @@ TEST_P(BatchImportTest, FailingThirdWorkbookLeavesNothingAndTheFirstTwoStay)
     }
     EXPECT_EQ(m_log.mid(m_log.size() - 3), told.split(u'\n'));
     const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7 + 3); // with the totals that follow
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7);
     EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), code), 3 + 2);
     EXPECT_EQ(CompanyCode(QStringLiteral("坏期间公司")), QString());
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 1);
@@ -718,6 +796,14 @@ TEST_P(BatchImportTest, ErrorValuesAreLeftOutAndNamed)
                                 QStringLiteral("：工作表“Sheet1”第8行F列（短期借款）是错误值#N/A，没有导入！")})
         EXPECT_TRUE(m_log.contains(path + line)) << line.toStdString() << "\n" << m_log.join(u'\n').toStdString();
     EXPECT_TRUE(m_log.contains(QStringLiteral("导入成功！")));
+    // The totals over them stay without a figure; 资产合计 and 负债合计 are the workbook's own.
+    EXPECT_TRUE(m_log.contains(path + QStringLiteral("：以下合计数没有计算：流动资产合计（应收账款没有数值）、"
+                                                     "流动负债合计（短期借款没有数值）")))
+        << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "110100", QStringLiteral("fd_year")), std::nullopt);
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "100100", QStringLiteral("fd_year")), std::optional<double>(153.4567));
+    // Over the workbook's 负债合计 the total above is sound.
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "330100", QStringLiteral("fd_year")), std::optional<double>(258));
 }
 
 // Files the readers refuse are logged with why; an .et also with what to do.

@@ -1,5 +1,6 @@
 #include "following_totals.h"
 
+#include "held_year.h"
 #include "periods.h"
 #include "statement_preprocessing.h"
 #include "statement_rows.h"
@@ -17,33 +18,11 @@ namespace statements {
 namespace {
 
 // A row of the year that carries an item code.
-struct CodedRow {
-    qint64 id = 0;
-    QString code;
-    bool auxiliary = false;
-    std::array<std::optional<double>, 19> cells;
-};
+using CodedRow = HeldRow;
 
 QList<CodedRow> codedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year)
 {
-    const dataset::DataSet rows =
-        db.query(QStringLiteral("select id, fd_code, fd_flag, ") + periodColumns().join(u',') + QStringLiteral(" from ")
-                     + checkedStatementTable(table)
-                     + QStringLiteral(" where fd_comcode=? and fd_date=? and fd_code<>'' order by id"),
-                 {boundText(companyCode), boundText(year.trimmed())});
-    QList<CodedRow> out;
-    out.reserve(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        CodedRow row;
-        row.id = rows.asInteger(r, 0);
-        row.code = rows.asString(r, 1).trimmed();
-        row.auxiliary = rows.asString(r, 2) == u"A";
-        for (int c = 0; c < 19; ++c)
-            if (!rows.isNull(r, c + 3))
-                row.cells[c] = rows.asFloat(r, c + 3);
-        out << std::move(row);
-    }
-    return out;
+    return ReadHeldYear(db, table, companyCode, year);
 }
 
 std::optional<Amount> amountOfCell(const std::optional<double> &cell)

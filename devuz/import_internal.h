@@ -1,0 +1,219 @@
+#pragma once
+
+// What the steps of DevUz's import share: reading the sheet and the year's rows, pairing, writing
+// and following totals, planning a repeat, 撤消. Not the import's API: statement_import.h is.
+
+#include "devuz/statement_import.h"
+
+#include "statements/following_totals.h"
+#include "statements/statement_tables.h"
+#include "statements/statement_write.h"
+
+#include <QPair>
+#include <QSet>
+
+namespace devuz::detail {
+
+struct TStatementTables {
+    const char *table;
+    const char *newTemplate;
+    const char *oldTemplate;
+};
+
+// By position in StatementTypes(). The cumulative budget statement has one template for both
+// formats.
+inline constexpr TStatementTables kImportTables[] = {
+    {"db_zich", "db_zich_list1", "db_zich_list2"},   {"db_lir", "db_lir_list1", "db_lir_list2"},
+    {"db_xianj", "db_xianj_list1", "db_xianj_list2"}, {"db_lirc", "db_lir_list1", "db_lir_list2"},
+    {"db_xianjc", "db_xianj_list1", "db_xianj_list2"}, {"db_liry", "db_lir_list1", "db_lir_list2"},
+    {"db_zichy", "db_zich_list1", "db_zich_list2"},  {"db_liryc", "db_lir_list1", "db_lir_list1"},
+};
+
+// Reading: the tables, the sheet's numbers and the year as stored.
+bool knownType(int Type);
+appserver::Database &importDb();
+QString periodColumnList();
+double toTenThousands(double Amount, int Unit);
+QList<QPair<QString, QString>> templateItems(appserver::Database &Db, const QString &Template);
+QString templateCode(const QList<QPair<QString, QString>> &Items, const QString &Name);
+bool hasImportedRows(appserver::Database &Db, const TImportTarget &Target, bool OfYear);
+
+// What decides a first or a repeated import and the question about the items.
+struct TYearState {
+    bool repeated = false;      // the year has rows
+    bool earlierYears = false;  // some year has rows
+    QList<QPair<QString, QString>> pairs;
+
+    // Asked on a first import of a company that has other years and remembered pairs.
+    bool asks() const { return !repeated && earlierYears && !pairs.isEmpty(); }
+    // Whether the import decided on Seen would do another thing now.
+    bool differsFrom(const TYearState &Seen) const
+    {
+        return repeated != Seen.repeated || asks() != Seen.asks() || (asks() && pairs != Seen.pairs);
+    }
+};
+
+TYearState yearState(appserver::Database &Db, const TImportTarget &Target);
+std::optional<QString> formatTag(appserver::Database &Db, const TImportTarget &Target);
+void putFormatTag(appserver::Database &Db, const TImportTarget &Target, const std::optional<QString> &Tag);
+QString formatTagOf(int Format);
+bool isSupplementary(const TYearRow &Row);
+QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target, QList<int> Columns = {});
+std::optional<TYearRow> firstRowNamed(appserver::Database &Db, const TImportTarget &Target, const QString &Name);
+bool sameFigure(double A, double B);
+bool sameCell(const QVariant &A, const QVariant &B);
+bool samePlan(const QList<TReplacedFigure> &A, const QList<TReplacedFigure> &B);
+bool sameRow(const TYearRow &A, const TYearRow &B);
+QList<TYearRow> importedRows(const QList<TYearRow> &Before, const QList<TYearRow> &Now, const QList<TYearRow> &Ours);
+TItemPairs storedPairs(appserver::Database &Db, const TImportTarget &Target);
+QList<std::optional<double>> sheetNumbers(const QStringList &Row, int Count);
+QVariantList storedFigures(const QList<std::optional<double>> &Numbers, int Unit, bool Unscaled);
+QList<TImportErrorCell> errorCellsOf(const QList<QStringList> &Grid, int Count, qsizetype FirstRow);
+
+// Pairing.
+
+// What a step stores the sheet's figures as: the rule of per-share and ratio rows (their name, or
+// the item their code stands for), and the sheet's own numbers of the rows the import wrote.
+struct TRowUnits {
+    const statements::UnscaledRows &rule;
+    const TSheetFigures &sheet;
+
+    // Row's figures once it stands for the item Code under Name: as they are, or, where that makes
+    // an amount of a per-share or ratio row or the other way round, the sheet's numbers in the
+    // row's new unit. A row the import did not write from the sheet keeps its figures.
+    std::array<std::optional<double>, 19> figuresAs(const TYearRow &Row, const QString &Name, const QString &Code) const
+    {
+        std::array<std::optional<double>, 19> out = Row.Values;
+        const bool unscaled = rule.contains(Name, Code);
+        const auto numbers = sheet.Rows.constFind(Row.Id);
+        if (unscaled == rule.contains(Row.Name, Row.Code) || numbers == sheet.Rows.cend())
+            return out;
+        const QVariantList figures = storedFigures(*numbers, sheet.Unit, unscaled);
+        for (qsizetype k = 0; k < sheet.Positions.size() && k < figures.size(); ++k)
+            if (!figures[k].isNull())
+                out[sheet.Positions[k]] = figures[k].toDouble();
+        return out;
+    }
+};
+
+QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, const TMatchPass &Pass, const QSet<QString> &Held);
+void applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowUnits &Units, const QString &Item,
+               const QString &Code, const QString &Row);
+QSet<QString> itemsWithRows(appserver::Database &Db, const TImportTarget &Target);
+
+// Writing and following totals.
+bool sellingExpenseStep(const TImportTarget &Target);
+void moveSellingExpense(appserver::Database &Db, const TImportTarget &Target, int Sign);
+
+// Says the percentage of the whole import when it changes; a phase spans From to To of it.
+class TProgressMeter {
+public:
+    explicit TProgressMeter(const TImportProgress &Progress) : m_progress(Progress) {}
+    void at(int From, int To, qsizetype Done, qsizetype Total)
+    {
+        const int percent = From + int(Total > 0 ? (To - From) * std::min(Done, Total) / Total : To - From);
+        if (m_progress && percent != m_said)
+            m_progress(m_said = percent);
+    }
+
+private:
+    const TImportProgress &m_progress;
+    int m_said = -1;
+};
+
+void writeFigures(appserver::Database &Db, const TImportTarget &Target, const QList<TReplacedFigure> &Figures,
+                  bool Before, const std::function<void(qsizetype Done)> &Written = {});
+statements::StatementOwner ownerOf(const TImportTarget &Target);
+void beginWrite(std::optional<statements::StatementWrite> &Write, appserver::Database &Db, const TImportTarget &Target);
+statements::YearFigures figuresOf(const QList<TYearRow> &Rows, const QSet<qint64> &Leave = {});
+void recordFollowed(QList<TReplacedFigure> &Recorded, const QList<TReplacedFigure> &Followed, const QList<TYearRow> &Rows,
+                    const QList<TYearRow> &Ours = {});
+const QString &interestCode();
+
+// One import as its steps see it.
+struct TImportRun {
+    const TImportJob &job;
+    TImportTarget &target;
+    QStringList columns;            // the ticked periods' columns, in order
+    QList<int> positions;           // their positions in periodColumns()
+    QStringList names;              // the grid rows' imported names
+    std::optional<double> interest; // the 利息支出 field's figure in 万元, for the first ticked period
+    QVariantList interestRow;       // the figures of a row written for it: the field's, 0 in the other periods
+
+    statements::UnscaledRows unscaled; // the rule of per-share and ratio rows for the table
+
+    bool incomeStatement() const { return IsIncomeType(job.Type); }
+    int valueCount() const { return int(columns.size()); }
+    // A grid row's figures as the row Name (coded Code) that takes them stores them.
+    QVariantList valuesOf(qsizetype GridRow, const QString &Name, const QString &Code) const
+    {
+        return storedFigures(sheetNumbers(job.Grid[GridRow], valueCount()), job.Unit, unscaled.contains(Name, Code));
+    }
+};
+
+TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, const QList<int> &GridRows,
+                             const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted);
+int interestRowOf(const QList<TYearRow> &Rows);
+
+// By row name or item code: the period positions in which a figure is given.
+using TGivenColumns = QHash<QString, QSet<int>>;
+TGivenColumns givenByName(const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs, qsizetype FirstRow);
+TGivenColumns interestGiven(const TImportRun &Run);
+QList<statements::FollowedTotal> followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
+                                              const statements::YearFigures &Before, const TGivenColumns &ByName,
+                                              const TGivenColumns &ByCode = {});
+QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &Followed);
+QStringList rowsWithoutNumber(const TImportRun &Run, qsizetype FirstRow, const QList<TYearRow> &Rows);
+void insertInterestRow(appserver::Database &Db, const TImportRun &Run);
+void putInterest(appserver::Database &Db, const TImportRun &Run);
+QStringList settleNamingMade(statements::StatementWrite &Write, const TImportTarget &Target,
+                             const QList<statements::FollowedTotal> &Followed);
+ImportRefused changedMeanwhile(const TImportTarget &Target);
+
+// A repeated import.
+
+// The sheet's rows a repeated import finds the year without: the grid rows from the start row on
+// whose name no row of the year has (supplementary ones aside), and the interest row when the field
+// gives a figure and the year has no row of its item.
+struct TMissing {
+    QList<int> gridRows;
+    bool interest = false;
+    qsizetype count() const { return gridRows.size() + (interest ? 1 : 0); }
+    bool isEmpty() const { return count() == 0; }
+    friend bool operator==(const TMissing &, const TMissing &) = default;
+};
+
+// What a repeated import does: the rows it writes first, then the figures it changes.
+struct TRepeatPlan {
+    TMissing missing;
+    QList<TReplacedFigure> changes;
+    QStringList unpaired;
+    bool takeBackSellingExpense = false; // an earlier import of the year moved it into 销售费用
+    // The changes of the rows the year has: what is asked about.
+    QList<TReplacedFigure> changesOfRowsThere() const
+    {
+        QList<TReplacedFigure> out;
+        for (const TReplacedFigure &f : changes)
+            if (f.RowId > 0)
+                out << f;
+        return out;
+    }
+};
+
+// What a step did to the year's rows: the cells of the rows it found that changed (in row order;
+// emptied: those it left without a figure), the rows it wrote and the rows that went.
+struct TYearChange {
+    QList<TReplacedFigure> cells;
+    QList<TReplacedFigure> emptied;
+    QList<TYearRow> added;
+    QList<TYearRow> removed;
+};
+
+TRepeatPlan planRepeatOf(appserver::Database &Db, const TImportRun &Run, const TYearState &State, QList<TYearRow> Rows);
+bool askBeforeRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State, const QList<TYearRow> &Rows,
+                     const TRepeatPlan &Plan, const TReplaceQuestion &Ask, std::optional<TYearChange> &Asked);
+TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &Run, const TYearState &State,
+                           const QList<TYearRow> &RowsBefore, const TRepeatPlan &Plan,
+                           const std::optional<TYearChange> &Asked, TProgressMeter &Meter);
+
+} // namespace devuz::detail

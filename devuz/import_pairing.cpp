@@ -1,0 +1,268 @@
+// The import's pairing: the matching pass over the sheet's names, the codes it gives the rows
+// written, the remembered pairs and the matching window's.
+
+#include "devuz/import_internal.h"
+#include "devuz/item_matcher.h"
+#include "devuz/sheet_copy.h"
+
+#include "appserver/database.h"
+#include "appserver/schema_def.h"
+#include "dataset/dataset.h"
+#include "platform/home_folder.h"
+#include "statements/periods.h"
+
+#include <QFile>
+#include <QHash>
+
+namespace devuz {
+
+using namespace detail;
+
+namespace detail {
+
+namespace {
+
+// The condition that the company's year has no row of the item coded by the next bound value
+// yet (after the company's code and the year): an item has one row per year.
+QString noRowOfTheItem(const QString &Table)
+{
+    return QStringLiteral("not exists (select 1 from ") + Table
+           + QStringLiteral(" x where x.fd_comcode = ? and x.fd_date = ? and x.fd_code = ? and ")
+           + appserver::statementRowKeyRows().replace(QStringLiteral("fd_"), QStringLiteral("x.fd_")) + u')';
+}
+
+// Gives Code to Row, a row of the year without one, with Figures (its figures as the item's row),
+// unless the item has a row.
+void giveCode(appserver::Database &Db, const TImportTarget &Target, const QString &Code, const TYearRow &Row,
+              const std::array<std::optional<double>, 19> &Figures)
+{
+    QStringList sets{QStringLiteral("fd_code = ?")};
+    QVariantList params{Code};
+    for (int c = 0; c < 19; ++c) {
+        if (Figures[c] == Row.Values[c])
+            continue;
+        sets << statements::periodColumns()[c] + QStringLiteral(" = ?");
+        params << (Figures[c] ? QVariant(*Figures[c]) : QVariant(QMetaType::fromType<double>()));
+    }
+    params << Row.Id << Target.CorpCode << Target.Year << Code;
+    Db.execute(QStringLiteral("update ") + Target.Table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
+                   + QStringLiteral(" where id = ? and ") + noRowOfTheItem(Target.Table),
+               params);
+}
+
+} // namespace
+
+// The codes the matching pass gives the grid rows GridRows (from 0) that a step writes, by place in
+// GridRows: each name's code to the first of them of that name, unless the year has a row of the
+// item (Held); empty for the others. Known before the rows are written, so that each is written
+// with its code and its figures in its row's unit.
+QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, const TMatchPass &Pass, const QSet<QString> &Held)
+{
+    QHash<QString, QString> byName;
+    for (const auto &code : Pass.CodesByName)
+        byName.insert(code.first, code.second);
+    QSet<QString> named;
+    QStringList codes;
+    codes.reserve(GridRows.size());
+    for (int r : GridRows) {
+        QString code;
+        if (!named.contains(Names[r])) {
+            named.insert(Names[r]);
+            code = byName.value(Names[r]);
+            if (Held.contains(code))
+                code.clear();
+        }
+        codes << code;
+    }
+    return codes;
+}
+
+// An item paired with a row (the first of its name): the row takes the item's code, or, when it
+// stands for another item already, a copy of it is stored under the item's name. No row for a pair
+// of an empty name: an empty row stands for the item. The figures are those of the item's row
+// (Units): a per-share or ratio item's as the sheet gives them.
+void applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowUnits &Units, const QString &Item,
+               const QString &Code, const QString &Row)
+{
+    // An item has one row per year, whoever wrote it.
+    if (!Code.isEmpty()
+        && Db.query(QStringLiteral("select count(*) from ") + Target.Table
+                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code = ?"),
+                    {Target.CorpCode, Target.Year, Code})
+                   .asInteger(0, 0)
+               > 0)
+        return;
+    if (Row.isEmpty()) {
+        Db.execute(QStringLiteral("insert into ") + Target.Table
+                       + QStringLiteral(" (fd_code, fd_date, fd_name, fd_comcode, fd_flag) values (?, ?, ?, ?, 'A')"),
+                   {Code, Target.Year, Item, Target.CorpCode});
+        return;
+    }
+    const std::optional<TYearRow> row = firstRowNamed(Db, Target, Row);
+    if (!row)
+        return;
+    if (row->Code.isEmpty()) {
+        giveCode(Db, Target, Code, *row, Units.figuresAs(*row, row->Name, Code));
+        return;
+    }
+    QVariantList values{Code, Target.Year, Item, Target.CorpCode};
+    for (const std::optional<double> &figure : Units.figuresAs(*row, Item, Code))
+        values << (figure ? QVariant(*figure) : QVariant());
+    Db.execute(QStringLiteral("insert into ") + Target.Table
+                   + QStringLiteral(" (fd_code, fd_date, fd_name, fd_comcode, fd_flag, ") + periodColumnList()
+                   + QStringLiteral(") values (?, ?, ?, ?, 'A'") + QStringLiteral(", ?").repeated(19) + u')',
+               values);
+}
+
+// The items of the year that have a row of their own: no other row takes their codes.
+QSet<QString> itemsWithRows(appserver::Database &Db, const TImportTarget &Target)
+{
+    const dataset::DataSet rows = Db.query(QStringLiteral("select fd_code from ") + Target.Table
+                                               + QStringLiteral(" where fd_comcode = ? and fd_date = ? and ")
+                                               + appserver::statementRowKeyRows(),
+                                           {Target.CorpCode, Target.Year});
+    QSet<QString> codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes.insert(rows.asString(r, 0).trimmed());
+    return codes;
+}
+
+} // namespace detail
+
+bool IsHeadingItem(const QString &Name)
+{
+    static const QStringList headings{QStringLiteral("流动资产："), QStringLiteral("长期投资："),
+                                      QStringLiteral("固定资产："), QStringLiteral("递延税项："),
+                                      QStringLiteral("无形资产及其它资产："), QStringLiteral("流动负债："),
+                                      QStringLiteral("长期负债："), QStringLiteral("股东权益：")};
+    const QString trimmed = Name.trimmed();
+    const qsizetype colon = trimmed.indexOf(u'：');
+    return (colon >= 0 && colon == trimmed.size() - 1) || headings.contains(Name);
+}
+
+TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
+                      const QString &StatementType, const TImportProgress &Progress)
+{
+    TMatchPass pass;
+    pass.UnmatchedRowNames << QString() << RowNames;
+    QHash<QString, qsizetype> given;
+    const qsizetype rows = RowNames.size();
+    // How far through items × rows, said only when the percentage changes: a progress bar that
+    // repaints for every row costs more than the pass.
+    const qsizetype steps = TemplateItems.size() * rows;
+    int said = -1;
+    const auto reached = [&](qsizetype Step) {
+        const int percent = steps > 0 ? int(Step * 100 / steps) : 100;
+        if (Progress && percent != said)
+            Progress(said = percent);
+    };
+    for (qsizetype i = 0; i < TemplateItems.size(); ++i) {
+        const QString &name = TemplateItems[i].second;
+        if (rows == 0) {
+            pass.UnmatchedItems << name;
+            continue;
+        }
+        if (IsHeadingItem(name))
+            continue;
+        bool matched = false;
+        for (qsizetype r = 0; r < rows; ++r) {
+            if (get_mohuo(name, RowNames[r], StatementType)) {
+                const QString code = templateCode(TemplateItems, name);
+                const auto at = given.constFind(RowNames[r]);
+                if (at == given.cend()) {
+                    given.insert(RowNames[r], pass.CodesByName.size());
+                    pass.CodesByName.append({RowNames[r], code});
+                } else {
+                    pass.CodesByName[*at].second = code;
+                }
+                pass.UnmatchedRowNames.removeOne(RowNames[r]);
+                matched = true;
+                break;
+            }
+            reached(i * rows + r + 1);
+        }
+        if (!matched)
+            pass.UnmatchedItems << name;
+        reached((i + 1) * rows);
+    }
+    return pass;
+}
+
+QString UnmatchedItemsFile()
+{
+    return platform::homePath(QStringLiteral("Record.jzd"));
+}
+
+void WriteUnmatchedItems(const QStringList &Items)
+{
+    dataset::DataSet list;
+    list.addField(QStringLiteral("ItemName"), dataset::FieldType::String, 200);
+    for (const QString &item : Items)
+        list.appendRow({item});
+    list.saveToFile(UnmatchedItemsFile());
+}
+
+QStringList ReadUnmatchedItems()
+{
+    QStringList out;
+    if (!QFile::exists(UnmatchedItemsFile()))
+        return out;
+    const dataset::DataSet list = dataset::DataSet::loadFromFile(UnmatchedItemsFile());
+    for (int r = 0; r < list.rowCount(); ++r)
+        out << list.asString(r, 0);
+    return out;
+}
+
+TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs)
+{
+    return ApplyManualMatches(importDb(), Target, Pairs);
+}
+
+TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &Target,
+                                 const QList<QPair<QString, QString>> &Pairs)
+{
+    std::optional<statements::StatementWrite> write;
+    beginWrite(write, db, Target);
+    const QList<TYearRow> rowsBefore = yearRows(db, Target);
+    const QList<QPair<QString, QString>> items = templateItems(db, Target.Template);
+    const statements::UnscaledRows unscaled(db, Target.Table);
+    const TRowUnits units{unscaled, Target.SheetFigures};
+    for (const auto &pair : Pairs) {
+        const QString row = pair.second.trimmed();
+        db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ? and InternalItem = ?"),
+                   {Target.CorpCode, Target.Table, pair.first});
+        db.execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName) values (?, ?, ?, ?)"),
+                   {Target.CorpCode, pair.first, row, Target.Table});
+        applyPair(db, Target, units, pair.first, templateCode(items, pair.first), row);
+    }
+    if (sellingExpenseStep(Target))
+        moveSellingExpense(db, Target, 1);
+    // The import's figures all count as changed by it: the year held none of them before. A total
+    // is given in the periods its row read a number in, or the row paired with it.
+    QSet<qint64> imported;
+    TGivenColumns given;
+    for (const TYearRow &row : Target.ImportedRows) {
+        imported.insert(row.Id);
+        for (int c = 0; c < 19; ++c)
+            if (row.Values[c])
+                given[row.Name].insert(c);
+    }
+    for (const auto &pair : Pairs)
+        if (const QString row = pair.second.trimmed(); !row.isEmpty() && given.contains(row))
+            given[pair.first] += given.value(row);
+    const QList<statements::FollowedTotal> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported), given);
+    write->wrote(Target.Table, Target.Year);
+    TImportTarget written = Target;
+    written.Notes.ComputedTotals = settleNamingMade(*write, Target, followed);
+    recordFollowed(written.FollowedTotals, followedFigures(followed), rowsBefore, Target.ImportedRows);
+    written.ImportedRows = importedRows(rowsBefore, yearRows(db, Target), Target.ImportedRows);
+    // The pairs written here are the import's; any other stays as the import left it, so that a
+    // change by another program shows.
+    const TItemPairs stored = storedPairs(db, Target);
+    for (const auto &pair : Pairs)
+        written.PairsAfter[pair.first] = stored.value(pair.first);
+    write->commit();
+    return written;
+}
+
+} // namespace devuz

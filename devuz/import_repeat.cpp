@@ -1,0 +1,441 @@
+// A repeated import: each sheet row paired with the year's row of its name, what it would change
+// planned on the rows read, tried and asked about, then written.
+
+#include "devuz/import_internal.h"
+#include "devuz/sheet_copy.h"
+
+#include "appserver/database.h"
+
+#include <QHash>
+
+namespace devuz {
+
+using namespace detail;
+
+namespace detail {
+
+namespace {
+
+TMissing missingRows(const TImportRun &Run, const QList<TYearRow> &Rows)
+{
+    QSet<QString> held;
+    for (const TYearRow &row : Rows)
+        if (!isSupplementary(row))
+            held.insert(row.Name);
+    TMissing out;
+    for (qsizetype r = std::max(0, Run.job.StartRow - 1); r < Run.names.size(); ++r)
+        if (!held.contains(Run.names[r]))
+            out.gridRows << int(r);
+    out.interest = Run.incomeStatement() && Run.interest && interestRowOf(Rows) < 0;
+    return out;
+}
+
+// Rows as the repeat finds them once it has written Missing, those with ids from -1 down.
+void appendMissing(const TImportRun &Run, QList<TYearRow> &Rows, const TMissing &Missing)
+{
+    qint64 id = 0;
+    const auto add = [&](const QString &Name, const QString &Code, const QVariantList &Values) {
+        TYearRow row;
+        row.Id = --id;
+        row.Name = Name;
+        row.Code = Code;
+        row.Flag = QStringLiteral("1");
+        for (qsizetype k = 0; k < Run.positions.size() && k < Values.size(); ++k)
+            if (!Values[k].isNull())
+                row.Values[Run.positions[k]] = Values[k].toDouble();
+        Rows << row;
+    };
+    for (int r : Missing.gridRows)
+        add(Run.names[r], QString(), Run.valuesOf(r, Run.names[r], QString()));
+    if (Missing.interest)
+        add(QStringLiteral("利息支出"), interestCode(), Run.interestRow);
+}
+
+// What a repeated import does to the year's rows, worked out on the rows read: each sheet row to
+// the row of its name it pairs with, the remembered pairs' rows under their item, the interest
+// field to its item's row, and the selling-expense row taken out of 销售费用 and put in again.
+struct TRepeatFigures {
+    QList<TReplacedFigure> changes; // the cells whose stored value changes, in row order
+    QStringList unpaired;           // the names whose rows in the sheet and the year differ in number
+};
+
+// The k-th row of a name in the sheet (Names, by grid row) with the k-th row of that name in the
+// year (Stored: places in the year's rows by name): pairs of grid row and place. A name whose rows
+// in the sheet and the year differ in number pairs none, and Unpaired says so; one the year lacks
+// pairs none either (the repeat writes those rows first).
+QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString, QList<int>> &Stored, QStringList &Unpaired)
+{
+    QStringList order;
+    QHash<QString, QList<int>> sheet;
+    for (int r = 0; r < Names.size(); ++r) {
+        if (!sheet.contains(Names[r]))
+            order << Names[r];
+        sheet[Names[r]] << r;
+    }
+    QList<QPair<int, int>> pairs;
+    for (const QString &name : std::as_const(order)) {
+        const QList<int> stored = Stored.value(name);
+        const QList<int> &rows = sheet[name];
+        if (stored.isEmpty())
+            continue;
+        if (stored.size() != rows.size()) {
+            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）").arg(name.trimmed()).arg(rows.size()).arg(stored.size());
+            continue;
+        }
+        for (qsizetype k = 0; k < rows.size(); ++k)
+            pairs.append({rows[k], stored[k]});
+    }
+    return pairs;
+}
+
+// The cells of Rows whose figure After sets and differs, in row order.
+QList<TReplacedFigure> changedCells(const QList<TYearRow> &Rows, const QList<std::array<std::optional<double>, 19>> &After)
+{
+    QList<TReplacedFigure> changes;
+    for (int i = 0; i < Rows.size(); ++i) {
+        for (int c = 0; c < 19; ++c) {
+            const std::optional<double> &was = Rows[i].Values[c];
+            const std::optional<double> &now = After[i][c];
+            if (!now || (was && sameFigure(*was, *now)))
+                continue;
+            changes.append({Rows[i].Id, c, was ? QVariant(*was) : QVariant(), *now, Rows[i].Name});
+        }
+    }
+    return changes;
+}
+
+TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run,
+                          const QList<QPair<QString, QString>> &Pairs, bool TakeBackSellingExpense)
+{
+    QList<std::array<std::optional<double>, 19>> after;
+    after.reserve(Rows.size());
+    QHash<QString, QList<int>> updated; // the rows an update by name reaches: supplementary ones aside
+    QHash<QString, QList<int>> named;   // every row by name, in id order
+    for (int i = 0; i < Rows.size(); ++i) {
+        after << Rows[i].Values;
+        named[Rows[i].Name] << i;
+        if (!isSupplementary(Rows[i]))
+            updated[Rows[i].Name] << i;
+    }
+    const auto setRow = [&](int Row, const QVariantList &Values) {
+        for (qsizetype k = 0; k < Run.positions.size(); ++k)
+            if (!Values.value(k).isNull())
+                after[Row][Run.positions[k]] = Values.value(k).toDouble();
+    };
+    const auto moveSellingExpense = [&](int Sign) {
+        const auto from = named.constFind(SellingExpenseRowName());
+        const auto to = named.constFind(QStringLiteral("销售费用"));
+        if (from == named.cend() || to == named.cend())
+            return;
+        const auto amounts = after[from->first()];
+        for (int c = 0; c < 19; ++c)
+            if (amounts[c])
+                for (int i : *to)
+                    after[i][c] = after[i][c].value_or(0) + Sign * *amounts[c];
+    };
+    if (TakeBackSellingExpense)
+        moveSellingExpense(-1);
+
+    // Each row takes the sheet's figures as it stores them: by its own name and code.
+    const auto setFromSheet = [&](int Row, qsizetype GridRow) {
+        setRow(Row, Run.valuesOf(GridRow, Rows[Row].Name, Rows[Row].Code));
+    };
+    TRepeatFigures out;
+    for (const auto &[gridRow, row] : pairByName(Run.names, updated, out.unpaired))
+        setFromSheet(row, gridRow);
+    for (const auto &pair : Pairs) {
+        if (pair.second.isEmpty() || !named.contains(pair.second) || !named.contains(pair.first))
+            continue;
+        const qsizetype row = Run.names.indexOf(pair.second);
+        if (row >= 0)
+            for (int i : updated.value(pair.first))
+                setFromSheet(i, row);
+    }
+    // The figure typed into the 利息支出 field goes to the year's row of its item, over the sheet's.
+    if (Run.incomeStatement() && Run.interest && !Run.positions.isEmpty())
+        if (const int row = interestRowOf(Rows); row >= 0)
+            setRow(row, {*Run.interest});
+    if (sellingExpenseStep(Run.target))
+        moveSellingExpense(1);
+
+    out.changes = changedCells(Rows, after);
+    return out;
+}
+
+} // namespace
+
+// What a repeat of the year would do, on the rows as they stand (none for a first import).
+TRepeatPlan planRepeatOf(appserver::Database &Db, const TImportRun &Run, const TYearState &State, QList<TYearRow> Rows)
+{
+    TRepeatPlan plan;
+    if (!State.repeated)
+        return plan;
+    plan.missing = missingRows(Run, Rows);
+    appendMissing(Run, Rows, plan.missing);
+    plan.takeBackSellingExpense = sellingExpenseStep(Run.target) && formatTag(Db, Run.target).value_or(QString()) == u"New";
+    TRepeatFigures figures = planRepeat(Rows, Run, State.pairs, plan.takeBackSellingExpense);
+    plan.changes = std::move(figures.changes);
+    plan.unpaired = std::move(figures.unpaired);
+    return plan;
+}
+
+namespace {
+
+TYearChange yearChange(const QList<TYearRow> &Before, const QList<TYearRow> &After)
+{
+    QHash<qint64, const TYearRow *> after;
+    for (const TYearRow &row : After)
+        after.insert(row.Id, &row);
+    TYearChange out;
+    QSet<qint64> before;
+    for (const TYearRow &row : Before) {
+        before.insert(row.Id);
+        const TYearRow *now = after.value(row.Id);
+        if (!now) {
+            out.removed << row;
+            continue;
+        }
+        for (int c = 0; c < 19; ++c) {
+            const std::optional<double> &was = row.Values[c];
+            const std::optional<double> &is = now->Values[c];
+            if (was.has_value() == is.has_value() && (!was || sameFigure(*was, *is)))
+                continue;
+            (is ? out.cells : out.emptied).append({row.Id, c, was ? QVariant(*was) : QVariant(), is.value_or(0), row.Name});
+        }
+    }
+    for (const TYearRow &row : After)
+        if (!before.contains(row.Id))
+            out.added << row;
+    return out;
+}
+
+// Whether two runs of a step did the same: the same cells, rows written alike, the same rows gone.
+bool sameChange(const TYearChange &A, const TYearChange &B)
+{
+    if (!samePlan(A.cells, B.cells) || !samePlan(A.emptied, B.emptied) || A.added.size() != B.added.size()
+        || A.removed.size() != B.removed.size())
+        return false;
+    for (qsizetype i = 0; i < A.added.size(); ++i)
+        if (!sameRow(A.added[i], B.added[i]))
+            return false;
+    for (qsizetype i = 0; i < A.removed.size(); ++i)
+        if (A.removed[i].Id != B.removed[i].Id)
+            return false;
+    return true;
+}
+
+// Names for a question: each once, the first five, and how many when there are more.
+QString namedInQuestion(QStringList Names)
+{
+    for (QString &name : Names)
+        name = name.trimmed();
+    Names.removeDuplicates();
+    QString shown = Names.mid(0, 5).join(u'、');
+    if (Names.size() > 5)
+        shown += QStringLiteral("等%1项").arg(Names.size());
+    return shown;
+}
+
+// The figures of Figures that differ (an empty cell counts as 0), by their rows' names.
+QStringList changedRowNames(const QList<TReplacedFigure> &Figures)
+{
+    QStringList names;
+    for (const TReplacedFigure &f : Figures)
+        if (!sameFigure(f.Before.toDouble(), f.After))
+            names << f.Name;
+    return names;
+}
+
+// What a repeat tried on the year would change beyond the sheet's own figures.
+struct TRepeatEffects {
+    QList<TReplacedFigure> followed; // cells of rows there that follow the sheet's figures
+    QStringList writtenForItems;     // rows written beside the sheet's (empty rows of items, totals)
+};
+
+TRepeatEffects effectsOf(const TImportRun &Run, const TRepeatPlan &Plan, const TYearChange &Change)
+{
+    TRepeatEffects out;
+    QSet<QPair<qint64, int>> planned;
+    for (const TReplacedFigure &f : Plan.changes)
+        planned.insert({f.RowId, f.Column});
+    for (const QList<TReplacedFigure> *cells : {&Change.cells, &Change.emptied})
+        for (const TReplacedFigure &f : *cells)
+            if (!planned.contains({f.RowId, f.Column}))
+                out.followed << f;
+    QHash<QString, int> sheet; // the names of the sheet's rows the year lacked
+    for (int r : Plan.missing.gridRows)
+        ++sheet[Run.names[r]];
+    if (Plan.missing.interest)
+        ++sheet[QStringLiteral("利息支出")];
+    for (const TYearRow &row : Change.added) {
+        int &left = sheet[row.Name];
+        if (left > 0)
+            --left;
+        else
+            out.writtenForItems << row.Name;
+    }
+    return out;
+}
+
+// Whether a repeat asks before it writes: it changes stored values of the year or removes rows.
+bool changesStoredValues(const TRepeatPlan &Plan, const TRepeatEffects &Effects, const TYearChange &Change)
+{
+    return ChangedFigureCount(Plan.changesOfRowsThere()) > 0 || !changedRowNames(Effects.followed).isEmpty()
+           || !Change.emptied.isEmpty() || !Change.removed.isEmpty();
+}
+
+// The question before a repeat changes stored values: the sheet's figures that replace different
+// ones, in which rows; the figures that change with them; the rows it writes (the sheet's, and
+// those of items and totals beside them) and those it removes; the sheet's rows it cannot pair.
+QString replaceQuestion(const TImportTarget &Target, const TRepeatPlan &Plan, const TRepeatEffects &Effects,
+                        const TYearChange &Change)
+{
+    const QList<TReplacedFigure> sheet = Plan.changesOfRowsThere();
+    QString text = Target.describe() + QStringLiteral("已有数据");
+    if (const int figures = ChangedFigureCount(sheet); figures > 0)
+        text += QStringLiteral("，本次导入将替换其中%1个不同的数值（").arg(figures) + namedInQuestion(changedRowNames(sheet))
+                + QStringLiteral("）");
+    text += u'。';
+    QStringList followed = changedRowNames(Effects.followed);
+    for (const TReplacedFigure &f : Change.emptied)
+        followed << f.Name;
+    if (!followed.isEmpty())
+        text += QStringLiteral("另有%1个数值随之重新计算（").arg(followed.size()) + namedInQuestion(followed) + QStringLiteral("）。");
+    if (!Plan.missing.isEmpty())
+        text += QStringLiteral("表中另有%1行该年还没有，将一并写入。").arg(Plan.missing.count());
+    if (!Effects.writtenForItems.isEmpty())
+        text += QStringLiteral("另将为表中没有对应行的项目和合计写入%1行（").arg(Effects.writtenForItems.size())
+                + namedInQuestion(Effects.writtenForItems) + QStringLiteral("）。");
+    if (!Change.removed.isEmpty()) {
+        QStringList removed;
+        for (const TYearRow &row : Change.removed)
+            removed << row.Name;
+        text += QStringLiteral("该年原有的%1行将由写入的行取代（").arg(Change.removed.size()) + namedInQuestion(removed)
+                + QStringLiteral("）。");
+    }
+    if (!Plan.unpaired.isEmpty())
+        text += QStringLiteral("以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入：") + Plan.unpaired.join(u'、')
+                + u'。';
+    return text + QStringLiteral("\r是否替换？");
+}
+
+// The sheet's rows a repeat finds the year without, written as a first import writes them: under
+// their names from the start row on, coded by the matcher and the remembered pairs, and the
+// interest row.
+void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs,
+                      const TMissing &Missing, TProgressMeter &Meter)
+{
+    const TImportTarget &target = Run.target;
+    const QList<QPair<QString, QString>> items = templateItems(Db, target.Template);
+    const TMatchPass pass = MatchItems(items, Run.names, StatementTypes()[Run.job.Type]);
+    // The interest row written for the field keeps its item.
+    QSet<QString> held = itemsWithRows(Db, target);
+    if (Missing.interest)
+        held.insert(interestCode());
+    const TSheetFigures sheet = insertGridRows(Db, Run, Missing.gridRows, passCodes(Run.names, Missing.gridRows, pass, held),
+                                               [&](qsizetype Done) { Meter.at(10, 40, Done, Missing.gridRows.size()); });
+    if (Missing.interest)
+        insertInterestRow(Db, Run);
+    QSet<QString> written;
+    for (int r : Missing.gridRows)
+        written.insert(Run.names[r]);
+    const TRowUnits units{Run.unscaled, sheet};
+    for (const auto &pair : Pairs)
+        if (pair.second.isEmpty() || written.contains(pair.second))
+            applyPair(Db, target, units, pair.first, templateCode(items, pair.first), pair.second);
+}
+
+// What a repeat wrote: its change of the year (settled), the year's rows it leaves and the
+// figures the system made.
+struct TRepeatWritten {
+    TYearChange change;
+    QList<TYearRow> rowsAfter;
+    QStringList made; // the figures the system made, by name
+};
+
+// A repeat's writes in the unit Write holds: the rows the year lacks, the changed figures, the
+// totals the sheet leaves out.
+TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &Run, const TYearState &State,
+                           const QList<TYearRow> &RowsBefore, const TRepeatPlan &Plan, TProgressMeter &Meter)
+{
+    appserver::Database &db = Write.db();
+    const TImportTarget &target = Run.target;
+    Meter.at(10, 10, 0, 1);
+    QList<TReplacedFigure> changes = Plan.changes;
+    if (!Plan.missing.isEmpty()) {
+        // The year lacks rows of the sheet (a 撤消 kept only what another program had changed): the
+        // figures are planned again on the rows as written.
+        writeMissingRows(db, Run, State.pairs, Plan.missing, Meter);
+        changes = planRepeat(yearRows(db, target), Run, State.pairs, Plan.takeBackSellingExpense).changes;
+    }
+    writeFigures(db, target, changes, false, [&](qsizetype Done) { Meter.at(40, 100, Done, changes.size()); });
+    Write.wrote(target.Table, target.Year);
+    TRepeatWritten out;
+    const QList<statements::FollowedTotal> followed =
+        followTotals(Write, target, figuresOf(RowsBefore), givenByName(Run, State.pairs, 0), interestGiven(Run));
+    out.made = settleNamingMade(Write, target, followed);
+    out.rowsAfter = yearRows(db, target);
+    out.change = yearChange(RowsBefore, out.rowsAfter);
+    return out;
+}
+
+// A repeat tried in a unit of work that is rolled back: what it would do to the year, for the
+// question before it.
+TYearChange tryRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State, const QList<TYearRow> &Rows,
+                      const TRepeatPlan &Plan)
+{
+    std::optional<statements::StatementWrite> write;
+    beginWrite(write, Db, Run.target);
+    putFormatTag(Db, Run.target, formatTagOf(Run.target.Format));
+    const TImportProgress quiet;
+    TProgressMeter meter(quiet);
+    return writeRepeat(*write, Run, State, Rows, Plan, meter).change;
+}
+
+} // namespace
+
+// A repeat that would change stored values of the year is tried first and asked about, when Ask is
+// set; Asked then holds what it did, which the repeat must do again. False: the user said No.
+bool askBeforeRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State, const QList<TYearRow> &Rows,
+                     const TRepeatPlan &Plan, const TReplaceQuestion &Ask, std::optional<TYearChange> &Asked)
+{
+    if (!Ask || (Plan.changes.isEmpty() && Plan.missing.isEmpty()))
+        return true;
+    TYearChange tried = tryRepeat(Db, Run, State, Rows, Plan);
+    const TRepeatEffects effects = effectsOf(Run, Plan, tried);
+    if (!changesStoredValues(Plan, effects, tried))
+        return true;
+    if (!Ask(replaceQuestion(Run.target, Plan, effects, tried)))
+        return false;
+    Asked = std::move(tried);
+    return true;
+}
+
+// A repeated import in the unit Write holds: Plan written on the rows as found (RowsBefore). When
+// the user was asked about Asked, the year must change as it did then.
+TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &Run, const TYearState &State,
+                           const QList<TYearRow> &RowsBefore, const TRepeatPlan &Plan,
+                           const std::optional<TYearChange> &Asked, TProgressMeter &Meter)
+{
+    TImportResult result;
+    result.kind = TImportResult::Kind::Repeated;
+    TImportTarget &target = Run.target;
+    result.ErrorCells = errorCellsOf(Run.job.Grid, Run.valueCount(), 0);
+    const TRepeatWritten written = writeRepeat(Write, Run, State, RowsBefore, Plan, Meter);
+    if (Asked && !sameChange(*Asked, written.change))
+        throw changedMeanwhile(target);
+    // What 撤消 puts back: the cells of the rows that were there, the rows it wrote and those that went.
+    result.Replaced = written.change.cells;
+    target.ImportedRows = written.change.added;
+    target.RemovedRows = written.change.removed;
+    target.Notes.ComputedTotals = written.made;
+    target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, 0, written.rowsAfter);
+    target.Notes.UnpairedRows = Plan.unpaired;
+    WriteUnmatchedItems({});
+    result.target = target;
+    return result;
+}
+
+} // namespace detail
+
+} // namespace devuz

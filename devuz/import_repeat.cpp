@@ -5,6 +5,8 @@
 #include "devuz/sheet_copy.h"
 
 #include "appserver/database.h"
+#include "statements/held_year.h"
+#include "statements/statement_rows.h"
 
 #include <QHash>
 
@@ -379,6 +381,81 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     return out;
 }
 
+// The rows' coded rows as the settle of a write sees them.
+statements::HeldYear heldOf(const QList<TYearRow> &Rows)
+{
+    statements::HeldYear held;
+    for (const TYearRow &row : Rows)
+        if (!row.Code.isEmpty())
+            held.append({row.Id, row.Code, row.Flag == u"A", row.Values});
+    return held;
+}
+
+// What a repeat that writes no row of the sheet first would do to the year, worked out on the rows
+// as read (reads the template only): the sheet's figures, the totals that follow them, the
+// auxiliary rows that give way to the rows written and the derived rows that follow, as the write
+// does them. The question before it costs no write.
+TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State,
+                          const QList<TYearRow> &Rows, const TRepeatPlan &Plan)
+{
+    const TImportTarget &target = Run.target;
+    QList<TYearRow> after = Rows;
+    QHash<qint64, qsizetype> at;
+    qint64 nextId = 1;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        at.insert(after[i].Id, i);
+        nextId = std::max(nextId, after[i].Id + 1);
+    }
+    for (const TReplacedFigure &f : Plan.changes)
+        after[at.value(f.RowId)].Values[f.Column] = f.After;
+
+    // The totals the sheet does not give follow, in the format the import tags the year with.
+    TGivenColumns given = interestGiven(Run);
+    const TGivenColumns byName = givenByName(Run, State.pairs, 0);
+    for (const TYearRow &row : std::as_const(after))
+        if (const auto name = byName.constFind(row.Name); !row.Code.isEmpty() && name != byName.cend())
+            given[row.Code] += *name;
+    bool numericId = false;
+    target.CorpId.trimmed().toLongLong(&numericId);
+    const statements::EntryStatement *statement = statements::findEntryStatementOfTable(target.Table);
+    const statements::StatementFormat format =
+        numericId || !statement ? (target.Format == 0 ? statements::StatementFormat::New : statements::StatementFormat::Old)
+                                : statements::companyStatementFormat(Db, target.CorpId, target.CorpCode, target.Table,
+                                                                     statement->kind, target.Year);
+    const QList<statements::FollowedTotal> followed = statements::PlanFollowedTotals(
+        Db, target.Table, format, heldOf(after), figuresOf(Rows),
+        [&given](const QString &Code, int Column) { return given.value(Code).contains(Column); });
+    // A total without a row gets one, its figures together (they come by code).
+    QString written;
+    for (const statements::FollowedTotal &t : followed) {
+        if (t.rowId > 0) {
+            after[at.value(t.rowId)].Values[t.column] = t.after;
+            continue;
+        }
+        if (written != t.code) {
+            TYearRow row;
+            row.Id = nextId++;
+            row.Name = statements::boundText(t.name);
+            row.Code = written = t.code;
+            row.Flag = QStringLiteral("1");
+            after << row;
+        }
+        after.last().Values[t.column] = t.after;
+    }
+
+    // The settle: auxiliary twins give way, derived rows follow.
+    statements::HeldYear held = heldOf(after);
+    statements::SettleHeldYear(held, target.Table, target.Year);
+    QHash<qint64, const statements::HeldRow *> settled;
+    for (const statements::HeldRow &row : std::as_const(held))
+        settled.insert(row.id, &row);
+    after.removeIf([&settled](const TYearRow &Row) { return !Row.Code.isEmpty() && !settled.contains(Row.Id); });
+    for (TYearRow &row : after)
+        if (const statements::HeldRow *s = settled.value(row.Id); s && !row.Code.isEmpty())
+            row.Values = s->cells;
+    return yearChange(Rows, after);
+}
+
 // A repeat tried in a unit of work that is rolled back: what it would do to the year, for the
 // question before it.
 TYearChange tryRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State, const QList<TYearRow> &Rows,
@@ -401,7 +478,9 @@ bool askBeforeRepeat(appserver::Database &Db, const TImportRun &Run, const TYear
 {
     if (!Ask || (Plan.changes.isEmpty() && Plan.missing.isEmpty()))
         return true;
-    TYearChange tried = tryRepeat(Db, Run, State, Rows, Plan);
+    // The sheet's rows the year lacks are written first, coded by the matcher: that repeat is tried.
+    TYearChange tried =
+        Plan.missing.isEmpty() ? plannedRepeat(Db, Run, State, Rows, Plan) : tryRepeat(Db, Run, State, Rows, Plan);
     const TRepeatEffects effects = effectsOf(Run, Plan, tried);
     if (!changesStoredValues(Plan, effects, tried))
         return true;

@@ -72,16 +72,12 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
     return FollowTotals(write, table, year, before, [&given](const QString &code, int) { return given.contains(code); });
 }
 
-QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
-                                  const YearFigures &before, const GivenFigure &given)
+QList<FollowedTotal> PlanFollowedTotals(appserver::Database &db, const QString &table, StatementFormat format,
+                                        const HeldYear &rows, const YearFigures &before, const GivenFigure &given)
 {
     const EntryStatement *statement = findEntryStatementOfTable(table);
     if (!statement)
         return {};
-    appserver::Database &db = write.db();
-    const StatementOwner &owner = write.owner();
-    const StatementFormat format =
-        companyStatementFormat(db, owner.companyId, owner.companyCode, statement->table, statement->kind, year);
     const TotalRuleSet *rules = entryTotalRuleSet(statement->caption, format);
     if (!rules)
         return {};
@@ -91,7 +87,6 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
 
     // The year as the write leaves it once settled: an item's own row, which takes the figures of an
     // auxiliary twin in the periods it has none; an item only auxiliary rows hold is no figure.
-    const QList<CodedRow> rows = codedRows(db, statement->table, owner.companyCode, year);
     QHash<QString, const CodedRow *> own;
     QHash<QString, const CodedRow *> auxiliary;
     for (const CodedRow &row : rows) {
@@ -152,7 +147,6 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
     }
 
     QList<FollowedTotal> followed;
-    const QString name = checkedStatementTable(statement->table);
     for (const auto &[code, cells] : writes) {
         const CodedRow *row = own.contains(code) ? own.value(code) : auxiliary.value(code);
         QString itemName;
@@ -161,28 +155,49 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
                 itemName = item.name;
                 break;
             }
-        QStringList columns;
-        QVariantList values;
-        for (const auto &[c, value] : cells) {
-            columns << periodColumns().at(c);
-            values << value.toWanYuan();
+        for (const auto &[c, value] : cells)
             followed << FollowedTotal{row ? row->id : 0, code, itemName, c, row ? row->cells[c] : std::nullopt,
                                       value.toWanYuan()};
+    }
+    return followed;
+}
+
+QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
+                                  const YearFigures &before, const GivenFigure &given)
+{
+    const EntryStatement *statement = findEntryStatementOfTable(table);
+    if (!statement)
+        return {};
+    appserver::Database &db = write.db();
+    const StatementOwner &owner = write.owner();
+    const StatementFormat format =
+        companyStatementFormat(db, owner.companyId, owner.companyCode, statement->table, statement->kind, year);
+    const QList<FollowedTotal> followed = PlanFollowedTotals(
+        db, table, format, codedRows(db, statement->table, owner.companyCode, year), before, given);
+    // A total's figures (those of one code come together) into its row, or a row written for it.
+    const QString name = checkedStatementTable(statement->table);
+    for (qsizetype i = 0; i < followed.size();) {
+        const FollowedTotal &first = followed[i];
+        QStringList columns;
+        QVariantList values;
+        for (; i < followed.size() && followed[i].code == first.code; ++i) {
+            columns << periodColumns().at(followed[i].column);
+            values << followed[i].after;
         }
-        if (row) {
+        if (first.rowId > 0) {
             db.execute(QStringLiteral("update ") + name + QStringLiteral(" set ") + columns.join(QStringLiteral("=?,"))
                            + QStringLiteral("=? where id=?"),
-                       values + QVariantList{row->id});
+                       values + QVariantList{first.rowId});
         } else {
             db.execute(QStringLiteral("insert into ") + name + QStringLiteral(" (fd_name,fd_date,fd_comcode,fd_code,fd_flag,")
                            + columns.join(u',') + QStringLiteral(") values (?,?,?,?,'1'")
                            + QStringLiteral(",?").repeated(columns.size()) + u')',
-                       QVariantList{boundText(itemName), boundText(year.trimmed()), boundText(owner.companyCode),
-                                    boundText(code)}
+                       QVariantList{boundText(first.name), boundText(year.trimmed()), boundText(owner.companyCode),
+                                    boundText(first.code)}
                            + values);
         }
     }
-    if (!writes.empty())
+    if (!followed.isEmpty())
         write.wrote(name, year);
     return followed;
 }

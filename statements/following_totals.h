@@ -6,6 +6,8 @@
 // them follow the items typed, in the same unit of work.
 
 #include "amount.h"
+#include "held_year.h"
+#include "statement_tables.h"
 
 #include <QHash>
 #include <QList>
@@ -15,6 +17,10 @@
 
 #include <functional>
 #include <optional>
+
+namespace appserver {
+class Database;
+}
 
 namespace statements {
 
@@ -54,6 +60,12 @@ QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, c
 using GivenFigure = std::function<bool(const QString &code, int column)>;
 QList<FollowedTotal> FollowTotals(StatementWrite &write, const QString &table, const QString &year,
                                   const YearFigures &before, const GivenFigure &given);
+
+// What FollowTotals writes, worked out on the year's rows as held (the writer's own steps done on
+// them) for a company whose year is kept in format: the totals' figures in the order it writes them.
+// Reads the template only.
+QList<FollowedTotal> PlanFollowedTotals(appserver::Database &db, const QString &table, StatementFormat format,
+                                        const HeldYear &rows, const YearFigures &before, const GivenFigure &given);
 
 // The totals among followed by name, each once, in the order they were first written: what a
 // writer tells the user the system made.

@@ -157,10 +157,13 @@ int interestRowOf(const QList<TYearRow> &Rows);
 
 // By row name or item code: the period positions in which a figure is given.
 using TGivenColumns = QHash<QString, QSet<int>>;
-TGivenColumns givenByName(const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs, qsizetype FirstRow);
+TGivenColumns givenByName(const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs, qsizetype FirstRow,
+                          const QSet<QString> &Names);
 TGivenColumns interestGiven(const TImportRun &Run);
+// The figures given by row name, for the names of the year's coded rows.
+using TGivenByName = std::function<TGivenColumns(const QSet<QString> &Names)>;
 QList<statements::FollowedTotal> followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
-                                              const statements::YearFigures &Before, const TGivenColumns &ByName,
+                                              const statements::YearFigures &Before, const TGivenByName &ByName,
                                               const TGivenColumns &ByCode = {});
 QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &Followed);
 QStringList rowsWithoutNumber(const TImportRun &Run, qsizetype FirstRow, const QList<TYearRow> &Rows);

@@ -250,7 +250,8 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     for (const auto &pair : Pairs)
         if (const QString row = pair.second.trimmed(); !row.isEmpty() && given.contains(row))
             given[pair.first] += given.value(row);
-    const QList<statements::FollowedTotal> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported), given);
+    const QList<statements::FollowedTotal> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported),
+                                                                   [&given](const QSet<QString> &) { return given; });
     write->wrote(Target.Table, Target.Year);
     TImportTarget written = Target;
     written.Notes.ComputedTotals = settleNamingMade(*write, Target, followed);

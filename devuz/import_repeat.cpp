@@ -374,7 +374,9 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     Write.wrote(target.Table, target.Year);
     TRepeatWritten out;
     const QList<statements::FollowedTotal> followed =
-        followTotals(Write, target, figuresOf(RowsBefore), givenByName(Run, State.pairs, 0), interestGiven(Run));
+        followTotals(Write, target, figuresOf(RowsBefore),
+                     [&](const QSet<QString> &Names) { return givenByName(Run, State.pairs, 0, Names); },
+                     interestGiven(Run));
     out.made = settleNamingMade(Write, target, followed);
     out.rowsAfter = yearRows(db, target);
     out.change = yearChange(RowsBefore, out.rowsAfter);
@@ -411,7 +413,11 @@ TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const 
 
     // The totals the sheet does not give follow, in the format the import tags the year with.
     TGivenColumns given = interestGiven(Run);
-    const TGivenColumns byName = givenByName(Run, State.pairs, 0);
+    QSet<QString> coded;
+    for (const TYearRow &row : std::as_const(after))
+        if (!row.Code.isEmpty())
+            coded.insert(row.Name);
+    const TGivenColumns byName = givenByName(Run, State.pairs, 0, coded);
     for (const TYearRow &row : std::as_const(after))
         if (const auto name = byName.constFind(row.Name); !row.Code.isEmpty() && name != byName.cend())
             given[row.Code] += *name;

@@ -247,14 +247,21 @@ int interestRowOf(const QList<TYearRow> &Rows)
 }
 
 // The periods in which the sheet's rows from FirstRow (from 0) on give a number, by row name, and
-// the items paired with such a row.
-TGivenColumns givenByName(const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs, qsizetype FirstRow)
+// the items paired with such a row; of those among Names alone (a sheet of many rows names few
+// items).
+TGivenColumns givenByName(const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs, qsizetype FirstRow,
+                          const QSet<QString> &Names)
 {
+    QSet<QString> rows = Names;
+    for (const auto &pair : Pairs)
+        if (!pair.second.isEmpty() && Names.contains(pair.first))
+            rows.insert(pair.second);
     TGivenColumns given;
     for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r)
-        for (qsizetype k = 0; k < Run.positions.size(); ++k)
-            if (SheetNumber(Run.job.Grid[r].value(k + 1)))
-                given[Run.names[r]].insert(Run.positions[k]);
+        if (rows.contains(Run.names[r]))
+            for (qsizetype k = 0; k < Run.positions.size(); ++k)
+                if (SheetNumber(Run.job.Grid[r].value(k + 1)))
+                    given[Run.names[r]].insert(Run.positions[k]);
     for (const auto &pair : Pairs)
         if (!pair.second.isEmpty() && given.contains(pair.second))
             given[pair.first] += given.value(pair.second);
@@ -273,16 +280,20 @@ TGivenColumns interestGiven(const TImportRun &Run)
 // of its code has a number there: ByName by the rows' names, ByCode by item) follows the items the
 // step changed since Before. Returns the totals written.
 QList<statements::FollowedTotal> followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
-                                              const statements::YearFigures &Before, const TGivenColumns &ByName,
+                                              const statements::YearFigures &Before, const TGivenByName &ByName,
                                               const TGivenColumns &ByCode)
 {
     TGivenColumns given = ByCode;
     const dataset::DataSet coded = Write.db().query(QStringLiteral("select fd_name, fd_code from ") + Target.Table
                                                         + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code <> ''"),
                                                     {Target.CorpCode, Target.Year});
+    QSet<QString> names;
+    for (int r = 0; r < coded.rowCount(); ++r)
+        names.insert(coded.asString(r, 0));
+    const TGivenColumns byName = ByName(names);
     for (int r = 0; r < coded.rowCount(); ++r) {
-        const auto name = ByName.constFind(coded.asString(r, 0));
-        if (name != ByName.cend())
+        const auto name = byName.constFind(coded.asString(r, 0));
+        if (name != byName.cend())
             given[coded.asString(r, 1).trimmed()] += *name;
     }
     return statements::FollowTotals(Write, Target.Table, Target.Year, Before,
@@ -340,7 +351,19 @@ void insertInterestRow(appserver::Database &Db, const TImportRun &Run)
 // 利息支出 with the field's figures.
 void putInterest(appserver::Database &Db, const TImportRun &Run)
 {
-    const QList<TYearRow> rows = yearRows(Db, Run.target, Run.positions);
+    // The rows of the item alone: a first import has just written the year's many rows.
+    const dataset::DataSet found = Db.query(QStringLiteral("select id, fd_flag from ") + Run.target.Table
+                                                + QStringLiteral(" where fd_comcode = ? and fd_date = ? and trim(fd_code) = ? "
+                                                                 "order by id"),
+                                            {Run.target.CorpCode, Run.target.Year, interestCode()});
+    QList<TYearRow> rows;
+    for (int r = 0; r < found.rowCount(); ++r) {
+        TYearRow item;
+        item.Id = found.asInteger(r, 0);
+        item.Code = interestCode();
+        item.Flag = found.asString(r, 1);
+        rows << item;
+    }
     const int row = interestRowOf(rows);
     if (row < 0) {
         insertInterestRow(Db, Run);

@@ -158,9 +158,10 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     if (!matching) {
         if (sellingExpenseStep(target))
             moveSellingExpense(db, target, 1);
-        followed = followTotals(Write, target, figuresOf(rowsBefore),
-                                givenByName(Run, Replay ? State.pairs : QList<QPair<QString, QString>>{}, firstRow),
-                                interestGiven(Run));
+        const QList<QPair<QString, QString>> pairs = Replay ? State.pairs : QList<QPair<QString, QString>>{};
+        followed = followTotals(
+            Write, target, figuresOf(rowsBefore),
+            [&](const QSet<QString> &Names) { return givenByName(Run, pairs, firstRow, Names); }, interestGiven(Run));
         recordFollowed(target.FollowedTotals, followedFigures(followed), rowsBefore);
     }
     Write.wrote(target.Table, target.Year);

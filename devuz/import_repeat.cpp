@@ -67,25 +67,23 @@ struct TRepeatFigures {
 // pairs none either (the repeat writes those rows first).
 QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString, QList<int>> &Stored, QStringList &Unpaired)
 {
+    // Counted first, then paired in grid order: a sheet of many rows holds no list per name.
+    QHash<QString, int> counts;
     QStringList order;
-    QHash<QString, QList<int>> sheet;
-    for (int r = 0; r < Names.size(); ++r) {
-        if (!sheet.contains(Names[r]))
-            order << Names[r];
-        sheet[Names[r]] << r;
+    for (const QString &name : Names)
+        if (counts[name]++ == 0)
+            order << name;
+    for (const QString &name : std::as_const(order)) {
+        const auto stored = Stored.constFind(name);
+        if (stored != Stored.cend() && !stored->isEmpty() && stored->size() != counts.value(name))
+            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）").arg(name.trimmed()).arg(counts.value(name)).arg(stored->size());
     }
     QList<QPair<int, int>> pairs;
-    for (const QString &name : std::as_const(order)) {
-        const QList<int> stored = Stored.value(name);
-        const QList<int> &rows = sheet[name];
-        if (stored.isEmpty())
-            continue;
-        if (stored.size() != rows.size()) {
-            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）").arg(name.trimmed()).arg(rows.size()).arg(stored.size());
-            continue;
-        }
-        for (qsizetype k = 0; k < rows.size(); ++k)
-            pairs.append({rows[k], stored[k]});
+    QHash<QString, int> taken;
+    for (int r = 0; r < Names.size(); ++r) {
+        const auto stored = Stored.constFind(Names[r]);
+        if (stored != Stored.cend() && !stored->isEmpty() && stored->size() == counts.value(Names[r]))
+            pairs.append({r, stored->at(taken[Names[r]]++)});
     }
     return pairs;
 }

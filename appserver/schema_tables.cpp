@@ -187,10 +187,13 @@ QList<TableDef> systemTables()
 
     // Pairs of template item and workbook row name that the user confirmed in DevUz's matching
     // window, per company (its code, a text such as R001) and statement table; one pair per
-    // company, table and template item. ExternalItem is empty when the sheet has no such row.
+    // company, table and template item. ExternalItem is empty when the sheet has no such row;
+    // ExternalLine says which row of that name it is (from 1), the first when empty (version 20).
+    ColumnDef externalLine = intCol("ExternalLine");
+    externalLine.since = 20;
     t << TableDef{"Match",
                   {textCol("Id", 50), textCol("InternalItem", 200), textCol("ExternalItem", 200),
-                   textCol("TableName", 50)},
+                   textCol("TableName", 50), externalLine},
                   {{"ix_match_id_table", {"Id", "TableName"}, false, 10}},
                   10};
 

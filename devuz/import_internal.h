@@ -38,11 +38,20 @@ QList<QPair<QString, QString>> templateItems(appserver::Database &Db, const QStr
 QString templateCode(const QList<QPair<QString, QString>> &Items, const QString &Name);
 bool hasImportedRows(appserver::Database &Db, const TImportTarget &Target, bool OfYear);
 
+// A remembered pair: the template item, the sheet's row name paired with it (empty: none) and which
+// row of that name it is (from 1).
+struct TPair {
+    QString item;
+    QString row;
+    int line = 1;
+    friend bool operator==(const TPair &, const TPair &) = default;
+};
+
 // What decides a first or a repeated import and the question about the items.
 struct TYearState {
     bool repeated = false;      // the year has rows
     bool earlierYears = false;  // some year has rows
-    QList<QPair<QString, QString>> pairs;
+    QList<TPair> pairs;
 
     // Asked on a first import of a company that has other years and remembered pairs.
     bool asks() const { return !repeated && earlierYears && !pairs.isEmpty(); }
@@ -59,7 +68,8 @@ void putFormatTag(appserver::Database &Db, const TImportTarget &Target, const st
 QString formatTagOf(int Format);
 bool isSupplementary(const TYearRow &Row);
 QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target, QList<int> Columns = {});
-std::optional<TYearRow> firstRowNamed(appserver::Database &Db, const TImportTarget &Target, const QString &Name);
+std::optional<TYearRow> rowNamed(appserver::Database &Db, const TImportTarget &Target, const QString &Name, int Line);
+qsizetype nthRowNamed(const QStringList &Names, const QString &Name, int Line, qsizetype From);
 bool sameFigure(double A, double B);
 bool sameCell(const QVariant &A, const QVariant &B);
 bool samePlan(const QList<TReplacedFigure> &A, const QList<TReplacedFigure> &B);
@@ -97,8 +107,9 @@ struct TRowUnits {
 };
 
 QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, const TMatchPass &Pass, const QSet<QString> &Held);
-void applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowUnits &Units, const QString &Item,
-               const QString &Code, const QString &Row);
+bool applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowUnits &Units, const QString &Item,
+               const QString &Code, const QString &Row, int Line);
+void insertPair(appserver::Database &Db, const TImportTarget &Target, const QString &Item, const QString &Row, int Line);
 QSet<QString> itemsWithRows(appserver::Database &Db, const TImportTarget &Target);
 
 // Writing and following totals.
@@ -157,7 +168,7 @@ int interestRowOf(const QList<TYearRow> &Rows);
 
 // By row name or item code: the period positions in which a figure is given.
 using TGivenColumns = QHash<QString, QSet<int>>;
-TGivenColumns givenByName(const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs, qsizetype FirstRow,
+TGivenColumns givenByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow,
                           const QSet<QString> &Names);
 TGivenColumns interestGiven(const TImportRun &Run);
 // The figures given by row name, for the names of the year's coded rows.

@@ -77,12 +77,13 @@ QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, cons
     return codes;
 }
 
-// An item paired with a row (the first of its name): the row takes the item's code, or, when it
+// An item paired with a row (the Line-th of its name): the row takes the item's code, or, when it
 // stands for another item already, a copy of it is stored under the item's name. No row for a pair
 // of an empty name: an empty row stands for the item. The figures are those of the item's row
-// (Units): a per-share or ratio item's as the sheet gives them.
-void applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowUnits &Units, const QString &Item,
-               const QString &Code, const QString &Row)
+// (Units): a per-share or ratio item's as the sheet gives them. False when the year has no such
+// row: the item gets none.
+bool applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowUnits &Units, const QString &Item,
+               const QString &Code, const QString &Row, int Line)
 {
     // An item has one row per year, whoever wrote it.
     if (!Code.isEmpty()
@@ -91,19 +92,19 @@ void applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowU
                     {Target.CorpCode, Target.Year, Code})
                    .asInteger(0, 0)
                > 0)
-        return;
+        return true;
     if (Row.isEmpty()) {
         Db.execute(QStringLiteral("insert into ") + Target.Table
                        + QStringLiteral(" (fd_code, fd_date, fd_name, fd_comcode, fd_flag) values (?, ?, ?, ?, 'A')"),
                    {Code, Target.Year, Item, Target.CorpCode});
-        return;
+        return true;
     }
-    const std::optional<TYearRow> row = firstRowNamed(Db, Target, Row);
+    const std::optional<TYearRow> row = rowNamed(Db, Target, Row, Line);
     if (!row)
-        return;
+        return false;
     if (row->Code.isEmpty()) {
         giveCode(Db, Target, Code, *row, Units.figuresAs(*row, row->Name, Code));
-        return;
+        return true;
     }
     QVariantList values{Code, Target.Year, Item, Target.CorpCode};
     for (const std::optional<double> &figure : Units.figuresAs(*row, Item, Code))
@@ -112,6 +113,15 @@ void applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowU
                    + QStringLiteral(" (fd_code, fd_date, fd_name, fd_comcode, fd_flag, ") + periodColumnList()
                    + QStringLiteral(") values (?, ?, ?, ?, 'A'") + QStringLiteral(", ?").repeated(19) + u')',
                values);
+    return true;
+}
+
+// Remembers Item paired with the Line-th row named Row; no line for an empty Row.
+void insertPair(appserver::Database &Db, const TImportTarget &Target, const QString &Item, const QString &Row, int Line)
+{
+    Db.execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName, ExternalLine) "
+                              "values (?, ?, ?, ?, ?)"),
+               {Target.CorpCode, Item, Row, Target.Table, Row.isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(Line)});
 }
 
 // The items of the year that have a row of their own: no other row takes their codes.
@@ -213,13 +223,14 @@ QStringList ReadUnmatchedItems()
     return out;
 }
 
-TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs)
+TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs,
+                                 const QList<int> &Lines)
 {
-    return ApplyManualMatches(importDb(), Target, Pairs);
+    return ApplyManualMatches(importDb(), Target, Pairs, Lines);
 }
 
 TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &Target,
-                                 const QList<QPair<QString, QString>> &Pairs)
+                                 const QList<QPair<QString, QString>> &Pairs, const QList<int> &Lines)
 {
     std::optional<statements::StatementWrite> write;
     beginWrite(write, db, Target);
@@ -227,29 +238,33 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     const QList<QPair<QString, QString>> items = templateItems(db, Target.Template);
     const statements::UnscaledRows unscaled(db, Target.Table);
     const TRowUnits units{unscaled, Target.SheetFigures};
-    for (const auto &pair : Pairs) {
-        const QString row = pair.second.trimmed();
+    const auto lineOf = [&Lines](qsizetype Pair) { return std::max(1, Lines.value(Pair, 1)); };
+    for (qsizetype p = 0; p < Pairs.size(); ++p) {
+        const QString &item = Pairs[p].first;
+        const QString row = Pairs[p].second.trimmed();
         db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ? and InternalItem = ?"),
-                   {Target.CorpCode, Target.Table, pair.first});
-        db.execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName) values (?, ?, ?, ?)"),
-                   {Target.CorpCode, pair.first, row, Target.Table});
-        applyPair(db, Target, units, pair.first, templateCode(items, pair.first), row);
+                   {Target.CorpCode, Target.Table, item});
+        insertPair(db, Target, item, row, lineOf(p));
+        applyPair(db, Target, units, item, templateCode(items, item), row, lineOf(p));
     }
     if (sellingExpenseStep(Target))
         moveSellingExpense(db, Target, 1);
     // The import's figures all count as changed by it: the year held none of them before. A total
-    // is given in the periods its row read a number in, or the row paired with it.
+    // is given in the periods its row read a number in, or the row paired with it (by its line).
     QSet<qint64> imported;
     TGivenColumns given;
+    QHash<QString, QList<QSet<int>>> givenByLine;
     for (const TYearRow &row : Target.ImportedRows) {
         imported.insert(row.Id);
+        QSet<int> &line = givenByLine[row.Name].emplace_back();
         for (int c = 0; c < 19; ++c)
             if (row.Values[c])
-                given[row.Name].insert(c);
+                line.insert(c);
+        given[row.Name] += line;
     }
-    for (const auto &pair : Pairs)
-        if (const QString row = pair.second.trimmed(); !row.isEmpty() && given.contains(row))
-            given[pair.first] += given.value(row);
+    for (qsizetype p = 0; p < Pairs.size(); ++p)
+        if (const QString row = Pairs[p].second.trimmed(); !row.isEmpty())
+            given[Pairs[p].first] += givenByLine.value(row).value(lineOf(p) - 1);
     const QList<statements::FollowedTotal> followed = followTotals(*write, Target, figuresOf(rowsBefore, imported),
                                                                    [&given](const QSet<QString> &) { return given; });
     write->wrote(Target.Table, Target.Year);

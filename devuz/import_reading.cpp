@@ -84,14 +84,20 @@ QString templateCode(const QList<QPair<QString, QString>> &Items, const QString 
 
 namespace {
 
-QList<QPair<QString, QString>> rememberedPairs(appserver::Database &Db, const TImportTarget &Target)
+// Which row of its name a pair of Match takes: a pair stored without one takes the first.
+int lineOf(const dataset::DataSet &Rows, int r, int Column)
+{
+    return Rows.isNull(r, Column) ? 1 : std::max<int>(1, int(Rows.asInteger(r, Column)));
+}
+
+QList<TPair> rememberedPairs(appserver::Database &Db, const TImportTarget &Target)
 {
     const dataset::DataSet rows = Db.query(
-        QStringLiteral("select InternalItem, ExternalItem from Match where Id = ? and TableName = ?"),
+        QStringLiteral("select InternalItem, ExternalItem, ExternalLine from Match where Id = ? and TableName = ?"),
         {Target.CorpCode, Target.Table});
-    QList<QPair<QString, QString>> out;
+    QList<TPair> out;
     for (int r = 0; r < rows.rowCount(); ++r)
-        out.append({rows.asString(r, 0).trimmed(), rows.asString(r, 1).trimmed()});
+        out.append({rows.asString(r, 0).trimmed(), rows.asString(r, 1).trimmed(), lineOf(rows, r, 2)});
     return out;
 }
 
@@ -208,19 +214,29 @@ QList<TYearRow> yearRows(appserver::Database &Db, const TImportTarget &Target, Q
     return out;
 }
 
-// The first row named Name of the company's year (every period); none when there is none.
-std::optional<TYearRow> firstRowNamed(appserver::Database &Db, const TImportTarget &Target, const QString &Name)
+// The Line-th row (from 1) named Name of the company's year (every period), supplementary ones
+// aside; none when there is none.
+std::optional<TYearRow> rowNamed(appserver::Database &Db, const TImportTarget &Target, const QString &Name, int Line)
 {
     const QList<int> columns = allPeriodPositions();
     const dataset::DataSet rows = Db.query(yearRowSelect(columns) + QStringLiteral(" from ") + Target.Table
-                                               + QStringLiteral(" where fd_name = ? and fd_date = ? and fd_comcode = ? "
-                                                                "order by id"),
+                                               + QStringLiteral(" where fd_name = ? and fd_date = ? and fd_comcode = ? and ")
+                                               + NotSupplementaryCondition() + QStringLiteral(" order by id"),
                                            {Name, Target.Year, Target.CorpCode});
-    if (rows.rowCount() == 0)
+    if (Line < 1 || rows.rowCount() < Line)
         return std::nullopt;
-    TYearRow row = yearRowOf(rows, 0, columns);
+    TYearRow row = yearRowOf(rows, Line - 1, columns);
     row.Name = Name;
     return row;
+}
+
+// The grid row (from 0) of the Line-th row (from 1) named Name from From on; -1 for none.
+qsizetype nthRowNamed(const QStringList &Names, const QString &Name, int Line, qsizetype From)
+{
+    for (qsizetype r = std::max<qsizetype>(0, From); r < Names.size(); ++r)
+        if (Names[r] == Name && --Line == 0)
+            return r;
+    return -1;
 }
 
 // Two stored figures are the same when they round alike to the six decimals the server keeps.
@@ -288,13 +304,13 @@ QList<TYearRow> importedRows(const QList<TYearRow> &Before, const QList<TYearRow
 TItemPairs storedPairs(appserver::Database &Db, const TImportTarget &Target)
 {
     const dataset::DataSet rows = Db.query(
-        QStringLiteral("select InternalItem, ExternalItem from Match where Id = ? and TableName = ?"),
+        QStringLiteral("select InternalItem, ExternalItem, ExternalLine from Match where Id = ? and TableName = ?"),
         {Target.CorpCode, Target.Table});
     TItemPairs out;
     for (int r = 0; r < rows.rowCount(); ++r)
-        out[rows.asString(r, 0)] << rows.asString(r, 1);
-    for (QStringList &names : out)
-        names.sort();
+        out[rows.asString(r, 0)].append({rows.asString(r, 1), lineOf(rows, r, 2)});
+    for (auto &names : out)
+        std::sort(names.begin(), names.end());
     return out;
 }
 

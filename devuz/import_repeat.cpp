@@ -76,7 +76,8 @@ QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString,
     for (const QString &name : std::as_const(order)) {
         const auto stored = Stored.constFind(name);
         if (stored != Stored.cend() && !stored->isEmpty() && stored->size() != counts.value(name))
-            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）").arg(name.trimmed()).arg(counts.value(name)).arg(stored->size());
+            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）")
+                             .arg(name.trimmed(), QString::number(counts.value(name)), QString::number(stored->size()));
     }
     QList<QPair<int, int>> pairs;
     QHash<QString, int> taken;
@@ -104,8 +105,8 @@ QList<TReplacedFigure> changedCells(const QList<TYearRow> &Rows, const QList<std
     return changes;
 }
 
-TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run,
-                          const QList<QPair<QString, QString>> &Pairs, bool TakeBackSellingExpense)
+TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run, const QList<TPair> &Pairs,
+                          bool TakeBackSellingExpense)
 {
     QList<std::array<std::optional<double>, 19>> after;
     after.reserve(Rows.size());
@@ -143,12 +144,13 @@ TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run,
     TRepeatFigures out;
     for (const auto &[gridRow, row] : pairByName(Run.names, updated, out.unpaired))
         setFromSheet(row, gridRow);
-    for (const auto &pair : Pairs) {
-        if (pair.second.isEmpty() || !named.contains(pair.second) || !named.contains(pair.first))
+    // A copy under a pair's item takes the figures of the sheet's row of that line.
+    for (const TPair &pair : Pairs) {
+        if (pair.row.isEmpty() || !named.contains(pair.row) || !named.contains(pair.item))
             continue;
-        const qsizetype row = Run.names.indexOf(pair.second);
+        const qsizetype row = nthRowNamed(Run.names, pair.row, pair.line, 0);
         if (row >= 0)
-            for (int i : updated.value(pair.first))
+            for (int i : updated.value(pair.item))
                 setFromSheet(i, row);
     }
     // The figure typed into the 利息支出 field goes to the year's row of its item, over the sheet's.
@@ -322,8 +324,8 @@ QString replaceQuestion(const TImportTarget &Target, const TRepeatPlan &Plan, co
 // The sheet's rows a repeat finds the year without, written as a first import writes them: under
 // their names from the start row on, coded by the matcher and the remembered pairs, and the
 // interest row.
-void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs,
-                      const TMissing &Missing, TProgressMeter &Meter)
+void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QList<TPair> &Pairs, const TMissing &Missing,
+                      TProgressMeter &Meter)
 {
     const TImportTarget &target = Run.target;
     const QList<QPair<QString, QString>> items = templateItems(Db, target.Template);
@@ -340,9 +342,9 @@ void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QLis
     for (int r : Missing.gridRows)
         written.insert(Run.names[r]);
     const TRowUnits units{Run.unscaled, sheet};
-    for (const auto &pair : Pairs)
-        if (pair.second.isEmpty() || written.contains(pair.second))
-            applyPair(Db, target, units, pair.first, templateCode(items, pair.first), pair.second);
+    for (const TPair &pair : Pairs)
+        if (pair.row.isEmpty() || written.contains(pair.row))
+            applyPair(Db, target, units, pair.item, templateCode(items, pair.item), pair.row, pair.line);
 }
 
 // What a repeat wrote: its change of the year (settled), the year's rows it leaves and the

@@ -45,7 +45,7 @@ TUndoPlan planUndo(appserver::Database &Db, const TImportTarget &Target, bool Wi
     QStringList items = Target.PairsBefore.keys() + Target.PairsAfter.keys();
     items.removeDuplicates();
     for (const QString &item : std::as_const(items)) {
-        const QStringList after = Target.PairsAfter.value(item);
+        const auto after = Target.PairsAfter.value(item);
         if (Target.PairsBefore.value(item) != after && pairsNow.value(item) != after)
             plan.kept.ChangedPairs << item.trimmed();
     }
@@ -135,8 +135,8 @@ TUndoResult UndoImport(appserver::Database &db, const TImportTarget &Target)
     QStringList items = Target.PairsBefore.keys() + Target.PairsAfter.keys();
     items.removeDuplicates();
     for (const QString &item : std::as_const(items)) {
-        const QStringList before = Target.PairsBefore.value(item);
-        const QStringList after = Target.PairsAfter.value(item);
+        const auto before = Target.PairsBefore.value(item);
+        const auto after = Target.PairsAfter.value(item);
         if (before == after)
             continue;
         if (pairsNow.value(item) != after) {
@@ -145,9 +145,8 @@ TUndoResult UndoImport(appserver::Database &db, const TImportTarget &Target)
         }
         db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ? and InternalItem = ?"),
                    {Target.CorpCode, Target.Table, item});
-        for (const QString &row : before)
-            db.execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName) values (?, ?, ?, ?)"),
-                       {Target.CorpCode, item, row, Target.Table});
+        for (const auto &[row, line] : before)
+            insertPair(db, Target, item, row, line);
     }
 
     // Rows left in the table keep the year's format; else it stays recorded while another

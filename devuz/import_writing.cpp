@@ -247,24 +247,25 @@ int interestRowOf(const QList<TYearRow> &Rows)
 }
 
 // The periods in which the sheet's rows from FirstRow (from 0) on give a number, by row name, and
-// the items paired with such a row; of those among Names alone (a sheet of many rows names few
-// items).
-TGivenColumns givenByName(const TImportRun &Run, const QList<QPair<QString, QString>> &Pairs, qsizetype FirstRow,
-                          const QSet<QString> &Names)
+// the items paired with such a row (the row of the pair's line); of those among Names alone (a
+// sheet of many rows names few items).
+TGivenColumns givenByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow, const QSet<QString> &Names)
 {
-    QSet<QString> rows = Names;
-    for (const auto &pair : Pairs)
-        if (!pair.second.isEmpty() && Names.contains(pair.first))
-            rows.insert(pair.second);
+    const auto numbered = [&Run](qsizetype GridRow) {
+        QSet<int> columns;
+        for (qsizetype k = 0; k < Run.positions.size(); ++k)
+            if (SheetNumber(Run.job.Grid[GridRow].value(k + 1)))
+                columns.insert(Run.positions[k]);
+        return columns;
+    };
     TGivenColumns given;
     for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r)
-        if (rows.contains(Run.names[r]))
-            for (qsizetype k = 0; k < Run.positions.size(); ++k)
-                if (SheetNumber(Run.job.Grid[r].value(k + 1)))
-                    given[Run.names[r]].insert(Run.positions[k]);
-    for (const auto &pair : Pairs)
-        if (!pair.second.isEmpty() && given.contains(pair.second))
-            given[pair.first] += given.value(pair.second);
+        if (Names.contains(Run.names[r]))
+            given[Run.names[r]] += numbered(r);
+    for (const TPair &pair : Pairs)
+        if (Names.contains(pair.item))
+            if (const qsizetype r = pair.row.isEmpty() ? -1 : nthRowNamed(Run.names, pair.row, pair.line, FirstRow); r >= 0)
+                given[pair.item] += numbered(r);
     return given;
 }
 
@@ -348,7 +349,7 @@ void insertInterestRow(appserver::Database &Db, const TImportRun &Run)
 
 // A first import's 利息支出 field: its figure goes, in the first ticked period, to the year's row of
 // item 450000 (the sheet's own, once the matcher coded it); a year without one gets the row
-// 利息支出 with the field's figures.
+// 利息支出 with the field's figures, when the field gives one.
 void putInterest(appserver::Database &Db, const TImportRun &Run)
 {
     // The rows of the item alone: a first import has just written the year's many rows.
@@ -366,7 +367,9 @@ void putInterest(appserver::Database &Db, const TImportRun &Run)
     }
     const int row = interestRowOf(rows);
     if (row < 0) {
-        insertInterestRow(Db, Run);
+        // A field left at 0 gives no figure: no row that nobody gave.
+        if (Run.interest)
+            insertInterestRow(Db, Run);
         return;
     }
     if (Run.interest && !Run.columns.isEmpty())
@@ -445,6 +448,9 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
         text += QStringLiteral("\n以下项目表中没有给出，已由系统按相关项目算出：") + listed(Notes.ComputedTotals) + u'。';
     if (!Notes.UnpairedRows.isEmpty())
         text += QStringLiteral("\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入：") + listed(Notes.UnpairedRows)
+                + u'。';
+    if (!Notes.RefusedPairs.isEmpty())
+        text += QStringLiteral("\n以下记住的项目对应在表中找不到所对应的行，这些项目没有导入：") + listed(Notes.RefusedPairs)
                 + u'。';
     return text;
 }

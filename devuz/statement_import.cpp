@@ -112,6 +112,28 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     return run;
 }
 
+// Which of the year's rows of its name each entry of the matching window's list (Listed: the empty
+// entry, then the names no item took) stands for, from 1: the matcher took the first rows of a name,
+// so its entries are the last ones; the year holds the rows from FirstRow on.
+QList<int> listedRowLines(const QStringList &Names, const QStringList &Listed, qsizetype FirstRow)
+{
+    QHash<QString, QList<qsizetype>> rowsOf;
+    for (qsizetype r = 0; r < Names.size(); ++r)
+        rowsOf[Names[r]] << r;
+    QHash<QString, int> left;
+    for (qsizetype i = 1; i < Listed.size(); ++i)
+        ++left[Listed[i]];
+    QList<int> lines{0};
+    QHash<QString, int> seen;
+    for (qsizetype i = 1; i < Listed.size(); ++i) {
+        const QList<qsizetype> &rows = rowsOf[Listed[i]];
+        const qsizetype at = rows.size() - left.value(Listed[i]) + seen[Listed[i]]++;
+        const qsizetype before = std::lower_bound(rows.cbegin(), rows.cend(), FirstRow) - rows.cbegin();
+        lines << std::max<int>(1, int(at + 1 - before));
+    }
+    return lines.mid(0, Listed.size());
+}
+
 // A first import in the unit Write holds: a row per sheet row from the start row on under its own
 // name, the matcher's codes, the interest field, then the remembered pairs (Replay) or the items
 // left for the matching window; the totals the sheet leaves out follow unless the window comes.
@@ -143,12 +165,16 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
         putInterest(db, Run);
     result.UnmatchedItems = pass.UnmatchedItems;
     result.UnmatchedRowNames = pass.UnmatchedRowNames;
+    result.UnmatchedRowLines = listedRowLines(Run.names, pass.UnmatchedRowNames, firstRow);
 
     if (Replay) {
         result.kind = TImportResult::Kind::Remembered;
         const TRowUnits units{Run.unscaled, target.SheetFigures};
-        for (const auto &pair : State.pairs)
-            applyPair(db, target, units, pair.first, templateCode(items, pair.first), pair.second);
+        // A pair takes the row of its line or none: never another row of that name.
+        for (const TPair &pair : State.pairs)
+            if (!applyPair(db, target, units, pair.item, templateCode(items, pair.item), pair.row, pair.line))
+                target.Notes.RefusedPairs << pair.item.trimmed() + u'（' + pair.row
+                                                 + (pair.line > 1 ? QStringLiteral("，第%1行").arg(pair.line) : QString()) + u'）';
     } else {
         result.kind = pass.UnmatchedItems.isEmpty() ? TImportResult::Kind::Complete : TImportResult::Kind::Matching;
     }
@@ -158,7 +184,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     if (!matching) {
         if (sellingExpenseStep(target))
             moveSellingExpense(db, target, 1);
-        const QList<QPair<QString, QString>> pairs = Replay ? State.pairs : QList<QPair<QString, QString>>{};
+        const QList<TPair> pairs = Replay ? State.pairs : QList<TPair>{};
         followed = followTotals(
             Write, target, figuresOf(rowsBefore),
             [&](const QSet<QString> &Names) { return givenByName(Run, pairs, firstRow, Names); }, interestGiven(Run));

@@ -100,8 +100,8 @@ struct TYearRow {
 };
 
 // The company's remembered pairs of one table: each template item with the row names paired with
-// it, sorted.
-using TItemPairs = QMap<QString, QStringList>;
+// it and which row of that name each is (from 1), sorted.
+using TItemPairs = QMap<QString, QList<QPair<QString, int>>>;
 
 // A figure a repeated import replaced: the row by its id, the period column (position in
 // statements::periodColumns()), what it held (null: empty) and what the import wrote.
@@ -115,12 +115,14 @@ struct TReplacedFigure {
 
 // What an import says after its success, a line each: the sheet's rows of system items read
 // without a number in a ticked period (no figure: a total among them follows its items), the totals
-// it made because the sheet leaves them out, and the sheet's rows a repeat could not pair with the
-// year's rows of their name (none of them written).
+// it made because the sheet leaves them out, the sheet's rows a repeat could not pair with the
+// year's rows of their name (none of them written), and the remembered pairs a first import could
+// not replay because the sheet has no such row (their items got none).
 struct TImportNotes {
     QStringList RowsWithoutNumber; // "二、营业利润（年终）"
     QStringList ComputedTotals;    // "营业利润"
     QStringList UnpairedRows;      // "重复项（表中3行，该年2行）"
+    QStringList RefusedPairs;      // "其他非流动资产（其他，第2行）"
 };
 // Success ("数据成功导入！！") followed by what Notes names.
 QString ClosingMessage(const QString &Success, const TImportNotes &Notes);
@@ -186,6 +188,9 @@ struct TImportResult {
     TImportTarget target;
     QStringList UnmatchedItems;    // template item names without a row, in template order
     QStringList UnmatchedRowNames; // one empty entry, then the names no item took, in grid order
+    // By place in UnmatchedRowNames: which of the year's rows of that name the entry is (from 1;
+    // 0 for the empty entry). A name the sheet has twice is listed as two rows.
+    QList<int> UnmatchedRowLines;
     QList<TImportErrorCell> ErrorCells; // left out (NULL on a first import, unchanged on a repeated one)
     // A repeated import: every cell it changed of the rows the year had (the sheet's figures, the
     // totals and derived rows that followed them), what 撤消 puts back (the rows it wrote are
@@ -255,15 +260,18 @@ void WriteUnmatchedItems(const QStringList &Items);
 QStringList ReadUnmatchedItems();
 
 // The matching window's "导入": every listed item with the row name paired with it (empty: the
-// sheet has none). Replaces the company's remembered pair of each item, codes the paired rows
-// (a copy under the item's name when the row stands for another item already, an empty row when
-// there is no pair; a row or copy that comes to stand for a per-share or ratio item takes the
-// sheet's figures as given, Target.SheetFigures), then the selling-expense step. An item that has a row of the year already (another
-// program wrote it meanwhile) gets no second one. One transaction, the statement table locked.
-// Returns Target with what the import has written now, for 撤消.
-TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs);
+// sheet has none) and, by place in Pairs, which of the year's rows of that name it is (Lines, from
+// 1; the first where not given). Replaces the company's remembered pair of each item (with that
+// row), codes the paired rows (a copy under the item's name when the row stands for another item
+// already, an empty row when there is no pair; a row or copy that comes to stand for a per-share or
+// ratio item takes the sheet's figures as given, Target.SheetFigures), then the selling-expense
+// step. An item that has a row of the year already (another program wrote it meanwhile) gets no
+// second one. One transaction, the statement table locked. Returns Target with what the import has
+// written now, for 撤消.
+TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs,
+                                 const QList<int> &Lines = {});
 TImportTarget ApplyManualMatches(appserver::Database &Db, const TImportTarget &Target,
-                                 const QList<QPair<QString, QString>> &Pairs);
+                                 const QList<QPair<QString, QString>> &Pairs, const QList<int> &Lines = {});
 
 // What 撤消 of a first import left because another program wrote it after the import.
 struct TUndoResult {

@@ -1,5 +1,6 @@
 #include "office/workbook_reader.h"
 #include "office/workbook_formats.h"
+#include "platform/system_errors.h"
 
 #include <QFile>
 #include <QLocale>
@@ -28,6 +29,12 @@ bool IsOldExcelSheet(const QByteArray &head)
     const quint16 record = word(0), size = word(2), kind = word(6);
     return (record == 0x0009 || record == 0x0209 || record == 0x0409) && size >= 4 && size <= 16
            && (kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100);
+}
+
+// The system refused the reader's process: nothing is known of the file.
+QString notStartedText(const QString &cause)
+{
+    return platform::Because(QStringLiteral("系统无法启动读取程序"), cause) + QStringLiteral("，文件没有读取");
 }
 
 } // namespace
@@ -80,21 +87,29 @@ QString WorkbookRefusalText(WorkbookRefusal reason)
     case WorkbookRefusal::TooLarge: return QStringLiteral("文件太大");
     case WorkbookRefusal::Unknown: return QStringLiteral("不是Excel表格文件");
     case WorkbookRefusal::Cancelled: return QStringLiteral("已取消读取");
+    case WorkbookRefusal::NotStarted: return notStartedText({});
     }
     return {};
 }
 
-WorkbookError::WorkbookError(WorkbookRefusal reason, const QString &detail)
+WorkbookError::WorkbookError(WorkbookRefusal reason, const QString &detail, const QString &cause)
     : std::runtime_error(QString(WorkbookRefusalText(reason) + (detail.isEmpty() ? QString() : QString(QStringLiteral(": ") + detail)))
                              .toStdString())
     , m_reason(reason)
     , m_detail(detail)
+    , m_cause(cause)
 {
+}
+
+QString WorkbookError::message() const
+{
+    return m_reason == WorkbookRefusal::NotStarted ? notStartedText(m_cause) : WorkbookRefusalText(m_reason);
 }
 
 QString WorkbookRefusalText(const WorkbookError &error, const QString &path)
 {
-    const bool saysHow = error.reason() == WorkbookRefusal::Unsupported || error.reason() == WorkbookRefusal::OldExcel;
+    const bool saysHow = error.reason() == WorkbookRefusal::Unsupported || error.reason() == WorkbookRefusal::OldExcel
+                         || error.reason() == WorkbookRefusal::NotStarted;
     if (path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive) && !saysHow)
         return error.message() + QStringLiteral("，请在WPS中另存为.xls或.xlsx");
     return error.message();

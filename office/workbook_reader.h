@@ -71,7 +71,8 @@ enum class WorkbookRefusal {
     OldExcel,    // a sheet of Excel 2.x to 4.0 (BIFF2 to BIFF4), which is not read
     TooLarge,    // beyond the size limits
     Unknown,     // not a spreadsheet file at all
-    Cancelled    // stopped on request (WorkbookLimits::cancel)
+    Cancelled,   // stopped on request (WorkbookLimits::cancel)
+    NotStarted   // the system gave no process or pipe to read it with: the file was not read
 };
 
 // The reason as the importers show it, for example "文件有密码保护".
@@ -79,20 +80,23 @@ QString WorkbookRefusalText(WorkbookRefusal reason);
 
 class WorkbookError : public std::runtime_error {
 public:
-    WorkbookError(WorkbookRefusal reason, const QString &detail = {});
+    // cause: the system's reason in words for the user (platform/system_errors), which the message
+    // of NotStarted gives in brackets.
+    WorkbookError(WorkbookRefusal reason, const QString &detail = {}, const QString &cause = {});
     WorkbookRefusal reason() const { return m_reason; }
     // The reason's text for the user.
-    QString message() const { return WorkbookRefusalText(m_reason); }
+    QString message() const;
     // What went wrong, for the developer log.
     QString detail() const { return m_detail; }
 
 private:
     WorkbookRefusal m_reason;
     QString m_detail;
+    QString m_cause;
 };
 
 // The reason for the refused file at path as the importers give it: a WPS file (.et) is to be
-// saved again from WPS, unless the reason says already how to save it.
+// saved again from WPS, unless the reason says already how to save it or lies with the system.
 QString WorkbookRefusalText(const WorkbookError &error, const QString &path);
 
 struct WorkbookLimits {

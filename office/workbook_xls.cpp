@@ -10,6 +10,7 @@
 #include "office/workbook_formats.h"
 #include "office/workbook_reader.h"
 #include "platform/codepage.h"
+#include "platform/system_errors.h"
 
 #include <QFile>
 #include <QHash>
@@ -625,6 +626,8 @@ pid_t startFreeXLProgram(const QByteArray &File, int Fd, const WorkbookLimits &L
     pid_t child = -1;
     const int failed = ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environment.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        errno = failed;
     return failed ? -1 : child;
 }
 
@@ -648,7 +651,7 @@ __attribute__((constructor(101))) void runAsFreeXLChild()
 
 // A copy of this program that runs FreeXL on File and writes to Fds[1], with a time limit and
 // (unsanitized) room for the workbook beyond what the program has mapped already; its id, or -1
-// when the system gave no process.
+// (errno: why) when the system gave no process.
 pid_t startFreeXLChild(const QByteArray &File, const int Fds[2], const WorkbookLimits &Limits)
 {
 #if defined(MORVEX_SANITIZED)
@@ -690,13 +693,15 @@ QByteArray RunFreeXL(const QString &path, const WorkbookLimits &limits)
 {
     const QByteArray file = QFile::encodeName(path);
     int fds[2];
+    // A refusal of the system says nothing of the file: it is not called damaged.
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("pipe"));
+        throw WorkbookError(WorkbookRefusal::NotStarted, QStringLiteral("pipe"), platform::ProcessErrorReason(errno));
     const pid_t child = startFreeXLChild(file, fds, limits);
     if (child < 0) {
+        const int error = errno;
         ::close(fds[0]);
         ::close(fds[1]);
-        throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("fork"));
+        throw WorkbookError(WorkbookRefusal::NotStarted, QStringLiteral("fork"), platform::ProcessErrorReason(error));
     }
     ::close(fds[1]);
     QByteArray out;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 namespace platform {
 namespace {
@@ -79,11 +80,34 @@ QMessageBox::Icon boxIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The window a box without an owner (a notice) belongs to: the modal one that waits (a progress
+// window), else the active one, else the program's window on screen. Without one it could open
+// behind the program's windows while a progress window seems to hang.
+QWidget *ownerOfBox()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            return window;
+    return nullptr;
+}
+
 MsgButton execBox(const MessageRecorder::Record &r, QWidget *parent)
 {
     if (!parent)
-        parent = QApplication::activeWindow();
+        parent = ownerOfBox();
     QMessageBox box(parent);
+    // In front and with the focus once shown, also while another program is active.
+    QMetaObject::invokeMethod(
+        &box,
+        [&box] {
+            box.raise();
+            box.activateWindow();
+        },
+        Qt::QueuedConnection);
     box.setWindowTitle(r.title);
     box.setTextFormat(Qt::PlainText);   // a message is never markup, whatever it contains
     box.setText(r.text);
@@ -151,6 +175,12 @@ MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon,
 
 void PostNotice(const QString &text, MsgIcon icon)
 {
+    // Raised on another thread (a reader whose connection was opened anew): it waits on the GUI
+    // thread, whose alone the waiting list and the boxes are.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [text, icon] { PostNotice(text, icon); }, Qt::QueuedConnection);
+        return;
+    }
     MessageRecorder::Record notice;
     notice.text = text;
     notice.icon = icon;

@@ -40,7 +40,8 @@ quint64 BoxesShown();
 // A notice that waits its turn (the application's own word, such as a connection opened anew): it
 // is shown before the next box, else once the events are processed, and never while another box is
 // open, so that two boxes never stand at once. DropWaitingNotices() forgets those still waiting,
-// when the box about to be shown tells what they would.
+// when the box about to be shown tells what they would. A notice may be posted on any thread: it
+// waits on the GUI thread.
 void PostNotice(const QString &text, MsgIcon icon = MsgIcon::Information);
 void DropWaitingNotices();
 

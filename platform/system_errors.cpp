@@ -38,6 +38,13 @@ QString FileErrorReason(int ErrorNumber)
     return ErrorNumber == 0 ? words : WithOwnText(words, QString::fromLocal8Bit(std::strerror(ErrorNumber)));
 }
 
+QString ProcessErrorReason(int ErrorNumber)
+{
+    if (ErrorNumber != EAGAIN)
+        return FileErrorReason(ErrorNumber);
+    return WithOwnText(QStringLiteral("系统的进程数已达上限"), QString::fromLocal8Bit(std::strerror(ErrorNumber)));
+}
+
 QString ShortWriteReason()
 {
     return QStringLiteral("磁盘空间不足");

@@ -16,6 +16,10 @@ QString FileErrorReason(int ErrorNumber);
 // text itself.
 QString FileErrorWords(int ErrorNumber);
 
+// The reason the system gave no process (fork, a pipe to it) from its error number: EAGAIN is its
+// limit of processes and threads; others as FileErrorReason.
+QString ProcessErrorReason(int ErrorNumber);
+
 // The reason for a write that stored fewer bytes than asked without an error: the disk is full.
 QString ShortWriteReason();
 

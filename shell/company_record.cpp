@@ -78,6 +78,11 @@ QStringList CompanyNamesWithCode(const QString &Code)
     return names;
 }
 
+bool CompanyCodeInUse(const QString &Code)
+{
+    return !CompanyNamesWithCode(Code).isEmpty() || CodeHasStatements(bound(Code.trimmed()));
+}
+
 QString SharedCodeQuestion(const QString &Code, const QStringList &Names)
 {
     if (Names.isEmpty())
@@ -112,7 +117,7 @@ TAddCompanyResult AddCompany(const TNewCompany &Company, qint64 *AddedId)
             .rowCount()
         > 0)
         result = TAddCompanyResult::NameExists;
-    else if (!Company.ShareCode && (!CompanyNamesWithCode(code).isEmpty() || CodeHasStatements(code)))
+    else if (!Company.ShareCode && CompanyCodeInUse(code))
         result = TAddCompanyResult::CodeInUse;
     if (result != TAddCompanyResult::Added) {
         tx.commit();   // nothing written

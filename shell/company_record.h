@@ -46,6 +46,9 @@ enum class TAddCompanyResult { Added, NameExists, CodeInUse };
 
 // The names of the companies that have the code, in the order they were made.
 QStringList CompanyNamesWithCode(const QString &Code);
+// Whether a company has the code or rows of the code are stored (CodeHasStatements): a new
+// company given it would show what belongs to another, deleted ones included.
+bool CompanyCodeInUse(const QString &Code);
 // The question before a new company takes a code that exists: it names the companies that have it,
 // or (no names) says that statements of the code are stored without a company.
 QString SharedCodeQuestion(const QString &Code, const QStringList &Names);

@@ -136,7 +136,10 @@ QString trailingUnit(const QString &name, QString &rest)
 bool isUnscaledItemName(const QString &name)
 {
     const QString n = name.trimmed();
-    if (n.contains(u"每股"))
+    // Per share by the name itself; a remark in brackets ("股本（每股面值1元）") says nothing of
+    // the row's unit.
+    static const QRegularExpression remark(QStringLiteral("[（(][^（()）]*[）)]"));
+    if (QString(n).remove(remark).contains(u"每股"))
         return true;
     QString bare;
     const QString unit = trailingUnit(n, bare);

@@ -56,7 +56,8 @@ QString moneyUnitLabel(MoneyUnit unit);
 // -4, -1, 0, 4.
 int unitExponent(MoneyUnit unit);
 
-// A row whose figures are no amounts, by its name: per share (每股 in it: 每股收益, 元 a share), a %
+// A row whose figures are no amounts, by its name: per share (每股 in the name itself: 每股收益, 元
+// a share; not in a remark in brackets: "股本（每股面值1元）" is an amount), a %
 // or 倍 unit at its end ("毛利(%)", "增长（倍）", "毛利率%"), or a ratio (a name ending in 率 or
 // 比例, at most a unit after it: "流动比率（倍）", "存货周转率（次）"). A rate the name quotes is
 // no unit: "减：所得税费用（税率25%）" is an amount. Every path that stores or shows statement

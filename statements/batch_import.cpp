@@ -8,6 +8,7 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/errors.h"
 #include "appserver/schema_def.h"
 #include "platform/codepage.h"
 #include "shell/company_record.h"
@@ -108,7 +109,8 @@ void NameCashFlowLines(QList<ImportPair> &pairs, ImportLayout layout)
     }
 }
 
-// The next company code: one more than the largest all-digit code, counted on while taken.
+// The next company code: one more than the largest all-digit code, counted on while a company has
+// it or rows of it are stored (a deleted company's budgets stay under its code).
 QString NextCompanyCode(appserver::Database &db)
 {
     const dataset::DataSet codes = db.query(QStringLiteral("select CorpCode from corp"));
@@ -123,7 +125,7 @@ QString NextCompanyCode(appserver::Database &db)
     }
     for (qint64 next = largest + 1;; ++next) {
         const QString code = QString::number(next).rightJustified(6, u'0');
-        if (db.query(QStringLiteral("select count(*) from corp where CorpCode = ?"), {code}).asInteger(0, 0) == 0)
+        if (!CompanyCodeInUse(code))
             return code;
     }
 }
@@ -279,12 +281,58 @@ void BatchImport::say(const QString &line) const
         m_sink.log(line);
 }
 
+namespace {
+
+// What the user is told of a run that a failure ended: the workbook it ended at (the number-th) and
+// why, the workbooks written before it and those not written, by file name.
+QString ImportInterruptedText(const QString &failed, int number, const QString &cause, const QStringList &written,
+                              const QStringList &notWritten)
+{
+    const auto names = [](const QStringList &files) {
+        QStringList out;
+        for (const QString &file : files)
+            out << QFileInfo(file).fileName();
+        return out.join(QStringLiteral("、"));
+    };
+    QString text = QStringLiteral("第") + QString::number(number) + QStringLiteral("个文件“") + QFileInfo(failed).fileName()
+                   + QStringLiteral("”没有导入：") + cause;
+    const auto list = [&names](const QString &heading, const QStringList &files) -> QString {
+        return u'\n' + heading + QStringLiteral("（") + QString::number(files.size()) + QStringLiteral("个）：")
+               + (files.isEmpty() ? QStringLiteral("无") : names(files));
+    };
+    return text + list(QStringLiteral("已导入的文件"), written) + list(QStringLiteral("没有导入的文件"), notWritten);
+}
+
+} // namespace
+
 ImportRunResult BatchImport::run(const QStringList &files)
 {
     ImportRunResult result;
+    QStringList written;
     for (qsizetype i = 0; i < files.size(); ++i) {
         ++result.workbooks;
-        const Outcome outcome = importOne(files[i], int(i) + 1, result);
+        Outcome outcome;
+        try {
+            outcome = importOne(files[i], int(i) + 1, result);
+        } catch (const std::exception &e) {
+            // The workbooks before this one are in the database: say which, whatever ended the run.
+            QStringList notWritten = files;
+            for (const QString &file : std::as_const(written))
+                notWritten.removeOne(file);
+            const auto interrupted = [&](const QString &cause) {
+                const QString text = ImportInterruptedText(files[i], int(i) + 1, cause, written, notWritten);
+                for (const QString &line : text.split(u'\n'))
+                    say(line);
+                return text;
+            };
+            if (const auto *server = dynamic_cast<const appserver::ServerError *>(&e))
+                throw appserver::ServerError(interrupted(server->message()), server->connectionEnd());
+            if (const auto *refused = dynamic_cast<const StatementError *>(&e))
+                throw StatementError(interrupted(refused->message()), refused->detail());
+            throw StatementError(interrupted(QString::fromUtf8(e.what())));
+        }
+        if (outcome == Outcome::Imported)
+            written << files[i];
         if (outcome == Outcome::NotRecognised)
             ++result.notRecognised;
         if (outcome == Outcome::Stop) {
@@ -664,6 +712,7 @@ QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QStr
         extra.emplace(write.db(), secondTable, period.periodColumns, period.year, companyCode);
     const QString where = path + QStringLiteral("：工作表“") + sheetName + QStringLiteral("”");
     const SameItemLines sameItem = FindSameItemLines(pairs);
+    const UnscaledRows unscaled(write.db(), mainTable);
 
     QSet<QString> given;
     QHash<QString, int> uncodedSeen; // lines of each name without code so far
@@ -693,7 +742,7 @@ QSet<QString> WriteLines(const ImportSink &sink, const QString &path, const QStr
         }
         // 元 to 万元; figures per share and ratios are no amounts and stay as read.
         std::optional<double> value = pair.value;
-        if (value && !isUnscaledItemName(pair.cleaned) && !isUnscaledItemName(pair.item))
+        if (value && !unscaled.contains(pair.cleaned, pair.code))
             *value /= 10000;
         main.write(pair, occurrence, value);
         if (extra)

@@ -105,9 +105,11 @@ struct ImportSink {
 };
 
 // One run of a layout over workbooks, for the logged-in user (CurUser). Each workbook (a new
-// company, its rows, CorpTable) is written in one transaction. A failure (a database error, a
-// period whose month is no number) rolls its workbook back and ends the run: StatementError
-// after the workbooks before it are whole in the database.
+// company, its rows, CorpTable) is written in one transaction. A failure (a database error, a lost
+// connection, a period whose month is no number) rolls its workbook back and ends the run, the
+// workbooks before it whole in the database. The log and the error (appserver::ServerError for a
+// database's failure, with its connection end, else StatementError) name the workbook and the
+// cause, the workbooks written and those not written (it, the rest, any not recognised before it).
 class BatchImport {
 public:
     BatchImport(ImportLayout layout, ImportSink sink);

@@ -10,9 +10,12 @@
 #include "appserver/errors.h"
 #include "appserver/interfaces.h"
 #include "appserver/sql_driver.h"
+#include "platform/system_errors.h"
 #include "shell/data_module.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace statements {
 
@@ -154,8 +157,9 @@ void deleteReplacedRows(appserver::IAnalyseData &server, const QString &table, c
 
 // Appends to p the derived row of cumulative row r. It takes the place of p's held row (-1: none),
 // whose other columns it keeps, and whose figure it keeps in a period the running totals give none
-// for.
-void appendDerivedRow(dataset::DataSet &p, int held, const dataset::DataSet &q, int r, const PeriodValues &v)
+// for, and with Keep in every period it has a figure for.
+void appendDerivedRow(dataset::DataSet &p, int held, const dataset::DataSet &q, int r, const PeriodValues &v,
+                      HeldFigures keep)
 {
     const int row = p.appendRow();
     if (held >= 0)
@@ -167,44 +171,178 @@ void appendDerivedRow(dataset::DataSet &p, int held, const dataset::DataSet &q, 
     for (const char *f : {"fd_code", "fd_date", "fd_comcode", "fd_name"})
         p.setValue(row, QLatin1String(f), q.value(r, QLatin1String(f)));
     for (int c = 0; c < 19; ++c)
-        if (v[c])
+        if (v[c] && !(keep == HeldFigures::Keep && held >= 0 && !p.isNull(held, periodColumns().at(c))))
             p.setValue(row, periodColumns().at(c), v[c]->toWanYuan());
 }
 
-// Derives target's rows of the chosen years from source's. A figure is only ever replaced by one
-// derived for it: an item without a running row, and a period its running totals give nothing for,
-// keep what they hold.
-void deriveTable(appserver::IAnalyseData &server, const QString &source, const QString &target,
-                 const QString &companyCode, const QVariantList &years)
-{
-    const dataset::DataSet q = yearRows(server, source, companyCode, years);
-    dataset::DataSet p = yearRows(server, target, companyCode, years);
-    const QList<int> replaced = heldRowsReplaced(q, p);
-    // The row key allows one row of an item: the held rows go before their successors come.
-    deleteReplacedRows(server, target, p, replaced);
+// A period statement's rows of the chosen years with the running rows they are derived from.
+struct DerivedTable {
+    QString target;
+    dataset::DataSet running; // of the cumulative table
+    dataset::DataSet held;    // of the target
+    QList<int> replaced;      // per running row, the held row it takes the place of (-1: none)
+    QList<PeriodValues> values;
+};
 
-    const int firstNew = p.rowCount();
-    const QHash<QString, MonthValues> closingCash = closingCashByYear(q);
-    for (int r = 0; r < q.rowCount(); ++r)
-        appendDerivedRow(p, replaced[r], q, r, periodValuesOf(q, r, closingCash));
-    if (p.rowCount() > firstNew)
-        server.ApplyData(target, p, firstNew);
+DerivedTable readDerivedTable(appserver::IAnalyseData &server, const QString &source, const QString &target,
+                              const QString &companyCode, const QVariantList &years)
+{
+    DerivedTable t{target, yearRows(server, source, companyCode, years), yearRows(server, target, companyCode, years), {}, {}};
+    t.replaced = heldRowsReplaced(t.running, t.held);
+    const QHash<QString, MonthValues> closingCash = closingCashByYear(t.running);
+    for (int r = 0; r < t.running.rowCount(); ++r)
+        t.values << periodValuesOf(t.running, r, closingCash);
+    return t;
+}
+
+// The balance sheet's quarters and halves with the month whose end closes each.
+const std::array<std::pair<const char *, const char *>, 6> BalancePeriods{{{"fd_quarter1", "fd_month3"},
+                                                                           {"fd_quarter2", "fd_month6"},
+                                                                           {"fd_quarter3", "fd_month9"},
+                                                                           {"fd_quarter4", "fd_month12"},
+                                                                           {"fd_demi1", "fd_month6"},
+                                                                           {"fd_demi2", "fd_month12"}}};
+
+// Everything a derivation reads, in the order it writes.
+struct DerivationInput {
+    DerivedTable income;
+    DerivedTable cashFlow;
+    dataset::DataSet balanceSheet;
+};
+
+DerivationInput readDerivationInput(appserver::IAnalyseData &server, const QString &companyCode,
+                                    const QVariantList &years)
+{
+    return {readDerivedTable(server, QStringLiteral("db_lirc"), QStringLiteral("db_lir"), companyCode, years),
+            readDerivedTable(server, QStringLiteral("db_xianjc"), QStringLiteral("db_xianj"), companyCode, years),
+            yearRows(server, QStringLiteral("db_zich"), companyCode, years)};
+}
+
+// Each figure the derivation writes that is not what the cell holds.
+QList<DerivedFigure> changesOf(const DerivationInput &in)
+{
+    QList<DerivedFigure> out;
+    const auto add = [&out](const QString &table, const dataset::DataSet &d, int row, const QString &name,
+                            const QString &column, const std::optional<Amount> &held, const std::optional<Amount> &derived) {
+        if (derived && held != derived)
+            out << DerivedFigure{table, d.asString(row, QStringLiteral("fd_date")), d.asString(row, QStringLiteral("fd_code")).trimmed(),
+                                 name.trimmed(), column, held, *derived};
+    };
+    for (const DerivedTable *t : {&in.income, &in.cashFlow})
+        for (int r = 0; r < t->running.rowCount(); ++r) {
+            const int h = t->replaced.at(r);
+            const QString name = t->running.asString(r, QStringLiteral("fd_name"));
+            for (int c = 0; c < 19; ++c) {
+                const QString &column = periodColumns().at(c);
+                const std::optional<Amount> held =
+                    h < 0 ? std::nullopt : amountOf(t->held, h, t->held.fieldIndex(column));
+                add(t->target, t->running, r, h < 0 ? name : t->held.asString(h, QStringLiteral("fd_name")), column, held,
+                    t->values.at(r)[c]);
+            }
+        }
+    const dataset::DataSet &b = in.balanceSheet;
+    for (int r = 0; r < b.rowCount(); ++r)
+        for (const auto &[period, month] : BalancePeriods)
+            add(QStringLiteral("db_zich"), b, r, b.asString(r, QStringLiteral("fd_name")), QLatin1String(period),
+                amountOf(b, r, b.fieldIndex(QLatin1String(period))), amountOf(b, r, b.fieldIndex(QLatin1String(month))));
+    return out;
+}
+
+// Writes target's derived rows of the chosen years. A figure is only ever replaced by one derived
+// for it: an item without a running row, and a period its running totals give nothing for, keep
+// what they hold.
+void writeDerivedTable(appserver::IAnalyseData &server, DerivedTable t, HeldFigures keep)
+{
+    // The row key allows one row of an item: the held rows go before their successors come.
+    deleteReplacedRows(server, t.target, t.held, t.replaced);
+    const int firstNew = t.held.rowCount();
+    for (int r = 0; r < t.running.rowCount(); ++r)
+        appendDerivedRow(t.held, t.replaced[r], t.running, r, t.values[r], keep);
+    if (t.held.rowCount() > firstNew)
+        server.ApplyData(t.target, t.held, firstNew);
 }
 
 // A balance sheet column of a period holds the balance at the end of the period's last month,
 // where that month has a figure; where it has none, the period keeps the figure it holds (typed in,
-// say), for there is nothing to compute it from. The year-end column keeps what it holds.
-void setBalanceSheetPeriods(appserver::IAnalyseData &server, const QString &companyCode, const QVariantList &years)
+// say), for there is nothing to compute it from; with Keep a period that holds a figure keeps it.
+// The year-end column keeps what it holds.
+void setBalanceSheetPeriods(appserver::IAnalyseData &server, const QString &companyCode, const QVariantList &years,
+                            HeldFigures keep)
 {
+    QStringList sets;
+    for (const auto &[period, month] : BalancePeriods) {
+        const QString p = QLatin1String(period), m = QLatin1String(month);
+        sets << p + QStringLiteral("=coalesce(") + (keep == HeldFigures::Keep ? p + u',' + m : m + u',' + p) + u')';
+    }
     QVariantList params{companyCode};
     params += years;
-    server.ExecSQL(QStringLiteral("update db_zich set fd_quarter1=coalesce(fd_month3,fd_quarter1),"
-                                  "fd_quarter2=coalesce(fd_month6,fd_quarter2),fd_quarter3=coalesce(fd_month9,fd_quarter3),"
-                                  "fd_quarter4=coalesce(fd_month12,fd_quarter4),fd_demi1=coalesce(fd_month6,fd_demi1),"
-                                  "fd_demi2=coalesce(fd_month12,fd_demi2) "
-                                  "where fd_comcode=? and fd_date in (")
+    server.ExecSQL(QStringLiteral("update db_zich set ") + sets.join(u',') + QStringLiteral(" where fd_comcode=? and fd_date in (")
                        + placeholders(years.size()) + u')',
                    params);
+}
+
+QString statementCaption(const QString &table)
+{
+    const EntryStatement *s = findEntryStatementOfTable(table);
+    return s ? s->caption : table;
+}
+
+QVariantList yearParameters(const QStringList &years)
+{
+    if (years.isEmpty())
+        throw StatementError(derivationFailedText(), QStringLiteral("no year chosen"));
+    QVariantList params;
+    for (const QString &y : years)
+        params << boundText(y.trimmed());
+    return params;
+}
+
+// The derivation of the years; with expected, only when the tables still give its changes.
+void derive(const QString &companyCode, const QStringList &years, const QString &companyId, const QString &companyName,
+            HeldFigures keep, const DerivationPlan *expected)
+{
+    const QVariantList yearParams = yearParameters(years);
+    const QString company = boundText(companyCode);
+    try {
+        std::unique_ptr<appserver::IAnalyseData> server = appserver::CoAnalyseData::Create();
+        // A second derivation of the same years waits, so it does not add the rows again.
+        StatementWrite write(appserver::AppServer::database(), {companyId, company, companyName},
+                             {QStringLiteral("db_lir"), QStringLiteral("db_xianj"), QStringLiteral("db_zich")});
+        const DerivationInput in = readDerivationInput(*server, company, yearParams);
+        if (expected) {
+            const QList<DerivedFigure> now = changesOf(in);
+            if (now != expected->changes) {
+                // Where the two differ: the years and statements another program wrote.
+                QStringList changedYears, changedTables;
+                for (const QList<DerivedFigure> *list : {&now, &expected->changes})
+                    for (const DerivedFigure &f : *list)
+                        if (!now.contains(f) || !expected->changes.contains(f)) {
+                            changedYears << f.year;
+                            changedTables << f.table;
+                        }
+                changedYears.removeDuplicates();
+                changedTables.removeDuplicates();
+                throw DerivationChangedError(companyName.isEmpty() ? companyCode : companyName, changedYears,
+                                             changedTables);
+            }
+        }
+        writeDerivedTable(*server, in.income, keep);
+        writeDerivedTable(*server, in.cashFlow, keep);
+        setBalanceSheetPeriods(*server, company, yearParams, keep);
+        QStringList written;
+        for (const QVariant &y : yearParams)
+            written << y.toString();
+        for (const char *table : {"db_lir", "db_xianj", "db_zich"})
+            write.wrote(QLatin1String(table), written);
+        write.commit();
+    } catch (const StatementError &) {
+        throw;
+    } catch (const appserver::ServerError &) {
+        // Its text says why (a full disk, a lost connection), as every writer shows it.
+        throw;
+    } catch (const std::exception &e) {
+        throw StatementError(platform::Because(derivationFailedText(), QString::fromStdString(e.what())));
+    }
 }
 
 } // namespace
@@ -246,36 +384,70 @@ QString derivationFailedText()
     return QStringLiteral("数据异常！");
 }
 
+int DerivationPlan::replacedFigures() const
+{
+    return int(std::count_if(changes.cbegin(), changes.cend(), [](const DerivedFigure &f) { return f.held.has_value(); }));
+}
+
+QStringList DerivationPlan::replacedItems() const
+{
+    QStringList names;
+    for (const DerivedFigure &f : changes)
+        if (f.held && !names.contains(f.item))
+            names << f.item;
+    return names;
+}
+
+QString derivationReplaceQuestion(const DerivationPlan &plan)
+{
+    QStringList years, tables;
+    for (const DerivedFigure &f : plan.changes)
+        if (f.held) {
+            years << f.year;
+            tables << statementCaption(f.table);
+        }
+    years.removeDuplicates();
+    tables.removeDuplicates();
+    return years.join(u'、') + QStringLiteral("年的") + tables.join(u'、')
+           + QStringLiteral("已有数据，本次计算将改变其中的%1个数据（").arg(plan.replacedFigures())
+           + NamedInQuestion(plan.replacedItems())
+           + QStringLiteral("）。是否替换？\n选“否”则保留这些数据，只计算空缺的数据。");
+}
+
+DerivationChangedError::DerivationChangedError(const QString &companyName, const QStringList &years,
+                                               const QStringList &tables)
+    : StatementError(QStringLiteral("在本次计算期间，另一程序更改了") + companyName + years.join(u'、')
+                     + QStringLiteral("年的")
+                     + [&tables] {
+                           QStringList captions;
+                           for (const QString &t : tables)
+                               captions << statementCaption(t);
+                           return captions.join(u'、');
+                       }()
+                     + QStringLiteral("，本次计算没有写入任何数据。请查看后重新计算。"))
+{
+}
+
+DerivationPlan PlanDerivation(const QString &companyCode, const QStringList &years)
+{
+    const QVariantList yearParams = yearParameters(years);
+    std::unique_ptr<appserver::IAnalyseData> server = appserver::CoAnalyseData::Create();
+    DerivationPlan plan;
+    plan.companyCode = companyCode;
+    plan.years = years;
+    plan.changes = changesOf(readDerivationInput(*server, boundText(companyCode), yearParams));
+    return plan;
+}
+
 void DeriveFromCumulative(const QString &companyCode, const QStringList &years, const QString &companyId,
                           const QString &companyName)
 {
-    if (years.isEmpty())
-        throw StatementError(derivationFailedText(), QStringLiteral("no year chosen"));
-    QVariantList yearParams;
-    for (const QString &y : years)
-        yearParams << boundText(y.trimmed());
-    const QString company = boundText(companyCode);
-    try {
-        std::unique_ptr<appserver::IAnalyseData> server = appserver::CoAnalyseData::Create();
-        // A second derivation of the same years waits, so it does not add the rows again.
-        StatementWrite write(appserver::AppServer::database(), {companyId, company, companyName},
-                             {QStringLiteral("db_lir"), QStringLiteral("db_xianj"), QStringLiteral("db_zich")});
-        deriveTable(*server, QStringLiteral("db_lirc"), QStringLiteral("db_lir"), company, yearParams);
-        deriveTable(*server, QStringLiteral("db_xianjc"), QStringLiteral("db_xianj"), company, yearParams);
-        setBalanceSheetPeriods(*server, company, yearParams);
-        QStringList written;
-        for (const QVariant &y : std::as_const(yearParams))
-            written << y.toString();
-        for (const char *table : {"db_lir", "db_xianj", "db_zich"})
-            write.wrote(QLatin1String(table), written);
-        write.commit();
-    } catch (const CompanyDeletedError &) {
-        throw;
-    } catch (const appserver::ServerError &e) {
-        throw StatementError(derivationFailedText(), e.message());
-    } catch (const std::exception &e) {
-        throw StatementError(derivationFailedText(), QString::fromStdString(e.what()));
-    }
+    derive(companyCode, years, companyId, companyName, HeldFigures::Replace, nullptr);
+}
+
+void DeriveAsPlanned(const DerivationPlan &plan, HeldFigures held, const QString &companyId, const QString &companyName)
+{
+    derive(plan.companyCode, plan.years, companyId, companyName, held, &plan);
 }
 
 } // namespace statements

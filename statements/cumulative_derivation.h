@@ -7,6 +7,7 @@
 #include "amount.h"
 #include "statement_tables.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,45 @@ PeriodValues derivePeriodValues(const std::array<std::optional<Amount>, 12> &cum
 QString derivationDoneText();   // "计算完成!"
 QString derivationFailedText(); // "数据异常！"
 
+// A figure the derivation writes where the table holds another (or none).
+struct DerivedFigure {
+    QString table;  // db_lir, db_xianj, db_zich
+    QString year;
+    QString code;
+    QString item;   // the row's name
+    QString column; // fd_month1 …
+    std::optional<Amount> held; // nullopt: the cell is empty
+    Amount derived;
+    friend bool operator==(const DerivedFigure &, const DerivedFigure &) = default;
+};
+
+// What a derivation of the years would write, read without holding anything.
+struct DerivationPlan {
+    QString companyCode;
+    QStringList years;
+    QList<DerivedFigure> changes; // in the order of the tables' rows
+    // The stored figures it would replace by different ones (a 0 among them), and their items.
+    int replacedFigures() const;
+    QStringList replacedItems() const;
+};
+
+// How a derivation treats a stored figure that differs from the one it derives.
+enum class HeldFigures { Replace, Keep };
+
+// Asked before a derivation replaces stored figures: how many, in which years, statements and
+// items; 否 keeps them.
+QString derivationReplaceQuestion(const DerivationPlan &plan);
+
+// Another program changed the figures the plan was made of: nothing was written.
+class DerivationChangedError : public StatementError {
+public:
+    DerivationChangedError(const QString &companyName, const QStringList &years, const QStringList &tables);
+};
+
+// Reads the company's tables in the chosen years and works out what a derivation would write (see
+// DeriveFromCumulative). No year: StatementError derivationFailedText().
+DerivationPlan PlanDerivation(const QString &companyCode, const QStringList &years);
+
 // For the chosen years, in one transaction: the company's rows of db_lir and db_xianj in those years
 // take the figures derived from db_lirc and db_xianjc (a running row's December taken from its year
 // end when it has none). A derived row takes the place of the held row of its item (its code, or
@@ -39,10 +79,16 @@ QString derivationFailedText(); // "数据异常！"
 // year opens with the running 600102 of the month before it. The balance sheet's quarters and
 // halves take the balances at the end of their last month (quarter q = month 3q, first half =
 // month 6, second half = month 12; an empty month leaves them as they are; the year stays as it
-// is). Any failure, or no year, throws StatementError derivationFailedText() and leaves every table
-// as it was; a company record (companyId) deleted meanwhile throws CompanyDeletedError and nothing
-// is written.
+// is). No year throws StatementError derivationFailedText(); a database failure reaches the caller
+// (appserver::ServerError, its text says why); either leaves every table as it was. A company
+// record (companyId) deleted meanwhile throws CompanyDeletedError and nothing is written.
 void DeriveFromCumulative(const QString &companyCode, const QStringList &years, const QString &companyId = {},
                           const QString &companyName = {});
+
+// The same for the plan's company and years, once the user has answered: with Keep a stored figure
+// stays and only empty cells are derived. When the tables no longer give the plan's changes
+// (another program wrote them since it was read), throws DerivationChangedError and writes nothing.
+void DeriveAsPlanned(const DerivationPlan &plan, HeldFigures held, const QString &companyId = {},
+                     const QString &companyName = {});
 
 } // namespace statements

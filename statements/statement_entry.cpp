@@ -489,10 +489,10 @@ QString entryReplaceQuestion(const QString &year, const QString &statementCaptio
         .arg(figures);
 }
 
-QString entryReplaceUnseenQuestion(const QString &year, const QString &statementCaption)
+QString entryReplaceUnseenQuestion(const QString &year, const QString &statementCaption, const QStringList &typedItems)
 {
-    return QStringLiteral("%1年的%2已有数据，本次导入的数据将替换同一项目、同一期间已存的数据。确定要导入吗？")
-        .arg(year.trimmed(), statementCaption);
+    return QStringLiteral("%1年的%2已有数据，本次导入的数据（%3）将替换同一项目、同一期间已存的数据。确定要导入吗？")
+        .arg(year.trimmed(), statementCaption, NamedInQuestion(typedItems));
 }
 
 QString entryYearChangedText(const QString &year, int figures)

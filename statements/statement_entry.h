@@ -183,9 +183,10 @@ QString entryNothingChangedText();
 QString entryDiscardQuestion();
 // Asked before a write changes figures the year already holds.
 QString entryReplaceQuestion(const QString &year, const QString &statementCaption, int figures);
-// Asked instead of a user who may not see the stored figures, whenever the year holds data: which
-// of them a write changes would tell which are not 0.
-QString entryReplaceUnseenQuestion(const QString &year, const QString &statementCaption);
+// Asked instead of a user who may not see the stored figures, whenever the year holds data, even
+// when what was typed is what it holds: which of them a write changes would tell which are not 0,
+// and whether it asks, what they are. Names the items typed (the first five, 等N项 for more).
+QString entryReplaceUnseenQuestion(const QString &year, const QString &statementCaption, const QStringList &typedItems);
 // Said when the year changes while typed figures wait in the grid.
 QString entryYearChangedText(const QString &year, int figures);
 

@@ -187,6 +187,15 @@ bool UnscaledRows::contains(const QString &name, const QString &code) const
     return isUnscaledItemName(name) || (!code.trimmed().isEmpty() && m_codes.contains(code.trimmed()));
 }
 
+QString NamedInQuestion(QStringList names)
+{
+    names.removeDuplicates();
+    QString shown = names.mid(0, 5).join(u'、');
+    if (names.size() > 5)
+        shown += QStringLiteral("等%1项").arg(names.size());
+    return shown;
+}
+
 bool MayChangeCompanyData(int creatorId, const FuserInf &user)
 {
     return creatorId == user.Id || user.ManageStatus != 0;

@@ -123,6 +123,9 @@ private:
     QSet<QString> m_codes;
 };
 
+// Names for a question: each once, the first five joined by "、", and "等N项" when there are more.
+QString NamedInQuestion(QStringList names);
+
 // A company's data may be changed or deleted by its creator or by any organisation manager.
 bool MayChangeCompanyData(int creatorId, const FuserInf &user = CurUser());
 

@@ -781,11 +781,15 @@ void TDataInputForm::importClicked()
         break;
     case devuz::TImportResult::Kind::Remembered:
     case devuz::TImportResult::Kind::Repeated:
-        platform::showMessage(devuz::ClosingMessage(QStringLiteral("数据成功导入！！"), result.target.Notes),
+        // A repeat that found every figure as stored wrote nothing: no success to speak of.
+        platform::showMessage(devuz::ClosingMessage(changed ? QStringLiteral("数据成功导入！！")
+                                                            : QStringLiteral("表中的数据与已存的数据相同，没有可导入的内容。"),
+                                                    result.target.Notes),
                               QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
         break;
     case devuz::TImportResult::Kind::Matching: {
-        TInputMoreForm matching(result.target, result.UnmatchedItems, result.UnmatchedRowNames, this);
+        TInputMoreForm matching(result.target, result.UnmatchedItems, result.UnmatchedRowNames, result.UnmatchedRowLines,
+                                this);
         matching.exec();
         if (matching.undone())
             m_lastImport.reset();

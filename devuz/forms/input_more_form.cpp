@@ -18,7 +18,8 @@ using platform::MsgButton;
 using platform::MsgIcon;
 
 TInputMoreForm::TInputMoreForm(const devuz::TImportTarget &Target, const QStringList &UnmatchedItems,
-                               const QStringList &UnmatchedRowNames, QWidget *parent)
+                               const QStringList &UnmatchedRowNames, const QList<int> &UnmatchedRowLines,
+                               QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_target(Target)
 {
@@ -59,7 +60,10 @@ TInputMoreForm::TInputMoreForm(const devuz::TImportTarget &Target, const QString
     // The list of the row names no item took, laid over the current cell of the second column.
     ComboBox1 = new QComboBox(StringGrid1->viewport());
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(UnmatchedRowNames.isEmpty() ? QStringList{QString()} : UnmatchedRowNames);
+    // Each entry knows its row: the second of two rows of one name takes the second's figures.
+    const QStringList listed = UnmatchedRowNames.isEmpty() ? QStringList{QString()} : UnmatchedRowNames;
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        ComboBox1->addItem(listed[i], UnmatchedRowLines.value(i, 1));
     ComboBox1->hide();
     StringGrid1->viewport()->installEventFilter(this);
     resize(640, 480);
@@ -77,6 +81,14 @@ QList<QPair<QString, QString>> TInputMoreForm::pairs() const
     QList<QPair<QString, QString>> out;
     for (int r = 0; r < StringGrid1->rowCount(); ++r)
         out.append({StringGrid1->item(r, 0)->text(), StringGrid1->item(r, 1)->text().trimmed()});
+    return out;
+}
+
+QList<int> TInputMoreForm::lines() const
+{
+    QList<int> out;
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        out << std::max(1, StringGrid1->item(r, 1)->data(Qt::UserRole).toInt());
     return out;
 }
 
@@ -151,6 +163,7 @@ void TInputMoreForm::listChanged(int Index)
         return;
     const int row = m_currentColumn == 1 && m_currentRow >= 0 ? m_currentRow : 0;
     StringGrid1->item(row, 1)->setText(ComboBox1->itemText(Index));
+    StringGrid1->item(row, 1)->setData(Qt::UserRole, ComboBox1->itemData(Index));
 }
 
 void TInputMoreForm::importClicked()
@@ -167,7 +180,7 @@ void TInputMoreForm::importClicked()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_target = devuz::ApplyManualMatches(m_target, pairs());
+        m_target = devuz::ApplyManualMatches(m_target, pairs(), lines());
     } catch (const devuz::ImportRefused &e) {
         // The company was deleted on another desktop: its rows went with it, nothing is left to match.
         QApplication::restoreOverrideCursor();

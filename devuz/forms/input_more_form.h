@@ -17,11 +17,16 @@ class TInputMoreForm : public QDialog {
     Q_OBJECT
 
 public:
+    // UnmatchedRowLines: which of the year's rows of its name each listed name is (the import's
+    // TImportResult::UnmatchedRowLines); the first where not given.
     TInputMoreForm(const devuz::TImportTarget &Target, const QStringList &UnmatchedItems,
-                   const QStringList &UnmatchedRowNames, QWidget *parent = nullptr);
+                   const QStringList &UnmatchedRowNames, const QList<int> &UnmatchedRowLines = {},
+                   QWidget *parent = nullptr);
 
     // The pairs as the grid holds them: item name, chosen row name (trimmed).
     QList<QPair<QString, QString>> pairs() const;
+    // By grid row, which row of the chosen name it is (from 1): a name listed twice is two rows.
+    QList<int> lines() const;
     // Whether the window closed through 撤消: the year's import is gone.
     bool undone() const { return m_undone; }
     // The import as it stands after the window's 导入: what 撤消 then takes back.

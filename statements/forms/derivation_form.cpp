@@ -83,20 +83,30 @@ void DerivationDialog::btnCalculateClick()
         if (DateBox->item(i)->checkState() == Qt::Checked)
             years << DateBox->item(i)->text();
     DateList = years.join(u',');
-    try {
-        DeriveFromCumulative(CorpCodes, years, CorpId, CorpName);
-    } catch (const CompanyDeletedError &e) {
-        platform::showMessage(e.message(), QString(), platform::MsgIcon::Warning, platform::MsgButton::Ok,
+    stmtforms::runHandler(this, QString(), [&] {
+        try {
+            // Worked out and asked before the write, which holds nothing while the user decides; the
+            // write checks that the tables still give what was asked about.
+            const DerivationPlan plan = PlanDerivation(CorpCodes, years);
+            HeldFigures held = HeldFigures::Replace;
+            if (plan.replacedFigures() > 0
+                && platform::showMessage(derivationReplaceQuestion(plan), QStringLiteral("计算"), platform::MsgIcon::Question,
+                                         platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
+                       != platform::MsgButton::Yes)
+                held = HeldFigures::Keep;
+            DeriveAsPlanned(plan, held, CorpId, CorpName);
+        } catch (const CompanyDeletedError &e) {
+            platform::showMessage(e.message(), QString(), platform::MsgIcon::Warning, platform::MsgButton::Ok,
+                                  platform::MsgButton::Ok, this);
+            return;
+        } catch (const DerivationChangedError &e) {
+            platform::showMessage(e.message(), QString(), platform::MsgIcon::Warning, platform::MsgButton::Ok,
+                                  platform::MsgButton::Ok, this);
+            return;
+        }
+        platform::showMessage(derivationDoneText(), QString(), platform::MsgIcon::Information, platform::MsgButton::Ok,
                               platform::MsgButton::Ok, this);
-        return;
-    } catch (const std::exception &) {
-        // Whatever went wrong, every table is as it was; the user is told the run failed.
-        platform::showMessage(derivationFailedText(), QString(), platform::MsgIcon::Error, platform::MsgButton::Ok,
-                              platform::MsgButton::Ok, this);
-        return;
-    }
-    platform::showMessage(derivationDoneText(), QString(), platform::MsgIcon::Information, platform::MsgButton::Ok,
-                          platform::MsgButton::Ok, this);
+    }, true);
 }
 
 void DerivationDialog::btnCloseClick()

@@ -785,10 +785,16 @@ void StatementEntryDialog::writeClicked()
         try {
             const EntryPlan plan = PlanStatementEntry(request);
             unchanged = plan.changesNothing();
-            const bool ask = !unchanged && plan.yearHasData && (plan.replacedFigures > 0 || !m_showStored);
+            // A user who may not see the stored figures is asked whenever the year holds data, about
+            // the items typed: whether they differ from what is stored would tell it.
+            const bool ask = plan.yearHasData && (!m_showStored || (!unchanged && plan.replacedFigures > 0));
+            QStringList typedItems;
+            for (const EntryRow &row : std::as_const(request.rows))
+                if (row.changed.contains(true))
+                    typedItems << row.name.trimmed();
             const QString question =
                 m_showStored ? entryReplaceQuestion(request.year, request.statementCaption, plan.replacedFigures)
-                             : entryReplaceUnseenQuestion(request.year, request.statementCaption);
+                             : entryReplaceUnseenQuestion(request.year, request.statementCaption, typedItems);
             if (ask
                 && platform::showMessage(question, QStringLiteral("批示窗"), platform::MsgIcon::Question,
                                          platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)

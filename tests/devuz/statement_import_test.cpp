@@ -1271,7 +1271,8 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
         int rows;
         std::function<QString(int Row)> name;
     } sheets[] = {
-        {"2013", 20, [](int Row) { return Row == 10 || Row == 11 ? QStringLiteral("重复项") : QStringLiteral("项目%1").arg(Row); }},
+        // The repeated name holds what a chained .arg would take for its own markers.
+        {"2013", 20, [](int Row) { return Row == 10 || Row == 11 ? QStringLiteral("卯%s%n%x%1%2") : QStringLiteral("项目%1").arg(Row); }},
         {"2014", 600, [](int Row) { return QStringLiteral("项目%1").arg((Row + 1) / 2); }},
     };
     for (const auto &sheet : sheets) {
@@ -1307,12 +1308,12 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
         EXPECT_EQ(exactRows("db_zich", year), before);
     }
 
-    // A third 重复项 in the sheet: its rows cannot be paired with the year's two; the question names
-    // them and none is written, the others are.
+    // A third row of that name in the sheet: its rows cannot be paired with the year's two; the
+    // question names them and none is written, the others are.
     QList<QStringList> three;
     for (int r = 1; r <= 20; ++r)
         three << QStringList{sheets[0].name(r), QString::number(3000 + r)};
-    three << QStringList{QStringLiteral("重复项"), QStringLiteral("9999")};
+    three << QStringList{QStringLiteral("卯%s%n%x%1%2"), QStringLiteral("9999")};
     QStringList asked;
     const TImportResult unpaired = RunImport(balanceJob(QStringLiteral("2013"), three), {}, {}, [&](const QString &Question) {
         asked << Question;
@@ -1321,13 +1322,94 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QStringLiteral("华信机械有限公司2013年的资产负债表已有数据，本次导入将替换其中18个不同的数值（项目1、项目2、"
                                        "项目3、项目4、项目5等18项）。以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入："
-                                       "重复项（表中3行，该年2行）。\r是否替换？"));
-    EXPECT_EQ(unpaired.target.Notes.UnpairedRows, QStringList{QStringLiteral("重复项（表中3行，该年2行）")});
+                                       "卯%s%n%x%1%2（表中3行，该年2行）。\r是否替换？"));
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), unpaired.target.Notes),
+              QStringLiteral("数据成功导入！！\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入："
+                             "卯%s%n%x%1%2（表中3行，该年2行）。"));
     const dataset::DataSet stored = db().query(
         QStringLiteral("select fd_name, fd_year from db_zich where fd_comcode = '100001' and fd_date = '2013' order by id"));
     ASSERT_EQ(stored.rowCount(), 20);
     for (int r = 0; r < 20; ++r)
-        EXPECT_DOUBLE_EQ(stored.asFloat(r, 1), stored.asString(r, 0) == u"重复项" ? 1001 + r : 3001 + r) << "row " << r + 1;
+        EXPECT_DOUBLE_EQ(stored.asFloat(r, 1), stored.asString(r, 0) == u"卯%s%n%x%1%2" ? 1001 + r : 3001 + r) << "row " << r + 1;
+}
+
+// A sheet with two rows named 其他: the matching window lists both, the row chosen is the row paired
+// (其他非流动资产 takes the second one's 25 / 24 / 23, not the first one's 15 / 16 / 17), Match keeps
+// which row it was, and a replay, a repeat and a copy under a second item follow that row. A replay
+// whose sheet lacks the row refuses the pair and says so; a pair stored without its row (an older
+// one) takes the first.
+TEST_P(StatementImportTest, TheRowOfANameChosenIsTheRowPairedRememberedAndReplayed)
+{
+    const auto job = [](const QString &Year, const QStringList &Second) {
+        QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("100")},
+                                {QStringLiteral("其他"), QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("17")},
+                                {QStringLiteral("固定资产"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("200")}};
+        if (!Second.isEmpty())
+            grid << QStringList{QStringLiteral("其他")} + Second;
+        TImportJob out = balanceJob(Year, grid);
+        tickAt({2, 5, 18}, out.Periods);
+        return out;
+    };
+    // 3月, 6月 and 年终 of the year's row of an item, or "none".
+    const auto figures = [](const QString &Year, const QString &Code) {
+        const dataset::DataSet r = db().query(QStringLiteral("select fd_month3, fd_month6, fd_year from db_zich where "
+                                                             "fd_comcode = '100001' and fd_date = ? and fd_code = ?"),
+                                              {Year, Code});
+        if (r.rowCount() != 1)
+            return QStringLiteral("%1 rows").arg(r.rowCount());
+        QStringList out;
+        for (int c = 0; c < 3; ++c)
+            out << QString::number(r.asFloat(0, c));
+        return out.join(u'/');
+    };
+    const QString first = QStringLiteral("15/16/17");
+    const QString second = QStringLiteral("25/24/23");
+    const QStringList secondRow{QStringLiteral("25"), QStringLiteral("24"), QStringLiteral("23")};
+
+    const TImportResult imported = run(job(QStringLiteral("2012"), secondRow));
+    ASSERT_EQ(imported.kind, TImportResult::Kind::Matching);
+    ASSERT_EQ(imported.UnmatchedRowNames, (QStringList{QString(), QStringLiteral("其他"), QStringLiteral("其他")}));
+    EXPECT_EQ(imported.UnmatchedRowLines, (QList<int>{0, 1, 2}));
+    // 长期待摊费用 on the second row too, which stands for 其他非流动资产 by then: a copy of it.
+    ApplyManualMatches(imported.target,
+                       {{QStringLiteral("其他流动资产"), QStringLiteral("其他")},
+                        {QStringLiteral("其他非流动资产"), QStringLiteral("其他")},
+                        {QStringLiteral("长期待摊费用"), QStringLiteral("其他")}},
+                       {1, 2, 2});
+    EXPECT_EQ(figures("2012", "118001"), first);
+    EXPECT_EQ(figures("2012", "148001"), second);
+    EXPECT_EQ(figures("2012", "146003"), second);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where ExternalItem = '其他' and ExternalLine = 2")), 2);
+
+    // Replayed on another year, and a repeat of it with new figures in the second row.
+    EXPECT_EQ(run(job(QStringLiteral("2013"), secondRow), true).kind, TImportResult::Kind::Remembered);
+    EXPECT_EQ(figures("2013", "118001"), first);
+    EXPECT_EQ(figures("2013", "148001"), second);
+    EXPECT_EQ(figures("2013", "146003"), second);
+    const TImportResult repeated =
+        RunImport(job(QStringLiteral("2013"), {QStringLiteral("35"), QStringLiteral("34"), QStringLiteral("33")}), {}, {},
+                  [](const QString &) { return true; });
+    EXPECT_EQ(repeated.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(figures("2013", "118001"), first);
+    EXPECT_EQ(figures("2013", "148001"), QStringLiteral("35/34/33"));
+    EXPECT_EQ(figures("2013", "146003"), QStringLiteral("35/34/33"));
+
+    // A sheet with one 其他: the pairs of the second row are refused, not given the first row.
+    const TImportResult one = run(job(QStringLiteral("2014"), {}), true);
+    EXPECT_EQ(figures("2014", "118001"), first);
+    EXPECT_EQ(figures("2014", "148001"), QStringLiteral("0 rows"));
+    EXPECT_EQ(figures("2014", "146003"), QStringLiteral("0 rows"));
+    QStringList refused = one.target.Notes.RefusedPairs;
+    refused.sort();
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("其他非流动资产（其他，第2行）"), QStringLiteral("长期待摊费用（其他，第2行）")}));
+    EXPECT_TRUE(ClosingMessage(QStringLiteral("数据成功导入！！"), one.target.Notes)
+                    .contains(QStringLiteral("\n以下记住的项目对应在表中找不到所对应的行，这些项目没有导入：")));
+
+    // Pairs stored before rows were told apart take the first row.
+    db().execute(QStringLiteral("update Match set ExternalLine = null"));
+    run(job(QStringLiteral("2015"), secondRow), true);
+    for (const char *code : {"118001", "148001", "146003"})
+        EXPECT_EQ(figures("2015", QString::fromLatin1(code)), first) << code;
 }
 
 // A total whose cell holds no number (营业利润 a formula saved without its value) is no figure: it
@@ -1467,6 +1549,20 @@ TEST_P(StatementImportTest, TheInterestFieldGoesToTheYearsInterestRowInTheImport
     run(job);
     EXPECT_EQ(yearEnd("db_lir", "2013", "450000"), QStringLiteral("330"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2013' and fd_name = '利息支出'")), 0);
+
+    // A field left at 0.00 (or emptied) gives the year no row of the item, first import or repeat.
+    job.Grid.removeLast();
+    for (const char *left : {"0.00", ""}) {
+        SCOPED_TRACE(left);
+        job.Year = QStringLiteral("2014");
+        job.Interest = QString::fromLatin1(left);
+        EXPECT_NE(run(job).kind, TImportResult::Kind::Repeated);
+        EXPECT_EQ(run(job).kind, TImportResult::Kind::Repeated);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2014' and (fd_code = '450000' or "
+                                       "fd_name = '利息支出')")),
+                  0);
+        db().execute(QStringLiteral("delete from db_lir where fd_date = '2014'"));
+    }
 }
 
 // A repeat after a partial 撤消 of a first import that replayed pairs leaving every item without a

@@ -17,10 +17,12 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <cerrno>
 
@@ -65,6 +67,14 @@ protected:
         }
         book.save(path);
         return path;
+    }
+    // A workbook that takes long to read: huge.xlsx, 100,000 rows.
+    static QString hugeBook()
+    {
+        QList<QPair<QString, double>> rows;
+        for (int r = 1; r <= 100000; ++r)
+            rows.append({QStringLiteral("明细%1").arg(r), r * 1.25});
+        return incomeBook(QStringLiteral("huge.xlsx"), rows);
     }
     static double stored(const QString &Year, const QString &Name)
     {
@@ -319,10 +329,7 @@ TEST_P(DataInputFormTest, ALongSheetIsCopiedWholeAndCanBeStopped)
 TEST_P(DataInputFormTest, ALongReadShowsItsProgressAndCanBeStopped)
 {
     handOver();
-    QList<QPair<QString, double>> rows;
-    for (int r = 1; r <= 100000; ++r)
-        rows.append({QStringLiteral("明细%1").arg(r), r * 1.25});
-    const QString path = incomeBook(QStringLiteral("huge.xlsx"), rows);
+    const QString path = hugeBook();
     MessageRecorder messages;
     auto form = openWindow(path);
     bool shown = false;
@@ -348,6 +355,56 @@ TEST_P(DataInputFormTest, ALongReadShowsItsProgressAndCanBeStopped)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(control<QComboBox>(*form, "ComboBox1")->count(), 0);
     EXPECT_FALSE(control<QPushButton>(*form, "BitBtn5")->isEnabled());
+}
+
+// The connection opened anew while a long read shows its progress and another program is in
+// front: the notice stands in front of that progress window, modal to it and active, not behind
+// DevUz's windows where the progress would seem to hang.
+TEST_P(DataInputFormTest, ANoticeDuringALongReadStandsInFrontOfItsProgress)
+{
+    handOver();
+    const QString path = hugeBook();
+    auto form = openWindow(path);
+    const QString notice = QStringLiteral("与数据库服务器的连接已中断，现已重新连接。");
+    QProgressDialog *progress = nullptr;
+    QWidget *owner = nullptr;
+    bool active = false;
+    QString said;
+    int ticks = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!progress) {
+            progress = form->findChild<QProgressDialog *>(QStringLiteral("ReadProgress"));
+            if (!progress || !progress->isVisible()) {
+                progress = nullptr;
+                return;
+            }
+            QApplication::setActiveWindow(nullptr);
+            platform::PostNotice(notice);
+            return;
+        }
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        // Activation comes through the window system's events: a few turns at most.
+        if (QApplication::activeWindow() != box && ++ticks < 25)
+            return;
+        said = box->text();
+        owner = box->parentWidget();
+        active = QApplication::activeWindow() == box;
+        watch.stop();
+        box->button(QMessageBox::Ok)->click();
+        progress->findChild<QPushButton *>()->click();
+    });
+    watch.start();
+    control<QPushButton>(*form, "BitBtn1")->click();
+    watch.stop();
+    platform::DropWaitingNotices();
+    ASSERT_NE(progress, nullptr) << "the reading ended before its progress window came up";
+    EXPECT_EQ(said, notice);
+    EXPECT_EQ(owner, progress);
+    EXPECT_TRUE(active);
 }
 
 // A workbook is read aside; when the system refuses the thread, it is read all the same, and the
@@ -440,6 +497,16 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     EXPECT_EQ(year->value(), 2012);
     ASSERT_EQ(figures(), entered);
 
+    // The same workbook again: every figure as stored, nothing written, and it says so.
+    openSheet(statement);
+    control<QLineEdit>(*form, "Edit1")->setText(QStringLiteral("945"));
+    messages.clear();
+    importButton->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("表中的数据与已存的数据相同，没有可导入的内容。"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Information);
+    EXPECT_EQ(figures(), entered);
+
     // The budget: a question naming year, table, the three figures, the totals that follow them and
     // the row the year lacks; its default No keeps them.
     openSheet(budget);
@@ -485,6 +552,51 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
                   .asInteger(0, 0),
               0);
     EXPECT_FALSE(undo->isEnabled());
+}
+
+// A balance sheet with two rows named 其他: the matching window lists both, and the second one
+// chosen for 其他非流动资产 gives it the second row's figure, not the first's.
+TEST_P(DataInputFormTest, TheMatchingWindowPairsTheRowOfANameChosen)
+{
+    handOver();
+    const QString book = incomeBook(QStringLiteral("others.xlsx"),
+                                    {{QStringLiteral("货币资金"), 100}, {QStringLiteral("其他"), 15}, {QStringLiteral("固定资产"), 200},
+                                     {QStringLiteral("其他"), 25}, {QStringLiteral("资产总计"), 340}, {QStringLiteral("负债合计"), 0}},
+                                    QStringLiteral("资产负债表"));
+    MessageRecorder messages;
+    auto form = openWindow(book);
+    control<QPushButton>(*form, "BitBtn1")->click();
+    control<QPushButton>(*form, "BitBtn5")->click();
+    control<QComboBox>(*form, "ComboBox3")->setCurrentIndex(0); // 资产负债表
+    control<QComboBox>(*form, "ComboBox4")->setCurrentIndex(2); // 万元
+    control<QComboBox>(*form, "ComboBox5")->setCurrentIndex(0);
+    control<QSpinBox>(*form, "SpinEdit1")->setValue(2012);
+    QStringList listed;
+    ModalDriver<TInputMoreForm> matching([&](TInputMoreForm &Window) {
+        auto *grid = control<QTableWidget>(Window, "StringGrid1");
+        auto *list = control<QComboBox>(Window, "ComboBox1");
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->itemText(i);
+        // Item, then the place of its row in the list.
+        const QList<QPair<QString, int>> chosen{{QStringLiteral("其他流动资产"), 1}, {QStringLiteral("其他非流动资产"), 2}};
+        for (const auto &[item, entry] : chosen) {
+            const QList<QTableWidgetItem *> found = grid->findItems(item, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << item.toStdString();
+            grid->setCurrentCell(found[0]->row(), 1);
+            list->setCurrentIndex(entry);
+        }
+        control<QPushButton>(Window, "BitBtn3")->click();
+    });
+    control<QPushButton>(*form, "BitBtn2")->click();
+    ASSERT_TRUE(matching.ran());
+    EXPECT_EQ(listed, (QStringList{QString(), QStringLiteral("其他"), QStringLiteral("其他")}));
+    const auto yearEnd = [](const char *Code) {
+        const dataset::DataSet r = appserver::AppServer::database().query(
+            QStringLiteral("select fd_year from db_zich where fd_date = '2012' and fd_code = ?"), {QString::fromLatin1(Code)});
+        return r.rowCount() == 1 ? r.asFloat(0, 0) : -r.rowCount();
+    };
+    EXPECT_EQ(yearEnd("118001"), 15);
+    EXPECT_EQ(yearEnd("148001"), 25);
 }
 
 // An empty workbook, an empty sheet and an empty grid are said to be empty; an import of many

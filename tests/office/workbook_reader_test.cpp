@@ -2,6 +2,7 @@
 #include "office/workbook_formats.h"
 #include "office/zip_package.h"
 
+#include "refused_processes.h"
 #include "test_home.h"
 
 #include <QFile>
@@ -331,6 +332,38 @@ TEST(WorkbookReader, LimitsBoundWhatIsRead)
     stopped.cancel = &cancelled;
     for (const QString &name : {QStringLiteral("cells.xlsx"), QStringLiteral("cells.xls")})
         EXPECT_EQ(RefusalOf(Fixture(name), stopped), WorkbookRefusal::Cancelled) << name.toStdString();
+}
+
+// A sound .xls when the system gives the reader no process (its limit of processes and threads) or
+// no pipe: not called damaged, but said to be unread because of the system, with its reason; read
+// once the system gives them again.
+TEST(WorkbookReader, AnXlsTheSystemGivesNoReaderIsNotCalledDamaged)
+{
+    const QString path = Fixture(QStringLiteral("cells.xls"));
+    const QList<std::pair<RefusedProcesses::What, QString>> cases{
+        {RefusedProcesses::What::Processes,
+         QStringLiteral("系统无法启动读取程序（系统的进程数已达上限：Resource temporarily unavailable），文件没有读取")},
+        {RefusedProcesses::What::Pipes,
+         QStringLiteral("系统无法启动读取程序（打开的文件太多：Too many open files），文件没有读取")},
+    };
+    for (const auto &[refused, told] : cases) {
+        SCOPED_TRACE(told.toStdString());
+        std::optional<WorkbookError> error;
+        {
+            const RefusedProcesses system(refused);
+            try {
+                ReadWorkbook(path);
+            } catch (const WorkbookError &e) {
+                error = e;
+            }
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->reason(), WorkbookRefusal::NotStarted);
+        EXPECT_EQ(error->message(), told);
+        // Saving it again in WPS would not help.
+        EXPECT_EQ(WorkbookRefusalText(*error, QStringLiteral("a.et")), told);
+        EXPECT_EQ(ReadWorkbook(path).sheets.size(), 3);
+    }
 }
 
 // An .xls read while another thread of the program takes and gives back memory all along (the

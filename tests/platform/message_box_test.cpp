@@ -6,9 +6,12 @@
 #include <QKeyEvent>
 #include <QApplication>
 #include <QMessageBox>
+#include <QDeadlineTimer>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace platform;
 
@@ -103,6 +106,37 @@ TEST(MessageRecorder, NewestRecorderRecords)
     information(QStringLiteral("outer"), QStringLiteral("c"));
     ASSERT_EQ(outer.count(), 1);
     EXPECT_EQ(outer.last().text, QStringLiteral("outer"));
+}
+
+// Notices raised on another thread (a reader whose connection was opened anew) while the GUI thread
+// shows its boxes: each is shown once, in the order raised, by the GUI thread. Under ThreadSanitizer
+// the list of notices waiting shows no race.
+TEST(MessageBox, NoticesRaisedOnAnotherThreadWaitOnTheGuiThread)
+{
+    MessageRecorder recorder;
+    constexpr int kNotices = 200;
+    std::atomic<bool> raised = false;
+    std::thread reader([&raised] {
+        for (int i = 0; i < kNotices; ++i)
+            PostNotice(QString::number(i));
+        raised = true;
+    });
+    while (!raised.load())
+        information(QStringLiteral("box"), QStringLiteral("c"));
+    reader.join();
+    QStringList expected;
+    for (int i = 0; i < kNotices; ++i)
+        expected << QString::number(i);
+    QStringList shown;
+    const QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (shown.size() < kNotices && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        shown.clear();
+        for (const MessageRecorder::Record &r : recorder.records())
+            if (r.text != u"box")
+                shown << r.text;
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 // The real box, driven by a timer from inside its own event loop; a watchdog closes any box left

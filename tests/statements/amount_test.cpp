@@ -72,11 +72,13 @@ TEST(Amount, FormattingInAUnitIsExactAndReadsBack)
 TEST(Amount, PerShareRowsAndRatiosKeepTheirFiguresInEveryUnit)
 {
     for (const char *name : {"基本每股收益", "五、每股收益（元/股）", "资产负债率", "流动比率（倍）", "毛利率(%)", "持股比例",
-                             "存货周转率（次）", "毛利率%", "营业收入增长（%）", "利息保障( 倍 )"})
+                             "存货周转率（次）", "毛利率%", "营业收入增长（%）", "利息保障( 倍 )",
+                             "（一）基本每股收益"})
         EXPECT_TRUE(isUnscaledItemName(QString::fromUtf8(name))) << name;
-    // A rate the name quotes makes no ratio row: these are amounts.
+    // A rate the name quotes makes no ratio row, nor 每股 in a remark: these are amounts.
     for (const char *name : {"汇率变动对现金的影响", "利息支出", "一、营业收入", "税率调整影响额", "减：所得税费用（税率25%）",
-                             "所得税费用(税率:25%)", "利息收入（年利率3%）", "所得税费用税率25%", "应交税费（增值税率17％）"})
+                             "所得税费用(税率:25%)", "利息收入（年利率3%）", "所得税费用税率25%", "应交税费（增值税率17％）",
+                             "股本（每股面值1元）", "实收资本(每股面值人民币1元)"})
         EXPECT_FALSE(isUnscaledItemName(QString::fromUtf8(name))) << name;
 
     for (MoneyUnit u : {MoneyUnit::Yuan, MoneyUnit::ThousandYuan, MoneyUnit::WanYuan, MoneyUnit::Yi}) {

@@ -338,8 +338,9 @@ TEST_P(BatchImportTest, PerShareFiguresAreStoredAsRead)
                       {"db_lir", "基本每股收益", "", "fd_year", 0.53}});
 }
 
-// A rate the line's name quotes makes it no ratio row: its figure is an amount, 元 to 万元.
-TEST_P(BatchImportTest, ALineNamingARateIsAnAmount)
+// A rate the line's name quotes makes it no ratio row, nor does 每股 in a remark make it a per-share
+// row: its figure is an amount, 元 to 万元.
+TEST_P(BatchImportTest, ALineNamingARateOrAShareInARemarkIsAnAmount)
 {
     QTemporaryDir dir;
     SaveZp3(dir.filePath(QStringLiteral("zp3_lirun.xlsx")), StatementKind::IncomeStatement,
@@ -347,13 +348,18 @@ TEST_P(BatchImportTest, ALineNamingARateIsAnAmount)
              {QStringLiteral("减：所得税费用（税率25%）"), 700000},
              {QStringLiteral("利息收入（年利率3%）"), 30000},
              {QStringLiteral("毛利率(%)"), 28.5}});
+    SaveZp3(dir.filePath(QStringLiteral("zp3_zichan.xlsx")), StatementKind::BalanceSheet,
+            {{QStringLiteral("货币资金"), 10000000}, {QStringLiteral("股本（每股面值1元）"), 10000000},
+             {QStringLiteral("实收资本(每股面值人民币1元)"), 20000000}});
     run(ImportLayout::ZP3, dir.path());
     const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
     ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
     ExpectRows(code, {{"db_lirc", "减：所得税费用（税率25%）", "", "fd_month12", 70},
                       {"db_lir", "减：所得税费用（税率25%）", "", "fd_year", 70},
                       {"db_lirc", "利息收入（年利率3%）", "", "fd_month12", 3},
-                      {"db_lirc", "毛利率(%)", "", "fd_month12", 28.5}});
+                      {"db_lirc", "毛利率(%)", "", "fd_month12", 28.5},
+                      {"db_zich", "股本（每股面值1元）", "", "fd_month12", 1000},
+                      {"db_zich", "实收资本(每股面值人民币1元)", "", "fd_month12", 2000}});
 }
 
 // A balance at a month's end closes every period that ends with the month: March's the first
@@ -526,12 +532,29 @@ TEST_P(BatchImportTest, AWorkbookOfACompanyDeletedMeanwhileWritesNothing)
     desktop.join();
     EXPECT_TRUE(importWaited);
     const QString gone = QStringLiteral("“新华五金有限公司”已被删除，本次没有写入任何数据。");
-    EXPECT_EQ(told, gone);
+    EXPECT_EQ(told, QStringLiteral("第1个文件“zp3_1_zichan.xls”没有导入：") + gone
+                        + QStringLiteral("\n已导入的文件（0个）：无\n没有导入的文件（1个）：zp3_1_zichan.xls"));
     EXPECT_TRUE(m_log.contains(second.file(QStringLiteral("zp3_1_zichan.xls")) + QStringLiteral("：") + gone))
         << m_log.join(u'\n').toStdString();
     EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 0);
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 0);
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 0);
+}
+
+// A company the import makes takes a code no table holds: a deleted company's budget or detail
+// rows stay under its code, and a new company given that code would show them as its own.
+TEST_P(BatchImportTest, ANewCompanyTakesNoCodeADeletedCompanyLeftRowsUnder)
+{
+    InsertRow(QStringLiteral("db_zichy"), QStringLiteral("000001"), QStringLiteral("2012"), QStringLiteral("111001"),
+              QStringLiteral("货币资金"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {16000});
+    db().execute(QStringLiteral("insert into db_Items (fd_ItemName, fd_ItemCode, fd_comcode, units) values (?, ?, ?, ?)"),
+                 {QStringLiteral("原材料"), QStringLiteral("01"), QStringLiteral("000002"), QStringLiteral("吨")});
+    const WorkbookFolder folder = SameNames({"zp3_1_zichan.xls"});
+    run(ImportLayout::ZP3, folder.path());
+    const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+    EXPECT_EQ(code, QStringLiteral("000003"));
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zichy"), code), 0);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zichy"), QStringLiteral("000001")), 1);
 }
 
 // An item renamed since the first import (数据修改) keeps its one row: the line's figure goes there.
@@ -553,22 +576,78 @@ TEST_P(BatchImportTest, ReimportOfARenamedItemWritesItsRow)
               1);
 }
 
-// A workbook that fails leaves nothing of itself; the ones before it stay whole.
+// A workbook that fails leaves nothing of itself; the ones before it stay whole, and the error and
+// the log say which are in and which are not.
 TEST_P(BatchImportTest, FailingThirdWorkbookLeavesNothingAndTheFirstTwoStay)
 {
     const WorkbookFolder folder = SameNames({"zp3_1_zichan.xls", "zp3_2_lirun.xlsx", "zp3_7_badperiod.xlsx"});
+    const QString told = QStringLiteral("第3个文件“zp3_7_badperiod.xlsx”没有导入：报表期间不正确：2012ab（%1）\n"
+                                        "已导入的文件（2个）：zp3_1_zichan.xls、zp3_2_lirun.xlsx\n"
+                                        "没有导入的文件（1个）：zp3_7_badperiod.xlsx")
+                             .arg(folder.file(QStringLiteral("zp3_7_badperiod.xlsx")));
     try {
         run(ImportLayout::ZP3, folder.path());
         FAIL() << "no error";
     } catch (const StatementError &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("报表期间不正确：2012ab"))) << e.message().toStdString();
+        EXPECT_EQ(e.message(), told);
     }
+    EXPECT_EQ(m_log.mid(m_log.size() - 3), told.split(u'\n'));
     const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
     EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7 + 3); // with the totals that follow
     EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), code), 3 + 2);
     EXPECT_EQ(CompanyCode(QStringLiteral("坏期间公司")), QString());
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 1);
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
+}
+
+// The database ends the run in the second workbook: refusing a row, or (on the server) ending the
+// connection in the middle, as a restart does. The error is the database's, with its words and its
+// connection end, and names the workbook written before and those not written.
+TEST_P(BatchImportTest, ARunTheDatabaseEndsSaysWhatItWrote)
+{
+    const WorkbookFolder folder = SameNames({"zp3_1_zichan.xls", "zp3_2_lirun.xlsx", "zp3_7_badperiod.xlsx"});
+    const QString lists = QStringLiteral("\n已导入的文件（1个）：zp3_1_zichan.xls\n"
+                                         "没有导入的文件（2个）：zp3_2_lirun.xlsx、zp3_7_badperiod.xlsx");
+    const QString failed = QStringLiteral("第2个文件“zp3_2_lirun.xlsx”没有导入：");
+    const bool server = GetParam() == appserver::Engine::PostgreSQL;
+    for (const bool connectionEnds : {false, true}) {
+        if (connectionEnds && !server)
+            continue;
+        SCOPED_TRACE(connectionEnds ? "connection ended" : "row refused");
+        db().execute(QStringLiteral("delete from corp; delete from CorpTable; delete from db_zich; delete from db_lirc"));
+        if (!connectionEnds)
+            FailOn(QStringLiteral("db_lirc"), QStringLiteral("insert"));
+        const qint64 pid = server ? db().query(QStringLiteral("select pg_backend_pid()")).asInteger(0, 0) : 0;
+        int read = 0;
+        ImportSink sink;
+        sink.log = [&](const QString &line) {
+            m_log << line;
+            // In the second workbook's unit of work, which holds its company and tables by now.
+            if (connectionEnds && line == u"获取数据成功！" && ++read == 2) {
+                const std::unique_ptr<appserver::Database> other = OtherProgram();
+                ASSERT_TRUE(other->query(QStringLiteral("select pg_terminate_backend(?, 10000)"), {pid}).asBool(0, 0));
+            }
+        };
+        m_log.clear();
+        try {
+            BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(folder.path(), false));
+            ADD_FAILURE() << "no error";
+        } catch (const appserver::ServerError &e) {
+            EXPECT_TRUE(e.message().startsWith(failed)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(connectionEnds ? QStringLiteral("与数据库服务器的连接已中断")
+                                                            : QStringLiteral("refused by test")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(lists)) << e.message().toStdString();
+            EXPECT_EQ(e.connectionEnd() != 0, connectionEnds);
+            const QStringList lines = e.message().split(u'\n');
+            EXPECT_EQ(m_log.mid(m_log.size() - lines.size()), lines);
+        }
+        if (!connectionEnds)
+            db().execute(QStringLiteral("drop trigger morvex_fail") + (server ? QStringLiteral(" on db_lirc") : QString()));
+        const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
+        EXPECT_GT(RowsOf(QStringLiteral("db_zich"), code), 0);
+        EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), code), 0);
+    }
 }
 
 // The bank layout: company, period and title in A1; blanks of full width and renamed cash-flow lines.

@@ -264,7 +264,7 @@ TEST_P(DerivationTest, CashBalancesOfEachPeriodOpenAndCloseIt)
     EXPECT_EQ(Values("db_xianj", kCompany, "2010", "600101", "fd_quarter2"), QVariantList{QVariant()});
 }
 
-TEST_P(DerivationTest, FailuresLeaveEverythingAsItWas)
+TEST_P(DerivationTest, FailuresLeaveEverythingAsItWasAndSayWhy)
 {
     try {
         DeriveFromCumulative(kCompany, {});
@@ -277,10 +277,114 @@ TEST_P(DerivationTest, FailuresLeaveEverythingAsItWas)
     InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("401003"), QStringLiteral("原行"),
               QStringLiteral("1"), {QStringLiteral("fd_year")}, {5.0});
     FailOn(QStringLiteral("db_xianj"), QStringLiteral("insert"));
-    EXPECT_THROW(DeriveFromCumulative(kCompany, {QStringLiteral("2009")}), StatementError);
+    // The database's failure reaches the caller in its own words, as every writer's does.
+    try {
+        DeriveFromCumulative(kCompany, {QStringLiteral("2009")});
+        ADD_FAILURE();
+    } catch (const appserver::ServerError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("refused by test"))) << e.message().toStdString();
+    }
     // The income rows deleted and re-derived before the failure are back as they were.
     EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", "fd_name"), QVariantList{QStringLiteral("原行")});
     EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_year"), 5.0);
+}
+
+// A stored figure that differs from the one derived (a half year typed in, a month imported) is
+// counted and named before anything is written; Keep leaves it and derives only the empty cells,
+// Replace takes the derived figure. A figure equal to the derived one is no change.
+TEST_P(DerivationTest, AStoredFigureThatDiffersIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const auto setUp = [this] {
+        for (const char *table : {"db_lirc", "db_lir", "db_zich"})
+            Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(table));
+        // 管理费用 runs to 1,400 by June and stays there; 1,450 was typed for the first half.
+        InsertRow(QStringLiteral("db_lirc"), kCompany, QStringLiteral("2009"), QStringLiteral("550201"),
+                  QStringLiteral("管理费用"), QStringLiteral("1"), Months(), Cumulative({100, 200, 300, 400, 500, 1400}));
+        InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("550201"),
+                  QStringLiteral("管理费用"), QStringLiteral("1"), {QStringLiteral("fd_demi1"), QStringLiteral("fd_year")},
+                  {1450.0, 1400.0});
+        // A first quarter imported as 6 where March ends at 5.
+        InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2009"), QStringLiteral("111001"),
+                  QStringLiteral("货币资金"), QStringLiteral("1"),
+                  {QStringLiteral("fd_month3"), QStringLiteral("fd_month6"), QStringLiteral("fd_quarter1")}, {5.0, 7.0, 6.0});
+    };
+    setUp();
+    const DerivationPlan plan = PlanDerivation(kCompany, {QStringLiteral("2009")});
+    EXPECT_EQ(plan.replacedFigures(), 2);
+    EXPECT_EQ(plan.replacedItems(), (QStringList{QStringLiteral("管理费用"), QStringLiteral("货币资金")}));
+    EXPECT_EQ(derivationReplaceQuestion(plan),
+              QStringLiteral("2009年的利润表、资产负债表已有数据，本次计算将改变其中的2个数据（管理费用、货币资金）。是否替换？\n"
+                             "选“否”则保留这些数据，只计算空缺的数据。"));
+    EXPECT_EQ(Values("db_lir", kCompany, "2009", "550201", "fd_month1"), QVariantList{QVariant()}) << "a plan writes nothing";
+
+    const struct {
+        HeldFigures held;
+        double firstHalf, firstQuarterCash;
+    } cases[] = {{HeldFigures::Keep, 1450, 6}, {HeldFigures::Replace, 1400, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.held == HeldFigures::Keep ? "kept" : "replaced");
+        setUp();
+        DeriveAsPlanned(PlanDerivation(kCompany, {QStringLiteral("2009")}), c.held, {}, QStringLiteral("华兴公司"));
+        EXPECT_EQ(Value("db_lir", kCompany, "2009", "550201", "fd_demi1"), c.firstHalf);
+        EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_quarter1"), c.firstQuarterCash);
+        // The empty cells are derived either way.
+        EXPECT_EQ(Value("db_lir", kCompany, "2009", "550201", "fd_month6"), 900.0);
+        EXPECT_EQ(Value("db_lir", kCompany, "2009", "550201", "fd_quarter2"), 1100.0);
+        EXPECT_EQ(Value("db_lir", kCompany, "2009", "550201", "fd_year"), 1400.0);
+        EXPECT_EQ(Value("db_zich", kCompany, "2009", "111001", "fd_quarter2"), 7.0);
+        EXPECT_EQ(Values("db_lir", kCompany, "2009", "550201", "fd_name").size(), 1);
+        EXPECT_EQ(PlanDerivation(kCompany, {QStringLiteral("2009")}).replacedFigures(), c.held == HeldFigures::Keep ? 2 : 0);
+    }
+}
+
+// The plan is read without holding anything while the user answers; a write that finds the tables
+// no longer giving the plan's changes (another program wrote a figure it derives, or its running
+// totals) writes nothing and says so. A figure the derivation does not touch changes nothing.
+TEST_P(DerivationTest, FiguresChangedSinceThePlanStopTheWrite)
+{
+    const struct {
+        const char *what, *sql;
+        bool stops;
+    } cases[] = {
+        {"a figure it replaces", "update db_lir set fd_demi1=1500 where fd_code='550201'", true},
+        {"an empty cell it derives", "update db_lir set fd_month2=50 where fd_code='550201'", true},
+        {"a running total", "update db_lirc set fd_month1=150 where fd_code='550201'", true},
+        {"a balance sheet quarter", "update db_zich set fd_quarter2=8 where fd_code='111001'", true},
+        {"an item without running totals", "update db_lir set fd_year=9 where fd_code='999999'", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *table : {"db_lirc", "db_lir", "db_zich"})
+            Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(table));
+        InsertRow(QStringLiteral("db_lirc"), kCompany, QStringLiteral("2009"), QStringLiteral("550201"),
+                  QStringLiteral("管理费用"), QStringLiteral("1"), Months(), Cumulative({100, 200, 300, 400, 500, 1400}));
+        InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("550201"),
+                  QStringLiteral("管理费用"), QStringLiteral("1"), {QStringLiteral("fd_demi1")}, {1450.0});
+        InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("999999"),
+                  QStringLiteral("其他"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {3.0});
+        InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2009"), QStringLiteral("111001"),
+                  QStringLiteral("货币资金"), QStringLiteral("1"), {QStringLiteral("fd_month6")}, {7.0});
+        const DerivationPlan plan = PlanDerivation(kCompany, {QStringLiteral("2009")});
+        // Another program writes while the question is open.
+        appserver::OpenOptions existing;
+        existing.createIfMissing = false;
+        appserver::Database::open(m_db->settings(), existing)->execute(QString::fromLatin1(c.sql));
+        if (c.stops) {
+            try {
+                DeriveAsPlanned(plan, HeldFigures::Replace, {}, QStringLiteral("华兴公司"));
+                ADD_FAILURE();
+            } catch (const DerivationChangedError &e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("在本次计算期间，另一程序更改了华兴公司2009年的")))
+                    << e.message().toStdString();
+                EXPECT_TRUE(e.message().endsWith(QStringLiteral("，本次计算没有写入任何数据。请查看后重新计算。")));
+            }
+            EXPECT_EQ(Values("db_lir", kCompany, "2009", "550201", "fd_month3"), QVariantList{QVariant()});
+        } else {
+            DeriveAsPlanned(plan, HeldFigures::Replace, {}, QStringLiteral("华兴公司"));
+            EXPECT_EQ(Value("db_lir", kCompany, "2009", "550201", "fd_month3"), 100.0);
+            EXPECT_EQ(Value("db_lir", kCompany, "2009", "999999", "fd_year"), 9.0);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DerivationTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -192,15 +192,22 @@ TEST_P(BatchImportFormTest, BankLayoutSaysWhenItemsWentUnmatched)
     EXPECT_TRUE(control<QPlainTextEdit>("Logs")->toPlainText().contains(QStringLiteral("缺少公司名称!")));
 }
 
-// A failing workbook ends the run with its error; the tree is usable again and the flag is set.
+// A failing workbook ends the run with its error, which the box and the log give with the workbooks
+// imported and those not; the tree is usable again and the flag is set.
 TEST_P(BatchImportFormTest, FailureIsSaidAndTheFormStaysUsable)
 {
-    addWorkbooks({{"zp3_2_lirun.xlsx", "a.xlsx"}, {"zp3_7_badperiod.xlsx", "b.xlsx"}});
+    addWorkbooks({{"zp3_2_lirun.xlsx", "a.xlsx"}, {"zp3_7_badperiod.xlsx", "b.xlsx"}, {"zp3_1_zichan.xls", "c.xlsx"}});
     open(ImportLayout::ZP3);
     chooseFolder(m_folder.path());
     control<QPushButton>("btnImport")->click();
     ASSERT_EQ(m_messages.count(), 1);
-    EXPECT_TRUE(m_messages.last().text.startsWith(QStringLiteral("报表期间不正确：2012ab"))) << m_messages.last().text.toStdString();
+    const QString told = QStringLiteral("第2个文件“b.xlsx”没有导入：报表期间不正确：2012ab（%1）\n已导入的文件（1个）：a.xlsx\n"
+                                        "没有导入的文件（2个）：b.xlsx、c.xlsx")
+                             .arg(m_folder.filePath(QStringLiteral("b.xlsx")));
+    EXPECT_EQ(m_messages.last().text, told);
+    EXPECT_EQ(m_messages.last().icon, MsgIcon::Error);
+    for (const QString &line : told.split(u'\n'))
+        EXPECT_TRUE(control<QPlainTextEdit>("Logs")->toPlainText().contains(line)) << line.toStdString();
     EXPECT_TRUE(m_form->imported());
     EXPECT_TRUE(control<QTreeView>("STV")->isEnabled());
     EXPECT_TRUE(control<QPushButton>("btnImport")->isEnabled());

@@ -204,4 +204,47 @@ TEST_P(DerivationFormTest, CheckedYearsAreDerived)
     EXPECT_EQ(Values("db_lir", kCompanyCode, y, "401003", "fd_year").size(), 1);
 }
 
+// A half year typed in 写数据 that differs from the running totals is not overruled without a word:
+// the question names it, 否 (the default) keeps it and derives the empty periods, 是 replaces it.
+TEST_P(DerivationFormTest, AFigureTypedInIsReplacedOnlyWhenTheUserSaysSo)
+{
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("fd_month%1").arg(m);
+    InsertRow(QStringLiteral("db_lirc"), kCompanyCode, QStringLiteral("2009"), QStringLiteral("550201"),
+              QStringLiteral("管理费用"), QStringLiteral("1"), months,
+              {100.0, 200.0, 300.0, 400.0, 500.0, 1400.0, 1400.0, 1400.0, 1400.0, 1400.0, 1400.0, 1400.0});
+    InsertRow(QStringLiteral("db_lir"), kCompanyCode, QStringLiteral("2009"), QStringLiteral("550201"),
+              QStringLiteral("管理费用"), QStringLiteral("1"), {QStringLiteral("fd_demi1")}, {1450.0});
+
+    DerivationDialog form(m_company);
+    form.show();
+    Tick(form.findChild<QListWidget *>(QStringLiteral("DateBox")), QStringLiteral("2009"));
+    auto *calculate = form.findChild<QPushButton *>(QStringLiteral("btnCalculate"));
+    const QString question = QStringLiteral("2009年的利润表已有数据，本次计算将改变其中的1个数据（管理费用）。是否替换？\n"
+                                            "选“否”则保留这些数据，只计算空缺的数据。");
+    const struct {
+        platform::MsgButton answer;
+        double firstHalf;
+    } answers[] = {{platform::MsgButton::No, 1450}, {platform::MsgButton::Yes, 1400}};
+    for (const auto &a : answers) {
+        m_messages.clear();
+        m_messages.queueAnswer(a.answer);
+        calculate->click();
+        ASSERT_EQ(m_messages.count(), 2);
+        const auto asked = m_messages.records().first();
+        EXPECT_EQ(asked.text, question);
+        EXPECT_EQ(asked.icon, platform::MsgIcon::Question);
+        EXPECT_EQ(asked.defaultButton, platform::MsgButton::No);
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("计算完成!"));
+        EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, "2009", "550201", "fd_demi1"), a.firstHalf);
+        EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, "2009", "550201", "fd_month6"), 900.0);
+    }
+    // Nothing differs any more: nothing to ask.
+    m_messages.clear();
+    calculate->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("计算完成!"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DerivationFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -790,6 +790,38 @@ TEST_P(EntryFormTest, AFigureRetypedAsStoredWritesNothing)
     EXPECT_EQ(Written(), rows);
 }
 
+// A user without 数据查看 cannot find a stored figure by typing guesses: the question and the closing
+// message are the same whether what he types is what the year holds or not.
+TEST_P(EntryFormTest, AUserWhoMayNotSeeTheFiguresIsToldTheSameWhetherTheyDifferOrNot)
+{
+    storeBalanceSheet("2023");
+    m_form = std::make_unique<StatementEntryDialog>(m_company, nullptr, false);
+    m_form->show();
+    m_grid = m_form->findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+    chooseBalanceSheetYearEnd(2023);
+    ASSERT_EQ(cell("111001", 1), QString());
+    // Cash and a loan typed alike keep the sheet in balance: first as stored, then otherwise.
+    QList<QStringList> told;
+    for (const char *figures : {"1000 1500", "1200 1700"}) {
+        const QStringList typed = QString::fromLatin1(figures).split(u' ');
+        typeIntoCell(m_grid, rowOf(QStringLiteral("111001")), 0, typed[0]);
+        typeIntoCell(m_grid, rowOf(QStringLiteral("211001")), 0, typed[1]);
+        m_messages.clear();
+        control<QPushButton>("Button1")->click(); // 否, the default
+        m_messages.queueAnswer(platform::MsgButton::Yes);
+        control<QPushButton>("Button1")->click();
+        QStringList texts;
+        for (const auto &r : m_messages.records())
+            texts << r.text;
+        told << texts;
+        EXPECT_DOUBLE_EQ(storedFigure("2023", "111001"), typed[0].toDouble());
+    }
+    EXPECT_EQ(told[0], told[1]);
+    const QString asked = QStringLiteral("2023年的资产负债表已有数据，本次导入的数据（") + cell("111001", 0) + u'、'
+                          + cell("211001", 0) + QStringLiteral("）将替换同一项目、同一期间已存的数据。确定要导入吗？");
+    EXPECT_EQ(told[0], (QStringList{asked, asked, QStringLiteral("数据录入完成！")}));
+}
+
 // With nothing typed, a year the company keeps in the other format is shown in that format;
 // figures typed keep the format they were typed in when the year changes.
 TEST_P(EntryFormTest, AYearKeptInTheOtherFormatIsShownInIt)

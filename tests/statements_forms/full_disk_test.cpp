@@ -1,6 +1,7 @@
 // A full disk under the statement dialogs: an exported workbook and 写数据 say what could not be
 // saved and why, in Chinese with the system's or the engine's own text after it, and leave
 // nothing behind.
+#include "statements/forms/derivation_form.h"
 #include "statements/forms/entry_form.h"
 #include "statements/forms/export_form.h"
 
@@ -8,6 +9,7 @@
 #include "platform/system_errors.h"
 #include "small_disk.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -95,6 +97,32 @@ TEST_P(FullDiskFormsTest, WritingStatementsSaysWhyInChineseAndWritesNothing)
     EXPECT_EQ(m_messages.last().text, QStringLiteral("磁盘空间不足，数据没有写入（database or disk is full）"));
     EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Error);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_comcode=?"), {kCompanyCode}), before);
+}
+
+TEST_P(FullDiskFormsTest, DerivingStatementsSaysWhyInChineseAndWritesNothing)
+{
+    QStringList months;
+    QVariantList running;
+    for (int m = 1; m <= 12; ++m) {
+        months << QStringLiteral("fd_month%1").arg(m);
+        running << 10.0 * m;
+    }
+    for (const char *code : {"401003", "550201", "560101"})
+        InsertRow(QStringLiteral("db_lirc"), kCompanyCode, QStringLiteral("2009"), QLatin1String(code),
+                  QLatin1String(code), QStringLiteral("1"), months, running);
+    DerivationDialog form(m_company);
+    form.show();
+    form.findChild<QListWidget *>(QStringLiteral("DateBox"))->item(0)->setCheckState(Qt::Checked);
+    QSqlQuery checkpoint(appserver::AppServer::database().connection());
+    ASSERT_TRUE(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    checkpoint.finish();
+    m_disk->fill();
+
+    form.findChild<QPushButton *>(QStringLiteral("btnCalculate"))->click();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("磁盘空间不足，数据没有写入（database or disk is full）"));
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Error);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lir")), 0);
 }
 
 // The small disk holds the embedded database; a server's disk is the server's.

@@ -385,8 +385,8 @@ TEST_P(StatementFlowTest, EntryShowsStoredFiguresOnlyToAUserWhoMayViewThem)
                 EXPECT_TRUE(question.startsWith(QStringLiteral("2010年的资产负债表已有数据，本次导入将改变其中的")))
                     << question.toStdString();
             else
-                EXPECT_EQ(question, QStringLiteral("2010年的资产负债表已有数据，本次导入的数据将替换同一项目、"
-                                                   "同一期间已存的数据。确定要导入吗？"));
+                EXPECT_EQ(question, QStringLiteral("2010年的资产负债表已有数据，本次导入的数据（货币资金、应收账款、短期借款）"
+                                                   "将替换同一项目、同一期间已存的数据。确定要导入吗？"));
             m_messages.queueAnswer(platform::MsgButton::Yes); // the typed figures given up
         });
         entry(w, "mnuWriteData")->trigger();

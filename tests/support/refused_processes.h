@@ -1,0 +1,15 @@
+#pragma once
+
+// The system refusing new processes or pipes, as it does at its limit of processes and threads
+// (fork and posix_spawn fail with EAGAIN) or of open files (pipe2 fails with EMFILE), while one of
+// these exists. Only in a test program that has refused_processes.cpp among its own sources (its
+// functions stand in for the C library's for the whole program).
+
+class RefusedProcesses {
+public:
+    enum class What { Processes, Pipes };
+    explicit RefusedProcesses(What Refused);
+    ~RefusedProcesses();
+    RefusedProcesses(const RefusedProcesses &) = delete;
+    RefusedProcesses &operator=(const RefusedProcesses &) = delete;
+};

@@ -172,7 +172,8 @@ void BM_DevUzImportOwnWork(benchmark::State &state)
 // The import's own work on either engine (0 SQLite, 1 PostgreSQL): a first import of an income
 // statement of Rows rows (its template items last, every one matched) against a repeat of the same
 // sheet (third argument 0), and one over a year whose every 年终 differs, so that each row is
-// rewritten (1).
+// rewritten (1); the repeat without the question before it (fourth argument 0) or with it asked and
+// answered Yes (1).
 struct ImportBenchDesk {
     TestDatabase db;
     devuz::TImportJob job;
@@ -201,9 +202,11 @@ struct ImportBenchDesk {
         AppServer::database().execute(QStringLiteral("delete from Match"));
         AppServer::database().execute(QStringLiteral("delete from CorpTable"));
     }
-    devuz::TImportResult import() const
+    // Asked: a repeat that changes stored figures asks first, and is answered Yes.
+    devuz::TImportResult import(bool Asked = true) const
     {
-        return devuz::RunImport(job, {}, {}, [](const QString &) { return true; });
+        return devuz::RunImport(job, {}, {}, Asked ? devuz::TReplaceQuestion([](const QString &) { return true; })
+                                                   : devuz::TReplaceQuestion());
     }
 };
 
@@ -250,7 +253,7 @@ void BM_DevUzRepeatImport(benchmark::State &state)
             AppServer::database().execute(QStringLiteral("update db_lir set fd_year = fd_year + 1 where fd_date = '2012'"));
             state.ResumeTiming();
         }
-        if (desk.import().kind != devuz::TImportResult::Kind::Repeated)
+        if (desk.import(state.range(3) != 0).kind != devuz::TImportResult::Kind::Repeated)
             state.SkipWithError("not a repeat");
     }
     state.counters["rows"] = double(desk.job.Grid.size());
@@ -276,5 +279,5 @@ BENCHMARK(BM_DevUzImportButton)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->A
 BENCHMARK(BM_DevUzImportAgain)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzImportOwnWork)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzFirstImport)->ArgsProduct({{0, 1}, {20000}})->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DevUzRepeatImport)->ArgsProduct({{0, 1}, {20000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DevUzRepeatImport)->ArgsProduct({{0, 1}, {20000}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzSheetToGrid)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);

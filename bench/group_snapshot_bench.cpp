@@ -212,7 +212,7 @@ void BM_GroupSnapshotRealistic(benchmark::State &state)
     state.counters["load"] = loads / n;
     state.SetLabel(QString(QStringLiteral("in use after each run, GB: ") + after.join(u' ')).toStdString());
 }
-// 2,525 to 20,202 companies (0.53 to 4.24 million rows), side by side and on one thread.
+// 2,525 to 20,202 companies (0.54 to 4.30 million rows), side by side and on one thread.
 BENCHMARK(BM_GroupSnapshotRealistic)
     ->ArgsProduct({{2525, 10101, 20202}, {1, 0}})
     ->ArgNames({"companies", "side_by_side"})

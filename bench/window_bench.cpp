@@ -98,23 +98,30 @@ void BM_MainWindowOpenAndClose(benchmark::State &state)
 {
     Desk desk;
     AddCompanies(int(state.range(0)));
-    qint64 closing = 0;
+    qint64 opening = 0, closing = 0;
     int nodes = 0;
     for (auto _ : state) {
-        auto w = std::make_unique<MainWindow>();
-        state.PauseTiming();
-        nodes = 0;
-        for (QTreeWidgetItemIterator it(w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"))); *it; ++it)
-            ++nodes;
-        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        auto w = std::make_unique<MainWindow>();
+        // A large tree is read on a thread of its own and added part by part: open means complete.
+        auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        while (CompanyTreeFilling(tree))
+            QApplication::processEvents();
+        opening += t.nsecsElapsed();
+        state.PauseTiming();
+        nodes = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            ++nodes;
+        state.ResumeTiming();
+        t.restart();
         w.reset();
         closing += t.nsecsElapsed();
     }
     if (nodes < state.range(0))
         state.SkipWithError("companies missing from the tree");
     state.counters["nodes"] = nodes;
+    state.counters["open_ms"] = double(opening) / 1e6 / double(state.iterations());
     state.counters["close_ms"] = double(closing) / 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_MainWindowOpenAndClose)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(3);

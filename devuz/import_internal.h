@@ -178,6 +178,18 @@ struct TRowsRead {
 };
 TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow);
 TGivenColumns interestGiven(const TImportRun &Run);
+// What a step read of the sheet, by item code of the year's coded rows (Coded: name and code): the
+// periods each item's line gives a number in (ByName, and ByCode by item), those its line gives none
+// in, and the rows with a number that no item took.
+struct TSheetSources {
+    TGivenColumns given;
+    TGivenColumns without;
+    QHash<int, QStringList> unmatched;
+    // Refers to this object, which must outlive it.
+    statements::SheetReading reading() const;
+};
+TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TRowsRead &ByName,
+                           const TGivenColumns &ByCode);
 statements::FollowOutcome followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
                                        const statements::YearFigures &Before, const TRowsRead &ByName,
                                        const TGivenColumns &ByCode = {});

@@ -380,10 +380,10 @@ double UnitFactor(int Unit)
 
 std::optional<double> SheetNumber(const QString &Text)
 {
-    QString t = Text.trimmed();
-    t.remove(u',');
+    // Read in place: a copy only for a number with thousands separators.
+    const QStringView t = QStringView(Text).trimmed();
     bool ok = false;
-    const double v = t.toDouble(&ok);
+    const double v = t.contains(u',') ? t.toString().remove(u',').toDouble(&ok) : t.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;

@@ -5,6 +5,8 @@
 #include "devuz/sheet_copy.h"
 
 #include "appserver/database.h"
+#include "statements/held_year.h"
+#include "statements/statement_rows.h"
 
 #include <QHash>
 
@@ -65,26 +67,24 @@ struct TRepeatFigures {
 // pairs none either (the repeat writes those rows first).
 QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString, QList<int>> &Stored, QStringList &Unpaired)
 {
+    // Counted first, then paired in grid order: a sheet of many rows holds no list per name.
+    QHash<QString, int> counts;
     QStringList order;
-    QHash<QString, QList<int>> sheet;
-    for (int r = 0; r < Names.size(); ++r) {
-        if (!sheet.contains(Names[r]))
-            order << Names[r];
-        sheet[Names[r]] << r;
+    for (const QString &name : Names)
+        if (counts[name]++ == 0)
+            order << name;
+    for (const QString &name : std::as_const(order)) {
+        const auto stored = Stored.constFind(name);
+        if (stored != Stored.cend() && !stored->isEmpty() && stored->size() != counts.value(name))
+            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）")
+                             .arg(name.trimmed(), QString::number(counts.value(name)), QString::number(stored->size()));
     }
     QList<QPair<int, int>> pairs;
-    for (const QString &name : std::as_const(order)) {
-        const QList<int> stored = Stored.value(name);
-        const QList<int> &rows = sheet[name];
-        if (stored.isEmpty())
-            continue;
-        if (stored.size() != rows.size()) {
-            Unpaired << QStringLiteral("%1（表中%2行，该年%3行）")
-                             .arg(name.trimmed(), QString::number(rows.size()), QString::number(stored.size()));
-            continue;
-        }
-        for (qsizetype k = 0; k < rows.size(); ++k)
-            pairs.append({rows[k], stored[k]});
+    QHash<QString, int> taken;
+    for (int r = 0; r < Names.size(); ++r) {
+        const auto stored = Stored.constFind(Names[r]);
+        if (stored != Stored.cend() && !stored->isEmpty() && stored->size() == counts.value(Names[r]))
+            pairs.append({r, stored->at(taken[Names[r]]++)});
     }
     return pairs;
 }
@@ -383,6 +383,81 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     return out;
 }
 
+// The rows' coded rows as the settle of a write sees them.
+statements::HeldYear heldOf(const QList<TYearRow> &Rows)
+{
+    statements::HeldYear held;
+    for (const TYearRow &row : Rows)
+        if (!row.Code.isEmpty())
+            held.append({row.Id, row.Code, row.Flag == u"A", row.Values});
+    return held;
+}
+
+// What a repeat that writes no row of the sheet first would do to the year, worked out on the rows
+// as read (reads the template only): the sheet's figures, the totals that follow them, the
+// auxiliary rows that give way to the rows written and the derived rows that follow, as the write
+// does them. The question before it costs no write.
+TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State,
+                          const QList<TYearRow> &Rows, const TRepeatPlan &Plan)
+{
+    const TImportTarget &target = Run.target;
+    QList<TYearRow> after = Rows;
+    QHash<qint64, qsizetype> at;
+    qint64 nextId = 1;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        at.insert(after[i].Id, i);
+        nextId = std::max(nextId, after[i].Id + 1);
+    }
+    for (const TReplacedFigure &f : Plan.changes)
+        after[at.value(f.RowId)].Values[f.Column] = f.After;
+
+    // The totals the sheet does not give follow, in the format the import tags the year with.
+    QList<QPair<QString, QString>> coded;
+    for (const TYearRow &row : std::as_const(after))
+        if (!row.Code.isEmpty())
+            coded.append({row.Name, row.Code});
+    const TSheetSources sources = sheetSources(coded, sheetRowsByName(Run, State.pairs, 0), interestGiven(Run));
+    bool numericId = false;
+    target.CorpId.trimmed().toLongLong(&numericId);
+    const statements::EntryStatement *statement = statements::findEntryStatementOfTable(target.Table);
+    const statements::StatementFormat format =
+        numericId || !statement ? (target.Format == 0 ? statements::StatementFormat::New : statements::StatementFormat::Old)
+                                : statements::companyStatementFormat(Db, target.CorpId, target.CorpCode, target.Table,
+                                                                     statement->kind, target.Year);
+    const QList<statements::FollowedTotal> followed =
+        statements::PlanFollowedTotals(Db, target.Table, format, heldOf(after), figuresOf(Rows), sources.reading())
+            .followed;
+    // A total without a row gets one, its figures together (they come by code).
+    QString written;
+    for (const statements::FollowedTotal &t : followed) {
+        if (t.rowId > 0) {
+            after[at.value(t.rowId)].Values[t.column] = t.after;
+            continue;
+        }
+        if (written != t.code) {
+            TYearRow row;
+            row.Id = nextId++;
+            row.Name = statements::boundText(t.name);
+            row.Code = written = t.code;
+            row.Flag = QStringLiteral("1");
+            after << row;
+        }
+        after.last().Values[t.column] = t.after;
+    }
+
+    // The settle: auxiliary twins give way, derived rows follow.
+    statements::HeldYear held = heldOf(after);
+    statements::SettleHeldYear(held, target.Table, target.Year);
+    QHash<qint64, const statements::HeldRow *> settled;
+    for (const statements::HeldRow &row : std::as_const(held))
+        settled.insert(row.id, &row);
+    after.removeIf([&settled](const TYearRow &Row) { return !Row.Code.isEmpty() && !settled.contains(Row.Id); });
+    for (TYearRow &row : after)
+        if (const statements::HeldRow *s = settled.value(row.Id); s && !row.Code.isEmpty())
+            row.Values = s->cells;
+    return yearChange(Rows, after);
+}
+
 // A repeat tried in a unit of work that is rolled back: what it would do to the year, for the
 // question before it.
 TYearChange tryRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State, const QList<TYearRow> &Rows,
@@ -405,7 +480,9 @@ bool askBeforeRepeat(appserver::Database &Db, const TImportRun &Run, const TYear
 {
     if (!Ask || (Plan.changes.isEmpty() && Plan.missing.isEmpty()))
         return true;
-    TYearChange tried = tryRepeat(Db, Run, State, Rows, Plan);
+    // The sheet's rows the year lacks are written first, coded by the matcher: that repeat is tried.
+    TYearChange tried =
+        Plan.missing.isEmpty() ? plannedRepeat(Db, Run, State, Rows, Plan) : tryRepeat(Db, Run, State, Rows, Plan);
     const TRepeatEffects effects = effectsOf(Run, Plan, tried);
     if (!changesStoredValues(Plan, effects, tried))
         return true;

@@ -282,9 +282,8 @@ TGivenColumns interestGiven(const TImportRun &Run)
 // of its code has a number there: ByName by the rows' names, ByCode by item) follows the items the
 // step changed since Before, when its sources are complete: no item of it read without a number, no
 // row with a number whose name no item took. Returns the totals written and those left.
-statements::FollowOutcome followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
-                                       const statements::YearFigures &Before, const TRowsRead &ByName,
-                                       const TGivenColumns &ByCode)
+TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TRowsRead &ByName,
+                           const TGivenColumns &ByCode)
 {
     // An item paired with a row takes the row's periods under the item's name too.
     TGivenColumns numbers = ByName.numbers;
@@ -293,33 +292,44 @@ statements::FollowOutcome followTotals(statements::StatementWrite &Write, const 
         numbers[it.key()] += *it;
     for (auto it = ByName.pairedWithout.cbegin(); it != ByName.pairedWithout.cend(); ++it)
         withoutByName[it.key()] += *it;
-    TGivenColumns given = ByCode;
-    TGivenColumns without;
+    TSheetSources out;
+    out.given = ByCode;
     QSet<QString> codedNames;
-    const dataset::DataSet coded = Write.db().query(QStringLiteral("select fd_name, fd_code from ") + Target.Table
-                                                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code <> ''"),
-                                                    {Target.CorpCode, Target.Year});
-    for (int r = 0; r < coded.rowCount(); ++r) {
-        const QString name = coded.asString(r, 0);
-        const QString code = coded.asString(r, 1).trimmed();
+    for (const auto &[name, code] : Coded) {
         codedNames.insert(name);
-        given[code] += numbers.value(name);
-        without[code] += withoutByName.value(name);
+        out.given[code] += numbers.value(name);
+        out.without[code] += withoutByName.value(name);
     }
-    QHash<int, QStringList> unmatched;
     for (auto it = ByName.numbers.cbegin(); it != ByName.numbers.cend(); ++it)
         if (!it.key().trimmed().isEmpty() && !codedNames.contains(it.key()))
             for (int column : *it)
-                unmatched[column] << it.key().trimmed();
-    for (QStringList &names : unmatched)
+                out.unmatched[column] << it.key().trimmed();
+    for (QStringList &names : out.unmatched)
         names.sort();
-    const statements::SheetReading sheet{
-        [&given](const QString &Code, int Column) { return given.value(Code).contains(Column); },
-        [&without](const QString &Code, int Column) {
-            return without.value(Code).contains(Column) ? QStringLiteral("没有数值") : QString();
-        },
-        [&unmatched](int Column) { return unmatched.value(Column); }};
-    return statements::FollowTotals(Write, Target.Table, Target.Year, Before, sheet);
+    return out;
+}
+
+statements::SheetReading TSheetSources::reading() const
+{
+    return {[this](const QString &Code, int Column) { return given.value(Code).contains(Column); },
+            [this](const QString &Code, int Column) {
+                return without.value(Code).contains(Column) ? QStringLiteral("没有数值") : QString();
+            },
+            [this](int Column) { return unmatched.value(Column); }};
+}
+
+statements::FollowOutcome followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
+                                       const statements::YearFigures &Before, const TRowsRead &ByName,
+                                       const TGivenColumns &ByCode)
+{
+    const dataset::DataSet coded = Write.db().query(QStringLiteral("select fd_name, fd_code from ") + Target.Table
+                                                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code <> ''"),
+                                                    {Target.CorpCode, Target.Year});
+    QList<QPair<QString, QString>> rows;
+    for (int r = 0; r < coded.rowCount(); ++r)
+        rows.append({coded.asString(r, 0), coded.asString(r, 1).trimmed()});
+    const TSheetSources sources = sheetSources(rows, ByName, ByCode);
+    return statements::FollowTotals(Write, Target.Table, Target.Year, Before, sources.reading());
 }
 
 QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed)
@@ -381,7 +391,19 @@ void insertInterestRow(appserver::Database &Db, const TImportRun &Run)
 // 利息支出 with the field's figures, when the field gives one.
 void putInterest(appserver::Database &Db, const TImportRun &Run)
 {
-    const QList<TYearRow> rows = yearRows(Db, Run.target, Run.positions);
+    // The rows of the item alone: a first import has just written the year's many rows.
+    const dataset::DataSet found = Db.query(QStringLiteral("select id, fd_flag from ") + Run.target.Table
+                                                + QStringLiteral(" where fd_comcode = ? and fd_date = ? and trim(fd_code) = ? "
+                                                                 "order by id"),
+                                            {Run.target.CorpCode, Run.target.Year, interestCode()});
+    QList<TYearRow> rows;
+    for (int r = 0; r < found.rowCount(); ++r) {
+        TYearRow item;
+        item.Id = found.asInteger(r, 0);
+        item.Code = interestCode();
+        item.Flag = found.asString(r, 1);
+        rows << item;
+    }
     const int row = interestRowOf(rows);
     if (row < 0) {
         // A field left at 0 gives no figure: no row that nobody gave.

@@ -1,5 +1,6 @@
 #include "following_totals.h"
 
+#include "held_year.h"
 #include "periods.h"
 #include "statement_preprocessing.h"
 #include "statement_rows.h"
@@ -18,33 +19,11 @@ namespace statements {
 namespace {
 
 // A row of the year that carries an item code.
-struct CodedRow {
-    qint64 id = 0;
-    QString code;
-    bool auxiliary = false;
-    std::array<std::optional<double>, 19> cells;
-};
+using CodedRow = HeldRow;
 
 QList<CodedRow> codedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year)
 {
-    const dataset::DataSet rows =
-        db.query(QStringLiteral("select id, fd_code, fd_flag, ") + periodColumns().join(u',') + QStringLiteral(" from ")
-                     + checkedStatementTable(table)
-                     + QStringLiteral(" where fd_comcode=? and fd_date=? and fd_code<>'' order by id"),
-                 {boundText(companyCode), boundText(year.trimmed())});
-    QList<CodedRow> out;
-    out.reserve(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        CodedRow row;
-        row.id = rows.asInteger(r, 0);
-        row.code = rows.asString(r, 1).trimmed();
-        row.auxiliary = rows.asString(r, 2) == u"A";
-        for (int c = 0; c < 19; ++c)
-            if (!rows.isNull(r, c + 3))
-                row.cells[c] = rows.asFloat(r, c + 3);
-        out << std::move(row);
-    }
-    return out;
+    return ReadHeldYear(db, table, companyCode, year);
 }
 
 std::optional<Amount> amountOfCell(const std::optional<double> &cell)
@@ -95,17 +74,13 @@ YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const Q
     return out;
 }
 
-FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QString &year, const YearFigures &before,
-                           const SheetReading &sheet)
+FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, StatementFormat format,
+                                 const HeldYear &rows, const YearFigures &before, const SheetReading &sheet)
 {
     const GivenFigure &given = sheet.given;
     const EntryStatement *statement = findEntryStatementOfTable(table);
     if (!statement)
         return {};
-    appserver::Database &db = write.db();
-    const StatementOwner &owner = write.owner();
-    const StatementFormat format =
-        companyStatementFormat(db, owner.companyId, owner.companyCode, statement->table, statement->kind, year);
     const TotalRuleSet *rules = entryTotalRuleSet(statement->caption, format);
     if (!rules)
         return {};
@@ -119,7 +94,6 @@ FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QS
 
     // The year as the write leaves it once settled: an item's own row, which takes the figures of an
     // auxiliary twin in the periods it has none; an item only auxiliary rows hold is no figure.
-    const QList<CodedRow> rows = codedRows(db, statement->table, owner.companyCode, year);
     QHash<QString, const CodedRow *> own;
     QHash<QString, const CodedRow *> auxiliary;
     for (const CodedRow &row : rows) {
@@ -196,33 +170,52 @@ FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QS
         }
     }
 
-    QList<FollowedTotal> &followed = outcome.followed;
-    const QString name = checkedStatementTable(statement->table);
     for (const auto &[code, cells] : writes) {
         const CodedRow *row = own.contains(code) ? own.value(code) : auxiliary.value(code);
-        const QString itemName = names.value(code);
+        for (const auto &[c, value] : cells)
+            outcome.followed << FollowedTotal{row ? row->id : 0, code, names.value(code), c,
+                                              row ? row->cells[c] : std::nullopt, value.toWanYuan()};
+    }
+    return outcome;
+}
+
+FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QString &year, const YearFigures &before,
+                           const SheetReading &sheet)
+{
+    const EntryStatement *statement = findEntryStatementOfTable(table);
+    if (!statement)
+        return {};
+    appserver::Database &db = write.db();
+    const StatementOwner &owner = write.owner();
+    const StatementFormat format =
+        companyStatementFormat(db, owner.companyId, owner.companyCode, statement->table, statement->kind, year);
+    FollowOutcome outcome = PlanFollowedTotals(db, table, format, codedRows(db, statement->table, owner.companyCode, year),
+                                               before, sheet);
+    const QList<FollowedTotal> &followed = outcome.followed;
+    // A total's figures (those of one code come together) into its row, or a row written for it.
+    const QString name = checkedStatementTable(statement->table);
+    for (qsizetype i = 0; i < followed.size();) {
+        const FollowedTotal &first = followed[i];
         QStringList columns;
         QVariantList values;
-        for (const auto &[c, value] : cells) {
-            columns << periodColumns().at(c);
-            values << value.toWanYuan();
-            followed << FollowedTotal{row ? row->id : 0, code, itemName, c, row ? row->cells[c] : std::nullopt,
-                                      value.toWanYuan()};
+        for (; i < followed.size() && followed[i].code == first.code; ++i) {
+            columns << periodColumns().at(followed[i].column);
+            values << followed[i].after;
         }
-        if (row) {
+        if (first.rowId > 0) {
             db.execute(QStringLiteral("update ") + name + QStringLiteral(" set ") + columns.join(QStringLiteral("=?,"))
                            + QStringLiteral("=? where id=?"),
-                       values + QVariantList{row->id});
+                       values + QVariantList{first.rowId});
         } else {
             db.execute(QStringLiteral("insert into ") + name + QStringLiteral(" (fd_name,fd_date,fd_comcode,fd_code,fd_flag,")
                            + columns.join(u',') + QStringLiteral(") values (?,?,?,?,'1'")
                            + QStringLiteral(",?").repeated(columns.size()) + u')',
-                       QVariantList{boundText(itemName), boundText(year.trimmed()), boundText(owner.companyCode),
-                                    boundText(code)}
+                       QVariantList{boundText(first.name), boundText(year.trimmed()), boundText(owner.companyCode),
+                                    boundText(first.code)}
                            + values);
         }
     }
-    if (!writes.empty())
+    if (!followed.isEmpty())
         write.wrote(name, year);
     return outcome;
 }

@@ -6,6 +6,8 @@
 // them follow the items typed, in the same unit of work.
 
 #include "amount.h"
+#include "held_year.h"
+#include "statement_tables.h"
 
 #include <QHash>
 #include <QList>
@@ -15,6 +17,10 @@
 
 #include <functional>
 #include <optional>
+
+namespace appserver {
+class Database;
+}
 
 namespace statements {
 
@@ -82,6 +88,12 @@ FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QS
 
 // "流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）": what a writer tells the user.
 QString UncomputedTotalsText(const QList<UncomputedTotal> &uncomputed);
+
+// What FollowTotals writes, worked out on the year's rows as held (the writer's own steps done on
+// them) for a company whose year is kept in format: the totals' figures in the order it writes them.
+// Reads the template only.
+FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, StatementFormat format,
+                                 const HeldYear &rows, const YearFigures &before, const SheetReading &sheet);
 
 // The totals among followed by name, each once, in the order they were first written: what a
 // writer tells the user the system made.

@@ -1,5 +1,6 @@
 #include "statement_entry.h"
 
+#include "held_year.h"
 #include "statement_rows.h"
 #include "validation_rules.h"
 
@@ -7,42 +8,40 @@
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
 
+#include <algorithm>
+
 namespace statements {
 
 namespace {
 
 using EntryFigures = QHash<QString, QHash<QString, std::optional<Amount>>>;
 
-// The stored figures of the company's year by item code, rows without code aside: those of the
-// system's rows, or with auxiliary those of the auxiliary "A" rows (the first of a code).
-EntryFigures storedEntryFigures(appserver::Database &db, const QString &table, const QString &companyCode,
-                                const QString &year, bool auxiliary = false)
+std::optional<Amount> amountOfCell(const std::optional<double> &cell)
 {
-    const dataset::DataSet rows =
-        db.query(QStringLiteral("select fd_code, ") + periodColumns().join(u',') + QStringLiteral(" from ") + table
-                     + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')")
-                     + (auxiliary ? QStringLiteral("=") : QStringLiteral("<>"))
-                     + QStringLiteral("'A' and fd_code<>'' order by id"),
-                 {boundText(companyCode), boundText(year)});
+    return cell ? std::optional<Amount>(Amount::fromWanYuan(*cell)) : std::nullopt;
+}
+
+// The figures of the year's rows by item code: those of the system's rows, or with auxiliary
+// those of the auxiliary "A" rows (the first of a code).
+EntryFigures entryFigures(const HeldYear &year, bool auxiliary = false)
+{
     EntryFigures out;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        const QString code = rows.asString(r, 0).trimmed();
-        if (auxiliary && out.contains(code))
+    for (const HeldRow &held : year) {
+        if (held.auxiliary != auxiliary || (auxiliary && out.contains(held.code)))
             continue;
-        QHash<QString, std::optional<Amount>> &row = out[code];
-        for (int c = 0; c < periodColumns().size(); ++c)
-            row.insert(periodColumns().at(c).toLower(), amountOf(rows, r, c + 1));
+        QHash<QString, std::optional<Amount>> &row = out[held.code];
+        for (int c = 0; c < 19; ++c)
+            row.insert(periodColumns().at(c), amountOfCell(held.cells[c]));
     }
     return out;
 }
 
 // What the company's year shows of each coded item, as readers take it: its own row's figures, and
 // its auxiliary row's where the own row has none or there is no own row.
-EntryFigures shownEntryFigures(appserver::Database &db, const QString &table, const QString &companyCode,
-                               const QString &year)
+EntryFigures shownEntryFigures(const HeldYear &year)
 {
-    EntryFigures shown = storedEntryFigures(db, table, companyCode, year);
-    const EntryFigures derived = storedEntryFigures(db, table, companyCode, year, true);
+    EntryFigures shown = entryFigures(year);
+    const EntryFigures derived = entryFigures(year, true);
     for (auto d = derived.cbegin(); d != derived.cend(); ++d) {
         QHash<QString, std::optional<Amount>> &row = shown[d.key()];
         for (auto c = d->cbegin(); c != d->cend(); ++c)
@@ -318,7 +317,7 @@ EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &
     b.table = checkedStatementTable(statement->table);
     b.companyCode = companyCode;
     b.year = year.trimmed();
-    b.figures = storedEntryFigures(appserver::AppServer::database(), b.table, companyCode, b.year);
+    b.figures = entryFigures(ReadHeldYear(appserver::AppServer::database(), b.table, companyCode, b.year));
     return b;
 }
 
@@ -503,14 +502,22 @@ QString entryYearChangedText(const QString &year, int figures)
 
 namespace {
 
-// The write of the request on the open unit of work, settled, not committed. With checkBaseline a
-// changed cell that someone else saved since it was loaded stops it (StaleCellError).
-EntryResult writeEntry(const EntryRequest &request, const CheckedEntry &checked, const TypedCells &typed,
-                       StatementWrite &write, bool checkBaseline)
+// What the request's write does to the year's rows as held, worked out before anything is
+// written. With checkBaseline a changed cell that someone else saved since it was loaded stops it
+// (StaleCellError).
+struct EntryOutcome {
+    EntryFigures stored;  // the system's rows before the write
+    EntryFigures derived; // the auxiliary rows before it
+    EntryWork work;
+    FigureChanges changes; // in what the year shows once the write has settled
+};
+EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request, const CheckedEntry &checked,
+                          const TypedCells &typed, bool checkBaseline)
 {
-    appserver::Database &db = write.db();
-    EntryResult result;
-    const EntryFigures stored = storedEntryFigures(db, checked.table, request.companyCode, checked.year);
+    EntryOutcome out;
+    out.stored = entryFigures(held);
+    out.derived = entryFigures(held, true);
+    const EntryFigures &stored = out.stored;
     if (checkBaseline && request.baseline && request.baseline->covers(checked.table, request.companyCode, checked.year)) {
         for (const EntryRow &row : request.rows)
             for (int k = 0; k < checked.columns.size(); ++k)
@@ -520,14 +527,61 @@ EntryResult writeEntry(const EntryRequest &request, const CheckedEntry &checked,
                         throw StaleCellError(row.name, checked.year, request.periods.at(k).label);
                 }
     }
-    const EntryWork work = workOut(request, checked, typed, stored);
+    out.work = workOut(request, checked, typed, stored);
 
+    // The rows as the writes below leave them: an item's row takes its figures, or a new row does
+    // (after every stored one), with the derived figures of the periods left alone where a derived
+    // row stood for the item.
+    HeldYear after = held;
+    qint64 nextId = 0;
+    for (const HeldRow &row : held)
+        nextId = std::max(nextId, row.id + 1);
+    for (int r = 0; r < request.rows.size(); ++r) {
+        const QString code = request.rows.at(r).code.trimmed();
+        if (code.isEmpty())
+            continue;
+        HeldRow *own = nullptr;
+        for (HeldRow &row : after)
+            if (!row.auxiliary && row.code == code)
+                own = &row;
+        const QList<std::optional<Amount>> &writes = out.work.writes.at(r);
+        const bool writesAny = std::any_of(writes.cbegin(), writes.cend(), [](const auto &v) { return v.has_value(); });
+        if (!own) {
+            const auto d = std::find_if(held.cbegin(), held.cend(),
+                                        [&code](const HeldRow &row) { return row.auxiliary && row.code == code; });
+            if (d != held.cend() && !writesAny)
+                continue;
+            HeldRow row;
+            row.id = nextId++;
+            row.code = code;
+            if (d != held.cend())
+                row.cells = d->cells;
+            after << row;
+            own = &after.last();
+        }
+        for (int k = 0; k < checked.columns.size(); ++k)
+            if (const std::optional<Amount> &v = writes.at(k))
+                own->cells[periodColumns().indexOf(checked.columns.at(k))] = v->toWanYuan();
+    }
+    SettleHeldYear(after, checked.table, checked.year);
+    out.changes = figureChanges(shownEntryFigures(held), shownEntryFigures(after));
+    return out;
+}
+
+// The writes of the outcome on the open unit of work, settled, not committed.
+EntryResult writeEntry(const EntryRequest &request, const CheckedEntry &checked, const EntryOutcome &outcome,
+                       StatementWrite &write)
+{
+    appserver::Database &db = write.db();
+    EntryResult result;
+    const EntryFigures &stored = outcome.stored;
+    const EntryWork &work = outcome.work;
     const QString table = checked.table;
     const QString year = checked.year;
     const QString conflict = appserver::statementRowConflict(table);
     // The figures pre-processing derived (a net row, a year's revenue): a row of the item's own
     // would hide them from every reader.
-    const EntryFigures derived = storedEntryFigures(db, table, request.companyCode, year, true);
+    const EntryFigures &derived = outcome.derived;
     for (int r = 0; r < request.rows.size(); ++r) {
         const EntryRow &row = request.rows.at(r);
         const QString code = row.code.trimmed();
@@ -592,13 +646,12 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
     const TypedCells typed = readTypedCells(request, checked);
     // One writer of the table at a time: the checks and the writes see the same rows.
     StatementWrite write(db, ownerOf(request), {checked.table});
-    const EntryFigures before = shownEntryFigures(db, checked.table, request.companyCode, checked.year);
-    const EntryResult result = writeEntry(request, checked, typed, write, true);
-    const FigureChanges changes =
-        figureChanges(before, shownEntryFigures(db, checked.table, request.companyCode, checked.year));
+    const EntryOutcome outcome =
+        entryOutcome(ReadHeldYear(db, checked.table, request.companyCode, checked.year), request, checked, typed, true);
     // Figures typed as the year holds them change nothing: nothing is written (the unit rolls back).
-    if (changes.replaced == 0 && changes.added == 0)
+    if (outcome.changes.replaced == 0 && outcome.changes.added == 0)
         return EntryResult{0, 0, true};
+    const EntryResult result = writeEntry(request, checked, outcome, write);
     write.commit();
     return result;
 }
@@ -608,17 +661,16 @@ EntryPlan PlanStatementEntry(const EntryRequest &request)
     const CheckedEntry checked = checkEntry(request);
     const TypedCells typed = readTypedCells(request, checked);
     appserver::Database &db = appserver::AppServer::database();
-    // The write tried and rolled back: what it changes is what the year shows after it, derived
-    // rows and the totals that follow included.
-    StatementWrite trial(db, ownerOf(request), {checked.table});
+    if (!CompanyRecordExists(db, ownerOf(request)))
+        throw CompanyDeletedError(request.companyName);
+    // Reads only: what the write changes is worked out on the year's rows, the derived rows and the
+    // totals that follow included; nothing is held while the user is asked.
+    const HeldYear held = ReadHeldYear(db, checked.table, request.companyCode, checked.year);
+    const EntryOutcome outcome = entryOutcome(held, request, checked, typed, false);
     EntryPlan plan;
-    plan.yearHasData = !storedEntryFigures(db, checked.table, request.companyCode, checked.year).isEmpty();
-    const EntryFigures before = shownEntryFigures(db, checked.table, request.companyCode, checked.year);
-    writeEntry(request, checked, typed, trial, false);
-    const FigureChanges changes =
-        figureChanges(before, shownEntryFigures(db, checked.table, request.companyCode, checked.year));
-    plan.replacedFigures = changes.replaced;
-    plan.newFigures = changes.added;
+    plan.yearHasData = !outcome.stored.isEmpty();
+    plan.replacedFigures = outcome.changes.replaced;
+    plan.newFigures = outcome.changes.added;
     return plan;
 }
 

@@ -199,8 +199,9 @@ struct EntryPlan {
     int newFigures = 0;       // figures the year did not hold
     bool changesNothing() const { return replacedFigures == 0 && newFigures == 0; }
 };
-// Tries the write and rolls it back: throws what WriteStatementEntry throws for the request (but
-// StaleCellError, which only the write itself can tell). Holds the table while it tries.
+// Reads only, and holds nothing: works the write out on the year's rows as they stand, with the
+// totals and derived rows that follow. Throws what WriteStatementEntry throws for the request (but
+// StaleCellError, which only the write itself can tell).
 EntryPlan PlanStatementEntry(const EntryRequest &request);
 
 // Writes the request into the value table in one transaction, once it holds the company record

@@ -378,6 +378,27 @@ int FollowDerivedRows(appserver::Database &Db, const QString &Company, const QSt
     return changed;
 }
 
+void FollowDerivedRows(QList<TDerivedRow> &Rows, const QString &Table, const QStringList &Years)
+{
+    const QString table = Table.toLower();
+    if (DerivationCodes(table).isEmpty())
+        return;
+    Rules rules(Rows, QString(), true);
+    for (const QString &year : Years)
+        for (const QString &column : statements::periodColumns())
+            rules.Apply(year, CheckedPeriodColumn(column), table == u"db_lirc");
+}
+
+QStringList DerivationCodes(const QString &Table)
+{
+    const QString table = Table.toLower();
+    if (table == Zich)
+        return BalanceCodes();
+    if (table == u"db_lir" || table == u"db_lirc")
+        return IncomeCodes();
+    return {};
+}
+
 QStringList FollowedDerivedCodes(const QString &Table)
 {
     const QString table = Table.toLower();

@@ -78,9 +78,15 @@ int DeriveStatementRows(const QString &Company, const QList<std::pair<QString, Q
 // writer's unit of work, which holds Table. Returns how many rows changed.
 int FollowDerivedRows(appserver::Database &Db, const QString &Company, const QString &Table, const QStringList &Years);
 
+// The same on rows held in memory: Rows, the company's rows of Table for the years in table order
+// (the codes of DerivationCodes(Table) at least), take the figures FollowDerivedRows would store.
+void FollowDerivedRows(QList<TDerivedRow> &Rows, const QString &Table, const QStringList &Years);
+
 // The item codes whose auxiliary rows FollowDerivedRows makes follow their items in Table; none for
 // a table without derived rows.
 QStringList FollowedDerivedCodes(const QString &Table);
+// The item codes the rules of Table read and write; none for a table without derived rows.
+QStringList DerivationCodes(const QString &Table);
 
 // Every period the company's statements hold figures in: for each year of db_zich, db_lir or db_lirc,
 // the period columns with a figure in one of them. Cumulative lists the columns of db_lirc, the

@@ -11,12 +11,14 @@
 #include "statements/statement_preprocessing.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDriver>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <atomic>
+#include <latch>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -341,6 +343,24 @@ protected:
         return out;
     }
     // Another program's connection to the same database.
+    // The sample company loaded with its derived rows, and a balance sheet of its 2012 in its old
+    // format, 年终 in 万元, its grid still empty.
+    static TImportJob sampleBalanceSheet2012()
+    {
+        LoadFixtureFolder(ReportFixtureFolder());
+        DeriveAllStatementRows(FixtureCode);
+        TImportJob job;
+        job.CorpId = db().query(QStringLiteral("select min(id) from corp where CorpName = ?"), {FixtureName}).asString(0, 0);
+        job.CorpCode = FixtureCode;
+        job.CorpName = FixtureName;
+        job.Year = QStringLiteral("2012");
+        job.Type = 0;
+        job.Format = 1;
+        job.Unit = 2;
+        tickAt({18}, job.Periods);
+        return job;
+    }
+
     std::unique_ptr<appserver::Database> otherProgram() const
     {
         appserver::OpenOptions existing;
@@ -1077,26 +1097,78 @@ TEST_P(StatementImportTest, ARepeatAfterAPartialUndoWritesTheRowsTheYearLacks)
 // derived from it follows in the same import, so no later writer or report meets the old figure.
 TEST_P(StatementImportTest, ARepeatedImportKeepsTheDerivedRowsOfItsItemsTrue)
 {
-    LoadFixtureFolder(ReportFixtureFolder());
-    DeriveAllStatementRows(FixtureCode);
+    TImportJob job = sampleBalanceSheet2012();
     const auto shortTermNet = [] {
         return count(QStringLiteral("select count(*) from db_zich where fd_comcode = ? and fd_date = '2012' and "
                                     "fd_code = '111002' and fd_flag = 'A' and fd_year = ?"),
                      {FixtureCode, 470.0});
     };
-    TImportJob job;
-    job.CorpId = db().query(QStringLiteral("select min(id) from corp where CorpName = ?"), {FixtureName}).asString(0, 0);
-    job.CorpCode = FixtureCode;
-    job.CorpName = FixtureName;
-    job.Year = QStringLiteral("2012");
-    job.Type = 0;
-    job.Format = 1;
-    job.Unit = 2;
-    tickAt({18}, job.Periods);
     job.Grid = {{QStringLiteral("短期投资"), QStringLiteral("500")}};
     ASSERT_EQ(shortTermNet(), 0);
     EXPECT_EQ(run(job).kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(shortTermNet(), 1);
+}
+
+// The question before a repeat of the sample's 2012 balance sheet is worked out without writing:
+// what it sends before asking does not grow with the rows the sheet changes, and it counts exactly
+// the figures the import then changes (the totals and the derived net rows that follow among
+// them): asked otherwise, the import would stop as if another program had written the year.
+TEST_P(StatementImportTest, TheQuestionBeforeARepeatWritesNothingAndCountsWhatChanges)
+{
+    TImportJob job = sampleBalanceSheet2012();
+    // The year's rows of a name of their own, each a figure higher than it holds.
+    const dataset::DataSet named = db().query(
+        QStringLiteral("select fd_name, max(coalesce(fd_year, 0)) from db_zich where fd_comcode = ? and fd_date = '2012' "
+                       "and coalesce(fd_flag, '') <> 'A' group by fd_name having count(*) = 1 order by min(id)"),
+        {FixtureCode});
+    ASSERT_GT(named.rowCount(), 20);
+    const QString before = exactRows("db_zich", "2012");
+    QList<qint64> sent;
+    for (const int rows : {2, named.rowCount()}) {
+        SCOPED_TRACE(rows);
+        job.Grid.clear();
+        for (int r = 0; r < rows; ++r)
+            job.Grid << QStringList{named.asString(r, 0), QString::number(named.asFloat(r, 1) + 7, 'f', 2)};
+        // Another program writing the company holds its record until a second after the import
+        // began: asking waits for no writer, writing does.
+        std::atomic<bool> held{true};
+        std::latch holding(1);
+        const appserver::ConnectionSettings settings = m_db->settings();
+        std::thread writer([&] {
+            appserver::OpenOptions existing;
+            existing.createIfMissing = false;
+            const std::unique_ptr<appserver::Database> other = appserver::Database::open(settings, existing);
+            other->beginTransaction();
+            other->execute(QStringLiteral("update corp set CorpCode = CorpCode where id = ?"), {job.CorpId.toLongLong()});
+            holding.count_down();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            held = false;
+            other->commitTransaction();
+        });
+        holding.wait();
+        const quint64 start = db().statementsSent();
+        QString asked;
+        bool askedWhileHeld = false;
+        const TImportResult again = RunImport(job, {}, {}, [&](const QString &Question) {
+            sent << qint64(db().statementsSent() - start);
+            askedWhileHeld = held;
+            asked = Question;
+            return true;
+        });
+        writer.join();
+        EXPECT_TRUE(askedWhileHeld);
+        ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+        int counted = 0;
+        for (const char *said : {"替换其中(\\d+)个", "另有(\\d+)个数值随之重新计算"})
+            counted += QRegularExpression(QString::fromUtf8(said)).match(asked).captured(1).toInt();
+        EXPECT_EQ(counted, ChangedFigureCount(again.Replaced)) << asked.toStdString();
+        if (rows < named.rowCount())
+            EXPECT_GT(counted, rows) << "the totals the sheet leaves out follow";
+        RestoreReplacedFigures(again.target, again.Replaced);
+        ASSERT_EQ(exactRows("db_zich", "2012"), before);
+    }
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0], sent[1]);
 }
 
 // A balance sheet that gives 货币资金 and 存货 but not 流动资产合计: the totals follow its items in the

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 using namespace statements;
 
 namespace {
@@ -362,6 +365,95 @@ TEST_P(EntryTest, APlanCountsTheDerivedRowsThatFollow)
     WriteStatementEntry(r);
     for (const auto &[code, figure] : {std::pair{"113001", 2900.0}, {"110100", 3900.0}, {"330100", 3900.0}})
         EXPECT_DOUBLE_EQ(Value("db_zich", kCompany, "2022", QLatin1String(code), "fd_year"), figure) << code;
+}
+
+// The plan counts, without writing, exactly the figures the write then changes, whatever rows the
+// year keeps beside the items' own: a derived row alone for its item, an own row beside its derived
+// twin, a derived total that follows an item the user types.
+TEST_P(EntryTest, APlanCountsWhatTheWriteThenChanges)
+{
+    // What the year shows, cell by cell: an item's own row, its first derived row where that has none.
+    const auto shown = [](const QString &year) {
+        const dataset::DataSet rows = Tdm::OpenSQL(
+            QStringLiteral("select fd_code, fd_flag, fd_month1, fd_year from db_zich where fd_comcode=? and fd_date=? "
+                           "order by id"),
+            {kCompany, year});
+        QHash<QString, QVariant> own, derived;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            for (int c = 2; c < 4; ++c) {
+                const QString cell = rows.asString(r, 0) + u'/' + QString::number(c);
+                if (rows.asString(r, 1) != u"A")
+                    own.insert(cell, rows.value(r, c));
+                else if (!derived.contains(cell))
+                    derived.insert(cell, rows.value(r, c));
+            }
+        QHash<QString, std::optional<double>> out;
+        for (const QHash<QString, QVariant> *part : {&derived, &own})
+            for (auto it = part->cbegin(); it != part->cend(); ++it)
+                if (!it->isNull() || !out.contains(it.key()))
+                    out.insert(it.key(), it->isNull() ? std::nullopt : std::optional<double>(it->toDouble()));
+        return out;
+    };
+    const QHash<QString, double> balanced{{"111001", 1000}, {"113904", 3000}, {"113503", 600}, {"110100", 3400},
+                                          {"121001", 300},  {"100100", 3700}, {"211001", 400},  {"210100", 400},
+                                          {"200100", 400},  {"321001", 3300}, {"320100", 3300}, {"330100", 3700}};
+    const struct {
+        const char *what;
+        QList<std::tuple<const char *, const char *, double, double>> rows; // code, flag, 1月, 年终 (NaN: none)
+        QList<std::pair<const char *, QString>> typed;                      // at the year end
+        int replaced;
+    } cases[] = {
+        {"a derived net row alone", {{"113001", "A", 40, 2400}}, {{"113904", "3500"}, {"321001", "3800"}}, 7},
+        {"an own row beside its derived twin",
+         {{"113001", "1", 7, NAN}, {"113001", "A", 40, 2400}},
+         {{"113904", "3500"}, {"321001", "3800"}},
+         7},
+        {"a derived long-term total", {{"121100", "A", NAN, 300}}, {{"121001", "450"}, {"321001", "3450"}}, 6},
+        // The derived row alone follows its items in every period: its 1月 has none of them, so 0.
+        {"nothing but the cash", {{"113001", "A", 40, 2400}}, {{"111001", "1200"}, {"321001", "3500"}}, 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tdm::ExecSQL(QStringLiteral("delete from db_zich"));
+        for (const TemplateItem &i : LoadEntryTemplate(QStringLiteral("资产负债表"), StatementFormat::Old).items)
+            if (balanced.contains(i.code))
+                InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2022"), i.code, i.name, QStringLiteral("1"),
+                          {QStringLiteral("fd_year")}, {balanced.value(i.code)});
+        for (const auto &[code, flag, month, year] : c.rows)
+            InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2022"), QLatin1String(code), QStringLiteral("净额"),
+                      QLatin1String(flag), {QStringLiteral("fd_month1"), QStringLiteral("fd_year")},
+                      {std::isnan(month) ? QVariant(QMetaType::fromType<double>()) : QVariant(month),
+                       std::isnan(year) ? QVariant(QMetaType::fromType<double>()) : QVariant(year)});
+        EntryRequest r = Typed("2022", PeriodKind::YearEnd, {}, {});
+        r.format = StatementFormat::Old;
+        r.rows.clear();
+        for (const TemplateItem &i : LoadEntryTemplate(QStringLiteral("资产负债表"), StatementFormat::Old).items) {
+            QString text;
+            for (const auto &[code, figure] : c.typed)
+                if (i.code == QLatin1String(code))
+                    text = figure;
+            r.rows << EntryRow{i.code, i.name, {text}, {!text.isEmpty()}};
+        }
+        const QHash<QString, std::optional<double>> before = shown(QStringLiteral("2022"));
+        const int statements = int(appserver::AppServer::database().statementsSent());
+        const EntryPlan plan = PlanStatementEntry(r);
+        // The company's record and the year's rows: read, nothing written.
+        EXPECT_LE(int(appserver::AppServer::database().statementsSent()) - statements, 2);
+        EXPECT_EQ(shown(QStringLiteral("2022")), before);
+        WriteStatementEntry(r);
+        const QHash<QString, std::optional<double>> after = shown(QStringLiteral("2022"));
+        int replaced = 0, added = 0;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            const std::optional<double> was = before.value(it.key());
+            if (*it && (!was || std::abs(**it - *was) > 1e-7))
+                ++(was ? replaced : added);
+            else if (!*it && was)
+                ++replaced;
+        }
+        EXPECT_EQ(plan.replacedFigures, replaced);
+        EXPECT_EQ(plan.newFigures, added);
+        EXPECT_EQ(plan.replacedFigures, c.replaced);
+    }
 }
 
 // Figures typed as the year holds them change nothing: the write says so and writes nothing, not

@@ -1,0 +1,87 @@
+#include "held_year.h"
+
+#include "periods.h"
+#include "statement_preprocessing.h"
+#include "statement_tables.h"
+
+#include "appserver/database.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace statements {
+
+HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year)
+{
+    const dataset::DataSet rows =
+        db.query(QStringLiteral("select id, fd_code, fd_flag, ") + periodColumns().join(u',') + QStringLiteral(" from ")
+                     + checkedStatementTable(table)
+                     + QStringLiteral(" where fd_comcode=? and fd_date=? and fd_code<>'' order by id"),
+                 {boundText(companyCode), boundText(year.trimmed())});
+    HeldYear out;
+    out.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        HeldRow row;
+        row.id = rows.asInteger(r, 0);
+        row.code = rows.asString(r, 1).trimmed();
+        row.auxiliary = rows.asString(r, 2) == u"A";
+        for (int c = 0; c < 19; ++c)
+            if (!rows.isNull(r, c + 3))
+                row.cells[c] = rows.asFloat(r, c + 3);
+        out << std::move(row);
+    }
+    return out;
+}
+
+void SettleHeldYear(HeldYear &rows, const QString &table, const QString &year)
+{
+    // One row per item code: the own row takes what its twins hold, the first of them by id first.
+    QSet<QString> owned;
+    for (const HeldRow &row : std::as_const(rows))
+        if (!row.auxiliary)
+            owned.insert(row.code);
+    QHash<QString, QList<const HeldRow *>> twins;
+    for (const HeldRow &row : std::as_const(rows))
+        if (row.auxiliary && owned.contains(row.code))
+            twins[row.code] << &row;
+    if (!twins.isEmpty()) {
+        for (HeldRow &row : rows) {
+            if (row.auxiliary || !twins.contains(row.code))
+                continue;
+            for (int c = 0; c < 19; ++c)
+                for (const HeldRow *twin : twins.value(row.code))
+                    if (!row.cells[c] && twin->cells[c]) {
+                        row.cells[c] = twin->cells[c];
+                        break;
+                    }
+        }
+        rows.removeIf([&owned](const HeldRow &row) { return row.auxiliary && owned.contains(row.code); });
+    }
+
+    // The derived rows of the year follow, on the rows their rules read.
+    const QStringList codes = DerivationCodes(table);
+    if (codes.isEmpty())
+        return;
+    QList<TDerivedRow> derived;
+    QList<HeldRow *> of;
+    for (HeldRow &row : rows) {
+        if (!codes.contains(row.code))
+            continue;
+        TDerivedRow d;
+        d.Table = table.toLower();
+        d.Code = row.code;
+        d.Year = year.trimmed();
+        d.Flag = row.auxiliary ? QStringLiteral("A") : QStringLiteral("1");
+        for (int c = 0; c < 19; ++c)
+            d.Stored.insert(periodColumns().at(c), row.cells[c]);
+        d.Values = d.Stored;
+        derived << std::move(d);
+        of << &row;
+    }
+    FollowDerivedRows(derived, table, {year.trimmed()});
+    for (qsizetype i = 0; i < derived.size(); ++i)
+        for (int c = 0; c < 19; ++c)
+            of[i]->cells[c] = derived[i].Values.value(periodColumns().at(c));
+}
+
+} // namespace statements

@@ -265,7 +265,9 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
         || nowPlan.missing != seenPlan.missing || storedFormat(db, target) != kept)
         throw changedMeanwhile(target);
     target.PriorFormatTag = formatTag(db, target);
-    putFormatTag(db, target, formatTagOf(target.Format));
+    // A year already tagged so is not written again: an import that changes nothing writes nothing.
+    if (target.PriorFormatTag != formatTagOf(target.Format))
+        putFormatTag(db, target, formatTagOf(target.Format));
     TImportResult result = now.repeated ? repeatImport(*write, run, now, rowsNow, nowPlan, asked, meter)
                                         : firstImport(*write, run, now, replay, meter);
     write->commit();

@@ -768,7 +768,7 @@ void TDataInputForm::importClicked()
     const QString tag = result.target.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
     const bool changed = first || !result.Replaced.isEmpty() || !result.target.ImportedRows.isEmpty()
                          || !result.target.RemovedRows.isEmpty() || result.target.PriorFormatTag != tag;
-    m_lastImport.reset();
+    // An import that changed nothing leaves the 撤消 of the one before it.
     if (changed)
         m_lastImport = TLastImport{result.target, first, result.Replaced};
     // With the matching window open, the import is not done yet.

@@ -530,10 +530,17 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     EXPECT_EQ(stored(QStringLiteral("2012"), QStringLiteral("预算调整")), 10);
     EXPECT_EQ(year->value(), 2012);
 
-    // 撤消: asked first (No keeps the import), then the old figures are back and the new row gone.
+    // The same budget again changes nothing, and leaves the 撤消 of the import before it.
     auto *undo = control<QPushButton>(*form, "BitBtn6");
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(undo->text(), QStringLiteral("撤消"));
+    openSheet(budget);
+    messages.clear();
+    importButton->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("表中的数据与已存的数据相同，没有可导入的内容。")));
+
+    // 撤消: asked first (No keeps the import), then the old figures are back and the new row gone.
     ASSERT_TRUE(undo->isEnabled());
     messages.clear();
     undo->click();

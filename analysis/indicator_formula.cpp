@@ -7,6 +7,7 @@
 #include "analysis/delphi_format.h"
 #include "analysis/expression_evaluator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -289,6 +290,17 @@ TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QStr
     const auto refused = [](const QString &Reason) { return TFormulaResult{TFormulaOutcome::Refused, 0, Reason}; };
     const TFormulaResult zeroDivisor{TFormulaOutcome::ZeroDivisor, 0, QStringLiteral("除数为零")};
     const QString lir = QStringLiteral("db_lir");
+    // A ratio on average balances needs statements of its own period: without a balance sheet and an
+    // income statement of the period it has no figure, rather than one made of another period's.
+    const QStringList tokens = SplitFormula(Formula, true);
+    const bool averages = std::any_of(tokens.cbegin(), tokens.cend(), [](const QString &T) {
+        return T.size() > 1 && !T.startsWith(u'0') && T.contains(u'P');
+    });
+    TPeriodPosition period;
+    if (averages && PeriodColumnPosition(period, Column)
+        && GetItemValue(QStringLiteral("db_zich"), Year, CompanyCode, QStringLiteral("100100"), Column, Context) == 0
+        && !PeriodHasFigures(lir, Year, CompanyCode, Column))
+        return refused(QStringLiteral("本期没有报表数据"));
     TFormulaReaders readers;
     readers.Sum = [&](const QString &Y, const QString &C, const QStringList &Patterns) -> long double {
         return SumItemValues(lir, Y, CompanyCode, C, Patterns, 2);

@@ -293,6 +293,10 @@ Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, 
     const Str_DateAndField prior = PriorPeriod(Kind, Year, Column, Context);
     if (!YearEndBalanceColumns().contains(prior.Field) || TotalAssets(prior) != 0)
         return prior;
+    // A period without a balance sheet of its own opens nowhere else: the year end before would
+    // give a month without figures a balance, and its ratios a figure of nothing.
+    if (TotalAssets({Year, Column}) == 0)
+        return prior;
     for (const QString &column : YearEndBalanceColumns()) {
         const Str_DateAndField yearEnd{prior.Date, column};
         if (column != prior.Field && TotalAssets(yearEnd) != 0)

@@ -115,7 +115,7 @@ Str_DateAndField PriorPeriod(const QString &Kind, const QString &Year, const QSt
 // year are one figure, which the balance sheet keeps in its year-end column and, where filled, in
 // its last month, quarter and half: where the period before is one of these without a balance sheet
 // (TotalAssets, its 100100, reads 0), it is the first of the others (the year end first) that has
-// one. Both strings empty as PriorPeriod.
+// one, provided the period itself has a balance sheet. Both strings empty as PriorPeriod.
 Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, const QString &Column,
                                       const std::function<double(const Str_DateAndField &)> &TotalAssets,
                                       const TAnalysisContext &Context = analysisContext());

@@ -32,6 +32,15 @@ dataset::DataSet detailTableData(int Fields)
     return data;
 }
 
+// A row of name, unit and actual figure, then the cells comparing it.
+QVariantList comparedRow(const QString &Name, const QString &Unit, const QString &Actual, const QStringList &Compared)
+{
+    QVariantList row{Name, Unit, Actual};
+    for (const QString &cell : Compared)
+        row << cell;
+    return row;
+}
+
 void writeYearOnYear(TReportWriter &Writer, const QList<TDetailRow> &Rows, const QString &Table, bool Cumulative,
                      const QString &Title, const QString &Group, const QStringList &SubHeaders, TAnalysisContext &Context)
 {
@@ -40,7 +49,8 @@ void writeYearOnYear(TReportWriter &Writer, const QList<TDetailRow> &Rows, const
     for (const TDetailRow &row : Rows) {
         TYsMX mx(Context.PeriodYears[0], row.Company, row.Code, Context.PeriodColumns[0], Table, Cumulative, Context);
         const long double c = mx.GetActual(), l = mx.GetLastYearActual();
-        data.appendRow({row.Name, Context.MoneyUnitLabel(), cells.A(c), cells.A(l), cells.A(c - l), cells.Rate(c - l, l)});
+        data.appendRow(comparedRow(row.Name, Context.MoneyUnitLabel(), cells.A(c),
+                                   BaseComparisonCells(c, l, mx.HasLastYearFigure(), Context.Numbers())));
     }
     Writer.AddBudgetTable(Title,
                           {QStringLiteral("项目名"), QStringLiteral("计量单位"),
@@ -58,8 +68,9 @@ void writeBudget(TReportWriter &Writer, const QList<TDetailRow> &Rows, const QSt
         TYsMX mx(Context.PeriodYears[0], row.Company, row.Code, Context.PeriodColumns[0], Table, Cumulative, Context);
         const long double c = mx.GetActual(), b = mx.GetBudget(), ab = mx.GetAnnualBudget();
         const long double done = CompletionOfCumulative ? mx.GetCumulative() : c;
-        data.appendRow({row.Name, Context.MoneyUnitLabel(), cells.A(c), cells.A(b), cells.A(c - b), cells.Rate(c - b, b),
-                        cells.A(ab), cells.Rate(done, ab)});
+        data.appendRow(comparedRow(row.Name, Context.MoneyUnitLabel(), cells.A(c),
+                                   BaseComparisonCells(c, b, mx.HasBudgetFigure(), Context.Numbers()))
+                       << cells.A(ab) << cells.Rate(done, ab));
     }
     if (!IsMonthColumn(Context.PeriodColumns[0]))
         SubHeaders = SubHeaders.mid(0, 3);
@@ -161,19 +172,31 @@ QImage ItemMonthlyBudgetChart(const QString &ItemName, const QString &Code, cons
                               const QString &Company, const QString &CompanyName, TAnalysisContext &Context)
 {
     TParam actual, budget, lastYear;
+    bool anyBudget = false, anyLastYear = false;
     QStringList labels;
     for (int m = 1; m <= 12; ++m) {
         TYsMX mx(Context.PeriodYears[0], Company, Code, QStringLiteral("fd_month%1").arg(m), Table, false, Context);
         actual << ChartFigure(mx.GetActual(), Context);
         budget << ChartFigure(mx.GetBudget(), Context);
         lastYear << ChartFigure(mx.GetLastYearActual(), Context);
+        anyBudget = anyBudget || mx.HasBudgetFigure();
+        anyLastYear = anyLastYear || mx.HasLastYearFigure();
         labels << QStringLiteral("%1月").arg(m);
     }
     TChartRequest r;
     r.Title = CompanyName + Context.PeriodLabels[0] + ItemName + QStringLiteral("实际预算对比图");
-    r.Data = {actual, budget, lastYear};
+    r.Data = {actual};
+    r.SeriesNames = {QStringLiteral("实际数")};
+    // A series without a single figure is not drawn as a line of 0, nor named in the legend.
+    if (anyBudget) {
+        r.Data << budget;
+        r.SeriesNames << QStringLiteral("预算数");
+    }
+    if (anyLastYear) {
+        r.Data << lastYear;
+        r.SeriesNames << QStringLiteral("同比数");
+    }
     r.Kind = 0;
-    r.SeriesNames = {QStringLiteral("实际数"), QStringLiteral("预算数"), QStringLiteral("同比数")};
     r.Labels = labels;
     return DrawRequestedChart(r);
 }
@@ -182,9 +205,19 @@ QImage ItemActualChart(const QString &Company, const QString &CompanyName, const
                        const QString &ItemName, const QString &Table, TAnalysisContext &Context)
 {
     TYsMX mx(Context.PeriodYears[0], Company, Code, Context.PeriodColumns[0], Table, false, Context);
-    return ShowProfitBudgetChart({ChartFigure(mx.GetActual(), Context), ChartFigure(mx.GetBudget(), Context),
-                                  ChartFigure(mx.GetLastYearActual(), Context)},
-                                 CompanyName + Context.PeriodLabels[0] + ItemName + QStringLiteral("实际对比图"));
+    TChartRequest r = ProfitBudgetChartRequest({ChartFigure(mx.GetActual(), Context)},
+                                               CompanyName + Context.PeriodLabels[0] + ItemName + QStringLiteral("实际对比图"));
+    // A budget or last year's figure that is not there is no bar of 0: its bar and label are left out.
+    r.Labels = r.Labels.mid(0, 1);
+    if (mx.HasBudgetFigure()) {
+        r.Data[0] << ChartFigure(mx.GetBudget(), Context);
+        r.Labels << QStringLiteral("本期预算");
+    }
+    if (mx.HasLastYearFigure()) {
+        r.Data[0] << ChartFigure(mx.GetLastYearActual(), Context);
+        r.Labels << QStringLiteral("上年同期");
+    }
+    return DrawRequestedChart(r);
 }
 
 QImage ItemCumulativeChart(const QString &Company, const QString &CompanyName, const QString &Code,

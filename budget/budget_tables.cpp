@@ -19,6 +19,10 @@ struct TBudgetCells {
     {
         return Base == 0 ? QStringLiteral("N/A") : P(Part / Base * 100);
     }
+    QStringList Against(long double C, long double Base, bool HasBase) const
+    {
+        return BaseComparisonCells(C, Base, HasBase, Numbers);
+    }
 };
 
 dataset::DataSet budgetTableData(int Fields)
@@ -106,8 +110,8 @@ void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString
         ys.SetCode(QLatin1String(row.Code));
         const long double c = ys.GetActual();
         const long double base = AgainstBudget ? ys.GetBudget() : ys.GetLastYearActual();
-        appendCells(data, {QString::fromUtf8(row.Name), cells.A(c), cells.A(base), cells.A(c - base),
-                           cells.Rate(c - base, base)});
+        appendCells(data, QStringList{QString::fromUtf8(row.Name), cells.A(c)}
+                              + cells.Against(c, base, !AgainstBudget || ys.HasBudgetFigure()));
     }
     Writer.AddChangeTable(Title, {QStringLiteral("项目名"), QStringLiteral("本期实际"), Group}, SubHeaders, data,
                           data.rowCount());
@@ -116,10 +120,12 @@ void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString
 // The figures of one cost row.
 struct TCostFigures {
     long double C = 0, B = 0, L = 0, AB = 0, K = 0;
+    bool HasB = false; // a budget of the period is there
     TCostFigures &operator+=(const TCostFigures &o)
     {
         C += o.C;
         B += o.B;
+        HasB = HasB || o.HasB;
         L += o.L;
         AB += o.AB;
         K += o.K;
@@ -137,6 +143,7 @@ QList<std::pair<QString, TCostFigures>> costRows(TAnalysisContext &Context)
         TCostFigures f;
         f.C = ys.GetActual();
         f.B = ys.GetBudget();
+        f.HasB = ys.HasBudgetFigure();
         f.L = ys.GetLastYearActual();
         f.AB = ys.GetAnnualBudget();
         f.K = ys.GetCumulative();
@@ -147,6 +154,14 @@ QList<std::pair<QString, TCostFigures>> costRows(TAnalysisContext &Context)
 }
 
 } // namespace
+
+QStringList BaseComparisonCells(long double C, long double Base, bool HasBase, const NumberSettings &Numbers)
+{
+    if (!HasBase)
+        return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("N/A")};
+    const TBudgetCells cells{Numbers};
+    return {cells.A(Base), cells.A(C - Base), cells.Rate(C - Base, Base)};
+}
 
 bool IsMonthColumn(const QString &Column)
 {
@@ -222,8 +237,8 @@ void WriteCostBudgetTable(TReportWriter &Writer, TAnalysisContext &Context)
     dataset::DataSet data = budgetTableData(8);
     const auto rows = costRows(Context);
     for (const auto &[name, f] : rows)
-        appendCells(data, {name, unit, cells.A(f.C), cells.A(f.B), cells.A(f.C - f.B), cells.Rate(f.C - f.B, f.B),
-                           cells.A(f.AB), cells.Rate(f.K, f.AB)});
+        appendCells(data, QStringList{name, unit, cells.A(f.C)} + cells.Against(f.C, f.B, f.HasB)
+                              + QStringList{cells.A(f.AB), cells.Rate(f.K, f.AB)});
     QStringList sub{QStringLiteral("本期预算"), QStringLiteral("差额"), QStringLiteral("差异率%")};
     if (IsMonthColumn(Context.PeriodColumns[0]))
         sub << QStringLiteral("本年预算") << QStringLiteral("累计完成%");

@@ -5,6 +5,9 @@
 // is formatted text; the table goes to the run's writer (page or Word/PowerPoint alike).
 
 #include "analysis/analysis_context.h"
+#include "analysis/number_format.h"
+
+#include <QStringList>
 
 class TReportWriter;
 
@@ -19,3 +22,8 @@ void WriteCostYearOnYearTable(TReportWriter &Writer, TAnalysisContext &Context =
 
 // True for the month columns fd_month1..fd_month12 (any case).
 bool IsMonthColumn(const QString &Column);
+
+// The cells of an actual figure C against a base: the base, the difference and the rate in per cent
+// ("N/A" for a base of 0). An absent base is no 0: it and the difference read "-" (no figure, as a
+// page leaves out a row of nothing) and the rate "N/A".
+QStringList BaseComparisonCells(long double C, long double Base, bool HasBase, const NumberSettings &Numbers);

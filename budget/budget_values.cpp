@@ -54,6 +54,25 @@ QStringList sameTableForEveryToken(const QString &Table, const QString &Code)
     return QStringList(std::max(10, tokens), Table);
 }
 
+// Whether Table holds a figure, a stored 0 included, of an item Code names (of any item of a
+// formula) for the period: where it holds none (no row, or an empty cell), the 0 read is no figure.
+// A code of no item at all is a figure of its own.
+bool codeHasFigure(const QString &Table, const QString &Code, const QString &Year, const QString &Company,
+                   const QString &Column)
+{
+    if (Table.isEmpty())
+        return false;
+    bool anyItem = false;
+    for (const QString &token : SplitFormula(Code, false)) {
+        if (token.size() == 1 || token == u"abs")
+            continue;
+        if (ItemHasFigure(Table, Year, Company, token, Column))
+            return true;
+        anyItem = true;
+    }
+    return !anyItem;
+}
+
 double cellValue(const dataset::DataSet &Data)
 {
     if (Data.rowCount() == 0 || Data.isNull(0, 0))
@@ -145,11 +164,21 @@ long double TYs::GetLastYearActual()
     return Read(ActualTable(m_cumulative), YearBefore(m_year), m_column);
 }
 
-long double TYs::GetBudget()
+QString TYs::BudgetTable() const
 {
     static const char *const budget[] = {"", "db_zichy", "db_liry", "db_xianjy"};
     static const char *const cumulative[] = {"", "db_zichy", "db_liryc", "db_xianjyc"};
-    return Read(QLatin1String((m_cumulative ? cumulative : budget)[m_statementKind]), m_year, m_column);
+    return QLatin1String((m_cumulative ? cumulative : budget)[m_statementKind]);
+}
+
+long double TYs::GetBudget()
+{
+    return Read(BudgetTable(), m_year, m_column);
+}
+
+bool TYs::HasBudgetFigure() const
+{
+    return m_statementKind != 0 && codeHasFigure(BudgetTable(), m_code, m_year, m_company, m_column);
 }
 
 long double TYs::GetAnnualBudget()
@@ -290,18 +319,12 @@ long double TYsMX::GetCumulative()
 
 bool TYsMX::HasLastYearFigure() const
 {
-    const QString &table = m_cumulative ? CumulativeTable : ActualTable;
-    if (table.isEmpty())
-        return false;
-    bool anyItem = false;
-    for (const QString &token : SplitFormula(m_code, false)) {
-        if (token.size() == 1 || token == u"abs")
-            continue;
-        if (ItemHasFigure(table, YearBefore(m_year), m_company, token, m_column))
-            return true;
-        anyItem = true;
-    }
-    return !anyItem;
+    return codeHasFigure(m_cumulative ? CumulativeTable : ActualTable, m_code, YearBefore(m_year), m_company, m_column);
+}
+
+bool TYsMX::HasBudgetFigure() const
+{
+    return codeHasFigure(m_cumulative ? CumulativeBudgetTable : BudgetTable, m_code, m_year, m_company, m_column);
 }
 
 long double TYsMX::Value(BudgetValueKind Kind)

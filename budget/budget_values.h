@@ -69,6 +69,9 @@ public:
     // before (the opening balance): a comparison with a period without data has nothing to tell.
     bool HasLastYearFigures() const;
     bool HasPriorYearFigures() const;
+    // Whether the table GetBudget reads holds a figure of the item (of any item of a code such as
+    // "401003-401504") for the period, a stored 0 included: without one there is no budget.
+    bool HasBudgetFigure() const;
 
     // Field of the first row of Table for the code, company and year, read from the database; 0
     // without a row or value.
@@ -82,6 +85,8 @@ private:
     long double Read(const QString &Table, const QString &Year, const QString &Column);
     // The actual table of the statement kind: db_zich, db_lir or db_xianj, their running totals.
     QString ActualTable(bool Cumulative) const;
+    // The table GetBudget reads.
+    QString BudgetTable() const;
 
     QString m_year, m_company, m_code, m_column;
     bool m_cumulative;
@@ -110,6 +115,8 @@ public:
     // formula) for the period of the year before, a stored 0 included: where it holds none (no row,
     // or an empty cell), the 0 read is no figure to compare with.
     bool HasLastYearFigure() const;
+    // The same for the table GetBudget reads, of the analysis year.
+    bool HasBudgetFigure() const;
 
     QString ActualTable, CumulativeTable, BudgetTable, CumulativeBudgetTable;
 

@@ -120,7 +120,7 @@ void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const
     const NumberSettings &num = Settings.numbers;
     const auto operatingAssets = [&](int i) {
         return TotalAssets.value(i) - (Item133001.value(i) + Item132001.value(i) + Items116001And146003.value(i))
-             - LongTermInvestment.value(i) - Item111002.value(i);
+             - LongTermInvestment.value(i) - Item111002.value(i) - Item117001.value(i);
     };
     const long double base0 = operatingAssets(0), base1 = operatingAssets(1);
     if (base0 != 0 && base1 != 0) {
@@ -159,8 +159,8 @@ void WriteInvestmentVsOperatingReturn(const NarrativeSettings &Settings, const Q
     if (!k || invested == 0 || loans == 0)
         return;
     const long double c = *k * InvestmentIncome / invested;
-    const long double base =
-        TotalAssets - (Item116001 + Item133001 + Item132001 + Item146003) - Item111002 - LongTermInvestment;
+    const long double base = TotalAssets - (Item116001 + Item133001 + Item132001 + Item146003) - Item111002
+                           - LongTermInvestment - Item117001;
     if (c == 0) {
         Text = QStringLiteral("投资收益或长期投资为零，无法进行比较。");
     } else {

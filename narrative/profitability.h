@@ -44,7 +44,7 @@ void WriteCostProfitRatioChange(const NarrativeSettings &Settings, const QString
                                 const TParam &Thresholds2034, const TParam &Thresholds2035, QString &Text);
 
 // The returns on operating assets (thresholds of 2029) and on outside investment (2030), the latter
-// on every invested asset (121100 + 111002 + 117001). The pairs are items 133001, 116001 + 146003,
+// on every invested asset (121100 + 111002 + 117001), which the operating assets then leave out. The pairs are items 133001, 116001 + 146003,
 // total assets, 132001, 121100, 111002, 117001, investment income 425001 and operating profit
 // 420100. PeriodKind is not read.
 void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const QString &PeriodKind,
@@ -57,7 +57,8 @@ void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const
                                         const TParam &Thresholds2030, QString &Text);
 
 // Annualised returns on outside investment (on every invested asset, 111002 + LongTermInvestment +
-// 117001) and on operating assets against the loan rate (financial expenses over loans).
+// 117001) and on operating assets (which leave those out) against the loan rate (financial expenses
+// over loans).
 // First-marker rule. No text when the invested assets or the loans are zero, when the operating-asset base is zero (unless the investment return is zero, which is
 // said), or for an unknown period kind.
 void WriteInvestmentVsOperatingReturn(const NarrativeSettings &Settings, const QString &PeriodKind, QString &Text,

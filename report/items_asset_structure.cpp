@@ -44,6 +44,11 @@ double OwnOperatingAssets(int K, TAnalysisContext &Context, const QString &Compa
         - BalanceValue(K, "111002", Context, Company);
 }
 
+double OperatingAssetsBesideInvestments(int K, TAnalysisContext &Context, const QString &Company)
+{
+    return OwnOperatingAssets(K, Context, Company) - BalanceValue(K, "117001", Context, Company);
+}
+
 void GetAssetCompositionText(QString &Text, TAnalysisContext &Context)
 {
     const QString &year = Context.PeriodYears[0];

@@ -13,6 +13,10 @@
 
 // Own operating assets of period k (100100 less investments and the other listed items).
 double OwnOperatingAssets(int K, TAnalysisContext &Context = analysisContext(), const QString &Company = QString());
+// The operating base beside the invested one (111002 + 121100 + 117001): own operating assets less
+// 117001 too, so that no asset is in both bases.
+double OperatingAssetsBesideInvestments(int K, TAnalysisContext &Context = analysisContext(),
+                                        const QString &Company = QString());
 
 void GetAssetCompositionText(QString &Text, TAnalysisContext &Context = analysisContext());
 void GetAssetTypeText(QString &Text, TAnalysisContext &Context = analysisContext());

@@ -10,6 +10,7 @@
 #include "narrative/ratio_phrases.h"
 #include "narrative/working_capital.h"
 #include "report/item_frame.h"
+#include "report/items_asset_structure.h"
 #include "report/items_cash_flow.h"
 #include "report/items_profit.h"
 #include "report/report_run.h"
@@ -340,10 +341,7 @@ void GetOperatingAssetReturnDriversText(QString &Text, TAnalysisContext &Context
     const auto company = [&](int k) { return k == 0 ? Context.CurCorpCode : Context.CompareCorpCode; };
     const TParam profit =
         Pair([&](int k) { return PeriodValue(IncomeTable(Context), k, QStringLiteral("420100"), Context, company(k)); });
-    const TParam assets = Pair([&](int k) {
-        const auto b = [&](const char *Code) { return BalanceValue(k, Code, Context, company(k)); };
-        return b("100100") - (b("133001") + b("132001") + b("116001") + b("146003")) - b("121100") - b("111002");
-    });
+    const TParam assets = Pair([&](int k) { return OperatingAssetsBesideInvestments(k, Context, company(k)); });
     if (assets[0] == 0 || assets[1] == 0)
         return;
     DescribeRatioDrivers(ItemNarrativeSettings(Context), QStringLiteral("内部经营资产的盈利能力"), ItemPeriodLabels(Context),

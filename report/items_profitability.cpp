@@ -4,6 +4,7 @@
 #include "narrative/profitability.h"
 #include "narrative/ratio_phrases.h"
 #include "report/item_frame.h"
+#include "report/items_asset_structure.h"
 #include "report/items_cost.h"
 #include "report/items_solvency.h"
 
@@ -79,8 +80,7 @@ void GetProfitabilitySummaryText(QString &Text, TAnalysisContext &Context)
     const double interest = InterestValue(0, Context);
     const double costs = TotalCosts(0, Context);
     const double longTermInvestment = bs("121100");
-    const double ownOperatingAssets = bs("100100") - bs("133001") - bs("116001") - bs("146003") - longTermInvestment
-        - bs("111002") - bs("132001");
+    const double ownOperatingAssets = OperatingAssetsBesideInvestments(0, Context);
     // The return on outside investments is stated on every invested asset (short-term, long-term
     // and those due within a year), as the investment-return sentence of the same chapter states
     // it: one figure under one name.

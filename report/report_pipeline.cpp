@@ -269,7 +269,9 @@ std::optional<ReportOutcome> RequestStop(const ReportRequest &Request, const TRe
     const TReportKind kind = Plan.Kind;
     if (TAnalysisContext::MoneyUnitFactorOf(Request.MoneyUnit))
         ctx.SetMoneyUnit(Request.MoneyUnit);
-    if (kind == TReportKind::None && !Request.ModuleButtonDown && !Plan.ViewReportAlone && !Plan.IndicatorReportAlone)
+    // A budget-detail report chosen from the menu is a kind of its own, with no button down.
+    if (kind == TReportKind::None && !Request.ModuleButtonDown && !Plan.ViewReportAlone && !Plan.IndicatorReportAlone
+        && state.BudgetReportKind.isEmpty())
         return Stopped(QStringLiteral("请选择要输出的报告类型！"));
     // A company without statements has no year to choose: said, so that nothing happens in silence.
     // The window lists none either for a company another desktop deleted since it was chosen.

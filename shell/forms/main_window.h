@@ -240,6 +240,8 @@ private:
     void runCommand(const QObject *path, Handler &&handler);
     bool reportChoiceAllowed();
     void showIndicatorOutputPanel();
+    // Every report-kind and module button up, the modes they set off.
+    void releaseReportChoiceButtons();
     void grantEditionEntries();
 
     // The company becomes the current one: its record with its children, the context and the

@@ -3,6 +3,7 @@
 
 #include "company_tree_view.h"
 #include "guarded_call.h"
+#include "start_page.h"
 
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
@@ -14,7 +15,9 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QTextBrowser>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <utility>
 
@@ -86,6 +89,9 @@ void MainWindow::chooseCompany(const TNodeInfo &info, bool wholeWindow)
     showReportYears(reportYears);
     if (!wholeWindow)
         return;
+    // The page shown is the report of the company it was written for: another company starts blank.
+    if (codeBefore != ctx.CurCorpCode)
+        mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     FillReportPeriodLists();
     setStatusPanelText(0, currentCompanyText(CurGroupCom()->Name, creator));
     // The grid empties itself before it reads: a failure here leaves no figures of another company.

@@ -127,6 +127,8 @@ void MainWindow::moduleButtonClicked(QToolButton *)
     for (QToolButton *b : m_reportKindButtons)
         b->setChecked(false);
     setReportModes(false, false);
+    // A module writes its own chapter, not the budget-detail report chosen before it.
+    setBudgetReportKind(QString());
     const QToolButton *active = moduleButton(run.ActiveModule);
     m_reportCommand = run.ActiveModule != 0 && active ? commandOf(active) : QString();
     if (run.ActiveModule == 0) {
@@ -219,6 +221,7 @@ void MainWindow::budgetReportMenuClicked()
     m_viewReportState = false;
     m_indicatorReportState = false;
     ResetReportTopic();
+    setBudgetReportKind(QString());
     SpeedButton14->setChecked(true);
     m_reportCommand = commandOf(SpeedButton14);
     showReportPanels();
@@ -230,6 +233,9 @@ void MainWindow::budgetDetailMenuClicked(QAction *sender)
     m_viewReportState = false;
     m_indicatorReportState = false;
     ResetReportTopic();
+    // The budget-detail report is the kind written now: no kind or module button stays down to say
+    // otherwise, and pressing one afterwards chooses that kind again.
+    releaseReportChoiceButtons();
     setBudgetReportKind(sender->property("variant").toString());
     ck_button->setEnabled(false);
     BitBtn1->setEnabled(false);
@@ -247,15 +253,20 @@ void MainWindow::budgetDetailContentMenuClicked(QAction *sender)
     handOver(QStringLiteral("TFrm_neirong"), call);
 }
 
-void MainWindow::showIndicatorOutputPanel()
+void MainWindow::releaseReportChoiceButtons()
 {
-    ResetReportTopic();
-    mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
     for (QToolButton *b : m_reportKindButtons)
         b->setChecked(false);
     ReleaseModuleButtons();
     reportRunState().ActiveModule = 0;
     setReportModes(false, false);
+}
+
+void MainWindow::showIndicatorOutputPanel()
+{
+    ResetReportTopic();
+    mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
+    releaseReportChoiceButtons();
     setBudgetReportKind(QString());
     showReportPanels();
     LoadReportYears();

@@ -371,7 +371,7 @@ TEST_P(ItemValuesTest, AverageBalanceUsesThePeriodsWithABalanceSheet)
 
 // A period that starts a year opens with the balances at the end of the year before, the same
 // balances whichever of the year's closing columns (year end, December, fourth quarter, second
-// half) the balance sheet keeps them in.
+// half) the balance sheet keeps them in; a period without a balance sheet of its own does not.
 TEST_P(ItemValuesTest, AYearsFirstPeriodOpensWithTheBalancesAtTheEndOfTheYearBefore)
 {
     // 2011: the year end alone. 2012: some months, a quarter, a half and December, no year end.
@@ -398,6 +398,11 @@ TEST_P(ItemValuesTest, AYearsFirstPeriodOpensWithTheBalancesAtTheEndOfTheYearBef
         {"月", "2012", "fd_month3", true, (40 + 80) / 2.0}, // January to March
         {"年", "2013", "fd_year", false, (120 + 140) / 2.0}, // 2012's balances are December's
         {"月", "2012", "fd_month3", false, 80},              // February has no balance sheet
+        // 2014 has no statements: its first periods have no balance, not the year end before.
+        {"月", "2014", "fd_month1", false, 0},
+        {"季", "2014", "fd_quarter1", false, 0},
+        {"年中", "2014", "fd_demi1", false, 0},
+        {"月", "2014", "fd_month2", true, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.kind) + c.year + c.column);

@@ -40,7 +40,8 @@ TEST_P(BudgetExhibitsTest, CostBudgetTableHeadersByPeriodKindAndTotalsFromSummed
     WriteCostBudgetTable(w);
     EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"成本费用总额", "万元", "19,530.00", "19,010.00", "520.00", "2.74%",
                                                 "19,010.00", "102.74%"}));
-    EXPECT_EQ(w.Tables[0].Row(5), (QStringList{"财务费用", "万元", "280.00", "0.00", "280.00", "N/A", "0.00", "N/A"}));
+    // 财务费用 has no budget: none to compare with, rather than a budget of 0 overrun by the whole 280.
+    EXPECT_EQ(w.Tables[0].Row(5), (QStringList{"财务费用", "万元", "280.00", "-", "-", "N/A", "0.00", "N/A"}));
     WriteCostYearOnYearTable(w);
     // Last year 14400 + 330 + 1070 (650 + 420) + 1300 + 260 = 17360.
     EXPECT_EQ(w.Tables[1].Row(0), (QStringList{"成本费用总额", "万元", "19,530.00", "17,360.00", "2,170.00", "12.50%"}));
@@ -79,7 +80,7 @@ TEST_P(BudgetExhibitsTest, ProfitAndAssetTablesOfTheSample)
     ASSERT_EQ(w.Tables.size(), 2u);
     EXPECT_EQ(w.Tables[0].Headers, (QStringList{"项目名", "本期实际", "与同期预算比"}));
     EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"实现利润", "3,660.00", "3,500.00", "160.00", "4.57%"}));
-    EXPECT_EQ(w.Tables[0].Row(2), (QStringList{"其他业务利润", "0.00", "0.00", "0.00", "N/A"}));
+    EXPECT_EQ(w.Tables[0].Row(2), (QStringList{"其他业务利润", "0.00", "-", "-", "N/A"})); // no budget of it
     EXPECT_EQ(w.Tables[1].SubHeaders.last(), "增减％");
     EXPECT_EQ(w.Tables[1].Row(3), (QStringList{"总资产", "16,200.00", "14,915.00", "1,285.00", "8.62%"}));
 }

@@ -150,9 +150,10 @@ TEST_P(DetailBudgetReportTest, MonthReportWithItsChartsAndRunningTotals)
     EXPECT_TRUE(first.contains("T:累计预算执行情况表"));
     EXPECT_TRUE(first.contains("T:与上年同期累计对比表"));
     EXPECT_EQ(w.SubHeaders.value(0), 5);
-    // The monthly chart: twelve months of three series; no budget row reads 0 every month.
+    // The monthly chart: twelve months of the actual and the budget series; 2011 has no month of
+    // the expenses, so no series of last year reads 0 every month.
     const TChartRequest &monthly = Charts[0];
-    EXPECT_EQ(monthly.SeriesNames, QStringList({"实际数", "预算数", "同比数"}));
+    EXPECT_EQ(monthly.SeriesNames, QStringList({"实际数", "预算数"}));
     EXPECT_EQ(monthly.Labels.size(), 12);
     EXPECT_NEAR(double(monthly.Data[1][4]), 100, 1e-9);
 }

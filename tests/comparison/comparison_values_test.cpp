@@ -78,6 +78,24 @@ TEST_P(ComparisonValuesTest, SharesAndGrowthOfStatementItems)
               QStringLiteral("N/A"));
 }
 
+// A ratio on average balances needs statements of its own period: the peers keep year ends only,
+// so their January has none, while the sample company's January averages with the year end before.
+TEST_P(ComparisonValuesTest, AveragedRatiosOfAMonthWithoutStatementsHaveNoFigure)
+{
+    const QString january = QStringLiteral("fd_month1");
+    for (const char *code : {"600005", "600006", "600015", "600016"}) {
+        for (const char *peer : {"100002", "100003"})
+            EXPECT_EQ(per(QLatin1String(code), QLatin1String(peer), QStringLiteral("2012"), QStringLiteral("yunsuan"),
+                          january, QStringLiteral("月")),
+                      QStringLiteral("N/A"))
+                << code << " " << peer;
+        const QString own = per(QLatin1String(code), QStringLiteral("100001"), QStringLiteral("2012"),
+                                QStringLiteral("yunsuan"), january, QStringLiteral("月"));
+        EXPECT_NE(own, QStringLiteral("N/A")) << code;
+        EXPECT_NE(own.toDouble(), 0) << code << " " << own.toStdString();
+    }
+}
+
 // Growth compares a period with the same sub-period of the nearest earlier listed year.
 TEST_P(ComparisonValuesTest, GrowthTakesTheSamePeriodOfTheNearestEarlierYear)
 {

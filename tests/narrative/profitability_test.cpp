@@ -168,12 +168,13 @@ QString returns(const ReturnsCase &c)
 } // namespace
 
 // The return on outside investments is on every invested asset (121100 + 111002 + 117001), the base
-// the summary and the change sentence beside it state it on.
+// the summary and the change sentence beside it state it on; the operating assets hold none of them.
 TEST(WriteOperatingAndInvestmentReturns, OperatingThenOutsideReturns)
 {
-    const TParam assets = {2000, 2000}, investment = {300, 300}, due = {50, 50};
+    const TParam assets = {2050, 2050}, investment = {300, 300}, due = {50, 50};
     const ReturnsCase cases[] = {
-        // Operating assets 1400 in both periods; invested 300 + 100 + 50.
+        // Operating assets 1400 in both periods (2050 less 200 of other items and 450 invested);
+        // invested 300 + 100 + 50.
         {assets, investment, due, {140, 112}, {36, 15},
          "甲公司2009年内部经营资产的盈利能力为10.00%，与2008年的8.00%相比有所提高，提高2.00个百分点。"
          "2009年对外投资业务的盈利能力为8.00%，与2008年的3.33%相比有所提高，提高4.67个百分点。"},
@@ -185,7 +186,7 @@ TEST(WriteOperatingAndInvestmentReturns, OperatingThenOutsideReturns)
          "甲公司2009年内部经营资产的盈利能力为10.00%，与2008年的8.00%相比有所提高，提高2.00个百分点。"
          "2009年对外投资业务的盈利能力为24.00%，与2008年的3.33%相比有较大幅度的提高，提高20.67个百分点。"},
         // Nothing invested in one period (the trading assets offset by those due): no investment sentence.
-        {assets, {0, 300}, {-100, 50}, {170, 112}, {36, 15},
+        {{1900, 2050}, {0, 300}, {-100, 50}, {170, 112}, {36, 15},
          "甲公司2009年内部经营资产的盈利能力为10.00%，与2008年的8.00%相比有所提高，提高2.00个百分点。"},
         // No operating assets: nothing on operations, the investment sentence follows the incoming text.
         {{750, 750}, {450, 450}, {0, 0}, {140, 112}, {36, 15},
@@ -197,7 +198,7 @@ TEST(WriteOperatingAndInvestmentReturns, OperatingThenOutsideReturns)
 
 namespace {
 
-// Invested 100 (long-term 60, trading 30, due within a year 10), operating assets 910, loans 200
+// Invested 100 (long-term 60, trading 30, due within a year 10), operating assets 900, loans 200
 // ("年": returns as they are).
 QString investmentVsOperating(bool diagnosis, double income, double operatingProfit, double financial,
                               const char *kind = "年", double totalAssets = 1000, double loans = 200)
@@ -226,6 +227,9 @@ TEST(WriteInvestmentVsOperatingReturn, EveryComparisonAgainstTheLoanRate)
         {10, 45, -10, "从企业内外部资产的盈利情况来看，对外投资的收益率大于内部经营资产的收益率，说明对外投资的盈利能力高于内部资产。"},
         {3, 45, -10, "从企业内外部资产的盈利情况来看，外部投资的收益率小于内部资产收益率。"},
         {0, 45, 4, "投资收益或长期投资为零，无法进行比较。"},
+        // 45.3 on operating assets of 900 (not 910, the investment due within a year is no operating
+        // asset) is 5.03%, above the investments' 5%.
+        {5, 45.3, 4, "从企业内外部资产的盈利情况来看，外部投资的收益率小于内部资产收益率，但二者的收益水平均大于企业负债资金成本，表明企业的盈利能力是可以接受的。但相对来看，对外投资的盈利水平偏低。 "},
     };
     for (const auto &c : cases)
         for (bool diagnosis : {false, true}) {
@@ -241,10 +245,9 @@ TEST(WriteInvestmentVsOperatingReturn, EveryComparisonAgainstTheLoanRate)
 
 TEST(WriteInvestmentVsOperatingReturn, NoTextWithoutItsDivisors)
 {
-    // No loans, no operating assets (total assets are the long-term and trading investments), an
-    // unknown period kind.
+    // No loans, no operating assets (total assets are the invested assets), an unknown period kind.
     EXPECT_EQ(investmentVsOperating(false, 10, 45, 4, "年", 1000, 0), u("前文"));
-    EXPECT_EQ(investmentVsOperating(false, 10, 45, 4, "年", 90), u("前文"));
+    EXPECT_EQ(investmentVsOperating(false, 10, 45, 4, "年", 100), u("前文"));
     EXPECT_EQ(investmentVsOperating(false, 10, 45, 4, "周"), u("前文"));
     // Nothing invested: the long-term investment offset by the other invested assets.
     QString text = u("前文");

@@ -8,6 +8,8 @@
 #include "report/budget_detail_chapters.h"
 #include "shell/data_module.h"
 
+#include <QHash>
+
 namespace {
 
 class BudgetDetailChaptersTest : public ReportDbTest {
@@ -46,6 +48,40 @@ protected:
         return RunReport(r, progress, nullptr);
     }
 };
+
+// A budget or last year's figure that is not there is no bar of 0 and no label in an item's chart,
+// nor a series of 0 named in the legend of its monthly chart: the sample's administrative expenses
+// have no months of 2011 and no budget of a quarter.
+TEST_P(BudgetDetailChaptersTest, AnItemsChartsLeaveOutTheFiguresThatAreNotThere)
+{
+    FillSubPeriodsOf2012();
+    QHash<QString, QStringList> labels, series;
+    SetChartDrawer([&](const TChartRequest &R) {
+        labels[R.Title] = R.Labels;
+        series[R.Title] = R.SeriesNames;
+        return QImage(4, 4, QImage::Format_RGB32);
+    });
+    const struct {
+        const char *kind, *analysis, *compare;
+        QStringList bars, monthly;
+    } cases[] = {
+        {"年终", "2012年", "2011年", {"本期实际", "本期预算", "上年同期"}, {}},
+        {"月份", "2012年06月", "2012年05月", {"本期实际", "本期预算"}, {"实际数", "预算数"}},
+        {"季度", "2012年02季度", "2012年01季度", {"本期实际"}, {"实际数", "预算数"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.analysis);
+        labels.clear();
+        series.clear();
+        const QString analysis = QString::fromUtf8(c.analysis);
+        ASSERT_EQ(Run(QStringLiteral("4"), TReportTarget::Html, QString::fromUtf8(c.kind), analysis,
+                      QString::fromUtf8(c.compare))
+                      .Status,
+                  ReportStatus::Finished);
+        EXPECT_EQ(labels.value("华信机械有限公司" + analysis + "管理费用实际对比图"), c.bars);
+        EXPECT_EQ(series.value("华信机械有限公司" + analysis + "管理费用实际预算对比图"), c.monthly);
+    }
+}
 
 TEST_P(BudgetDetailChaptersTest, OneChapterOnThePageNumberedByTheRun)
 {

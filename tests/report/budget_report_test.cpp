@@ -59,10 +59,10 @@ public:
             TableRows[T] << cells.join(u'|');
         }
     }
-    void AddBudgetTable(const QString &T, const QStringList &, const QStringList &, const dataset::DataSet &,
-                        int) override
+    void AddBudgetTable(const QString &T, const QStringList &Groups, const QStringList &Sub, const dataset::DataSet &D,
+                        int Rows) override
     {
-        Calls << "T:" + T;
+        AddChangeTable(T, Groups, Sub, D, Rows);
     }
     void AddWideGroupedTable(const QString &, const QStringList &, const QStringList &, int,
                              const dataset::DataSet &) override
@@ -133,10 +133,11 @@ protected:
         return writer.Calls;
     }
     // The year report 2012 against 2011 of the context's company.
-    void WriteInto(LevelWriter &Writer)
+    void WriteInto(LevelWriter &Writer, const QString &Kind = QStringLiteral("年终"),
+                   const QString &Analysis = QStringLiteral("2012年"), const QString &Compare = QStringLiteral("2011年"))
     {
         TAnalysisContext &ctx = analysisContext();
-        ctx.FillPeriods(QStringLiteral("年终"), QStringLiteral("2012年"), {QStringLiteral("2011年")});
+        ctx.FillPeriods(Kind, Analysis, {Compare});
         CacheGroupStatements({ctx.CurCorpCode}, false);
         CacheBudgetSnapshots({ctx.CurCorpCode}, false);
         NoProgress progress;
@@ -248,6 +249,44 @@ TEST_P(BudgetReportTest, MissingBudgetsAreSaidNotComparedWithNothing)
         EXPECT_EQ(refused.Message->Text, "华信机械有限公司2012年没有预算数据，无法生成预算分析报告。请先写入预算报表。");
         EXPECT_EQ(refused.Message->Icon, platform::MsgIcon::Warning);
         EXPECT_TRUE(refused.SavedFiles.isEmpty());
+    }
+}
+
+// A budget that is not there is no budget of 0: its cell and the difference read "-", the rate
+// "N/A", where the actual figure would read as an overrun. The sample budgets months and years but
+// no quarter or half, and no financial expenses (414593) at all.
+TEST_P(BudgetReportTest, AnAbsentBudgetIsNoZeroInTheTables)
+{
+    FillSubPeriodsOf2012();
+    const struct {
+        const char *kind, *analysis, *compare;
+        bool budgeted;
+    } periods[] = {
+        {"季度", "2012年02季度", "2012年01季度", false},
+        {"中期", "2012年下半年", "2012年上半年", false},
+        {"月份", "2012年05月", "2012年04月", true},
+    };
+    const auto number = [](QString Text) { return Text.remove(u',').toDouble(); };
+    for (const auto &p : periods) {
+        SCOPED_TRACE(p.analysis);
+        LevelWriter writer(true);
+        WriteInto(writer, QString::fromUtf8(p.kind), QString::fromUtf8(p.analysis), QString::fromUtf8(p.compare));
+        // Name | actual | budget | difference | rate, the cost rows with their unit after the name.
+        QList<QStringList> rows;
+        for (const QString &row : writer.TableRows.value("实现利润预算执行情况表（一）"))
+            rows << row.split(u'|');
+        for (const QString &row : writer.TableRows.value("成本费用预算执行情况表"))
+            rows << row.split(u'|').mid(0, 1) + row.split(u'|').mid(2);
+        ASSERT_EQ(rows.size(), 10);
+        for (const QStringList &cells : rows) {
+            const bool budgeted = p.budgeted && cells[0] != u"财务费用" && cells[0] != u"其他业务利润";
+            if (budgeted) {
+                EXPECT_NE(cells[2], "-") << cells[0].toStdString();
+                EXPECT_NEAR(number(cells[3]), number(cells[1]) - number(cells[2]), 0.011) << cells[0].toStdString();
+            } else {
+                EXPECT_EQ(cells.mid(2, 3), (QStringList{"-", "-", "N/A"})) << cells.join(u'|').toStdString();
+            }
+        }
     }
 }
 

@@ -145,9 +145,9 @@ TEST_P(ProfitabilityItemsTest, SummaryAndReturnsPassTheDerivedFigures)
 
     QString summary, expectedSummary;
     GetProfitabilitySummaryText(summary);
-    // Own operating assets: 2000 - 50 - 30 - 20 - 300 - 40 - 60; averages (2000 + 1600) / 2, (900 + 700) / 2;
-    // the investments 40 + 300 + 10, on which the investment-return sentence states its figure too.
-    WriteProfitabilitySummary(Settings(), "年", Name, "2012年", 100, 130, 110, 350, 1500, 800, 995, 1500, 1800, 15,
+    // Own operating assets: 2000 - 50 - 30 - 20 - 60 less the investments 40 + 300 + 10, on which the
+    // investment-return sentence states its figure too; averages (2000 + 1600) / 2, (900 + 700) / 2.
+    WriteProfitabilitySummary(Settings(), "年", Name, "2012年", 100, 130, 110, 350, 1500, 800, 995, 1490, 1800, 15,
                               24, expectedSummary);
     EXPECT_FALSE(expectedSummary.isEmpty());
     EXPECT_EQ(summary, expectedSummary);

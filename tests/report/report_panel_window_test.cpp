@@ -8,11 +8,13 @@
 #include "shell/data_module.h"
 #include "shell/forms/check_list.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDirIterator>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QToolButton>
 
 namespace {
@@ -31,6 +33,17 @@ QStringList Documents()
          it.hasNext();)
         out << it.next();
     return out;
+}
+
+// The documents a press of the button saves.
+QStringList DocumentsSavedBy(QPushButton *Button)
+{
+    const QStringList before = Documents();
+    Button->click();
+    QStringList added = Documents();
+    for (const QString &f : before)
+        added.removeAll(f);
+    return added;
 }
 
 // What a modal box does to the main window: another window is active while it is open, and the
@@ -118,11 +131,7 @@ TEST_P(ReportPanelWindowTest, AModuleStaysChosenForTheNextOutput)
     EXPECT_TRUE(assets->isChecked());
     EXPECT_TRUE(assets->font().bold());
 
-    const QStringList before = Documents();
-    control<QPushButton>(w, "BitBtn9")->click();
-    QStringList added = Documents();
-    for (const QString &f : before)
-        added.removeAll(f);
+    const QStringList added = DocumentsSavedBy(control<QPushButton>(w, "BitBtn9"));
     ASSERT_EQ(added.size(), 1) << (messages.isEmpty() ? "" : messages.last().text.toStdString());
     EXPECT_TRUE(added[0].contains(QStringLiteral("(资产结构分析)"))) << added[0].toStdString();
     ExpectExportMessage(messages, added[0], QStringLiteral("报告已保存："));
@@ -131,6 +140,53 @@ TEST_P(ReportPanelWindowTest, AModuleStaysChosenForTheNextOutput)
     EXPECT_FALSE(assets->isChecked());
     EXPECT_FALSE(assets->font().bold());
     EXPECT_TRUE(solvency->font().bold());
+}
+
+// The report kind the toolbar shows is the kind written. A budget-detail entry releases the kind
+// buttons and its report is written; a kind button or a module pressed after it writes its own
+// report, not the budget detail. Another company chosen in the tree starts with a blank page.
+TEST_P(ReportPanelWindowTest, TheKindShownIsTheKindWritten)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    selectCompany(w, FixtureName);
+    auto *browser = control<QTextBrowser>(w, "mainBrower");
+    const QString budgetChapter = QStringLiteral("管理费用预算明细执行情况分析");
+    const auto preview = [&] {
+        messages.clear();
+        control<QPushButton>(w, "BitBtn8")->click();
+        EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+        return browser->toPlainText();
+    };
+    const auto chooseAdministrativeExpenses = [&] {
+        control<QToolButton>(w, "btnZiDingY")->click(); // 图文报告 down before
+        ASSERT_TRUE(control<QToolButton>(w, "btnZiDingY")->isChecked());
+        w.findChild<QAction *>(QStringLiteral("N134"))->trigger(); // 明细表预算 › 管理费用
+        EXPECT_EQ(w.downReportKindButton(), nullptr);
+    };
+
+    chooseAdministrativeExpenses();
+    EXPECT_TRUE(preview().contains(budgetChapter));
+
+    control<QToolButton>(w, "btnGuanLi")->click(); // 管理水平
+    const QString management = preview();
+    EXPECT_FALSE(management.contains(budgetChapter));
+    EXPECT_TRUE(management.contains(QStringLiteral("管理水平"))) << management.toStdString();
+
+    // 杜邦分析's module exported to Word after a budget-detail entry is the DuPont chapter.
+    chooseAdministrativeExpenses();
+    control<QToolButton>(w, "fcShapeBtn12")->click();
+    ASSERT_EQ(control<QToolButton>(w, "fcShapeBtn12")->text(), QStringLiteral("杜邦分析"));
+    const QStringList added = DocumentsSavedBy(control<QPushButton>(w, "BitBtn9"));
+    ASSERT_EQ(added.size(), 1) << (messages.isEmpty() ? "" : messages.last().text.toStdString());
+    EXPECT_TRUE(added[0].contains(QStringLiteral("杜邦"))) << added[0].toStdString();
+
+    // The page of one company is not left under another's name.
+    chooseAdministrativeExpenses();
+    ASSERT_TRUE(preview().contains(budgetChapter));
+    selectCompany(w, QStringLiteral("华信数控机床有限公司"));
+    EXPECT_FALSE(browser->toPlainText().contains(FixtureName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportPanelWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());

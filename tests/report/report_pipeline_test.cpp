@@ -883,10 +883,16 @@ TEST_P(ReportPipelineTest, IndicatorTablesGiveRatesAsTheirSentences)
 
 // The return on outside investments has one base, every invested asset (111002 + 121100 + 117001),
 // wherever a page states it: 图文报告's 盈利能力 (its summary and the sentence on the outside
-// investments' earning power) and 结论报告, in every period kind.
+// investments' earning power) and 结论报告, in every period kind. The operating assets beside it
+// hold none of those assets: the two bases never add up to more than the total assets.
 TEST_P(ReportPipelineTest, TheReturnOnOutsideInvestmentsHasOneFigure)
 {
     FillSubPeriodsOf2012();
+    // An investment due within a year, which the sample has not, in every period reported.
+    Tdm::ExecSQL("insert into db_zich (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year, fd_demi1, fd_demi2, "
+                 "fd_quarter1, fd_quarter2, fd_month5, fd_month6) "
+                 "values (?, '2012', '117001', '一年内到期的非流动资产', '1', 50, 50, 50, 50, 50, 50, 50)",
+                 {FixtureCode});
     RegisterConclusionReport();
     CurUser().Rights[5] = true; // 结论报告's 盈利能力
     m_ticked = {{"8000", "盈利能力"}, {"8001", "经营业务的盈利能力"}, {"8002", "内部经营资产和对外投资的盈利能力"},
@@ -919,7 +925,17 @@ TEST_P(ReportPipelineTest, TheReturnOnOutsideInvestmentsHasOneFigure)
             const double invested = sum("db_zich", {"111002", "121100", "117001"});
             ASSERT_GT(income, 0);
             ASSERT_GT(invested, 0);
+            const double operating =
+                sum("db_zich", {"100100"}) - sum("db_zich", {"133001", "116001", "146003", "132001"}) - invested;
             const QString page = ReportPageTexts().join(u'\n');
+            if (kind == TReportKind::Free) {
+                static const QRegularExpression base(QStringLiteral("经营业务的资产为([-0-9.,]+)万元"));
+                static const QRegularExpression operatingReturn(QStringLiteral("内部经营资产的盈利能力为([-0-9.,]+)%"));
+                const QRegularExpressionMatch b = base.match(page), r = operatingReturn.match(page);
+                ASSERT_TRUE(b.hasMatch() && r.hasMatch()) << page.toStdString();
+                EXPECT_NEAR(b.captured(1).remove(u',').toDouble(), operating, 0.005);
+                EXPECT_NEAR(r.captured(1).remove(u',').toDouble(), 100 * sum("db_lir", {"420100"}) / operating, 0.005);
+            }
             int figures = 0;
             auto found = stated.globalMatch(page);
             while (found.hasNext()) {

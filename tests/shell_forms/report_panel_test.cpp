@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
+
 using platform::MessageRecorder;
 using platform::MsgIcon;
 
@@ -343,17 +345,39 @@ TEST_P(ReportPanelTest, ReportMenuEntriesChooseKindsModulesAndPeriods)
     EXPECT_EQ(items(w, "clbox"), (QStringList{"01季度", "02季度", "03季度", "04季度"}));
     EXPECT_FALSE(find<QWidget>(w, "Panel2")->isHidden());
 
-    // A budget-detail entry after 结论报告: its kind for the next run, no comparison editing.
+    // A budget-detail entry after 结论报告: its kind for the next run, no comparison editing, and
+    // no kind or module button left down to name another report.
     find<QToolButton>(w, "SpeedButton1")->click();
+    find<QToolButton>(w, "fcShapeBtn5")->click();
     entry(w, "N133")->trigger();   // 营业费用
     EXPECT_EQ(reportRunState().BudgetReportKind, QStringLiteral("3"));
     EXPECT_EQ(reportRunState().ReportTopicCode, QStringLiteral("19"));
     EXPECT_FALSE(find<QPushButton>(w, "ck_button")->isEnabled());
     EXPECT_FALSE(find<QPushButton>(w, "BitBtn1")->isEnabled());
-    EXPECT_TRUE(find<QToolButton>(w, "SpeedButton1")->isChecked());
+    EXPECT_EQ(w.downReportKindButton(), nullptr);
+    EXPECT_FALSE(find<QToolButton>(w, "fcShapeBtn5")->isChecked());
+    EXPECT_EQ(reportRunState().ActiveModule, 0);
     find<QPushButton>(w, "BitBtn4")->click();   // 返回 clears it
     EXPECT_TRUE(reportRunState().BudgetReportKind.isEmpty());
     EXPECT_TRUE(find<QPushButton>(w, "ck_button")->isEnabled());
+
+    // Whatever is chosen after a budget-detail entry is what the next run writes: a kind button,
+    // a module, or 主表预算 from the menu.
+    const struct {
+        const char *what;
+        std::function<void()> choose;
+    } afterwards[] = {
+        {"图文报告", [&] { find<QToolButton>(w, "btnZiDingY")->click(); }},
+        {"杜邦分析", [&] { find<QToolButton>(w, "fcShapeBtn12")->click(); }},
+        {"主表预算", [&] { entry(w, "N129")->trigger(); }},
+    };
+    for (const auto &a : afterwards) {
+        entry(w, "N134")->trigger();   // 管理费用
+        ASSERT_EQ(reportRunState().BudgetReportKind, QStringLiteral("4")) << a.what;
+        a.choose();
+        EXPECT_TRUE(reportRunState().BudgetReportKind.isEmpty()) << a.what;
+        EXPECT_TRUE(find<QPushButton>(w, "ck_button")->isEnabled()) << a.what;
+    }
 }
 
 TEST_P(ReportPanelTest, StatementViewIsLeftForReportEntries)

@@ -31,12 +31,33 @@ QImage balanceChart(const QString &Title, const QString &Code, TAnalysisContext 
     TYs ys = AnalysisPeriodYs(Code, false, Context);
     const TParam values{ChartFigure(ys.GetActual(), Context), ChartFigure(ys.GetPriorYearValue(), Context),
                         ChartFigure(ys.GetBudgetValue(), Context)};
-    return ShowBalanceBudgetChart(values, Title);
+    return DrawRequestedChart(LeaveOutAbsentBars(
+        BalanceBudgetChartRequest(values, Title),
+        {true, ys.HasFigure(BudgetValueKind::LastYearAnnual), ys.HasFigure(BudgetValueKind::Budget)}));
+}
+
+// Which of the six figures ProfitBudgetFigures sums are there: one of any of the codes.
+QList<bool> profitFiguresPresent(const QStringList &Codes, TAnalysisContext &Context)
+{
+    using K = BudgetValueKind;
+    const K kinds[] = {K::Actual, K::Budget, K::LastYear, K::Cumulative, K::LastYearCumulative, K::AnnualBudget};
+    QList<bool> present(6, false);
+    TYs ys = AnalysisPeriodYs(Codes.value(0), false, Context);
+    for (const QString &code : Codes) {
+        ys.SetCode(code);
+        for (int i = 0; i < 6; ++i)
+            present[i] = present[i] || ys.HasFigure(kinds[i]);
+    }
+    // The actual figures are drawn whatever they are.
+    present[0] = present[3] = true;
+    return present;
 }
 
 QImage profitChart(const char *Name, const QStringList &Codes, const QList<int> &Signs, TAnalysisContext &Context)
 {
-    return ShowProfitBudgetChart(ProfitBudgetFigures(Codes, Signs, Context), chartTitle(Name, Context));
+    return DrawRequestedChart(LeaveOutAbsentBars(
+        ProfitBudgetChartRequest(ProfitBudgetFigures(Codes, Signs, Context), chartTitle(Name, Context)),
+        profitFiguresPresent(Codes, Context)));
 }
 
 QImage oneItemProfitChart(const char *Name, const char *Code, TAnalysisContext &Context)
@@ -97,6 +118,21 @@ TChartRequest CumulativeBudgetChartRequest(const TParam &Data, const QString &Ti
     return barRequest(Data, Title,
                       {QStringLiteral("本期累计"), QStringLiteral("上年同期累计"), QStringLiteral("年预算"),
                        QStringLiteral("累计预算")});
+}
+
+TChartRequest LeaveOutAbsentBars(TChartRequest Request, const QList<bool> &Present)
+{
+    TParam data;
+    QStringList labels;
+    for (qsizetype i = 0; i < Request.Labels.size(); ++i) {
+        if (!Present.value(i, true))
+            continue;
+        data << Request.Data[0].value(i);
+        labels << Request.Labels[i];
+    }
+    Request.Data[0] = data;
+    Request.Labels = labels;
+    return Request;
 }
 
 QImage ShowCompositionChart(const TParam &Data, const QString &Title, const QStringList &Labels)

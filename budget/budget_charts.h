@@ -27,6 +27,9 @@ TChartRequest CompositionChartRequest(const TParam &Data, const QString &Title, 
 TChartRequest BalanceBudgetChartRequest(const TParam &Data, const QString &Title);
 TChartRequest ProfitBudgetChartRequest(const TParam &Data, const QString &Title);
 TChartRequest CumulativeBudgetChartRequest(const TParam &Data, const QString &Title);
+// The bar chart without the bars whose Present entry is false, label and figure: a figure that is
+// not there (an absent budget or last year's figure) is no bar of 0.
+TChartRequest LeaveOutAbsentBars(TChartRequest Request, const QList<bool> &Present);
 QImage ShowCompositionChart(const TParam &Data, const QString &Title, const QStringList &Labels);
 QImage ShowBalanceBudgetChart(const TParam &Data, const QString &Title);
 QImage ShowProfitBudgetChart(const TParam &Data, const QString &Title);

@@ -70,7 +70,8 @@ void writeBudget(TReportWriter &Writer, const QList<TDetailRow> &Rows, const QSt
         const long double done = CompletionOfCumulative ? mx.GetCumulative() : c;
         data.appendRow(comparedRow(row.Name, Context.MoneyUnitLabel(), cells.A(c),
                                    BaseComparisonCells(c, b, mx.HasBudgetFigure(), Context.Numbers()))
-                       << cells.A(ab) << cells.Rate(done, ab));
+                       << AnnualBudgetCell(ab, mx.HasFigure(BudgetValueKind::AnnualBudget), Context.Numbers())
+                       << cells.Rate(done, ab));
     }
     if (!IsMonthColumn(Context.PeriodColumns[0]))
         SubHeaders = SubHeaders.mid(0, 3);
@@ -229,8 +230,9 @@ QImage ItemCumulativeChart(const QString &Company, const QString &CompanyName, c
     // report compares with.
     TYsMX before(YearBefore(year), Company, Code, Context.PeriodColumns[0], Table, false, Context);
     TYsMX budget(year, Company, Code, Context.PeriodColumns[0], Table, true, Context);
-    return ShowCumulativeBudgetChart(
+    const TChartRequest r = CumulativeBudgetChartRequest(
         {roundedWithNumberFormat(now.GetCumulative(), Context), roundedWithNumberFormat(before.GetCumulative(), Context),
          roundedWithNumberFormat(now.GetAnnualBudget(), Context), roundedWithNumberFormat(budget.GetBudget(), Context)},
         CompanyName + Context.PeriodLabels[0] + ItemName + QStringLiteral("累计对比图"));
+    return DrawRequestedChart(LeaveOutAbsentBars(r, {true, before.HasFigure(BudgetValueKind::Cumulative)}));
 }

@@ -120,12 +120,13 @@ void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString
 // The figures of one cost row.
 struct TCostFigures {
     long double C = 0, B = 0, L = 0, AB = 0, K = 0;
-    bool HasB = false; // a budget of the period is there
+    bool HasB = false, HasAB = false; // a budget of the period, of the year is there
     TCostFigures &operator+=(const TCostFigures &o)
     {
         C += o.C;
         B += o.B;
         HasB = HasB || o.HasB;
+        HasAB = HasAB || o.HasAB;
         L += o.L;
         AB += o.AB;
         K += o.K;
@@ -146,6 +147,7 @@ QList<std::pair<QString, TCostFigures>> costRows(TAnalysisContext &Context)
         f.HasB = ys.HasBudgetFigure();
         f.L = ys.GetLastYearActual();
         f.AB = ys.GetAnnualBudget();
+        f.HasAB = ys.HasFigure(BudgetValueKind::AnnualBudget);
         f.K = ys.GetCumulative();
         rows.first().second += f;
         rows << std::pair{QString::fromUtf8(item.Name), f};
@@ -161,6 +163,11 @@ QStringList BaseComparisonCells(long double C, long double Base, bool HasBase, c
         return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("N/A")};
     const TBudgetCells cells{Numbers};
     return {cells.A(Base), cells.A(C - Base), cells.Rate(C - Base, Base)};
+}
+
+QString AnnualBudgetCell(long double AB, bool HasAB, const NumberSettings &Numbers)
+{
+    return HasAB ? TBudgetCells{Numbers}.A(AB) : QStringLiteral("-");
 }
 
 bool IsMonthColumn(const QString &Column)
@@ -238,7 +245,7 @@ void WriteCostBudgetTable(TReportWriter &Writer, TAnalysisContext &Context)
     const auto rows = costRows(Context);
     for (const auto &[name, f] : rows)
         appendCells(data, QStringList{name, unit, cells.A(f.C)} + cells.Against(f.C, f.B, f.HasB)
-                              + QStringList{cells.A(f.AB), cells.Rate(f.K, f.AB)});
+                              + QStringList{AnnualBudgetCell(f.AB, f.HasAB, cells.Numbers), cells.Rate(f.K, f.AB)});
     QStringList sub{QStringLiteral("本期预算"), QStringLiteral("差额"), QStringLiteral("差异率%")};
     if (IsMonthColumn(Context.PeriodColumns[0]))
         sub << QStringLiteral("本年预算") << QStringLiteral("累计完成%");

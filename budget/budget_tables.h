@@ -27,3 +27,5 @@ bool IsMonthColumn(const QString &Column);
 // ("N/A" for a base of 0). An absent base is no 0: it and the difference read "-" (no figure, as a
 // page leaves out a row of nothing) and the rate "N/A".
 QStringList BaseComparisonCells(long double C, long double Base, bool HasBase, const NumberSettings &Numbers);
+// The 本年预算 cell: the annual budget, or "-" where there is none (no budget of 0).
+QString AnnualBudgetCell(long double AB, bool HasAB, const NumberSettings &Numbers);

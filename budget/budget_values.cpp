@@ -164,27 +164,61 @@ long double TYs::GetLastYearActual()
     return Read(ActualTable(m_cumulative), YearBefore(m_year), m_column);
 }
 
-QString TYs::BudgetTable() const
+QString TYs::BudgetTable(bool Cumulative) const
 {
     static const char *const budget[] = {"", "db_zichy", "db_liry", "db_xianjy"};
     static const char *const cumulative[] = {"", "db_zichy", "db_liryc", "db_xianjyc"};
-    return QLatin1String((m_cumulative ? cumulative : budget)[m_statementKind]);
+    return QLatin1String((Cumulative ? cumulative : budget)[m_statementKind]);
+}
+
+QString TYs::RunningTotalTable() const
+{
+    static const char *const cumulative[] = {"", "", "db_lirc", "db_xianjc"};
+    return QLatin1String(cumulative[m_statementKind]);
 }
 
 long double TYs::GetBudget()
 {
-    return Read(BudgetTable(), m_year, m_column);
+    return Read(BudgetTable(m_cumulative), m_year, m_column);
 }
 
 bool TYs::HasBudgetFigure() const
 {
-    return m_statementKind != 0 && codeHasFigure(BudgetTable(), m_code, m_year, m_company, m_column);
+    return HasFigure(BudgetValueKind::Budget);
+}
+
+bool TYs::HasFigure(BudgetValueKind Kind) const
+{
+    if (m_statementKind == 0)
+        return false;
+    const QString before = YearBefore(m_year), year = QStringLiteral("fd_year");
+    const auto has = [this](const QString &Table, const QString &Year, const QString &Column) {
+        return codeHasFigure(Table, m_code, Year, m_company, Column);
+    };
+    switch (Kind) {
+    case BudgetValueKind::Actual:
+        return has(ActualTable(m_cumulative), m_year, m_column);
+    case BudgetValueKind::Cumulative:
+        return has(RunningTotalTable(), m_year, m_column);
+    case BudgetValueKind::LastYear:
+        return has(ActualTable(m_cumulative), before, m_column);
+    case BudgetValueKind::LastYearCumulative:
+        return has(RunningTotalTable(), before, m_column);
+    case BudgetValueKind::Budget:
+        return has(BudgetTable(m_cumulative), m_year, m_column);
+    case BudgetValueKind::CumulativeBudget:
+        return has(BudgetTable(true), m_year, m_column);
+    case BudgetValueKind::AnnualBudget:
+        return m_statementKind != 1 && has(BudgetTable(false), m_year, year);
+    case BudgetValueKind::LastYearAnnual:
+        return has(ActualTable(false), before, year);
+    }
+    return false;
 }
 
 long double TYs::GetAnnualBudget()
 {
-    static const char *const budget[] = {"", "", "db_liry", "db_xianjy"};
-    return Read(QLatin1String(budget[m_statementKind]), m_year, QStringLiteral("fd_year"));
+    return m_statementKind == 1 ? 0 : Read(BudgetTable(false), m_year, QStringLiteral("fd_year"));
 }
 
 long double TYs::GetPriorYearValue()
@@ -196,15 +230,13 @@ long double TYs::GetPriorYearValue()
 
 long double TYs::GetCumulative()
 {
-    static const char *const cumulative[] = {"", "", "db_lirc", "db_xianjc"};
-    const QString table = QLatin1String(cumulative[m_statementKind]);
+    const QString table = RunningTotalTable();
     return table.isEmpty() ? 0 : ReadValue(table, m_year, m_company, m_code, m_column);
 }
 
 long double TYs::GetLastYearCumulative()
 {
-    static const char *const cumulative[] = {"", "", "db_lirc", "db_xianjc"};
-    const QString table = QLatin1String(cumulative[m_statementKind]);
+    const QString table = RunningTotalTable();
     return table.isEmpty() ? 0 : ReadValue(table, YearBefore(m_year), m_company, m_code, m_column);
 }
 
@@ -319,35 +351,48 @@ long double TYsMX::GetCumulative()
 
 bool TYsMX::HasLastYearFigure() const
 {
-    return codeHasFigure(m_cumulative ? CumulativeTable : ActualTable, m_code, YearBefore(m_year), m_company, m_column);
+    return HasFigure(m_cumulative ? BudgetValueKind::LastYearCumulative : BudgetValueKind::LastYear);
 }
 
 bool TYsMX::HasBudgetFigure() const
 {
-    return codeHasFigure(m_cumulative ? CumulativeBudgetTable : BudgetTable, m_code, m_year, m_company, m_column);
+    return HasFigure(m_cumulative ? BudgetValueKind::CumulativeBudget : BudgetValueKind::Budget);
+}
+
+bool TYsMX::HasFigure(BudgetValueKind Kind) const
+{
+    const TFigureSource f = Source(Kind);
+    return codeHasFigure(f.Table, m_code, f.Year, m_company, f.Column);
+}
+
+TYsMX::TFigureSource TYsMX::Source(BudgetValueKind Kind) const
+{
+    const QString before = YearBefore(m_year), year = QStringLiteral("fd_year");
+    switch (Kind) {
+    case BudgetValueKind::Actual:
+        return {ActualTable, m_year, m_column};
+    case BudgetValueKind::Cumulative:
+        return {CumulativeTable, m_year, m_column};
+    case BudgetValueKind::LastYear:
+        return {ActualTable, before, m_column};
+    case BudgetValueKind::LastYearCumulative:
+        return {CumulativeTable, before, m_column};
+    case BudgetValueKind::Budget:
+        return {BudgetTable, m_year, m_column};
+    case BudgetValueKind::CumulativeBudget:
+        return {CumulativeBudgetTable, m_year, m_column};
+    case BudgetValueKind::AnnualBudget:
+        return {BudgetTable, m_year, year};
+    case BudgetValueKind::LastYearAnnual:
+        break; // TYsMX has no reader of it
+    }
+    return {};
 }
 
 long double TYsMX::Value(BudgetValueKind Kind)
 {
-    switch (Kind) {
-    case BudgetValueKind::Actual:
-        return Read(ActualTable, m_year, m_column);
-    case BudgetValueKind::Cumulative:
-        return Read(CumulativeTable, m_year, m_column);
-    case BudgetValueKind::LastYear:
-        return Read(ActualTable, YearBefore(m_year), m_column);
-    case BudgetValueKind::LastYearCumulative:
-        return Read(CumulativeTable, YearBefore(m_year), m_column);
-    case BudgetValueKind::Budget:
-        return Read(BudgetTable, m_year, m_column);
-    case BudgetValueKind::CumulativeBudget:
-        return Read(CumulativeBudgetTable, m_year, m_column);
-    case BudgetValueKind::AnnualBudget:
-        return GetAnnualBudget();
-    case BudgetValueKind::LastYearAnnual:
-        return 0; // TYsMX has no reader of it
-    }
-    return 0;
+    const TFigureSource f = Source(Kind);
+    return Read(f.Table, f.Year, f.Column);
 }
 
 // Ranking

@@ -72,6 +72,9 @@ public:
     // Whether the table GetBudget reads holds a figure of the item (of any item of a code such as
     // "401003-401504") for the period, a stored 0 included: without one there is no budget.
     bool HasBudgetFigure() const;
+    // Whether the table the figure of Kind is read from holds one of the item for its year and
+    // period, a stored 0 included: without one the 0 read is no figure.
+    bool HasFigure(BudgetValueKind Kind) const;
 
     // Field of the first row of Table for the code, company and year, read from the database; 0
     // without a row or value.
@@ -85,8 +88,10 @@ private:
     long double Read(const QString &Table, const QString &Year, const QString &Column);
     // The actual table of the statement kind: db_zich, db_lir or db_xianj, their running totals.
     QString ActualTable(bool Cumulative) const;
-    // The table GetBudget reads.
-    QString BudgetTable() const;
+    // The budget table of the statement kind, or its running totals.
+    QString BudgetTable(bool Cumulative) const;
+    // The running totals of the actual figures: db_lirc or db_xianjc, none of the balance sheet.
+    QString RunningTotalTable() const;
 
     QString m_year, m_company, m_code, m_column;
     bool m_cumulative;
@@ -117,11 +122,18 @@ public:
     bool HasLastYearFigure() const;
     // The same for the table GetBudget reads, of the analysis year.
     bool HasBudgetFigure() const;
+    // The same for the figure of Kind.
+    bool HasFigure(BudgetValueKind Kind) const;
 
     QString ActualTable, CumulativeTable, BudgetTable, CumulativeBudgetTable;
 
 private:
     long double Read(const QString &Table, const QString &Year, const QString &Column);
+    // Where the figure of Kind is read: table, year and column (no table for none).
+    struct TFigureSource {
+        QString Table, Year, Column;
+    };
+    TFigureSource Source(BudgetValueKind Kind) const;
 
     QString m_year, m_company, m_code, m_column;
     bool m_cumulative;

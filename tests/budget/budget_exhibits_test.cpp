@@ -40,8 +40,9 @@ TEST_P(BudgetExhibitsTest, CostBudgetTableHeadersByPeriodKindAndTotalsFromSummed
     WriteCostBudgetTable(w);
     EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"成本费用总额", "万元", "19,530.00", "19,010.00", "520.00", "2.74%",
                                                 "19,010.00", "102.74%"}));
-    // 财务费用 has no budget: none to compare with, rather than a budget of 0 overrun by the whole 280.
-    EXPECT_EQ(w.Tables[0].Row(5), (QStringList{"财务费用", "万元", "280.00", "-", "-", "N/A", "0.00", "N/A"}));
+    // 财务费用 has no budget: none to compare with, rather than a budget of 0 overrun by the whole 280,
+    // nor an annual budget of 0.
+    EXPECT_EQ(w.Tables[0].Row(5), (QStringList{"财务费用", "万元", "280.00", "-", "-", "N/A", "-", "N/A"}));
     WriteCostYearOnYearTable(w);
     // Last year 14400 + 330 + 1070 (650 + 420) + 1300 + 260 = 17360.
     EXPECT_EQ(w.Tables[1].Row(0), (QStringList{"成本费用总额", "万元", "19,530.00", "17,360.00", "2,170.00", "12.50%"}));
@@ -115,19 +116,20 @@ TEST_P(BudgetExhibitsTest, CompositionPiesTakeFiveLargestAndTheRest)
     EXPECT_EQ(pie.Data[0].size(), 3);
 }
 
-TEST_P(BudgetExhibitsTest, ProfitChartsCarrySixFiguresInTheDisplayUnit)
+TEST_P(BudgetExhibitsTest, ProfitChartsCarryTheirFiguresInTheDisplayUnit)
 {
     Periods("月份", "2012年05月", {"2012年04月"});
     GrossProfitChart();
     ASSERT_EQ(Charts.size(), 1);
     const TChartRequest &gross = Charts[0];
     EXPECT_EQ(gross.Title, "2012年05月毛利对比图");
-    EXPECT_EQ(gross.Labels, (QStringList{"本期实际", "本期预算", "上年同期", "本期累计", "上年同期累计", "年预算"}));
+    // 2011 keeps no month: no bar of last year.
+    EXPECT_EQ(gross.Labels, (QStringList{"本期实际", "本期预算", "本期累计", "年预算"}));
     EXPECT_EQ(gross.SeriesNames, QStringList{"aaa"});
     EXPECT_TRUE(gross.CylinderBars && gross.ShowPointers);
     // 本期累计: revenue's running total less operating cost's, 7550.51 − 5351.01.
-    EXPECT_NEAR(double(gross.Data[0][3]), 2199.50, 1e-9);
-    EXPECT_NEAR(double(gross.Data[0][5]), 22000 - 16500, 1e-9);
+    EXPECT_NEAR(double(gross.Data[0][2]), 2199.50, 1e-9);
+    EXPECT_NEAR(double(gross.Data[0][3]), 22000 - 16500, 1e-9);
 
     analysisContext().SetMoneyUnit(QStringLiteral("元"));
     InventoryChart();
@@ -135,6 +137,45 @@ TEST_P(BudgetExhibitsTest, ProfitChartsCarrySixFiguresInTheDisplayUnit)
     ExpectFigures(Charts[1].Data[0], {32816700, 31400000, 33948300});
     EXPECT_EQ(ShowProfitBudgetChart({1, 2, 3}, QStringLiteral("t")).isNull(), false);
     EXPECT_EQ(Charts[2].Labels.size(), 3);
+}
+
+TEST_P(BudgetExhibitsTest, ChartsLeaveOutTheBarsOfAbsentFigures)
+{
+    // The sample budgets the months and the year but no quarter or half, and keeps no month of 2011.
+    struct Case {
+        const char *Kind, *Analysis, *Compare;
+        QStringList Profit, Balance;
+    };
+    const QStringList all{"本期实际", "本期预算", "上年同期", "本期累计", "上年同期累计", "年预算"};
+    for (const Case &c :
+         {Case{"季度", "2012年02季度", "2012年01季度", {"本期实际", "本期累计", "年预算"}, {"期末数", "期初数"}},
+          Case{"中期", "2012年下半年", "2012年上半年", {"本期实际", "本期累计", "年预算"}, {"期末数", "期初数"}},
+          Case{"月份", "2012年05月", "2012年04月", {"本期实际", "本期预算", "本期累计", "年预算"},
+               {"期末数", "期初数", "预算数"}},
+          Case{"年终", "2012年", "2011年", all, {"期末数", "期初数", "预算数"}}}) {
+        Charts.clear();
+        Periods(QString::fromUtf8(c.Kind), QString::fromUtf8(c.Analysis), {QString::fromUtf8(c.Compare)});
+        RealisedProfitChart();
+        InventoryChart();
+        ASSERT_EQ(Charts.size(), 2) << c.Analysis;
+        EXPECT_EQ(Charts[0].Labels, c.Profit) << c.Analysis;
+        EXPECT_EQ(Charts[0].Data[0].size(), c.Profit.size()) << c.Analysis;
+        EXPECT_EQ(Charts[1].Labels, c.Balance) << c.Analysis;
+        EXPECT_EQ(Charts[1].Data[0].size(), c.Balance.size()) << c.Analysis;
+    }
+    // The bars left are those of their labels: the year's actual 3660 and annual budget 3500.
+    ExpectFigures(Charts[0].Data[0], {3660, 3500, 2645, 3660, 2645, 3500});
+    Charts.clear();
+    Periods("季度", "2012年02季度", {"2012年01季度"});
+    RealisedProfitChart();
+    EXPECT_NEAR(double(Charts[0].Data[0][2]), 3500, 1e-9);
+    // A stored budget of 0 is a budget: its bar stays.
+    SetStatementCells("db_liry", SampleCode, "2012", {{"430100", 0}}, "fd_quarter2");
+    Charts.clear();
+    Periods("季度", "2012年02季度", {"2012年01季度"});
+    RealisedProfitChart();
+    EXPECT_EQ(Charts[0].Labels, (QStringList{"本期实际", "本期预算", "本期累计", "年预算"}));
+    EXPECT_NEAR(double(Charts[0].Data[0][1]), 0, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BudgetExhibitsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -158,8 +158,33 @@ TEST_P(DetailBudgetReportTest, MonthReportWithItsChartsAndRunningTotals)
     EXPECT_NEAR(double(monthly.Data[1][4]), 100, 1e-9);
 }
 
+TEST_P(DetailBudgetReportTest, AnAbsentAnnualBudgetReadsAsADash)
+{
+    Tdm::ExecSQL(QStringLiteral("update db_guanlifyy set fd_year = null where fd_comcode = ? and fd_code = ?"),
+                 {SampleCode, QStringLiteral("41450201")});
+    DetailPeriods("月份", "2012年05月", {"2012年04月"});
+    const DetailWriter w = Report("db_guanlify_list");
+    QStringList annual;
+    for (const dataset::DataSet &table : w.Rows)
+        for (int r = 0; r < table.rowCount(); ++r)
+            if (table.value(r, 0).toString() == u"管理人员工资" && table.fieldCount() == 8)
+                annual << table.value(r, 6).toString() + " " + table.value(r, 7).toString();
+    // Its month budget is there, its year's is not: "-" and no completion, not 0.00.
+    ASSERT_FALSE(annual.isEmpty());
+    for (const QString &cell : annual)
+        EXPECT_EQ(cell, "- N/A");
+}
+
 TEST_P(DetailBudgetReportTest, RunningTotalChartReadsTheYearBeforeTheAnalysisYear)
 {
+    // Without a running total of May 2011 there is no bar of last year, rather than one of 0.
+    DetailPeriods("月份", "2012年05月", {"2012年04月"});
+    ItemCumulativeChart(SampleCode, SampleName, QStringLiteral("p01"), QStringLiteral("数控机床收入"),
+                        QStringLiteral("db_lirf"));
+    EXPECT_EQ(Charts.last().Labels, QStringList({"本期累计", "年预算", "累计预算"}));
+    EXPECT_EQ(Charts.last().Data[0].size(), 3);
+    EXPECT_NEAR(double(Charts.last().Data[0][1]), 12000, 1e-9);
+
     SetStatementCells("db_lirfc", SampleCode, "2011", {{"p01", 4000}}, "fd_month5");
     // May against April: the comparison year is the analysis year, last year's bar still 2011.
     DetailPeriods("月份", "2012年05月", {"2012年04月"});

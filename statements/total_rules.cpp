@@ -355,10 +355,16 @@ QSet<QString> CompleteAbsentTotals(const TotalRuleSet &rules, const QSet<QString
     return written;
 }
 
+namespace {
+
+// Whether an item of the statement is a balance (the cash-flow statement's opening and closing
+// cash): a balance the year does not hold is unknown, never 0, for it is no flow.
 bool IsBalanceItem(StatementKind kind, const QString &code)
 {
     return kind == StatementKind::CashFlow && (code == u"600101" || code == u"600102");
 }
+
+} // namespace
 
 QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSources &sources)
 {

@@ -132,10 +132,6 @@ struct TotalSources {
     QStringList unmatched;
 };
 
-// Whether an item of the statement is a balance (the cash-flow statement's opening and closing
-// cash): a balance the year does not hold is unknown, never 0, for it is no flow.
-bool IsBalanceItem(StatementKind kind, const QString &code);
-
 // The totals of rules not given that cannot be made up soundly, each with why ("应收账款没有数值",
 // "流动资产合计没有计算"): a member whose line holds no figure, a balance the year does not hold, a
 // total below that cannot be made up itself, or a line of the sheet no item took.

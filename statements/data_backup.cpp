@@ -419,6 +419,21 @@ struct RestoreJournal {
         return true;
     }
 
+    // Whether the database the restore put in place is open in another program: moving it back
+    // would take it from under that program's connection.
+    bool restoredDatabaseInUse() const
+    {
+        for (const Move &m : moves)
+            if (m.step == WorkStep::DatabaseIn && !Present(m.from) && Present(m.to)) {
+                try {
+                    return appserver::EmbeddedDatabaseInUse(m.to);
+                } catch (const appserver::ServerError &) {
+                    return true;
+                }
+            }
+        return false;
+    }
+
     // The work folders go, the journal's first: renamed out of the way in one step, so that a
     // start after a kill here never takes the half-removed folders for a swap to undo.
     void removeFolders() const
@@ -523,6 +538,8 @@ InterruptedWork::Restore RecoverRestore(const QString &workFolder)
             return R::Completed;
         }
     }
+    if (j.state != u"prepare" && j.restoredDatabaseInUse())
+        return R::Deferred;
     if (j.state != u"prepare" && !j.undo())
         return R::Stuck;
     j.removeFolders();
@@ -809,6 +826,18 @@ appserver::ConnectionSettings PlanDatabaseMoves(RestoreJournal &Journal, const T
 {
     const appserver::ConnectionSettings stopped = appserver::AppServer::database().settings();
     appserver::AppServer::shutdown();
+    // Another program's connection would go on writing into the files moved aside.
+    QString refused;
+    try {
+        if (appserver::EmbeddedDatabaseInUse(Journal.database))
+            refused = backup_text::DatabaseInUse;
+    } catch (const appserver::ServerError &e) {
+        refused = Because(backup_text::RestoreFailed, e.message());
+    }
+    if (!refused.isEmpty()) {
+        appserver::AppServer::start(stopped, ExistingDatabaseOnly());
+        throw StatementError(refused, Journal.database);
+    }
     using Move = RestoreJournal::Move;
     for (const QString &path : DatabaseFiles(Journal.database))
         if (Present(path))
@@ -1024,6 +1053,9 @@ InterruptedWork RecoverInterruptedWork(const QString &folder)
     }
     switch (out.restore) {
     case R::None:
+        break;
+    case R::Deferred:
+        out.message = backup_text::RestoreDeferred;
         break;
     case R::Completed:
         out.message = backup_text::RestoreCompleted;

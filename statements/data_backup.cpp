@@ -95,6 +95,19 @@ QStringList DatabaseFiles(const QString &file)
     return {file, file + QStringLiteral("-journal"), file + QStringLiteral("-wal"), file + QStringLiteral("-shm")};
 }
 
+// Every spelling of the database and its journal files, those beside the file a link leads to
+// included (SQLite keeps them there): no copy of the folder reads one as a file of its own, for
+// closing it would drop the program's locks on it.
+QSet<QString> DatabaseFileForms(const QString &file)
+{
+    QSet<QString> forms;
+    for (const QString &path : DatabaseFiles(file))
+        forms.unite(PathForms(path));
+    for (const QString &path : DatabaseFiles(QFileInfo(file).canonicalFilePath()))
+        forms.unite(PathForms(path));
+    return forms;
+}
+
 bool IsWorkName(const QString &name)
 {
     return name.startsWith(kWorkPrefix) || name.startsWith(kCopyPrefix) || name == DatabaseEntry
@@ -641,8 +654,7 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
 
     const QString database = EmbeddedDatabaseFile();
     QSet<QString> skip = PathForms(archive);
-    for (const QString &path : DatabaseFiles(database))
-        skip.unite(PathForms(path));
+    skip.unite(DatabaseFileForms(database));
     const QStringList files = FilesToBackUp(root, skip);
 
     // The archive is written in a folder of its own beside its place (with the database copy and

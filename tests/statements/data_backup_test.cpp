@@ -797,4 +797,31 @@ TEST_P(DataBackupDatabaseTest, RestoreWhileAnotherProgramHasTheDatabaseOpenChang
     EXPECT_DOUBLE_EQ(Figure(), 1234.5678);
 }
 
+// A database reached through a link keeps its journal files beside the file the link leads to: the
+// backup stores them no more than those beside the link, for reading one as a file would drop the
+// program's locks on it.
+TEST_P(DataBackupDatabaseTest, BackupLeavesOutTheJournalFilesOfALinkedDatabase)
+{
+    if (!embedded())
+        GTEST_SKIP() << "a database server's files are its own";
+    const appserver::ConnectionSettings settings = m_db->settings();
+    const QString link = QFileInfo(settings.database).absoluteFilePath();
+    appserver::AppServer::shutdown();
+    ASSERT_TRUE(QDir(m_folder).mkdir(QStringLiteral("data")));
+    const QString real = m_folder + QStringLiteral("/data/real.sqlite");
+    ASSERT_TRUE(QFile::rename(link, real));
+    ASSERT_TRUE(QFile::link(real, link));
+    appserver::OpenOptions options;
+    options.createIfMissing = false;
+    appserver::AppServer::start(settings, options);
+    ASSERT_DOUBLE_EQ(Figure(), 1234.5678);
+    ASSERT_TRUE(QFileInfo::exists(real + QStringLiteral("-wal")));
+
+    const BackupResult backup = BackupDataFolder(m_folder, m_archive, kPassword);
+    EXPECT_TRUE(backup.databaseStored);
+    for (const EntryInfo &e : Entries(m_archive))
+        EXPECT_FALSE(e.name.startsWith(QStringLiteral("data/real.sqlite"))) << "stored: " << e.name.toStdString();
+    ExpectDatabaseStillShared(link);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataBackupDatabaseTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -6,6 +6,7 @@
 #include "sqlite_handle.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QUrl>
 
@@ -87,6 +88,22 @@ int CheckEmbeddedDatabase(const QString &file)
     if (found > currentSchemaVersion())
         throw ServerError(QStringLiteral("数据库版本（%1）比本程序（%2）新，请升级程序。").arg(found).arg(currentSchemaVersion()));
     return found;
+}
+
+bool EmbeddedDatabaseInUse(const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        return false; // opening it would make it
+    const SqliteHandle db = OpenFile(file, SQLITE_OPEN_READWRITE);
+    // Exclusive locking takes the whole file before it reads a database in write-ahead mode, which
+    // any other connection's shared lock refuses. A lock held for a moment only is waited out.
+    sqlite3_busy_timeout(db.get(), 300);
+    const int rc = sqlite3_exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; ROLLBACK;", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY)
+        return true;
+    if (rc != SQLITE_OK)
+        throw ServerError(SqliteMessage(db.get()));
+    return false;
 }
 
 } // namespace appserver

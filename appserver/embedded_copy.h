@@ -20,4 +20,9 @@ void CopyEmbeddedDatabase(Database &db, const QString &file);
 // ServerError with the reason otherwise. The file is not changed.
 int CheckEmbeddedDatabase(const QString &file);
 
+// Whether a connection has the database file open, in another program or in this one beside the
+// caller's (which the caller has closed): in write-ahead mode every open connection keeps a shared
+// lock on the file. False when there is no such file. ServerError when it cannot be asked.
+bool EmbeddedDatabaseInUse(const QString &file);
+
 } // namespace appserver

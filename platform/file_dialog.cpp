@@ -1,8 +1,11 @@
 #include "platform/file_dialog.h"
 
+#include <QCoreApplication>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QMimeDatabase>
 
 namespace platform {
 
@@ -40,6 +43,45 @@ public:
     }
 };
 
+// A file's icon and type from its name; folders and drives as Qt gives them, which reads no file.
+class NameOnlyIcons final : public QFileIconProvider {
+public:
+    NameOnlyIcons() { setOptions(DontUseCustomDirectoryIcons); }
+
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &Info) const override
+    {
+        if (!Info.isFile())
+            return QFileIconProvider::icon(Info);
+        const QMimeType type = typeByName(Info);
+        QIcon shown = QIcon::fromTheme(type.iconName());
+        if (shown.isNull())
+            shown = QIcon::fromTheme(type.genericIconName());
+        return shown.isNull() ? QFileIconProvider::icon(File) : shown;
+    }
+
+    QString type(const QFileInfo &Info) const override
+    {
+        if (!Info.isFile())
+            return QFileIconProvider::type(Info);
+        const QMimeType type = typeByName(Info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    static QMimeType typeByName(const QFileInfo &Info)
+    {
+        return QMimeDatabase().mimeTypeForFile(Info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
+
+// Shared by every dialog and tree, and never freed: a model may ask it until its last moment.
+QAbstractFileIconProvider *nameOnlyIcons()
+{
+    static NameOnlyIcons *const icons = new NameOnlyIcons;
+    return icons;
+}
+
 QString chosen(QFileDialog &Dialog)
 {
     return Dialog.exec() == QDialog::Accepted ? Dialog.selectedFiles().value(0) : QString();
@@ -50,10 +92,32 @@ QString chosen(QFileDialog &Dialog)
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *Parent, const QString &Caption, const QString &Folder,
                                             const QString &Filter, QFileDialog::Options Options)
 {
-    auto dialog = std::make_unique<QFileDialog>(Parent, Caption, Folder, Filter);
+    // Made without a place to start, and without the desktop's dialog: given a file to select, Qt's
+    // dialog would read it at once, and the desktop's would read the folder it opens in.
+    const bool nativeAllowed = !QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    auto dialog = std::make_unique<QFileDialog>(Parent, Caption, QString(), Filter);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, !nativeAllowed);
     dialog->setOptions(Options | QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(nameOnlyIcons());
     dialog->setProxyModel(new ChineseFileColumns(dialog.get()));
+    // Where Qt's dialog would start: the folder, or the file's folder with the file selected.
+    const QFileInfo start(Folder);
+    if (start.isDir()) {
+        dialog->setDirectory(start.absoluteFilePath());
+    } else if (!Folder.isEmpty()) {
+        if (QFileInfo(start.absolutePath()).isDir())
+            dialog->setDirectory(start.absolutePath());
+        dialog->selectFile(start.fileName());
+    }
     return dialog;
+}
+
+QFileSystemModel *MakeFolderModel(QObject *Parent)
+{
+    auto *model = new QFileSystemModel(Parent);
+    model->setIconProvider(nameOnlyIcons());
+    return model;
 }
 
 QString getSaveFileName(QWidget *Parent, const QString &Caption, const QString &Folder, const QString &Filter,

@@ -95,6 +95,19 @@ QStringList DatabaseFiles(const QString &file)
     return {file, file + QStringLiteral("-journal"), file + QStringLiteral("-wal"), file + QStringLiteral("-shm")};
 }
 
+// Every spelling of the database and its journal files, those beside the file a link leads to
+// included (SQLite keeps them there): no copy of the folder reads one as a file of its own, for
+// closing it would drop the program's locks on it.
+QSet<QString> DatabaseFileForms(const QString &file)
+{
+    QSet<QString> forms;
+    for (const QString &path : DatabaseFiles(file))
+        forms.unite(PathForms(path));
+    for (const QString &path : DatabaseFiles(QFileInfo(file).canonicalFilePath()))
+        forms.unite(PathForms(path));
+    return forms;
+}
+
 bool IsWorkName(const QString &name)
 {
     return name.startsWith(kWorkPrefix) || name.startsWith(kCopyPrefix) || name == DatabaseEntry
@@ -419,6 +432,21 @@ struct RestoreJournal {
         return true;
     }
 
+    // Whether the database the restore put in place is open in another program: moving it back
+    // would take it from under that program's connection.
+    bool restoredDatabaseInUse() const
+    {
+        for (const Move &m : moves)
+            if (m.step == WorkStep::DatabaseIn && !Present(m.from) && Present(m.to)) {
+                try {
+                    return appserver::EmbeddedDatabaseInUse(m.to);
+                } catch (const appserver::ServerError &) {
+                    return true;
+                }
+            }
+        return false;
+    }
+
     // The work folders go, the journal's first: renamed out of the way in one step, so that a
     // start after a kill here never takes the half-removed folders for a swap to undo.
     void removeFolders() const
@@ -523,6 +551,8 @@ InterruptedWork::Restore RecoverRestore(const QString &workFolder)
             return R::Completed;
         }
     }
+    if (j.state != u"prepare" && j.restoredDatabaseInUse())
+        return R::Deferred;
     if (j.state != u"prepare" && !j.undo())
         return R::Stuck;
     j.removeFolders();
@@ -624,8 +654,7 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
 
     const QString database = EmbeddedDatabaseFile();
     QSet<QString> skip = PathForms(archive);
-    for (const QString &path : DatabaseFiles(database))
-        skip.unite(PathForms(path));
+    skip.unite(DatabaseFileForms(database));
     const QStringList files = FilesToBackUp(root, skip);
 
     // The archive is written in a folder of its own beside its place (with the database copy and
@@ -809,6 +838,18 @@ appserver::ConnectionSettings PlanDatabaseMoves(RestoreJournal &Journal, const T
 {
     const appserver::ConnectionSettings stopped = appserver::AppServer::database().settings();
     appserver::AppServer::shutdown();
+    // Another program's connection would go on writing into the files moved aside.
+    QString refused;
+    try {
+        if (appserver::EmbeddedDatabaseInUse(Journal.database))
+            refused = backup_text::DatabaseInUse;
+    } catch (const appserver::ServerError &e) {
+        refused = Because(backup_text::RestoreFailed, e.message());
+    }
+    if (!refused.isEmpty()) {
+        appserver::AppServer::start(stopped, ExistingDatabaseOnly());
+        throw StatementError(refused, Journal.database);
+    }
     using Move = RestoreJournal::Move;
     for (const QString &path : DatabaseFiles(Journal.database))
         if (Present(path))
@@ -1024,6 +1065,9 @@ InterruptedWork RecoverInterruptedWork(const QString &folder)
     }
     switch (out.restore) {
     case R::None:
+        break;
+    case R::Deferred:
+        out.message = backup_text::RestoreDeferred;
         break;
     case R::Completed:
         out.message = backup_text::RestoreCompleted;

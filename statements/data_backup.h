@@ -51,6 +51,10 @@ inline const QString RestoreStuck =
     QStringLiteral("上次的数据还原在中途被中断，无法自动恢复。原有文件保存在%1，请不要删除。");
 inline const QString CloseDevUz =
     QStringLiteral("数据导入程序 DevUz 正在使用本数据，请先关闭数据导入窗口，再进行还原。");
+inline const QString DatabaseInUse =
+    QStringLiteral("另一个程序正在使用数据库文件，请先关闭该程序，再进行还原。");
+inline const QString RestoreDeferred = QStringLiteral(
+    "上次的数据还原在中途被中断，但另一个程序正在使用数据库，现在不能恢复。请关闭该程序后重新启动本程序。");
 inline const QString DataFolderBusy =
     QStringLiteral("Morvex 正在备份或还原数据，请在备份或还原结束后再启动数据导入程序。");
 } // namespace backup_text
@@ -107,8 +111,9 @@ struct RestoreResult {
 // which brings it up to the program's schema. When not every entry came out whole, the database
 // copy is refused or anything of the swap or the restart fails, folder, database and server are
 // as they were and restored is false. StatementError when the archive cannot be opened, with
-// CloseDevUz while DevUz uses the folder, or with DeleteFailed when the old files cannot be moved
-// aside (nothing changed in any of these).
+// CloseDevUz while DevUz uses the folder, with DatabaseInUse while another program has the database
+// open, or with DeleteFailed when the old files cannot be moved aside (nothing changed in any of
+// these).
 RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, const QString &password);
 
 // The locks of a data folder, each held by one live process at a time (a holder that was killed
@@ -137,7 +142,7 @@ std::unique_ptr<DataFolderLock> TakeDataFolderUse(const QString &folder, std::ch
 
 // What the start found of a backup or restore that ended without finishing.
 struct InterruptedWork {
-    enum class Restore { None, Completed, Undone, Stuck };
+    enum class Restore { None, Completed, Undone, Stuck, Deferred };
     Restore restore = Restore::None;
     int backupsCleared = 0;   // unfinished archives of killed backups removed
     int temporariesRemoved = 0; // temporaries of files a killed program was writing, removed
@@ -147,7 +152,9 @@ struct InterruptedWork {
 // Finishes or undoes a restore that was killed, from its journal in the folder's work folder: when
 // every new file and the database were in place and the database checks out, the old files are
 // dropped (Completed); otherwise every file goes back where it was (Undone). Stuck when a file
-// cannot be moved back: the work folder stays for the next start, the message names it. Removes
+// cannot be moved back: the work folder stays for the next start, the message names it. Deferred,
+// with everything left as it is for the next start, when the undo would move a restored database
+// that another program has open. Removes
 // what killed backups left beside their archive, and the temporaries of files a killed program
 // was writing (documents, exports, settings) wherever they were. Run at the start of each program,
 // before anything reads the folder's files or opens the database; a backup or restore running in

@@ -1,6 +1,7 @@
 #include "save_path_form.h"
 
 #include "output/report_browser.h"
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "shell/current_user.h"
 #include "shell/forms/guarded_call.h"
@@ -44,7 +45,7 @@ SaveFolderDialog::SaveFolderDialog(QWidget *parent)
         roots << QDir::rootPath();
     DriveComboBox1->addItems(roots);
 
-    m_folders = new QFileSystemModel(this);
+    m_folders = platform::MakeFolderModel(this);
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_folders->setRootPath(QDir::rootPath());
     DirectoryListBox1 = new QTreeView(this);

@@ -4,6 +4,7 @@
 
 #include "statements/statement_tables.h"
 
+#include "platform/file_dialog.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
@@ -74,7 +75,7 @@ void BatchImportDialog::buildControls()
         top += 28;
     }
     // Folders only; a right click chooses as a left click does.
-    m_folders = new QFileSystemModel(this);
+    m_folders = platform::MakeFolderModel(this);
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_folders->setRootPath(QDir::rootPath());
     STV = new QTreeView(this);

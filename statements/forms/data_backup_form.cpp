@@ -216,6 +216,8 @@ QString RecoverInterruptedWorkAtStart(bool box)
         QTextStream(stderr) << found.message << Qt::endl;
     else
         say(nullptr, found.message,
-            found.restore == InterruptedWork::Restore::Stuck ? platform::MsgIcon::Error : platform::MsgIcon::Information);
+            found.restore == InterruptedWork::Restore::Stuck      ? platform::MsgIcon::Error
+            : found.restore == InterruptedWork::Restore::Deferred ? platform::MsgIcon::Warning
+                                                                  : platform::MsgIcon::Information);
     return found.message;
 }

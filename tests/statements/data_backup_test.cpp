@@ -5,6 +5,7 @@
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
 #include "folder_files.h"
+#include "other_program.h"
 #include "platform/system_errors.h"
 #include "small_disk.h"
 #include "appserver/sql_driver.h"
@@ -754,6 +755,73 @@ TEST_P(DataBackupDatabaseTest, RestoredOlderDatabaseIsUpgradedAtTheRestart)
                   .asInteger(0, 0),
               1);
     EXPECT_DOUBLE_EQ(Figure(), 1234.5678);
+}
+
+// A restore while another program has the database open would move the files that program goes
+// on writing into: it is refused, names the reason and changes nothing; once that program has
+// closed the database it runs.
+TEST_P(DataBackupDatabaseTest, RestoreWhileAnotherProgramHasTheDatabaseOpenChangesNothing)
+{
+    if (!embedded())
+        GTEST_SKIP() << "a database server's files are its own";
+    const QString file = QFileInfo(m_db->settings().database).absoluteFilePath();
+    BackupDataFolder(m_folder, m_archive, kPassword);
+    SetFigure(99);
+    WriteFile(m_folder, QStringLiteral("setup.scf"), "changed");
+    const auto userFiles = [this] {
+        Tree t = ReadTree(m_folder);
+        for (const QString &name : t.keys())
+            if (name.startsWith(QStringLiteral("MorvexKVRN.sqlite")))
+                t.remove(name);
+        return t;
+    };
+    const Tree before = userFiles();
+    {
+        OtherProgramHolding other(file);
+        ASSERT_TRUE(other.holding());
+        try {
+            RestoreDataFolder(m_folder, m_archive, kPassword);
+            ADD_FAILURE() << "restored under another program";
+        } catch (const StatementError &e) {
+            EXPECT_EQ(e.message(), backup_text::DatabaseInUse);
+        }
+        EXPECT_EQ(DeletedFilesHeld(other.pid(), m_folder), QStringList());
+        ASSERT_TRUE(appserver::AppServer::isRunning());
+        EXPECT_DOUBLE_EQ(Figure(), 99);
+        EXPECT_EQ(userFiles(), before);
+        EXPECT_EQ(Folders(m_folder), QStringList{QStringLiteral("html")}) << "work folder left";
+        ExpectDatabaseStillShared(file);
+    }
+    const RestoreResult restored = RestoreDataFolder(m_folder, m_archive, kPassword);
+    EXPECT_TRUE(restored.restored) << restored.problem.toStdString();
+    EXPECT_DOUBLE_EQ(Figure(), 1234.5678);
+}
+
+// A database reached through a link keeps its journal files beside the file the link leads to: the
+// backup stores them no more than those beside the link, for reading one as a file would drop the
+// program's locks on it.
+TEST_P(DataBackupDatabaseTest, BackupLeavesOutTheJournalFilesOfALinkedDatabase)
+{
+    if (!embedded())
+        GTEST_SKIP() << "a database server's files are its own";
+    const appserver::ConnectionSettings settings = m_db->settings();
+    const QString link = QFileInfo(settings.database).absoluteFilePath();
+    appserver::AppServer::shutdown();
+    ASSERT_TRUE(QDir(m_folder).mkdir(QStringLiteral("data")));
+    const QString real = m_folder + QStringLiteral("/data/real.sqlite");
+    ASSERT_TRUE(QFile::rename(link, real));
+    ASSERT_TRUE(QFile::link(real, link));
+    appserver::OpenOptions options;
+    options.createIfMissing = false;
+    appserver::AppServer::start(settings, options);
+    ASSERT_DOUBLE_EQ(Figure(), 1234.5678);
+    ASSERT_TRUE(QFileInfo::exists(real + QStringLiteral("-wal")));
+
+    const BackupResult backup = BackupDataFolder(m_folder, m_archive, kPassword);
+    EXPECT_TRUE(backup.databaseStored);
+    for (const EntryInfo &e : Entries(m_archive))
+        EXPECT_FALSE(e.name.startsWith(QStringLiteral("data/real.sqlite"))) << "stored: " << e.name.toStdString();
+    ExpectDatabaseStillShared(link);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataBackupDatabaseTest, ::testing::ValuesIn(testEngines()), EngineParamName());

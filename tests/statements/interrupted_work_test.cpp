@@ -8,6 +8,7 @@
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
 #include "folder_files.h"
+#include "other_program.h"
 #include "test_database.h"
 #include "write_limit.h"
 
@@ -223,6 +224,39 @@ INSTANTIATE_TEST_SUITE_P(Steps, InterruptedRestoreTest, ::testing::ValuesIn(kRes
                              return std::string(StepName(info.param.kill)) + std::to_string(info.param.index)
                                     + (info.param.fail ? "AfterFailed" + std::string(StepName(*info.param.fail)) : "");
                          });
+
+class InterruptedRestoreBesideAnotherProgramTest : public InterruptedWorkBase, public ::testing::Test {
+protected:
+    void SetUp() override { prepare(); }
+};
+
+// Killed while it undid a swap whose database was already in place, and another program opened
+// that database meanwhile: the start leaves everything as it is, says why, and undoes the restore
+// at the first start after that program has closed the database.
+TEST_F(InterruptedRestoreBesideAnotherProgramTest, UndoWaitsWhileTheRestoredDatabaseIsOpen)
+{
+    ASSERT_TRUE(RunKilled(QStringLiteral("restore"), WorkStep::Undo, 0, WorkStep::Placed)) << "not killed at the step";
+    const FileTree killed = UserFiles(m_folder);
+    const QStringList work = WorkEntries(m_folder);
+    ASSERT_FALSE(work.isEmpty());
+    {
+        OtherProgramHolding other(m_databaseFile);
+        ASSERT_TRUE(other.holding());
+        const InterruptedWork found = RecoverInterruptedWork(m_folder);
+        EXPECT_EQ(found.restore, R::Deferred);
+        EXPECT_EQ(found.message, backup_text::RestoreDeferred);
+        EXPECT_EQ(UserFiles(m_folder), killed);
+        EXPECT_EQ(WorkEntries(m_folder), work);
+        EXPECT_EQ(DeletedFilesHeld(other.pid(), m_folder), QStringList());
+        EXPECT_TRUE(QFileInfo::exists(m_databaseFile));
+    }
+    const InterruptedWork found = RecoverInterruptedWork(m_folder);
+    EXPECT_EQ(found.restore, R::Undone);
+    EXPECT_EQ(UserFiles(m_folder), m_before);
+    EXPECT_EQ(WorkEntries(m_folder), QStringList());
+    StartAgain(m_db->settings());
+    EXPECT_DOUBLE_EQ(Figure(), 99);
+}
 
 namespace {
 

@@ -149,7 +149,7 @@ struct TImportRun {
     QList<int> positions;           // their positions in periodColumns()
     QStringList names;              // the grid rows' imported names
     std::optional<double> interest; // the 利息支出 field's figure in 万元, for the first ticked period
-    QVariantList interestRow;       // the figures of a row written for it: the field's, 0 in the other periods
+    QVariantList interestRow;       // the figures of a row written for it: the field's, none in the other periods
 
     statements::UnscaledRows unscaled; // the rule of per-share and ratio rows for the table
 

@@ -96,9 +96,10 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     }
     if (interest != 0)
         run.interest = toTenThousands(interest, Job.Unit);
-    run.interestRow = QVariantList(run.columns.size(), QVariant(0.0));
-    if (!run.interestRow.isEmpty())
-        run.interestRow[0] = run.interest.value_or(0);
+    // The field gives its period only: the others of the row have no figure.
+    run.interestRow = QVariantList(run.columns.size(), QVariant(QMetaType::fromType<double>()));
+    if (!run.interestRow.isEmpty() && run.interest)
+        run.interestRow[0] = *run.interest;
     run.names = ImportedRowNames(Job.Grid, Job.Type);
 
     Target.CorpId = Job.CorpId;

@@ -391,8 +391,9 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
     // An empty cell is no figure.
     EXPECT_EQ(row("db_lir", "2009", QStringLiteral("财务费用")), (QStringList{"414593", "1", "null", "30"}));
     EXPECT_EQ(row("db_lir", "2009", QStringLiteral("其他项目")).value(0), QString());
-    // The interest row: the typed number in the import's unit for the first ticked period, 0 for the others.
-    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "0"}));
+    // The interest row: the typed number in the import's unit for the first ticked period, no figure
+    // in the others.
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "null"}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir")), 12);
     // 销售费用 waits for the window's 导入 before it takes the selling-expense row.
     EXPECT_EQ(row("db_lir", "2009", QStringLiteral("销售费用")).value(3), QStringLiteral("100"));
@@ -454,7 +455,7 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("一、营业收入")).value(3), QStringLiteral("2222.2222"));
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("销售费用")).value(3), QStringLiteral("205"));
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("资产减值损失")).value(3), QStringLiteral("200"));
-    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("利息支出")), (QStringList{"450000", "1", "7.5", "0"}));
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("利息支出")), (QStringList{"450000", "1", "7.5", "null"}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010'")), rows2009);
 
     // 2011 holds a supplementary row of 数据输入: the import is a first one all the same (answered No:
@@ -1081,7 +1082,7 @@ TEST_P(StatementImportTest, ARepeatAfterAPartialUndoWritesTheRowsTheYearLacks)
         EXPECT_EQ(stored.value(3), QString::number(std::round(figure * 1e6) / 1e6, 'g', 15)) << names[r].toStdString();
     }
     EXPECT_EQ(row("db_lir", year, QStringLiteral("一、营业收入")).value(0), QStringLiteral("401003"));
-    EXPECT_EQ(row("db_lir", year, QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "0"}));
+    EXPECT_EQ(row("db_lir", year, QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "null"}));
     EXPECT_EQ(doubledItems(year), 0);
     EXPECT_EQ(again.target.ImportedRows.size(),
               count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year}) - kept);
@@ -1162,8 +1163,9 @@ TEST_P(StatementImportTest, TheQuestionBeforeARepeatWritesNothingAndCountsWhatCh
         for (const char *said : {"替换其中(\\d+)个", "另有(\\d+)个数值随之重新计算"})
             counted += QRegularExpression(QString::fromUtf8(said)).match(asked).captured(1).toInt();
         EXPECT_EQ(counted, ChangedFigureCount(again.Replaced)) << asked.toStdString();
-        if (rows < named.rowCount())
+        if (rows < named.rowCount()) {
             EXPECT_GT(counted, rows) << "the totals the sheet leaves out follow";
+        }
         RestoreReplacedFigures(again.target, again.Replaced);
         ASSERT_EQ(exactRows("db_zich", "2012"), before);
     }

@@ -101,6 +101,15 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     if (!run.interestRow.isEmpty() && run.interest)
         run.interestRow[0] = *run.interest;
     run.names = ImportedRowNames(Job.Grid, Job.Type);
+    // A name with half a character (a lone surrogate of an .xls) cannot be stored as it reads: stored
+    // otherwise, a repeat would no longer find its rows.
+    for (qsizetype r = std::max(0, Job.StartRow - 1); r < run.names.size(); ++r)
+        if (!run.names[r].isValidUtf16())
+            throw ImportRefused(QStringLiteral("表格第%1行的项目名称“%2”中有残缺的字符，无法按原样保存，本次导入没有写入任何数据。"
+                                               "请在工作簿中改正这个名称，重新打开后再导入。")
+                                    .arg(r + 1)
+                                    .arg(QString::fromUtf8(run.names[r].toUtf8())),
+                                ImportRefused::Box::Warning);
 
     Target.CorpId = Job.CorpId;
     Target.CorpCode = Job.CorpCode;

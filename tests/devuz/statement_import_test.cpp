@@ -515,6 +515,31 @@ TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
     EXPECT_EQ(row("db_liryc", "2012", QStringLiteral("资产减值损失")).value(0), QStringLiteral("412502"));
 }
 
+// A name with half a character (a lone surrogate, which an .xls can hold) cannot be stored as it
+// reads, and a repeat would no longer find its row: the import is refused, naming the grid's row,
+// and writes nothing. Above the start row it is not read.
+TEST_P(StatementImportTest, ANameWithHalfACharacterIsRefused)
+{
+    const QString broken = QStringLiteral("存货") + QChar(0xD83D);
+    TImportJob job = balanceJob(QStringLiteral("2012"), {{QStringLiteral("货币资金"), QStringLiteral("100")}, {broken, QStringLiteral("300")}});
+    QString told;
+    try {
+        run(job);
+    } catch (const ImportRefused &e) {
+        told = e.text();
+        EXPECT_EQ(e.kind, ImportRefused::Box::Warning);
+    }
+    EXPECT_EQ(told, QStringLiteral("表格第2行的项目名称“存货?”中有残缺的字符，无法按原样保存，本次导入没有写入任何数据。"
+                                   "请在工作簿中改正这个名称，重新打开后再导入。"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable")), 0);
+
+    job.Grid = {{broken, QStringLiteral("1")}, {QStringLiteral("货币资金"), QStringLiteral("100")}};
+    job.StartRow = 2;
+    EXPECT_NO_THROW(run(job));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_date = '2012' and fd_name <> '货币资金' and fd_flag = '1'")), 0);
+}
+
 // A figure whose cell holds an error value is left out: no figure on a first import (NULL, not 0),
 // the stored one kept on a repeated import; the result names the grid cells.
 TEST_P(StatementImportTest, ErrorValuesAreLeftOut)

@@ -154,6 +154,8 @@ struct TImportRun {
     statements::UnscaledRows unscaled; // the rule of per-share and ratio rows for the table
 
     bool incomeStatement() const { return IsIncomeType(job.Type); }
+    // The first grid row (from 0) the import reads: a first import and a repeat alike.
+    qsizetype firstRow() const { return std::max(0, job.StartRow - 1); }
     int valueCount() const { return int(columns.size()); }
     // A grid row's figures as the row Name (coded Code) that takes them stores them.
     QVariantList valuesOf(qsizetype GridRow, const QString &Name, const QString &Code) const

@@ -25,7 +25,7 @@ TMissing missingRows(const TImportRun &Run, const QList<TYearRow> &Rows)
         if (!isSupplementary(row))
             held.insert(row.Name);
     TMissing out;
-    for (qsizetype r = std::max(0, Run.job.StartRow - 1); r < Run.names.size(); ++r)
+    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r)
         if (!held.contains(Run.names[r]))
             out.gridRows << int(r);
     out.interest = Run.incomeStatement() && Run.interest && interestRowOf(Rows) < 0;
@@ -61,18 +61,19 @@ struct TRepeatFigures {
     QStringList unpaired;           // the names whose rows in the sheet and the year differ in number
 };
 
-// The k-th row of a name in the sheet (Names, by grid row) with the k-th row of that name in the
-// year (Stored: places in the year's rows by name): pairs of grid row and place. A name whose rows
-// in the sheet and the year differ in number pairs none, and Unpaired says so; one the year lacks
-// pairs none either (the repeat writes those rows first).
-QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString, QList<int>> &Stored, QStringList &Unpaired)
+// The k-th row of a name in the sheet (Names, by grid row; those from From on) with the k-th row
+// of that name in the year (Stored: places in the year's rows by name): pairs of grid row and place.
+// A name whose rows in the sheet and the year differ in number pairs none, and Unpaired says so; one
+// the year lacks pairs none either (the repeat writes those rows first).
+QList<QPair<int, int>> pairByName(const QStringList &Names, qsizetype From, const QHash<QString, QList<int>> &Stored,
+                                  QStringList &Unpaired)
 {
     // Counted first, then paired in grid order: a sheet of many rows holds no list per name.
     QHash<QString, int> counts;
     QStringList order;
-    for (const QString &name : Names)
-        if (counts[name]++ == 0)
-            order << name;
+    for (qsizetype r = From; r < Names.size(); ++r)
+        if (counts[Names[r]]++ == 0)
+            order << Names[r];
     for (const QString &name : std::as_const(order)) {
         const auto stored = Stored.constFind(name);
         if (stored != Stored.cend() && !stored->isEmpty() && stored->size() != counts.value(name))
@@ -81,7 +82,7 @@ QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString,
     }
     QList<QPair<int, int>> pairs;
     QHash<QString, int> taken;
-    for (int r = 0; r < Names.size(); ++r) {
+    for (int r = int(From); r < Names.size(); ++r) {
         const auto stored = Stored.constFind(Names[r]);
         if (stored != Stored.cend() && !stored->isEmpty() && stored->size() == counts.value(Names[r]))
             pairs.append({r, stored->at(taken[Names[r]]++)});
@@ -142,13 +143,13 @@ TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run, co
         setRow(Row, Run.valuesOf(GridRow, Rows[Row].Name, Rows[Row].Code));
     };
     TRepeatFigures out;
-    for (const auto &[gridRow, row] : pairByName(Run.names, updated, out.unpaired))
+    for (const auto &[gridRow, row] : pairByName(Run.names, Run.firstRow(), updated, out.unpaired))
         setFromSheet(row, gridRow);
     // A copy under a pair's item takes the figures of the sheet's row of that line.
     for (const TPair &pair : Pairs) {
         if (pair.row.isEmpty() || !named.contains(pair.row) || !named.contains(pair.item))
             continue;
-        const qsizetype row = nthRowNamed(Run.names, pair.row, pair.line, 0);
+        const qsizetype row = nthRowNamed(Run.names, pair.row, pair.line, Run.firstRow());
         if (row >= 0)
             for (int i : updated.value(pair.item))
                 setFromSheet(i, row);
@@ -375,7 +376,8 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     Write.wrote(target.Table, target.Year);
     TRepeatWritten out;
     const statements::FollowOutcome followed =
-        followTotals(Write, target, figuresOf(RowsBefore), sheetRowsByName(Run, State.pairs, 0), interestGiven(Run));
+        followTotals(Write, target, figuresOf(RowsBefore), sheetRowsByName(Run, State.pairs, Run.firstRow()),
+                     interestGiven(Run));
     out.made = settleNamingMade(Write, target, followed.followed);
     out.uncomputed = uncomputedNotes(followed.uncomputed);
     out.rowsAfter = yearRows(db, target);
@@ -416,7 +418,7 @@ TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const 
     for (const TYearRow &row : std::as_const(after))
         if (!row.Code.isEmpty())
             coded.append({row.Name, row.Code});
-    const TSheetSources sources = sheetSources(coded, sheetRowsByName(Run, State.pairs, 0), interestGiven(Run));
+    const TSheetSources sources = sheetSources(coded, sheetRowsByName(Run, State.pairs, Run.firstRow()), interestGiven(Run));
     bool numericId = false;
     target.CorpId.trimmed().toLongLong(&numericId);
     const statements::EntryStatement *statement = statements::findEntryStatementOfTable(target.Table);
@@ -501,7 +503,7 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     TImportResult result;
     result.kind = TImportResult::Kind::Repeated;
     TImportTarget &target = Run.target;
-    result.ErrorCells = errorCellsOf(Run.job.Grid, Run.valueCount(), 0);
+    result.ErrorCells = errorCellsOf(Run.job.Grid, Run.valueCount(), Run.firstRow());
     const TRepeatWritten written = writeRepeat(Write, Run, State, RowsBefore, Plan, Meter);
     if (Asked && !sameChange(*Asked, written.change))
         throw changedMeanwhile(target);
@@ -511,7 +513,7 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     target.RemovedRows = written.change.removed;
     target.Notes.ComputedTotals = written.made;
     target.Notes.UncomputedTotals = written.uncomputed;
-    target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, 0, written.rowsAfter);
+    target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, Run.firstRow(), written.rowsAfter);
     target.Notes.UnpairedRows = Plan.unpaired;
     WriteUnmatchedItems({});
     result.target = target;

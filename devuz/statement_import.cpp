@@ -103,7 +103,7 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     run.names = ImportedRowNames(Job.Grid, Job.Type);
     // A name with half a character (a lone surrogate of an .xls) cannot be stored as it reads: stored
     // otherwise, a repeat would no longer find its rows.
-    for (qsizetype r = std::max(0, Job.StartRow - 1); r < run.names.size(); ++r)
+    for (qsizetype r = run.firstRow(); r < run.names.size(); ++r)
         if (!run.names[r].isValidUtf16())
             throw ImportRefused(QStringLiteral("表格第%1行的项目名称“%2”中有残缺的字符，无法按原样保存，本次导入没有写入任何数据。"
                                                "请在工作簿中改正这个名称，重新打开后再导入。")
@@ -122,26 +122,27 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     return run;
 }
 
-// Which of the year's rows of its name each entry of the matching window's list (Listed: the empty
-// entry, then the names no item took) stands for, from 1: the matcher took the first rows of a name,
-// so its entries are the last ones; the year holds the rows from FirstRow on.
-QList<int> listedRowLines(const QStringList &Names, const QStringList &Listed, qsizetype FirstRow)
+// What the matching window offers: the rows the import wrote (Rows: the year's after it; Before:
+// before it) that no item took, each with which of the year's rows of its name it is (from 1), in
+// row order; never a heading, nor a row the import did not write (above the start row).
+void offerRows(TImportResult &Result, const QList<TYearRow> &Before, const QList<TYearRow> &Rows)
 {
-    QHash<QString, QList<qsizetype>> rowsOf;
-    for (qsizetype r = 0; r < Names.size(); ++r)
-        rowsOf[Names[r]] << r;
-    QHash<QString, int> left;
-    for (qsizetype i = 1; i < Listed.size(); ++i)
-        ++left[Listed[i]];
-    QList<int> lines{0};
-    QHash<QString, int> seen;
-    for (qsizetype i = 1; i < Listed.size(); ++i) {
-        const QList<qsizetype> &rows = rowsOf[Listed[i]];
-        const qsizetype at = rows.size() - left.value(Listed[i]) + seen[Listed[i]]++;
-        const qsizetype before = std::lower_bound(rows.cbegin(), rows.cend(), FirstRow) - rows.cbegin();
-        lines << std::max<int>(1, int(at + 1 - before));
+    QSet<qint64> there;
+    for (const TYearRow &row : Before)
+        there.insert(row.Id);
+    Result.UnmatchedRowNames = {QString()};
+    Result.UnmatchedRowLines = {0};
+    QHash<QString, int> lines;
+    for (const TYearRow &row : Rows) {
+        if (isSupplementary(row))
+            continue;
+        const int line = ++lines[row.Name];
+        if (there.contains(row.Id) || row.Flag.trimmed() == u"A" || !row.Code.isEmpty() || row.Name.trimmed().isEmpty()
+            || IsHeadingItem(row.Name))
+            continue;
+        Result.UnmatchedRowNames << row.Name;
+        Result.UnmatchedRowLines << line;
     }
-    return lines.mid(0, Listed.size());
 }
 
 // A first import in the unit Write holds: a row per sheet row from the start row on under its own
@@ -153,7 +154,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     appserver::Database &db = Write.db();
     TImportResult result;
     TImportTarget &target = Run.target;
-    const qsizetype firstRow = std::max(0, Run.job.StartRow - 1);
+    const qsizetype firstRow = Run.firstRow();
     result.ErrorCells = errorCellsOf(Run.job.Grid, Run.valueCount(), firstRow);
     // What 撤消 compares with: the year's rows (supplementary ones only) and the pairs as they are.
     const QList<TYearRow> rowsBefore = yearRows(db, target);
@@ -174,8 +175,6 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     if (Run.incomeStatement())
         putInterest(db, Run);
     result.UnmatchedItems = pass.UnmatchedItems;
-    result.UnmatchedRowNames = pass.UnmatchedRowNames;
-    result.UnmatchedRowLines = listedRowLines(Run.names, pass.UnmatchedRowNames, firstRow);
 
     if (Replay) {
         result.kind = TImportResult::Kind::Remembered;
@@ -210,6 +209,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     const QList<TYearRow> rowsAfter = yearRows(db, target, Run.positions);
     target.ImportedRows = importedRows(rowsBefore, rowsAfter, {});
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, firstRow, rowsAfter);
+    offerRows(result, rowsBefore, rowsAfter);
     target.PairsAfter = storedPairs(db, target);
     // Written before the commit: a file that cannot be written leaves the import undone.
     WriteUnmatchedItems(pass.UnmatchedItems);

@@ -189,7 +189,8 @@ struct TImportResult {
     Kind kind = Kind::Complete;
     TImportTarget target;
     QStringList UnmatchedItems;    // template item names without a row, in template order
-    QStringList UnmatchedRowNames; // one empty entry, then the names no item took, in grid order
+    // One empty entry, then the rows the import wrote that no item took (no heading), in grid order.
+    QStringList UnmatchedRowNames;
     // By place in UnmatchedRowNames: which of the year's rows of that name the entry is (from 1;
     // 0 for the empty entry). A name the sheet has twice is listed as two rows.
     QList<int> UnmatchedRowLines;

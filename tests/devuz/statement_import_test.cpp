@@ -484,7 +484,7 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
 TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
 {
     // 利润累计表 in the old format from record 3: records 1 and 2 are not stored, yet their names
-    // take part in matching and stay in the list of the sheet's names.
+    // take part in matching; the matching window offers neither (no row of theirs to pair).
     TImportJob job = incomeJob(QStringLiteral("2012"));
     job.Type = 3;
     job.Format = 1;
@@ -501,7 +501,7 @@ TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
     EXPECT_EQ(row("db_lirc", "2012", QStringLiteral("营业费用")), (QStringList{"414506", "1", "3", "4"}));
     EXPECT_EQ(row("db_lirc", "2012", QStringLiteral("减：所得税")).value(0), QStringLiteral("431501"));
     EXPECT_FALSE(result.UnmatchedItems.contains(QStringLiteral("主营业务收入")));
-    EXPECT_EQ(result.UnmatchedRowNames, (QStringList{QString(), QStringLiteral("项目")}));
+    EXPECT_EQ(result.UnmatchedRowNames, QStringList{QString()});
     // The old format tags CorpTable "Old" and leaves 营业费用 alone.
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and TableType = 'Old'")), 1);
 
@@ -513,6 +513,36 @@ TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
     const TImportResult budget = run(job);
     EXPECT_EQ(budget.target.Template, QStringLiteral("db_lir_list1"));
     EXPECT_EQ(row("db_liryc", "2012", QStringLiteral("资产减值损失")).value(0), QStringLiteral("412502"));
+}
+
+// A repeat reads the rows a first import reads, from the start row on: the title and caption rows
+// above it (an error value, the caption's 2019) neither block a total nor are named; the matching
+// window offers neither them nor a heading.
+TEST_P(StatementImportTest, ARepeatReadsTheRowsAFirstImportReads)
+{
+    TImportJob job = balanceJob(QStringLiteral("2019"), {{QStringLiteral("编制单位：华信机械有限公司"), QStringLiteral("#N/A")},
+                                                         {QStringLiteral("项目"), QStringLiteral("2019")},
+                                                         {QStringLiteral("流动资产："), QString()},
+                                                         {QStringLiteral("货币资金"), QStringLiteral("100")},
+                                                         {QStringLiteral("存货"), QStringLiteral("300")}});
+    job.StartRow = 3;
+    const TImportResult first = run(job);
+    ASSERT_EQ(first.kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(first.UnmatchedRowNames, QStringList{QString()});
+    EXPECT_TRUE(first.ErrorCells.isEmpty());
+    matchNone(first);
+    ASSERT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("400"));
+    const int rows = count(QStringLiteral("select count(*) from db_zich where fd_date = '2019'"));
+
+    job.Grid[3][1] = QStringLiteral("200");
+    const TImportResult again = RunImport(job, {}, {}, [](const QString &) { return true; });
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_zich", "2019", "111001"), QStringLiteral("200"));
+    EXPECT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("500"));
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), again.target.Notes),
+              QStringLiteral("数据成功导入！！\n以下项目表中没有给出，已由系统按相关项目算出：资产总计、流动资产合计。"));
+    EXPECT_TRUE(again.ErrorCells.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_date = '2019'")), rows);
 }
 
 // A name with half a character (a lone surrogate, which an .xls can hold) cannot be stored as it

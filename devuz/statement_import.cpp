@@ -122,10 +122,11 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     return run;
 }
 
-// What the matching window offers: the rows the import wrote (Rows: the year's after it; Before:
-// before it) that no item took, each with which of the year's rows of its name it is (from 1), in
-// row order; never a heading, nor a row the import did not write (above the start row).
-void offerRows(TImportResult &Result, const QList<TYearRow> &Before, const QList<TYearRow> &Rows)
+// What the matching window offers for the items it lists: the rows the import wrote (Rows: the
+// year's after it; Before: before it) that no item took, and every row of the names in Also, each with
+// which of the year's rows of its name it is (from 1), in row order; never a heading, nor a row the
+// import did not write (above the start row).
+void offerRows(TImportResult &Result, const QList<TYearRow> &Before, const QList<TYearRow> &Rows, const QSet<QString> &Also)
 {
     QSet<qint64> there;
     for (const TYearRow &row : Before)
@@ -137,8 +138,8 @@ void offerRows(TImportResult &Result, const QList<TYearRow> &Before, const QList
         if (isSupplementary(row))
             continue;
         const int line = ++lines[row.Name];
-        if (there.contains(row.Id) || row.Flag.trimmed() == u"A" || !row.Code.isEmpty() || row.Name.trimmed().isEmpty()
-            || IsHeadingItem(row.Name))
+        if (there.contains(row.Id) || row.Flag.trimmed() == u"A" || row.Name.trimmed().isEmpty() || IsHeadingItem(row.Name)
+            || !(row.Code.isEmpty() || Also.contains(row.Name)))
             continue;
         Result.UnmatchedRowNames << row.Name;
         Result.UnmatchedRowLines << line;
@@ -175,15 +176,35 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     if (Run.incomeStatement())
         putInterest(db, Run);
     result.UnmatchedItems = pass.UnmatchedItems;
+    QList<TPair> unsure;
+    const QList<TPair> pairs = Replay ? surePairs(Run, State.pairs, &unsure) : QList<TPair>{};
+    QSet<QString> unsureRows;
 
     if (Replay) {
         result.kind = TImportResult::Kind::Remembered;
         const TRowUnits units{Run.unscaled, target.SheetFigures};
         // A pair takes the row of its line or none: never another row of that name.
-        for (const TPair &pair : State.pairs)
+        for (const TPair &pair : pairs)
             if (!applyPair(db, target, units, pair.item, templateCode(items, pair.item), pair.row, pair.line))
                 target.Notes.RefusedPairs << pair.item.trimmed() + u'（' + pair.row
                                                  + (pair.line > 1 ? QStringLiteral("，第%1行").arg(pair.line) : QString()) + u'）';
+        // A pair that does not say which of its name's rows it was is left to the window, with
+        // every row of that name: nothing is stored under its item until the user pairs it. An
+        // item the matcher gave a row needs none.
+        const QSet<QString> held = unsure.isEmpty() ? QSet<QString>() : itemsWithRows(db, target);
+        unsure.removeIf([&](const TPair &Pair) { return held.contains(templateCode(items, Pair.item)); });
+        if (!unsure.isEmpty()) {
+            result.kind = TImportResult::Kind::Matching;
+            QSet<QString> listed;
+            for (const TPair &pair : unsure) {
+                listed.insert(pair.item);
+                unsureRows.insert(pair.row);
+            }
+            result.UnmatchedItems.clear();
+            for (const auto &item : items)
+                if (listed.remove(item.second.trimmed()))
+                    result.UnmatchedItems << item.second;
+        }
     } else {
         result.kind = pass.UnmatchedItems.isEmpty() ? TImportResult::Kind::Complete : TImportResult::Kind::Matching;
     }
@@ -194,8 +215,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
         if (sellingExpenseStep(target))
             moveSellingExpense(db, target, 1);
         statements::FollowOutcome outcome =
-            followTotals(Write, target, figuresOf(rowsBefore),
-                         sheetRowsByName(Run, Replay ? State.pairs : QList<TPair>{}, firstRow), interestGiven(Run));
+            followTotals(Write, target, figuresOf(rowsBefore), sheetRowsByName(Run, pairs, firstRow), interestGiven(Run));
         followed = std::move(outcome.followed);
         target.Notes.UncomputedTotals = uncomputedNotes(outcome.uncomputed);
         recordFollowed(target.FollowedTotals, followedFigures(followed), rowsBefore);
@@ -209,7 +229,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     const QList<TYearRow> rowsAfter = yearRows(db, target, Run.positions);
     target.ImportedRows = importedRows(rowsBefore, rowsAfter, {});
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, firstRow, rowsAfter);
-    offerRows(result, rowsBefore, rowsAfter);
+    offerRows(result, rowsBefore, rowsAfter, unsureRows);
     target.PairsAfter = storedPairs(db, target);
     // Written before the commit: a file that cannot be written leaves the import undone.
     WriteUnmatchedItems(pass.UnmatchedItems);

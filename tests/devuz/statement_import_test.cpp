@@ -6,6 +6,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "shell/company_admin.h"
+#include "statements/data_modification.h"
 #include "statements/periods.h"
 #include "statements/statement_entry.h"
 #include "statements/statement_preprocessing.h"
@@ -1527,11 +1528,99 @@ TEST_P(StatementImportTest, TheRowOfANameChosenIsTheRowPairedRememberedAndReplay
     EXPECT_TRUE(ClosingMessage(QStringLiteral("数据成功导入！！"), one.target.Notes)
                     .contains(QStringLiteral("\n以下记住的项目对应在表中找不到所对应的行，这些项目没有导入：")));
 
-    // Pairs stored before rows were told apart take the first row.
-    db().execute(QStringLiteral("update Match set ExternalLine = null"));
-    run(job(QStringLiteral("2015"), secondRow), true);
+    // The database upgraded from the previous version, whose pairs do not say which row of a name
+    // they were: none is guessed where the sheet has two rows of its name. A repeat updates the rows
+    // it pairs by name and leaves the copy under 长期待摊费用, naming it.
+    m_db->rewindAndRestart(19);
+    ASSERT_EQ(count(QStringLiteral("select count(*) from Match where ExternalLine is null")), 3);
+    const TImportResult upgraded =
+        RunImport(job(QStringLiteral("2013"), {QStringLiteral("45"), QStringLiteral("44"), QStringLiteral("43")}), {}, {},
+                  [](const QString &) { return true; });
+    EXPECT_EQ(figures("2013", "118001"), first);
+    EXPECT_EQ(figures("2013", "148001"), QStringLiteral("45/44/43"));
+    EXPECT_EQ(figures("2013", "146003"), QStringLiteral("35/34/33"));
+    EXPECT_EQ(upgraded.target.Notes.RefusedPairs,
+              QStringList{QStringLiteral("长期待摊费用（其他：表中有2行，没有记下是其中哪一行）")});
+
+    // A first import lists their items in the matching window with both rows, and stores nothing
+    // under them until the window pairs them.
+    const TImportResult unsure = run(job(QStringLiteral("2015"), secondRow), true);
+    ASSERT_EQ(unsure.kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(unsure.UnmatchedItems, (QStringList{QStringLiteral("其他流动资产"), QStringLiteral("长期待摊费用"),
+                                                  QStringLiteral("其他非流动资产")}));
+    EXPECT_EQ(unsure.UnmatchedRowNames, (QStringList{QString(), QStringLiteral("其他"), QStringLiteral("其他")}));
+    EXPECT_EQ(unsure.UnmatchedRowLines, (QList<int>{0, 1, 2}));
     for (const char *code : {"118001", "148001", "146003"})
-        EXPECT_EQ(figures("2015", QString::fromLatin1(code)), first) << code;
+        EXPECT_EQ(figures("2015", QString::fromLatin1(code)), QStringLiteral("0 rows")) << code;
+    const TImportTarget paired = ApplyManualMatches(unsure.target,
+                                                    {{QStringLiteral("其他流动资产"), QStringLiteral("其他")},
+                                                     {QStringLiteral("长期待摊费用"), QStringLiteral("其他")},
+                                                     {QStringLiteral("其他非流动资产"), QStringLiteral("其他")}},
+                                                    {1, 2, 2});
+    EXPECT_EQ(figures("2015", "118001"), first);
+    EXPECT_EQ(figures("2015", "148001"), second);
+    EXPECT_EQ(figures("2015", "146003"), second);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where ExternalLine is null")), 0);
+    // 撤消 puts the pairs back as they were, still without their rows.
+    UndoImport(paired);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where ExternalLine is null")), 3);
+
+    // With one row of the name in the sheet, that row is the pairs'.
+    EXPECT_EQ(run(job(QStringLiteral("2016"), {}), true).kind, TImportResult::Kind::Remembered);
+    for (const char *code : {"118001", "148001", "146003"})
+        EXPECT_EQ(figures("2016", QString::fromLatin1(code)), first) << code;
+}
+
+// 数据修改 gives a coded row the template's name (in every year); a repeat of the same sheet still
+// pairs the sheet's row with the item's row: the coded rows get the new figures (which the reports
+// read), and no uncoded row is added beside them.
+TEST_P(StatementImportTest, ARowRenamedByDataModificationIsStillItsItem)
+{
+    TImportJob job = incomeJob(QStringLiteral("2012"));
+    job.Unit = 2;
+    job.Interest.clear();
+    tickAt({18}, job.Periods);
+    job.Grid = {{QStringLiteral("一、营业收入"), QStringLiteral("3000")},
+                {QStringLiteral("减：营业成本"), QStringLiteral("655")},
+                {QStringLiteral("三、利润总额"), QStringLiteral("2345.04")},
+                {QStringLiteral("减：所得税费用（税率25%）"), QStringLiteral("586.26")},
+                {QStringLiteral("四、净利润"), QStringLiteral("1758.78")},
+                {QStringLiteral("五、每股收益"), QStringLiteral("0.89")}};
+    const TImportResult first = run(job);
+    if (first.kind == TImportResult::Kind::Matching)
+        matchNone(first);
+    ASSERT_EQ(yearEnd("db_lir", "2012", "431501"), QStringLiteral("586.26"));
+    ASSERT_EQ(yearEnd("db_lir", "2012", "460100"), QStringLiteral("0.89"));
+    for (const auto &[code, was, name] : {std::tuple{"431501", "减：所得税费用（税率25%）", "所得税费用"},
+                                          std::tuple{"460100", "五、每股收益", "每股收益"}}) {
+        const statements::ModificationKey key{QStringLiteral("db_lir"), QStringLiteral("100001"), QString::fromLatin1(code),
+                                              QString(), QString::fromUtf8(was), QStringLiteral("2012"),
+                                              QStringLiteral("9"), QStringLiteral("华信机械有限公司")};
+        const statements::ModificationRow loaded = statements::LoadModificationRow(key, key.companyCode, QStringLiteral("万元"));
+        statements::ModificationKey renamed = key;
+        renamed.name = QString::fromUtf8(name);
+        EXPECT_TRUE(statements::SaveModification(renamed, key.companyCode, loaded, loaded.texts, QStringLiteral("万元")).renamed);
+    }
+    const int rows = count(QStringLiteral("select count(*) from db_lir where fd_date = '2012'"));
+
+    job.Grid[3][1] = QStringLiteral("586.25");
+    job.Grid[5][1] = QStringLiteral("0.88");
+    QStringList asked;
+    const TImportResult again = RunImport(job, {}, {}, [&](const QString &Question) {
+        asked << Question;
+        return true;
+    });
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("替换其中2个不同的数值（所得税费用、每股收益）"))) << asked[0].toStdString();
+    EXPECT_EQ(yearEnd("db_lir", "2012", "431501"), QStringLiteral("586.25"));
+    EXPECT_EQ(yearEnd("db_lir", "2012", "460100"), QStringLiteral("0.88"));
+    EXPECT_TRUE(again.target.ImportedRows.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2012' and fd_name in (?, ?)"),
+                    {job.Grid[3][0], job.Grid[5][0]}),
+              0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2012'")), rows);
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), again.target.Notes), QStringLiteral("数据成功导入！！"));
 }
 
 // A total whose cell holds no number (营业利润 a formula saved without its value) is no figure: it

@@ -39,7 +39,7 @@ QString templateCode(const QList<QPair<QString, QString>> &Items, const QString 
 bool hasImportedRows(appserver::Database &Db, const TImportTarget &Target, bool OfYear);
 
 // A remembered pair: the template item, the sheet's row name paired with it (empty: none) and which
-// row of that name it is (from 1).
+// row of that name it is (from 1; 0: not known, a pair the previous version stored).
 struct TPair {
     QString item;
     QString row;
@@ -149,11 +149,13 @@ struct TImportRun {
     QList<int> positions;           // their positions in periodColumns()
     QStringList names;              // the grid rows' imported names
     std::optional<double> interest; // the 利息支出 field's figure in 万元, for the first ticked period
-    QVariantList interestRow;       // the figures of a row written for it: the field's, 0 in the other periods
+    QVariantList interestRow;       // the figures of a row written for it: the field's, none in the other periods
 
     statements::UnscaledRows unscaled; // the rule of per-share and ratio rows for the table
 
     bool incomeStatement() const { return IsIncomeType(job.Type); }
+    // The first grid row (from 0) the import reads: a first import and a repeat alike.
+    qsizetype firstRow() const { return std::max(0, job.StartRow - 1); }
     int valueCount() const { return int(columns.size()); }
     // A grid row's figures as the row Name (coded Code) that takes them stores them.
     QVariantList valuesOf(qsizetype GridRow, const QString &Name, const QString &Code) const
@@ -161,6 +163,11 @@ struct TImportRun {
         return storedFigures(sheetNumbers(job.Grid[GridRow], valueCount()), job.Unit, unscaled.contains(Name, Code));
     }
 };
+
+// The remembered pairs whose line is known, a pair stored without one taking the only row of its
+// name from the start row on; a pair whose name has several rows there is never guessed: it goes to
+// Unsure.
+QList<TPair> surePairs(const TImportRun &Run, const QList<TPair> &Pairs, QList<TPair> *Unsure = nullptr);
 
 TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, const QList<int> &GridRows,
                              const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted);
@@ -176,7 +183,15 @@ struct TRowsRead {
     TGivenColumns pairedNumbers;
     TGivenColumns pairedWithout;
 };
-TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow);
+// A grid row read under the name of a stored row it gives its figures to, as well as under its own
+// or (Only) instead of it: a row an item's line stands for that is named otherwise now.
+struct TReadAs {
+    qsizetype gridRow = 0;
+    QString name;
+    bool only = false;
+};
+TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow,
+                          const QList<TReadAs> &As = {});
 TGivenColumns interestGiven(const TImportRun &Run);
 // What a step read of the sheet, by item code of the year's coded rows (Coded: name and code): the
 // periods each item's line gives a number in (ByName, and ByCode by item), those its line gives none
@@ -216,11 +231,20 @@ struct TMissing {
     friend bool operator==(const TMissing &, const TMissing &) = default;
 };
 
+// By item code, the grid row that stands for the item beyond the rows of its name: the row the
+// matcher gives it, as a first import codes the rows, or the line of a remembered pair.
+struct TItemLines {
+    QHash<QString, int> matched;
+    QHash<QString, int> paired;
+};
+
 // What a repeated import does: the rows it writes first, then the figures it changes.
 struct TRepeatPlan {
     TMissing missing;
     QList<TReplacedFigure> changes;
     QStringList unpaired;
+    TItemLines itemLines;
+    QStringList unsurePairs; // remembered pairs without their line whose items the repeat leaves
     bool takeBackSellingExpense = false; // an earlier import of the year moved it into 销售费用
     // The changes of the rows the year has: what is asked about.
     QList<TReplacedFigure> changesOfRowsThere() const

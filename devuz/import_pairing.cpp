@@ -116,12 +116,39 @@ bool applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowU
     return true;
 }
 
-// Remembers Item paired with the Line-th row named Row; no line for an empty Row.
+// Remembers Item paired with the Line-th row named Row; no line for an empty Row, nor for a line not
+// known (0: a pair of the previous version put back as it was).
 void insertPair(appserver::Database &Db, const TImportTarget &Target, const QString &Item, const QString &Row, int Line)
 {
     Db.execute(QStringLiteral("insert into Match (Id, InternalItem, ExternalItem, TableName, ExternalLine) "
                               "values (?, ?, ?, ?, ?)"),
-               {Target.CorpCode, Item, Row, Target.Table, Row.isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(Line)});
+               {Target.CorpCode, Item, Row, Target.Table,
+                Row.isEmpty() || Line < 1 ? QVariant(QMetaType::fromType<int>()) : QVariant(Line)});
+}
+
+QList<TPair> surePairs(const TImportRun &Run, const QList<TPair> &Pairs, QList<TPair> *Unsure)
+{
+    QList<TPair> sure;
+    QHash<QString, int> lines; // of the names the pairs without a line name
+    for (const TPair &pair : Pairs)
+        if (pair.line < 1 && !pair.row.isEmpty())
+            lines.insert(pair.row, 0);
+    if (!lines.isEmpty())
+        for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r)
+            if (const auto it = lines.find(Run.names[r]); it != lines.end())
+                ++*it;
+    for (TPair pair : Pairs) {
+        if (pair.line < 1 && !pair.row.isEmpty()) {
+            if (lines.value(pair.row) > 1) {
+                if (Unsure)
+                    *Unsure << pair;
+                continue;
+            }
+            pair.line = 1;
+        }
+        sure << pair;
+    }
+    return sure;
 }
 
 // The items of the year that have a row of their own: no other row takes their codes.

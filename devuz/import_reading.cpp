@@ -84,10 +84,11 @@ QString templateCode(const QList<QPair<QString, QString>> &Items, const QString 
 
 namespace {
 
-// Which row of its name a pair of Match takes: a pair stored without one takes the first.
+// Which row of its name a pair of Match takes; 0 for a pair stored without one (by the previous
+// version, which did not tell the rows of a name apart): not known.
 int lineOf(const dataset::DataSet &Rows, int r, int Column)
 {
-    return Rows.isNull(r, Column) ? 1 : std::max<int>(1, int(Rows.asInteger(r, Column)));
+    return Rows.isNull(r, Column) ? 0 : std::max<int>(1, int(Rows.asInteger(r, Column)));
 }
 
 QList<TPair> rememberedPairs(appserver::Database &Db, const TImportTarget &Target)

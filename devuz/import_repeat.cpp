@@ -18,15 +18,118 @@ namespace detail {
 
 namespace {
 
-TMissing missingRows(const TImportRun &Run, const QList<TYearRow> &Rows)
+// The names of the sheet's rows the import reads, each with how many rows have it.
+QHash<QString, int> sheetNameCounts(const TImportRun &Run)
+{
+    QHash<QString, int> counts;
+    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r)
+        ++counts[Run.names[r]];
+    return counts;
+}
+
+// The sheet's rows that give their figures to stored rows of the items they stand for, where those
+// are named like no row of the sheet: a row 数据修改 gave the item's name, a copy under a paired
+// item. Own: the sheet's rows whose own stored row that is (the year has fewer rows of their name
+// than the sheet), paired by item and not by name.
+struct TByItem {
+    QList<QPair<int, int>> gives; // grid row, place in the year's rows
+    QSet<int> own;
+};
+
+TByItem byItem(const QList<TYearRow> &Rows, const TImportRun &Run, const TItemLines &Lines)
+{
+    TByItem out;
+    if (Lines.matched.isEmpty() && Lines.paired.isEmpty())
+        return out;
+    QHash<QString, int> beyond = sheetNameCounts(Run);
+    const QHash<QString, int> sheet = beyond;
+    for (const TYearRow &row : Rows)
+        if (!isSupplementary(row))
+            if (const auto it = beyond.find(row.Name); it != beyond.end())
+                --*it;
+    for (int i = 0; i < Rows.size(); ++i) {
+        const TYearRow &row = Rows[i];
+        if (row.Code.isEmpty() || isSupplementary(row) || sheet.contains(row.Name))
+            continue;
+        if (row.Flag.trimmed() == u"A") {
+            // A copy of a paired row under its item.
+            if (const auto line = Lines.paired.constFind(row.Code); line != Lines.paired.cend())
+                out.gives.append({*line, i});
+            continue;
+        }
+        // The row the sheet's row of the item was written as, named otherwise since.
+        const int line = Lines.matched.value(row.Code, Lines.paired.value(row.Code, -1));
+        if (line < 0 || out.own.contains(line))
+            continue;
+        int &left = beyond[Run.names[line]];
+        if (left <= 0)
+            continue;
+        --left;
+        out.gives.append({line, i});
+        out.own.insert(line);
+    }
+    return out;
+}
+
+// The line each item stands for beyond the rows of its name, wanted where the year has a coded row
+// named like no row of the sheet: by the remembered pairs (Pairs, their lines known) and, when a
+// row of the sheet finds none of its name, by the matcher as a first import codes the rows.
+TItemLines itemLinesOf(appserver::Database &Db, const TImportRun &Run, const QList<TYearRow> &Rows, const QList<TPair> &Pairs)
+{
+    TItemLines out;
+    QHash<QString, int> beyond = sheetNameCounts(Run);
+    bool otherwise = false;
+    for (const TYearRow &row : Rows) {
+        if (isSupplementary(row))
+            continue;
+        if (const auto it = beyond.find(row.Name); it != beyond.end())
+            --*it;
+        else if (!row.Code.isEmpty())
+            otherwise = true;
+    }
+    const bool rowLeft = std::any_of(beyond.cbegin(), beyond.cend(), [](int Left) { return Left > 0; });
+    const bool paired = std::any_of(Pairs.cbegin(), Pairs.cend(), [](const TPair &Pair) { return !Pair.row.isEmpty(); });
+    if (!otherwise || (!rowLeft && !paired))
+        return out;
+    const QList<QPair<QString, QString>> items = templateItems(Db, Run.target.Template);
+    if (rowLeft) {
+        QList<int> gridRows;
+        for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r)
+            gridRows << int(r);
+        const QStringList codes =
+            passCodes(Run.names, gridRows, MatchItems(items, Run.names, StatementTypes()[Run.job.Type]), {});
+        for (qsizetype i = 0; i < gridRows.size(); ++i)
+            if (!codes[i].isEmpty())
+                out.matched.insert(codes[i], gridRows[i]);
+    }
+    for (const TPair &pair : Pairs) {
+        const QString code = pair.row.isEmpty() ? QString() : templateCode(items, pair.item);
+        const qsizetype r = code.isEmpty() ? -1 : nthRowNamed(Run.names, pair.row, pair.line, Run.firstRow());
+        if (r >= 0)
+            out.paired.insert(code, int(r));
+    }
+    return out;
+}
+
+// How the sheet's rows read for the totals once they give their figures by item as well.
+QList<TReadAs> readByItem(const QList<TYearRow> &Rows, const TImportRun &Run, const TItemLines &Lines)
+{
+    const TByItem items = byItem(Rows, Run, Lines);
+    QList<TReadAs> out;
+    for (const auto &[gridRow, place] : items.gives)
+        out.append({gridRow, Rows[place].Name, items.own.contains(gridRow)});
+    return out;
+}
+
+TMissing missingRows(const TImportRun &Run, const QList<TYearRow> &Rows, const QSet<int> &Own)
 {
     QSet<QString> held;
     for (const TYearRow &row : Rows)
         if (!isSupplementary(row))
             held.insert(row.Name);
     TMissing out;
-    for (qsizetype r = std::max(0, Run.job.StartRow - 1); r < Run.names.size(); ++r)
-        if (!held.contains(Run.names[r]))
+    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r)
+        if (!held.contains(Run.names[r]) && !Own.contains(int(r)))
             out.gridRows << int(r);
     out.interest = Run.incomeStatement() && Run.interest && interestRowOf(Rows) < 0;
     return out;
@@ -61,18 +164,19 @@ struct TRepeatFigures {
     QStringList unpaired;           // the names whose rows in the sheet and the year differ in number
 };
 
-// The k-th row of a name in the sheet (Names, by grid row) with the k-th row of that name in the
-// year (Stored: places in the year's rows by name): pairs of grid row and place. A name whose rows
-// in the sheet and the year differ in number pairs none, and Unpaired says so; one the year lacks
-// pairs none either (the repeat writes those rows first).
-QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString, QList<int>> &Stored, QStringList &Unpaired)
+// The k-th row of a name in the sheet (Names, by grid row; those from From on but Skip) with the
+// k-th row of that name in the year (Stored: places in the year's rows by name): pairs of grid row
+// and place. A name whose rows in the sheet and the year differ in number pairs none, and Unpaired
+// says so; one the year lacks pairs none either (the repeat writes those rows first).
+QList<QPair<int, int>> pairByName(const QStringList &Names, qsizetype From, const QSet<int> &Skip,
+                                  const QHash<QString, QList<int>> &Stored, QStringList &Unpaired)
 {
     // Counted first, then paired in grid order: a sheet of many rows holds no list per name.
     QHash<QString, int> counts;
     QStringList order;
-    for (const QString &name : Names)
-        if (counts[name]++ == 0)
-            order << name;
+    for (qsizetype r = From; r < Names.size(); ++r)
+        if (!Skip.contains(int(r)) && counts[Names[r]]++ == 0)
+            order << Names[r];
     for (const QString &name : std::as_const(order)) {
         const auto stored = Stored.constFind(name);
         if (stored != Stored.cend() && !stored->isEmpty() && stored->size() != counts.value(name))
@@ -81,7 +185,9 @@ QList<QPair<int, int>> pairByName(const QStringList &Names, const QHash<QString,
     }
     QList<QPair<int, int>> pairs;
     QHash<QString, int> taken;
-    for (int r = 0; r < Names.size(); ++r) {
+    for (int r = int(From); r < Names.size(); ++r) {
+        if (Skip.contains(r))
+            continue;
         const auto stored = Stored.constFind(Names[r]);
         if (stored != Stored.cend() && !stored->isEmpty() && stored->size() == counts.value(Names[r]))
             pairs.append({r, stored->at(taken[Names[r]]++)});
@@ -105,7 +211,7 @@ QList<TReplacedFigure> changedCells(const QList<TYearRow> &Rows, const QList<std
     return changes;
 }
 
-TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run, const QList<TPair> &Pairs,
+TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run, const TItemLines &Lines,
                           bool TakeBackSellingExpense)
 {
     QList<std::array<std::optional<double>, 19>> after;
@@ -142,17 +248,13 @@ TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run, co
         setRow(Row, Run.valuesOf(GridRow, Rows[Row].Name, Rows[Row].Code));
     };
     TRepeatFigures out;
-    for (const auto &[gridRow, row] : pairByName(Run.names, updated, out.unpaired))
+    // A row of an item named otherwise now takes the figures of the sheet's row of the item; the
+    // others pair by name.
+    const TByItem items = byItem(Rows, Run, Lines);
+    for (const auto &[gridRow, row] : pairByName(Run.names, Run.firstRow(), items.own, updated, out.unpaired))
         setFromSheet(row, gridRow);
-    // A copy under a pair's item takes the figures of the sheet's row of that line.
-    for (const TPair &pair : Pairs) {
-        if (pair.row.isEmpty() || !named.contains(pair.row) || !named.contains(pair.item))
-            continue;
-        const qsizetype row = nthRowNamed(Run.names, pair.row, pair.line, 0);
-        if (row >= 0)
-            for (int i : updated.value(pair.item))
-                setFromSheet(i, row);
-    }
+    for (const auto &[gridRow, row] : items.gives)
+        setFromSheet(row, gridRow);
     // The figure typed into the 利息支出 field goes to the year's row of its item, over the sheet's.
     if (Run.incomeStatement() && Run.interest && !Run.positions.isEmpty())
         if (const int row = interestRowOf(Rows); row >= 0)
@@ -164,6 +266,33 @@ TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run, co
     return out;
 }
 
+// The remembered pairs without their line (Unsure: their names have several rows in the sheet)
+// whose items have a row the repeat gives nothing: it cannot tell which row of the sheet is
+// theirs, and guesses none. As the closing message names them.
+QStringList unsureLeft(appserver::Database &Db, const TImportRun &Run, const QList<TYearRow> &Rows, const TByItem &Items,
+                       const QList<TPair> &Unsure)
+{
+    QStringList out;
+    if (Unsure.isEmpty())
+        return out;
+    const QList<QPair<QString, QString>> items = templateItems(Db, Run.target.Template);
+    const QHash<QString, int> sheet = sheetNameCounts(Run);
+    QSet<int> given;
+    for (const auto &gives : Items.gives)
+        given.insert(gives.second);
+    for (const TPair &pair : Unsure) {
+        const QString code = templateCode(items, pair.item);
+        bool left = false;
+        for (int i = 0; i < Rows.size() && !left; ++i)
+            left = !code.isEmpty() && Rows[i].Code == code && !isSupplementary(Rows[i]) && !sheet.contains(Rows[i].Name)
+                   && !given.contains(i);
+        if (left)
+            out << pair.item.trimmed() + u'（' + pair.row
+                       + QStringLiteral("：表中有%1行，没有记下是其中哪一行）").arg(sheet.value(pair.row));
+    }
+    return out;
+}
+
 } // namespace
 
 // What a repeat of the year would do, on the rows as they stand (none for a first import).
@@ -172,10 +301,14 @@ TRepeatPlan planRepeatOf(appserver::Database &Db, const TImportRun &Run, const T
     TRepeatPlan plan;
     if (!State.repeated)
         return plan;
-    plan.missing = missingRows(Run, Rows);
+    QList<TPair> unsure;
+    plan.itemLines = itemLinesOf(Db, Run, Rows, surePairs(Run, State.pairs, &unsure));
+    const TByItem items = byItem(Rows, Run, plan.itemLines);
+    plan.unsurePairs = unsureLeft(Db, Run, Rows, items, unsure);
+    plan.missing = missingRows(Run, Rows, items.own);
     appendMissing(Run, Rows, plan.missing);
     plan.takeBackSellingExpense = sellingExpenseStep(Run.target) && formatTag(Db, Run.target).value_or(QString()) == u"New";
-    TRepeatFigures figures = planRepeat(Rows, Run, State.pairs, plan.takeBackSellingExpense);
+    TRepeatFigures figures = planRepeat(Rows, Run, plan.itemLines, plan.takeBackSellingExpense);
     plan.changes = std::move(figures.changes);
     plan.unpaired = std::move(figures.unpaired);
     return plan;
@@ -342,7 +475,7 @@ void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QLis
     for (int r : Missing.gridRows)
         written.insert(Run.names[r]);
     const TRowUnits units{Run.unscaled, sheet};
-    for (const TPair &pair : Pairs)
+    for (const TPair &pair : surePairs(Run, Pairs))
         if (pair.row.isEmpty() || written.contains(pair.row))
             applyPair(Db, target, units, pair.item, templateCode(items, pair.item), pair.row, pair.line);
 }
@@ -365,17 +498,21 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     const TImportTarget &target = Run.target;
     Meter.at(10, 10, 0, 1);
     QList<TReplacedFigure> changes = Plan.changes;
+    QList<TYearRow> rows = RowsBefore; // by name, code and flag
     if (!Plan.missing.isEmpty()) {
         // The year lacks rows of the sheet (a 撤消 kept only what another program had changed): the
         // figures are planned again on the rows as written.
         writeMissingRows(db, Run, State.pairs, Plan.missing, Meter);
-        changes = planRepeat(yearRows(db, target), Run, State.pairs, Plan.takeBackSellingExpense).changes;
+        rows = yearRows(db, target);
+        changes = planRepeat(rows, Run, Plan.itemLines, Plan.takeBackSellingExpense).changes;
     }
     writeFigures(db, target, changes, false, [&](qsizetype Done) { Meter.at(40, 100, Done, changes.size()); });
     Write.wrote(target.Table, target.Year);
     TRepeatWritten out;
     const statements::FollowOutcome followed =
-        followTotals(Write, target, figuresOf(RowsBefore), sheetRowsByName(Run, State.pairs, 0), interestGiven(Run));
+        followTotals(Write, target, figuresOf(RowsBefore),
+                     sheetRowsByName(Run, surePairs(Run, State.pairs), Run.firstRow(), readByItem(rows, Run, Plan.itemLines)),
+                     interestGiven(Run));
     out.made = settleNamingMade(Write, target, followed.followed);
     out.uncomputed = uncomputedNotes(followed.uncomputed);
     out.rowsAfter = yearRows(db, target);
@@ -416,7 +553,9 @@ TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const 
     for (const TYearRow &row : std::as_const(after))
         if (!row.Code.isEmpty())
             coded.append({row.Name, row.Code});
-    const TSheetSources sources = sheetSources(coded, sheetRowsByName(Run, State.pairs, 0), interestGiven(Run));
+    const TRowsRead read =
+        sheetRowsByName(Run, surePairs(Run, State.pairs), Run.firstRow(), readByItem(Rows, Run, Plan.itemLines));
+    const TSheetSources sources = sheetSources(coded, read, interestGiven(Run));
     bool numericId = false;
     target.CorpId.trimmed().toLongLong(&numericId);
     const statements::EntryStatement *statement = statements::findEntryStatementOfTable(target.Table);
@@ -501,7 +640,7 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     TImportResult result;
     result.kind = TImportResult::Kind::Repeated;
     TImportTarget &target = Run.target;
-    result.ErrorCells = errorCellsOf(Run.job.Grid, Run.valueCount(), 0);
+    result.ErrorCells = errorCellsOf(Run.job.Grid, Run.valueCount(), Run.firstRow());
     const TRepeatWritten written = writeRepeat(Write, Run, State, RowsBefore, Plan, Meter);
     if (Asked && !sameChange(*Asked, written.change))
         throw changedMeanwhile(target);
@@ -511,8 +650,9 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     target.RemovedRows = written.change.removed;
     target.Notes.ComputedTotals = written.made;
     target.Notes.UncomputedTotals = written.uncomputed;
-    target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, 0, written.rowsAfter);
+    target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, Run.firstRow(), written.rowsAfter);
     target.Notes.UnpairedRows = Plan.unpaired;
+    target.Notes.RefusedPairs = Plan.unsurePairs;
     WriteUnmatchedItems({});
     result.target = target;
     return result;

@@ -247,8 +247,9 @@ int interestRowOf(const QList<TYearRow> &Rows)
 }
 
 // The periods in which the sheet's rows from FirstRow (from 0) on give a number and those in which
-// they give none, by row name, and the items paired with such a row (the row of the pair's line).
-TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow)
+// they give none, by row name, and the items paired with such a row (the row of the pair's line);
+// the rows As names under the names of the stored rows they give their figures to.
+TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow, const QList<TReadAs> &As)
 {
     const auto periods = [&Run](qsizetype GridRow, bool Numbered) {
         QSet<int> columns;
@@ -258,7 +259,16 @@ TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsiz
         return columns;
     };
     TRowsRead rows;
+    QSet<qsizetype> elsewhere;
+    for (const TReadAs &as : As) {
+        rows.pairedNumbers[as.name] += periods(as.gridRow, true);
+        rows.pairedWithout[as.name] += periods(as.gridRow, false);
+        if (as.only)
+            elsewhere.insert(as.gridRow);
+    }
     for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r) {
+        if (!elsewhere.isEmpty() && elsewhere.contains(r))
+            continue;
         rows.numbers[Run.names[r]] += periods(r, true);
         rows.without[Run.names[r]] += periods(r, false);
     }

@@ -96,10 +96,20 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     }
     if (interest != 0)
         run.interest = toTenThousands(interest, Job.Unit);
-    run.interestRow = QVariantList(run.columns.size(), QVariant(0.0));
-    if (!run.interestRow.isEmpty())
-        run.interestRow[0] = run.interest.value_or(0);
+    // The field gives its period only: the others of the row have no figure.
+    run.interestRow = QVariantList(run.columns.size(), QVariant(QMetaType::fromType<double>()));
+    if (!run.interestRow.isEmpty() && run.interest)
+        run.interestRow[0] = *run.interest;
     run.names = ImportedRowNames(Job.Grid, Job.Type);
+    // A name with half a character (a lone surrogate of an .xls) cannot be stored as it reads: stored
+    // otherwise, a repeat would no longer find its rows.
+    for (qsizetype r = run.firstRow(); r < run.names.size(); ++r)
+        if (!run.names[r].isValidUtf16())
+            throw ImportRefused(QStringLiteral("表格第%1行的项目名称“%2”中有残缺的字符，无法按原样保存，本次导入没有写入任何数据。"
+                                               "请在工作簿中改正这个名称，重新打开后再导入。")
+                                    .arg(r + 1)
+                                    .arg(QString::fromUtf8(run.names[r].toUtf8())),
+                                ImportRefused::Box::Warning);
 
     Target.CorpId = Job.CorpId;
     Target.CorpCode = Job.CorpCode;
@@ -112,26 +122,28 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     return run;
 }
 
-// Which of the year's rows of its name each entry of the matching window's list (Listed: the empty
-// entry, then the names no item took) stands for, from 1: the matcher took the first rows of a name,
-// so its entries are the last ones; the year holds the rows from FirstRow on.
-QList<int> listedRowLines(const QStringList &Names, const QStringList &Listed, qsizetype FirstRow)
+// What the matching window offers for the items it lists: the rows the import wrote (Rows: the
+// year's after it; Before: before it) that no item took, and every row of the names in Also, each with
+// which of the year's rows of its name it is (from 1), in row order; never a heading, nor a row the
+// import did not write (above the start row).
+void offerRows(TImportResult &Result, const QList<TYearRow> &Before, const QList<TYearRow> &Rows, const QSet<QString> &Also)
 {
-    QHash<QString, QList<qsizetype>> rowsOf;
-    for (qsizetype r = 0; r < Names.size(); ++r)
-        rowsOf[Names[r]] << r;
-    QHash<QString, int> left;
-    for (qsizetype i = 1; i < Listed.size(); ++i)
-        ++left[Listed[i]];
-    QList<int> lines{0};
-    QHash<QString, int> seen;
-    for (qsizetype i = 1; i < Listed.size(); ++i) {
-        const QList<qsizetype> &rows = rowsOf[Listed[i]];
-        const qsizetype at = rows.size() - left.value(Listed[i]) + seen[Listed[i]]++;
-        const qsizetype before = std::lower_bound(rows.cbegin(), rows.cend(), FirstRow) - rows.cbegin();
-        lines << std::max<int>(1, int(at + 1 - before));
+    QSet<qint64> there;
+    for (const TYearRow &row : Before)
+        there.insert(row.Id);
+    Result.UnmatchedRowNames = {QString()};
+    Result.UnmatchedRowLines = {0};
+    QHash<QString, int> lines;
+    for (const TYearRow &row : Rows) {
+        if (isSupplementary(row))
+            continue;
+        const int line = ++lines[row.Name];
+        if (there.contains(row.Id) || row.Flag.trimmed() == u"A" || row.Name.trimmed().isEmpty() || IsHeadingItem(row.Name)
+            || !(row.Code.isEmpty() || Also.contains(row.Name)))
+            continue;
+        Result.UnmatchedRowNames << row.Name;
+        Result.UnmatchedRowLines << line;
     }
-    return lines.mid(0, Listed.size());
 }
 
 // A first import in the unit Write holds: a row per sheet row from the start row on under its own
@@ -143,7 +155,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     appserver::Database &db = Write.db();
     TImportResult result;
     TImportTarget &target = Run.target;
-    const qsizetype firstRow = std::max(0, Run.job.StartRow - 1);
+    const qsizetype firstRow = Run.firstRow();
     result.ErrorCells = errorCellsOf(Run.job.Grid, Run.valueCount(), firstRow);
     // What 撤消 compares with: the year's rows (supplementary ones only) and the pairs as they are.
     const QList<TYearRow> rowsBefore = yearRows(db, target);
@@ -164,17 +176,35 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     if (Run.incomeStatement())
         putInterest(db, Run);
     result.UnmatchedItems = pass.UnmatchedItems;
-    result.UnmatchedRowNames = pass.UnmatchedRowNames;
-    result.UnmatchedRowLines = listedRowLines(Run.names, pass.UnmatchedRowNames, firstRow);
+    QList<TPair> unsure;
+    const QList<TPair> pairs = Replay ? surePairs(Run, State.pairs, &unsure) : QList<TPair>{};
+    QSet<QString> unsureRows;
 
     if (Replay) {
         result.kind = TImportResult::Kind::Remembered;
         const TRowUnits units{Run.unscaled, target.SheetFigures};
         // A pair takes the row of its line or none: never another row of that name.
-        for (const TPair &pair : State.pairs)
+        for (const TPair &pair : pairs)
             if (!applyPair(db, target, units, pair.item, templateCode(items, pair.item), pair.row, pair.line))
                 target.Notes.RefusedPairs << pair.item.trimmed() + u'（' + pair.row
                                                  + (pair.line > 1 ? QStringLiteral("，第%1行").arg(pair.line) : QString()) + u'）';
+        // A pair that does not say which of its name's rows it was is left to the window, with
+        // every row of that name: nothing is stored under its item until the user pairs it. An
+        // item the matcher gave a row needs none.
+        const QSet<QString> held = unsure.isEmpty() ? QSet<QString>() : itemsWithRows(db, target);
+        unsure.removeIf([&](const TPair &Pair) { return held.contains(templateCode(items, Pair.item)); });
+        if (!unsure.isEmpty()) {
+            result.kind = TImportResult::Kind::Matching;
+            QSet<QString> listed;
+            for (const TPair &pair : unsure) {
+                listed.insert(pair.item);
+                unsureRows.insert(pair.row);
+            }
+            result.UnmatchedItems.clear();
+            for (const auto &item : items)
+                if (listed.remove(item.second.trimmed()))
+                    result.UnmatchedItems << item.second;
+        }
     } else {
         result.kind = pass.UnmatchedItems.isEmpty() ? TImportResult::Kind::Complete : TImportResult::Kind::Matching;
     }
@@ -185,8 +215,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
         if (sellingExpenseStep(target))
             moveSellingExpense(db, target, 1);
         statements::FollowOutcome outcome =
-            followTotals(Write, target, figuresOf(rowsBefore),
-                         sheetRowsByName(Run, Replay ? State.pairs : QList<TPair>{}, firstRow), interestGiven(Run));
+            followTotals(Write, target, figuresOf(rowsBefore), sheetRowsByName(Run, pairs, firstRow), interestGiven(Run));
         followed = std::move(outcome.followed);
         target.Notes.UncomputedTotals = uncomputedNotes(outcome.uncomputed);
         recordFollowed(target.FollowedTotals, followedFigures(followed), rowsBefore);
@@ -200,6 +229,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     const QList<TYearRow> rowsAfter = yearRows(db, target, Run.positions);
     target.ImportedRows = importedRows(rowsBefore, rowsAfter, {});
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, firstRow, rowsAfter);
+    offerRows(result, rowsBefore, rowsAfter, unsureRows);
     target.PairsAfter = storedPairs(db, target);
     // Written before the commit: a file that cannot be written leaves the import undone.
     WriteUnmatchedItems(pass.UnmatchedItems);

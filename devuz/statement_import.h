@@ -188,8 +188,12 @@ struct TImportResult {
     };
     Kind kind = Kind::Complete;
     TImportTarget target;
-    QStringList UnmatchedItems;    // template item names without a row, in template order
-    QStringList UnmatchedRowNames; // one empty entry, then the names no item took, in grid order
+    // Template item names without a row, in template order; after remembered pairs were replayed,
+    // those of the pairs stored without their row whose name has several rows in the sheet.
+    QStringList UnmatchedItems;
+    // One empty entry, then the rows the import wrote that no item took (no heading), in grid order;
+    // with the rows of a remembered pair's name that does not say which of them it was.
+    QStringList UnmatchedRowNames;
     // By place in UnmatchedRowNames: which of the year's rows of that name the entry is (from 1;
     // 0 for the empty entry). A name the sheet has twice is listed as two rows.
     QList<int> UnmatchedRowLines;

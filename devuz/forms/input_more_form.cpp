@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +17,13 @@
 
 using platform::MsgButton;
 using platform::MsgIcon;
+
+namespace {
+
+// Where an entry of the list and a chosen cell keep the row name, beside the line (Qt::UserRole).
+constexpr int kNameRole = Qt::UserRole + 1;
+
+} // namespace
 
 TInputMoreForm::TInputMoreForm(const devuz::TImportTarget &Target, const QStringList &UnmatchedItems,
                                const QStringList &UnmatchedRowNames, const QList<int> &UnmatchedRowLines,
@@ -60,10 +68,21 @@ TInputMoreForm::TInputMoreForm(const devuz::TImportTarget &Target, const QString
     // The list of the row names no item took, laid over the current cell of the second column.
     ComboBox1 = new QComboBox(StringGrid1->viewport());
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    // Each entry knows its row: the second of two rows of one name takes the second's figures.
+    // Each entry knows its row: the second of two rows of one name takes the second's figures, and
+    // says which it is.
     const QStringList listed = UnmatchedRowNames.isEmpty() ? QStringList{QString()} : UnmatchedRowNames;
-    for (qsizetype i = 0; i < listed.size(); ++i)
-        ComboBox1->addItem(listed[i], UnmatchedRowLines.value(i, 1));
+    QHash<QString, int> listings;
+    for (const QString &name : listed)
+        ++listings[name];
+    QHash<QString, int> seen;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const int line = UnmatchedRowLines.value(i, ++seen[listed[i]]);
+        const QString shown = listings.value(listed[i]) > 1 && !listed[i].isEmpty()
+                                  ? listed[i] + QStringLiteral("（第%1行）").arg(line)
+                                  : listed[i];
+        ComboBox1->addItem(shown, line);
+        ComboBox1->setItemData(int(i), listed[i], kNameRole);
+    }
     ComboBox1->hide();
     StringGrid1->viewport()->installEventFilter(this);
     resize(640, 480);
@@ -79,8 +98,11 @@ TInputMoreForm::TInputMoreForm(const devuz::TImportTarget &Target, const QString
 QList<QPair<QString, QString>> TInputMoreForm::pairs() const
 {
     QList<QPair<QString, QString>> out;
-    for (int r = 0; r < StringGrid1->rowCount(); ++r)
-        out.append({StringGrid1->item(r, 0)->text(), StringGrid1->item(r, 1)->text().trimmed()});
+    for (int r = 0; r < StringGrid1->rowCount(); ++r) {
+        const QTableWidgetItem *chosen = StringGrid1->item(r, 1);
+        const QVariant name = chosen->data(kNameRole);
+        out.append({StringGrid1->item(r, 0)->text(), (name.isValid() ? name.toString() : chosen->text()).trimmed()});
+    }
     return out;
 }
 
@@ -164,6 +186,7 @@ void TInputMoreForm::listChanged(int Index)
     const int row = m_currentColumn == 1 && m_currentRow >= 0 ? m_currentRow : 0;
     StringGrid1->item(row, 1)->setText(ComboBox1->itemText(Index));
     StringGrid1->item(row, 1)->setData(Qt::UserRole, ComboBox1->itemData(Index));
+    StringGrid1->item(row, 1)->setData(kNameRole, ComboBox1->itemData(Index, kNameRole));
 }
 
 void TInputMoreForm::importClicked()

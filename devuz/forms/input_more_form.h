@@ -18,7 +18,8 @@ class TInputMoreForm : public QDialog {
 
 public:
     // UnmatchedRowLines: which of the year's rows of its name each listed name is (the import's
-    // TImportResult::UnmatchedRowLines); the first where not given.
+    // TImportResult::UnmatchedRowLines); by their order in the list where not given. A name listed
+    // more than once shows it ("其他（第2行）").
     TInputMoreForm(const devuz::TImportTarget &Target, const QStringList &UnmatchedItems,
                    const QStringList &UnmatchedRowNames, const QList<int> &UnmatchedRowLines = {},
                    QWidget *parent = nullptr);

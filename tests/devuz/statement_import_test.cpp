@@ -6,6 +6,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "shell/company_admin.h"
+#include "statements/data_modification.h"
 #include "statements/periods.h"
 #include "statements/statement_entry.h"
 #include "statements/statement_preprocessing.h"
@@ -391,8 +392,9 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
     // An empty cell is no figure.
     EXPECT_EQ(row("db_lir", "2009", QStringLiteral("财务费用")), (QStringList{"414593", "1", "null", "30"}));
     EXPECT_EQ(row("db_lir", "2009", QStringLiteral("其他项目")).value(0), QString());
-    // The interest row: the typed number in the import's unit for the first ticked period, 0 for the others.
-    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "0"}));
+    // The interest row: the typed number in the import's unit for the first ticked period, no figure
+    // in the others.
+    EXPECT_EQ(row("db_lir", "2009", QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "null"}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir")), 12);
     // 销售费用 waits for the window's 导入 before it takes the selling-expense row.
     EXPECT_EQ(row("db_lir", "2009", QStringLiteral("销售费用")).value(3), QStringLiteral("100"));
@@ -454,7 +456,7 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("一、营业收入")).value(3), QStringLiteral("2222.2222"));
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("销售费用")).value(3), QStringLiteral("205"));
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("资产减值损失")).value(3), QStringLiteral("200"));
-    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("利息支出")), (QStringList{"450000", "1", "7.5", "0"}));
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("利息支出")), (QStringList{"450000", "1", "7.5", "null"}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010'")), rows2009);
 
     // 2011 holds a supplementary row of 数据输入: the import is a first one all the same (answered No:
@@ -483,7 +485,7 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
 TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
 {
     // 利润累计表 in the old format from record 3: records 1 and 2 are not stored, yet their names
-    // take part in matching and stay in the list of the sheet's names.
+    // take part in matching; the matching window offers neither (no row of theirs to pair).
     TImportJob job = incomeJob(QStringLiteral("2012"));
     job.Type = 3;
     job.Format = 1;
@@ -500,7 +502,7 @@ TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
     EXPECT_EQ(row("db_lirc", "2012", QStringLiteral("营业费用")), (QStringList{"414506", "1", "3", "4"}));
     EXPECT_EQ(row("db_lirc", "2012", QStringLiteral("减：所得税")).value(0), QStringLiteral("431501"));
     EXPECT_FALSE(result.UnmatchedItems.contains(QStringLiteral("主营业务收入")));
-    EXPECT_EQ(result.UnmatchedRowNames, (QStringList{QString(), QStringLiteral("项目")}));
+    EXPECT_EQ(result.UnmatchedRowNames, QStringList{QString()});
     // The old format tags CorpTable "Old" and leaves 营业费用 alone.
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and TableType = 'Old'")), 1);
 
@@ -512,6 +514,61 @@ TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
     const TImportResult budget = run(job);
     EXPECT_EQ(budget.target.Template, QStringLiteral("db_lir_list1"));
     EXPECT_EQ(row("db_liryc", "2012", QStringLiteral("资产减值损失")).value(0), QStringLiteral("412502"));
+}
+
+// A repeat reads the rows a first import reads, from the start row on: the title and caption rows
+// above it (an error value, the caption's 2019) neither block a total nor are named; the matching
+// window offers neither them nor a heading.
+TEST_P(StatementImportTest, ARepeatReadsTheRowsAFirstImportReads)
+{
+    TImportJob job = balanceJob(QStringLiteral("2019"), {{QStringLiteral("编制单位：华信机械有限公司"), QStringLiteral("#N/A")},
+                                                         {QStringLiteral("项目"), QStringLiteral("2019")},
+                                                         {QStringLiteral("流动资产："), QString()},
+                                                         {QStringLiteral("货币资金"), QStringLiteral("100")},
+                                                         {QStringLiteral("存货"), QStringLiteral("300")}});
+    job.StartRow = 3;
+    const TImportResult first = run(job);
+    ASSERT_EQ(first.kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(first.UnmatchedRowNames, QStringList{QString()});
+    EXPECT_TRUE(first.ErrorCells.isEmpty());
+    matchNone(first);
+    ASSERT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("400"));
+    const int rows = count(QStringLiteral("select count(*) from db_zich where fd_date = '2019'"));
+
+    job.Grid[3][1] = QStringLiteral("200");
+    const TImportResult again = RunImport(job, {}, {}, [](const QString &) { return true; });
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_zich", "2019", "111001"), QStringLiteral("200"));
+    EXPECT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("500"));
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), again.target.Notes),
+              QStringLiteral("数据成功导入！！\n以下项目表中没有给出，已由系统按相关项目算出：资产总计、流动资产合计。"));
+    EXPECT_TRUE(again.ErrorCells.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_date = '2019'")), rows);
+}
+
+// A name with half a character (a lone surrogate, which an .xls can hold) cannot be stored as it
+// reads, and a repeat would no longer find its row: the import is refused, naming the grid's row,
+// and writes nothing. Above the start row it is not read.
+TEST_P(StatementImportTest, ANameWithHalfACharacterIsRefused)
+{
+    const QString broken = QStringLiteral("存货") + QChar(0xD83D);
+    TImportJob job = balanceJob(QStringLiteral("2012"), {{QStringLiteral("货币资金"), QStringLiteral("100")}, {broken, QStringLiteral("300")}});
+    QString told;
+    try {
+        run(job);
+    } catch (const ImportRefused &e) {
+        told = e.text();
+        EXPECT_EQ(e.kind, ImportRefused::Box::Warning);
+    }
+    EXPECT_EQ(told, QStringLiteral("表格第2行的项目名称“存货?”中有残缺的字符，无法按原样保存，本次导入没有写入任何数据。"
+                                   "请在工作簿中改正这个名称，重新打开后再导入。"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable")), 0);
+
+    job.Grid = {{broken, QStringLiteral("1")}, {QStringLiteral("货币资金"), QStringLiteral("100")}};
+    job.StartRow = 2;
+    EXPECT_NO_THROW(run(job));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_date = '2012' and fd_name <> '货币资金' and fd_flag = '1'")), 0);
 }
 
 // A figure whose cell holds an error value is left out: no figure on a first import (NULL, not 0),
@@ -1081,7 +1138,7 @@ TEST_P(StatementImportTest, ARepeatAfterAPartialUndoWritesTheRowsTheYearLacks)
         EXPECT_EQ(stored.value(3), QString::number(std::round(figure * 1e6) / 1e6, 'g', 15)) << names[r].toStdString();
     }
     EXPECT_EQ(row("db_lir", year, QStringLiteral("一、营业收入")).value(0), QStringLiteral("401003"));
-    EXPECT_EQ(row("db_lir", year, QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "0"}));
+    EXPECT_EQ(row("db_lir", year, QStringLiteral("利息支出")), (QStringList{"450000", "1", "5", "null"}));
     EXPECT_EQ(doubledItems(year), 0);
     EXPECT_EQ(again.target.ImportedRows.size(),
               count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year}) - kept);
@@ -1162,8 +1219,9 @@ TEST_P(StatementImportTest, TheQuestionBeforeARepeatWritesNothingAndCountsWhatCh
         for (const char *said : {"替换其中(\\d+)个", "另有(\\d+)个数值随之重新计算"})
             counted += QRegularExpression(QString::fromUtf8(said)).match(asked).captured(1).toInt();
         EXPECT_EQ(counted, ChangedFigureCount(again.Replaced)) << asked.toStdString();
-        if (rows < named.rowCount())
+        if (rows < named.rowCount()) {
             EXPECT_GT(counted, rows) << "the totals the sheet leaves out follow";
+        }
         RestoreReplacedFigures(again.target, again.Replaced);
         ASSERT_EQ(exactRows("db_zich", "2012"), before);
     }
@@ -1470,11 +1528,99 @@ TEST_P(StatementImportTest, TheRowOfANameChosenIsTheRowPairedRememberedAndReplay
     EXPECT_TRUE(ClosingMessage(QStringLiteral("数据成功导入！！"), one.target.Notes)
                     .contains(QStringLiteral("\n以下记住的项目对应在表中找不到所对应的行，这些项目没有导入：")));
 
-    // Pairs stored before rows were told apart take the first row.
-    db().execute(QStringLiteral("update Match set ExternalLine = null"));
-    run(job(QStringLiteral("2015"), secondRow), true);
+    // The database upgraded from the previous version, whose pairs do not say which row of a name
+    // they were: none is guessed where the sheet has two rows of its name. A repeat updates the rows
+    // it pairs by name and leaves the copy under 长期待摊费用, naming it.
+    m_db->rewindAndRestart(19);
+    ASSERT_EQ(count(QStringLiteral("select count(*) from Match where ExternalLine is null")), 3);
+    const TImportResult upgraded =
+        RunImport(job(QStringLiteral("2013"), {QStringLiteral("45"), QStringLiteral("44"), QStringLiteral("43")}), {}, {},
+                  [](const QString &) { return true; });
+    EXPECT_EQ(figures("2013", "118001"), first);
+    EXPECT_EQ(figures("2013", "148001"), QStringLiteral("45/44/43"));
+    EXPECT_EQ(figures("2013", "146003"), QStringLiteral("35/34/33"));
+    EXPECT_EQ(upgraded.target.Notes.RefusedPairs,
+              QStringList{QStringLiteral("长期待摊费用（其他：表中有2行，没有记下是其中哪一行）")});
+
+    // A first import lists their items in the matching window with both rows, and stores nothing
+    // under them until the window pairs them.
+    const TImportResult unsure = run(job(QStringLiteral("2015"), secondRow), true);
+    ASSERT_EQ(unsure.kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(unsure.UnmatchedItems, (QStringList{QStringLiteral("其他流动资产"), QStringLiteral("长期待摊费用"),
+                                                  QStringLiteral("其他非流动资产")}));
+    EXPECT_EQ(unsure.UnmatchedRowNames, (QStringList{QString(), QStringLiteral("其他"), QStringLiteral("其他")}));
+    EXPECT_EQ(unsure.UnmatchedRowLines, (QList<int>{0, 1, 2}));
     for (const char *code : {"118001", "148001", "146003"})
-        EXPECT_EQ(figures("2015", QString::fromLatin1(code)), first) << code;
+        EXPECT_EQ(figures("2015", QString::fromLatin1(code)), QStringLiteral("0 rows")) << code;
+    const TImportTarget paired = ApplyManualMatches(unsure.target,
+                                                    {{QStringLiteral("其他流动资产"), QStringLiteral("其他")},
+                                                     {QStringLiteral("长期待摊费用"), QStringLiteral("其他")},
+                                                     {QStringLiteral("其他非流动资产"), QStringLiteral("其他")}},
+                                                    {1, 2, 2});
+    EXPECT_EQ(figures("2015", "118001"), first);
+    EXPECT_EQ(figures("2015", "148001"), second);
+    EXPECT_EQ(figures("2015", "146003"), second);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where ExternalLine is null")), 0);
+    // 撤消 puts the pairs back as they were, still without their rows.
+    UndoImport(paired);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Match where ExternalLine is null")), 3);
+
+    // With one row of the name in the sheet, that row is the pairs'.
+    EXPECT_EQ(run(job(QStringLiteral("2016"), {}), true).kind, TImportResult::Kind::Remembered);
+    for (const char *code : {"118001", "148001", "146003"})
+        EXPECT_EQ(figures("2016", QString::fromLatin1(code)), first) << code;
+}
+
+// 数据修改 gives a coded row the template's name (in every year); a repeat of the same sheet still
+// pairs the sheet's row with the item's row: the coded rows get the new figures (which the reports
+// read), and no uncoded row is added beside them.
+TEST_P(StatementImportTest, ARowRenamedByDataModificationIsStillItsItem)
+{
+    TImportJob job = incomeJob(QStringLiteral("2012"));
+    job.Unit = 2;
+    job.Interest.clear();
+    tickAt({18}, job.Periods);
+    job.Grid = {{QStringLiteral("一、营业收入"), QStringLiteral("3000")},
+                {QStringLiteral("减：营业成本"), QStringLiteral("655")},
+                {QStringLiteral("三、利润总额"), QStringLiteral("2345.04")},
+                {QStringLiteral("减：所得税费用（税率25%）"), QStringLiteral("586.26")},
+                {QStringLiteral("四、净利润"), QStringLiteral("1758.78")},
+                {QStringLiteral("五、每股收益"), QStringLiteral("0.89")}};
+    const TImportResult first = run(job);
+    if (first.kind == TImportResult::Kind::Matching)
+        matchNone(first);
+    ASSERT_EQ(yearEnd("db_lir", "2012", "431501"), QStringLiteral("586.26"));
+    ASSERT_EQ(yearEnd("db_lir", "2012", "460100"), QStringLiteral("0.89"));
+    for (const auto &[code, was, name] : {std::tuple{"431501", "减：所得税费用（税率25%）", "所得税费用"},
+                                          std::tuple{"460100", "五、每股收益", "每股收益"}}) {
+        const statements::ModificationKey key{QStringLiteral("db_lir"), QStringLiteral("100001"), QString::fromLatin1(code),
+                                              QString(), QString::fromUtf8(was), QStringLiteral("2012"),
+                                              QStringLiteral("9"), QStringLiteral("华信机械有限公司")};
+        const statements::ModificationRow loaded = statements::LoadModificationRow(key, key.companyCode, QStringLiteral("万元"));
+        statements::ModificationKey renamed = key;
+        renamed.name = QString::fromUtf8(name);
+        EXPECT_TRUE(statements::SaveModification(renamed, key.companyCode, loaded, loaded.texts, QStringLiteral("万元")).renamed);
+    }
+    const int rows = count(QStringLiteral("select count(*) from db_lir where fd_date = '2012'"));
+
+    job.Grid[3][1] = QStringLiteral("586.25");
+    job.Grid[5][1] = QStringLiteral("0.88");
+    QStringList asked;
+    const TImportResult again = RunImport(job, {}, {}, [&](const QString &Question) {
+        asked << Question;
+        return true;
+    });
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("替换其中2个不同的数值（所得税费用、每股收益）"))) << asked[0].toStdString();
+    EXPECT_EQ(yearEnd("db_lir", "2012", "431501"), QStringLiteral("586.25"));
+    EXPECT_EQ(yearEnd("db_lir", "2012", "460100"), QStringLiteral("0.88"));
+    EXPECT_TRUE(again.target.ImportedRows.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2012' and fd_name in (?, ?)"),
+                    {job.Grid[3][0], job.Grid[5][0]}),
+              0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2012'")), rows);
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), again.target.Notes), QStringLiteral("数据成功导入！！"));
 }
 
 // A total whose cell holds no number (营业利润 a formula saved without its value) is no figure: it

@@ -561,8 +561,8 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     EXPECT_FALSE(undo->isEnabled());
 }
 
-// A balance sheet with two rows named 其他: the matching window lists both, and the second one
-// chosen for 其他非流动资产 gives it the second row's figure, not the first's.
+// A balance sheet with two rows named 其他: the matching window lists both, telling them apart, and
+// the second one chosen for 其他非流动资产 gives it the second row's figure, not the first's.
 TEST_P(DataInputFormTest, TheMatchingWindowPairsTheRowOfANameChosen)
 {
     handOver();
@@ -596,7 +596,7 @@ TEST_P(DataInputFormTest, TheMatchingWindowPairsTheRowOfANameChosen)
     });
     control<QPushButton>(*form, "BitBtn2")->click();
     ASSERT_TRUE(matching.ran());
-    EXPECT_EQ(listed, (QStringList{QString(), QStringLiteral("其他"), QStringLiteral("其他")}));
+    EXPECT_EQ(listed, (QStringList{QString(), QStringLiteral("其他（第1行）"), QStringLiteral("其他（第2行）")}));
     const auto yearEnd = [](const char *Code) {
         const dataset::DataSet r = appserver::AppServer::database().query(
             QStringLiteral("select fd_year from db_zich where fd_date = '2012' and fd_code = ?"), {QString::fromLatin1(Code)});

@@ -26,38 +26,44 @@ QString chartTitle(const char *Name, const TAnalysisContext &Context)
     return Context.PeriodLabels[0] + QString::fromUtf8(Name);
 }
 
+// The bars of the figures that are there; no chart at all where none is.
+QImage drawPresentBars(const TChartRequest &Request, const QList<bool> &Present)
+{
+    const TChartRequest shown = LeaveOutAbsentBars(Request, Present);
+    return shown.Labels.isEmpty() ? QImage() : DrawRequestedChart(shown);
+}
+
 QImage balanceChart(const QString &Title, const QString &Code, TAnalysisContext &Context)
 {
     TYs ys = AnalysisPeriodYs(Code, false, Context);
     const TParam values{ChartFigure(ys.GetActual(), Context), ChartFigure(ys.GetPriorYearValue(), Context),
                         ChartFigure(ys.GetBudgetValue(), Context)};
-    return DrawRequestedChart(LeaveOutAbsentBars(
-        BalanceBudgetChartRequest(values, Title),
-        {true, ys.HasFigure(BudgetValueKind::LastYearAnnual), ys.HasFigure(BudgetValueKind::Budget)}));
+    return drawPresentBars(BalanceBudgetChartRequest(values, Title),
+                           {ys.HasFigure(BudgetValueKind::Actual), ys.HasFigure(BudgetValueKind::LastYearAnnual),
+                            ys.HasFigure(BudgetValueKind::Budget)});
 }
 
-// Which of the six figures ProfitBudgetFigures sums are there: one of any of the codes.
+// Which of the six figures ProfitBudgetFigures sums are there: a sum only where every code has its
+// figure (a total whose items are not all budgeted has no budget).
 QList<bool> profitFiguresPresent(const QStringList &Codes, TAnalysisContext &Context)
 {
     using K = BudgetValueKind;
     const K kinds[] = {K::Actual, K::Budget, K::LastYear, K::Cumulative, K::LastYearCumulative, K::AnnualBudget};
-    QList<bool> present(6, false);
+    QList<bool> present(6, true);
     TYs ys = AnalysisPeriodYs(Codes.value(0), false, Context);
     for (const QString &code : Codes) {
         ys.SetCode(code);
         for (int i = 0; i < 6; ++i)
-            present[i] = present[i] || ys.HasFigure(kinds[i]);
+            present[i] = present[i] && ys.HasFigure(kinds[i]);
     }
-    // The actual figures are drawn whatever they are.
-    present[0] = present[3] = true;
     return present;
 }
 
 QImage profitChart(const char *Name, const QStringList &Codes, const QList<int> &Signs, TAnalysisContext &Context)
 {
-    return DrawRequestedChart(LeaveOutAbsentBars(
+    return drawPresentBars(
         ProfitBudgetChartRequest(ProfitBudgetFigures(Codes, Signs, Context), chartTitle(Name, Context)),
-        profitFiguresPresent(Codes, Context)));
+        profitFiguresPresent(Codes, Context));
 }
 
 QImage oneItemProfitChart(const char *Name, const char *Code, TAnalysisContext &Context)
@@ -293,10 +299,10 @@ QImage SalesRevenueChart(TAnalysisContext &Context)
 
 QImage TotalCostChart(TAnalysisContext &Context)
 {
-    return profitChart("成本费用总额对比图",
-                       {QStringLiteral("401504"), QStringLiteral("401505"), QStringLiteral("414506"),
-                        QStringLiteral("414502"), QStringLiteral("414593")},
-                       {1, 1, 1, 1, 1}, Context);
+    QStringList codes;
+    for (const TBudgetItem &item : CostTotalItems())
+        codes << item.Code;
+    return profitChart("成本费用总额对比图", codes, QList<int>(codes.size(), 1), Context);
 }
 
 QImage OperatingCostChart(TAnalysisContext &Context)

@@ -3,8 +3,9 @@
 // The budget-execution charts of the main statements, drawn by the renderer (TChartYS) through the
 // drawer installed at start: compositions of assets and liabilities as pies, a balance item's
 // closing figure against its opening balance and budget, an income item's actual figure against
-// its budget, last year, the running totals and the annual budget. Each returns the picture, a
-// null image when the renderer draws nothing.
+// its budget, last year, the running totals and the annual budget. A figure that is not stored (of
+// every item of a sum) is no bar; each returns the picture, a null image when the renderer draws
+// nothing or no figure is there to draw.
 
 #include "analysis/analysis_context.h"
 #include "exhibits/chart_request.h"

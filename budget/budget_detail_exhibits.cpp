@@ -234,5 +234,7 @@ QImage ItemCumulativeChart(const QString &Company, const QString &CompanyName, c
         {roundedWithNumberFormat(now.GetCumulative(), Context), roundedWithNumberFormat(before.GetCumulative(), Context),
          roundedWithNumberFormat(now.GetAnnualBudget(), Context), roundedWithNumberFormat(budget.GetBudget(), Context)},
         CompanyName + Context.PeriodLabels[0] + ItemName + QStringLiteral("累计对比图"));
-    return DrawRequestedChart(LeaveOutAbsentBars(r, {true, before.HasFigure(BudgetValueKind::Cumulative)}));
+    return DrawRequestedChart(LeaveOutAbsentBars(r, {true, before.HasFigure(BudgetValueKind::Cumulative),
+                                                     now.HasFigure(BudgetValueKind::AnnualBudget),
+                                                     budget.HasBudgetFigure()}));
 }

@@ -48,6 +48,7 @@ QImage ItemMonthlyBudgetChart(const QString &ItemName, const QString &Code, cons
 // Bars 本期实际, 本期预算, 上年同期.
 QImage ItemActualChart(const QString &Company, const QString &CompanyName, const QString &Code,
                        const QString &ItemName, const QString &Table, TAnalysisContext &Context = analysisContext());
-// Bars 本期累计, 上年同期累计 (the year before the analysis year), 年预算, 累计预算.
+// Bars 本期累计, 上年同期累计 (the year before the analysis year), 年预算, 累计预算; a figure that is
+// not stored has no bar.
 QImage ItemCumulativeChart(const QString &Company, const QString &CompanyName, const QString &Code,
                            const QString &ItemName, const QString &Table, TAnalysisContext &Context = analysisContext());

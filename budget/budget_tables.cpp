@@ -78,8 +78,11 @@ void writeRankedTable(TReportWriter &Writer, const QString &Title, const QString
         const QString rate = opening == 0 || opening == EmptySlot
                                  ? QStringLiteral("N/A")
                                  : cells.P(items.Differences[size_t(i)] / base * 100);
-        appendCells(data, {items.Names[size_t(i)], cells.A(items.FirstValues[size_t(i)]), cells.A(opening),
-                           cells.A(items.Differences[size_t(i)]), rate});
+        const QString name = items.Names[size_t(i)], current = cells.A(items.FirstValues[size_t(i)]);
+        if (items.HasSecondValues[size_t(i)])
+            appendCells(data, {name, current, cells.A(opening), cells.A(items.Differences[size_t(i)]), rate});
+        else
+            appendCells(data, QStringList{name, current} + cells.Against(items.FirstValues[size_t(i)], 0, false));
     }
     Writer.AddChangeTable(Title, {QStringLiteral("项目名"), QStringLiteral("期末数"), QStringLiteral("与年初比")},
                           SubHeaders, data, items.Count);
@@ -92,9 +95,6 @@ struct TNamedCode {
 
 const TNamedCode ProfitRows[] = {
     {"实现利润", "430100"}, {"营业利润", "420100"}, {"其他业务利润", "412001"}, {"销售收入", "401003"}};
-
-const TNamedCode CostItems[] = {
-    {"营业成本", "401504"}, {"营业税金及附加", "401505"}, {"销售费用", "414506"}, {"管理费用", "414502"}, {"财务费用", "414593"}};
 
 void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString &Group, const QStringList &SubHeaders,
                       bool AgainstBudget, TAnalysisContext &Context)
@@ -111,7 +111,8 @@ void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString
         const long double c = ys.GetActual();
         const long double base = AgainstBudget ? ys.GetBudget() : ys.GetLastYearActual();
         appendCells(data, QStringList{QString::fromUtf8(row.Name), cells.A(c)}
-                              + cells.Against(c, base, !AgainstBudget || ys.HasBudgetFigure()));
+                              + cells.Against(c, base, ys.HasFigure(AgainstBudget ? BudgetValueKind::Budget
+                                                                                  : BudgetValueKind::LastYear)));
     }
     Writer.AddChangeTable(Title, {QStringLiteral("项目名"), QStringLiteral("本期实际"), Group}, SubHeaders, data,
                           data.rowCount());
@@ -120,13 +121,15 @@ void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString
 // The figures of one cost row.
 struct TCostFigures {
     long double C = 0, B = 0, L = 0, AB = 0, K = 0;
-    bool HasB = false, HasAB = false; // a budget of the period, of the year is there
+    // A budget of the period, of the year, last year's figure is there: in a total, of every item.
+    bool HasB = true, HasAB = true, HasL = true;
     TCostFigures &operator+=(const TCostFigures &o)
     {
         C += o.C;
         B += o.B;
-        HasB = HasB || o.HasB;
-        HasAB = HasAB || o.HasAB;
+        HasB = HasB && o.HasB;
+        HasAB = HasAB && o.HasAB;
+        HasL = HasL && o.HasL;
         L += o.L;
         AB += o.AB;
         K += o.K;
@@ -138,19 +141,20 @@ struct TCostFigures {
 QList<std::pair<QString, TCostFigures>> costRows(TAnalysisContext &Context)
 {
     QList<std::pair<QString, TCostFigures>> rows{{QStringLiteral("成本费用总额"), {}}};
-    TYs ys = AnalysisPeriodYs(QLatin1String(CostItems[0].Code), false, Context);
-    for (const TNamedCode &item : CostItems) {
-        ys.SetCode(QLatin1String(item.Code));
+    TYs ys = AnalysisPeriodYs(CostTotalItems().first().Code, false, Context);
+    for (const TBudgetItem &item : CostTotalItems()) {
+        ys.SetCode(item.Code);
         TCostFigures f;
         f.C = ys.GetActual();
         f.B = ys.GetBudget();
         f.HasB = ys.HasBudgetFigure();
         f.L = ys.GetLastYearActual();
+        f.HasL = ys.HasFigure(BudgetValueKind::LastYear);
         f.AB = ys.GetAnnualBudget();
         f.HasAB = ys.HasFigure(BudgetValueKind::AnnualBudget);
         f.K = ys.GetCumulative();
         rows.first().second += f;
-        rows << std::pair{QString::fromUtf8(item.Name), f};
+        rows << std::pair{item.Name, f};
     }
     return rows;
 }
@@ -219,7 +223,10 @@ void WriteAssetsChangeTable(TReportWriter &Writer, TAnalysisContext &Context)
         ys.SetCode(QLatin1String(row.Code));
         const long double c = ys.GetActual();
         const long double s = ys.GetPriorYearValue();
-        appendCells(data, {QString::fromUtf8(row.Name), cells.A(c), cells.A(s), cells.A(c - s), cells.Rate(c - s, s)});
+        if (ys.HasFigure(BudgetValueKind::LastYearAnnual))
+            appendCells(data, {QString::fromUtf8(row.Name), cells.A(c), cells.A(s), cells.A(c - s), cells.Rate(c - s, s)});
+        else
+            appendCells(data, QStringList{QString::fromUtf8(row.Name), cells.A(c)} + cells.Against(c, s, false));
     }
     Writer.AddChangeTable(title, {QStringLiteral("项目名"), QStringLiteral("期末数"), QStringLiteral("与年初比")},
                           {QStringLiteral("年初数"), QStringLiteral("增减额"), QStringLiteral("增减％")}, data, 4);
@@ -245,7 +252,8 @@ void WriteCostBudgetTable(TReportWriter &Writer, TAnalysisContext &Context)
     const auto rows = costRows(Context);
     for (const auto &[name, f] : rows)
         appendCells(data, QStringList{name, unit, cells.A(f.C)} + cells.Against(f.C, f.B, f.HasB)
-                              + QStringList{AnnualBudgetCell(f.AB, f.HasAB, cells.Numbers), cells.Rate(f.K, f.AB)});
+                              + QStringList{AnnualBudgetCell(f.AB, f.HasAB, cells.Numbers),
+                                            f.HasAB ? cells.Rate(f.K, f.AB) : QStringLiteral("N/A")});
     QStringList sub{QStringLiteral("本期预算"), QStringLiteral("差额"), QStringLiteral("差异率%")};
     if (IsMonthColumn(Context.PeriodColumns[0]))
         sub << QStringLiteral("本年预算") << QStringLiteral("累计完成%");
@@ -264,7 +272,7 @@ void WriteCostYearOnYearTable(TReportWriter &Writer, TAnalysisContext &Context)
     dataset::DataSet data = budgetTableData(6);
     const auto rows = costRows(Context);
     for (const auto &[name, f] : rows)
-        appendCells(data, {name, unit, cells.A(f.C), cells.A(f.L), cells.A(f.C - f.L), cells.Rate(f.C - f.L, f.L)});
+        appendCells(data, QStringList{name, unit, cells.A(f.C)} + cells.Against(f.C, f.L, f.HasL));
     Writer.AddBudgetTable(QStringLiteral("成本费用与上年同期对比表"),
                           {QStringLiteral("项目名"), QStringLiteral("计量单位"), QStringLiteral("本期实际"),
                            QStringLiteral("与上年同期比")},

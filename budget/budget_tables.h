@@ -2,7 +2,9 @@
 
 // The budget-execution tables of the main statements: the balance-sheet groups against the
 // opening balance, realised profit and costs against the budget and against last year. Every cell
-// is formatted text; the table goes to the run's writer (page or Word/PowerPoint alike).
+// is formatted text; the table goes to the run's writer (page or Word/PowerPoint alike). A budget,
+// last year's figure or opening balance that is not stored for the item (for every item of a total)
+// reads "-" with its difference, and its rates N/A.
 
 #include "analysis/analysis_context.h"
 #include "analysis/number_format.h"

@@ -33,6 +33,22 @@ QString prefixOf(const TAnalysisContext &Context)
     return Context.PeriodLabels[0] + Context.CurCorpName;
 }
 
+// The names of items, for a clause about them.
+QString itemNames(const QStringList &Codes)
+{
+    QStringList names;
+    for (const QString &code : Codes)
+        names << BudgetItemName(code);
+    return names.join(u'、');
+}
+
+// A figure some items lack is no figure of their sum: the clause says which, or, where every item
+// (the one item) lacks it, only that there is none.
+QString lackingClause(const QStringList &Missing, const QStringList &Items, const QString &What)
+{
+    return u'，' + (Missing.size() >= Items.size() ? What : itemNames(Missing) + What);
+}
+
 // C against the period budget B ("当期预算"), nothing when B is 0.
 QString periodBudgetPhrase(long double C, long double B, const TBudgetWords &W)
 {
@@ -46,11 +62,12 @@ QString periodBudgetPhrase(long double C, long double B, const TBudgetWords &W)
     return QStringLiteral("，和当期预算相等");
 }
 
-// C against last year's L; without figures of the year before nothing to compare with.
-QString lastYearPhrase(long double C, long double L, bool HasLastYear, const TBudgetWords &W)
+// C against last year's L; without last year's figure of every item nothing to compare with.
+QString lastYearPhrase(long double C, long double L, const QStringList &Missing, const QStringList &Items,
+                       const TBudgetWords &W)
 {
-    if (!HasLastYear)
-        return QStringLiteral("，上年同期没有数据");
+    if (!Missing.isEmpty())
+        return lackingClause(Missing, Items, QStringLiteral("上年同期没有数据"));
     const long double r = ratio(C - L, std::fabs(L)) * 100;
     if (C > L) {
         QString s = QStringLiteral("，同比增加") + W.A(C - L);
@@ -65,6 +82,45 @@ QString lastYearPhrase(long double C, long double L, bool HasLastYear, const TBu
         return s;
     }
     return QStringLiteral("，和上年同期相等");
+}
+
+// The budget clauses of an income item (or a sum of items) and its actual figure C: the share of
+// the annual budget (when Completion) and the comparison with the budget of the period. Each only
+// where every item has that budget stored; else the clause says which item has none.
+QString budgetClauses(TYs &Ys, long double C, bool Completion, const TBudgetWords &W)
+{
+    const QStringList items = BudgetFormulaItems(Ys.Code());
+    const QStringList noAnnual = Completion ? Ys.ItemsWithoutFigure(BudgetValueKind::AnnualBudget) : QStringList();
+    const QStringList noBudget = Ys.ItemsWithoutFigure(BudgetValueKind::Budget);
+    const bool someAnnual = !noAnnual.isEmpty() && noAnnual.size() < items.size();
+    const bool someBudget = !noBudget.isEmpty() && noBudget.size() < items.size();
+    // The same items without either budget: said once.
+    if (someAnnual && someBudget && noAnnual == noBudget)
+        return u'，' + itemNames(noBudget) + QStringLiteral("没有预算数据");
+    QString text;
+    if (Completion && noAnnual.isEmpty()) {
+        const long double k = ratio(C, Ys.GetAnnualBudget()) * 100;
+        if (k > 0)
+            text += QStringLiteral(",完成年度预算的") + W.P(k);
+    } else if (someAnnual) {
+        text += lackingClause(noAnnual, items, QStringLiteral("没有年度预算数据"));
+    }
+    text += noBudget.isEmpty() ? periodBudgetPhrase(C, Ys.GetBudget(), W)
+                               : lackingClause(noBudget, items, QStringLiteral("没有当期预算数据"));
+    return text;
+}
+
+// The items whose last year's figure is not there: every one where the statement holds nothing of
+// that period.
+QStringList withoutLastYear(const TYs &Ys)
+{
+    return Ys.HasLastYearFigures() ? Ys.ItemsWithoutFigure(BudgetValueKind::LastYear) : BudgetFormulaItems(Ys.Code());
+}
+
+// Whether the item (every item of a code) has its opening balance stored.
+bool hasOpening(const TYs &Ys)
+{
+    return Ys.HasPriorYearFigures() && Ys.HasFigure(BudgetValueKind::LastYearAnnual);
 }
 
 QString marginPoints(long double d)
@@ -92,13 +148,12 @@ QString DescribeTotalAssets(TAnalysisContext &Context)
 {
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(QStringLiteral("100100"), false, Context);
-    const bool opening = ys.HasPriorYearFigures();
     const auto sentence = [&](const QString &Name, const QString &Code) {
         ys.SetCode(Code);
         const long double c = ys.GetActual();
         const long double s = ys.GetPriorYearValue();
         QString text = Name + w.A(c);
-        if (!opening) {
+        if (!hasOpening(ys)) {
             text += noOpeningPhrase() + u'。';
         } else if (s == c) {
             text += QStringLiteral("，与年初持平。");
@@ -129,7 +184,7 @@ QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisC
     const long double s = ys.GetPriorYearValue();
     const long double r = ratio(c - s, std::fabs(s)) * 100;
     QString phrase;
-    if (!ys.HasPriorYearFigures()) {
+    if (!hasOpening(ys)) {
         phrase = noOpeningPhrase();
     } else if (c > s) {
         phrase = QStringLiteral("，比年初增加") + w.A(c - s);
@@ -157,7 +212,8 @@ QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code, T
     const long double ra = ratio(c - b, std::fabs(b)) * 100;
     const long double rs = ratio(c - s, std::fabs(s)) * 100;
     QString budget;
-    if (!HasBalanceSheetBudget(Context.CurCorpCode, Context.PeriodYears[0])) {
+    // The budget of this item and period: a year's budget tells nothing of a quarter without one.
+    if (!ys.HasBudgetFigure()) {
         budget = QStringLiteral("，没有预算数据");
     } else if (c > b) {
         budget = QStringLiteral("，比预算增加") + w.A(c - b);
@@ -171,7 +227,7 @@ QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code, T
         budget = QStringLiteral("，和预算数相等");
     }
     QString opening;
-    if (!ys.HasPriorYearFigures()) {
+    if (!hasOpening(ys)) {
         opening = noOpeningPhrase().mid(1);
     } else if (c > s) {
         opening = QStringLiteral("比年初增加") + w.A(c - s);
@@ -214,7 +270,7 @@ QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnal
     TYs ys = AnalysisPeriodYs(Code, false, Context);
     const long double c = ys.GetActual();
     const long double s = ys.GetPriorYearValue();
-    if (!ys.HasPriorYearFigures())
+    if (!hasOpening(ys))
         return Name + w.A(std::fabs(c)) + noOpeningPhrase() + u'。';
     QString text = Name + w.A(std::fabs(c))
                  + (c >= s ? QStringLiteral(" ，比年初增加") : QStringLiteral("，比年初减少")) + w.A(std::fabs(c - s))
@@ -226,7 +282,8 @@ QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnal
     for (int i = 0; i < TGetChildItem::Slots; ++i) {
         const QString &name = items.Names[size_t(i)];
         const double d = items.Differences[size_t(i)];
-        if (name.isEmpty() || d == 0)
+        // An item without its opening balance neither rose nor fell by its whole balance.
+        if (name.isEmpty() || d == 0 || !items.HasSecondValues[size_t(i)])
             continue;
         const QString share = u'占' + Name + w.P(ratio(items.FirstValues[size_t(i)], std::fabs(c)) * 100) + u'；';
         if (d > 0)
@@ -249,16 +306,14 @@ QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysis
     TYs ys = AnalysisPeriodYs(Code, false, Context);
     const long double c = ys.GetActual();
     const long double b = ys.GetBudget();
-    const long double ab = ys.GetAnnualBudget();
     const long double l = ys.GetLastYearActual();
-    const bool lastYear = ys.HasLastYearFigures();
+    const QStringList items = BudgetFormulaItems(Code);
+    const QStringList noLastYear = withoutLastYear(ys);
+    const bool budgeted = ys.HasBudgetFigure();
 
-    QString completion;
-    const long double k = ratio(c, ab) * 100;
-    if (k > 0 && Context.PeriodColumns[0] != u"fd_year")
-        completion = QStringLiteral(",完成年度预算的") + w.P(k);
-    QString text = prefixOf(Context) + Name + u'为' + w.A(c) + completion + periodBudgetPhrase(c, b, w)
-                 + lastYearPhrase(c, l, lastYear, w) + u'。';
+    QString text = prefixOf(Context) + Name + u'为' + w.A(c)
+                 + budgetClauses(ys, c, Context.PeriodColumns[0] != u"fd_year", w)
+                 + lastYearPhrase(c, l, noLastYear, items, w) + u'。';
 
     if (LabelTakesCumulativeSentence(Context.PeriodLabels[0]))
         text += u'\r' + DescribeCumulativeBudget(Name, Code, Context) + u'。';
@@ -273,13 +328,14 @@ QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysis
             // Gross profit here is revenue less operating cost; the other reports' 营业毛利率 also
             // deducts 营业税金及附加, so the sentence says which one it is.
             QString margin = QStringLiteral("    毛利率（未扣除营业税金及附加）为") + w.P(m);
-            if (rb != 0) {
+            // A margin of budget or last year needs the revenue and the cost of it.
+            if (budgeted && rb != 0) {
                 const long double d = m - b / rb * 100;
                 margin += d > 0   ? QStringLiteral("，比预算高 ") + marginPoints(d) + QStringLiteral(" 个百分点")
                         : d == 0 ? QStringLiteral("，和预算相等")
                                  : QStringLiteral("，比预算低 ") + marginPoints(std::fabs(d)) + QStringLiteral(" 个百分点");
             }
-            if (lastYear && rl != 0) {
+            if (noLastYear.isEmpty() && rl != 0) {
                 const long double d = m - l / rl * 100;
                 margin += d > 0   ? QStringLiteral("，同比增加") + marginPoints(d) + QStringLiteral("个百分点")
                         : d == 0 ? QStringLiteral("，同比相等")
@@ -296,13 +352,7 @@ QString DescribeCumulativeBudget(const QString &Name, const QString &Code, TAnal
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, true, Context);
     const long double c = ys.GetActual();
-    const long double b = ys.GetBudget();
     const long double l = ys.GetLastYearActual();
-    const long double ab = ys.GetAnnualBudget();
-    QString completion;
-    const long double k = ratio(c, ab) * 100;
-    if (k > 0)
-        completion = QStringLiteral(",完成年度预算的") + w.P(k);
-    return QStringLiteral("    至本期累计完成") + Name + w.A(c) + completion + periodBudgetPhrase(c, b, w)
-         + lastYearPhrase(c, l, ys.HasLastYearFigures(), w);
+    return QStringLiteral("    至本期累计完成") + Name + w.A(c) + budgetClauses(ys, c, true, w)
+         + lastYearPhrase(c, l, withoutLastYear(ys), BudgetFormulaItems(Code), w);
 }

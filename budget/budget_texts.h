@@ -6,7 +6,10 @@
 // 毛利. Figures are read with TYs for the context's analysis period and company; amounts carry the
 // money unit. Sentences of one item are joined by a carriage return, which the writers show as a
 // line break inside the paragraph. An item the company's statement format lacks
-// (StatementFormatHasItems) gets no sentence: the text of it is empty.
+// (StatementFormatHasItems) gets no sentence: the text of it is empty. A budget, last year's figure
+// or an opening balance is compared with only where it is stored for the item and the period (for
+// every item of a sum); else the sentence says there is none, naming the items of a sum that lack
+// it.
 
 #include "analysis/analysis_context.h"
 
@@ -16,7 +19,8 @@
 QString DescribeTotalAssets(TAnalysisContext &Context = analysisContext());
 // One balance-sheet item against its opening balance.
 QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisContext &Context = analysisContext());
-// One balance-sheet item against its budget and its opening balance.
+// One balance-sheet item against its budget of the period ("没有预算数据" without one) and its
+// opening balance.
 QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code,
                                      TAnalysisContext &Context = analysisContext());
 // Gross value, accumulated depreciation and net value of fixed assets.
@@ -24,7 +28,8 @@ QString DescribeFixedAssets(TAnalysisContext &Context = analysisContext());
 // A group (110100 current assets, 210100 current liabilities) with the items that rose and fell.
 QString DescribeMainChangedItems(const QString &Name, const QString &Code,
                                  TAnalysisContext &Context = analysisContext());
-// An income item or coded arithmetic of items against its budgets and last year.
+// An income item or coded arithmetic of items against its budgets and last year ("成本费用总额为…，
+// 财务费用没有当期预算数据，…" where one item of the sum has no budget).
 QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysisContext &Context = analysisContext());
 // The running-total sentence of an income item, without the closing "。".
 QString DescribeCumulativeBudget(const QString &Name, const QString &Code,

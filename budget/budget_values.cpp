@@ -54,23 +54,60 @@ QStringList sameTableForEveryToken(const QString &Table, const QString &Code)
     return QStringList(std::max(10, tokens), Table);
 }
 
-// Whether Table holds a figure, a stored 0 included, of an item Code names (of any item of a
-// formula) for the period: where it holds none (no row, or an empty cell), the 0 read is no figure.
-// A code of no item at all is a figure of its own.
+// The items a code names: its tokens but the operators.
+QStringList itemsOfCode(const QString &Code)
+{
+    QStringList items;
+    for (const QString &token : SplitFormula(Code, false))
+        if (token.size() != 1 && token != u"abs")
+            items << token;
+    return items;
+}
+
+// The items of Table that hold a figure, a stored 0 included, for the company's period: one
+// statement serves every item a report asks about (no row, or an empty cell, is no figure).
+QSet<QString> itemsWithFigure(const QString &Table, const QString &Year, const QString &Company, const QString &Column)
+{
+    const dataset::DataSet rows = ReadOncePerRun(
+        QStringLiteral("select distinct fd_code from %2 where fd_comcode = ? and fd_date = ? and %1 is not null")
+            .arg(CheckedPeriodColumn(Column), CheckedStatementTable(Table)),
+        {Company, Year});
+    QSet<QString> codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes.insert(rows.asString(r, 0));
+    return codes;
+}
+
+// The items of Code whose figure Table does not hold for the period; every one without a table.
+QStringList missingItems(const QString &Table, const QString &Code, const QString &Year, const QString &Company,
+                         const QString &Column)
+{
+    const QStringList items = itemsOfCode(Code);
+    if (Table.isEmpty())
+        return items.isEmpty() ? QStringList{Code} : items;
+    QStringList missing;
+    std::optional<QSet<QString>> stored;
+    for (const QString &item : items) {
+        // An item with its property (twelve characters) is asked on its own.
+        if (item.size() == 12) {
+            if (!ItemHasFigure(Table, Year, Company, item, Column))
+                missing << item;
+            continue;
+        }
+        if (!stored)
+            stored = itemsWithFigure(Table, Year, Company, Column);
+        if (!stored->contains(item))
+            missing << item;
+    }
+    return missing;
+}
+
+// Whether Table holds a figure of every item Code names for the period: a sum lacking one of its
+// items is no figure of the whole. A code of no item at all is a figure of its own.
 bool codeHasFigure(const QString &Table, const QString &Code, const QString &Year, const QString &Company,
                    const QString &Column)
 {
-    if (Table.isEmpty())
-        return false;
-    bool anyItem = false;
-    for (const QString &token : SplitFormula(Code, false)) {
-        if (token.size() == 1 || token == u"abs")
-            continue;
-        if (ItemHasFigure(Table, Year, Company, token, Column))
-            return true;
-        anyItem = true;
-    }
-    return !anyItem;
+    return !Table.isEmpty() && missingItems(Table, Code, Year, Company, Column).isEmpty();
 }
 
 double cellValue(const dataset::DataSet &Data)
@@ -109,9 +146,42 @@ QString TableForValueKind(const QString &Table, BudgetValueKind Kind)
     return Table;
 }
 
+QStringList BudgetFormulaItems(const QString &Code)
+{
+    return itemsOfCode(Code);
+}
+
 QString YearBefore(const QString &Year)
 {
     return QString::number(StrToIntDelphi(Year) - 1);
+}
+
+const QList<TBudgetItem> &CostTotalItems()
+{
+    static const QList<TBudgetItem> items{{QStringLiteral("营业成本"), QStringLiteral("401504")},
+                                          {QStringLiteral("营业税金及附加"), QStringLiteral("401505")},
+                                          {QStringLiteral("销售费用"), QStringLiteral("414506")},
+                                          {QStringLiteral("管理费用"), QStringLiteral("414502")},
+                                          {QStringLiteral("财务费用"), QStringLiteral("414593")}};
+    return items;
+}
+
+QString CostTotalCode()
+{
+    QStringList codes;
+    for (const TBudgetItem &item : CostTotalItems())
+        codes << item.Code;
+    return codes.join(u'+');
+}
+
+QString BudgetItemName(const QString &Code)
+{
+    if (Code == u"401003")
+        return QStringLiteral("销售收入");
+    for (const TBudgetItem &item : CostTotalItems())
+        if (item.Code == Code)
+            return item.Name;
+    return Code;
 }
 
 // TYs
@@ -189,31 +259,41 @@ bool TYs::HasBudgetFigure() const
 
 bool TYs::HasFigure(BudgetValueKind Kind) const
 {
+    const TFigureSource f = Source(Kind);
+    return codeHasFigure(f.Table, m_code, f.Year, m_company, f.Column);
+}
+
+QStringList TYs::ItemsWithoutFigure(BudgetValueKind Kind) const
+{
+    const TFigureSource f = Source(Kind);
+    return missingItems(f.Table, m_code, f.Year, m_company, f.Column);
+}
+
+TYs::TFigureSource TYs::Source(BudgetValueKind Kind) const
+{
     if (m_statementKind == 0)
-        return false;
+        return {};
     const QString before = YearBefore(m_year), year = QStringLiteral("fd_year");
-    const auto has = [this](const QString &Table, const QString &Year, const QString &Column) {
-        return codeHasFigure(Table, m_code, Year, m_company, Column);
-    };
     switch (Kind) {
     case BudgetValueKind::Actual:
-        return has(ActualTable(m_cumulative), m_year, m_column);
+        return {ActualTable(m_cumulative), m_year, m_column};
     case BudgetValueKind::Cumulative:
-        return has(RunningTotalTable(), m_year, m_column);
+        return {RunningTotalTable(), m_year, m_column};
     case BudgetValueKind::LastYear:
-        return has(ActualTable(m_cumulative), before, m_column);
+        return {ActualTable(m_cumulative), before, m_column};
     case BudgetValueKind::LastYearCumulative:
-        return has(RunningTotalTable(), before, m_column);
+        return {RunningTotalTable(), before, m_column};
     case BudgetValueKind::Budget:
-        return has(BudgetTable(m_cumulative), m_year, m_column);
+        return {BudgetTable(m_cumulative), m_year, m_column};
     case BudgetValueKind::CumulativeBudget:
-        return has(BudgetTable(true), m_year, m_column);
+        return {BudgetTable(true), m_year, m_column};
     case BudgetValueKind::AnnualBudget:
-        return m_statementKind != 1 && has(BudgetTable(false), m_year, year);
+        // A balance has no annual budget.
+        return m_statementKind == 1 ? TFigureSource{} : TFigureSource{BudgetTable(false), m_year, year};
     case BudgetValueKind::LastYearAnnual:
-        return has(ActualTable(false), before, year);
+        return {ActualTable(false), before, year};
     }
-    return false;
+    return {};
 }
 
 long double TYs::GetAnnualBudget()
@@ -410,6 +490,7 @@ namespace {
 struct TRankRow {
     QString Code, Name;
     double Value = 0;
+    bool HasValue = false;
 };
 
 QList<TRankRow> rankRows(const QString &Table, const QString &Company, const QString &Year, const QString &Field,
@@ -433,7 +514,7 @@ QList<TRankRow> rankRows(const QString &Table, const QString &Company, const QSt
         long double v = 0;
         const double value =
             rows.isNull(r, 2) ? 0.0 : (TryStrToFloatDelphi(rows.asString(r, 2), v) ? double(v) : 0.0);
-        out << TRankRow{rows.asString(r, 0), rows.asString(r, 1), value};
+        out << TRankRow{rows.asString(r, 0), rows.asString(r, 1), value, !rows.isNull(r, 2)};
     }
     return out;
 }
@@ -451,12 +532,13 @@ TGetChildItem GetChangedItems(const QString &Table, const QString &Company, cons
     struct Joined {
         TRankRow First;
         double Second;
+        bool HasSecond;
     };
     std::vector<Joined> joined;
     for (const TRankRow &a : first)
         for (const TRankRow &b : second)
             if (a.Code == b.Code)
-                joined.push_back({a, b.Value});
+                joined.push_back({a, b.Value, b.HasValue});
     std::stable_sort(joined.begin(), joined.end(), [Descending](const Joined &x, const Joined &y) {
         return Descending ? x.Second > y.Second : x.Second < y.Second;
     });
@@ -470,6 +552,7 @@ TGetChildItem GetChangedItems(const QString &Table, const QString &Company, cons
         out.Codes[size_t(i)] = j.First.Code;
         out.FirstValues[size_t(i)] = j.First.Value;
         out.SecondValues[size_t(i)] = j.Second;
+        out.HasSecondValues[size_t(i)] = j.HasSecond;
         out.Differences[size_t(i)] = j.First.Value - j.Second;
     }
     return out;

@@ -7,7 +7,9 @@
 //
 // Figures are read through FormulaValue / GetItemValue, that is from the snapshots of the run:
 // DBAll for the actual main statements, DBYSAll for the period budgets, DBMXAll (by table) for the
-// cumulative and cumulative-budget tables and the detail tables. A missing row reads 0.
+// cumulative and cumulative-budget tables and the detail tables. A missing row reads 0; whether a
+// figure is there at all is asked of the database, one statement for all the items of a table's
+// period during a report run.
 
 #include "analysis/analysis_context.h"
 
@@ -37,6 +39,9 @@ enum class BudgetValueKind {
 // case) has no running totals: kinds 1 and 3 keep its name, 5 appends "y" (its budget, as TYs and
 // TYsMX read it). Any other table is kept for every kind.
 QString TableForValueKind(const QString &Table, BudgetValueKind Kind);
+
+// The items a code names ("401003-401504": 401003 and 401504), its operators left out.
+QStringList BudgetFormulaItems(const QString &Code);
 
 // The year text one year back; EConvertError for a year that is no integer.
 QString YearBefore(const QString &Year);
@@ -69,12 +74,16 @@ public:
     // before (the opening balance): a comparison with a period without data has nothing to tell.
     bool HasLastYearFigures() const;
     bool HasPriorYearFigures() const;
-    // Whether the table GetBudget reads holds a figure of the item (of any item of a code such as
+    // Whether the table GetBudget reads holds a figure of the item (of every item of a code such as
     // "401003-401504") for the period, a stored 0 included: without one there is no budget.
     bool HasBudgetFigure() const;
-    // Whether the table the figure of Kind is read from holds one of the item for its year and
-    // period, a stored 0 included: without one the 0 read is no figure.
+    // Whether the table the figure of Kind is read from holds one of the item (of every item of a
+    // code) for its year and period, a stored 0 included: without one the 0 read is no figure, and a
+    // sum lacking one of its items is no figure of the whole either.
     bool HasFigure(BudgetValueKind Kind) const;
+    // The items of the code whose figure of Kind is not stored, in the code's order; every item
+    // where the statement has no table of that kind.
+    QStringList ItemsWithoutFigure(BudgetValueKind Kind) const;
 
     // Field of the first row of Table for the code, company and year, read from the database; 0
     // without a row or value.
@@ -86,6 +95,11 @@ public:
 
 private:
     long double Read(const QString &Table, const QString &Year, const QString &Column);
+    // Where the figure of Kind is read: table, year and column (no table for none).
+    struct TFigureSource {
+        QString Table, Year, Column;
+    };
+    TFigureSource Source(BudgetValueKind Kind) const;
     // The actual table of the statement kind: db_zich, db_lir or db_xianj, their running totals.
     QString ActualTable(bool Cumulative) const;
     // The budget table of the statement kind, or its running totals.
@@ -116,7 +130,7 @@ public:
     long double GetCumulative();
     long double Value(BudgetValueKind Kind);
 
-    // Whether the table GetLastYearActual reads holds a figure of the item (of any item of a
+    // Whether the table GetLastYearActual reads holds a figure of the item (of every item of a
     // formula) for the period of the year before, a stored 0 included: where it holds none (no row,
     // or an empty cell), the 0 read is no figure to compare with.
     bool HasLastYearFigure() const;
@@ -140,6 +154,20 @@ private:
     TAnalysisContext &m_context;
 };
 
+// An item of the main statements as the budget report names it.
+struct TBudgetItem {
+    QString Name;
+    QString Code;
+};
+
+// The items 成本费用总额 sums, in the order of its table.
+const QList<TBudgetItem> &CostTotalItems();
+// The sum of CostTotalItems as a code ("401504+401505+…").
+QString CostTotalCode();
+// The name the budget report gives an item of its sums ("414593" 财务费用); the code itself for
+// an item it does not name.
+QString BudgetItemName(const QString &Code);
+
 // The marker of an empty slot of a ranking.
 inline constexpr double EmptySlot = -1E100;
 
@@ -149,6 +177,8 @@ struct TGetChildItem {
     std::array<QString, Slots> Names;
     std::array<double, Slots> SecondValues;
     std::array<double, Slots> FirstValues;
+    // Whether the second period holds a figure of the item (an empty cell reads 0 but is none).
+    std::array<bool, Slots> HasSecondValues{};
     std::array<double, Slots> Differences;
     std::array<QString, Slots> Codes;
     int Count = 0;
@@ -158,7 +188,8 @@ struct TGetChildItem {
 
 // The rows of Table for Company and Years[0] whose code matches a pattern, joined by code to those
 // of Years[1]: names (cleaned), first value (Fields[0] of Years[0]), second value (Fields[1] of
-// Years[1]) and their difference, ordered by the second value (largest first when Descending).
+// Years[1], and whether it is stored) and their difference, ordered by the second value (largest
+// first when Descending).
 // At most 31 slots are filled; Count is the number of items, at most 30. std::invalid_argument
 // without a pattern.
 TGetChildItem GetChangedItems(const QString &Table, const QString &Company, const std::array<QString, 2> &Years,

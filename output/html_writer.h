@@ -88,7 +88,7 @@ public:
     void AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                             const dataset::DataSet &Data, const QString &SortField);
     // Headers[0], [1] span both header rows, Headers[2] heads SubHeaders[0..2]. Never sorted;
-    // RowCount is kept for the Word twin and not read.
+    // RowCount is not read (the Word twin holds the rows shown here too).
     void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                         const dataset::DataSet &Data, int RowCount);
     // As AddChangeTable with three fixed columns: Headers[0..2], then Headers[3] over the group.

@@ -346,11 +346,11 @@ void TOutputWord::AddBudgetTable(const QString &Title, const QStringList &Header
 }
 
 // Fixed columns spanning both header rows, then one group headed by Headers[Fixed] over all
-// SubHeaders. A record beyond RowCount has no row: the table stops there with the error. Fields
-// beyond the headed columns (the cost budget table of a year passes eight fields under three
-// sub-headers) are not shown.
+// SubHeaders. Fields beyond the headed columns (the cost budget table of a year passes eight fields
+// under three sub-headers) are not shown. The rows are the page's: a row without a figure is left
+// out here as there (DropEmptyRows), so RowCount, the caller's count of the records, is not read.
 void TOutputWord::AddFixedColumnsTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                                       const dataset::DataSet &Input, int RowCount, int Fixed)
+                                       const dataset::DataSet &Input, int, int Fixed)
 {
     const int columns = Fixed + int(SubHeaders.size());
     dataset::DataSet Data;
@@ -366,6 +366,7 @@ void TOutputWord::AddFixedColumnsTable(const QString &Title, const QStringList &
             Data.appendRow(row);
         }
     }
+    TOut2Html::DropEmptyRows(Data);
     if (m_pptMode) {
         SendLayoutToPpt(Title, FixedAndGroupsHeader(Headers, SubHeaders, Fixed), Data);
         return;
@@ -374,7 +375,7 @@ void TOutputWord::AddFixedColumnsTable(const QString &Title, const QStringList &
         return;
     const int s = int(SubHeaders.size());
     TableTitle(Title, false);
-    Table &t = Selection().addTable(RowCount + 2, s + Fixed);
+    Table &t = Selection().addTable(Data.rowCount() + 2, s + Fixed);
     MergeRowCells(t, 1, Fixed + 1, s + Fixed);
     for (int c = 1; c <= Fixed; ++c)
         t.merge(1, c, 2, c);

@@ -82,7 +82,8 @@ public:
     void AddPicture(const QImage &Picture);
     void AddPicture(const QImage &Picture, const QString &FileName);
 
-    // The table operations; see word_tables.cpp for each layout. Rows of Data are read as text.
+    // The table operations; see word_tables.cpp for each layout. Rows of Data are read as text; the
+    // operations the page has too drop the rows the page drops (TOut2Html::DropEmptyRows).
     void AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data, const QString &SortField);
     void AddGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                          const dataset::DataSet &Data, const QString &SortField);

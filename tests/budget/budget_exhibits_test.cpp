@@ -3,6 +3,7 @@
 
 #include "budget/budget_charts.h"
 #include "budget/budget_tables.h"
+#include "budget/budget_texts.h"
 
 namespace {
 
@@ -33,20 +34,61 @@ TEST_P(BudgetExhibitsTest, CostBudgetTableHeadersByPeriodKindAndTotalsFromSummed
         EXPECT_EQ(t.Data.fieldCount(), 8);
         EXPECT_EQ(t.RowCount, 6);
     }
-    // The year 2012: budgets 16500 + 360 + 700 + 1450 + 0 (财务费用 has none) = 19010 against actuals
-    // 16300 + 380 + 1170 (销售费用 with the old 经营费用 450, as pre-processing merges it) + 1400 + 280
-    // = 19530; the running total of the year is the year's, so 19530 of the annual budget 19010.
-    BudgetTableWriter w;
-    WriteCostBudgetTable(w);
-    EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"成本费用总额", "万元", "19,530.00", "19,010.00", "520.00", "2.74%",
-                                                "19,010.00", "102.74%"}));
     // 财务费用 has no budget: none to compare with, rather than a budget of 0 overrun by the whole 280,
     // nor an annual budget of 0.
+    BudgetTableWriter w;
+    WriteCostBudgetTable(w);
     EXPECT_EQ(w.Tables[0].Row(5), (QStringList{"财务费用", "万元", "280.00", "-", "-", "N/A", "-", "N/A"}));
     WriteCostYearOnYearTable(w);
     // Last year 14400 + 330 + 1070 (650 + 420) + 1300 + 260 = 17360.
     EXPECT_EQ(w.Tables[1].Row(0), (QStringList{"成本费用总额", "万元", "19,530.00", "17,360.00", "2,170.00", "12.50%"}));
     EXPECT_EQ(w.Tables[1].SubHeaders, (QStringList{"上年同期", "增减额", "增减%"}));
+}
+
+// A total has a budget only where every item it sums has one: 成本费用总额 of the sample sets the
+// actual 19,530 of five items (销售费用 with the old 经营费用 450, as pre-processing merges it)
+// against the budget of four (16500 + 360 + 700 + 1450 = 19010; 财务费用 has none), so it has no
+// budget, difference or completion; its chart draws no budget of it. Budgeted too, 财务费用 brings
+// the total's budget. The same for last year's figures of the year-on-year table.
+TEST_P(BudgetExhibitsTest, ATotalHasABudgetOnlyWhereEveryItemHasOne)
+{
+    const auto totals = [this](const char *Kind, const char *Analysis, const char *Compare) {
+        Periods(QString::fromUtf8(Kind), QString::fromUtf8(Analysis), {QString::fromUtf8(Compare)});
+        BudgetTableWriter w;
+        WriteCostBudgetTable(w);
+        WriteCostYearOnYearTable(w);
+        Charts.clear();
+        TotalCostChart();
+        QStringList rows{w.Tables[0].Row(0).join(u'|')};
+        if (w.Tables.size() > 1)
+            rows << w.Tables[1].Row(0).join(u'|');
+        return std::pair{rows, Charts.value(0).Labels};
+    };
+    const auto [year, yearChart] = totals("年终", "2012年", "2011年");
+    EXPECT_EQ(year, (QStringList{"成本费用总额|万元|19,530.00|-|-|N/A|-|N/A",
+                                 "成本费用总额|万元|19,530.00|17,360.00|2,170.00|12.50%"}));
+    EXPECT_EQ(yearChart, (QStringList{"本期实际", "上年同期", "本期累计", "上年同期累计"}));
+    const auto [month, monthChart] = totals("月份", "2012年05月", "2012年04月");
+    EXPECT_EQ(month.value(0), "成本费用总额|万元|1,479.54|-|-|N/A|-|N/A");
+    EXPECT_EQ(monthChart, (QStringList{"本期实际", "本期累计"}));
+
+    // 财务费用 budgeted: 300 of the year, 25 of May.
+    SetStatementCells("db_liry", SampleCode, "2012", {{"414593", 300}});
+    SetStatementCells("db_liry", SampleCode, "2012", {{"414593", 25}}, QStringLiteral("fd_month5"));
+    const auto [budgeted, budgetedChart] = totals("年终", "2012年", "2011年");
+    EXPECT_EQ(budgeted.value(0), "成本费用总额|万元|19,530.00|19,310.00|220.00|1.14%|19,310.00|101.14%");
+    EXPECT_EQ(budgetedChart, (QStringList{"本期实际", "本期预算", "上年同期", "本期累计", "上年同期累计", "年预算"}));
+    const auto [budgetedMonth, budgetedMonthChart] = totals("月份", "2012年05月", "2012年04月");
+    // The budgets of May 1,440.15 + 25; the running total 6,411.37 of the annual budget 19,310.
+    EXPECT_EQ(budgetedMonth.value(0), "成本费用总额|万元|1,479.54|1,465.15|14.39|0.98%|19,310.00|33.20%");
+    EXPECT_EQ(budgetedMonthChart, (QStringList{"本期实际", "本期预算", "本期累计", "年预算"}));
+
+    // Last year's figure of one item not stored: the total has none either.
+    Tdm::ExecSQL("update db_lir set fd_year = null where fd_comcode = ? and fd_date = '2011' and fd_code = '414593'",
+                 {SampleCode});
+    const auto [noLastYear, noLastYearChart] = totals("年终", "2012年", "2011年");
+    EXPECT_EQ(noLastYear.value(1), "成本费用总额|万元|19,530.00|-|-|N/A");
+    EXPECT_FALSE(noLastYearChart.contains("上年同期"));
 }
 
 TEST_P(BudgetExhibitsTest, NegativeOpeningBalancesAndGroupsWithoutItems)
@@ -84,6 +126,41 @@ TEST_P(BudgetExhibitsTest, ProfitAndAssetTablesOfTheSample)
     EXPECT_EQ(w.Tables[0].Row(2), (QStringList{"其他业务利润", "0.00", "-", "-", "N/A"})); // no budget of it
     EXPECT_EQ(w.Tables[1].SubHeaders.last(), "增减％");
     EXPECT_EQ(w.Tables[1].Row(3), (QStringList{"总资产", "16,200.00", "14,915.00", "1,285.00", "8.62%"}));
+    // Nor a figure of 2011, though the statement of 2011 is there: no 0.00 of last year.
+    WriteProfitYearOnYearTable(w);
+    EXPECT_EQ(w.Tables[2].Row(0), (QStringList{"实现利润", "3,660.00", "2,645.00", "1,015.00", "38.37%"}));
+    EXPECT_EQ(w.Tables[2].Row(2), (QStringList{"其他业务利润", "0.00", "-", "-", "N/A"}));
+}
+
+// An item whose opening balance is not stored (an empty cell of 2011) has no change against it:
+// its cells read "-", and the sentences neither count it among the rises nor tell a change.
+TEST_P(BudgetExhibitsTest, AnItemWithoutItsOpeningBalanceHasNoChange)
+{
+    const auto emptyOpening = [](const char *Code) {
+        Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = ? and fd_date = '2011' and fd_code = ?",
+                     {SampleCode, QString::fromLatin1(Code)});
+        Periods("年终", "2012年", {"2011年"});
+    };
+    emptyOpening("115001");
+    BudgetTableWriter w;
+    WriteCurrentAssetsChangeTable(w);
+    ASSERT_EQ(w.Tables.size(), 1u);
+    EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"应收账款净额", "2,970.00", "2,680.00", "290.00", "10.82%"}));
+    EXPECT_EQ(w.Tables[0].Row(3), (QStringList{"存货净额", "3,480.00", "-", "-", "N/A"}));
+    const QString current = DescribeMainChangedItems(QStringLiteral("流动资产"), QStringLiteral("110100"));
+    EXPECT_TRUE(current.contains("应收账款净额，比年初增加290.00万元")) << current.toStdString();
+    EXPECT_FALSE(current.contains("存货")) << current.toStdString();
+    const QString inventory = DescribeVsBudgetAndYearStart(QStringLiteral("存货"), QStringLiteral("115001"));
+    EXPECT_TRUE(inventory.endsWith("，比预算减少120.00万元，减少3.33%，年初没有数据。")) << inventory.toStdString();
+
+    emptyOpening("110100");
+    WriteAssetsChangeTable(w);
+    ASSERT_EQ(w.Tables.size(), 2u);
+    EXPECT_EQ(w.Tables[1].Row(0), (QStringList{"流动资产", "8,280.00", "-", "-", "N/A"}));
+    EXPECT_EQ(w.Tables[1].Row(2), (QStringList{"其它", "1,120.00", "-", "-", "N/A"})); // 其它 sums it too
+    EXPECT_EQ(w.Tables[1].Row(3), (QStringList{"总资产", "16,200.00", "14,915.00", "1,285.00", "8.62%"}));
+    EXPECT_EQ(DescribeMainChangedItems(QStringLiteral("流动资产"), QStringLiteral("110100")),
+              "流动资产8,280.00万元，年初没有数据。");
 }
 
 TEST_P(BudgetExhibitsTest, CompositionPiesTakeFiveLargestAndTheRest)
@@ -141,15 +218,17 @@ TEST_P(BudgetExhibitsTest, ProfitChartsCarryTheirFiguresInTheDisplayUnit)
 
 TEST_P(BudgetExhibitsTest, ChartsLeaveOutTheBarsOfAbsentFigures)
 {
-    // The sample budgets the months and the year but no quarter or half, and keeps no month of 2011.
+    // The sample budgets the months and the year but no quarter or half, keeps no month of 2011
+    // and no running total of a quarter or half.
+    FillSubPeriodsOf2012();
     struct Case {
         const char *Kind, *Analysis, *Compare;
         QStringList Profit, Balance;
     };
     const QStringList all{"本期实际", "本期预算", "上年同期", "本期累计", "上年同期累计", "年预算"};
     for (const Case &c :
-         {Case{"季度", "2012年02季度", "2012年01季度", {"本期实际", "本期累计", "年预算"}, {"期末数", "期初数"}},
-          Case{"中期", "2012年下半年", "2012年上半年", {"本期实际", "本期累计", "年预算"}, {"期末数", "期初数"}},
+         {Case{"季度", "2012年02季度", "2012年01季度", {"本期实际", "年预算"}, {"期末数", "期初数"}},
+          Case{"中期", "2012年下半年", "2012年上半年", {"本期实际", "年预算"}, {"期末数", "期初数"}},
           Case{"月份", "2012年05月", "2012年04月", {"本期实际", "本期预算", "本期累计", "年预算"},
                {"期末数", "期初数", "预算数"}},
           Case{"年终", "2012年", "2011年", all, {"期末数", "期初数", "预算数"}}}) {
@@ -168,14 +247,25 @@ TEST_P(BudgetExhibitsTest, ChartsLeaveOutTheBarsOfAbsentFigures)
     Charts.clear();
     Periods("季度", "2012年02季度", {"2012年01季度"});
     RealisedProfitChart();
-    EXPECT_NEAR(double(Charts[0].Data[0][2]), 3500, 1e-9);
+    EXPECT_NEAR(double(Charts[0].Data[0][1]), 3500, 1e-9);
     // A stored budget of 0 is a budget: its bar stays.
     SetStatementCells("db_liry", SampleCode, "2012", {{"430100", 0}}, "fd_quarter2");
     Charts.clear();
     Periods("季度", "2012年02季度", {"2012年01季度"});
     RealisedProfitChart();
-    EXPECT_EQ(Charts[0].Labels, (QStringList{"本期实际", "本期预算", "本期累计", "年预算"}));
+    EXPECT_EQ(Charts[0].Labels, (QStringList{"本期实际", "本期预算", "年预算"}));
     EXPECT_NEAR(double(Charts[0].Data[0][1]), 0, 1e-9);
+
+    // An item without any figure stored (the sample's 其他业务利润 and 其他应收款) has no bar of 0:
+    // no chart at all.
+    for (const char *period : {"2012年", "2012年05月"}) {
+        Charts.clear();
+        const bool year = QString::fromUtf8(period).size() == 5;
+        Periods(year ? "年终" : "月份", QString::fromUtf8(period), {year ? "2011年" : "2012年04月"});
+        EXPECT_TRUE(OtherBusinessProfitChart().isNull()) << period;
+        EXPECT_TRUE(OtherReceivablesChart().isNull()) << period;
+        EXPECT_TRUE(Charts.isEmpty()) << period;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BudgetExhibitsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

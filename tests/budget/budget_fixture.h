@@ -5,6 +5,7 @@
 // records the tables and a chart drawer that records what was asked for.
 
 #include "loaded_sample.h"
+#include "sample_company.h"
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "budget/budget_values.h"

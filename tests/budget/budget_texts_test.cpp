@@ -86,7 +86,7 @@ TEST_P(BudgetTextsTest, ProfitSentencesOfAYearMonthAndGrossMargin)
     // 财务费用 has no budget; the margin of 毛利 against budget and against 2011 (revenue 20000 from
     // 主营业务收入, as the loaded sample stores it: margin 5600, 28.00%).
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("财务费用"), QStringLiteral("414593")),
-              prefix + "财务费用为280.00万元，同比增加20.00万元,增加7.69%。");
+              prefix + "财务费用为280.00万元，没有当期预算数据，同比增加20.00万元,增加7.69%。");
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504")),
               prefix + "毛利为6,700.00万元，较当期预算增加1,200.00万元,增加21.82%，同比增加1,100.00万元,增加19.64%。"
                        "\r    毛利率（未扣除营业税金及附加）为29.13%，比预算高 4.13 个百分点，同比增加1.13个百分点。");
@@ -113,7 +113,62 @@ TEST_P(BudgetTextsTest, GrossProfitWithoutRevenueHasNoMarginSentence)
     SetStatementCells("db_lir", QStringLiteral("T01"), "2012", {{"401504", 100}});
     Periods("年终", "2012年", {"2011年"});
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504")),
-              "2012年甲公司毛利为-100.00万元，上年同期没有数据。");
+              "2012年甲公司毛利为-100.00万元，没有当期预算数据，上年同期没有数据。");
+}
+
+// A sentence compares with a budget, or with last year's figure, only where that figure of the item
+// (of every item of a sum) is stored for the period; else it says there is none, naming the items
+// of a sum that lack it. The sample budgets months and years but no quarter, and no 财务费用 at
+// all; it keeps no 其他应收款 or 其他业务利润, nor any month of 2011.
+TEST_P(BudgetTextsTest, BudgetAndLastYearClausesFollowTheItemsStoredFigures)
+{
+    FillSubPeriodsOf2012();
+    const QString costs = CostTotalCode();
+    const struct {
+        const char *Kind, *Analysis, *Compare, *Name;
+        QString Code;
+        bool Balance;
+        const char *Expected;
+    } cases[] = {
+        {"季度", "2012年02季度", "2012年01季度", "货币资金", "111001", true,
+         "2012年02季度华信机械有限公司货币资金为1,425.00万元，没有预算数据，比年初增加75.00万元，增加5.56%。"},
+        {"季度", "2012年02季度", "2012年01季度", "其他应收款", "113002", true,
+         "2012年02季度华信机械有限公司其他应收款为0.00万元，没有预算数据，年初没有数据。"},
+        {"年终", "2012年", "2011年", "其他应收款", "113002", true,
+         "2012年华信机械有限公司其他应收款为0.00万元，没有预算数据，年初没有数据。"},
+        {"年终", "2012年", "2011年", "其他业务利润", "412001", false,
+         "2012年华信机械有限公司其他业务利润为0.00万元，没有当期预算数据，上年同期没有数据。"},
+        {"季度", "2012年02季度", "2012年01季度", "营业成本", "401504", false,
+         "2012年02季度华信机械有限公司营业成本为3,704.55万元,完成年度预算的22.45%，没有当期预算数据，上年同期没有数据。"},
+        {"年终", "2012年", "2011年", "成本费用总额", costs, false,
+         "2012年华信机械有限公司成本费用总额为19,530.00万元，财务费用没有当期预算数据，同比增加2,170.00万元,增加12.50%。"},
+        {"季度", "2012年02季度", "2012年01季度", "成本费用总额", costs, false,
+         "2012年02季度华信机械有限公司成本费用总额为4,438.64万元，财务费用没有年度预算数据，没有当期预算数据，"
+         "上年同期没有数据。"},
+        {"月份", "2012年05月", "2012年04月", "成本费用总额", costs, false,
+         "2012年05月华信机械有限公司成本费用总额为1,479.54万元，财务费用没有预算数据，上年同期没有数据。\r"
+         "    至本期累计完成成本费用总额6,411.37万元，财务费用没有预算数据，上年同期没有数据。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Analysis + std::string(" ") + c.Name);
+        Periods(QString::fromUtf8(c.Kind), QString::fromUtf8(c.Analysis), {QString::fromUtf8(c.Compare)});
+        const QString name = QString::fromUtf8(c.Name);
+        EXPECT_EQ(c.Balance ? DescribeVsBudgetAndYearStart(name, c.Code) : DescribeProfitBudget(name, c.Code),
+                  QString::fromUtf8(c.Expected));
+    }
+
+    // A budget of the quarter stored is compared with; last year's figure of one item not stored
+    // leaves its sum without one.
+    SetStatementCells("db_zichy", SampleCode, "2012", {{"111001", 1400}}, QStringLiteral("fd_quarter2"));
+    Tdm::ExecSQL("update db_lir set fd_year = null where fd_comcode = ? and fd_date = '2011' and fd_code = '414593'",
+                 {SampleCode});
+    Periods("季度", "2012年02季度", {"2012年01季度"});
+    EXPECT_EQ(DescribeVsBudgetAndYearStart(QStringLiteral("货币资金"), QStringLiteral("111001")),
+              "2012年02季度华信机械有限公司货币资金为1,425.00万元，比预算增加25.00万元，增加1.79%，比年初增加75.00万元，"
+              "增加5.56%。");
+    Periods("年终", "2012年", {"2011年"});
+    EXPECT_EQ(DescribeProfitBudget(QStringLiteral("成本费用总额"), costs),
+              "2012年华信机械有限公司成本费用总额为19,530.00万元，财务费用没有当期预算数据，财务费用上年同期没有数据。");
 }
 
 TEST(BudgetCumulativeSentence, OnlyMonthLabelsAfterJanuary)

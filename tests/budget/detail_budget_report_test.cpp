@@ -196,6 +196,20 @@ TEST_P(DetailBudgetReportTest, RunningTotalChartReadsTheYearBeforeTheAnalysisYea
     EXPECT_NEAR(double(chart.Data[0][1]), 4000, 1e-9);
     EXPECT_NEAR(double(chart.Data[0][2]), 12000, 1e-9);
     EXPECT_NEAR(double(chart.Data[0][3]), 5000, 1e-9);
+
+    // Nor a bar of an annual or running budget that is not stored: the sample budgets no running
+    // total of a quarter, and here no year of p01 either.
+    const auto quarterLabels = [] {
+        DetailPeriods("季度", "2012年02季度", {"2012年01季度"});
+        ItemCumulativeChart(SampleCode, SampleName, QStringLiteral("p01"), QStringLiteral("数控机床收入"),
+                            QStringLiteral("db_lirf"));
+    };
+    quarterLabels();
+    EXPECT_EQ(Charts.last().Labels, QStringList({"本期累计", "年预算"}));
+    Tdm::ExecSQL("update db_lirfy set fd_year = null where fd_comcode = ? and fd_code = 'p01'", {SampleCode});
+    quarterLabels();
+    EXPECT_EQ(Charts.last().Labels, QStringList({"本期累计"}));
+    EXPECT_EQ(Charts.last().Data[0].size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DetailBudgetReportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -116,18 +116,20 @@ TEST_F(WordTables, WideGroupedTableSpansFirstAndLastTwoColumnsOverBothRows)
     EXPECT_FALSE(CellBold(t, 1, 1));
 }
 
-TEST_F(WordTables, ChangeAndBudgetTablesAreSizedByRowCountAndLeaveNoParagraph)
+// Sized by the rows the page shows, whatever RowCount says: a row without a figure is left out.
+TEST_F(WordTables, ChangeAndBudgetTablesHoldThePagesRowsAndLeaveNoParagraph)
 {
     w.AddChangeTable(QStringLiteral("变化表"), L({"项目", "2023年", "2024年比2023年"}), L({"增减额", "增减率", "说明"}),
-                     Packet(5, {L({"货币资金", "1,200.00", "180.00", "15.00%", "增长"})}), 2);
+                     Packet(5, {L({"货币资金", "1,200.00", "180.00", "15.00%", "增长"}),
+                                L({"其他业务利润", "0.00", "-", "-", "N/A"})}),
+                     2);
     const office::Table &c = Last();
-    EXPECT_EQ(c.rowCount(), 4);
+    EXPECT_EQ(c.rowCount(), 3);
     EXPECT_EQ(c.columnCount(), 5);
     EXPECT_EQ(Merges(c), L({"1,1:1x2", "1,2:1x2", "1,3:3x1"}));
     EXPECT_EQ(RowText(c, 1), L({"项目", "2023年", "2024年比2023年", "", ""}));
     EXPECT_EQ(RowText(c, 2), L({"", "", "增减额", "增减率", "说明"})); // the first sub-header in cell 3
     EXPECT_EQ(RowText(c, 3), L({"货币资金", "1,200.00", "180.00", "15.00%", "增长"}));
-    EXPECT_EQ(RowText(c, 4), L({"", "", "", "", ""}));
     EXPECT_EQ(ParagraphsAfterLastTable(), 1);
 
     w.AddBudgetTable(QStringLiteral("预算表"), L({"项目", "年度预算", "实际", "执行"}), L({"差额", "完成率", "评价"}),
@@ -137,11 +139,11 @@ TEST_F(WordTables, ChangeAndBudgetTablesAreSizedByRowCountAndLeaveNoParagraph)
     EXPECT_EQ(RowText(b, 1), L({"项目", "年度预算", "实际", "执行", "", ""}));
     EXPECT_EQ(RowText(b, 2), L({"", "", "", "差额", "完成率", "评价"}));
 
-    // More records than RowCount: the rows that fit are written, then the error.
-    EXPECT_THROW(w.AddChangeTable(QStringLiteral("溢出"), L({"项目", "a", "b"}), L({"x"}),
-                                  Packet(3, {L({"第一", "1", "2"}), L({"第二", "3", "4"})}), 1),
-                 std::out_of_range);
-    EXPECT_EQ(RowText(Last(), 3), L({"第一", "1", "2"}));
+    // More records than RowCount: every one is written.
+    w.AddChangeTable(QStringLiteral("多行"), L({"项目", "a", "b"}), L({"x"}), Packet(3, {L({"第一", "1", "2"}), L({"第二", "3", "4"})}),
+                     1);
+    EXPECT_EQ(Last().rowCount(), 4);
+    EXPECT_EQ(RowText(Last(), 4), L({"第二", "3", "4"}));
 }
 
 TEST_F(WordTables, CustomTablesLeaveOutTheLastRecordOrFillRowCountRows)

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -184,14 +185,16 @@ TEST_P(BudgetReportTest, PageAndDocumentTwinsDifferOnlyInHeadingLevels)
     EXPECT_FALSE(page.join('|').contains("至本期累计完成")); // a year report has no running totals
 }
 
-TEST_P(BudgetReportTest, YearReportOnThePageSavesItsTwentyTwoPictures)
+// Of the 22 chart places, those of the two items the sample stores no figure of (其他业务利润, tu5,
+// and 其他应收款, tu17) hold no chart of 0.
+TEST_P(BudgetReportTest, YearReportOnThePageSavesItsPicturesInTheirPlaces)
 {
     reportOutput().ChartFileNo = 40; // whatever came before, the report's pictures start at 1
     const ReportOutcome outcome = Run(BudgetRequest(TReportTarget::Html, "年终", "2012年", "2011年"));
     ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
     const QDir html(reportOutput().HtmlWriter->PictureFolder());
     for (int k = 1; k <= 22; ++k)
-        EXPECT_TRUE(html.exists(QStringLiteral("tu%1.bmp").arg(k))) << k;
+        EXPECT_EQ(html.exists(QStringLiteral("tu%1.bmp").arg(k)), k != 5 && k != 17) << k;
     EXPECT_FALSE(html.exists("tu23.bmp"));
     const QStringList lines = ReportPageTexts();
     EXPECT_TRUE(lines.contains("一、实现利润"));
@@ -254,7 +257,8 @@ TEST_P(BudgetReportTest, MissingBudgetsAreSaidNotComparedWithNothing)
 
 // A budget that is not there is no budget of 0: its cell and the difference read "-", the rate
 // "N/A", where the actual figure would read as an overrun. The sample budgets months and years but
-// no quarter or half, and no financial expenses (414593) at all.
+// no quarter or half, and no financial expenses (414593) at all, so neither has 成本费用总额, their
+// sum.
 TEST_P(BudgetReportTest, AnAbsentBudgetIsNoZeroInTheTables)
 {
     FillSubPeriodsOf2012();
@@ -279,7 +283,8 @@ TEST_P(BudgetReportTest, AnAbsentBudgetIsNoZeroInTheTables)
             rows << row.split(u'|').mid(0, 1) + row.split(u'|').mid(2);
         ASSERT_EQ(rows.size(), 10);
         for (const QStringList &cells : rows) {
-            const bool budgeted = p.budgeted && cells[0] != u"财务费用" && cells[0] != u"其他业务利润";
+            const bool budgeted =
+                p.budgeted && cells[0] != u"财务费用" && cells[0] != u"其他业务利润" && cells[0] != u"成本费用总额";
             if (budgeted) {
                 EXPECT_NE(cells[2], "-") << cells[0].toStdString();
                 EXPECT_NEAR(number(cells[3]), number(cells[1]) - number(cells[2]), 0.011) << cells[0].toStdString();
@@ -400,7 +405,7 @@ TEST_P(BudgetReportTest, DocumentAndSlidesWriteHeadingsOneLevelLower)
     EXPECT_EQ(styles.value("1.实现利润预算完成情况分析"), "Heading3");
     EXPECT_EQ(styles.value("2.流动负债结构分析"), "Heading2");
     EXPECT_EQ(styles.value("六、所有者权益分析"), "Heading2");
-    EXPECT_EQ(pictures, 22);
+    EXPECT_EQ(pictures, 20); // none of 其他业务利润 or 其他应收款, which the sample does not store
     // No month of 2011: the two tables against the same period of last year are said, not written.
     EXPECT_EQ(tables, 6);
     EXPECT_TRUE(paragraphs.contains("上年同期（2011年05月）没有数据，不编制实现利润同比变化情况表（二）。"));
@@ -420,7 +425,7 @@ TEST_P(BudgetReportTest, DocumentAndSlidesWriteHeadingsOneLevelLower)
     const QString all = titles.join('|');
     EXPECT_TRUE(all.contains("一、实现利润")) << all.toStdString();
     EXPECT_TRUE(all.contains("2.流动负债结构分析"));
-    EXPECT_EQ(slidePictures, 22);
+    EXPECT_EQ(slidePictures, 20);
 }
 
 TEST_P(BudgetReportTest, WordReportOfTheSampleOpensInLibreOffice)
@@ -454,6 +459,79 @@ TEST_P(BudgetReportTest, WordReportOfTheSampleOpensInLibreOffice)
     read.remove(u' ');
     for (const char *expected : {"一、实现利润", "成本费用预算执行情况表", "流动负债结构分析", "六、所有者权益分析"})
         EXPECT_TRUE(read.contains(QString::fromUtf8(expected))) << expected;
+}
+
+namespace {
+
+// The body rows of the page's tables (the two header rows of each left out), cells joined by "|".
+QStringList PageTableRows()
+{
+    static const QRegularExpression row(QStringLiteral("<tr[^>]*>(.*?)</tr>"));
+    static const QRegularExpression cell(QStringLiteral("<td[^>]*>(.*?)</td>"));
+    QStringList out;
+    for (const QString &line : reportOutput().HtmlWriter->BodyLines()) {
+        if (!line.contains(QStringLiteral("<table  border")))
+            continue;
+        int r = 0;
+        for (auto rows = row.globalMatch(line); rows.hasNext(); ++r) {
+            const QString cells = rows.next().captured(1);
+            QStringList texts;
+            for (auto c = cell.globalMatch(cells); c.hasNext();)
+                texts << c.next().captured(1);
+            if (r >= 2)
+                out << texts.join(u'|');
+        }
+    }
+    return out;
+}
+
+QStringList DocumentTableRows(const QString &Path)
+{
+    QStringList out;
+    for (const ProbeTable &t : ReadDocxFile(Path).tables())
+        for (qsizetype r = 2; r < t.rows.size(); ++r) {
+            QStringList texts;
+            for (const ProbeCell &c : t.rows[r])
+                texts << c.text();
+            out << texts.join(u'|');
+        }
+    return out;
+}
+
+QStringList SlideTableRows(const QString &Path)
+{
+    QStringList out;
+    for (const ProbeSlide &s : ReadPptxFile(Path).slides)
+        for (qsizetype r = 2; r < s.table.size(); ++r) {
+            QStringList texts;
+            for (const ProbeSlideCell &c : s.table[r])
+                texts << c.text;
+            out << texts.join(u'|');
+        }
+    return out;
+}
+
+} // namespace
+
+// The page leaves out a row without any figure (其他业务利润, which the sample does not store, reads
+// "0.00 | - | - | N/A" against its budget and last year): the document and the slides hold the
+// page's rows, no more.
+TEST_P(BudgetReportTest, TheDocumentAndSlidesHoldThePagesTableRows)
+{
+    for (const auto &[kind, analysis, compare] :
+         {std::tuple{"年终", "2012年", "2011年"}, std::tuple{"月份", "2012年05月", "2012年04月"}}) {
+        SCOPED_TRACE(analysis);
+        ASSERT_EQ(Run(BudgetRequest(TReportTarget::Html, kind, analysis, compare)).Status, ReportStatus::Finished);
+        const QStringList page = PageTableRows();
+        const ReportOutcome word = Run(BudgetRequest(TReportTarget::Word, kind, analysis, compare));
+        const ReportOutcome slides = Run(BudgetRequest(TReportTarget::Ppt, kind, analysis, compare));
+        ASSERT_EQ(word.SavedFiles.size(), 1);
+        ASSERT_EQ(slides.SavedFiles.size(), 1);
+        EXPECT_TRUE(page.join('\n').contains("\n成本费用总额|万元|")) << page.join('\n').toStdString();
+        EXPECT_FALSE(page.join('\n').contains("其他业务利润"));
+        EXPECT_EQ(DocumentTableRows(word.SavedFiles[0]), page);
+        EXPECT_EQ(SlideTableRows(slides.SavedFiles[0]), page);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BudgetReportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

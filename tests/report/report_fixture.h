@@ -69,9 +69,6 @@ protected:
     // A year-end request for 管理水平 on the page: 2012 against 2011 and 2010.
     ReportRequest YearEndRequest(TReportTarget Target = TReportTarget::Html) const;
     static QDateTime FixedTime();
-    // The half years and quarters of 2012 filled from its months (the fixture stores months and year
-    // ends).
-    static void FillSubPeriodsOf2012();
 
     // Every stored statement row of the company, as text, in table and id order.
     static QStringList StoredStatementRows();

@@ -11,3 +11,7 @@ inline const QString FixtureName = QStringLiteral("华信机械有限公司");
 // Loads every *.tsv of Folder into the table its file is named after, in file-name order.
 void LoadFixtureFolder(const QString &Folder);
 QString ReportFixtureFolder();
+
+// The half years and quarters of 2012 filled from its months (the fixture stores months and year
+// ends): a flow sums its months, a balance is the one of the period's last month.
+void FillSubPeriodsOf2012();

@@ -461,7 +461,8 @@ QString NotSupplementaryCondition()
 
 QString TImportTarget::describe() const
 {
-    return CorpName + Year + QStringLiteral("年的") + (knownType(Type) ? StatementTypes()[Type] : Table);
+    // The name quoted: one that ends in a digit would run into the year.
+    return u'“' + CorpName + u'”' + Year + QStringLiteral("年的") + (knownType(Type) ? StatementTypes()[Type] : Table);
 }
 
 int ChangedFigureCount(const QList<TReplacedFigure> &Replaced)

@@ -416,7 +416,7 @@ QString derivationReplaceQuestion(const DerivationPlan &plan)
 
 DerivationChangedError::DerivationChangedError(const QString &companyName, const QStringList &years,
                                                const QStringList &tables)
-    : StatementError(QStringLiteral("在本次计算期间，另一程序更改了") + companyName + years.join(u'、')
+    : StatementError(QStringLiteral("在本次计算期间，另一程序更改了“") + companyName + u'”' + years.join(u'、')
                      + QStringLiteral("年的")
                      + [&tables] {
                            QStringList captions;

@@ -516,7 +516,7 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     messages.clear();
     importButton->click();
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
+    EXPECT_EQ(messages.last().text, QStringLiteral("“华信机械有限公司”2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
                                                    "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。\r是否替换？"));
     EXPECT_EQ(messages.last().icon, MsgIcon::Question);
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
@@ -545,13 +545,13 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     messages.clear();
     undo->click();
     EXPECT_EQ(messages.last().text,
-              QStringLiteral("撤消最近一次导入：把华信机械有限公司2012年的利润表中被替换的3个数值恢复为导入前的数值，"
+              QStringLiteral("撤消最近一次导入：把“华信机械有限公司”2012年的利润表中被替换的3个数值恢复为导入前的数值，"
                              "并删除导入时新写入的1行？"));
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
     EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
     messages.queueAnswer(MsgButton::Yes);
     undo->click();
-    EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：华信机械有限公司2012年的利润表的3个数值已恢复为导入前的数值，"
+    EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：“华信机械有限公司”2012年的利润表的3个数值已恢复为导入前的数值，"
                                                    "导入时新写入的1行已删除。"));
     EXPECT_EQ(figures(), entered);
     EXPECT_EQ(appserver::AppServer::database()
@@ -654,7 +654,7 @@ TEST_P(DataInputFormTest, EmptySheetsAreSaidSoAndALongImportCanBeStopped)
     control<QPushButton>(*form, "BitBtn2")->click();
     EXPECT_TRUE(progressShown);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, QStringLiteral("导入已取消：华信机械有限公司2012年的利润表没有写入任何数据。"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("导入已取消：“华信机械有限公司”2012年的利润表没有写入任何数据。"));
     const auto countOf = [](const QString &Sql) {
         return appserver::AppServer::database().query(Sql).asInteger(0, 0);
     };

@@ -374,7 +374,7 @@ TEST_P(DerivationTest, FiguresChangedSinceThePlanStopTheWrite)
                 DeriveAsPlanned(plan, HeldFigures::Replace, {}, QStringLiteral("华兴公司"));
                 ADD_FAILURE();
             } catch (const DerivationChangedError &e) {
-                EXPECT_TRUE(e.message().startsWith(QStringLiteral("在本次计算期间，另一程序更改了华兴公司2009年的")))
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("在本次计算期间，另一程序更改了“华兴公司”2009年的")))
                     << e.message().toStdString();
                 EXPECT_TRUE(e.message().endsWith(QStringLiteral("，本次计算没有写入任何数据。请查看后重新计算。")));
             }

@@ -193,8 +193,9 @@ TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TR
 statements::FollowOutcome followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
                                        const statements::YearFigures &Before, const TRowsRead &ByName,
                                        const TGivenColumns &ByCode = {});
-// A note's line for each total left uncomputed: "流动资产合计（应收账款没有数值）".
-QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed);
+// A note's line for each total left uncomputed: "流动资产合计（应收账款没有数值）"; with Cleared,
+// for each whose stored figure went, else for the others.
+QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed, bool Cleared = false);
 QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &Followed);
 QStringList rowsWithoutNumber(const TImportRun &Run, qsizetype FirstRow, const QList<TYearRow> &Rows);
 void insertInterestRow(appserver::Database &Db, const TImportRun &Run);

@@ -258,7 +258,7 @@ bool samePlan(const QList<TReplacedFigure> &A, const QList<TReplacedFigure> &B)
         return false;
     for (qsizetype i = 0; i < A.size(); ++i)
         if (A[i].RowId != B[i].RowId || A[i].Column != B[i].Column || !sameCell(A[i].Before, B[i].Before)
-            || !sameFigure(A[i].After, B[i].After))
+            || A[i].Emptied != B[i].Emptied || !sameFigure(A[i].After, B[i].After))
             return false;
     return true;
 }
@@ -469,7 +469,7 @@ int ChangedFigureCount(const QList<TReplacedFigure> &Replaced)
 {
     int count = 0;
     for (const TReplacedFigure &f : Replaced)
-        if (!sameFigure(f.Before.toDouble(), f.After))
+        if (f.Emptied ? !f.Before.isNull() : !sameFigure(f.Before.toDouble(), f.After))
             ++count;
     return count;
 }

@@ -202,7 +202,7 @@ TYearChange yearChange(const QList<TYearRow> &Before, const QList<TYearRow> &Aft
             const std::optional<double> &is = now->Values[c];
             if (was.has_value() == is.has_value() && (!was || sameFigure(*was, *is)))
                 continue;
-            (is ? out.cells : out.emptied).append({row.Id, c, was ? QVariant(*was) : QVariant(), is.value_or(0), row.Name});
+            (is ? out.cells : out.emptied).append({row.Id, c, was ? QVariant(*was) : QVariant(), is.value_or(0), row.Name, !is});
         }
     }
     for (const TYearRow &row : After)
@@ -260,10 +260,9 @@ TRepeatEffects effectsOf(const TImportRun &Run, const TRepeatPlan &Plan, const T
     QSet<QPair<qint64, int>> planned;
     for (const TReplacedFigure &f : Plan.changes)
         planned.insert({f.RowId, f.Column});
-    for (const QList<TReplacedFigure> *cells : {&Change.cells, &Change.emptied})
-        for (const TReplacedFigure &f : *cells)
-            if (!planned.contains({f.RowId, f.Column}))
-                out.followed << f;
+    for (const TReplacedFigure &f : Change.cells)
+        if (!planned.contains({f.RowId, f.Column}))
+            out.followed << f;
     QHash<QString, int> sheet; // the names of the sheet's rows the year lacked
     for (int r : Plan.missing.gridRows)
         ++sheet[Run.names[r]];
@@ -298,11 +297,16 @@ QString replaceQuestion(const TImportTarget &Target, const TRepeatPlan &Plan, co
         text += QStringLiteral("，本次导入将替换其中%1个不同的数值（").arg(figures) + namedInQuestion(changedRowNames(sheet))
                 + QStringLiteral("）");
     text += u'。';
-    QStringList followed = changedRowNames(Effects.followed);
-    for (const TReplacedFigure &f : Change.emptied)
-        followed << f.Name;
+    const QStringList followed = changedRowNames(Effects.followed);
     if (!followed.isEmpty())
         text += QStringLiteral("另有%1个数值随之重新计算（").arg(followed.size()) + namedInQuestion(followed) + QStringLiteral("）。");
+    if (!Change.emptied.isEmpty()) {
+        QStringList emptied;
+        for (const TReplacedFigure &f : Change.emptied)
+            emptied << f.Name;
+        text += QStringLiteral("另有%1个数值无法随其项目重新计算，将被删除（").arg(Change.emptied.size())
+                + namedInQuestion(emptied) + QStringLiteral("）。");
+    }
     if (!Plan.missing.isEmpty())
         text += QStringLiteral("表中另有%1行该年还没有，将一并写入。").arg(Plan.missing.count());
     if (!Effects.writtenForItems.isEmpty())
@@ -354,6 +358,7 @@ struct TRepeatWritten {
     QList<TYearRow> rowsAfter;
     QStringList made; // the figures the system made, by name
     QStringList uncomputed; // the totals it left, with why
+    QStringList cleared;    // those of them whose stored figure went
 };
 
 // A repeat's writes in the unit Write holds: the rows the year lacks, the changed figures, the
@@ -378,6 +383,7 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
         followTotals(Write, target, figuresOf(RowsBefore), sheetRowsByName(Run, State.pairs, 0), interestGiven(Run));
     out.made = settleNamingMade(Write, target, followed.followed);
     out.uncomputed = uncomputedNotes(followed.uncomputed);
+    out.cleared = uncomputedNotes(followed.uncomputed, true);
     out.rowsAfter = yearRows(db, target);
     out.change = yearChange(RowsBefore, out.rowsAfter);
     return out;
@@ -505,12 +511,17 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     const TRepeatWritten written = writeRepeat(Write, Run, State, RowsBefore, Plan, Meter);
     if (Asked && !sameChange(*Asked, written.change))
         throw changedMeanwhile(target);
-    // What 撤消 puts back: the cells of the rows that were there, the rows it wrote and those that went.
-    result.Replaced = written.change.cells;
+    // What 撤消 puts back: the cells of the rows that were there (those it emptied among them, in
+    // row order), the rows it wrote and those that went.
+    result.Replaced = written.change.cells + written.change.emptied;
+    std::stable_sort(result.Replaced.begin(), result.Replaced.end(), [](const TReplacedFigure &A, const TReplacedFigure &B) {
+        return A.RowId != B.RowId ? A.RowId < B.RowId : A.Column < B.Column;
+    });
     target.ImportedRows = written.change.added;
     target.RemovedRows = written.change.removed;
     target.Notes.ComputedTotals = written.made;
     target.Notes.UncomputedTotals = written.uncomputed;
+    target.Notes.ClearedTotals = written.cleared;
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, 0, written.rowsAfter);
     target.Notes.UnpairedRows = Plan.unpaired;
     WriteUnmatchedItems({});

@@ -169,10 +169,12 @@ void recordFollowed(QList<TReplacedFigure> &Recorded, const QList<TReplacedFigur
         const auto same = std::find_if(Recorded.begin(), Recorded.end(), [&](const TReplacedFigure &r) {
             return r.RowId == f.RowId && r.Column == f.Column;
         });
-        if (same == Recorded.end())
+        if (same == Recorded.end()) {
             Recorded << f;
-        else
+        } else {
             same->After = f.After;
+            same->Emptied = f.Emptied;
+        }
     }
 }
 
@@ -332,11 +334,12 @@ statements::FollowOutcome followTotals(statements::StatementWrite &Write, const 
     return statements::FollowTotals(Write, Target.Table, Target.Year, Before, sources.reading());
 }
 
-QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed)
+QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed, bool Cleared)
 {
     QStringList out;
     for (const statements::UncomputedTotal &total : Uncomputed)
-        out << statements::UncomputedTotalsText({total});
+        if (total.cleared == Cleared)
+            out << statements::UncomputedTotalsText({total});
     return out;
 }
 
@@ -346,7 +349,8 @@ QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &F
     QList<TReplacedFigure> out;
     for (const statements::FollowedTotal &t : Followed)
         if (t.rowId > 0)
-            out.append({t.rowId, t.column, t.before ? QVariant(*t.before) : QVariant(), t.after, t.name});
+            out.append({t.rowId, t.column, t.before ? QVariant(*t.before) : QVariant(), t.after.value_or(0), t.name,
+                        !t.after.has_value()});
     return out;
 }
 
@@ -487,6 +491,8 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
         text += QStringLiteral("\n以下项目表中没有给出，已由系统按相关项目算出：") + listed(Notes.ComputedTotals) + u'。';
     if (!Notes.UncomputedTotals.isEmpty())
         text += QStringLiteral("\n以下合计数没有计算：") + listed(Notes.UncomputedTotals) + u'。';
+    if (!Notes.ClearedTotals.isEmpty())
+        text += QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + listed(Notes.ClearedTotals) + u'。';
     if (!Notes.UnpairedRows.isEmpty())
         text += QStringLiteral("\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入：") + listed(Notes.UnpairedRows)
                 + u'。';

@@ -189,6 +189,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
                          sheetRowsByName(Run, Replay ? State.pairs : QList<TPair>{}, firstRow), interestGiven(Run));
         followed = std::move(outcome.followed);
         target.Notes.UncomputedTotals = uncomputedNotes(outcome.uncomputed);
+        target.Notes.ClearedTotals = uncomputedNotes(outcome.uncomputed, true);
         recordFollowed(target.FollowedTotals, followedFigures(followed), rowsBefore);
     }
     Write.wrote(target.Table, target.Year);

@@ -1162,8 +1162,9 @@ TEST_P(StatementImportTest, TheQuestionBeforeARepeatWritesNothingAndCountsWhatCh
         for (const char *said : {"替换其中(\\d+)个", "另有(\\d+)个数值随之重新计算"})
             counted += QRegularExpression(QString::fromUtf8(said)).match(asked).captured(1).toInt();
         EXPECT_EQ(counted, ChangedFigureCount(again.Replaced)) << asked.toStdString();
-        if (rows < named.rowCount())
+        if (rows < named.rowCount()) {
             EXPECT_GT(counted, rows) << "the totals the sheet leaves out follow";
+        }
         RestoreReplacedFigures(again.target, again.Replaced);
         ASSERT_EQ(exactRows("db_zich", "2012"), before);
     }
@@ -1267,8 +1268,11 @@ TEST_P(StatementImportTest, TotalsTheSheetLeavesOutFollowARepeatAndUndoPutsThemB
 
 // A total the sheet leaves out is computed only from complete rows: never over an item read without
 // a number (error values, a text), over an opening cash balance the year does not hold, or beside a
-// row with a number that no item took; a row with the item's own name is that item. A repeat keeps
-// a total's stored figure rather than sum new and old figures. The notes name each total left so.
+// row with a number that no item took; a row with the item's own name is that item. The notes name
+// each total left so. A repeat that changes 货币资金 beside an 应收账款 read without a number (which
+// keeps its 50) neither keeps the totals' 450 beside items of 550 nor sums new and old figures: the
+// totals lose their figures, which the question counts and names and the closing message says why;
+// 撤消 gives the year back to the byte.
 TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
 {
     // The first import, through the matching window with every item left to an empty row.
@@ -1315,14 +1319,27 @@ TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
 
     import(QStringLiteral("2018"), 0, {cell("货币资金", "100"), cell("应收账款", "50"), cell("存货", "300")});
     ASSERT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("450"));
+    const QString before = exactRows("db_zich", "2018");
+    QString asked;
     const TImportResult repeat =
-        run(balanceJob(QStringLiteral("2018"), {cell("货币资金", "200"), cell("应收账款", "见附注"), cell("存货", "300")}), true);
+        RunImport(balanceJob(QStringLiteral("2018"), {cell("货币资金", "200"), cell("应收账款", "见附注"), cell("存货", "300")}),
+                  {}, {}, [&asked](const QString &Question) {
+                      asked = Question;
+                      return true;
+                  });
+    ASSERT_EQ(repeat.kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(yearEnd("db_zich", "2018", "111001"), QStringLiteral("200"));
-    EXPECT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("450"));
-    EXPECT_EQ(yearEnd("db_zich", "2018", "100100"), QStringLiteral("450"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("null"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "100100"), QStringLiteral("null"));
+    EXPECT_EQ(asked, QStringLiteral("“华信机械有限公司”2018年的资产负债表已有数据，本次导入将替换其中1个不同的数值（货币资金）。"
+                                    "另有2个数值无法随其项目重新计算，将被删除（流动资产合计、资产总计）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), repeat.target.Notes),
               QStringLiteral("数据成功导入！！\n以下行的单元格没有数字，没有作为数据导入：应收账款（年终）。"
-                             "\n以下合计数没有计算：流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）。"));
+                             "\n以下合计数的项目已改变，但无法重新计算，原有数值已删除："
+                             "流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）。"));
+    EXPECT_EQ(ChangedFigureCount(repeat.Replaced), 3);
+    EXPECT_TRUE(RestoreReplacedFigures(repeat.target, repeat.Replaced).ChangedRows.isEmpty());
+    EXPECT_EQ(exactRows("db_zich", "2018"), before);
 }
 
 // A sheet naming a row twice, imported and then again with every figure 1,000 higher: the k-th row

@@ -637,6 +637,15 @@ QString derivationReplaceQuestion(const DerivationPlan &plan)
            + QStringLiteral("）。是否替换？\n选“否”则保留这些数据，只计算空缺的数据。");
 }
 
+QString derivationReplaceUnseenQuestion(const DerivationPlan &plan)
+{
+    QStringList years;
+    for (const QString &y : plan.years)
+        years << y.trimmed();
+    return years.join(u'、') + QStringLiteral("年的利润表、现金流量表和资产负债表中与本次计算结果不同的已有数据将被替换。是否替换？\n"
+                                              "选“否”则保留已有的数据，只计算空缺的数据。");
+}
+
 DerivationChangedError::DerivationChangedError(const QString &companyName, const QStringList &years,
                                                const QStringList &tables)
     : StatementError(QStringLiteral("在本次计算期间，另一程序更改了“") + companyName + u'”' + years.join(u'、')

@@ -58,6 +58,9 @@ enum class HeldFigures { Replace, Keep };
 // Asked before a derivation replaces stored figures: how many, in which years, statements and
 // items; 否 keeps them.
 QString derivationReplaceQuestion(const DerivationPlan &plan);
+// Asked instead, before every derivation, of a user who may not see the stored figures: the years
+// chosen, nothing counted or named.
+QString derivationReplaceUnseenQuestion(const DerivationPlan &plan);
 
 // Another program changed the figures the plan was made of: nothing was written.
 class DerivationChangedError : public StatementError {

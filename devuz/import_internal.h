@@ -155,11 +155,16 @@ struct TImportRun {
 
     bool incomeStatement() const { return IsIncomeType(job.Type); }
     int valueCount() const { return int(columns.size()); }
+    // A grid row's numbers by ticked period (sheetNumbers): every cell of the grid is read once for
+    // the whole import, its question and its write alike.
+    const QList<std::optional<double>> &numbersOf(qsizetype GridRow) const;
     // A grid row's figures as the row Name (coded Code) that takes them stores them.
     QVariantList valuesOf(qsizetype GridRow, const QString &Name, const QString &Code) const
     {
-        return storedFigures(sheetNumbers(job.Grid[GridRow], valueCount()), job.Unit, unscaled.contains(Name, Code));
+        return storedFigures(numbersOf(GridRow), job.Unit, unscaled.contains(Name, Code));
     }
+
+    mutable QList<QList<std::optional<double>>> numbersRead; // by grid row, once asked for
 };
 
 TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, const QList<int> &GridRows,
@@ -170,11 +175,15 @@ int interestRowOf(const QList<TYearRow> &Rows);
 using TGivenColumns = QHash<QString, QSet<int>>;
 // The sheet's rows by name: the ticked periods in which they give a number and those in which they
 // give none (empty, a text, an error value); and the same of the row each paired item took, by item.
+// Read from the grid (Run set), numbers and without stay empty: they are made from the run's rows
+// from FirstRow on for the names a step asks about (sheetSources), not for every row of the sheet.
 struct TRowsRead {
     TGivenColumns numbers;
     TGivenColumns without;
     TGivenColumns pairedNumbers;
     TGivenColumns pairedWithout;
+    const TImportRun *Run = nullptr;
+    qsizetype FirstRow = 0;
 };
 TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow);
 TGivenColumns interestGiven(const TImportRun &Run);
@@ -185,6 +194,11 @@ struct TSheetSources {
     TGivenColumns given;
     TGivenColumns without;
     QHash<int, QStringList> unmatched;
+    // Read from the grid: the rows no item took that give a number, named only for a period that asks.
+    const TImportRun *run = nullptr;
+    QList<qsizetype> unmatchedRows;
+    // The names of the rows no item took with a number in Column, sorted, each once.
+    QStringList unmatchedIn(int Column) const;
     // Refers to this object, which must outlive it.
     statements::SheetReading reading() const;
 };

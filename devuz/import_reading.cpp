@@ -325,6 +325,17 @@ QList<std::optional<double>> sheetNumbers(const QStringList &Row, int Count)
     return numbers;
 }
 
+const QList<std::optional<double>> &TImportRun::numbersOf(qsizetype GridRow) const
+{
+    if (numbersRead.size() != job.Grid.size()) {
+        numbersRead.clear();
+        numbersRead.reserve(job.Grid.size());
+        for (const QStringList &row : job.Grid)
+            numbersRead << sheetNumbers(row, valueCount());
+    }
+    return numbersRead.at(GridRow);
+}
+
 // The sheet's numbers as a row stores them: in 万元 from Unit, or as given for a per-share or ratio
 // row. No figure is null: a first import stores none, a repeat leaves the cell as it is.
 QVariantList storedFigures(const QList<std::optional<double>> &Numbers, int Unit, bool Unscaled)

@@ -183,6 +183,18 @@ TRepeatPlan planRepeatOf(appserver::Database &Db, const TImportRun &Run, const T
 
 namespace {
 
+// The cells of Row that Now holds otherwise, into Change: those it empties apart.
+void appendChangedCells(TYearChange &Change, const TYearRow &Row, const std::array<std::optional<double>, 19> &Now)
+{
+    for (int c = 0; c < 19; ++c) {
+        const std::optional<double> &was = Row.Values[c];
+        const std::optional<double> &is = Now[c];
+        if (was.has_value() == is.has_value() && (!was || sameFigure(*was, *is)))
+            continue;
+        (is ? Change.cells : Change.emptied).append({Row.Id, c, was ? QVariant(*was) : QVariant(), is.value_or(0), Row.Name, !is});
+    }
+}
+
 TYearChange yearChange(const QList<TYearRow> &Before, const QList<TYearRow> &After)
 {
     QHash<qint64, const TYearRow *> after;
@@ -193,17 +205,10 @@ TYearChange yearChange(const QList<TYearRow> &Before, const QList<TYearRow> &Aft
     for (const TYearRow &row : Before) {
         before.insert(row.Id);
         const TYearRow *now = after.value(row.Id);
-        if (!now) {
+        if (now)
+            appendChangedCells(out, row, now->Values);
+        else
             out.removed << row;
-            continue;
-        }
-        for (int c = 0; c < 19; ++c) {
-            const std::optional<double> &was = row.Values[c];
-            const std::optional<double> &is = now->Values[c];
-            if (was.has_value() == is.has_value() && (!was || sameFigure(*was, *is)))
-                continue;
-            (is ? out.cells : out.emptied).append({row.Id, c, was ? QVariant(*was) : QVariant(), is.value_or(0), row.Name, !is});
-        }
     }
     for (const TYearRow &row : After)
         if (!before.contains(row.Id))
@@ -402,26 +407,35 @@ statements::HeldYear heldOf(const QList<TYearRow> &Rows)
 // What a repeat that writes no row of the sheet first would do to the year, worked out on the rows
 // as read (reads the template only): the sheet's figures, the totals that follow them, the
 // auxiliary rows that give way to the rows written and the derived rows that follow, as the write
-// does them. The question before it costs no write.
+// does them, in the order yearChange gives them. The question before it costs no write, and reads
+// again only the coded rows: the others take the sheet's figures and nothing else.
 TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State,
                           const QList<TYearRow> &Rows, const TRepeatPlan &Plan)
 {
     const TImportTarget &target = Run.target;
-    QList<TYearRow> after = Rows;
+    QList<TYearRow> after; // the coded rows as the repeat leaves them
     QHash<qint64, qsizetype> at;
     qint64 nextId = 1;
-    for (qsizetype i = 0; i < after.size(); ++i) {
-        at.insert(after[i].Id, i);
-        nextId = std::max(nextId, after[i].Id + 1);
+    for (const TYearRow &row : Rows) {
+        nextId = std::max(nextId, row.Id + 1);
+        if (!row.Code.isEmpty()) {
+            at.insert(row.Id, after.size());
+            after << row;
+        }
     }
-    for (const TReplacedFigure &f : Plan.changes)
-        after[at.value(f.RowId)].Values[f.Column] = f.After;
+    // The sheet's figures, a row's together: where each row's first one is.
+    QHash<qint64, qsizetype> planned;
+    for (qsizetype i = 0; i < Plan.changes.size(); ++i) {
+        const TReplacedFigure &f = Plan.changes[i];
+        planned.insert(f.RowId, planned.value(f.RowId, i));
+        if (const auto coded = at.constFind(f.RowId); coded != at.cend())
+            after[*coded].Values[f.Column] = f.After;
+    }
 
     // The totals the sheet does not give follow, in the format the import tags the year with.
     QList<QPair<QString, QString>> coded;
     for (const TYearRow &row : std::as_const(after))
-        if (!row.Code.isEmpty())
-            coded.append({row.Name, row.Code});
+        coded.append({row.Name, row.Code});
     const TSheetSources sources = sheetSources(coded, sheetRowsByName(Run, State.pairs, 0), interestGiven(Run));
     bool numericId = false;
     target.CorpId.trimmed().toLongLong(&numericId);
@@ -457,11 +471,32 @@ TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const 
     QHash<qint64, const statements::HeldRow *> settled;
     for (const statements::HeldRow &row : std::as_const(held))
         settled.insert(row.id, &row);
-    after.removeIf([&settled](const TYearRow &Row) { return !Row.Code.isEmpty() && !settled.contains(Row.Id); });
-    for (TYearRow &row : after)
-        if (const statements::HeldRow *s = settled.value(row.Id); s && !row.Code.isEmpty())
-            row.Values = s->cells;
-    return yearChange(Rows, after);
+
+    // The change as yearChange tells it: the rows read in order, then the rows written.
+    TYearChange out;
+    for (const TYearRow &row : Rows) {
+        if (row.Code.isEmpty()) {
+            const auto first = planned.constFind(row.Id);
+            if (first == planned.cend())
+                continue;
+            for (qsizetype i = *first; i < Plan.changes.size() && Plan.changes[i].RowId == row.Id; ++i)
+                out.cells << Plan.changes[i];
+            continue;
+        }
+        const statements::HeldRow *now = settled.value(row.Id);
+        if (now)
+            appendChangedCells(out, row, now->cells);
+        else
+            out.removed << row;
+    }
+    for (const TYearRow &row : std::as_const(after))
+        if (!at.contains(row.Id))
+            if (const statements::HeldRow *now = settled.value(row.Id)) {
+                TYearRow added = row;
+                added.Values = now->cells;
+                out.added << added;
+            }
+    return out;
 }
 
 // A repeat tried in a unit of work that is rolled back: what it would do to the year, for the

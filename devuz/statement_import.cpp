@@ -117,19 +117,29 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
 // so its entries are the last ones; the year holds the rows from FirstRow on.
 QList<int> listedRowLines(const QStringList &Names, const QStringList &Listed, qsizetype FirstRow)
 {
-    QHash<QString, QList<qsizetype>> rowsOf;
-    for (qsizetype r = 0; r < Names.size(); ++r)
-        rowsOf[Names[r]] << r;
-    QHash<QString, int> left;
+    // By listed name, counted: its rows, those above FirstRow, its entries and those met so far (a
+    // sheet of many rows keeps no list of rows per name).
+    struct TCount {
+        int rows = 0;
+        int before = 0;
+        int listed = 0;
+        int seen = 0;
+    };
+    QHash<QString, TCount> counts;
+    counts.reserve(Listed.size());
     for (qsizetype i = 1; i < Listed.size(); ++i)
-        ++left[Listed[i]];
+        ++counts[Listed[i]].listed;
+    for (qsizetype r = 0; r < Names.size(); ++r)
+        if (const auto it = counts.find(Names[r]); it != counts.end()) {
+            ++it->rows;
+            if (r < FirstRow)
+                ++it->before;
+        }
     QList<int> lines{0};
-    QHash<QString, int> seen;
     for (qsizetype i = 1; i < Listed.size(); ++i) {
-        const QList<qsizetype> &rows = rowsOf[Listed[i]];
-        const qsizetype at = rows.size() - left.value(Listed[i]) + seen[Listed[i]]++;
-        const qsizetype before = std::lower_bound(rows.cbegin(), rows.cend(), FirstRow) - rows.cbegin();
-        lines << std::max<int>(1, int(at + 1 - before));
+        TCount &count = counts[Listed[i]];
+        const int at = count.rows - count.listed + count.seen++;
+        lines << std::max(1, at + 1 - count.before);
     }
     return lines.mid(0, Listed.size());
 }

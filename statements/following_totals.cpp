@@ -151,7 +151,9 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         sources.missing = [&](const QString &code) { return sheet.missing ? sheet.missing(code, c) : QString(); };
         sources.held = [&held](const QString &code) { return held.contains(code); };
         sources.name = [&names](const QString &code) { return names.value(code, code); };
-        if (sheet.unmatched)
+        // The lines no item took matter only to a total the writer did not give (a sheet of many
+        // lines is not listed for nothing).
+        if (sheet.unmatched && std::any_of(totals.cbegin(), totals.cend(), [&](const QString &code) { return !given(code, c); }))
             sources.unmatched = sheet.unmatched(c);
         figures.unsound = UnsoundTotals(*rules, sources);
         ApplyTotalsForEdits(*rules, changedItems, figures);

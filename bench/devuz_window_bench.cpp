@@ -171,9 +171,9 @@ void BM_DevUzImportOwnWork(benchmark::State &state)
 
 // The import's own work on either engine (0 SQLite, 1 PostgreSQL): a first import of an income
 // statement of Rows rows (its template items last, every one matched) against a repeat of the same
-// sheet (third argument 0), and one over a year whose every 年终 differs, so that each row is
-// rewritten (1); the repeat without the question before it (fourth argument 0) or with it asked and
-// answered Yes (1).
+// sheet (third argument 0), one over a year whose every 年终 differs, so that each row is rewritten
+// (1), and one over a year whose 年终 of one row differs (2); the repeat without the question before
+// it (fourth argument 0) or with it asked and answered Yes (1).
 struct ImportBenchDesk {
     TestDatabase db;
     devuz::TImportJob job;
@@ -250,7 +250,8 @@ void BM_DevUzRepeatImport(benchmark::State &state)
     for (auto _ : state) {
         if (state.range(2) != 0) {
             state.PauseTiming();
-            AppServer::database().execute(QStringLiteral("update db_lir set fd_year = fd_year + 1 where fd_date = '2012'"));
+            AppServer::database().execute(QStringLiteral("update db_lir set fd_year = fd_year + 1 where fd_date = '2012'")
+                                          + (state.range(2) == 2 ? QStringLiteral(" and fd_name = '明细行1'") : QString()));
             state.ResumeTiming();
         }
         if (desk.import(state.range(3) != 0).kind != devuz::TImportResult::Kind::Repeated)
@@ -279,5 +280,5 @@ BENCHMARK(BM_DevUzImportButton)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->A
 BENCHMARK(BM_DevUzImportAgain)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzImportOwnWork)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzFirstImport)->ArgsProduct({{0, 1}, {20000}})->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DevUzRepeatImport)->ArgsProduct({{0, 1}, {20000}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DevUzRepeatImport)->ArgsProduct({{0, 1}, {20000}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzSheetToGrid)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -157,11 +157,16 @@ struct TImportRun {
     // The first grid row (from 0) the import reads: a first import and a repeat alike.
     qsizetype firstRow() const { return std::max(0, job.StartRow - 1); }
     int valueCount() const { return int(columns.size()); }
+    // A grid row's numbers by ticked period (sheetNumbers): every cell of the grid is read once for
+    // the whole import, its question and its write alike.
+    const QList<std::optional<double>> &numbersOf(qsizetype GridRow) const;
     // A grid row's figures as the row Name (coded Code) that takes them stores them.
     QVariantList valuesOf(qsizetype GridRow, const QString &Name, const QString &Code) const
     {
-        return storedFigures(sheetNumbers(job.Grid[GridRow], valueCount()), job.Unit, unscaled.contains(Name, Code));
+        return storedFigures(numbersOf(GridRow), job.Unit, unscaled.contains(Name, Code));
     }
+
+    mutable QList<QList<std::optional<double>>> numbersRead; // by grid row, once asked for
 };
 
 // The remembered pairs whose line is known, a pair stored without one taking the only row of its
@@ -177,11 +182,16 @@ int interestRowOf(const QList<TYearRow> &Rows);
 using TGivenColumns = QHash<QString, QSet<int>>;
 // The sheet's rows by name: the ticked periods in which they give a number and those in which they
 // give none (empty, a text, an error value); and the same of the row each paired item took, by item.
+// Read from the grid (Run set), numbers and without stay empty: they are made from the run's rows
+// from FirstRow on for the names a step asks about (sheetSources), not for every row of the sheet.
 struct TRowsRead {
     TGivenColumns numbers;
     TGivenColumns without;
     TGivenColumns pairedNumbers;
     TGivenColumns pairedWithout;
+    const TImportRun *Run = nullptr;
+    qsizetype FirstRow = 0;
+    QSet<qsizetype> Elsewhere; // grid rows read only under another row's name (TReadAs::only)
 };
 // A grid row read under the name of a stored row it gives its figures to, as well as under its own
 // or (Only) instead of it: a row an item's line stands for that is named otherwise now.
@@ -200,6 +210,11 @@ struct TSheetSources {
     TGivenColumns given;
     TGivenColumns without;
     QHash<int, QStringList> unmatched;
+    // Read from the grid: the rows no item took that give a number, named only for a period that asks.
+    const TImportRun *run = nullptr;
+    QList<qsizetype> unmatchedRows;
+    // The names of the rows no item took with a number in Column, sorted, each once.
+    QStringList unmatchedIn(int Column) const;
     // Refers to this object, which must outlive it.
     statements::SheetReading reading() const;
 };
@@ -208,8 +223,9 @@ TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TR
 statements::FollowOutcome followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
                                        const statements::YearFigures &Before, const TRowsRead &ByName,
                                        const TGivenColumns &ByCode = {});
-// A note's line for each total left uncomputed: "流动资产合计（应收账款没有数值）".
-QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed);
+// A note's line for each total left uncomputed: "流动资产合计（应收账款没有数值）"; with Cleared,
+// for each whose stored figure went, else for the others.
+QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed, bool Cleared = false);
 QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &Followed);
 QStringList rowsWithoutNumber(const TImportRun &Run, qsizetype FirstRow, const QList<TYearRow> &Rows);
 void insertInterestRow(appserver::Database &Db, const TImportRun &Run);

@@ -305,6 +305,7 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     TImportTarget written = Target;
     written.Notes.ComputedTotals = settleNamingMade(*write, Target, followed);
     written.Notes.UncomputedTotals = uncomputedNotes(outcome.uncomputed);
+    written.Notes.ClearedTotals = uncomputedNotes(outcome.uncomputed, true);
     recordFollowed(written.FollowedTotals, followedFigures(followed), rowsBefore, Target.ImportedRows);
     written.ImportedRows = importedRows(rowsBefore, yearRows(db, Target), Target.ImportedRows);
     // The pairs written here are the import's; any other stays as the import left it, so that a

@@ -259,7 +259,7 @@ bool samePlan(const QList<TReplacedFigure> &A, const QList<TReplacedFigure> &B)
         return false;
     for (qsizetype i = 0; i < A.size(); ++i)
         if (A[i].RowId != B[i].RowId || A[i].Column != B[i].Column || !sameCell(A[i].Before, B[i].Before)
-            || !sameFigure(A[i].After, B[i].After))
+            || A[i].Emptied != B[i].Emptied || !sameFigure(A[i].After, B[i].After))
             return false;
     return true;
 }
@@ -324,6 +324,17 @@ QList<std::optional<double>> sheetNumbers(const QStringList &Row, int Count)
     for (int k = 1; k <= Count; ++k)
         numbers << SheetNumber(Row.value(k));
     return numbers;
+}
+
+const QList<std::optional<double>> &TImportRun::numbersOf(qsizetype GridRow) const
+{
+    if (numbersRead.size() != job.Grid.size()) {
+        numbersRead.clear();
+        numbersRead.reserve(job.Grid.size());
+        for (const QStringList &row : job.Grid)
+            numbersRead << sheetNumbers(row, valueCount());
+    }
+    return numbersRead.at(GridRow);
 }
 
 // The sheet's numbers as a row stores them: in 万元 from Unit, or as given for a per-share or ratio
@@ -462,14 +473,15 @@ QString NotSupplementaryCondition()
 
 QString TImportTarget::describe() const
 {
-    return CorpName + Year + QStringLiteral("年的") + (knownType(Type) ? StatementTypes()[Type] : Table);
+    // The name quoted: one that ends in a digit would run into the year.
+    return u'“' + CorpName + u'”' + Year + QStringLiteral("年的") + (knownType(Type) ? StatementTypes()[Type] : Table);
 }
 
 int ChangedFigureCount(const QList<TReplacedFigure> &Replaced)
 {
     int count = 0;
     for (const TReplacedFigure &f : Replaced)
-        if (!sameFigure(f.Before.toDouble(), f.After))
+        if (f.Emptied ? !f.Before.isNull() : !sameFigure(f.Before.toDouble(), f.After))
             ++count;
     return count;
 }

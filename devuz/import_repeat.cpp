@@ -316,6 +316,18 @@ TRepeatPlan planRepeatOf(appserver::Database &Db, const TImportRun &Run, const T
 
 namespace {
 
+// The cells of Row that Now holds otherwise, into Change: those it empties apart.
+void appendChangedCells(TYearChange &Change, const TYearRow &Row, const std::array<std::optional<double>, 19> &Now)
+{
+    for (int c = 0; c < 19; ++c) {
+        const std::optional<double> &was = Row.Values[c];
+        const std::optional<double> &is = Now[c];
+        if (was.has_value() == is.has_value() && (!was || sameFigure(*was, *is)))
+            continue;
+        (is ? Change.cells : Change.emptied).append({Row.Id, c, was ? QVariant(*was) : QVariant(), is.value_or(0), Row.Name, !is});
+    }
+}
+
 TYearChange yearChange(const QList<TYearRow> &Before, const QList<TYearRow> &After)
 {
     QHash<qint64, const TYearRow *> after;
@@ -326,17 +338,10 @@ TYearChange yearChange(const QList<TYearRow> &Before, const QList<TYearRow> &Aft
     for (const TYearRow &row : Before) {
         before.insert(row.Id);
         const TYearRow *now = after.value(row.Id);
-        if (!now) {
+        if (now)
+            appendChangedCells(out, row, now->Values);
+        else
             out.removed << row;
-            continue;
-        }
-        for (int c = 0; c < 19; ++c) {
-            const std::optional<double> &was = row.Values[c];
-            const std::optional<double> &is = now->Values[c];
-            if (was.has_value() == is.has_value() && (!was || sameFigure(*was, *is)))
-                continue;
-            (is ? out.cells : out.emptied).append({row.Id, c, was ? QVariant(*was) : QVariant(), is.value_or(0), row.Name});
-        }
     }
     for (const TYearRow &row : After)
         if (!before.contains(row.Id))
@@ -393,10 +398,9 @@ TRepeatEffects effectsOf(const TImportRun &Run, const TRepeatPlan &Plan, const T
     QSet<QPair<qint64, int>> planned;
     for (const TReplacedFigure &f : Plan.changes)
         planned.insert({f.RowId, f.Column});
-    for (const QList<TReplacedFigure> *cells : {&Change.cells, &Change.emptied})
-        for (const TReplacedFigure &f : *cells)
-            if (!planned.contains({f.RowId, f.Column}))
-                out.followed << f;
+    for (const TReplacedFigure &f : Change.cells)
+        if (!planned.contains({f.RowId, f.Column}))
+            out.followed << f;
     QHash<QString, int> sheet; // the names of the sheet's rows the year lacked
     for (int r : Plan.missing.gridRows)
         ++sheet[Run.names[r]];
@@ -431,11 +435,16 @@ QString replaceQuestion(const TImportTarget &Target, const TRepeatPlan &Plan, co
         text += QStringLiteral("，本次导入将替换其中%1个不同的数值（").arg(figures) + namedInQuestion(changedRowNames(sheet))
                 + QStringLiteral("）");
     text += u'。';
-    QStringList followed = changedRowNames(Effects.followed);
-    for (const TReplacedFigure &f : Change.emptied)
-        followed << f.Name;
+    const QStringList followed = changedRowNames(Effects.followed);
     if (!followed.isEmpty())
         text += QStringLiteral("另有%1个数值随之重新计算（").arg(followed.size()) + namedInQuestion(followed) + QStringLiteral("）。");
+    if (!Change.emptied.isEmpty()) {
+        QStringList emptied;
+        for (const TReplacedFigure &f : Change.emptied)
+            emptied << f.Name;
+        text += QStringLiteral("另有%1个数值无法随其项目重新计算，将被删除（").arg(Change.emptied.size())
+                + namedInQuestion(emptied) + QStringLiteral("）。");
+    }
     if (!Plan.missing.isEmpty())
         text += QStringLiteral("表中另有%1行该年还没有，将一并写入。").arg(Plan.missing.count());
     if (!Effects.writtenForItems.isEmpty())
@@ -487,6 +496,7 @@ struct TRepeatWritten {
     QList<TYearRow> rowsAfter;
     QStringList made; // the figures the system made, by name
     QStringList uncomputed; // the totals it left, with why
+    QStringList cleared;    // those of them whose stored figure went
 };
 
 // A repeat's writes in the unit Write holds: the rows the year lacks, the changed figures, the
@@ -515,6 +525,7 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
                      interestGiven(Run));
     out.made = settleNamingMade(Write, target, followed.followed);
     out.uncomputed = uncomputedNotes(followed.uncomputed);
+    out.cleared = uncomputedNotes(followed.uncomputed, true);
     out.rowsAfter = yearRows(db, target);
     out.change = yearChange(RowsBefore, out.rowsAfter);
     return out;
@@ -533,20 +544,30 @@ statements::HeldYear heldOf(const QList<TYearRow> &Rows)
 // What a repeat that writes no row of the sheet first would do to the year, worked out on the rows
 // as read (reads the template only): the sheet's figures, the totals that follow them, the
 // auxiliary rows that give way to the rows written and the derived rows that follow, as the write
-// does them. The question before it costs no write.
+// does them, in the order yearChange gives them. The question before it costs no write, and reads
+// again only the coded rows: the others take the sheet's figures and nothing else.
 TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State,
                           const QList<TYearRow> &Rows, const TRepeatPlan &Plan)
 {
     const TImportTarget &target = Run.target;
-    QList<TYearRow> after = Rows;
+    QList<TYearRow> after; // the coded rows as the repeat leaves them
     QHash<qint64, qsizetype> at;
     qint64 nextId = 1;
-    for (qsizetype i = 0; i < after.size(); ++i) {
-        at.insert(after[i].Id, i);
-        nextId = std::max(nextId, after[i].Id + 1);
+    for (const TYearRow &row : Rows) {
+        nextId = std::max(nextId, row.Id + 1);
+        if (!row.Code.isEmpty()) {
+            at.insert(row.Id, after.size());
+            after << row;
+        }
     }
-    for (const TReplacedFigure &f : Plan.changes)
-        after[at.value(f.RowId)].Values[f.Column] = f.After;
+    // The sheet's figures, a row's together: where each row's first one is.
+    QHash<qint64, qsizetype> planned;
+    for (qsizetype i = 0; i < Plan.changes.size(); ++i) {
+        const TReplacedFigure &f = Plan.changes[i];
+        planned.insert(f.RowId, planned.value(f.RowId, i));
+        if (const auto coded = at.constFind(f.RowId); coded != at.cend())
+            after[*coded].Values[f.Column] = f.After;
+    }
 
     // The totals the sheet does not give follow, in the format the import tags the year with.
     QList<QPair<QString, QString>> coded;
@@ -590,11 +611,32 @@ TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const 
     QHash<qint64, const statements::HeldRow *> settled;
     for (const statements::HeldRow &row : std::as_const(held))
         settled.insert(row.id, &row);
-    after.removeIf([&settled](const TYearRow &Row) { return !Row.Code.isEmpty() && !settled.contains(Row.Id); });
-    for (TYearRow &row : after)
-        if (const statements::HeldRow *s = settled.value(row.Id); s && !row.Code.isEmpty())
-            row.Values = s->cells;
-    return yearChange(Rows, after);
+
+    // The change as yearChange tells it: the rows read in order, then the rows written.
+    TYearChange out;
+    for (const TYearRow &row : Rows) {
+        if (row.Code.isEmpty()) {
+            const auto first = planned.constFind(row.Id);
+            if (first == planned.cend())
+                continue;
+            for (qsizetype i = *first; i < Plan.changes.size() && Plan.changes[i].RowId == row.Id; ++i)
+                out.cells << Plan.changes[i];
+            continue;
+        }
+        const statements::HeldRow *now = settled.value(row.Id);
+        if (now)
+            appendChangedCells(out, row, now->cells);
+        else
+            out.removed << row;
+    }
+    for (const TYearRow &row : std::as_const(after))
+        if (!at.contains(row.Id))
+            if (const statements::HeldRow *now = settled.value(row.Id)) {
+                TYearRow added = row;
+                added.Values = now->cells;
+                out.added << added;
+            }
+    return out;
 }
 
 // A repeat tried in a unit of work that is rolled back: what it would do to the year, for the
@@ -644,12 +686,17 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     const TRepeatWritten written = writeRepeat(Write, Run, State, RowsBefore, Plan, Meter);
     if (Asked && !sameChange(*Asked, written.change))
         throw changedMeanwhile(target);
-    // What 撤消 puts back: the cells of the rows that were there, the rows it wrote and those that went.
-    result.Replaced = written.change.cells;
+    // What 撤消 puts back: the cells of the rows that were there (those it emptied among them, in
+    // row order), the rows it wrote and those that went.
+    result.Replaced = written.change.cells + written.change.emptied;
+    std::stable_sort(result.Replaced.begin(), result.Replaced.end(), [](const TReplacedFigure &A, const TReplacedFigure &B) {
+        return A.RowId != B.RowId ? A.RowId < B.RowId : A.Column < B.Column;
+    });
     target.ImportedRows = written.change.added;
     target.RemovedRows = written.change.removed;
     target.Notes.ComputedTotals = written.made;
     target.Notes.UncomputedTotals = written.uncomputed;
+    target.Notes.ClearedTotals = written.cleared;
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, Run.firstRow(), written.rowsAfter);
     target.Notes.UnpairedRows = Plan.unpaired;
     target.Notes.RefusedPairs = Plan.unsurePairs;

@@ -122,7 +122,8 @@ TUndoResult UndoImport(appserver::Database &db, const TImportTarget &Target)
         QList<TReplacedFigure> back;
         for (const TReplacedFigure &f : Target.FollowedTotals) {
             const auto row = rows.constFind(f.RowId);
-            if (row != rows.cend() && row->Values[f.Column] && sameFigure(*row->Values[f.Column], f.After))
+            if (row != rows.cend() && (f.Emptied ? !row->Values[f.Column]
+                                                 : row->Values[f.Column] && sameFigure(*row->Values[f.Column], f.After)))
                 back << f;
         }
         std::stable_sort(back.begin(), back.end(),
@@ -232,7 +233,7 @@ TUndoResult RestoreReplacedFigures(appserver::Database &db, const TImportTarget 
     for (const TReplacedFigure &f : Replaced) {
         const auto row = rows.constFind(f.RowId);
         const std::optional<double> stored = row == rows.cend() ? std::nullopt : row->Values[f.Column];
-        if (!stored || !sameFigure(*stored, f.After))
+        if (f.Emptied ? row == rows.cend() || stored : !stored || !sameFigure(*stored, f.After))
             throw ImportRefused(QStringLiteral("在本次导入之后，另一程序更改了") + Target.describe()
                                     + QStringLiteral("，撤消没有改变任何数据。请查看后再处理。"),
                                 ImportRefused::Box::Warning);

@@ -169,10 +169,12 @@ void recordFollowed(QList<TReplacedFigure> &Recorded, const QList<TReplacedFigur
         const auto same = std::find_if(Recorded.begin(), Recorded.end(), [&](const TReplacedFigure &r) {
             return r.RowId == f.RowId && r.Column == f.Column;
         });
-        if (same == Recorded.end())
+        if (same == Recorded.end()) {
             Recorded << f;
-        else
+        } else {
             same->After = f.After;
+            same->Emptied = f.Emptied;
+        }
     }
 }
 
@@ -210,7 +212,7 @@ TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, con
             const int r = GridRows[i];
             const QString &name = Run.names[r];
             const QString &code = Codes[i];
-            numbers << sheetNumbers(Run.job.Grid[r], Run.valueCount());
+            numbers << Run.numbersOf(r);
             part.appendRow(QVariantList{name, code.isEmpty() ? QVariant() : QVariant(code), target.Year, target.CorpCode,
                                         QStringLiteral("1")}
                            + storedFigures(numbers.last(), Run.job.Unit, Run.unscaled.contains(name, code)));
@@ -246,36 +248,40 @@ int interestRowOf(const QList<TYearRow> &Rows)
     return auxiliary;
 }
 
+namespace {
+
+// The periods (positions in periodColumns()) in which the grid row gives a number (Numbered) or none.
+QSet<int> periodsOf(const TImportRun &Run, qsizetype GridRow, bool Numbered)
+{
+    QSet<int> columns;
+    const QList<std::optional<double>> &numbers = Run.numbersOf(GridRow);
+    for (qsizetype k = 0; k < Run.positions.size(); ++k)
+        if (numbers.value(k).has_value() == Numbered)
+            columns.insert(Run.positions[k]);
+    return columns;
+}
+
+} // namespace
+
 // The periods in which the sheet's rows from FirstRow (from 0) on give a number and those in which
-// they give none, by row name, and the items paired with such a row (the row of the pair's line);
-// the rows As names under the names of the stored rows they give their figures to.
+// they give none, by row name (read for the names asked about), and the items paired with such a row
+// (the row of the pair's line); the rows As names under the names of the stored rows they give their
+// figures to.
 TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsizetype FirstRow, const QList<TReadAs> &As)
 {
-    const auto periods = [&Run](qsizetype GridRow, bool Numbered) {
-        QSet<int> columns;
-        for (qsizetype k = 0; k < Run.positions.size(); ++k)
-            if (SheetNumber(Run.job.Grid[GridRow].value(k + 1)).has_value() == Numbered)
-                columns.insert(Run.positions[k]);
-        return columns;
-    };
     TRowsRead rows;
-    QSet<qsizetype> elsewhere;
+    rows.Run = &Run;
+    rows.FirstRow = std::max<qsizetype>(0, FirstRow);
     for (const TReadAs &as : As) {
-        rows.pairedNumbers[as.name] += periods(as.gridRow, true);
-        rows.pairedWithout[as.name] += periods(as.gridRow, false);
+        rows.pairedNumbers[as.name] += periodsOf(Run, as.gridRow, true);
+        rows.pairedWithout[as.name] += periodsOf(Run, as.gridRow, false);
         if (as.only)
-            elsewhere.insert(as.gridRow);
-    }
-    for (qsizetype r = std::max<qsizetype>(0, FirstRow); r < Run.job.Grid.size(); ++r) {
-        if (!elsewhere.isEmpty() && elsewhere.contains(r))
-            continue;
-        rows.numbers[Run.names[r]] += periods(r, true);
-        rows.without[Run.names[r]] += periods(r, false);
+            rows.Elsewhere.insert(as.gridRow);
     }
     for (const TPair &pair : Pairs)
         if (const qsizetype r = pair.row.isEmpty() ? -1 : nthRowNamed(Run.names, pair.row, pair.line, FirstRow); r >= 0) {
-            rows.pairedNumbers[pair.item] += periods(r, true);
-            rows.pairedWithout[pair.item] += periods(r, false);
+            rows.pairedNumbers[pair.item] += periodsOf(Run, r, true);
+            rows.pairedWithout[pair.item] += periodsOf(Run, r, false);
         }
     return rows;
 }
@@ -305,18 +311,52 @@ TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TR
     TSheetSources out;
     out.given = ByCode;
     QSet<QString> codedNames;
-    for (const auto &[name, code] : Coded) {
+    for (const auto &[name, code] : Coded)
         codedNames.insert(name);
+    if (ByName.Run) {
+        // Read from the grid: the rows of the coded names by name, the others with a number aside.
+        const TImportRun &run = *ByName.Run;
+        out.run = &run;
+        for (qsizetype r = ByName.FirstRow; r < run.names.size(); ++r) {
+            if (ByName.Elsewhere.contains(r))
+                continue;
+            const QString &name = run.names[r];
+            if (codedNames.contains(name)) {
+                numbers[name] += periodsOf(run, r, true);
+                withoutByName[name] += periodsOf(run, r, false);
+                continue;
+            }
+            const QList<std::optional<double>> &figures = run.numbersOf(r);
+            if (std::any_of(figures.cbegin(), figures.cend(), [](const std::optional<double> &v) { return v.has_value(); }))
+                out.unmatchedRows << r;
+        }
+    } else {
+        for (auto it = ByName.numbers.cbegin(); it != ByName.numbers.cend(); ++it)
+            if (!it.key().trimmed().isEmpty() && !codedNames.contains(it.key()))
+                for (int column : *it)
+                    out.unmatched[column] << it.key().trimmed();
+        for (QStringList &names : out.unmatched)
+            names.sort();
+    }
+    for (const auto &[name, code] : Coded) {
         out.given[code] += numbers.value(name);
         out.without[code] += withoutByName.value(name);
     }
-    for (auto it = ByName.numbers.cbegin(); it != ByName.numbers.cend(); ++it)
-        if (!it.key().trimmed().isEmpty() && !codedNames.contains(it.key()))
-            for (int column : *it)
-                out.unmatched[column] << it.key().trimmed();
-    for (QStringList &names : out.unmatched)
-        names.sort();
     return out;
+}
+
+QStringList TSheetSources::unmatchedIn(int Column) const
+{
+    if (!run)
+        return unmatched.value(Column);
+    const qsizetype k = run->positions.indexOf(Column);
+    QStringList names;
+    for (const qsizetype r : unmatchedRows)
+        if (const QString name = run->names[r].trimmed(); !name.isEmpty() && run->numbersOf(r).value(k))
+            names << name;
+    names.sort();
+    names.removeDuplicates();
+    return names;
 }
 
 statements::SheetReading TSheetSources::reading() const
@@ -325,7 +365,7 @@ statements::SheetReading TSheetSources::reading() const
             [this](const QString &Code, int Column) {
                 return without.value(Code).contains(Column) ? QStringLiteral("没有数值") : QString();
             },
-            [this](int Column) { return unmatched.value(Column); }};
+            [this](int Column) { return unmatchedIn(Column); }};
 }
 
 statements::FollowOutcome followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
@@ -342,11 +382,12 @@ statements::FollowOutcome followTotals(statements::StatementWrite &Write, const 
     return statements::FollowTotals(Write, Target.Table, Target.Year, Before, sources.reading());
 }
 
-QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed)
+QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed, bool Cleared)
 {
     QStringList out;
     for (const statements::UncomputedTotal &total : Uncomputed)
-        out << statements::UncomputedTotalsText({total});
+        if (total.cleared == Cleared)
+            out << statements::UncomputedTotalsText({total});
     return out;
 }
 
@@ -356,7 +397,8 @@ QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &F
     QList<TReplacedFigure> out;
     for (const statements::FollowedTotal &t : Followed)
         if (t.rowId > 0)
-            out.append({t.rowId, t.column, t.before ? QVariant(*t.before) : QVariant(), t.after, t.name});
+            out.append({t.rowId, t.column, t.before ? QVariant(*t.before) : QVariant(), t.after.value_or(0), t.name,
+                        !t.after.has_value()});
     return out;
 }
 
@@ -373,11 +415,10 @@ QStringList rowsWithoutNumber(const TImportRun &Run, qsizetype FirstRow, const Q
         if (!items.contains(Run.names[r]))
             continue;
         QStringList periods;
-        for (qsizetype k = 0; k < Run.positions.size(); ++k) {
-            const QString text = Run.job.Grid[r].value(k + 1);
-            if (!SheetNumber(text) && !IsErrorValueText(text))
+        const QList<std::optional<double>> &numbers = Run.numbersOf(r);
+        for (qsizetype k = 0; k < Run.positions.size(); ++k)
+            if (!numbers.value(k) && !IsErrorValueText(Run.job.Grid[r].value(k + 1)))
                 periods << statements::periodBoxCaption(Run.positions[k] + 1);
-        }
         if (!periods.isEmpty())
             out << Run.names[r].trimmed() + u'（' + periods.join(u'、') + u'）';
     }
@@ -497,6 +538,8 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
         text += QStringLiteral("\n以下项目表中没有给出，已由系统按相关项目算出：") + listed(Notes.ComputedTotals) + u'。';
     if (!Notes.UncomputedTotals.isEmpty())
         text += QStringLiteral("\n以下合计数没有计算：") + listed(Notes.UncomputedTotals) + u'。';
+    if (!Notes.ClearedTotals.isEmpty())
+        text += QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + listed(Notes.ClearedTotals) + u'。';
     if (!Notes.UnpairedRows.isEmpty())
         text += QStringLiteral("\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入：") + listed(Notes.UnpairedRows)
                 + u'。';

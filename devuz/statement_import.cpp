@@ -47,7 +47,7 @@ QString formatName(int Format)
 
 QString formatQuestion(const TImportTarget &Target, int Stored)
 {
-    return Target.CorpName + Target.Year + QStringLiteral("年的报表是按") + formatName(Stored)
+    return u'“' + Target.CorpName + u'”' + Target.Year + QStringLiteral("年的报表是按") + formatName(Stored)
            + QStringLiteral("存放的，本次选择的格式是") + formatName(Target.Format) + QStringLiteral("。\r是否按该年的")
            + formatName(Stored) + QStringLiteral("导入？选“否”不导入。");
 }
@@ -218,6 +218,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
             followTotals(Write, target, figuresOf(rowsBefore), sheetRowsByName(Run, pairs, firstRow), interestGiven(Run));
         followed = std::move(outcome.followed);
         target.Notes.UncomputedTotals = uncomputedNotes(outcome.uncomputed);
+        target.Notes.ClearedTotals = uncomputedNotes(outcome.uncomputed, true);
         recordFollowed(target.FollowedTotals, followedFigures(followed), rowsBefore);
     }
     Write.wrote(target.Table, target.Year);
@@ -269,7 +270,7 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     // change stored values is tried first, and the question says what it did.
     const TYearState seen = yearState(db, target);
     const bool replay = seen.asks() && AskSameItems
-                        && AskSameItems(QStringLiteral("没有") + target.CorpName + target.Year
+                        && AskSameItems(QStringLiteral("没有“") + target.CorpName + u'”' + target.Year
                                         + QStringLiteral("年的数据，\r本期表与已有表项目是否一致？"));
     const QList<TYearRow> seenRows = seen.repeated ? yearRows(db, target) : QList<TYearRow>();
     // A repeat's question plans the figures as its rows store them (per-share and ratio rows unscaled).

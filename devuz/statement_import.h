@@ -104,18 +104,21 @@ struct TYearRow {
 using TItemPairs = QMap<QString, QList<QPair<QString, int>>>;
 
 // A figure a repeated import replaced: the row by its id, the period column (position in
-// statements::periodColumns()), what it held (null: empty) and what the import wrote.
+// statements::periodColumns()), what it held (null: empty) and what the import wrote (Emptied: none,
+// a total whose items changed and which cannot be made up of them).
 struct TReplacedFigure {
     qint64 RowId = 0;
     int Column = 0;
     QVariant Before;
     double After = 0;
     QString Name;
+    bool Emptied = false;
 };
 
 // What an import says after its success, a line each: the sheet's rows of system items read
 // without a number in a ticked period (no figure: a total among them follows its items), the totals
-// it made because the sheet leaves them out, those it left without a figure and why, the sheet's
+// it made because the sheet leaves them out, those it left without a figure and why (and those whose
+// stored figure went so), the sheet's
 // rows a repeat could not pair with the year's rows of their name (none of them written), and the
 // remembered pairs a first import could not replay because the sheet has no such row (their items
 // got none).
@@ -123,6 +126,7 @@ struct TImportNotes {
     QStringList RowsWithoutNumber; // "二、营业利润（年终）"
     QStringList ComputedTotals;    // "营业利润"
     QStringList UncomputedTotals;  // "流动资产合计（应收账款没有数值）": its sources are not complete
+    QStringList ClearedTotals;     // the same of a total whose stored figure went, for its items changed
     QStringList UnpairedRows;      // "重复项（表中3行，该年2行）"
     QStringList RefusedPairs;      // "其他非流动资产（其他，第2行）"
 };
@@ -243,7 +247,7 @@ TImportResult RunImport(appserver::Database &Db, const TImportJob &Job, const TS
                         const TImportProgress &Progress = {}, const TReplaceQuestion &AskReplace = {},
                         const TFormatQuestion &AskFormat = {});
 
-// The figures that differ among Replaced (an empty cell counts as 0).
+// The figures that differ among Replaced (an empty cell counts as 0; a figure emptied differs).
 int ChangedFigureCount(const QList<TReplacedFigure> &Replaced);
 
 // The matching pass over the grid names: for each template item that is no heading, the first

@@ -380,13 +380,13 @@ std::optional<ReportOutcome> PrepareFigures(const ReportRequest &Request, TRepor
     ForgetReadsOfThisRun();
     // A budget report of a company without budgets would compare every figure with nothing.
     if (Plan.Kind == TReportKind::MainBudget && !HasMainStatementBudget(ctx.CurCorpCode, ctx.PeriodYears[0]))
-        return NoFiguresStop(ctx, Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
+        return NoFiguresStop(ctx, Stopped(u'“' + ctx.CurCorpName + u'”' + ctx.PeriodYears[0] + QStringLiteral("年没有预算数据，无法生成预算分析报告。请先写入预算报表。"),
                                           QStringLiteral("提示窗"), platform::MsgIcon::Warning));
     // Nor a budget-detail report of a company without detail tables: its chapters would be headings
     // over nothing.
     if (!state.BudgetReportKind.isEmpty() && !HasBudgetDetailData(ctx.CurCorpCode, ctx.PeriodYears[0], state.BudgetReportKind)) {
         const QString topic = BudgetDetailKindName(state.BudgetReportKind);
-        return NoFiguresStop(ctx, Stopped(ctx.CurCorpName + ctx.PeriodYears[0] + QStringLiteral("年没有") + topic
+        return NoFiguresStop(ctx, Stopped(u'“' + ctx.CurCorpName + u'”' + ctx.PeriodYears[0] + QStringLiteral("年没有") + topic
                                               + QStringLiteral("明细表数据（实际数和预算数均无），无法生成") + topic
                                               + QStringLiteral("预算分析报告。请先写入明细表数据。"),
                                           QStringLiteral("提示窗"), platform::MsgIcon::Warning));

@@ -759,8 +759,15 @@ void FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables,
                 uncomputed << total;
     }
     note.computed = FollowedTotalNames(followed);
+    QList<UncomputedTotal> cleared;
+    for (const UncomputedTotal &total : std::as_const(uncomputed))
+        if (total.cleared)
+            cleared << total;
+    uncomputed.removeIf([](const UncomputedTotal &total) { return total.cleared; });
     if (!uncomputed.isEmpty())
         note.uncomputed = {UncomputedTotalsText(uncomputed)};
+    if (!cleared.isEmpty())
+        note.cleared = {UncomputedTotalsText(cleared)};
 }
 
 // Writes the lines of a workbook into the main table and, at a quarter's, half-year's or year's end,
@@ -851,7 +858,8 @@ QString ImportNotesText(const QList<ImportNote> &notes)
     return section(QStringLiteral("以下各行没有数值，没有导入："), &ImportNote::withoutNumber)
            + section(QStringLiteral("以下各行是同一项目而数值不同，都没有导入："), &ImportNote::sameItem)
            + section(QStringLiteral("以下合计数表中没有给出，由各项自动计算："), &ImportNote::computed)
-           + section(QStringLiteral("以下合计数没有计算："), &ImportNote::uncomputed);
+           + section(QStringLiteral("以下合计数没有计算："), &ImportNote::uncomputed)
+           + section(QStringLiteral("以下合计数的项目已改变，但无法重新计算，原有数值已删除："), &ImportNote::cleared);
 }
 
 BatchImport::Outcome BatchImport::importOne(const QString &path, int number, ImportRunResult &result)
@@ -940,11 +948,15 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
         say(path + QStringLiteral("：以下合计数表中没有给出，由各项自动计算：") + note.computed.join(QStringLiteral("、")));
     if (!note.uncomputed.isEmpty())
         say(path + QStringLiteral("：以下合计数没有计算：") + note.uncomputed.join(QStringLiteral("、")));
+    if (!note.cleared.isEmpty())
+        say(path + QStringLiteral("：以下合计数的项目已改变，但无法重新计算，原有数值已删除：")
+            + note.cleared.join(QStringLiteral("、")));
     write->settle();
     say(QStringLiteral("导入成功！"));
     write->commit();
     tx.commit();
-    if (!note.withoutNumber.isEmpty() || !note.sameItem.isEmpty() || !note.computed.isEmpty() || !note.uncomputed.isEmpty())
+    if (!note.withoutNumber.isEmpty() || !note.sameItem.isEmpty() || !note.computed.isEmpty() || !note.uncomputed.isEmpty()
+        || !note.cleared.isEmpty())
         result.notes << note;
     return Outcome::Imported;
 }

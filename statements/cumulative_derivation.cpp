@@ -4,6 +4,7 @@
 #include "statement_rows.h"
 #include "statement_tables.h"
 #include "statement_write.h"
+#include "total_rules.h"
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
@@ -16,6 +17,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 
 namespace statements {
 
@@ -248,6 +250,215 @@ QList<DerivedFigure> changesOf(const DerivationInput &in)
     return out;
 }
 
+// A derived statement's year by item code (an item's own row before an auxiliary one), for the
+// totals that follow its items: the figures it held, those the running statement (or the month's
+// balance) gives, and those the derivation leaves.
+struct StatementYear {
+    StatementKind kind = StatementKind::IncomeStatement;
+    QString table;
+    QString year;
+    QList<int> columns; // the period columns the derivation writes
+    QHash<QString, PeriodValues> held;
+    QHash<QString, PeriodValues> derived;
+    QHash<QString, PeriodValues> after;
+    QHash<QString, QString> names;
+    QSet<QPair<QString, int>> kept; // a differing figure the user chose to keep (否)
+};
+
+// The coded rows of d in year by code, an own row before an auxiliary one, with fill's figures.
+template <typename Fill>
+void byCode(const dataset::DataSet &d, const QString &year, QHash<QString, PeriodValues> &out, Fill fill,
+            QHash<QString, QString> *names = nullptr)
+{
+    QSet<QString> own;
+    for (int r = 0; r < d.rowCount(); ++r) {
+        const QString code = d.asString(r, QStringLiteral("fd_code")).trimmed();
+        if (code.isEmpty() || d.asString(r, QStringLiteral("fd_date")).trimmed() != year || own.contains(code))
+            continue;
+        const bool auxiliary = d.asString(r, QStringLiteral("fd_flag")) == u"A";
+        if (auxiliary && out.contains(code))
+            continue;
+        if (!auxiliary)
+            own.insert(code);
+        out.insert(code, fill(r));
+        if (names)
+            names->insert(code, d.asString(r, QStringLiteral("fd_name")).trimmed());
+    }
+}
+
+PeriodValues rowValues(const dataset::DataSet &d, int row)
+{
+    PeriodValues v;
+    for (int c = 0; c < 19; ++c)
+        v[c] = amountOf(d, row, d.fieldIndex(periodColumns().at(c)));
+    return v;
+}
+
+// The statements' years as the derivation of changes leaves them, with keep.
+QList<StatementYear> statementYears(const DerivationInput &in, const QList<DerivedFigure> &changes, HeldFigures keep,
+                                    const QVariantList &years)
+{
+    QList<StatementYear> out;
+    for (const QVariant &y : years) {
+        const QString year = y.toString().trimmed();
+        for (const DerivedTable *t : {&in.income, &in.cashFlow}) {
+            StatementYear s;
+            s.kind = t == &in.income ? StatementKind::IncomeStatement : StatementKind::CashFlow;
+            s.table = t->target;
+            s.year = year;
+            for (int c = 0; c < 19; ++c)
+                s.columns << c;
+            byCode(t->held, year, s.held, [&](int r) { return rowValues(t->held, r); }, &s.names);
+            byCode(t->running, year, s.derived, [&](int r) { return t->values.at(r); }, &s.names);
+            out << s;
+        }
+        StatementYear b;
+        b.kind = StatementKind::BalanceSheet;
+        b.table = QStringLiteral("db_zich");
+        b.year = year;
+        for (const auto &[period, month] : BalancePeriods)
+            b.columns << int(periodColumns().indexOf(QLatin1String(period)));
+        byCode(in.balanceSheet, year, b.held, [&](int r) { return rowValues(in.balanceSheet, r); }, &b.names);
+        b.derived = b.held;
+        for (PeriodValues &v : b.derived)
+            for (const auto &[period, month] : BalancePeriods)
+                v[periodColumns().indexOf(QLatin1String(period))] = v[periodColumns().indexOf(QLatin1String(month))];
+        out << b;
+    }
+    for (StatementYear &s : out) {
+        s.after = s.held;
+        for (const DerivedFigure &f : changes) {
+            if (f.table != s.table || f.year.trimmed() != s.year || f.code.isEmpty() || f.cleared)
+                continue;
+            const int c = int(periodColumns().indexOf(f.column));
+            if (keep == HeldFigures::Replace || !f.held)
+                s.after[f.code][c] = f.derived;
+            else
+                s.kept.insert({f.code, c});
+        }
+    }
+    return out;
+}
+
+// A total the derivation would leave beside items that no longer make it up (a figure kept, an item
+// the running statement gives nothing for) gets what they make up, or, where one of them has no
+// figure, none: a cell of the year and its figure then.
+struct TotalFix {
+    QString code;
+    int column = 0;
+    std::optional<Amount> figure;
+};
+
+QList<TotalFix> totalFixes(const StatementYear &s, const TotalRuleSet &rules)
+{
+    const QSet<QString> totals = rules.targets();
+    QHash<QString, QStringList> members;
+    for (const Formula &f : rules.formulas())
+        members[f.target] += f.members();
+    QList<TotalFix> out;
+    for (const int c : s.columns) {
+        const auto cell = [c](const QHash<QString, PeriodValues> &figures, const QString &code) -> std::optional<Amount> {
+            const auto it = figures.constFind(code);
+            return it == figures.cend() ? std::nullopt : (*it)[c];
+        };
+        // As the running statement gives it, and so every figure it is made of.
+        QHash<QString, bool> asDerived;
+        const std::function<bool(const QString &)> fromRunning = [&](const QString &code) -> bool {
+            if (const auto known = asDerived.constFind(code); known != asDerived.cend())
+                return *known;
+            asDerived.insert(code, true);
+            bool same = cell(s.after, code) == cell(s.derived, code);
+            for (const QString &m : members.value(code))
+                same = fromRunning(m) && same;
+            asDerived.insert(code, same);
+            return same;
+        };
+        // Changed by the derivation, or made of a figure it changed.
+        QHash<QString, bool> moved;
+        const std::function<bool(const QString &)> touched = [&](const QString &code) -> bool {
+            if (const auto known = moved.constFind(code); known != moved.cend())
+                return *known;
+            moved.insert(code, false);
+            bool changed = cell(s.after, code) != cell(s.held, code);
+            for (const QString &m : members.value(code))
+                changed = touched(m) || changed;
+            moved.insert(code, changed);
+            return changed;
+        };
+        // The figure the year holds once its totals follow: an item without a row adds nothing, one
+        // whose row has no figure leaves its totals without one.
+        QHash<QString, std::optional<Amount>> made;
+        const std::function<std::optional<Amount>(const QString &)> figure = [&](const QString &code) -> std::optional<Amount> {
+            if (!totals.contains(code))
+                return s.after.contains(code) ? cell(s.after, code) : std::optional<Amount>(Amount());
+            if (const auto known = made.constFind(code); known != made.cend())
+                return *known;
+            made.insert(code, std::nullopt);
+            std::optional<Amount> value = cell(s.after, code);
+            if (!value || !(s.kept.contains({code, c}) || fromRunning(code) || !touched(code))) {
+                value.reset();
+                for (const Formula &f : rules.formulas()) {
+                    if (f.target != code)
+                        continue;
+                    Amount sum;
+                    bool complete = true;
+                    for (const Term &t : f.terms) {
+                        const std::optional<Amount> v = figure(t.code);
+                        complete = complete && v.has_value();
+                        if (v)
+                            sum = t.sign < 0 ? sum - *v : sum + *v;
+                    }
+                    if (complete) {
+                        value = sum;
+                        break;
+                    }
+                }
+            }
+            made.insert(code, value);
+            return value;
+        };
+        for (const Formula &f : rules.formulas())
+            if (const std::optional<Amount> now = cell(s.after, f.target); now)
+                if (const std::optional<Amount> then = figure(f.target); then != now
+                    && std::none_of(out.cbegin(), out.cend(), [&](const TotalFix &x) { return x.code == f.target && x.column == c; }))
+                    out << TotalFix{f.target, c, then};
+    }
+    return out;
+}
+
+// The rules of the statement's year, in the format the company keeps it.
+const TotalRuleSet &rulesOf(appserver::Database &db, const QString &companyId, const QString &companyCode,
+                            const StatementYear &s)
+{
+    return totalRuleSet(companyStatementFormat(db, companyId, companyCode, s.table, s.kind, s.year), s.kind);
+}
+
+// The derivation's changes with the totals that follow them, as Replace leaves the tables.
+QList<DerivedFigure> changesWithTotals(appserver::Database &db, const QString &companyId, const QString &companyCode,
+                                       const DerivationInput &in, const QVariantList &years)
+{
+    QList<DerivedFigure> changes = changesOf(in);
+    for (const StatementYear &s : statementYears(in, changes, HeldFigures::Replace, years)) {
+        for (const TotalFix &fix : totalFixes(s, rulesOf(db, companyId, companyCode, s))) {
+            const QString column = periodColumns().at(fix.column);
+            const auto same = std::find_if(changes.begin(), changes.end(), [&](const DerivedFigure &f) {
+                return f.table == s.table && f.year.trimmed() == s.year && f.code == fix.code && f.column == column;
+            });
+            const std::optional<Amount> held = s.held.contains(fix.code) ? s.held.value(fix.code)[fix.column] : std::nullopt;
+            if (same != changes.end() && fix.figure == held) {
+                changes.erase(same);
+            } else if (same != changes.end()) {
+                same->derived = fix.figure.value_or(Amount());
+                same->cleared = !fix.figure;
+            } else if (fix.figure != held) {
+                changes << DerivedFigure{s.table, s.year, fix.code, s.names.value(fix.code), column, held,
+                                         fix.figure.value_or(Amount()), !fix.figure};
+            }
+        }
+    }
+    return changes;
+}
+
 // Writes target's derived rows of the chosen years. A figure is only ever replaced by one derived
 // for it: an item without a running row, and a period its running totals give nothing for, keep
 // what they hold.
@@ -305,12 +516,18 @@ void derive(const QString &companyCode, const QStringList &years, const QString 
     const QString company = boundText(companyCode);
     try {
         std::unique_ptr<appserver::IAnalyseData> server = appserver::CoAnalyseData::Create();
+        appserver::Database &db = appserver::AppServer::database();
         // A second derivation of the same years waits, so it does not add the rows again.
-        StatementWrite write(appserver::AppServer::database(), {companyId, company, companyName},
+        StatementWrite write(db, {companyId, company, companyName},
                              {QStringLiteral("db_lir"), QStringLiteral("db_xianj"), QStringLiteral("db_zich")});
         const DerivationInput in = readDerivationInput(*server, company, yearParams);
+        // The totals follow the items as the derivation leaves them, in the formats the years are
+        // kept in before it writes.
+        QList<std::pair<StatementYear, QList<TotalFix>>> fixes;
+        for (const StatementYear &s : statementYears(in, changesOf(in), keep, yearParams))
+            fixes.append({s, totalFixes(s, rulesOf(db, companyId, company, s))});
         if (expected) {
-            const QList<DerivedFigure> now = changesOf(in);
+            const QList<DerivedFigure> now = changesWithTotals(db, companyId, company, in, yearParams);
             if (now != expected->changes) {
                 // Where the two differ: the years and statements another program wrote.
                 QStringList changedYears, changedTables;
@@ -329,6 +546,12 @@ void derive(const QString &companyCode, const QStringList &years, const QString 
         writeDerivedTable(*server, in.income, keep);
         writeDerivedTable(*server, in.cashFlow, keep);
         setBalanceSheetPeriods(*server, company, yearParams, keep);
+        for (const auto &[s, yearFixes] : std::as_const(fixes))
+            for (const TotalFix &fix : yearFixes)
+                server->ExecSQL(QStringLiteral("update ") + s.table + QStringLiteral(" set ") + periodColumns().at(fix.column)
+                                    + QStringLiteral("=? where fd_comcode=? and fd_date=? and trim(fd_code)=?"),
+                                {fix.figure ? QVariant(fix.figure->toWanYuan()) : QVariant(QMetaType::fromType<double>()),
+                                 company, s.year, fix.code});
         QStringList written;
         for (const QVariant &y : yearParams)
             written << y.toString();
@@ -414,9 +637,18 @@ QString derivationReplaceQuestion(const DerivationPlan &plan)
            + QStringLiteral("）。是否替换？\n选“否”则保留这些数据，只计算空缺的数据。");
 }
 
+QString derivationReplaceUnseenQuestion(const DerivationPlan &plan)
+{
+    QStringList years;
+    for (const QString &y : plan.years)
+        years << y.trimmed();
+    return years.join(u'、') + QStringLiteral("年的利润表、现金流量表和资产负债表中与本次计算结果不同的已有数据将被替换。是否替换？\n"
+                                              "选“否”则保留已有的数据，只计算空缺的数据。");
+}
+
 DerivationChangedError::DerivationChangedError(const QString &companyName, const QStringList &years,
                                                const QStringList &tables)
-    : StatementError(QStringLiteral("在本次计算期间，另一程序更改了") + companyName + years.join(u'、')
+    : StatementError(QStringLiteral("在本次计算期间，另一程序更改了“") + companyName + u'”' + years.join(u'、')
                      + QStringLiteral("年的")
                      + [&tables] {
                            QStringList captions;
@@ -428,14 +660,15 @@ DerivationChangedError::DerivationChangedError(const QString &companyName, const
 {
 }
 
-DerivationPlan PlanDerivation(const QString &companyCode, const QStringList &years)
+DerivationPlan PlanDerivation(const QString &companyCode, const QStringList &years, const QString &companyId)
 {
     const QVariantList yearParams = yearParameters(years);
     std::unique_ptr<appserver::IAnalyseData> server = appserver::CoAnalyseData::Create();
     DerivationPlan plan;
     plan.companyCode = companyCode;
     plan.years = years;
-    plan.changes = changesOf(readDerivationInput(*server, boundText(companyCode), yearParams));
+    plan.changes = changesWithTotals(appserver::AppServer::database(), companyId, boundText(companyCode),
+                                     readDerivationInput(*server, boundText(companyCode), yearParams), yearParams);
     return plan;
 }
 

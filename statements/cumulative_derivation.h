@@ -38,6 +38,7 @@ struct DerivedFigure {
     QString column; // fd_month1 …
     std::optional<Amount> held; // nullopt: the cell is empty
     Amount derived;
+    bool cleared = false; // a total its items no longer make up: the cell loses its figure
     friend bool operator==(const DerivedFigure &, const DerivedFigure &) = default;
 };
 
@@ -57,6 +58,9 @@ enum class HeldFigures { Replace, Keep };
 // Asked before a derivation replaces stored figures: how many, in which years, statements and
 // items; 否 keeps them.
 QString derivationReplaceQuestion(const DerivationPlan &plan);
+// Asked instead, before every derivation, of a user who may not see the stored figures: the years
+// chosen, nothing counted or named.
+QString derivationReplaceUnseenQuestion(const DerivationPlan &plan);
 
 // Another program changed the figures the plan was made of: nothing was written.
 class DerivationChangedError : public StatementError {
@@ -65,8 +69,9 @@ public:
 };
 
 // Reads the company's tables in the chosen years and works out what a derivation would write (see
-// DeriveFromCumulative). No year: StatementError derivationFailedText().
-DerivationPlan PlanDerivation(const QString &companyCode, const QStringList &years);
+// DeriveFromCumulative), the totals that follow among it. No year: StatementError
+// derivationFailedText(). companyId: the company record whose formats the years are kept in.
+DerivationPlan PlanDerivation(const QString &companyCode, const QStringList &years, const QString &companyId = {});
 
 // For the chosen years, in one transaction: the company's rows of db_lir and db_xianj in those years
 // take the figures derived from db_lirc and db_xianjc (a running row's December taken from its year
@@ -79,9 +84,12 @@ DerivationPlan PlanDerivation(const QString &companyCode, const QStringList &yea
 // year opens with the running 600102 of the month before it. The balance sheet's quarters and
 // halves take the balances at the end of their last month (quarter q = month 3q, first half =
 // month 6, second half = month 12; an empty month leaves them as they are; the year stays as it
-// is). No year throws StatementError derivationFailedText(); a database failure reaches the caller
-// (appserver::ServerError, its text says why); either leaves every table as it was. A company
-// record (companyId) deleted meanwhile throws CompanyDeletedError and nothing is written.
+// is). A total left beside items that no longer make it up (one the running statement gives nothing
+// for, a figure kept) takes what they make up, or no figure where one of them has none; a total
+// the running statement gives with its items, or a differing one kept, stands. No year throws
+// StatementError derivationFailedText(); a database failure reaches the caller (appserver::ServerError,
+// its text says why); either leaves every table as it was. A company record (companyId) deleted
+// meanwhile throws CompanyDeletedError and nothing is written.
 void DeriveFromCumulative(const QString &companyCode, const QStringList &years, const QString &companyId = {},
                           const QString &companyName = {});
 

@@ -133,19 +133,38 @@ StatementTotals statementTotalsOf(const QString &table, const ModificationKey &k
 }
 
 // One period column of the stored rows with the totals written over it, as the entry grid's column
-// is for a typed figure: a total is written only where a row carries it.
+// is for a typed figure: a total is written only where a row carries it. A total the year lacks
+// reads as made up of its items (completeAbsent), as 写数据 reads it, never as 0.
 class StoredColumnTotals : public TotalsTarget {
 public:
     StoredColumnTotals(const StatementRows &rows, const QString &column) : m_rows(rows), m_column(column) {}
     Amount read(const QString &code) override
     {
-        const auto it = m_written.constFind(code);
-        return it != m_written.cend() ? *it : m_rows.value(code, m_column);
+        if (const auto it = m_written.constFind(code); it != m_written.cend())
+            return *it;
+        if (const auto it = m_absent.constFind(code); it != m_absent.cend())
+            return *it;
+        return m_rows.value(code, m_column);
     }
     void write(const QString &code, Amount value) override
     {
-        if (m_rows.rowOf(code) >= 0)
+        if (m_completing)
+            m_absent.insert(code, value);
+        else if (m_rows.rowOf(code) >= 0)
             m_written.insert(code, value);
+    }
+    void completeAbsent(const TotalRuleSet &rules, const QString &typedCode, bool typed)
+    {
+        QSet<QString> held;
+        for (const Formula &f : rules.formulas()) {
+            const QStringList codes = f.members() << f.target;
+            for (const QString &code : codes)
+                if (code == typedCode ? typed : m_rows.nullableValue(code, m_column).has_value())
+                    held.insert(code);
+        }
+        m_completing = true;
+        CompleteAbsentTotals(rules, held, *this);
+        m_completing = false;
     }
     void setTyped(const QString &code, std::optional<Amount> value) { m_written.insert(code, value.value_or(Amount())); }
     // The totals whose figure differs from the stored one.
@@ -163,6 +182,8 @@ private:
     const StatementRows &m_rows;
     QString m_column;
     QHash<QString, Amount> m_written;
+    QHash<QString, Amount> m_absent;
+    bool m_completing = false;
 };
 
 // The totals that follow the typed figures, per changed period column: column -> (code -> value).
@@ -180,6 +201,7 @@ QList<std::pair<QString, QHash<QString, Amount>>> followingTotals(const Statemen
         const QString column = periodColumns().at(c);
         StoredColumnTotals target(rows, column);
         target.setTyped(key.itemCode, typed[c]);
+        target.completeAbsent(*totals.rules, key.itemCode, typed[c].has_value());
         ApplyTotals(*totals.rules, key.itemCode, target);
         QHash<QString, Amount> values;
         for (const QString &code : target.changedTotals(key.itemCode))

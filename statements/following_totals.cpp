@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 
 namespace statements {
@@ -44,6 +45,7 @@ public:
     bool keepGiven = false;
     QHash<QString, QString> unsound;
     QHash<QString, QString> refused;
+    QHash<QString, Amount> refusedSums; // what a refused total's items, as they read, make up
     Amount read(const QString &code) override { return values.value(code); }
     void write(const QString &code, Amount value) override
     {
@@ -52,6 +54,7 @@ public:
             return;
         if (keepGiven && unsound.contains(code)) {
             refused.insert(code, unsound.value(code));
+            refusedSums.insert(code, value);
             return;
         }
         *it = value;
@@ -114,8 +117,14 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         return std::nullopt;
     };
 
-    // What is written, by total: into the row (its id) or a new one (0), cell by cell.
-    std::map<QString, std::map<int, Amount>> writes;
+    // The members of each total, over all its formulas.
+    QHash<QString, QStringList> members;
+    for (const Formula &f : rules->formulas())
+        members[f.target] += f.members();
+
+    // What is written, by total: into the row (its id) or a new one (0), cell by cell; nullopt
+    // removes the figure.
+    std::map<QString, std::map<int, std::optional<Amount>>> writes;
     FollowOutcome outcome;
     for (int c = 0; c < 19; ++c) {
         const QString column = periodColumns().at(c).toLower();
@@ -142,19 +151,62 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         sources.missing = [&](const QString &code) { return sheet.missing ? sheet.missing(code, c) : QString(); };
         sources.held = [&held](const QString &code) { return held.contains(code); };
         sources.name = [&names](const QString &code) { return names.value(code, code); };
-        if (sheet.unmatched)
+        // The lines no item took matter only to a total the writer did not give (a sheet of many
+        // lines is not listed for nothing).
+        if (sheet.unmatched && std::any_of(totals.cbegin(), totals.cend(), [&](const QString &code) { return !given(code, c); }))
             sources.unmatched = sheet.unmatched(c);
         figures.unsound = UnsoundTotals(*rules, sources);
         ApplyTotalsForEdits(*rules, changedItems, figures);
         for (const QString &code : std::as_const(changedTotals))
             ApplyTotals(*rules, code, figures);
+        // The row a total's figure is written to: its own, else an auxiliary one of the import's
+        // matching that stands for it.
+        const auto totalRow = [&](const QString &code) -> const CodedRow * {
+            if (const CodedRow *row = own.value(code))
+                return row;
+            return derived.contains(code) ? nullptr : auxiliary.value(code);
+        };
+        // A total that cannot be made up is out of date once its items no longer make up what it
+        // holds (or a total among them is): a figure stored for it goes rather than contradict them.
+        QHash<QString, bool> stale;
+        QSet<QString> gone;
+        const std::function<bool(const QString &)> outOfDate = [&](const QString &code) -> bool {
+            if (const auto known = stale.constFind(code); known != stale.cend())
+                return *known;
+            stale.insert(code, false); // a total reaching back to itself finds nothing here
+            bool out = false;
+            if (figures.refused.contains(code)) {
+                const CodedRow *row = totalRow(code);
+                const Amount holds = row && !own.contains(code) && row->cells[c] ? *amountOfCell(row->cells[c])
+                                                                                 : figures.values.value(code);
+                out = figures.refusedSums.value(code) != holds;
+                for (const QString &member : members.value(code))
+                    out = outOfDate(member) || out;
+            }
+            stale.insert(code, out);
+            return out;
+        };
         for (const TemplateItem &item : items) {
             if (!figures.refused.contains(item.code))
                 continue;
-            const bool named = std::any_of(outcome.uncomputed.cbegin(), outcome.uncomputed.cend(),
-                                           [&item](const UncomputedTotal &t) { return t.code == item.code; });
-            if (!named)
-                outcome.uncomputed << UncomputedTotal{item.code, item.name, figures.refused.value(item.code)};
+            const CodedRow *row = totalRow(item.code);
+            bool goes = row && row->cells[c] && outOfDate(item.code);
+            if (goes) {
+                writes[item.code][c] = std::nullopt;
+                gone.insert(item.code);
+            } else if (const CodedRow *stand = derived.contains(item.code) ? auxiliary.value(item.code) : nullptr;
+                       !own.contains(item.code) && stand && stand->cells[c]) {
+                // A derived row that stands for the total follows it when the write settles: it goes
+                // with a total of its items that went.
+                const QStringList &of = members.value(item.code);
+                goes = std::any_of(of.cbegin(), of.cend(), [&gone](const QString &m) { return gone.contains(m); });
+            }
+            const auto named = std::find_if(outcome.uncomputed.begin(), outcome.uncomputed.end(),
+                                            [&item](const UncomputedTotal &t) { return t.code == item.code; });
+            if (named == outcome.uncomputed.end())
+                outcome.uncomputed << UncomputedTotal{item.code, item.name, figures.refused.value(item.code), goes};
+            else
+                named->cleared = named->cleared || goes;
         }
         for (const QString &code : std::as_const(figures.written)) {
             const Amount value = figures.values.value(code);
@@ -174,7 +226,8 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         const CodedRow *row = own.contains(code) ? own.value(code) : auxiliary.value(code);
         for (const auto &[c, value] : cells)
             outcome.followed << FollowedTotal{row ? row->id : 0, code, names.value(code), c,
-                                              row ? row->cells[c] : std::nullopt, value.toWanYuan()};
+                                              row ? row->cells[c] : std::nullopt,
+                                              value ? std::optional(value->toWanYuan()) : std::nullopt};
     }
     return outcome;
 }
@@ -200,7 +253,7 @@ FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QS
         QVariantList values;
         for (; i < followed.size() && followed[i].code == first.code; ++i) {
             columns << periodColumns().at(followed[i].column);
-            values << followed[i].after;
+            values << (followed[i].after ? QVariant(*followed[i].after) : QVariant(QMetaType::fromType<double>()));
         }
         if (first.rowId > 0) {
             db.execute(QStringLiteral("update ") + name + QStringLiteral(" set ") + columns.join(QStringLiteral("=?,"))
@@ -232,7 +285,7 @@ QStringList FollowedTotalNames(const QList<FollowedTotal> &followed)
 {
     QStringList names;
     for (const FollowedTotal &t : followed)
-        if (!names.contains(t.name.trimmed()))
+        if (t.after && !names.contains(t.name.trimmed()))
             names << t.name.trimmed();
     return names;
 }

@@ -34,14 +34,15 @@ using YearFigures = QHash<QString, QHash<QString, std::optional<Amount>>>;
 YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const QString &year);
 
 // A total's figure that followed its items: its row (0: a row written for it), the period column
-// (position in periodColumns()), the stored figure before (nullopt: none) and the one written, in 万元.
+// (position in periodColumns()), the stored figure before (nullopt: none) and the one written, in 万元
+// (nullopt: the stored figure is removed, for its items changed and it cannot be made up of them).
 struct FollowedTotal {
     qint64 rowId = 0;
     QString code;
     QString name;
     int column = 0;
     std::optional<double> before;
-    double after = 0;
+    std::optional<double> after;
 };
 
 // Whether the writer gave the figure of an item code in a period column (position in
@@ -61,11 +62,12 @@ struct SheetReading {
     std::function<QStringList(int column)> unmatched;
 };
 
-// A total the writer would have computed but left as it was, for its sources are not complete.
+// A total the writer would have computed but did not, for its sources are not complete.
 struct UncomputedTotal {
     QString code;
     QString name;
     QString reason; // "应收账款没有数值"
+    bool cleared = false; // its stored figure went, for its items changed under it
 };
 
 struct FollowOutcome {
@@ -82,7 +84,9 @@ struct FollowOutcome {
 // settles. A total is made up only from complete sources: each item its rule sums is a line with a
 // number or a line the sheet does not have (a balance the year does not hold is unknown, not 0), its
 // totals below are made up soundly, and no line with a figure was left without an item. A total that
-// is not stays without a figure, or keeps the one stored, and is told among the uncomputed.
+// is not stays without a figure, and is told among the uncomputed; a figure it holds stays only
+// while it is still what its items make up (it read nothing the write changed), else it goes: a
+// stored total never contradicts its items.
 FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QString &year,
                            const YearFigures &before, const SheetReading &sheet);
 
@@ -95,8 +99,8 @@ QString UncomputedTotalsText(const QList<UncomputedTotal> &uncomputed);
 FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, StatementFormat format,
                                  const HeldYear &rows, const YearFigures &before, const SheetReading &sheet);
 
-// The totals among followed by name, each once, in the order they were first written: what a
-// writer tells the user the system made.
+// The totals among followed that were given a figure, by name, each once, in the order they were
+// first written: what a writer tells the user the system made.
 QStringList FollowedTotalNames(const QList<FollowedTotal> &followed);
 
 } // namespace statements

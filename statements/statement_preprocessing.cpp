@@ -181,9 +181,19 @@ public:
             Set(Zich, year, longTermCode, column, longTerm);
 
         const QString income = cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
-        const double netProfit = V(income, year, QStringLiteral("430100"), column)
-            - V(income, year, QStringLiteral("431501"), column) - V(income, year, QStringLiteral("431582"), column);
-        Complete(income, QStringLiteral("440100"), QStringLiteral("净利润"), year, column, netProfit);
+        const QString netProfitCode = QStringLiteral("440100");
+        if (const TDerivedRow *total = First(income, year, QStringLiteral("430100")); total && !total->Values.value(column)) {
+            // A 利润总额 without a figure in the period (its items could not make it up) makes no
+            // net profit: a derived one goes with it rather than read it as 0.
+            if (OnlyDerived(income, year, netProfitCode))
+                for (TDerivedRow &r : m_rows)
+                    if (r.Table == income && r.Year == year && r.Code == netProfitCode && r.Values.value(column))
+                        r.Values[column] = std::nullopt;
+        } else {
+            const double netProfit = V(income, year, QStringLiteral("430100"), column)
+                - V(income, year, QStringLiteral("431501"), column) - V(income, year, QStringLiteral("431582"), column);
+            Complete(income, netProfitCode, QStringLiteral("净利润"), year, column, netProfit);
+        }
         Complete(income, QStringLiteral("401003"), QStringLiteral("营业收入"), year, column,
                  V(income, year, QStringLiteral("401901"), column));
         // The selling-expense merge changes the user's own row: only a report run does it.

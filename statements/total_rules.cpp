@@ -371,13 +371,19 @@ QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSour
     const QSet<QString> totals = rules.targets();
     QHash<QString, QString> out;
     if (!sources.unmatched.isEmpty()) {
-        QStringList quoted;
-        for (const QString &line : sources.unmatched)
-            quoted << QStringLiteral("“") + line + QStringLiteral("”");
-        const QString reason = QStringLiteral("表中") + quoted.join(QStringLiteral("、")) + QStringLiteral("没有对应的项目");
-        for (const QString &code : totals)
-            if (!sources.given(code))
-                out.insert(code, reason);
+        // Said only when a total needs it: a sheet of many lines no item took names them all.
+        QString reason;
+        for (const QString &code : totals) {
+            if (sources.given(code))
+                continue;
+            if (reason.isEmpty()) {
+                QStringList quoted;
+                for (const QString &line : sources.unmatched)
+                    quoted << QStringLiteral("“") + line + QStringLiteral("”");
+                reason = QStringLiteral("表中") + quoted.join(QStringLiteral("、")) + QStringLiteral("没有对应的项目");
+            }
+            out.insert(code, reason);
+        }
         return out;
     }
     QSet<QString> visited;

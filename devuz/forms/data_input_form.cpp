@@ -711,7 +711,7 @@ void TDataInputForm::importClicked()
                 job, ask,
                 [&](int Percent) {
                     if (!progress) {
-                        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导入") + m_company.Name + job.Year
+                        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导入“") + m_company.Name + u'”' + job.Year
                                                                          + QStringLiteral("年的") + ComboBox3->currentText()
                                                                          + QStringLiteral("……"),
                                                                      QStringLiteral("取消"), 0, 100, this);
@@ -756,7 +756,7 @@ void TDataInputForm::importClicked()
         return;
     }
     if (cancelled) {
-        platform::showMessage(QStringLiteral("导入已取消：") + m_company.Name + job.Year + QStringLiteral("年的")
+        platform::showMessage(QStringLiteral("导入已取消：“") + m_company.Name + u'”' + job.Year + QStringLiteral("年的")
                                   + ComboBox3->currentText() + QStringLiteral("没有写入任何数据。"),
                               QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
         return;

@@ -11,7 +11,8 @@
 
 using namespace statements;
 
-DerivationDialog::DerivationDialog(const TStatementCompany &company, QWidget *parent) : QDialog(parent)
+DerivationDialog::DerivationDialog(const TStatementCompany &company, QWidget *parent, bool showStoredFigures)
+    : QDialog(parent), m_showStored(showStoredFigures)
 {
     CorpCodes = company.Code;
     CorpId = company.Id;
@@ -87,10 +88,15 @@ void DerivationDialog::btnCalculateClick()
         try {
             // Worked out and asked before the write, which holds nothing while the user decides; the
             // write checks that the tables still give what was asked about.
-            const DerivationPlan plan = PlanDerivation(CorpCodes, years);
+            const DerivationPlan plan = PlanDerivation(CorpCodes, years, CorpId);
             HeldFigures held = HeldFigures::Replace;
-            if (plan.replacedFigures() > 0
-                && platform::showMessage(derivationReplaceQuestion(plan), QStringLiteral("计算"), platform::MsgIcon::Question,
+            // A user who may not see the stored figures is asked every time, alike: whether the
+            // question comes, what it counts or names would tell whether a figure typed into the
+            // running statement is the one stored.
+            const bool ask = m_showStored ? plan.replacedFigures() > 0 : true;
+            const QString question = m_showStored ? derivationReplaceQuestion(plan) : derivationReplaceUnseenQuestion(plan);
+            if (ask
+                && platform::showMessage(question, QStringLiteral("计算"), platform::MsgIcon::Question,
                                          platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
                        != platform::MsgButton::Yes)
                 held = HeldFigures::Keep;

@@ -11,7 +11,9 @@ class QPushButton;
 class DerivationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit DerivationDialog(const TStatementCompany &company, QWidget *parent = nullptr);
+    // showStoredFigures: the user holds 数据查看; without it the question before a derivation tells
+    // nothing of the stored figures.
+    explicit DerivationDialog(const TStatementCompany &company, QWidget *parent = nullptr, bool showStoredFigures = true);
 
     QString CorpCodes; // the company's code
     QString CorpId;    // its record, and its name
@@ -29,6 +31,7 @@ protected:
 
 private:
     bool m_shown = false;
+    bool m_showStored = true;
 
     QListWidget *DateBox = nullptr;
     QPushButton *btnSelectAll = nullptr;

@@ -118,10 +118,11 @@ void RegisterStatementForms(const TStatementFormServices &services)
         form.exec();
     });
     RegisterHandOver(QStringLiteral("TCalculateFrm"), [](THandOverCall &call) {
-        TStatementCompany company = currentCompany(mainWindow(call));
+        const MainWindow *window = mainWindow(call);
+        TStatementCompany company = currentCompany(window);
         company.Code = call.CorpCode;
-        // Opened without owner.
-        DerivationDialog form(company);
+        // Opened without owner; its question tells of the stored figures only a user who may view them.
+        DerivationDialog form(company, nullptr, !window || window->commandRightHeld(QStringLiteral("N66")));
         form.exec();
     });
     RegisterHandOver(QStringLiteral("TFrm_sum_data"), [output](THandOverCall &call) {

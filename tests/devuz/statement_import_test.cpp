@@ -435,7 +435,7 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
     // 2010 with the same sheet, answered Yes: the pairs replayed, no window.
     const TImportResult second = run(incomeJob(QStringLiteral("2010")), true, &asked);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], QStringLiteral("没有华信机械有限公司2010年的数据，\r本期表与已有表项目是否一致？"));
+    EXPECT_EQ(asked[0], QStringLiteral("没有“华信机械有限公司”2010年的数据，\r本期表与已有表项目是否一致？"));
     EXPECT_EQ(second.kind, TImportResult::Kind::Remembered);
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("其他项目")).value(0), QStringLiteral("401505"));
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("资产减值损失")), (QStringList{"412502", "A", "10", "100"}));
@@ -694,7 +694,7 @@ TEST_P(StatementImportTest, AYearWrittenWhileTheQuestionIsOpenStopsTheImport)
         } catch (const ImportRefused &e) {
             told = e.text();
         }
-        EXPECT_EQ(told, QStringLiteral("在本次导入期间，另一程序更改了华信机械有限公司") + year
+        EXPECT_EQ(told, QStringLiteral("在本次导入期间，另一程序更改了“华信机械有限公司”") + year
                             + QStringLiteral("年的利润表，本次导入没有写入任何数据。请查看后重新导入。"))
             << c.writer;
         EXPECT_GT(written, 0) << c.writer;
@@ -803,7 +803,7 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
             return Yes;
         };
     };
-    const QString question = QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
+    const QString question = QStringLiteral("“华信机械有限公司”2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
                                             "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。\r是否替换？");
 
     // No: nothing written, not even the format.
@@ -851,7 +851,7 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
         });
         ADD_FAILURE() << "an import over figures changed meanwhile went on";
     } catch (const ImportRefused &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("在本次导入期间，另一程序更改了华信机械有限公司2012年的利润表，本次导入没有写入任何数据。"
+        EXPECT_EQ(e.text(), QStringLiteral("在本次导入期间，另一程序更改了“华信机械有限公司”2012年的利润表，本次导入没有写入任何数据。"
                                            "请查看后重新导入。"));
     }
     EXPECT_EQ(figure("销售费用"), QStringLiteral("2932.1"));
@@ -862,7 +862,7 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
         RestoreReplacedFigures(again.target, again.Replaced);
         ADD_FAILURE() << "撤消 put back figures another program changed since";
     } catch (const ImportRefused &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("在本次导入之后，另一程序更改了华信机械有限公司2012年的利润表，撤消没有改变任何数据。"
+        EXPECT_EQ(e.text(), QStringLiteral("在本次导入之后，另一程序更改了“华信机械有限公司”2012年的利润表，撤消没有改变任何数据。"
                                            "请查看后再处理。"));
     }
     EXPECT_EQ(figure("销售费用"), QStringLiteral("3000"));
@@ -960,7 +960,7 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
                         {year}),
                   1);
         EXPECT_EQ(UndoneText(imported.target, undone),
-                  QStringLiteral("已撤消：华信机械有限公司") + year
+                  QStringLiteral("已撤消：“华信机械有限公司”") + year
                       + QStringLiteral("年的利润表的导入数据已删除，只保留导入之后被另一程序更改过的2行：“管理费用”、“财务费用”。"
                                        "另一程序在导入之后写入的%1行也已保留。")
                             .arg(undone.AddedRows));
@@ -1000,7 +1000,7 @@ TEST_P(StatementImportTest, UndoingAFirstImportPutsTheRememberedPairsBack)
     expected.replace(expected.indexOf(window[4].first + u'='), window[4].first + QStringLiteral("=营业外收入合计"));
     EXPECT_EQ(pairs(), expected);
     EXPECT_EQ(UndoneText(matched, undone),
-              QStringLiteral("已撤消：华信机械有限公司2010年的利润表的导入数据已删除。记住的项目对应中，“") + window[4].first
+              QStringLiteral("已撤消：“华信机械有限公司”2010年的利润表的导入数据已删除。记住的项目对应中，“") + window[4].first
                   + QStringLiteral("”在导入之后被另一程序更改过，没有恢复。"));
 }
 
@@ -1117,11 +1117,11 @@ TEST_P(StatementImportTest, ARepeatAfterAPartialUndoWritesTheRowsTheYearLacks)
     ASSERT_EQ(preview.ChangedRows, QStringList{QStringLiteral("管理费用")});
     ASSERT_GT(preview.AddedRows, 0);
     EXPECT_EQ(UndoQuestion(QStringLiteral("撤消最近一次导入："), first.target, preview),
-              QStringLiteral("撤消最近一次导入：删除华信机械有限公司2009年的利润表的导入数据，保留导入之后被另一程序更改过的1行"
+              QStringLiteral("撤消最近一次导入：删除“华信机械有限公司”2009年的利润表的导入数据，保留导入之后被另一程序更改过的1行"
                              "（“管理费用”）和另一程序在导入之后写入的%1行？")
                   .arg(preview.AddedRows));
     EXPECT_EQ(UndoQuestion(QStringLiteral("撤消最近一次导入："), first.target, TUndoResult{}),
-              QStringLiteral("撤消最近一次导入：删除华信机械有限公司2009年的利润表的全部导入数据？"));
+              QStringLiteral("撤消最近一次导入：删除“华信机械有限公司”2009年的利润表的全部导入数据？"));
     const TUndoResult undone = UndoImport(first.target);
     EXPECT_EQ(undone.ChangedRows, preview.ChangedRows);
     const int kept = count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year});
@@ -1325,8 +1325,11 @@ TEST_P(StatementImportTest, TotalsTheSheetLeavesOutFollowARepeatAndUndoPutsThemB
 
 // A total the sheet leaves out is computed only from complete rows: never over an item read without
 // a number (error values, a text), over an opening cash balance the year does not hold, or beside a
-// row with a number that no item took; a row with the item's own name is that item. A repeat keeps
-// a total's stored figure rather than sum new and old figures. The notes name each total left so.
+// row with a number that no item took; a row with the item's own name is that item. The notes name
+// each total left so. A repeat that changes 货币资金 beside an 应收账款 read without a number (which
+// keeps its 50) neither keeps the totals' 450 beside items of 550 nor sums new and old figures: the
+// totals lose their figures, which the question counts and names and the closing message says why;
+// 撤消 gives the year back to the byte.
 TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
 {
     // The first import, through the matching window with every item left to an empty row.
@@ -1373,14 +1376,27 @@ TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
 
     import(QStringLiteral("2018"), 0, {cell("货币资金", "100"), cell("应收账款", "50"), cell("存货", "300")});
     ASSERT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("450"));
+    const QString before = exactRows("db_zich", "2018");
+    QString asked;
     const TImportResult repeat =
-        run(balanceJob(QStringLiteral("2018"), {cell("货币资金", "200"), cell("应收账款", "见附注"), cell("存货", "300")}), true);
+        RunImport(balanceJob(QStringLiteral("2018"), {cell("货币资金", "200"), cell("应收账款", "见附注"), cell("存货", "300")}),
+                  {}, {}, [&asked](const QString &Question) {
+                      asked = Question;
+                      return true;
+                  });
+    ASSERT_EQ(repeat.kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(yearEnd("db_zich", "2018", "111001"), QStringLiteral("200"));
-    EXPECT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("450"));
-    EXPECT_EQ(yearEnd("db_zich", "2018", "100100"), QStringLiteral("450"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("null"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "100100"), QStringLiteral("null"));
+    EXPECT_EQ(asked, QStringLiteral("“华信机械有限公司”2018年的资产负债表已有数据，本次导入将替换其中1个不同的数值（货币资金）。"
+                                    "另有2个数值无法随其项目重新计算，将被删除（流动资产合计、资产总计）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), repeat.target.Notes),
               QStringLiteral("数据成功导入！！\n以下行的单元格没有数字，没有作为数据导入：应收账款（年终）。"
-                             "\n以下合计数没有计算：流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）。"));
+                             "\n以下合计数的项目已改变，但无法重新计算，原有数值已删除："
+                             "流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）。"));
+    EXPECT_EQ(ChangedFigureCount(repeat.Replaced), 3);
+    EXPECT_TRUE(RestoreReplacedFigures(repeat.target, repeat.Replaced).ChangedRows.isEmpty());
+    EXPECT_EQ(exactRows("db_zich", "2018"), before);
 }
 
 // A sheet naming a row twice, imported and then again with every figure 1,000 higher: the k-th row
@@ -1415,7 +1431,7 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
             return true;
         });
         ASSERT_EQ(asked.size(), 1);
-        EXPECT_TRUE(asked[0].startsWith(QStringLiteral("华信机械有限公司") + year
+        EXPECT_TRUE(asked[0].startsWith(QStringLiteral("“华信机械有限公司”") + year
                                         + QStringLiteral("年的资产负债表已有数据，本次导入将替换其中%1个不同的数值（").arg(sheet.rows)))
             << asked[0].toStdString();
         const dataset::DataSet stored = db().query(
@@ -1443,7 +1459,7 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
         return true;
     });
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], QStringLiteral("华信机械有限公司2013年的资产负债表已有数据，本次导入将替换其中18个不同的数值（项目1、项目2、"
+    EXPECT_EQ(asked[0], QStringLiteral("“华信机械有限公司”2013年的资产负债表已有数据，本次导入将替换其中18个不同的数值（项目1、项目2、"
                                        "项目3、项目4、项目5等18项）。以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入："
                                        "卯%s%n%x%1%2（表中3行，该年2行）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), unpaired.target.Notes),
@@ -1700,7 +1716,7 @@ TEST_P(StatementImportTest, AYearKeptInTheOtherFormatIsImportedInItsOwn)
         };
     };
     EXPECT_EQ(RunImport(old, {}, {}, {}, answer(false)).kind, TImportResult::Kind::Declined);
-    EXPECT_EQ(asked, QStringList{QStringLiteral("华信机械有限公司2012年的报表是按新表格式存放的，本次选择的格式是旧表格式。\r"
+    EXPECT_EQ(asked, QStringList{QStringLiteral("“华信机械有限公司”2012年的报表是按新表格式存放的，本次选择的格式是旧表格式。\r"
                                                 "是否按该年的新表格式导入？选“否”不导入。")});
     EXPECT_EQ(exactRows("db_lir", "2012"), before);
 
@@ -1800,7 +1816,7 @@ TEST_P(StatementImportTest, ARepeatCountsEveryRowItWrites)
     const int sheetRows = int(job.Grid.size()) - 1 + 1; // all but 管理费用, and the interest row
     ASSERT_GT(written, sheetRows);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("华信机械有限公司2009年的利润表已有数据，本次导入将替换其中1个不同的数值（管理费用）。")))
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("“华信机械有限公司”2009年的利润表已有数据，本次导入将替换其中1个不同的数值（管理费用）。")))
         << asked[0].toStdString();
     EXPECT_TRUE(asked[0].contains(QStringLiteral("表中另有%1行该年还没有，将一并写入。另将为表中没有对应行的项目和合计写入%2行（")
                                       .arg(sheetRows)
@@ -1841,7 +1857,7 @@ TEST_P(StatementImportTest, ARowTheRepeatReplacesComesBackWithUndo)
     ASSERT_EQ(again.target.RemovedRows.size(), 1);
     // The sheet gives its totals: only the rows change.
     EXPECT_EQ(RepeatUndoQuestion(again.target, again.Replaced),
-              QStringLiteral("撤消最近一次导入：删除导入时为华信机械有限公司2009年的利润表新写入的1行，并恢复导入时被取代的1行？"));
+              QStringLiteral("撤消最近一次导入：删除导入时为“华信机械有限公司”2009年的利润表新写入的1行，并恢复导入时被取代的1行？"));
     RestoreReplacedFigures(again.target, again.Replaced);
     EXPECT_EQ(rowsOf2009(), before);
 }
@@ -1904,7 +1920,7 @@ TEST_P(StatementImportTest, PerShareAndRatioRowsKeepTheSheetsFiguresByTheItemThe
         return true;
     });
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("华信机械有限公司2013年的利润表已有数据，本次导入将替换其中1个不同的数值（基本）。")))
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("“华信机械有限公司”2013年的利润表已有数据，本次导入将替换其中1个不同的数值（基本）。")))
         << asked[0].toStdString();
     EXPECT_EQ(row("db_lir", "2013", QStringLiteral("基本")), (QStringList{"460101", "1", "0.13", "0.55"}));
     RestoreReplacedFigures(again.target, again.Replaced);

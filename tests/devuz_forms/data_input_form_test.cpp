@@ -451,9 +451,10 @@ TEST_P(DataInputFormTest, PerShareFiguresAreNotScaledByTheUnit)
 
 // A budget sheet imported by a slip (表类型 still 利润表) into a year that holds the income
 // statement: DevUz says what it would replace and asks, No by default; 撤消 asks too and brings the
-// old figures back. The year the user chose stays through 打开 and 导入. The sheet's row 预算调整, which
-// no item took, could belong to any total: the totals keep their figures and the closing message
-// says why.
+// old figures back, the totals' among them. The year the user chose stays through 打开 and 导入. The
+// sheet's row 预算调整, which no item took, could belong to any total: the totals over the changed
+// figures cannot be made up, so they lose the figures their items no longer make up; the question
+// counts and names them and the closing message says why.
 TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBack)
 {
     handOver();
@@ -485,6 +486,13 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
         return out;
     };
     const QStringList entered{"2932.1", "3518.52", "945", "52000"};
+    // The year-end figures of 营业利润, 利润总额 and 净利润 the year holds.
+    const auto totals = [] {
+        return appserver::AppServer::database()
+            .query(QStringLiteral("select count(*) from db_lir where fd_date = '2012' and fd_year is not null "
+                                  "and fd_code in ('420100', '430100', '440100')"))
+            .asInteger(0, 0);
+    };
 
     year->setValue(2012);
     openSheet(statement);
@@ -516,16 +524,19 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     messages.clear();
     importButton->click();
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, QStringLiteral("华信机械有限公司2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
-                                                   "（销售费用、管理费用、利息支出）。表中另有1行该年还没有，将一并写入。\r是否替换？"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("“华信机械有限公司”2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
+                                                   "（销售费用、管理费用、利息支出）。另有3个数值无法随其项目重新计算，将被删除"
+                                                   "（营业利润、利润总额、净利润）。表中另有1行该年还没有，将一并写入。\r是否替换？"));
     EXPECT_EQ(messages.last().icon, MsgIcon::Question);
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
     EXPECT_EQ(figures(), entered);
 
     messages.queueAnswer(MsgButton::Yes);
     importButton->click();
-    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！\n以下合计数没有计算：营业利润%1、利润总额%1、净利润%1。")
-                                        .arg(QStringLiteral("（表中“预算调整”没有对应的项目）")));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("数据成功导入！！\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：营业利润%1、利润总额%1、净利润%1。")
+                  .arg(QStringLiteral("（表中“预算调整”没有对应的项目）")));
+    EXPECT_EQ(totals(), 0);
     EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
     EXPECT_EQ(stored(QStringLiteral("2012"), QStringLiteral("预算调整")), 10);
     EXPECT_EQ(year->value(), 2012);
@@ -545,15 +556,16 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     messages.clear();
     undo->click();
     EXPECT_EQ(messages.last().text,
-              QStringLiteral("撤消最近一次导入：把华信机械有限公司2012年的利润表中被替换的3个数值恢复为导入前的数值，"
+              QStringLiteral("撤消最近一次导入：把“华信机械有限公司”2012年的利润表中被替换的6个数值恢复为导入前的数值，"
                              "并删除导入时新写入的1行？"));
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
     EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
     messages.queueAnswer(MsgButton::Yes);
     undo->click();
-    EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：华信机械有限公司2012年的利润表的3个数值已恢复为导入前的数值，"
+    EXPECT_EQ(messages.last().text, QStringLiteral("已撤消：“华信机械有限公司”2012年的利润表的6个数值已恢复为导入前的数值，"
                                                    "导入时新写入的1行已删除。"));
     EXPECT_EQ(figures(), entered);
+    EXPECT_EQ(totals(), 3);
     EXPECT_EQ(appserver::AppServer::database()
                   .query(QStringLiteral("select count(*) from db_lir where fd_name = '预算调整'"))
                   .asInteger(0, 0),
@@ -654,7 +666,7 @@ TEST_P(DataInputFormTest, EmptySheetsAreSaidSoAndALongImportCanBeStopped)
     control<QPushButton>(*form, "BitBtn2")->click();
     EXPECT_TRUE(progressShown);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, QStringLiteral("导入已取消：华信机械有限公司2012年的利润表没有写入任何数据。"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("导入已取消：“华信机械有限公司”2012年的利润表没有写入任何数据。"));
     const auto countOf = [](const QString &Sql) {
         return appserver::AppServer::database().query(Sql).asInteger(0, 0);
     };

@@ -140,7 +140,7 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
     undo.show();
     messages.clear();
     control<QPushButton>(undo, "BitBtn2")->click();
-    EXPECT_EQ(messages.last().text, QStringLiteral("撤消本次导入：删除华信机械有限公司2011年的资产负债表的全部导入数据？"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("撤消本次导入：删除“华信机械有限公司”2011年的资产负债表的全部导入数据？"));
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
     EXPECT_TRUE(undo.isVisible());
     // The sheet's four rows and 应收账款's empty one.
@@ -260,7 +260,7 @@ TEST_P(NewUserImportTest, ImportsTheSampleCompanysIncomeStatementOf2009)
     messages.clear();
     messages.queueAnswer(MsgButton::Yes);
     control<QPushButton>(form, "BitBtn6")->click();
-    const QString what = form.companyName() + QStringLiteral("2009年的利润表");
+    const QString what = u'“' + form.companyName() + QStringLiteral("”2009年的利润表");
     ASSERT_EQ(messages.count(), 2);
     // The question says what 撤消 will do: the changed row stays.
     EXPECT_EQ(messages.records().first().text, QStringLiteral("撤消最近一次导入：删除") + what

@@ -249,7 +249,7 @@ TEST_P(BudgetReportTest, MissingBudgetsAreSaidNotComparedWithNothing)
         const ReportOutcome refused = Run(BudgetRequest(target, "年终", "2012年", "2011年"));
         EXPECT_EQ(refused.Status, ReportStatus::Stopped);
         ASSERT_TRUE(refused.Message.has_value());
-        EXPECT_EQ(refused.Message->Text, "华信机械有限公司2012年没有预算数据，无法生成预算分析报告。请先写入预算报表。");
+        EXPECT_EQ(refused.Message->Text, "“华信机械有限公司”2012年没有预算数据，无法生成预算分析报告。请先写入预算报表。");
         EXPECT_EQ(refused.Message->Icon, platform::MsgIcon::Warning);
         EXPECT_TRUE(refused.SavedFiles.isEmpty());
     }

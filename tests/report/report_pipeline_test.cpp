@@ -733,7 +733,7 @@ TEST_P(ReportPipelineTest, ABudgetDetailReportWithoutItsDetailTablesIsRefused)
             EXPECT_EQ(outcome.Status, ReportStatus::Stopped) << c.kind;
             ASSERT_TRUE(outcome.Message.has_value()) << c.kind;
             const QString topic = QString::fromUtf8(c.topic);
-            EXPECT_EQ(outcome.Message->Text, QStringLiteral("华信机械有限公司2012年没有") + topic
+            EXPECT_EQ(outcome.Message->Text, QStringLiteral("“华信机械有限公司”2012年没有") + topic
                                                  + QStringLiteral("明细表数据（实际数和预算数均无），无法生成") + topic
                                                  + QStringLiteral("预算分析报告。请先写入明细表数据。"));
             EXPECT_EQ(outcome.Message->Icon, platform::MsgIcon::Warning);

@@ -201,7 +201,7 @@ TEST_P(DerivationTest, BalanceSheetPeriodsHoldTheBalanceAtTheEndOfTheirLastMonth
     QVariantList holes = balances;
     holes[5] = QVariant();  // June
     holes[11] = QVariant(); // December
-    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2009"), QStringLiteral("100100"), QStringLiteral("资产总计"),
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2009"), QStringLiteral("115001"), QStringLiteral("存货"),
               QStringLiteral("1"), Months() + periods, holes + stale);
     InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2008"), QStringLiteral("111001"), QStringLiteral("货币资金"),
               QStringLiteral("1"), Months(), Cumulative({5}));
@@ -225,7 +225,7 @@ TEST_P(DerivationTest, BalanceSheetPeriodsHoldTheBalanceAtTheEndOfTheirLastMonth
     const auto expected = [](const QVariant &V) { return V.isNull() ? QString() : QString::number(V.toDouble()); };
     for (const auto &c : cases) {
         EXPECT_EQ(cell("111001", c.column), expected(c.whole)) << c.column;
-        EXPECT_EQ(cell("100100", c.column), expected(c.withHoles)) << c.column;
+        EXPECT_EQ(cell("115001", c.column), expected(c.withHoles)) << c.column;
     }
     EXPECT_EQ(Values("db_zich", kCompany, "2008", "111001", "fd_quarter1"), QVariantList{QVariant()}); // not chosen
 }
@@ -337,6 +337,47 @@ TEST_P(DerivationTest, AStoredFigureThatDiffersIsReplacedOnlyWhenTheUserSaysSo)
     }
 }
 
+// 营业利润 runs as 营业收入 less 管理费用 (90 a month). A total the derivation would leave beside items that
+// no longer make it up follows them instead: beside a 管理费用 of 15 kept (否), or a 销售费用 of 5 the
+// running statement does not have, 营业利润 is what the items make up, and where one of its items
+// holds no figure it has none. A total whose items all come from the running statement keeps its
+// figure, and the question counts only the figures that end up changed.
+TEST_P(DerivationTest, ATotalNeverContradictsTheItemsItIsLeftWith)
+{
+    const struct {
+        const char *what;
+        QList<std::tuple<const char *, const char *, QStringList, QVariantList>> held; // code, name, columns, figures
+        HeldFigures answer;
+        int asked;               // figures the question counts
+        QVariant profit1, profit2; // 营业利润 in January and February
+    } cases[] = {
+        {"a figure kept", {{"414502", "管理费用", {QStringLiteral("fd_month1")}, {15.0}}}, HeldFigures::Keep, 1, 85.0, 90.0},
+        {"an item without running totals",
+         {{"414506", "销售费用", {QStringLiteral("fd_month1")}, {5.0}}, {"420100", "营业利润", {QStringLiteral("fd_month1")}, {85.0}}},
+         HeldFigures::Replace, 0, 85.0, 90.0},
+        {"an item without a figure",
+         {{"414502", "管理费用", {QStringLiteral("fd_month1")}, {15.0}}, {"414506", "销售费用", {QStringLiteral("fd_month2")}, {0.0}}},
+         HeldFigures::Keep, 1, QVariant(), 90.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *table : {"db_lirc", "db_lir"})
+            Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(table));
+        Cum("db_lirc", "2009", "401003", Cumulative({100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200}));
+        Cum("db_lirc", "2009", "414502", Cumulative({10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}));
+        Cum("db_lirc", "2009", "420100", Cumulative({90, 180, 270, 360, 450, 540, 630, 720, 810, 900, 990, 1080}));
+        for (const auto &[code, name, columns, figures] : c.held)
+            InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QLatin1String(code), QString::fromUtf8(name),
+                      QStringLiteral("1"), columns, figures);
+        const DerivationPlan plan = PlanDerivation(kCompany, {QStringLiteral("2009")});
+        EXPECT_EQ(plan.replacedFigures(), c.asked);
+        DeriveAsPlanned(plan, c.answer);
+        EXPECT_EQ(Values("db_lir", kCompany, "2009", "420100", "fd_month1"), QVariantList{c.profit1});
+        EXPECT_EQ(Values("db_lir", kCompany, "2009", "420100", "fd_month2"), QVariantList{c.profit2});
+        EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_month1"), 100.0);
+    }
+}
+
 // The plan is read without holding anything while the user answers; a write that finds the tables
 // no longer giving the plan's changes (another program wrote a figure it derives, or its running
 // totals) writes nothing and says so. A figure the derivation does not touch changes nothing.
@@ -374,7 +415,7 @@ TEST_P(DerivationTest, FiguresChangedSinceThePlanStopTheWrite)
                 DeriveAsPlanned(plan, HeldFigures::Replace, {}, QStringLiteral("华兴公司"));
                 ADD_FAILURE();
             } catch (const DerivationChangedError &e) {
-                EXPECT_TRUE(e.message().startsWith(QStringLiteral("在本次计算期间，另一程序更改了华兴公司2009年的")))
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("在本次计算期间，另一程序更改了“华兴公司”2009年的")))
                     << e.message().toStdString();
                 EXPECT_TRUE(e.message().endsWith(QStringLiteral("，本次计算没有写入任何数据。请查看后重新计算。")));
             }

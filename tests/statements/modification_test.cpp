@@ -223,4 +223,27 @@ TEST_P(ModificationTest, RefreshAfterASaveFollowsTheTable)
     EXPECT_EQ(refreshAfterModification(QStringLiteral("db_xianjy")).kind, K::None);
 }
 
+// A year whose 资产总计 the workbook gave but whose 流动资产合计 it could not make up (no row): a
+// changed 货币资金 moves 资产总计 by the change, for the total the year lacks reads as made up of its
+// items, not as 0; the question names what follows. 200 + 300, never 0 + 0.
+TEST_P(ModificationTest, ATotalTheYearLacksReadsAsItsItemsNotAsZero)
+{
+    const QStringList year{QStringLiteral("fd_year")};
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral("111001"), QStringLiteral("货币资金"),
+              QStringLiteral("1"), year, {100.0});
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral("115001"), QStringLiteral("存货"),
+              QStringLiteral("1"), year, {300.0});
+    InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral("100100"), QStringLiteral("资产总计"),
+              QStringLiteral("1"), year, {400.0});
+    const ModificationKey key = Key(QStringLiteral("db_zich"), QStringLiteral("111001"), QStringLiteral("货币资金"),
+                                    QStringLiteral("2012"));
+    const ModificationRow loaded = LoadModificationRow(key, kCompany, QStringLiteral("万元"));
+    const std::array<QString, 19> typed = Fields({{19, "200"}});
+    EXPECT_EQ(PreviewModification(key, kCompany, loaded, typed, QStringLiteral("万元")).totals,
+              QStringList{QStringLiteral("资产总计")});
+    EXPECT_EQ(SaveModification(key, kCompany, loaded, typed, QStringLiteral("万元")).totals, QStringList{QStringLiteral("100100")});
+    EXPECT_EQ(Value("db_zich", kCompany, "2012", "100100", "fd_year"), 500.0);
+    EXPECT_EQ(Values("db_zich", kCompany, "2012", "110100", "fd_year"), QVariantList{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ModificationTest, ::testing::ValuesIn(testEngines()), EngineParamName());

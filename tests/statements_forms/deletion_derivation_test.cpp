@@ -247,4 +247,46 @@ TEST_P(DerivationFormTest, AFigureTypedInIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(m_messages.last().text, QStringLiteral("计算完成!"));
 }
 
+// A user without 数据查看 types a guess of 2009's 管理费用 into the running statement and runs 数据计算:
+// the question comes alike, neither counting nor naming, whether the guess is the 1,400 the income
+// statement holds or not, and so does the message after it; 否 keeps the stored figure either way.
+// A user who may view the figures is asked only when the guess differs.
+TEST_P(DerivationFormTest, AUserWithoutDataViewLearnsNothingFromTheQuestion)
+{
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("fd_month%1").arg(m);
+    const auto calculate = [&](double Guess, bool ShowStored) {
+        for (const char *table : {"db_lirc", "db_lir"})
+            Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(table));
+        InsertRow(QStringLiteral("db_lir"), kCompanyCode, QStringLiteral("2009"), QStringLiteral("550201"),
+                  QStringLiteral("管理费用"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {1400.0});
+        InsertRow(QStringLiteral("db_lirc"), kCompanyCode, QStringLiteral("2009"), QStringLiteral("550201"),
+                  QStringLiteral("管理费用"), QStringLiteral("1"), {QStringLiteral("fd_month12"), QStringLiteral("fd_year")},
+                  {Guess, Guess});
+        DerivationDialog form(m_company, nullptr, ShowStored);
+        form.show();
+        Tick(form.findChild<QListWidget *>(QStringLiteral("DateBox")), QStringLiteral("2009"));
+        m_messages.clear();
+        m_messages.queueAnswer(platform::MsgButton::No);
+        form.findChild<QPushButton *>(QStringLiteral("btnCalculate"))->click();
+        QStringList said;
+        for (const auto &m : m_messages.records())
+            said << m.text + QStringLiteral(" | %1 %2").arg(int(m.icon)).arg(int(m.defaultButton));
+        return said;
+    };
+    const QStringList right = calculate(1400, false);
+    const QStringList wrong = calculate(1300, false);
+    EXPECT_EQ(right, wrong);
+    ASSERT_EQ(wrong.size(), 2);
+    EXPECT_TRUE(wrong[0].startsWith(QStringLiteral("2009年的利润表、现金流量表和资产负债表中与本次计算结果不同的已有数据将被替换。"
+                                                   "是否替换？\n选“否”则保留已有的数据，只计算空缺的数据。")))
+        << wrong[0].toStdString();
+    EXPECT_TRUE(wrong[1].startsWith(QStringLiteral("计算完成!")));
+    EXPECT_DOUBLE_EQ(Value("db_lir", kCompanyCode, "2009", "550201", "fd_year"), 1400.0);
+
+    EXPECT_EQ(calculate(1400, true).size(), 1);
+    EXPECT_EQ(calculate(1300, true).size(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DerivationFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

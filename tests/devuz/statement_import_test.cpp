@@ -1162,8 +1162,9 @@ TEST_P(StatementImportTest, TheQuestionBeforeARepeatWritesNothingAndCountsWhatCh
         for (const char *said : {"替换其中(\\d+)个", "另有(\\d+)个数值随之重新计算"})
             counted += QRegularExpression(QString::fromUtf8(said)).match(asked).captured(1).toInt();
         EXPECT_EQ(counted, ChangedFigureCount(again.Replaced)) << asked.toStdString();
-        if (rows < named.rowCount())
+        if (rows < named.rowCount()) {
             EXPECT_GT(counted, rows) << "the totals the sheet leaves out follow";
+        }
         RestoreReplacedFigures(again.target, again.Replaced);
         ASSERT_EQ(exactRows("db_zich", "2012"), before);
     }

@@ -5,12 +5,24 @@
 
 #include <QScopeGuard>
 
+#include <limits>
+#include <memory>
+
 TComparisonCharts::TComparisonCharts(const TComparisonChoice &Choice, TAnalysisContext &Context)
-    : m_choice(Choice), m_cellText([&Context](const TComparisonIndicator &I, const QString &Co,
-                                              const QList<TComparisonPeriod> &P, int K, TComparisonMode M) {
-          return ComparisonCellText(I, Co, P, K, M, Context);
-      })
+    : m_choice(Choice)
 {
+    // Which company-periods have statements is read for all companies when a first cell asks.
+    auto presence = std::make_shared<std::optional<TStatementPresence>>();
+    m_cellText = [&Context, presence, choice = Choice](const TComparisonIndicator &I, const QString &Co,
+                                                       const QList<TComparisonPeriod> &P, int K, TComparisonMode M) {
+        if (!*presence) {
+            QStringList codes;
+            for (const TComparisonCompany &c : choice.Companies)
+                codes << c.Code;
+            presence->emplace().ReadAhead(codes, choice.Periods);
+        }
+        return ComparisonCellText(I, Co, P, K, M, Context, &**presence);
+    };
 }
 
 QString ComparisonIndicatorUnit(const TComparisonIndicator &Indicator, TComparisonMode Mode)
@@ -90,7 +102,8 @@ double TComparisonCharts::value(int I, int J, int K, bool SeveralPeriodsChart) c
     if (mode != TComparisonMode::Plain && !SeveralPeriodsChart)
         mode = TComparisonMode::Percent;
     const QString text = m_cellText(m_choice.Indicators[I], m_choice.Companies[J].Code, m_choice.Periods, K, mode);
-    return CellNumber(text).value_or(0);
+    // A cell without a number is no point: the chart draws no bar and no mark for it.
+    return CellNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 TComparisonChartData TComparisonCharts::start(const QString &Title) const

@@ -22,7 +22,7 @@ struct TComparisonChartData {
     int Kind = 1;
     QStringList SeriesNames;
     QStringList Categories;
-    QList<QList<double>> Data; // [series][category]
+    QList<QList<double>> Data; // [series][category]; NaN where a cell has no value
     bool GradientBars = true;
     // Which chart of the comparison this is: the parts of one chart (its indicators of one unit
     // each) share it.
@@ -88,7 +88,7 @@ public:
 private:
     // The periods of the charts over several periods: in growth mode those with a base period.
     QList<int> chartPeriods() const;
-    // Value of indicator i, company j, period k; "N/A" counts as 0.
+    // Value of indicator i, company j, period k; NaN for "N/A" (no point drawn).
     double value(int I, int J, int K, bool SeveralPeriodsChart) const;
     TComparisonChartData start(const QString &Title) const;
     // The indicators the chart being built shows: one unit's, else all.

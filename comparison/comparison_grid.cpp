@@ -79,10 +79,11 @@ void StoreIndustryLevels(const QString &Code, const QString &Year, const QString
 TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysisContext &Context,
                                       TComparisonCells *Cells, const std::function<void(int Done, int Total)> &Step)
 {
+    TStatementPresence presence;
     const auto cellText = [&](const TComparisonIndicator &Indicator, const QString &ComCode, int K,
                               TComparisonMode Mode) {
         return Cells ? Cells->Text(Indicator, ComCode, Choice.Periods, K, Mode)
-                     : ComparisonCellText(Indicator, ComCode, Choice.Periods, K, Mode, Context);
+                     : ComparisonCellText(Indicator, ComCode, Choice.Periods, K, Mode, Context, &presence);
     };
     const int C = int(Choice.Companies.size());
     const int P = int(Choice.Periods.size());
@@ -100,6 +101,11 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
     std::optional<TFormulaItemsReadAhead> readAhead;
     if (C > 1 && FormulaIndicatorCount(Choice.Indicators) > 0)
         readAhead.emplace(codes);
+    // Which company-periods have statements, for all companies at once.
+    if (Cells)
+        Cells->ReadAhead(codes);
+    else
+        presence.ReadAhead(codes, Choice.Periods);
     const auto step = [&](int Indicator, int Company) {
         if (Step)
             Step(Indicator * C + Company, C * I);
@@ -114,8 +120,8 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
     for (int i = 0; i < I; ++i) {
         TsingerSQ records;
         for (int j = 0; j < C; ++j)
-            records << TCorp{Choice.Companies[j].Name, labels, Choice.Indicators[i].Name, QList<double>(P, 0.0), 0,
-                             unitOf(Choice.Indicators[i])};
+            records << TCorp{Choice.Companies[j].Name, labels, Choice.Indicators[i].Name,
+                             QList<std::optional<double>>(P), std::nullopt, unitOf(Choice.Indicators[i])};
         grid.Results << records;
     }
 
@@ -148,7 +154,7 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
                 }
                 if (n > 0) {
                     row[P + 2] = FormatFloat(QStringLiteral("0.000"), sum / n);
-                    record.Average = CellNumber(row[P + 2]).value_or(0);
+                    record.Average = CellNumber(row[P + 2]);
                 } else {
                     row[P + 2] = QStringLiteral("N/A");
                 }

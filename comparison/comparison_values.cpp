@@ -122,9 +122,8 @@ QString FormulaCellText(const QString &Formula, const QString &ComCode, const QS
     const auto restore = qScopeGuard([&] { Context.PeriodKindWord = savedKind; });
     Context.PeriodKindWord = PeriodKind;
     const TFormulaResult r = EvaluateIndicatorFormulaResult(Formula, ComCode, Year, Column, PeriodKind, Context);
-    if (r.Outcome == TFormulaOutcome::ZeroDivisor)
-        return QStringLiteral("0");
-    if (r.Outcome == TFormulaOutcome::Refused)
+    // A quotient of a zero divisor is no figure, not 0: it would be averaged and ranked as one.
+    if (r.Outcome != TFormulaOutcome::Value)
         return QStringLiteral("N/A");
     return ComparisonNumberText(UnitFlag == u"1" ? r.Value * 100 : r.Value, Context);
 }
@@ -186,6 +185,77 @@ QString change(const QString &Code, const QString &ComCode, const QString &Curre
     return ComparisonNumberText((current - prior) / prior * 100, Context);
 }
 
+namespace {
+
+const QStringList &presenceTables()
+{
+    static const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
+    return tables;
+}
+
+QString presenceKey(const QString &Table, const QString &ComCode, const QString &Year, const QString &Column)
+{
+    return Table + u'\x1f' + ComCode + u'\x1f' + Year + u'\x1f' + Column;
+}
+
+} // namespace
+
+void TStatementPresence::ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods)
+{
+    QStringList companies = Companies;
+    companies.removeDuplicates();
+    QStringList years;
+    QStringList columns;
+    for (const TComparisonPeriod &p : Periods) {
+        if (!years.contains(p.Year))
+            years << p.Year;
+        const QString column = CheckedPeriodColumn(p.Column);
+        if (!columns.contains(column))
+            columns << column;
+    }
+    if (companies.isEmpty() || years.isEmpty())
+        return;
+    // Each company, year and period is a probe that stops at the first row with a figure, which
+    // the key index finds: a statement per table, and no pass over every row of the companies.
+    const QString list = appserver::AppServer::database().driver().textListRows();
+    for (const QString &table : presenceTables()) {
+        QString probes;
+        for (const QString &column : std::as_const(columns))
+            probes += QStringLiteral(", case when exists (select 1 from %1 s where s.fd_comcode = c.value and "
+                                     "s.fd_date = y.value and s.%2 <> 0) then 1 else 0 end")
+                          .arg(table, column);
+        const dataset::DataSet d = Tdm::OpenSQL(
+            QStringLiteral("select c.value, y.value%1 from (%2) c cross join (%2) y").arg(probes, list),
+            {appserver::SqlDriver::textListParameter(companies), appserver::SqlDriver::textListParameter(years)});
+        for (int r = 0; r < d.rowCount(); ++r)
+            for (int c = 0; c < columns.size(); ++c)
+                m_known.insert(presenceKey(table, d.asString(r, 0), d.asString(r, 1), columns[c]),
+                               d.asInteger(r, c + 2) > 0);
+    }
+}
+
+bool TStatementPresence::Has(const QString &Table, const QString &ComCode, const QString &Year, const QString &Column)
+{
+    const QString key = presenceKey(Table, ComCode, Year, Column);
+    auto found = m_known.constFind(key);
+    if (found == m_known.cend())
+        found = m_known.insert(key, PeriodHasFigures(Table, Year, ComCode, Column));
+    return *found;
+}
+
+bool CellHasStatements(const TComparisonIndicator &Indicator, const QString &ComCode, const TComparisonPeriod &P,
+                       TStatementPresence &Presence)
+{
+    if (!IsFormulaKind(Indicator.Kind)) {
+        const QString table = statementTableOfKind(Indicator.Kind);
+        return table.isEmpty() || Presence.Has(table, ComCode, P.Year, P.Column);
+    }
+    for (const QString &table : presenceTables())
+        if (Presence.Has(table, ComCode, P.Year, P.Column))
+            return true;
+    return false;
+}
+
 TComparisonMode ComparisonModeOf(const QList<TComparisonIndicator> &Indicators, bool PercentChosen)
 {
     if (FormulaIndicatorCount(Indicators) > 0)
@@ -195,9 +265,13 @@ TComparisonMode ComparisonModeOf(const QList<TComparisonIndicator> &Indicators, 
 
 QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString &ComCode,
                            const QList<TComparisonPeriod> &Periods, int K, TComparisonMode Mode,
-                           TAnalysisContext &Context)
+                           TAnalysisContext &Context, TStatementPresence *Presence)
 {
     const TComparisonPeriod &p = Periods[K];
+    const bool valued = Mode == TComparisonMode::Plain || !statementTableOfKind(Indicator.Kind).isEmpty();
+    TStatementPresence own;
+    if (valued && !CellHasStatements(Indicator, ComCode, p, Presence ? *Presence : own))
+        return QStringLiteral("N/A");
     switch (Mode) {
     case TComparisonMode::Plain:
         if (IsFormulaKind(Indicator.Kind))
@@ -230,7 +304,7 @@ QString TComparisonCells::Text(const TComparisonIndicator &Indicator, const QStr
         || std::equal(Periods.cbegin(), Periods.cend(), m_periods.cbegin(), m_periods.cend(),
                       [](const TComparisonPeriod &a, const TComparisonPeriod &b) { return a.Label == b.Label; });
     if (!samePeriods)
-        return ComparisonCellText(Indicator, ComCode, Periods, K, Mode, m_context);
+        return ComparisonCellText(Indicator, ComCode, Periods, K, Mode, m_context, &m_presence);
     const QString key = Indicator.Kind + u'\x1f' + Indicator.Code + u'\x1f' + ComCode + u'\x1f' + QString::number(K)
                         + u'\x1f' + QString::number(int(Mode));
     const auto found = m_texts.constFind(key);
@@ -246,12 +320,19 @@ QString TComparisonCells::Text(const TComparisonIndicator &Indicator, const QStr
             formula = m_formulas.insert(indicator, {FormulaOf(Indicator.Code, table), IndicatorFlag(table, Indicator.Code)});
         }
         const TComparisonPeriod &p = Periods[K];
-        text = FormulaCellText(formula->first, ComCode, p.Year, p.Column, p.Kind, formula->second, m_context);
+        text = CellHasStatements(Indicator, ComCode, p, m_presence)
+                   ? FormulaCellText(formula->first, ComCode, p.Year, p.Column, p.Kind, formula->second, m_context)
+                   : QStringLiteral("N/A");
     } else {
-        text = ComparisonCellText(Indicator, ComCode, Periods, K, Mode, m_context);
+        text = ComparisonCellText(Indicator, ComCode, Periods, K, Mode, m_context, &m_presence);
     }
     m_texts.insert(key, text);
     return text;
+}
+
+void TComparisonCells::ReadAhead(const QStringList &Companies)
+{
+    m_presence.ReadAhead(Companies, m_periods);
 }
 
 QStringList CommonStatementYears(const QStringList &Codes)

@@ -50,9 +50,9 @@ int FormulaIndicatorCount(const QList<TComparisonIndicator> &Indicators);
 QString ComparisonNumberText(long double Value, const TAnalysisContext &Context = analysisContext());
 
 // The formula of Code in Table ("db_yunSuan" or "db_ZiDingY") for one company and period, written
-// as a cell: "0" when the formula divides by a 0 written as such, "N/A" when the evaluator refuses
-// it (or there is no such indicator); otherwise the value, × 100 when UnitFlag is "1". The period
-// kind gives M and the previous period of average balances.
+// as a cell: "N/A" when the formula divides by 0 or the evaluator refuses it (or there is no such
+// indicator); otherwise the value, × 100 when UnitFlag is "1". The period kind gives M and the
+// previous period of average balances.
 QString FenJie(const QString &Code, const QString &ComCode, const QString &Year, const QString &Table,
                const QString &Column, const QString &PeriodKind, const QString &UnitFlag,
                TAnalysisContext &Context = analysisContext());
@@ -82,6 +82,25 @@ QString pertri(const QString &Code, const QString &ComCode, const QString &Year,
 QString change(const QString &Code, const QString &ComCode, const QString &CurrentYear, const QString &PriorYear,
                const QString &Kind, const QString &Column, TAnalysisContext &Context = analysisContext());
 
+// Which statements a company holds figures of in a period: a statement has them where a row of
+// the year has a value other than 0 in the period's column. Asked of a company-period not read
+// ahead, it reads that statement alone.
+class TStatementPresence {
+public:
+    // The statements (db_zich, db_lir, db_xianj) of Companies in Periods, one statement per table
+    // whatever the number of companies.
+    void ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods);
+    bool Has(const QString &Table, const QString &ComCode, const QString &Year, const QString &Column);
+
+private:
+    QHash<QString, bool> m_known; // by table, company, year and column
+};
+
+// Whether the company holds, in period P, the figures a cell of Indicator is made of: the statement
+// of a statement item; any of the three statements for a formula. A cell without them is "N/A".
+bool CellHasStatements(const TComparisonIndicator &Indicator, const QString &ComCode, const TComparisonPeriod &P,
+                       TStatementPresence &Presence);
+
 // How a comparison values its cells.
 enum class TComparisonMode {
     Plain,   // a formula indicator is chosen: formulas by per, items by pertrip
@@ -90,10 +109,12 @@ enum class TComparisonMode {
 };
 TComparisonMode ComparisonModeOf(const QList<TComparisonIndicator> &Indicators, bool PercentChosen);
 
-// The cell of indicator Indicator for a company in period K of Periods, by Mode.
+// The cell of indicator Indicator for a company in period K of Periods, by Mode: "N/A" for a
+// company-period without the statements it is made of (CellHasStatements). Presence, when given,
+// holds what is known of the statements; else each is read.
 QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString &ComCode,
                            const QList<TComparisonPeriod> &Periods, int K, TComparisonMode Mode,
-                           TAnalysisContext &Context = analysisContext());
+                           TAnalysisContext &Context = analysisContext(), TStatementPresence *Presence = nullptr);
 
 // The cells of one comparison, each computed once however often it is asked for: the grid and
 // the charts of a refresh read the same snapshot for the same periods, and a formula indicator's
@@ -103,10 +124,13 @@ public:
     explicit TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context = analysisContext());
     QString Text(const TComparisonIndicator &Indicator, const QString &ComCode, const QList<TComparisonPeriod> &Periods,
                  int K, TComparisonMode Mode);
+    // Which statements Companies hold in the periods, read at once before their cells are asked for.
+    void ReadAhead(const QStringList &Companies);
 
 private:
     QList<TComparisonPeriod> m_periods;
     TAnalysisContext &m_context;
+    TStatementPresence m_presence;
     QHash<QString, QString> m_texts;
     QHash<QString, std::pair<QString, QString>> m_formulas; // kind and code: formula, unit flag
 };

@@ -1,21 +1,24 @@
 #pragma once
 
 // The ranking text of a comparison: for each indicator, the highest three companies and the
-// lowest by the first period's value and, over several periods, by the average. Sentences end in
-// "。!" (the first period) and "。#" (the average), where the Word export cuts its paragraphs.
+// lowest by the first period's value and, over several periods, by the average. A company without
+// a value is ranked with none: the sentence names it with N/A after the ranked ones. Sentences end
+// in "。!" (the first period) and "。#" (the average), where the Word export cuts its paragraphs.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // One company's results for one indicator.
 struct TCorp {
     QString Name;
-    QStringList Dates;     // period labels
+    QStringList Dates;                   // period labels
     QString Indicator;
-    QList<double> Values;  // one per period; 0 where the cell reads "N/A"
-    double Average = 0;    // over the periods with a value, to three decimals (several periods)
-    QString Unit;          // "万元" for statement items, empty for formula indicators
+    QList<std::optional<double>> Values; // one per period; none where the cell reads "N/A"
+    std::optional<double> Average;       // over the periods with a value, to three decimals (several periods)
+    QString Unit;                        // "万元" for statement items, empty for formula indicators
 };
 
 // The companies of one indicator, in the order of the company list.

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kChartTop = 80;
@@ -39,7 +41,8 @@ TChartDescription ComparisonChartDescription(const TComparisonChartData &Data, b
         for (double v : Data.Data[0]) {
             if (v < 0)
                 return d;
-            total += v;
+            if (std::isfinite(v)) // a cell without a value is no slice
+                total += v;
         }
         d.View.Rotation = 15;
         TChartSeries pie;

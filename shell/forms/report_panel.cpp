@@ -133,7 +133,11 @@ void MainWindow::setAnalysisPeriodClicked()
     if (budgetMode) {
         lsbox->clear();
         lsbox->addItem(pick->BudgetCompare);
+        return;
     }
+    // A period is never compared with itself: the new analysis period leaves the comparison list.
+    for (QListWidgetItem *item : lsbox->findItems(pick->Analysis, Qt::MatchExactly))
+        delete item;
 }
 
 void MainWindow::ck_buttonClick()

@@ -3,8 +3,10 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 
+#include "comparison/comparison_charts.h"
 #include "comparison/comparison_grid.h"
 #include "comparison/ranking_narrative.h"
+#include "indicators/indicator_values.h"
 
 #include <cmath>
 
@@ -65,6 +67,42 @@ TEST(RankingNarrative, SeveralPeriodsAddTheAverageSentence)
     ASSERT_EQ(paragraphs.size(), 2);
     EXPECT_TRUE(paragraphs[0].endsWith(average.chopped(1)));
     EXPECT_FALSE(paragraphs[0].contains(u'!'));
+}
+
+// A company without a value is ranked with none, not as 0: it is named with N/A after the ranked.
+TEST(RankingNarrative, CompaniesWithoutAValueAreNamedWithNA)
+{
+    const QStringList dates{QStringLiteral("2012年03月"), QStringLiteral("2012年年终")};
+    const QString ind = QStringLiteral("流动比率");
+    const auto corp = [&](const char *Name, std::optional<double> First, std::optional<double> Average) {
+        return TCorp{QString::fromUtf8(Name), dates, ind, {First, 2}, Average, {}};
+    };
+    const std::nullopt_t none = std::nullopt;
+    struct Case {
+        TsingerSQ records;
+        const char *first;
+        const char *average;
+    } cases[] = {
+        {{corp("甲", 1.5, 1.6), corp("乙", none, 2.3), corp("丙", 0.5, 0.8), corp("丁", 1, none)},
+         "2012年03月最高的是甲,其流动比率为1.5；其次为丁，其流动比率为1；然后为丙，其流动比率为0.5；"
+         "其中最低的是丙，其流动比率为0.5；乙的流动比率为N/A。!",
+         "平均值最高的是乙，其流动比率的平均值为2.3；其次为甲，其流动比率的平均值为1.6；然后为丙，"
+         "其流动比率的平均值为0.8；其中最低的是丙，其流动比率的平均值为0.8；丁的流动比率的平均值为N/A。#"},
+        {{corp("甲", 1.5, 1.6), corp("乙", none, 2.3), corp("丙", -0.5, 0.8)},
+         "2012年03月最高的是甲,其流动比率为1.5；其中最低的是丙，其流动比率为-0.5；乙的流动比率为N/A。!", nullptr},
+        {{corp("甲", 1.5, 1.6), corp("乙", none, 2.3), corp("丙", none, 0.8)},
+         "2012年03月只有甲有数值,其流动比率为1.5；乙、丙的流动比率为N/A。!", nullptr},
+        {{corp("甲", none, none), corp("乙", none, none), corp("丙", none, none)}, "2012年03月甲、乙、丙的流动比率均为N/A。!",
+         "来看，甲、乙、丙的流动比率的平均值均为N/A。#"},
+    };
+    for (const Case &c : cases) {
+        QString text;
+        WriteRankingNarrative({c.records}, text);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.first))) << text.toStdString();
+        if (c.average) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.average))) << text.toStdString();
+        }
+    }
 }
 
 class ComparisonGridTest : public ComparisonDbTest {
@@ -170,6 +208,63 @@ TEST_P(ComparisonGridTest, OnePeriodShowsAndStoresTheIndustryLevels)
     // A name column is no number: refused.
     TSortTarget names0{0, 0};
     EXPECT_FALSE(FilteredOutNames(sorted, names0, 3, QStringLiteral(">"), 1.5));
+}
+
+// The peers keep year ends only: in March they have no statements, so no ratio, amount or
+// difference of theirs is 0 (a divisor of 0, an item not there). Their cells read N/A, the levels
+// and the ranking are those of the one company with figures, an average over several periods is
+// that of the periods with figures, and the charts draw no point for them.
+TEST_P(ComparisonGridTest, PeersWithoutStatementsInAPeriodHaveNoFigures)
+{
+    const TComparisonIndicator debtRatio{QStringLiteral("资产负债率"), QStringLiteral("600004"), QStringLiteral("yunsuan")};
+    const TComparisonIndicator margin{QStringLiteral("营业利润率"), QStringLiteral("600008"), QStringLiteral("yunsuan")};
+    const TComparisonIndicator workingCapital{QStringLiteral("营运资本"), QStringLiteral("600014"), QStringLiteral("yunsuan")};
+    const QList<TComparisonIndicator> indicators{CurrentRatio(), debtRatio, margin, workingCapital, Revenue()};
+    const TComparisonChoice march{Companies(), Periods({QStringLiteral("2012年03月")}), indicators, true};
+    TComparisonCells cells(march.Periods);
+    const TComparisonGrid g = ComputeComparisonGrid(march, analysisContext(), &cells);
+    ASSERT_EQ(g.RowCount(), 3 + 1 + 5);
+    for (int i = 1; i <= indicators.size(); ++i) {
+        const QString own = g.Cell(1, i);
+        ASSERT_TRUE(CellNumber(own)) << own.toStdString();
+        EXPECT_NE(*CellNumber(own), 0) << i;
+        EXPECT_EQ(g.Cell(2, i), QStringLiteral("N/A")) << i;
+        EXPECT_EQ(g.Cell(3, i), QStringLiteral("N/A")) << i;
+        for (int level = 4; level <= 8; ++level)
+            EXPECT_EQ(g.Cell(level, i), FormatFloat(QStringLiteral("0.000"), *CellNumber(own))) << i << " " << level;
+    }
+    const dataset::DataSet stored = Tdm::OpenSQL(
+        QStringLiteral("select Fd_month3 from db_hangyezhibiao where Fd_code = ?"), {CurrentRatio().Code});
+    ASSERT_EQ(stored.rowCount(), 1);
+    EXPECT_NEAR(stored.asFloat(0, 0), *CellNumber(g.Cell(1, 1)), 1e-9);
+    EXPECT_TRUE(g.RankingText.contains(QStringLiteral("2012年03月只有华信机械有限公司有数值,其流动比率为") + g.Cell(1, 1)
+                                       + QStringLiteral("；宏达精密制造有限公司、东方重工股份有限公司的流动比率为N/A。!")))
+        << g.RankingText.toStdString();
+
+    // The charts of the same cells, and of cells read anew, have no point for the peers.
+    for (bool shared : {true, false}) {
+        TComparisonCharts charts(march);
+        if (shared)
+            charts.SetCellText([&cells](const TComparisonIndicator &I, const QString &Co, const QList<TComparisonPeriod> &P,
+                                        int K, TComparisonMode M) { return cells.Text(I, Co, P, K, M); });
+        for (const TComparisonChartData &d : charts.Rebuild()) {
+            ASSERT_EQ(d.Data.size(), 3) << "a series per company";
+            for (int peer : {1, 2})
+                for (double v : d.Data[peer])
+                    EXPECT_TRUE(std::isnan(v)) << d.Title.toStdString();
+            for (double v : d.Data[0])
+                EXPECT_FALSE(std::isnan(v)) << d.Title.toStdString();
+        }
+    }
+
+    // With the year end beside March, a peer's average is its year end's, and ranks as such.
+    const TComparisonChoice both{Companies(), Periods({QStringLiteral("2012年年终"), QStringLiteral("2012年03月")}),
+                                 {CurrentRatio()}, true};
+    const TComparisonGrid b = ComputeComparisonGrid(both);
+    EXPECT_EQ(b.Cells[2], QStringList({QString(), QStringLiteral("宏达精密制造有限公司"), QStringLiteral("2.31"),
+                                       QStringLiteral("N/A"), QStringLiteral("2.310")}));
+    EXPECT_TRUE(b.RankingText.contains(QStringLiteral("平均值最高的是宏达精密制造有限公司，其流动比率的平均值为2.31；")))
+        << b.RankingText.toStdString();
 }
 
 // A formula indicator's items are read for all the companies at once: a thousand companies on a

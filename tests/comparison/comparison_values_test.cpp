@@ -6,8 +6,8 @@
 
 class ComparisonValuesTest : public ComparisonDbTest {};
 
-// The formula cases of the comparison cells: N and M, a divisor written 0, a divisor 0.5, the
-// percentage flag, a formula the evaluator refuses and a code that is not there.
+// The formula cases of the comparison cells: N and M, a divisor written 0 (no quotient, not 0), a
+// divisor 0.5, the percentage flag, a formula the evaluator refuses and a code that is not there.
 TEST_P(ComparisonValuesTest, FormulaCellsFollowTheirRules)
 {
     struct Case {
@@ -19,7 +19,7 @@ TEST_P(ComparisonValuesTest, FormulaCellsFollowTheirRules)
         {"N*02", "0", "年", "720.00"},
         {"M", "0", "季", "4.00"},
         {"M", "0", "年中", "2.00"},
-        {"(05-03)/00*0100", "0", "年", "0"},
+        {"(05-03)/00*0100", "0", "年", "N/A"},
         {"05/00.5", "0", "年", "10.00"},
         {"00.1234", "1", "年", "12.34"},
         {"(05", "0", "年", "N/A"},

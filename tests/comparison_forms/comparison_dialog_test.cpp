@@ -17,6 +17,7 @@
 #include "analysis/statement_snapshot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -381,6 +382,48 @@ TEST_P(ComparisonDialogTest, ExportWritesTablesRankingAndCharts)
     EXPECT_NE(doc.find(QStringLiteral("不同企业多时期多指标对比图")), nullptr);
     // 按企业分: one picture per company and unit.
     EXPECT_EQ(pictures(doc), 3 * 2);
+}
+
+// March, which the peers do not keep: their cells read N/A on screen, in the chart and in the Word
+// document, and the ranking names them with N/A, not with a ratio of 0.
+TEST_P(ComparisonDialogTest, PeersWithoutMarchReadNAOnScreenAndInTheDocument)
+{
+    ComparisonDialog f;
+    f.show();
+    choose(f, {QStringLiteral("2012年")});
+    f.periodBoxes[5]->click(); // 03月
+    f.periodBoxes[0]->click(); // 年终 off
+    ASSERT_EQ(f.periodLabels(), QStringList{QStringLiteral("2012年03月")});
+    ASSERT_EQ(f.StringGrid1->rowCount(), 3 + 1 + 5);
+    const QString ownRatio = cell(f.StringGrid1, 1, 1);
+    EXPECT_NE(ownRatio, QStringLiteral("N/A"));
+    for (int row : {2, 3})
+        for (int column : {1, 2})
+            EXPECT_EQ(cell(f.StringGrid1, row, column), QStringLiteral("N/A")) << row << " " << column;
+    EXPECT_EQ(cell(f.StringGrid1, 6, 1), cell(f.StringGrid1, 8, 1)) << "the levels of one company's value";
+    ASSERT_NE(f.chartWindow(), nullptr);
+    for (const TChartDescription &part : f.chartWindow()->parts()) {
+        ASSERT_EQ(part.Series.size(), 3);
+        EXPECT_TRUE(std::isfinite(part.Series[0].Points[0].Value));
+        EXPECT_FALSE(std::isfinite(part.Series[1].Points[0].Value));
+        EXPECT_FALSE(std::isfinite(part.Series[2].Points[0].Value));
+    }
+
+    control<QPushButton>(f, "btn2")->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    const DocxProbe doc = ReadDocxFile(m_opened[0]);
+    const QList<ProbeTable> tables = doc.tables();
+    ASSERT_EQ(tables.size(), 1);
+    const ProbeTable &table = tables[0];
+    ASSERT_EQ(table.rows.size(), 9);
+    EXPECT_EQ(table.rows[1][1].text(), ownRatio);
+    for (int row : {2, 3})
+        for (int column : {1, 2})
+            EXPECT_EQ(table.rows[row][column].text(), QStringLiteral("N/A")) << row << " " << column;
+    EXPECT_NE(doc.find(QStringLiteral("只有华信机械有限公司有数值,其流动比率为") + ownRatio
+                       + QStringLiteral("；宏达精密制造有限公司、东方重工股份有限公司的流动比率为N/A。")),
+              nullptr);
+    EXPECT_EQ(pictures(doc), 2) << "one picture per unit";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ComparisonDialogTest, ::testing::ValuesIn(testEngines()), EngineParamName());

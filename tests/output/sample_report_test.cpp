@@ -1,5 +1,6 @@
 // Writes a sample report with every operation of the HTML writer into the build folder
-// (samples/report-home/html/report.html and the folder of its pictures), for a person to look at.
+// (report-home/html/report.html and the folder of its pictures under the case's samples folder), for a
+// person to look at.
 
 #include "sample_report.h"
 

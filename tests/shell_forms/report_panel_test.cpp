@@ -161,6 +161,36 @@ TEST_P(ReportPanelTest, ComparisonNeedsAnAnalysisPeriodAndKeepsFiveAtMost)
     EXPECT_TRUE(items(w, "lsbox").isEmpty());
 }
 
+// A period is never compared with itself: the newest year unticked, 分析时间 takes the year before
+// out of the comparison list; so does a sub-period unticked.
+TEST_P(ReportPanelTest, TheNewAnalysisPeriodLeavesTheComparisonList)
+{
+    MainWindow w;
+    openWith(w, {"2010", "2011", "2012"});
+    ASSERT_EQ(items(w, "lsbox"), (QStringList{"2011年", "2010年"}));
+    tick(w, "cybox", {"2010年", "2011年"});
+    find<QPushButton>(w, "bitbtn3")->click();
+    EXPECT_EQ(items(w, "LsBox1"), QStringList{"2011年"});
+    EXPECT_EQ(items(w, "lsbox"), QStringList{"2010年"});
+    find<QPushButton>(w, "ck_button")->click();
+    EXPECT_EQ(items(w, "lsbox"), QStringList{"2010年"});
+    w.SetAnalysisContext();
+    EXPECT_EQ(analysisContext().ComparePeriodCount, 1);
+    EXPECT_EQ(analysisContext().PeriodLabels[0], QStringLiteral("2011年"));
+    EXPECT_EQ(analysisContext().PeriodLabels[1], QStringLiteral("2010年"));
+
+    chooseKind(w, 3);   // 月份
+    tick(w, "cybox", {"2011年", "2012年"});
+    tick(w, "clbox", {"03月", "05月"});
+    find<QPushButton>(w, "bitbtn3")->click();
+    find<QPushButton>(w, "ck_button")->click();
+    ASSERT_EQ(items(w, "lsbox"), (QStringList{"2012年03月", "2011年05月", "2011年03月"}));
+    tick(w, "clbox", {"03月"});
+    find<QPushButton>(w, "bitbtn3")->click();
+    EXPECT_EQ(items(w, "LsBox1"), QStringList{"2012年03月"});
+    EXPECT_EQ(items(w, "lsbox"), (QStringList{"2011年05月", "2011年03月"}));
+}
+
 TEST_P(ReportPanelTest, OneYearTicksNothingAndBudgetModeComparesWithLastYear)
 {
     MainWindow w;

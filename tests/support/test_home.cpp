@@ -51,8 +51,12 @@ QString TestFixturesDir()
 
 QString TestSamplesDir()
 {
-    // Made here: a test that writes straight into it may be the first to run in a new build.
-    const QString samples = buildFolder() + QStringLiteral("/samples");
+    // A folder of the running case: ctest runs the cases of a test (its SQLite and PostgreSQL
+    // ones) at the same moment, and a case refills its folder. Made here: a test that writes
+    // straight into it may be the first to run in a new build.
+    QString samples = buildFolder() + QStringLiteral("/samples");
+    if (const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info())
+        samples += u'/' + QString::fromUtf8(test->test_suite_name()) + u'.' + QString::fromUtf8(test->name());
     QDir().mkpath(samples);
     return samples;
 }

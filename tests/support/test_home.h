@@ -14,8 +14,9 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 // Folders found through the build folder CTest names in the environment, kept out of the
 // compiled code so that a clone in another folder compiles to the same objects: the fixtures
-// under tests/fixtures of the source tree, and samples/ of the build folder where tests leave
-// documents for a person.
+// under tests/fixtures of the source tree, and the folder under samples/ of the build folder where
+// the running test case leaves documents for a person (samples/Engines/Suite.Case/SQLite for a
+// case of an engine, samples/Suite.Case otherwise), its own so that no two cases write one path.
 QString TestFixturesDir();
 QString TestSamplesDir();
 

@@ -33,6 +33,18 @@ QString prefixOf(const TAnalysisContext &Context)
     return Context.PeriodLabels[0] + Context.CurCorpName;
 }
 
+// An item the period's statement holds no figure of (of every item a sum names) is said to have
+// none, never stated or compared as 0, as its table leaves it out.
+bool hasActual(const TYs &Ys)
+{
+    return Ys.HasFigure(BudgetValueKind::Actual);
+}
+
+QString noActualSentence(const QString &Name, const TAnalysisContext &Context)
+{
+    return prefixOf(Context) + Name + QStringLiteral("没有数据。");
+}
+
 // The names of items, for a clause about them.
 QString itemNames(const QStringList &Codes)
 {
@@ -148,8 +160,10 @@ QString DescribeTotalAssets(TAnalysisContext &Context)
 {
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(QStringLiteral("100100"), false, Context);
-    const auto sentence = [&](const QString &Name, const QString &Code) {
+    const auto sentence = [&](const QString &Name, const QString &Code) -> QString {
         ys.SetCode(Code);
+        if (!hasActual(ys))
+            return Name + QStringLiteral("没有数据。");
         const long double c = ys.GetActual();
         const long double s = ys.GetPriorYearValue();
         QString text = Name + w.A(c);
@@ -180,6 +194,8 @@ QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisC
         return {};
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, false, Context);
+    if (!hasActual(ys))
+        return noActualSentence(Name, Context);
     const long double c = ys.GetActual();
     const long double s = ys.GetPriorYearValue();
     const long double r = ratio(c - s, std::fabs(s)) * 100;
@@ -206,6 +222,8 @@ QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code, T
         return {};
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, false, Context);
+    if (!hasActual(ys))
+        return noActualSentence(Name, Context);
     const long double c = ys.GetActual();
     const long double b = ys.GetBudgetValue();
     const long double s = ys.GetPriorYearValue();
@@ -253,7 +271,7 @@ QString DescribeFixedAssets(TAnalysisContext &Context)
         if (!StatementFormatHasItems(QLatin1String(code), Context))
             continue;
         ys.SetCode(QLatin1String(code));
-        parts += QString::fromUtf8(name) + w.A(ys.GetActual()) + u'。';
+        parts += QString::fromUtf8(name) + (hasActual(ys) ? w.A(ys.GetActual()) : QStringLiteral("没有数据")) + u'。';
     }
     QString net = DescribeVsYearStart(QStringLiteral("固定资产净值"), QStringLiteral("131903"), Context);
     const QString prefix = prefixOf(Context);
@@ -268,6 +286,8 @@ QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnal
         return {};
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, false, Context);
+    if (!hasActual(ys))
+        return Name + QStringLiteral("没有数据。");
     const long double c = ys.GetActual();
     const long double s = ys.GetPriorYearValue();
     if (!hasOpening(ys))
@@ -304,6 +324,12 @@ QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysis
         return {};
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, false, Context);
+    if (!hasActual(ys)) {
+        QString text = noActualSentence(Name, Context);
+        if (LabelTakesCumulativeSentence(Context.PeriodLabels[0]))
+            text += u'\r' + DescribeCumulativeBudget(Name, Code, Context) + u'。';
+        return text;
+    }
     const long double c = ys.GetActual();
     const long double b = ys.GetBudget();
     const long double l = ys.GetLastYearActual();
@@ -351,6 +377,8 @@ QString DescribeCumulativeBudget(const QString &Name, const QString &Code, TAnal
 {
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, true, Context);
+    if (!hasActual(ys))
+        return QStringLiteral("    至本期累计") + Name + QStringLiteral("没有数据");
     const long double c = ys.GetActual();
     const long double l = ys.GetLastYearActual();
     return QStringLiteral("    至本期累计完成") + Name + w.A(c) + budgetClauses(ys, c, true, w)

@@ -112,14 +112,18 @@ TEST_P(BudgetTextsTest, GrossProfitWithoutRevenueHasNoMarginSentence)
     Company(QStringLiteral("T01"), QStringLiteral("甲公司"));
     SetStatementCells("db_lir", QStringLiteral("T01"), "2012", {{"401504", 100}});
     Periods("年终", "2012年", {"2011年"});
+    // No revenue stored: no gross profit either, not the cost taken from 0.
+    EXPECT_EQ(DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504")), "2012年甲公司毛利没有数据。");
+    SetStatementCells("db_lir", QStringLiteral("T01"), "2012", {{"401003", 0}, {"401504", 100}});
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504")),
               "2012年甲公司毛利为-100.00万元，没有当期预算数据，上年同期没有数据。");
 }
 
 // A sentence compares with a budget, or with last year's figure, only where that figure of the item
 // (of every item of a sum) is stored for the period; else it says there is none, naming the items
-// of a sum that lack it. The sample budgets months and years but no quarter, and no 财务费用 at
-// all; it keeps no 其他应收款 or 其他业务利润, nor any month of 2011.
+// of a sum that lack it; an item the period holds no figure of has none to compare. The sample
+// budgets months and years but no quarter, and no 财务费用 at all; it keeps no 其他应收款 or
+// 其他业务利润, nor any month of 2011.
 TEST_P(BudgetTextsTest, BudgetAndLastYearClausesFollowTheItemsStoredFigures)
 {
     FillSubPeriodsOf2012();
@@ -133,11 +137,13 @@ TEST_P(BudgetTextsTest, BudgetAndLastYearClausesFollowTheItemsStoredFigures)
         {"季度", "2012年02季度", "2012年01季度", "货币资金", "111001", true,
          "2012年02季度华信机械有限公司货币资金为1,425.00万元，没有预算数据，比年初增加75.00万元，增加5.56%。"},
         {"季度", "2012年02季度", "2012年01季度", "其他应收款", "113002", true,
-         "2012年02季度华信机械有限公司其他应收款为0.00万元，没有预算数据，年初没有数据。"},
+         "2012年02季度华信机械有限公司其他应收款没有数据。"},
         {"年终", "2012年", "2011年", "其他应收款", "113002", true,
-         "2012年华信机械有限公司其他应收款为0.00万元，没有预算数据，年初没有数据。"},
+         "2012年华信机械有限公司其他应收款没有数据。"},
         {"年终", "2012年", "2011年", "其他业务利润", "412001", false,
-         "2012年华信机械有限公司其他业务利润为0.00万元，没有当期预算数据，上年同期没有数据。"},
+         "2012年华信机械有限公司其他业务利润没有数据。"},
+        {"月份", "2012年06月", "2012年05月", "其他业务利润", "412001", false,
+         "2012年06月华信机械有限公司其他业务利润没有数据。\r    至本期累计其他业务利润没有数据。"},
         {"季度", "2012年02季度", "2012年01季度", "营业成本", "401504", false,
          "2012年02季度华信机械有限公司营业成本为3,704.55万元,完成年度预算的22.45%，没有当期预算数据，上年同期没有数据。"},
         {"年终", "2012年", "2011年", "成本费用总额", costs, false,

@@ -122,6 +122,29 @@ void ReportDbTest::FillSubPeriodsOf2012()
     Tdm::ExecSQL(QStringLiteral("update db_zich set %1 where fd_date = '2012'").arg(balances.join(", ")));
 }
 
+ReportRequest ReportDbTest::PeriodsRequest(TReportKind Kind, int Module, const QString &PeriodKind,
+                                           const QString &Analysis, const QStringList &Compare,
+                                           TReportTarget Target) const
+{
+    TReportRunState &state = reportRunState();
+    state.ActiveModule = Module;
+    state.ReportTopicCode = Module ? QString::number(Module) : QString();
+    ReportRequest request = YearEndRequest(Target);
+    request.Kind = Kind;
+    request.ModuleButtonDown = Module != 0;
+    request.PeriodKind = PeriodKind;
+    request.AnalysisEntry = Analysis;
+    request.CompareEntries = Compare;
+    return request;
+}
+
+void ReportDbTest::GrantEveryRight()
+{
+    CurUser().Rights = {};
+    for (int r = 1; r <= 11; ++r)
+        CurUser().Rights[size_t(r)] = true;
+}
+
 ReportRequest ReportDbTest::YearEndRequest(TReportTarget Target) const
 {
     ReportRequest r;

@@ -216,6 +216,7 @@ long double GetTokenValue(const QString &Table, const QString &Year, const QStri
     if (item.Table.isEmpty())
         return 0;
     const QString table = CheckedStatementTable(item.Table);
+    GuardStatementRead(table, CompanyCode, period.Date, column, item.Code.left(6));
     if (TFormulaItemsReadAhead *ahead = TFormulaItemsReadAhead::For(CompanyCode))
         return ahead->Value(table, column, item.Code, period.Date, CompanyCode);
     const dataset::DataSet row = ReadOncePerRun(
@@ -311,7 +312,13 @@ TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QStr
     readers.Item = [&](const QString &Table, const QString &Y, const QString &Token, const QString &C) {
         return GetTokenValue(Table, Y, CompanyCode, Token, C);
     };
+    // A guard that records (an indicator table's cell) tells of an item read from a statement period
+    // that holds nothing, or from a total without a figure: no value then, rather than one of zeros.
+    TStatementGapGuard *guard = TStatementGapGuard::Active();
+    const int gapsBefore = guard ? guard->GapsMet() : 0;
     const std::optional<QString> resolved = ResolveFormulaText(Formula, Year, Column, PeriodKind, readers);
+    if (guard && guard->GapsMet() > gapsBefore)
+        return refused(StatementGapReason(*guard->LastGap(), Year, Column));
     if (!resolved)
         return refused(QStringLiteral("公式超过%1项").arg(MaxFormulaTokens));
     const QString &text = *resolved;

@@ -94,7 +94,138 @@ bool isDetailTableOutsideSnapshots(const QString &table)
 // The report run's memo on this thread, if any.
 thread_local TReportReadMemo *t_memo = nullptr;
 
+// The statement guard of this thread and the reads it is not told of.
+thread_local TStatementGapGuard *t_guard = nullptr;
+thread_local int t_unguarded = 0;
+
+const QStringList &mainStatementTables()
+{
+    static const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj"),
+                                    QStringLiteral("db_lirc"), QStringLiteral("db_xianjc")};
+    return tables;
+}
+
 } // namespace
+
+QString MainStatementOfCode(const QString &Code, bool Cumulative)
+{
+    if (Code.size() != 6)
+        return QString();
+    switch (Code.at(0).unicode()) {
+    case u'1':
+    case u'2':
+    case u'3':
+        return QStringLiteral("db_zich");
+    case u'4':
+        return Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
+    case u'6':
+    case u'7':
+        return Cumulative ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj");
+    default:
+        return QString();
+    }
+}
+
+TStatementGapGuard::TStatementGapGuard(Finder Find, Mode How, QList<Period> Periods, QStringList Tables)
+    : m_find(std::move(Find)), m_mode(How), m_periods(std::move(Periods)), m_tables(std::move(Tables)), m_outer(t_guard)
+{
+    for (QString &t : m_tables)
+        t = t.toLower();
+    for (Period &p : m_periods)
+        p.Column = p.Column.toLower();
+    t_guard = this;
+}
+
+TStatementGapGuard::~TStatementGapGuard()
+{
+    t_guard = m_outer;
+}
+
+TStatementGapGuard *TStatementGapGuard::Active()
+{
+    return t_unguarded > 0 ? nullptr : t_guard;
+}
+
+void TStatementGapGuard::Reading(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                                 const QString &Code)
+{
+    const QString table = Table.toLower();
+    if (!mainStatementTables().contains(table) || (!m_tables.isEmpty() && !m_tables.contains(table)))
+        return;
+    if (!m_periods.isEmpty() && !m_periods.contains(Period{Company, Year, Column.toLower()}))
+        return;
+    const QString key = table + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column.toLower();
+    auto known = m_known.constFind(key);
+    if (known == m_known.cend())
+        known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
+    if (!*known || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code)))
+        return;
+    if (!m_first)
+        m_first = *known;
+    m_last = *known;
+    ++m_met;
+    if (m_mode == Mode::Throw)
+        throw **known;
+}
+
+std::optional<TStatementGap> ReadGuarded(const std::function<void()> &Read, const TStatementGapGuard::Finder &Find)
+{
+    std::optional<TStatementGapGuard> own;
+    TStatementGapGuard *guard = TStatementGapGuard::Active();
+    if (!guard)
+        guard = &own.emplace(Find, TStatementGapGuard::Mode::Record);
+    const int before = guard->GapsMet();
+    Read();
+    if (guard->GapsMet() > before)
+        return guard->LastGap();
+    return std::nullopt;
+}
+
+TUnguardedReads::TUnguardedReads()
+{
+    ++t_unguarded;
+}
+
+TUnguardedReads::~TUnguardedReads()
+{
+    --t_unguarded;
+}
+
+QString PeriodEntryOf(const QString &Year, const QString &Column)
+{
+    TPeriodPosition p;
+    if (!PeriodColumnPosition(p, Column.toLower()))
+        return Year + u'年';
+    switch (p.PerYear) {
+    case 2:
+        return Year + (p.Index == 1 ? QStringLiteral("年上半年") : QStringLiteral("年下半年"));
+    case 4:
+        return Year + QStringLiteral("年%1季度").arg(p.Index, 2, 10, QChar(u'0'));
+    case 12:
+        return Year + QStringLiteral("年%1月").arg(p.Index, 2, 10, QChar(u'0'));
+    default:
+        return Year + u'年';
+    }
+}
+
+QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const QString &Column)
+{
+    if (Gap.Empty())
+        return (Gap.Year == Year && Gap.Column.compare(Column, Qt::CaseInsensitive) == 0 ? QStringLiteral("本期")
+                                                                                          : PeriodEntryOf(Gap.Year, Gap.Column))
+            + QStringLiteral("没有报表数据");
+    QString reason = Gap.Totals.join(u'、') + QStringLiteral("没有数据");
+    if (!Gap.Unfilled.isEmpty())
+        reason += QStringLiteral("（") + Gap.Unfilled.join(u'、') + QStringLiteral("没有数值）");
+    return reason;
+}
+
+void GuardStatementRead(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                        const QString &Code)
+{
+    if (TStatementGapGuard *guard = TStatementGapGuard::Active())
+        guard->Reading(Table, Company, Year, Column, Code);
+}
 
 TReportReadMemo::TReportReadMemo() : m_previous(t_memo)
 {
@@ -237,10 +368,13 @@ double GetItemValue(const QString &Table, const QString &Year, const QString &Co
     case Route::Budget:
         return snapshotCache().Value(TSnapshotKind::Budget, ItemCode, CompanyCode, Year, Column);
     case Route::ByTable:
+        GuardStatementRead(Table, CompanyCode, Year, Column, ItemCode);
         return snapshotCache().TableValue(Table, ItemCode, CompanyCode, Year, Column);
     case Route::Actual:
         break;
     }
+    if (t_guard)
+        GuardStatementRead(MainStatementOfCode(ItemCode, Context.CumulativeMode), CompanyCode, Year, Column, ItemCode);
     return snapshotCache().Value(TSnapshotKind::Actual, ItemCode, CompanyCode, Year, Column);
 }
 
@@ -308,6 +442,7 @@ Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, 
 Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, const QString &Column,
                                       const QString &CompanyCode, TAnalysisContext &Context)
 {
+    const TUnguardedReads probes;
     return OpeningBalancePeriod(
         Kind, Year, Column,
         [&](const Str_DateAndField &P) {
@@ -323,11 +458,22 @@ double AverageBalance(const QString &CompanyCode, const QString &Year, const QSt
     const QString table = QStringLiteral("db_zich");
     const QString totalAssets = QStringLiteral("100100");
     Context.CurTableName = table;
-    const double a = GetItemValue(table, Year, CompanyCode, ItemCode, Column, Context);
-    const double ta = GetItemValue(table, Year, CompanyCode, totalAssets, Column, Context);
-    const Str_DateAndField prior = OpeningBalancePeriod(Context.PeriodKindWord, Year, Column, CompanyCode, Context);
-    const double b = GetItemValue(table, prior.Date, CompanyCode, ItemCode, prior.Field, Context);
-    const double tb = GetItemValue(table, prior.Date, CompanyCode, totalAssets, prior.Field, Context);
+    double a = 0, ta = 0, b = 0, tb = 0;
+    Str_DateAndField prior;
+    {
+        // Either end may lack a balance sheet: the average has its own rule for that.
+        const TUnguardedReads ownRule;
+        a = GetItemValue(table, Year, CompanyCode, ItemCode, Column, Context);
+        ta = GetItemValue(table, Year, CompanyCode, totalAssets, Column, Context);
+        prior = OpeningBalancePeriod(Context.PeriodKindWord, Year, Column, CompanyCode, Context);
+        b = GetItemValue(table, prior.Date, CompanyCode, ItemCode, prior.Field, Context);
+        tb = GetItemValue(table, prior.Date, CompanyCode, totalAssets, prior.Field, Context);
+    }
+    // The ends it is made of are read as any figure is: a total without a figure there is none.
+    if (ta != 0)
+        GuardStatementRead(table, CompanyCode, Year, Column, ItemCode);
+    if (tb != 0)
+        GuardStatementRead(table, CompanyCode, prior.Date, prior.Field, ItemCode);
     if (ta != 0 && tb != 0)
         return (a + b) / 2;
     if (tb == 0)
@@ -364,6 +510,7 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
     QVariantList params;
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
+    GuardStatementRead(table, CompanyCode, Year, column);
     const dataset::DataSet sum =
         ReadOncePerRun(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
                                .arg(column, table, condition)
@@ -418,6 +565,7 @@ dataset::DataSet familyByValue(const QString &Table, const QString &Year, const 
 {
     const QString table = CheckedStatementTable(Table);
     column = CheckedPeriodColumn(OrderColumn);
+    GuardStatementRead(table, CompanyCode, Year, column);
     QVariantList params;
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
@@ -522,6 +670,7 @@ XianJinNameOrder CashFlowItemsByValue(const QString &CompanyCode, const QStringL
 {
     const QString table = Context.CumulativeMode ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj");
     const QString column = CheckedPeriodColumn(Columns.value(0));
+    GuardStatementRead(table, CompanyCode, Years.value(0), column);
     const auto items = [&](const QStringList &patterns) {
         QVariantList params{CompanyCode, Years.value(0)};
         const QString condition = patternCondition(patterns, int(patterns.size()), params);

@@ -4,7 +4,9 @@
 // snapshot), sums and the largest items of a family (from the database), previous periods,
 // average balances, and the per-company thresholds that decide how a change is told.
 //
-// Readers never fail on missing data: an absent row, an empty field or a NULL sum reads as 0.
+// Readers never fail on missing data: an absent row, an empty field or a NULL sum reads as 0. A
+// module that must not state such a 0 for a period whose statement holds nothing guards its reads
+// (TStatementGapGuard).
 // Database and file errors, and table or column names that are none of the system's, reach the
 // caller. Every value is bound; table and column names come from the schema's fixed lists.
 
@@ -14,11 +16,13 @@
 #include "dataset/dataset.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // A table or column name that is none of the system's (it is never pasted into SQL).
@@ -26,6 +30,105 @@ class EUnknownName : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
 };
+
+// A period of a main statement (db_zich, db_lir, db_xianj and the running db_lirc, db_xianjc) of a
+// company that an analysis cannot read figures from: the statement holds no figure in the period,
+// or totals of it have none while items under them do (an import left them uncomputed). Thrown by
+// a guard of the readers (TStatementGapGuard); no std::exception, so that no handler meant for a
+// failing read takes it for one.
+struct TStatementGap {
+    QString Table; // as the schema spells it
+    QString Company, Year, Column;
+    // The totals without a figure ("流动资产合计") and their codes, in the statement's order; empty:
+    // the statement holds no figure in the period.
+    QStringList Totals;
+    QStringList TotalCodes;
+    // The items under them that the statement holds without a figure ("应收账款"), if any.
+    QStringList Unfilled;
+    bool Empty() const { return Totals.isEmpty(); }
+};
+
+// The main statement an item code of DBAll belongs to: db_zich for 1xxxxx to 3xxxxx, the income
+// statement for 4xxxxx and the cash-flow statement for 6xxxxx and 7xxxxx (the running ones in
+// cumulative mode); empty for any other code.
+QString MainStatementOfCode(const QString &Code, bool Cumulative);
+
+// While one lives on its thread (the innermost of nested ones), the readers of the statements tell
+// it of every period of a main statement they read (the item readers, the sums and families, the
+// formula tokens), and it asks Finder once per statement, company and period whether that period
+// has a gap. An average balance tells it of the ends it is made of only: it has its own rule for an
+// end without a balance sheet, and its opening period is found unwatched. A read meets the gap of its period when the statement
+// holds nothing there (whatever it reads), or when the item it reads is one of the totals the
+// statement lacks (a total nobody reads stops nothing). Throw mode (a report) throws the gap at the
+// read that meets it, and at every later one; Record mode (a cell of a table) keeps it and lets the
+// read go on. A period outside Periods (when given) or of a table outside Tables (when given) is
+// not asked for.
+class TStatementGapGuard {
+public:
+    using Finder = std::function<std::optional<TStatementGap>(const QString &Table, const QString &Company,
+                                                                const QString &Year, const QString &Column)>;
+    enum class Mode { Throw, Record };
+    struct Period {
+        QString Company, Year, Column;
+        friend bool operator==(const Period &, const Period &) = default;
+    };
+
+    TStatementGapGuard(Finder Find, Mode How, QList<Period> Periods = {}, QStringList Tables = {});
+    ~TStatementGapGuard();
+    TStatementGapGuard(const TStatementGapGuard &) = delete;
+    TStatementGapGuard &operator=(const TStatementGapGuard &) = delete;
+
+    // The guard of this thread's readers, or null.
+    static TStatementGapGuard *Active();
+
+    // A read of Table's figures for the period, of the item Code (empty: a family of items); throws
+    // the gap in Throw mode.
+    void Reading(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                 const QString &Code);
+    Mode How() const { return m_mode; }
+    // The first and the last gap met so far, and how many reads met one.
+    const std::optional<TStatementGap> &FirstGap() const { return m_first; }
+    const std::optional<TStatementGap> &LastGap() const { return m_last; }
+    int GapsMet() const { return m_met; }
+
+private:
+    Finder m_find;
+    Mode m_mode;
+    QList<Period> m_periods;
+    QStringList m_tables;
+    QHash<QString, std::optional<TStatementGap>> m_known; // by table, company, year and column
+    std::optional<TStatementGap> m_first, m_last;
+    int m_met = 0;
+    TStatementGapGuard *m_outer;
+};
+
+// Runs Read under the active guard (a table's that records, asking once per period for all its
+// cells, or a report's that throws), else under a recording guard of its own asking Find; returns
+// the gap Read met, if any.
+std::optional<TStatementGap> ReadGuarded(const std::function<void()> &Read, const TStatementGapGuard::Finder &Find);
+
+// While one lives, the readers of its thread tell no guard of what they read.
+class TUnguardedReads {
+public:
+    TUnguardedReads();
+    ~TUnguardedReads();
+    TUnguardedReads(const TUnguardedReads &) = delete;
+    TUnguardedReads &operator=(const TUnguardedReads &) = delete;
+};
+
+// The panel's entry of a period: "2012年", "2012年上半年", "2012年02季度", "2012年03月"; the year alone
+// for a column that is none of the period columns.
+QString PeriodEntryOf(const QString &Year, const QString &Column);
+
+// Why a figure read through a gap has no value, for a cell's note: "本期没有报表数据" (Year and
+// Column being the period the figure is of), "2011年没有报表数据" for another period, or
+// "流动资产合计没有数据（应收账款没有数值）" for totals without a figure.
+QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const QString &Column);
+
+// Tells the active guard, if any, of a read of Table (any statement table; the guard keeps to the
+// main ones).
+void GuardStatementRead(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                        const QString &Code = {});
 
 // While one lives (a report run, on its thread), a company's thresholds and parameters and the
 // figures of the statements (items, sums, whether a period has any) are each read once: a report

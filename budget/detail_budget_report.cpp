@@ -333,6 +333,40 @@ bool HasBudgetDetailData(const QString &Company, const QString &Year, const QStr
     return false;
 }
 
+QStringList BudgetDetailTablesWithoutPeriod(const QString &Company, const QString &Year, const QString &Column,
+                                            const QString &Kind)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("db_lirf"), QStringLiteral("利润明细表")},     {QStringLiteral("db_shouru"), QStringLiteral("收入明细表")},
+        {QStringLiteral("db_chengben"), QStringLiteral("成本明细表")}, {QStringLiteral("db_yingyefy"), QStringLiteral("销售费用表")},
+        {QStringLiteral("db_guanlify"), QStringLiteral("管理费用表")}, {QStringLiteral("db_caiwufy"), QStringLiteral("财务费用表")},
+        {QStringLiteral("db_common"), QStringLiteral("自定义项目表")}};
+    const QStringList companies = QStringList{Company} + CompanyMemberUnits(Company).Codes;
+    QVariantList params;
+    for (const QString &c : companies)
+        params << c;
+    params << Year;
+    const QString column = CheckedPeriodColumn(Column);
+    const auto figureIn = [](const QString &C) { return QStringLiteral("(%1 is not null and %1 <> 0)").arg(C); };
+    QStringList anyPeriod;
+    for (const QString &c : PeriodColumnNames())
+        anyPeriod << figureIn(c);
+    const QString marks = QStringList(companies.size(), QStringLiteral("?")).join(u',');
+    QStringList out;
+    for (const QString &base : budgetDetailTables(Kind)) {
+        const dataset::DataSet held = Tdm::OpenSQL(
+            QStringLiteral("select sum(case when %1 then 1 else 0 end), sum(case when %2 then 1 else 0 end) from %3 "
+                           "where fd_comcode in (%4) and fd_date = ?")
+                .arg(anyPeriod.join(QStringLiteral(" or ")), figureIn(column), CheckedStatementTable(base), marks),
+            params);
+        const bool yearHeld = held.rowCount() > 0 && held.asFloat(0, 0) > 0;
+        const bool periodHeld = held.rowCount() > 0 && held.asFloat(0, 1) > 0;
+        if (yearHeld && !periodHeld)
+            out << names.value(base.toLower(), base);
+    }
+    return out;
+}
+
 QString BudgetDetailKindName(const QString &Kind)
 {
     static const QStringList names{QStringLiteral("收入"), QStringLiteral("成本"), QStringLiteral("销售费用"),

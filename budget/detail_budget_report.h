@@ -44,6 +44,11 @@ void CacheBudgetDetailSnapshots(const QStringList &CompanyCodes, bool Cumulative
 // breakdown and cost items; "3".."6" the expense tables; "100" any of them), actual or budgeted,
 // in Year.
 bool HasBudgetDetailData(const QString &Company, const QString &Year, const QString &Kind);
+// The actual detail tables of that report (the period's, as its sentences state them) that hold a
+// figure of the company or a member unit in Year but none other than 0 in Column: the period it
+// would state as 0. Named as the user knows them ("管理费用表"), in the report's order.
+QStringList BudgetDetailTablesWithoutPeriod(const QString &Company, const QString &Year, const QString &Column,
+                                            const QString &Kind);
 // What that report is called in a message: "收入", "成本", "销售费用", "管理费用", "财务费用",
 // "自定义费用", "明细合计".
 QString BudgetDetailKindName(const QString &Kind);

@@ -3,6 +3,7 @@
 #include "analysis/delphi_format.h"
 #include "analysis/item_values.h"
 #include "shell/data_module.h"
+#include "statements/statement_gaps.h"
 
 #include <QHash>
 
@@ -30,6 +31,8 @@ QString scoreItemName(const QString &Code)
         {QStringLiteral("610100"), QStringLiteral("经营活动产生的现金流量净额")},
         {QStringLiteral("220100"), QStringLiteral("长期负债合计")},   {QStringLiteral("131903"), QStringLiteral("固定资产净值")},
         {QStringLiteral("121100"), QStringLiteral("长期投资")},       {QStringLiteral("131904"), QStringLiteral("固定资产原价")},
+        {QStringLiteral("Xj1001"), QStringLiteral("不良资产")},       {QStringLiteral("Xj1002"), QStringLiteral("资产损失")},
+        {QStringLiteral("Xj1003"), QStringLiteral("计提亏损")},
     };
     return names.value(Code, Code);
 }
@@ -64,8 +67,19 @@ public:
         }
     }
 
-    // The items the indicator read last that the statements lack ("2012年固定资产原价"); cleared.
-    QStringList TakeMissing() { return std::exchange(m_missing, {}); }
+    // Why the indicator read last has no value: the items the statements or the supplementary data
+    // lack; empty when it has one. Cleared.
+    QString TakeMissingText()
+    {
+        QStringList why;
+        if (!m_missing.isEmpty())
+            why << QStringLiteral("报表中没有") + m_missing.join(u'、');
+        if (!m_missingSupplementary.isEmpty())
+            why << QStringLiteral("补充数据中没有") + m_missingSupplementary.join(u'、');
+        m_missing.clear();
+        m_missingSupplementary.clear();
+        return why.join(QStringLiteral("；"));
+    }
 
 private:
     static QString tableOf(const QString &Code)
@@ -135,17 +149,45 @@ private:
 
     double item(const QString &Code, const QString &Year)
     {
-        if (const std::optional<double> v = value(Code, Year))
+        const bool supplementary = Code.startsWith(u'X', Qt::CaseInsensitive);
+        // A supplementary figure not entered is none, not 0 (an absent 资产损失 would score best);
+        // so is an item of a statement that holds nothing that year, or a total it lacks.
+        const std::optional<double> v = supplementary ? entered(Code, Year) : held(Code, Year) ? value(Code, Year) : std::nullopt;
+        if (v)
             return *v;
-        // The supplementary items are no statement items: none is nothing to note.
-        if (!Code.startsWith(u'X', Qt::CaseInsensitive)) {
-            const QString missing = Year + QStringLiteral("年") + scoreItemName(Code);
-            if (!m_missing.contains(missing))
-                m_missing << missing;
-        }
+        QStringList &missing = supplementary ? m_missingSupplementary : m_missing;
+        const QString name = Year + QStringLiteral("年") + scoreItemName(Code);
+        if (!missing.contains(name))
+            missing << name;
         return 0;
     }
 
+    // A supplementary figure as entered: none without a row or with an empty cell.
+    std::optional<double> entered(const QString &Code, const QString &Year) const
+    {
+        const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select fd_year from ") + tableOf(Code)
+                                                       + QStringLiteral(" where fd_code = ? and fd_comcode = ? and fd_date = ? order by id"),
+                                                   {Code, m_request.CompanyCode, Year});
+        long double v = 0;
+        if (rows.isEmpty() || rows.isNull(0, 0) || !TryStrToFloatDelphi(rows.value(0, 0).toString().trimmed(), v))
+            return std::nullopt;
+        return double(v);
+    }
+
+    // Whether the year-end statement of the item can be read for it: it holds figures, and the item
+    // is no total it lacks.
+    bool held(const QString &Code, const QString &Year)
+    {
+        const QString table = tableOf(Code);
+        const QString key = table + u'|' + Year;
+        if (!m_gaps.contains(key))
+            m_gaps.insert(key, statements::FindStatementGap(table, m_request.CompanyCode, Year, QStringLiteral("fd_year")));
+        const std::optional<TStatementGap> &gap = m_gaps[key];
+        return !gap || (!gap->Empty() && !gap->TotalCodes.contains(Code));
+    }
+
+    QStringList m_missingSupplementary;
+    QHash<QString, std::optional<TStatementGap>> m_gaps;
     const TEvaluationRequest &m_request;
     QString m_current;
     QString m_prior;
@@ -347,8 +389,8 @@ TModifyingActuals ComputeModifyingActuals(const TEvaluationRequest &Request)
     TModifyingActuals out;
     for (int s = 0; s < 16; ++s) {
         const auto [dividend, divisor] = ratios[s]();
-        if (const QStringList missing = V.TakeMissing(); !missing.isEmpty()) {
-            out.NotEvaluable[s] = QStringLiteral("报表中没有") + missing.join(u'、');
+        if (const QString missing = V.TakeMissingText(); !missing.isEmpty()) {
+            out.NotEvaluable[s] = missing;
             continue;
         }
         if (divisor == 0) {

@@ -3,6 +3,7 @@
 #include "analysis/delphi_format.h"
 #include "analysis/item_values.h"
 #include "shell/data_module.h"
+#include "statements/statement_gaps.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -25,6 +26,25 @@ const QString ZeroTimes = QStringLiteral("0.00");
 bool isAveragedItem(const QString &Code)
 {
     return Code == u"100100" || Code == u"320100" || Code == u"311001" || Code == u"200100";
+}
+
+// Why the company's statements give no DuPont figures for the period, empty when they do: its
+// balance sheet or income statement holds nothing, or lacks a total the grid reads.
+QString statementsLacking(const QString &CompanyCode, const QString &Year, const QString &Column, bool Cumulative)
+{
+    static const QStringList read{"100100", "200100", "311001", "320100", "110100", "221001", "210100",
+                                  "111001", "113001", "115001", "440100", "401003"};
+    for (const QString &table : {QStringLiteral("db_zich"), Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir")}) {
+        const std::optional<TStatementGap> gap = statements::FindStatementGap(table, CompanyCode, Year, Column);
+        if (!gap)
+            continue;
+        if (gap->Empty())
+            return statements::MainStatementName(table) + QStringLiteral("没有数据");
+        for (const QString &code : gap->TotalCodes)
+            if (read.contains(code))
+                return StatementGapReason(*gap, Year, Column);
+    }
+    return QString();
 }
 
 QString kindWordOfColumn(const QString &Column)
@@ -214,8 +234,17 @@ void TDuPontAnalysis::ChoosePeriods(const QStringList &TickedNames, const QStrin
 {
     const QString year = YearText.left(4);
     PeriodNames.clear();
-    for (const QString &name : TickedNames)
-        PeriodNames << name.trimmed();
+    LeftOutPeriods.clear();
+    for (const QString &name : TickedNames) {
+        const QString period = name.trimmed();
+        const QString column = ColumnsOfPeriodNames({period}).value(0);
+        const QString lacking = column.isEmpty() ? QString()
+                                                 : statementsLacking(CompanyCode, year, column, m_context.CumulativeMode);
+        if (lacking.isEmpty())
+            PeriodNames << period;
+        else
+            LeftOutPeriods << period + QStringLiteral("：") + lacking;
+    }
     PeriodCount = int(PeriodNames.size());
     if (PeriodCount == 0) {
         ResetGrid();

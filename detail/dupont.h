@@ -94,7 +94,9 @@ public:
 
     // The choice of periods: the ticked names in list order and the year box's text (its first
     // four characters are the year). With names: one column each, loaded and computed, the
-    // diagram showing the last one. Without: the grid reset.
+    // diagram showing the last one. Without: the grid reset. A period the company's statements
+    // give no figures for (its balance sheet or income statement holds nothing, or lacks a total
+    // the grid reads) gets no column of 0s: it is left out and named in LeftOutPeriods.
     void ChoosePeriods(const QStringList &TickedNames, const QString &YearText, const QString &CompanyCode);
 
     // Amount rows of columns 1..Count from Columns[0..Count-1] of Year for the company, and the
@@ -130,6 +132,8 @@ public:
     // Fields of the column handled last.
     int PeriodCount = 0;
     QStringList PeriodNames;
+    // The ticked periods ChoosePeriods left out, each with why ("3月：利润表没有数据").
+    QStringList LeftOutPeriods;
     double NetMargin = 0;
     double AssetTurnover = 0;
     double AssetReturn = 0;

@@ -3,6 +3,7 @@
 #include "factor/factor_exhibits.h"
 #include "factor/factor_texts.h"
 #include "output/word_writer.h"
+#include "statements/statement_gaps.h"
 
 #include <algorithm>
 
@@ -122,11 +123,15 @@ TFactorAnalysis EvaluateFactorAnalysis(const QString &Code, const QString &Name,
         if (Progress)
             Progress(Done, a.PeriodCount + 1);
     };
+    // An operand of a period without statements reads 0: the analysis would tell a change of zeros.
+    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
     for (int p = 0; p < a.PeriodCount; ++p) {
         step(p);
         QString valued;
         EvaluateObjectFormula(Code, Context.CurCorpCode, Context.PeriodYears[p], Context.PeriodColumns[p], valued,
                               Context);
+        if (const std::optional<TStatementGap> &gap = guard.FirstGap())
+            throw EFactorStatementGap(statements::StatementGapMessage({PeriodEntryOf(gap->Year, gap->Column)}, *gap));
         a.ValuedFormulas << valued;
     }
     a.Object = FindAnalysisObject(Code).value_or(TAnalysisObject{});

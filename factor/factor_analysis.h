@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 class TOutputWord;
 
@@ -37,11 +38,20 @@ private:
     mutable std::shared_ptr<const Tbiao> m_composition;
 };
 
+// An evaluation that read a period whose statement holds nothing, or a total without a figure:
+// its values would be zeros. what() (UTF-8) and Message say which period and statement.
+class EFactorStatementGap : public std::runtime_error {
+public:
+    explicit EFactorStatementGap(const QString &Text) : std::runtime_error(Text.toStdString()), Message(Text) {}
+    QString Message;
+};
+
 // Called with the steps made of all an evaluation makes (one per period, one for the table).
 using TFactorProgress = std::function<void(int Done, int Total)>;
 
 // Evaluates the object Code (named Name, with its display formula) for periods 0 .. n-1 of the
-// context. Database errors reach the caller.
+// context. Database errors reach the caller; EFactorStatementGap where an operand is read from a
+// statement period that holds nothing or is a total without a figure.
 TFactorAnalysis EvaluateFactorAnalysis(const QString &Code, const QString &Name, const QString &DisplayFormula,
                                        int Mode, TAnalysisContext &Context = analysisContext(),
                                        const TFactorProgress &Progress = {});

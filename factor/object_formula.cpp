@@ -246,6 +246,7 @@ long double GetOperandValue(const QString &Table, const QString &Year, const QSt
     const Str_DateAndField period = SelectorPeriod(operand.Period, Year, PeriodField);
     const QString table = CheckedStatementTable(operand.Source);
     const QString column = CheckedPeriodColumn(period.Field);
+    GuardStatementRead(table, Company, period.Date, column, operand.Code.left(6));
     if (const std::optional<long double> scoped = scopedCellValue(table, column, operand.Code, Company, period.Date))
         return *scoped;
     const QString select =

@@ -4,23 +4,42 @@
 #include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
 #include "analysis/number_format.h"
+#include "appserver/schema_def.h"
 #include "dataset/dataset.h"
 #include "output/word_writer.h"
+#include "statements/statement_gaps.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
 // The table's period count is at most the twelve newest.
 constexpr int kTablePeriods = 12;
 
-double customRowValue(const TRecordItem &Row, const QString &Year, const QString &Column, const QString &Company,
-                      TAnalysisContext &Context)
+// A row's figure; none where the table does not hold it: an item without a figure in the period, a
+// period whose statement holds nothing, an indicator built on either or on a total without a figure.
+std::optional<double> customRowValue(const TRecordItem &Row, const QString &Year, const QString &Column,
+                                     const QString &Company, TAnalysisContext &Context)
 {
     const QString table = KeyTable(Row.Table);
-    if (IsIndicatorTable(table))
-        return double(EvaluateIndicatorFormula(Row.Code, Company, Year, table, Column, Context.PeriodKindWord, Context));
-    return GetItemValue(Row.Table, Year, Company, Row.Code, Column, Context);
+    if (IsIndicatorTable(table)) {
+        TFormulaResult result;
+        const std::optional<TStatementGap> gap = ReadGuarded(
+            [&] { result = EvaluateIndicatorFormulaResult(Row.Code, Company, Year, Column, Context.PeriodKindWord, Context); },
+            statements::StatementGapFinder());
+        if (gap)
+            return std::nullopt;
+        return result.Outcome == TFormulaOutcome::Value ? double(result.Value) : 0.0;
+    }
+    if (const bool statement = appserver::statementTableNames().contains(QString(table).remove(u' '), Qt::CaseInsensitive);
+        statement && !ItemHasFigure(QString(table).remove(u' '), Year, Company, Row.Code, Column))
+        return std::nullopt;
+    double value = 0;
+    if (ReadGuarded([&] { value = GetItemValue(Row.Table, Year, Company, Row.Code, Column, Context); },
+                    statements::StatementGapFinder()))
+        return std::nullopt;
+    return value;
 }
 
 dataset::DataSet customPacket(int Fields, const TDbItem &Cells)
@@ -99,29 +118,34 @@ QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TA
     const auto plain = [&](double v) {
         return percent ? FormatPercent(v * 100, numbers) : FormatFloat(Context.FloatPattern, v);
     };
-    const double a = customRowValue(Row, Column.Year, Column.Column, Column.Company, Context);
+    const QString none = QStringLiteral("N/A");
+    const std::optional<double> a = customRowValue(Row, Column.Year, Column.Column, Column.Company, Context);
+    if (!a)
+        return none;
     switch (Column.Kind) {
     case 0:
-        return plain(a);
-    case 1:
-        return plain(a - customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context));
+        return plain(*a);
+    case 1: {
+        const std::optional<double> b = customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context);
+        return b ? plain(*a - *b) : none;
+    }
     case 2: {
-        const double b = customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context);
-        if (b == 0)
-            return QStringLiteral("N/A");
-        return FormatPercent((a - b) / b * 100, numbers);
+        const std::optional<double> b = customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context);
+        if (!b || *b == 0)
+            return none;
+        return FormatPercent((*a - *b) / *b * 100, numbers);
     }
     case 3: {
         if (indicator)
-            return QStringLiteral("N/A");
+            return none;
         const QString baseCode = KeyCode(Column.BaseSpec);
         const int dollar = Column.BaseSpec.indexOf(u'$');
         QString baseTable = dollar < 0 ? QString() : Column.BaseSpec.mid(dollar + 1);
         baseTable.remove(u' ');
         const double c = GetItemValue(baseTable, Column.Year, Column.Company, baseCode, Column.Column, Context);
         if (c == 0)
-            return QStringLiteral("N/A");
-        return FormatPercent(a / c * 100, numbers);
+            return none;
+        return FormatPercent(*a / c * 100, numbers);
     }
     default:
         return QStringLiteral("N/A");
@@ -130,6 +154,8 @@ QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TA
 
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, TAnalysisContext &Context)
 {
+    // One guard for the table: each period's statements are looked at once.
+    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
     TDbItem cells;
     for (const TRecordItem &row : Rows) {
         QStringList texts{row.Name};

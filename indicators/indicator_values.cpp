@@ -4,6 +4,7 @@
 #include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
 #include "shell/data_module.h"
+#include "statements/statement_gaps.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -37,6 +38,25 @@ QList<std::optional<double>> rowValues(const TIndicatorRow &Row, int Last, TAnal
     for (int k = 0; k <= Last; ++k)
         values << AnalysisRowValue(Row, k, Context);
     return values;
+}
+
+// A statement item of period K; none, and why, where the period's statement holds nothing or the
+// item is a total without a figure.
+struct TItemRead {
+    std::optional<double> Value;
+    QString Reason;
+};
+TItemRead statementItem(const QString &Statement, const QString &Code, int K, TAnalysisContext &Context)
+{
+    const QString &year = Context.PeriodYears[K];
+    const QString &column = Context.PeriodColumns[K];
+    double value = 0;
+    const std::optional<TStatementGap> gap = ReadGuarded(
+        [&] { value = GetItemValue(Statement, year, Context.CurCorpCode, Code, column, Context); },
+        statements::StatementGapFinder());
+    if (gap)
+        return {std::nullopt, StatementGapReason(*gap, year, column)};
+    return {value, {}};
 }
 
 } // namespace
@@ -74,7 +94,12 @@ TIndicatorValue IndicatorValueOf(const QString &Code, const QString &CompanyCode
     const QString formula = row.asString(0, 0);
     if (formula.trimmed().isEmpty())
         return none(QStringLiteral("指标没有公式"));
-    const TFormulaResult result = EvaluateIndicatorFormulaResult(formula, CompanyCode, Year, PeriodColumn, PeriodKind, Context);
+    // A figure built on a statement that holds nothing in its period, or on a total without a
+    // figure, has no value: the formula says so.
+    TFormulaResult result;
+    ReadGuarded(
+        [&] { result = EvaluateIndicatorFormulaResult(formula, CompanyCode, Year, PeriodColumn, PeriodKind, Context); },
+        statements::StatementGapFinder());
     if (result.Outcome != TFormulaOutcome::Value)
         return none(result.Reason);
     int places = 0;
@@ -113,11 +138,12 @@ QString IndicatorFlag(const QString &IndicatorTable, const QString &Code)
 TIndicatorValue IndicatorRowValue(const TIndicatorRow &Row, int K, TAnalysisContext &Context)
 {
     const QString statement = StatementTableOfTag(Row.Tag);
-    if (!statement.isEmpty())
-        return {formatted(numberFormatOf(Context),
-                          GetItemValue(statement, Context.PeriodYears[K], Context.CurCorpCode, Row.Code,
-                                       Context.PeriodColumns[K], Context)),
-                {}};
+    if (!statement.isEmpty()) {
+        const TItemRead item = statementItem(statement, Row.Code, K, Context);
+        if (!item.Value)
+            return {QStringLiteral("N/A"), item.Reason};
+        return {formatted(numberFormatOf(Context), *item.Value), {}};
+    }
     const QString table = IndicatorTableOfTag(Row.Tag);
     return IndicatorValueOf(Row.Code, Context.CurCorpCode, Context.PeriodYears[K], table, Context.PeriodColumns[K],
                             Context.PeriodKindWord, IndicatorFlag(table, Row.Code), Context);
@@ -151,8 +177,7 @@ std::optional<double> AnalysisRowValue(const TIndicatorRow &Row, int K, TAnalysi
 {
     const QString statement = StatementTableOfTag(Row.Tag);
     if (!statement.isEmpty())
-        return GetItemValue(statement, Context.PeriodYears[K], Context.CurCorpCode, Row.Code, Context.PeriodColumns[K],
-                            Context);
+        return statementItem(statement, Row.Code, K, Context).Value;
     return CellNumber(GetIndicatorValue(Row.Code, Context.CurCorpCode, Context.PeriodYears[K], IndicatorTableOfTag(Row.Tag),
                                         Context.PeriodColumns[K], Context.PeriodKindWord, QStringLiteral("6"), Context));
 }
@@ -226,11 +251,16 @@ QStringList StructureCells(const TIndicatorRow &Row, TAnalysisContext &Context)
         const QString &year = Context.PeriodYears[j];
         const QString &column = Context.PeriodColumns[j];
         double base = 0;
-        for (const QString &code : baseCodes)
-            base += GetItemValue(table, year, Context.CurCorpCode, code, column, Context);
-        const double value = GetItemValue(table, year, Context.CurCorpCode, Row.Code, column, Context);
-        cells << (base == 0 ? QStringLiteral("N/A")
-                            : formatted(numberFormatOf(Context), static_cast<long double>(value) / base * 100) + u'%');
+        double value = 0;
+        const std::optional<TStatementGap> gap = ReadGuarded(
+            [&] {
+                for (const QString &code : baseCodes)
+                    base += GetItemValue(table, year, Context.CurCorpCode, code, column, Context);
+                value = GetItemValue(table, year, Context.CurCorpCode, Row.Code, column, Context);
+            },
+            statements::StatementGapFinder());
+        cells << (gap || base == 0 ? QStringLiteral("N/A")
+                                   : formatted(numberFormatOf(Context), static_cast<long double>(value) / base * 100) + u'%');
     }
     return cells;
 }

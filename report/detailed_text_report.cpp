@@ -42,7 +42,7 @@ TReportStep ProfitAuthenticitySteps()
 {
     const QList<TReportStep> steps{
         StepHeading3(QStringLiteral("    5.利润真实性判断")),
-        StepParagraph({[](QString &Text, TAnalysisContext &) { Text = otherProfitText(); }}),
+        StepParagraph({[](QString &Text, TAnalysisContext &) { Text = StatedProfitQualityText(); }}),
         StepChart(C::SalesRevenue),
         StepParagraph({GetProfitAuthenticityText}),
     };

@@ -240,6 +240,9 @@ void WriteCashInOutComparisonTable(TAnalysisContext &Context)
 
 void LoadCashFlowTotals(TAnalysisContext &Context)
 {
+    // What the totals tell (a period without cash flows) the cash-flow chapter handles itself: they
+    // are read without the report's guard.
+    const TUnguardedReads probe;
     SetCodes(Context.CashFlowCodes, {"610100", "620100", "630100"});
     for (int k = 0; k <= Context.ComparePeriodCount; ++k)
         cashFlowState().CashChangeTotals[size_t(k)] =

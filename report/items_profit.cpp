@@ -17,6 +17,19 @@ QString &otherProfitText()
     return text;
 }
 
+std::optional<TStatementGap> &profitQualityGap()
+{
+    static std::optional<TStatementGap> gap;
+    return gap;
+}
+
+QString StatedProfitQualityText()
+{
+    if (const std::optional<TStatementGap> &gap = profitQualityGap())
+        throw *gap;
+    return otherProfitText();
+}
+
 namespace {
 
 QString code(int IncomeIndex)

@@ -9,9 +9,12 @@
 #include "narrative/narrative_settings.h"
 #include "report/item_frame.h"
 #include "analysis/analysis_context.h"
+#include "analysis/item_values.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The profit-quality paragraph of the running report, printed by the profit chapter and the
 // detailed text report.
@@ -30,6 +33,11 @@ void GetProfitSourcesText(QString &Text, TAnalysisContext &Context = analysisCon
 // Builds otherProfitText(): revenue quality, operating profit adjusted for new receivables and bad
 // assets, and how reliable the other profit sources are. The pipeline runs it before the chapters.
 void PrepareProfitQualityText(TAnalysisContext &Context = analysisContext());
+// The gap of a statement period the profit-quality text was prepared over, if any: where the text is
+// stated, the run stops with it (the report's guard).
+std::optional<TStatementGap> &profitQualityGap();
+// The profit-quality text for a section that states it; throws profitQualityGap() when there is one.
+QString StatedProfitQualityText();
 
 // The three-period trends of the development chapter: sales revenue, net profit, equity. Nothing
 // when a comparison value is 0; "本分析需要三期数据。" with fewer than two comparison periods.

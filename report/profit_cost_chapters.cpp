@@ -20,7 +20,7 @@ bool EveryPeriodAYear(const TReportRun &Run)
 
 void ProfitQualityText(QString &Text, TAnalysisContext &)
 {
-    Text = otherProfitText();
+    Text = StatedProfitQualityText();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "report/report_run.h"
 #include "report/report_saving.h"
 #include "output/report_writer.h"
+#include "statements/statement_gaps.h"
 #include "statements/statement_preprocessing.h"
 #include "statements/statement_write.h"
 #include "appserver/app_server.h"
@@ -357,6 +358,56 @@ QList<std::pair<QString, QString>> ReportPeriods(const TAnalysisContext &ctx)
     return periods;
 }
 
+// The periods a report states, each with its entry in the panel: the analysis period and the
+// comparison periods (主表预算 states the analysis period alone; the year before and its budget it
+// tells as absent where they are).
+struct TStatedPeriod {
+    TStatementGapGuard::Period Period;
+    QString Entry;
+};
+QList<TStatedPeriod> StatedPeriods(const ReportRequest &Request, const TReportPlan &Plan, const TAnalysisContext &ctx)
+{
+    QList<TStatedPeriod> out;
+    const int last = Plan.Kind == TReportKind::MainBudget ? 0 : ctx.ComparePeriodCount;
+    for (int k = 0; k <= last; ++k) {
+        const QString entry = k == 0 ? Request.AnalysisEntry : Request.CompareEntries.value(k - 1);
+        const QString &year = ctx.PeriodYears[size_t(k)];
+        const QString &column = ctx.PeriodColumns[size_t(k)];
+        out << TStatedPeriod{{ctx.CurCorpCode, year, column}, entry};
+        if (k > 0 && !ctx.CompareCorpCode.isEmpty() && ctx.CompareCorpCode != ctx.CurCorpCode)
+            out << TStatedPeriod{{ctx.CompareCorpCode, year, column}, entry};
+    }
+    return out;
+}
+
+// The refusal of a report that met a gap: the entries of every stated period with a gap of that
+// kind in that statement (for totals, the period met).
+ReportMessage StatementGapStop(const TStatementGap &Gap, const QList<TStatedPeriod> &Stated)
+{
+    const auto met = [&Gap](const TStatementGapGuard::Period &P) {
+        return P.Company == Gap.Company && P.Year == Gap.Year && P.Column.compare(Gap.Column, Qt::CaseInsensitive) == 0;
+    };
+    QStringList entries;
+    for (const TStatedPeriod &p : Stated) {
+        if (entries.contains(p.Entry))
+            continue;
+        if (!Gap.Empty()) {
+            if (met(p.Period)) {
+                entries << p.Entry;
+                break;
+            }
+            continue;
+        }
+        const std::optional<TStatementGap> other =
+            met(p.Period) ? Gap : statements::FindStatementGap(Gap.Table, p.Period.Company, p.Period.Year, p.Period.Column);
+        if (other && other->Empty())
+            entries << p.Entry;
+    }
+    if (entries.isEmpty())
+        entries << PeriodEntryOf(Gap.Year, Gap.Column);
+    return ReportMessage{statements::StatementGapMessage(entries, Gap), QStringLiteral("提示窗"), platform::MsgIcon::Question};
+}
+
 // The figures the chapters read: the periods filled, the derived rows written, the snapshots
 // taken; stops when the company has nothing to report on.
 std::optional<ReportOutcome> PrepareFigures(const ReportRequest &Request, TReportPlan &Plan, TAnalysisContext &ctx,
@@ -409,13 +460,20 @@ std::optional<ReportOutcome> PrepareFigures(const ReportRequest &Request, TRepor
             stop = CheckBudgetPeriod(Request.AnalysisEntry);
         else if (!(stop = YuFenXi(Request.AnalysisEntry, Request.CompareEntries, costModule)) && costModule)
             stop = CheckIncomePeriods(Request.AnalysisEntry, Request.CompareEntries);
+        // A budget-detail report states the period's actual figures of its detail tables.
+        if (!stop && !state.BudgetReportKind.isEmpty()) {
+            const QStringList empty = BudgetDetailTablesWithoutPeriod(ctx.CurCorpCode, ctx.PeriodYears[0],
+                                                                      ctx.PeriodColumns[0], state.BudgetReportKind);
+            if (!empty.isEmpty())
+                stop = ReportMessage{Request.AnalysisEntry + empty.join(u'、') + QStringLiteral("数据为空，请先输入数据！"),
+                                     QStringLiteral("提示窗"), platform::MsgIcon::Question};
+        }
         if (stop) {
             ReportOutcome outcome = Stopped();
             outcome.Message = *stop;
             return NoFiguresStop(ctx, outcome);
         }
     }
-    PrepareProfitQualityText(ctx);
     return std::nullopt;
 }
 
@@ -533,46 +591,21 @@ ReportOutcome FinishRun(const ReportRequest &Request, const TReportPlan &Plan, c
     return outcome;
 }
 
-} // namespace
-
-ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, ReportViewer *Viewer)
+// The run after its checks, under the guard of its stated periods: the writer, the body, the page
+// or the documents, the log row.
+ReportOutcome WriteGuardedRun(const ReportRequest &Request, TReportPlan &plan, TAnalysisContext &ctx,
+                              TReportRunState &state, TReportOutput &output, ReportProgress &Progress,
+                              ProgressScope &progress, ReportViewer *Viewer, const TStatementGapGuard &guard,
+                              const QList<TStatementGapGuard::Period> &guarded, const QStringList &tables)
 {
-    TAnalysisContext &ctx = analysisContext();
-    TReportRunState &state = reportRunState();
-    TReportOutput &output = reportOutput();
-    // Texts the cash-flow items leave for their chapter belong to one run only.
-    ResetCashFlowState();
-    // The run reads the chosen module and clears it as it goes; the module stays chosen for the
-    // next output, as the panel still shows it pressed.
-    struct ModuleChoice {
-        TReportRunState &State;
-        const bool Kept;
-        const int Module = State.ActiveModule;
-        const QString Topic = State.ReportTopicCode;
-        ~ModuleChoice()
-        {
-            if (Kept) {
-                State.ActiveModule = Module;
-                State.ReportTopicCode = Topic;
-            }
-        }
-    } moduleChoice{state, Request.ModuleButtonDown};
-
-    TReportPlan plan;
-    plan.Kind = Request.Kind;
-    plan.ViewReportAlone = plan.Kind == TReportKind::None && !Request.ModuleButtonDown && Request.ViewReportState;
-    plan.IndicatorReportAlone = plan.Kind == TReportKind::None && !Request.ModuleButtonDown && Request.IndicatorReportState;
-    if (std::optional<ReportOutcome> stop = RequestStop(Request, plan, ctx, state, output))
-        return *stop;
-    // From here on the run writes no threshold and no figure but its derived rows, after which it
-    // reads again.
-    const TReportReadMemo reads;
-
-    ProgressScope progress(Progress);
-    progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));
-    NameReport(plan, state);
-    if (std::optional<ReportOutcome> stop = PrepareFigures(Request, plan, ctx, state))
-        return *stop;
+    {
+        // Written ahead for the sections that state it: a gap it meets stops the run only where
+        // the text is stated.
+        TStatementGapGuard ahead(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record,
+                                 guarded, tables);
+        PrepareProfitQualityText(ctx);
+        profitQualityGap() = ahead.FirstGap();
+    }
     if (state.ReportTopicCode == u"19")
         state.ReportTopicCode.clear();
     progress.Sweep(QStringLiteral("正在读取模板，请稍候..."));
@@ -613,6 +646,10 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     TActiveRunScope activeRun(run);
 
     const QStringList leftOutChapters = WriteReportBody(Request, plan, run);
+    // A gap met where a reader's own handler took it (a picture left out, a formula's N/A) stops
+    // the run all the same.
+    if (const std::optional<TStatementGap> &gap = guard.FirstGap())
+        throw *gap;
     ReportOutcome outcome = FinishRun(Request, plan, run, leftOutChapters, output, Progress, Viewer);
     // The report is whole once written; a log row that does not go in is said on its own.
     try {
@@ -621,4 +658,66 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         outcome.LogFailure = platform::Because(QStringLiteral("操作日志没有写入"), QString::fromUtf8(e.what()));
     }
     return outcome;
+}
+
+} // namespace
+
+ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, ReportViewer *Viewer)
+{
+    TAnalysisContext &ctx = analysisContext();
+    TReportRunState &state = reportRunState();
+    TReportOutput &output = reportOutput();
+    // Texts the cash-flow items leave for their chapter belong to one run only.
+    ResetCashFlowState();
+    // The run reads the chosen module and clears it as it goes; the module stays chosen for the
+    // next output, as the panel still shows it pressed.
+    struct ModuleChoice {
+        TReportRunState &State;
+        const bool Kept;
+        const int Module = State.ActiveModule;
+        const QString Topic = State.ReportTopicCode;
+        ~ModuleChoice()
+        {
+            if (Kept) {
+                State.ActiveModule = Module;
+                State.ReportTopicCode = Topic;
+            }
+        }
+    } moduleChoice{state, Request.ModuleButtonDown};
+
+    TReportPlan plan;
+    plan.Kind = Request.Kind;
+    plan.ViewReportAlone = plan.Kind == TReportKind::None && !Request.ModuleButtonDown && Request.ViewReportState;
+    plan.IndicatorReportAlone = plan.Kind == TReportKind::None && !Request.ModuleButtonDown && Request.IndicatorReportState;
+    if (std::optional<ReportOutcome> stop = RequestStop(Request, plan, ctx, state, output))
+        return *stop;
+    // From here on the run writes no threshold and no figure but its derived rows, after which it
+    // reads again.
+    const TReportReadMemo reads;
+
+    ProgressScope progress(Progress);
+    progress.Sweep(QStringLiteral("正在进行数据预处理，请稍候..."));
+    NameReport(plan, state);
+    if (std::optional<ReportOutcome> stop = PrepareFigures(Request, plan, ctx, state))
+        return *stop;
+    // From here every read of a stated period's statement is guarded: a statement that holds
+    // nothing in it, or a total it lacks, stops the run rather than be stated as 0.
+    const QList<TStatedPeriod> stated = StatedPeriods(Request, plan, ctx);
+    QList<TStatementGapGuard::Period> guarded;
+    for (const TStatedPeriod &p : stated)
+        guarded << p.Period;
+    // The statements of the run's mode (the running ones in cumulative mode); 成本分析 needs no
+    // balance sheet.
+    const bool costModule = Request.ModuleButtonDown && state.ActiveModule == 3;
+    QStringList tables{IncomeTable(ctx), CashFlowTable(ctx)};
+    if (!costModule)
+        tables << QStringLiteral("db_zich");
+    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Throw, guarded, tables);
+    try {
+        return WriteGuardedRun(Request, plan, ctx, state, output, Progress, progress, Viewer, guard, guarded, tables);
+    } catch (const TStatementGap &gap) {
+        ReportOutcome outcome = Stopped();
+        outcome.Message = StatementGapStop(gap, stated);
+        return NoFiguresStop(ctx, outcome);
+    }
 }

@@ -143,6 +143,38 @@ public:
             Set(table, year, code, column, value);
     }
 
+    // Whether the item is a line of the statement without a number in the period: its own row (not a
+    // derived one) with an empty cell. A figure made of it would take that for 0.
+    bool Unfilled(const QString &table, const QString &year, const QString &code, const QString &column) const
+    {
+        for (const TDerivedRow &r : std::as_const(m_rows))
+            if (r.Table == table && r.Year == year && r.Code == code && r.Flag != u"A")
+                return !r.Values.value(column);
+        return false;
+    }
+
+    // A figure whose sources are not all given is not made: a derived row of it holds none.
+    void LeaveUnmade(const QString &table, const QString &code, const QString &year, const QString &column)
+    {
+        if (!OnlyDerived(table, year, code))
+            return;
+        for (TDerivedRow &r : m_rows)
+            if (r.Table == table && r.Year == year && r.Code == code)
+                r.Values[column] = std::nullopt;
+    }
+
+    // Complete, made only of complete sources (the rule the imports make their totals by).
+    void CompleteFrom(const QString &table, const QString &code, const QString &name, const QString &year,
+                      const QString &column, const QStringList &sources, double value)
+    {
+        for (const QString &source : sources)
+            if (Unfilled(table, year, source, column)) {
+                LeaveUnmade(table, code, year, column);
+                return;
+            }
+        Complete(table, code, name, year, column, value);
+    }
+
     // The marker of the selling-expense merge: one row per table and year, a cell per period.
     void Mark(const QString &table, const QString &year, const QString &column, double value)
     {
@@ -163,16 +195,22 @@ public:
     void Apply(const QString &year, const QString &column, bool cumulative)
     {
         for (const NetRule &rule : NetRules) {
-            const double value = V(Zich, year, QString::fromLatin1(rule.gross), column)
-                - V(Zich, year, QString::fromLatin1(rule.deducted), column);
-            Complete(Zich, QString::fromLatin1(rule.target), QString::fromUtf8(rule.name), year, column, value);
+            const QString gross = QString::fromLatin1(rule.gross), deducted = QString::fromLatin1(rule.deducted);
+            const double value = V(Zich, year, gross, column) - V(Zich, year, deducted, column);
+            CompleteFrom(Zich, QString::fromLatin1(rule.target), QString::fromUtf8(rule.name), year, column,
+                         {gross, deducted}, value);
         }
 
         double longTerm = 0;
-        for (const char *part : LongTermParts)
+        bool longTermComplete = true;
+        for (const char *part : LongTermParts) {
             longTerm += V(Zich, year, QString::fromLatin1(part), column);
+            longTermComplete = longTermComplete && !Unfilled(Zich, year, QString::fromLatin1(part), column);
+        }
         const QString longTermCode = QStringLiteral("121100");
-        if (m_followOnly) {
+        if (!longTermComplete) {
+            LeaveUnmade(Zich, longTermCode, year, column);
+        } else if (m_followOnly) {
             if (OnlyDerived(Zich, year, longTermCode))
                 Set(Zich, year, longTermCode, column, longTerm);
         } else if (!First(Zich, year, longTermCode))
@@ -181,21 +219,12 @@ public:
             Set(Zich, year, longTermCode, column, longTerm);
 
         const QString income = cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
-        const QString netProfitCode = QStringLiteral("440100");
-        if (const TDerivedRow *total = First(income, year, QStringLiteral("430100")); total && !total->Values.value(column)) {
-            // A 利润总额 without a figure in the period (its items could not make it up) makes no
-            // net profit: a derived one goes with it rather than read it as 0.
-            if (OnlyDerived(income, year, netProfitCode))
-                for (TDerivedRow &r : m_rows)
-                    if (r.Table == income && r.Year == year && r.Code == netProfitCode && r.Values.value(column))
-                        r.Values[column] = std::nullopt;
-        } else {
-            const double netProfit = V(income, year, QStringLiteral("430100"), column)
-                - V(income, year, QStringLiteral("431501"), column) - V(income, year, QStringLiteral("431582"), column);
-            Complete(income, netProfitCode, QStringLiteral("净利润"), year, column, netProfit);
-        }
-        Complete(income, QStringLiteral("401003"), QStringLiteral("营业收入"), year, column,
-                 V(income, year, QStringLiteral("401901"), column));
+        const double netProfit = V(income, year, QStringLiteral("430100"), column)
+            - V(income, year, QStringLiteral("431501"), column) - V(income, year, QStringLiteral("431582"), column);
+        CompleteFrom(income, QStringLiteral("440100"), QStringLiteral("净利润"), year, column,
+                     {QStringLiteral("430100"), QStringLiteral("431501"), QStringLiteral("431582")}, netProfit);
+        CompleteFrom(income, QStringLiteral("401003"), QStringLiteral("营业收入"), year, column, {QStringLiteral("401901")},
+                     V(income, year, QStringLiteral("401901"), column));
         // The selling-expense merge changes the user's own row: only a report run does it.
         if (m_followOnly)
             return;

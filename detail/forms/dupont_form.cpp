@@ -193,8 +193,24 @@ void DuPontForm::periodsChanged()
         showGrid();
         throw;
     }
+    // A period without the statements to show is unticked again, and the user told why.
+    if (!m_analysis.LeftOutPeriods.isEmpty()) {
+        m_filling = true;
+        for (const QString &left : std::as_const(m_analysis.LeftOutPeriods)) {
+            const QString name = left.section(QStringLiteral("："), 0, 0);
+            for (int i = 0; i < clbx_Date->count(); ++i)
+                if (clbx_Date->item(i)->text().trimmed() == name)
+                    clbx_Date->item(i)->setCheckState(Qt::Unchecked);
+        }
+        m_filling = false;
+    }
     showGrid();
-    BitBtn1->setEnabled(!ticked.isEmpty());
+    BitBtn1->setEnabled(!m_analysis.PeriodNames.isEmpty());
+    if (!m_analysis.LeftOutPeriods.isEmpty())
+        platform::showMessage(cbx_Year->currentText().left(4) + QStringLiteral("年以下期间没有可分析的报表数据，未列入杜邦分析：\n")
+                                  + m_analysis.LeftOutPeriods.join(u'\n'),
+                              QStringLiteral("提示窗"), platform::MsgIcon::Information, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
 }
 
 void DuPontForm::showGrid()

@@ -266,6 +266,9 @@ bool FactorAnalysisDialog::analyse(bool Fresh, WorkProgress &Progress)
     try {
         m_analysis = EvaluateFactorAnalysis(data.left(bar), node->text(0), data.mid(bar + 1), m_mode, ctx,
                                             [&Progress](int Done, int Total) { Progress.Step(Done, Total); });
+    } catch (const EFactorStatementGap &gap) {
+        platform::showMessage(gap.Message, kNoticeCaption, MsgIcon::Information, MsgButton::Ok, MsgButton::Ok, this);
+        return false;
     } catch (const std::exception &) {
         // An object that cannot be evaluated leaves the tabs as they are.
         return false;

@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "shell/forms/guarded_call.h"
 #include "shell/forms/office_settings.h"
+#include "statements/statement_gaps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -380,6 +381,8 @@ void TrendAnalysisDialog::compute()
         return;
     TAnalysisContext &context = analysisContext();
     panel->fillContext(context, base);
+    // One look at each period's statements for the whole grid.
+    TStatementGapGuard gaps(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
     fillGrid(TrendHeaders(base, context), *rows, [&](const TIndicatorRow &row) { return TrendCells(row, base, context); });
 }
 
@@ -428,6 +431,7 @@ void StructureAnalysisDialog::compute()
         return;
     TAnalysisContext &context = analysisContext();
     panel->fillContext(context);
+    TStatementGapGuard gaps(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
     fillGrid(StructureHeaders(context), *rows, [&](const TIndicatorRow &row) { return StructureCells(row, context); });
 }
 

@@ -9,6 +9,7 @@
 #include "indicators/formula_editor.h"
 #include "office/docx_document.h"
 #include "platform/message_box.h"
+#include "statements/statement_gaps.h"
 #include "shell/current_user.h"
 #include "shell/forms/guarded_call.h"
 
@@ -219,6 +220,8 @@ void IndicatorOutputDialog::exportTableClicked()
         for (int i = 0; i < rows.size(); ++i)
             table.insertText(i + 2, 1, rows[i].Name);
         TNotAvailableNotes notes;
+        // One look at each period's statements for the whole table.
+        TStatementGapGuard gaps(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
         for (int j = 0; j < n; ++j) {
             table.insertText(1, j + 2, context.PeriodLabels[j]);
             for (int i = 0; i < rows.size(); ++i) {
@@ -255,6 +258,7 @@ void IndicatorOutputDialog::exportChartsClicked()
         writer->BeginDocument(context.CurCorpName + context.PeriodLabels[0] + QStringLiteral("财务分析报告"), subject);
         ChartViewDialog &view = Form120();
         TNotAvailableNotes notes;
+        TStatementGapGuard gaps(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
         for (const TIndicatorRow &row : chosen()) {
             view.clearSeries();
             view.clearTitle();

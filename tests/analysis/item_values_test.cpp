@@ -1,6 +1,7 @@
 #include "analysis/delphi_format.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
 #include "statement_rows.h"
@@ -411,6 +412,129 @@ TEST_P(ItemValuesTest, AYearsFirstPeriodOpensWithTheBalancesAtTheEndOfTheYearBef
         EXPECT_EQ(AverageBalance(utf8("001"), utf8(c.year), utf8(c.column), utf8("101001"), m_context), c.average);
     }
     m_context.CumulativeMode = false;
+}
+
+// A stand-in for the statements' finder: the gaps it is given, and the periods it was asked for.
+struct GapFinder {
+    QHash<QString, TStatementGap> Gaps; // by table|year|column
+    QStringList Asked;
+    TStatementGapGuard::Finder operator()()
+    {
+        return [this](const QString &Table, const QString &, const QString &Year, const QString &Column)
+                   -> std::optional<TStatementGap> {
+            const QString key = Table + u'|' + Year + u'|' + Column;
+            Asked << key;
+            if (!Gaps.contains(key))
+                return std::nullopt;
+            return Gaps.value(key);
+        };
+    }
+};
+
+TStatementGap emptyStatement(const char *Table, const char *Year, const char *Column)
+{
+    return {utf8(Table), utf8("001"), utf8(Year), utf8(Column), {}, {}, {}};
+}
+
+TStatementGap lackingTotal(const char *Table, const char *Year, const char *Column)
+{
+    return {utf8(Table), utf8("001"), utf8(Year), utf8(Column), {utf8("流动资产合计")}, {utf8("110100")}, {utf8("应收账款")}};
+}
+
+// A report stops at the first read of a period it states whose statement has a gap, however it
+// reads it, and again at any later read; periods it does not state, and average balances, which
+// have their own rule for a period without a balance sheet, are not asked about.
+TEST_P(ItemValuesTest, AThrowingGuardStopsAtEveryReadOfAStatedPeriodWithAGap)
+{
+    insertStatementRow({"db_zich", "001", "2012", "100100", "资产总计", {{"fd_year", 1000}, {"fd_month1", 900}, {"fd_month2", 950}}});
+    insertStatementRow({"db_zich", "001", "2012", "111001", "货币资金", {{"fd_year", 100}, {"fd_month1", 90}, {"fd_month2", 95}}});
+    insertStatementRow({"db_lir", "001", "2012", "401003", "营业收入", {{"fd_year", 500}, {"fd_month2", 40}}});
+    CacheGroupStatements({utf8("001")}, false);
+    m_context.PeriodKindWord = utf8("月");
+    GapFinder finder;
+    finder.Gaps.insert(utf8("db_lir|2012|fd_month1"), emptyStatement("db_lir", "2012", "fd_month1"));
+    TStatementGapGuard guard(finder(), TStatementGapGuard::Mode::Throw,
+                             {{utf8("001"), utf8("2012"), utf8("fd_month1")}, {utf8("001"), utf8("2012"), utf8("fd_year")}});
+    const auto read = [&](const char *Table, const char *Code, const char *Column) {
+        return GetItemValue(utf8(Table), utf8("2012"), utf8("001"), utf8(Code), utf8(Column), m_context);
+    };
+
+    EXPECT_EQ(read("db_zich", "111001", "fd_month1"), 90);
+    EXPECT_EQ(read("db_lir", "401003", "fd_month2"), 40); // not a stated period
+    try {
+        read("db_lir", "401003", "fd_month1");
+        ADD_FAILURE() << "no stop at the income statement of a month that holds nothing";
+    } catch (const TStatementGap &gap) {
+        EXPECT_TRUE(gap.Empty());
+        EXPECT_EQ(gap.Column, utf8("fd_month1"));
+    }
+    // A family read, and an item the table names otherwise (a name that is no statement table).
+    EXPECT_THROW(SumItemValues(utf8("db_lir"), utf8("2012"), utf8("001"), utf8("fd_month1"), {utf8("4015__")}, 1),
+                 TStatementGap);
+    EXPECT_THROW(read("", "401504", "fd_month1"), TStatementGap);
+    // The opening balance of February is January's: read without asking.
+    EXPECT_EQ(AverageBalance(utf8("001"), utf8("2012"), utf8("fd_month2"), utf8("111001"), m_context), (90 + 95) / 2.0);
+    ASSERT_TRUE(guard.FirstGap());
+    EXPECT_EQ(guard.FirstGap()->Table, utf8("db_lir"));
+    // Each statement period was asked about once.
+    QStringList asked = finder.Asked;
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{utf8("db_lir|2012|fd_month1"), utf8("db_zich|2012|fd_month1")}));
+}
+
+// A table's cell has no value where its own item is read through a gap: the statement holds
+// nothing in the period, or the item is a total the statement lacks. Other items of that statement
+// read as they are.
+TEST_P(ItemValuesTest, ARecordingGuardKeepsTheGapsOfTheItemsRead)
+{
+    insertStatementRow({"db_zich", "001", "2012", "100100", "资产总计", {{"fd_year", 1000}}});
+    insertStatementRow({"db_zich", "001", "2012", "111001", "货币资金", {{"fd_year", 100}}});
+    insertStatementRow({"db_lir", "001", "2011", "401003", "营业收入", {{"fd_year", 400}}});
+    CacheGroupStatements({utf8("001")}, false);
+    GapFinder finder;
+    finder.Gaps.insert(utf8("db_zich|2012|fd_year"), lackingTotal("db_zich", "2012", "fd_year"));
+    finder.Gaps.insert(utf8("db_lir|2012|fd_year"), emptyStatement("db_lir", "2012", "fd_year"));
+    TStatementGapGuard guard(finder(), TStatementGapGuard::Mode::Record);
+    const auto gapOf = [&](const char *Table, const char *Year, const char *Code) {
+        return ReadGuarded([&] { GetItemValue(utf8(Table), utf8(Year), utf8("001"), utf8(Code), utf8("fd_year"), m_context); },
+                           finder());
+    };
+    EXPECT_FALSE(gapOf("db_zich", "2012", "111001"));
+    const std::optional<TStatementGap> total = gapOf("db_zich", "2012", "110100");
+    ASSERT_TRUE(total);
+    EXPECT_EQ(StatementGapReason(*total, utf8("2012"), utf8("fd_year")), utf8("流动资产合计没有数据（应收账款没有数值）"));
+    const std::optional<TStatementGap> flows = gapOf("db_lir", "2012", "401003");
+    ASSERT_TRUE(flows);
+    EXPECT_EQ(StatementGapReason(*flows, utf8("2012"), utf8("fd_year")), utf8("本期没有报表数据"));
+    EXPECT_EQ(StatementGapReason(*flows, utf8("2013"), utf8("fd_year")), utf8("2012年没有报表数据"));
+    EXPECT_FALSE(gapOf("db_lir", "2011", "401003"));
+    EXPECT_EQ(guard.GapsMet(), 2);
+
+    // A formula built on the income statement of a year that holds nothing has no value, and says why.
+    const TFormulaResult margin = EvaluateIndicatorFormulaResult(utf8("401003@db_lir<basep>/100100@db_zich<basep>"),
+                                                                 utf8("001"), utf8("2012"), utf8("fd_year"), utf8("年"),
+                                                                 m_context);
+    EXPECT_EQ(margin.Outcome, TFormulaOutcome::Refused);
+    EXPECT_EQ(margin.Reason, utf8("本期没有报表数据"));
+    const TFormulaResult growth = EvaluateIndicatorFormulaResult(utf8("111001@db_zich<basep>/401003@db_lir<priorp>"),
+                                                                 utf8("001"), utf8("2013"), utf8("fd_year"), utf8("年"),
+                                                                 m_context);
+    EXPECT_EQ(growth.Outcome, TFormulaOutcome::Refused);
+    EXPECT_EQ(growth.Reason, utf8("2012年没有报表数据"));
+    const TFormulaResult share = EvaluateIndicatorFormulaResult(utf8("111001@db_zich<basep>/100100@db_zich<basep>"),
+                                                                utf8("001"), utf8("2012"), utf8("fd_year"), utf8("年"),
+                                                                m_context);
+    EXPECT_EQ(share.Outcome, TFormulaOutcome::Value);
+    EXPECT_NEAR(double(share.Value), 0.1, 1e-12);
+}
+
+TEST(PeriodEntryOfTest, NamesThePeriodAsThePanelDoes)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"fd_year", "2012年"}, {"fd_demi2", "2012年下半年"}, {"fd_quarter4", "2012年04季度"}, {"fd_month3", "2012年03月"},
+        {"fd_month12", "2012年12月"}};
+    for (const auto &[column, entry] : cases)
+        EXPECT_EQ(PeriodEntryOf(utf8("2012"), utf8(column)), utf8(entry)) << column;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ItemValuesTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -351,4 +351,29 @@ TEST_P(BenchmarksTest, AnIndicatorWithoutItemsIsMarkedAndLeftOut)
     EXPECT_EQ(NotEvaluableNotes(state).value(3), QStringLiteral("固定资产成新率无法评价：报表中没有2012年固定资产原价、2011年固定资产原价"));
 }
 
+// A figure the database does not hold scores nothing: a 资产损失 never entered (no row, or an empty
+// cell) would read as a rate of 0, the best band of a lower-is-better indicator; a 流动资产合计 an
+// import left without a figure, as a current ratio of 0.
+TEST_P(BenchmarksTest, AnAbsentFigureIsNotEvaluatedAsZero)
+{
+    TEvaluationState state;
+    const TEvaluationRequest request{FixtureCode, {QStringLiteral("2012年"), QStringLiteral("2011年")}, QStringLiteral("2")};
+    for (const char *absent : {"update db_xiaojivalue set fd_year = null", "delete from db_xiaojivalue"}) {
+        SCOPED_TRACE(absent);
+        Tdm::ExecSQL(QString::fromLatin1(absent)
+                     + QStringLiteral(" where fd_comcode = '100001' and fd_code = 'Xj1002' and fd_date = '2012'"));
+        RunEvaluation(request, state);
+        EXPECT_EQ(state.NotEvaluable[6], QStringLiteral("补充数据中没有2012年资产损失"));
+        EXPECT_EQ(state.Modifying[6].Band, 0);
+        EXPECT_EQ(state.Modifying[6].Combined, 0);
+        EXPECT_TRUE(state.NotEvaluable[5].isEmpty());
+    }
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = '100001' and fd_date = '2012' "
+                 "and fd_code in ('110100', '113904')");
+    RunEvaluation(request, state);
+    for (int s : {7, 8})
+        EXPECT_EQ(state.NotEvaluable[s], QStringLiteral("报表中没有2012年流动资产合计")) << s;
+    EXPECT_TRUE(state.NotEvaluable[0].isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BenchmarksTest, ::testing::ValuesIn(testEngines()), EngineParamName());

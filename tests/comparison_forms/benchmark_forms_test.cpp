@@ -321,7 +321,8 @@ TEST_P(BenchmarkFormsTest, SupplementaryEntryAndScoreWindows)
 }
 
 // A company of the new template has no 固定资产原价: 固定资产成新率 is marked in the table and
-// below it, every other indicator is valued, 营业利润率 and 长期资产适合率 from the new items.
+// below it, every other indicator is valued, 营业利润率 and 长期资产适合率 from the new items. It has
+// entered no supplementary data: the three indicators on them are marked too, not scored as 0.
 TEST_P(BenchmarkFormsTest, ScoreWindowOfANewFormatCompany)
 {
     LoadFixtureFolder(TestFixturesDir() + QStringLiteral("/new_format_company"));
@@ -347,7 +348,10 @@ TEST_P(BenchmarkFormsTest, ScoreWindowOfANewFormatCompany)
         EXPECT_EQ(gridCell(f.StringGrid1, c.row, 3), QString::fromUtf8(c.actual)) << c.row;
     EXPECT_TRUE(gridCell(f.StringGrid1, 17, 4).isEmpty());
     EXPECT_EQ(f.StringGrid1->item(17, 3)->toolTip(), QStringLiteral("报表中没有2012年固定资产原价、2011年固定资产原价"));
-    EXPECT_EQ(f.lblNotes->text(), QStringLiteral("固定资产成新率无法评价：报表中没有2012年固定资产原价、2011年固定资产原价\n")
+    EXPECT_EQ(f.lblNotes->text(), QStringLiteral("不良资产比率无法评价：补充数据中没有2012年不良资产\n"
+                                                 "资产损失率无法评价：补充数据中没有2012年资产损失\n"
+                                                 "计提亏损比率无法评价：补充数据中没有2012年计提亏损\n"
+                                                 "固定资产成新率无法评价：报表中没有2012年固定资产原价、2011年固定资产原价\n")
                                       + BasicScoresNote());
     // The category adds the indicators it has: the simple view shows its coefficient.
     control<QPushButton>(f, "BitBtn2")->click();

@@ -1,6 +1,7 @@
 // The DuPont analysis on the sample company against a hand computation, its zero guards, and the
 // three DuPont paragraphs over a table of direction cases.
 #include "detail_fixture.h"
+#include "statements/statement_preprocessing.h"
 
 #include "analysis/delphi_format.h"
 #include "detail/dupont.h"
@@ -91,9 +92,6 @@ TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
 // of row 7.
 TEST_P(DuPontTest, LongTermAssetsAreThePeriodEndTotalLessCurrentAssets)
 {
-    // A period end without assets has no long-term assets, whatever the year before held.
-    SetStatementCells("db_zich", "T003", "2011", {{"100100", 800}, {"110100", 600}});
-    SetStatementCells("db_zich", "T003", "2012", {{"100100", 0}, {"110100", 0}});
     const struct {
         const char *name;
         QString company;
@@ -103,7 +101,6 @@ TEST_P(DuPontTest, LongTermAssetsAreThePeriodEndTotalLessCurrentAssets)
         {"2011 year end", SampleCode, {"年终"}, {"7450.00"}},  // 14915 − 7465
         {"2012 year end", SampleCode, {"年终"}, {"7920.00"}},  // 16200 − 8280
         {"2012 months", SampleCode, {"5月", "12月"}, {"7645.84", "7920.00"}}, // 15450.42 − 7804.58, December's
-        {"2012 no assets", "T003", {"年终"}, {"0.00"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +110,42 @@ TEST_P(DuPontTest, LongTermAssetsAreThePeriodEndTotalLessCurrentAssets)
         ASSERT_EQ(analysis.ColumnCount(), c.expected.size() + 1);
         for (int i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(analysis.Cell(i + 1, LongTermAssetsRow).trimmed(), c.expected[i]) << i;
+    }
+}
+
+// A period the statements give nothing for gets no column of 0.00 %: a month whose income statement
+// holds nothing, a year end without a balance sheet, a month whose 流动资产合计 an import left
+// without a figure. Each is left out and named with why.
+TEST_P(DuPontTest, APeriodWithoutItsStatementsGetsNoColumn)
+{
+    Tdm::ExecSQL("update db_lir set fd_month5 = null where fd_comcode = ? and fd_date = '2012'", {SampleCode});
+    Tdm::ExecSQL("update db_zich set fd_month6 = null where fd_comcode = ? and fd_date = '2012' "
+                 "and fd_code in ('110100', '113904')",
+                 {SampleCode});
+    DeriveAllStatementRows(SampleCode); // as the writers leave the derived rows
+    SetStatementCells("db_zich", "T003", "2011", {{"100100", 800}, {"110100", 600}});
+    SetStatementCells("db_lir", "T003", "2012", {{"401003", 300}});
+    const struct {
+        const char *name;
+        QString company;
+        QStringList ticked, kept, leftOut;
+    } cases[] = {
+        {"2012 months", SampleCode, {"4月", "5月", "6月", "7月"}, {"4月", "7月"},
+         {"5月：利润表没有数据", "6月：应收账款净额、流动资产合计没有数据（应收账款没有数值）"}},
+        {"2012 no balance sheet", "T003", {"年终"}, {}, {"年终：资产负债表没有数据"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheGroupStatements({c.company}, false);
+        TDuPontAnalysis analysis;
+        analysis.ChoosePeriods(c.ticked, QString::fromUtf8(c.name).left(4) + u'年', c.company);
+        EXPECT_EQ(analysis.PeriodNames, c.kept);
+        EXPECT_EQ(analysis.LeftOutPeriods, c.leftOut);
+        ASSERT_EQ(analysis.ColumnCount(), std::max<int>(2, c.kept.size() + 1));
+        for (int i = 0; i < c.kept.size(); ++i) {
+            EXPECT_EQ(analysis.Cell(i + 1, 0), c.kept[i]);
+            EXPECT_NE(analysis.Cell(i + 1, SalesRow).trimmed(), "0.00") << i;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
 #include "factor/analysis_objects.h"
+#include "factor/factor_analysis.h"
 
 #include <QElapsedTimer>
 
@@ -368,6 +369,31 @@ TEST_P(FactorFormulaDbTest, DeletionOnlyByTheCreatorAndNotWhileAnotherObjectUses
     EXPECT_EQ(rows(QStringLiteral("select count(*) from db_itemdefine2 where type = '2'")), 1);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from db_itemdefine2 where type = '3'")), 1);
     EXPECT_EQ(DeleteAnalysisObject(used, 7).Result, TObjectDeletion::Deleted) << "no longer used";
+}
+
+// Operands of a month whose income statement holds nothing are no zeros to tell a change of: the
+// analysis says which period and statement, and tells nothing.
+TEST_P(FactorFormulaDbTest, AnAnalysisOverAPeriodWithoutFiguresIsRefused)
+{
+    SetStatementCells("db_lir", FactorCompany, "2012", {{"401504", 100}, {"414506", 50}}, QStringLiteral("fd_month1"));
+    SetStatementCells("db_lir", FactorCompany, "2012", {{"401504", 90}, {"414506", 40}}, QStringLiteral("fd_month3"));
+    const QString formula = QStringLiteral("401504@db_lir<basep>+414506@db_lir<basep>");
+    TAnalysisContext &ctx = analysisContext();
+    ctx.ComparePeriodCount = 2;
+    ctx.PeriodYears[0] = ctx.PeriodYears[1] = QStringLiteral("2012");
+    ctx.PeriodColumns[0] = QStringLiteral("fd_month3");
+    for (const char *column : {"fd_month2", "fd_month1"}) {
+        ctx.PeriodColumns[1] = QString::fromLatin1(column);
+        SCOPED_TRACE(column);
+        try {
+            const TFactorAnalysis a = EvaluateFactorAnalysis(formula, QStringLiteral("成本费用"), formula, 1, ctx);
+            EXPECT_EQ(QString::fromLatin1(column), QStringLiteral("fd_month1"));
+            EXPECT_EQ(a.ValuedFormulas, (QStringList{QStringLiteral("090+40"), QStringLiteral("0100+50")}));
+        } catch (const EFactorStatementGap &gap) {
+            EXPECT_EQ(QString::fromLatin1(column), QStringLiteral("fd_month2"));
+            EXPECT_EQ(gap.Message, QStringLiteral("2012年02月利润表数据为空，请先输入数据！"));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FactorFormulaDbTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -229,8 +229,27 @@ TEST_P(FactorAnalysisFormTest, MultiplicativeChartsPageThroughTheFactorsAndStopA
     EXPECT_EQ(FactorAnalysisDialog::chartPageIndex(), 0);
 }
 
+// Months the income statement holds nothing for give no analysis of zeros ("…均为零"): the form
+// says which, and shows nothing.
+TEST_P(FactorAnalysisFormTest, MonthsWithoutFiguresAreSaidAndNotAnalysed)
+{
+    MessageRecorder messages;
+    RecordingDrawer drawer;
+    FactorAnalysisDialog form(1, Years);
+    chooseObject(form, "成本费用");
+    choosePeriods(form, QStringLiteral("月份"), {"2012年"}, {"01月", "02月"});
+    click(form, "BitBtn2");
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("2012年02月利润表数据为空，请先输入数据！"));
+    EXPECT_TRUE(drawer.Requests.isEmpty());
+    EXPECT_TRUE(control<QPlainTextEdit>(form, "Memo1")->toPlainText().isEmpty());
+}
+
 TEST_P(FactorAnalysisFormTest, ThirteenMonthsAreCutToTheNewestTwelve)
 {
+    // The months' own figures (a month without them is refused).
+    for (int m = 1; m <= 12; ++m)
+        SetStatementCells("db_lir", "C1", "2012", {{"401504", 10}, {"401003", 25}}, QStringLiteral("fd_month%1").arg(m));
     RecordingDrawer drawer;
     FactorAnalysisDialog form(3, Years);
     chooseObject(form, "成本率");

@@ -217,9 +217,10 @@ TEST_P(DesignersDbTest, CellsOfUserDefinedTables)
     const TRecordItem percent = TableRowsOf({kConstantPercent})[0];
     EXPECT_EQ(revenue.Name, QStringLiteral("营业收入"));
     EXPECT_EQ(CustomTableCell(revenue, column(0, "2012", "2011")), QStringLiteral("23,000.00"));
-    // Against the missing 2011 revenue: the growth has no base, the difference is plain.
+    // Against the missing 2011 revenue there is neither growth nor difference: no 0 stands in for it.
     EXPECT_EQ(CustomTableCell(revenue, column(2, "2012", "2011")), QStringLiteral("N/A"));
-    EXPECT_EQ(CustomTableCell(revenue, column(1, "2012", "2011")), QStringLiteral("23,000.00"));
+    EXPECT_EQ(CustomTableCell(revenue, column(1, "2012", "2011")), QStringLiteral("N/A"));
+    EXPECT_EQ(CustomTableCell(revenue, column(0, "2011", "2010")), QStringLiteral("N/A"));
     EXPECT_EQ(CustomTableCell(cost, column(2, "2012", "2011")), QStringLiteral("13.19%"));
     EXPECT_EQ(CustomTableCell(percent, column(0, "2012", "2011")), QStringLiteral("12.34%"));
     // Shares: of revenue; of a zero base; of an indicator.
@@ -228,7 +229,31 @@ TEST_P(DesignersDbTest, CellsOfUserDefinedTables)
     EXPECT_EQ(CustomTableCell(cost, column(3, "2011", "2011", base)), QStringLiteral("N/A"));
     EXPECT_EQ(CustomTableCell(percent, column(3, "2012", "2012", base)), QStringLiteral("N/A"));
     const TDbItem cells = BuildCustomTableCells({revenue, cost}, {column(0, "2012", "2011"), column(1, "2012", "2011")});
-    EXPECT_EQ(cells, (TDbItem{{"营业收入", "23,000.00", "23,000.00"}, {"营业成本", "16,300.00", "1,900.00"}}));
+    EXPECT_EQ(cells, (TDbItem{{"营业收入", "23,000.00", "N/A"}, {"营业成本", "16,300.00", "1,900.00"}}));
+}
+
+// A month whose income statement holds nothing has no revenue of 0, no fall of 100 % and no
+// indicator made of it; its balance sheet reads as it is.
+TEST_P(DesignersDbTest, AMonthWithoutFlowsHasNoneInAUserDefinedTable)
+{
+    Tdm::ExecSQL("update db_lir set fd_month3 = null where fd_comcode = '100001' and fd_date = '2012'");
+    CacheGroupStatements({QStringLiteral("100001")}, false);
+    const auto month = [](int Kind, int Month, int Prior) {
+        TAtrributeType c = column(Kind, "2012", "2012");
+        c.Column = QStringLiteral("fd_month%1").arg(Month);
+        c.PriorColumn = QStringLiteral("fd_month%1").arg(Prior);
+        return c;
+    };
+    const TRecordItem cost = TableRowsOf({kCost})[0];
+    const TRecordItem percent = TableRowsOf({kConstantPercent})[0];
+    const TRecordItem assets = TableRowsOf({{"资产总计", "100100&资产总计", "db_zich"}})[0];
+    EXPECT_NE(CustomTableCell(cost, month(0, 2, 1)), QStringLiteral("N/A"));
+    for (int kind : {0, 1, 2})
+        EXPECT_EQ(CustomTableCell(cost, month(kind, 3, 2)), QStringLiteral("N/A")) << kind;
+    EXPECT_EQ(CustomTableCell(cost, month(2, 4, 3)), QStringLiteral("N/A"));
+    EXPECT_NE(CustomTableCell(assets, month(0, 3, 2)), QStringLiteral("N/A"));
+    // An indicator of figures of no statement keeps its value.
+    EXPECT_EQ(CustomTableCell(percent, month(0, 3, 2)), QStringLiteral("12.34%"));
 }
 
 TEST_P(DesignersDbTest, FourArrangements)

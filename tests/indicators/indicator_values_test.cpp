@@ -217,6 +217,44 @@ TEST_P(IndicatorValuesTest, TrendAndStructureCells)
               QStringLiteral("80.00%"));
 }
 
+// A month whose income statement holds nothing gives its revenue and every indicator built on it
+// as N/A with the reason, never 0.00; a balance sheet whose 流动资产合计 an import left without a
+// figure gives that total and the ratios on it likewise, its other items as they are.
+TEST_P(IndicatorValuesTest, FiguresOfAPeriodWithoutThemAreNotAvailable)
+{
+    Tdm::ExecSQL("update db_lir set fd_month4 = null where fd_comcode = '100001' and fd_date = '2012'");
+    Use({QStringLiteral("2012年04月"), QStringLiteral("2012年03月")}, QStringLiteral("月份"));
+    const TIndicatorRow revenue{QStringLiteral("营业收入"), QStringLiteral("401003"), QStringLiteral("lir")};
+    const TIndicatorRow cash{QStringLiteral("货币资金"), QStringLiteral("111001"), QStringLiteral("zich")};
+    const TIndicatorRow perShare{QStringLiteral("每股收益"), UserIndicator(QStringLiteral("440100@db_lir<basep>/0100")),
+                                 QStringLiteral("zidingy")};
+    for (const TIndicatorRow &row : {revenue, perShare}) {
+        const TIndicatorValue april = IndicatorRowValue(row, 0);
+        EXPECT_EQ(april.Text, QStringLiteral("N/A")) << row.Name.toStdString();
+        EXPECT_EQ(april.Reason, QStringLiteral("本期没有报表数据")) << row.Name.toStdString();
+        EXPECT_NE(IndicatorRowValue(row, 1).Text, QStringLiteral("N/A")) << row.Name.toStdString();
+    }
+    EXPECT_NE(IndicatorRowValue(cash, 0).Text, QStringLiteral("N/A"));
+    // The trend has no change to or from it.
+    EXPECT_EQ(TrendCells(revenue, false, analysisContext()), QStringList{QStringLiteral("N/A")});
+
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = '100001' and fd_date = '2012' "
+                 "and fd_code in ('110100', '113904')");
+    Use({QStringLiteral("2012年"), QStringLiteral("2011年")});
+    const QString lacking = QStringLiteral("应收账款净额、流动资产合计没有数据（应收账款没有数值）");
+    const TIndicatorRow current{QStringLiteral("流动资产合计"), QStringLiteral("110100"), QStringLiteral("zich")};
+    const TIndicatorRow ratio{QStringLiteral("流动比率"), UserIndicator(QStringLiteral("110100@db_zich<basep>/210100@db_zich<basep>")),
+                              QStringLiteral("zidingy")};
+    for (const TIndicatorRow &row : {current, ratio}) {
+        const TIndicatorValue v = IndicatorRowValue(row, 0);
+        EXPECT_EQ(v.Text, QStringLiteral("N/A")) << row.Name.toStdString();
+        EXPECT_EQ(v.Reason, lacking) << row.Name.toStdString();
+        EXPECT_NE(IndicatorRowValue(row, 1).Text, QStringLiteral("N/A")) << row.Name.toStdString();
+    }
+    EXPECT_NE(IndicatorRowValue(cash, 0).Text, QStringLiteral("N/A"));
+    EXPECT_EQ(StructureCells(current, analysisContext()).first(), QStringLiteral("N/A"));
+}
+
 TEST_P(IndicatorValuesTest, UserIndicatorsAreNumberedAndDeletedByTheirOwnersOnly)
 {
     Tdm::ExecSQL(QStringLiteral("delete from db_ZiDingY"));

@@ -357,11 +357,18 @@ TEST_P(AdvisoryChapterTest, CashFlowChapterWithoutFlowsInTheAnalysisPeriod)
         Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_date = '2012'").arg(QLatin1String(table)));
 
     // In a report of several chapters it is left out, unannounced, its number not used.
-    Tick({12, 13, 1});
+    Tick({12, 13, 3});
     ASSERT_EQ(Run(FreeRequest()).Status, ReportStatus::Finished);
     QStringList chapters = Headings().filter(QRegularExpression("、"));
-    EXPECT_EQ(chapters, QStringList({"一、经营风险分析", "二、实现利润分析"}));
+    EXPECT_EQ(chapters, QStringList({"一、经营风险分析", "二、成本分析"}));
     EXPECT_TRUE(m_boxes.isEmpty());
+    // A chapter that states figures of the cash flows (实现利润's profit quality: the cash from
+    // sales) has none to state: the report is refused rather than state them as 0.
+    Tick({12, 13, 1});
+    const ReportOutcome refused = Run(FreeRequest());
+    EXPECT_EQ(refused.Status, ReportStatus::Stopped);
+    ASSERT_TRUE(refused.Message);
+    EXPECT_EQ(refused.Message->Text, QStringLiteral("2012年现金流量表数据为空，请先输入数据！"));
 
     // Alone, it says so once.
     m_writer.Calls.clear();

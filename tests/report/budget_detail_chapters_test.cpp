@@ -55,6 +55,10 @@ protected:
 TEST_P(BudgetDetailChaptersTest, AnItemsChartsLeaveOutTheFiguresThatAreNotThere)
 {
     FillSubPeriodsOf2012();
+    // The periods' own actual figures (the sample keeps the year's alone; without them the report is
+    // refused).
+    Tdm::ExecSQL("update db_guanlify set fd_month5 = fd_year / 12, fd_month6 = fd_year / 12, fd_quarter2 = fd_year / 4 "
+                 "where fd_date = '2012'");
     QHash<QString, QStringList> labels, series;
     SetChartDrawer([&](const TChartRequest &R) {
         labels[R.Title] = R.Labels;
@@ -97,6 +101,9 @@ TEST_P(BudgetDetailChaptersTest, AllChaptersInTheDocumentAndOnSlidesAndOtherComp
 {
     Tdm::ExecSQL("insert into db_lirf_list (Fd_selfID, fd_ParaentID, fd_code, fd_name, fd_comcode, Fd_checked) "
                  "values (1, 0, 'x01', '别家的项目', 'R009', 'a')");
+    // May's own actual figures of every detail table (the sample keeps the year's alone).
+    for (const char *table : {"db_lirf", "db_shouru", "db_chengben", "db_yingyefy", "db_guanlify", "db_caiwufy", "db_common"})
+        Tdm::ExecSQL(QStringLiteral("update %1 set fd_month5 = fd_year / 12 where fd_date = '2012'").arg(QLatin1String(table)));
     const ReportOutcome word = Run(QStringLiteral("100"), TReportTarget::Word, QStringLiteral("月份"),
                                    QStringLiteral("2012年05月"), QStringLiteral("2012年04月"));
     ASSERT_EQ(word.SavedFiles.size(), 1);

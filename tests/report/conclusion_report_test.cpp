@@ -386,14 +386,17 @@ TEST_P(ConclusionReportTest, WithoutRightsOnlyTheTitleIsWritten)
     EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司2012年"));
 }
 
-TEST_P(ConclusionReportTest, ZeroCashFlowsWriteNoCashFlowChapter)
+// A company without cash-flow statements has no cash-flow chapter; the conclusion states figures of
+// the cash flows in its other chapters too (the cash from sales), and is refused rather than state
+// them as 0.
+TEST_P(ConclusionReportTest, WithoutCashFlowStatementsItIsRefused)
 {
     Tdm::ExecSQL("delete from db_xianj where fd_comcode = ?", {FixtureCode});
-    ASSERT_EQ(Run(Request()).Status, ReportStatus::Finished);
-    EXPECT_EQ(m_headings, AllHeadings.mid(0, 9));
-    EXPECT_FALSE(ReportPageTexts().join(' ').contains("现金流量分析"));
-    // The module is still counted.
-    EXPECT_EQ(m_chapterNoAfter - m_chapterNoBefore, 10);
+    const ReportOutcome outcome = Run(Request());
+    EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
+    ASSERT_TRUE(outcome.Message);
+    EXPECT_EQ(outcome.Message->Text, QStringLiteral("2012年、2011年、2010年现金流量表数据为空，请先输入数据！"));
+    EXPECT_TRUE(m_headings.isEmpty());
 }
 
 TEST_P(ConclusionReportTest, OfEightComparisonPeriodsOnlyFiveAreLabelledAgain)

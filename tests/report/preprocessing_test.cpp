@@ -119,6 +119,49 @@ TEST_P(PreprocessingTest, LongTermInvestmentsReplaceZeroAndNegativeOnly)
     }
 }
 
+// A figure is made of complete sources only, as the imports make their totals: a line of the
+// statement without a number (its own row, the cell empty) is no 0 to subtract or add. A source the
+// statement has no line of is none.
+TEST_P(PreprocessingTest, AFigureIsNotMadeOfALineWithoutANumber)
+{
+    const QVariant none(QMetaType::fromType<double>());
+    const struct {
+        const char *name;
+        std::initializer_list<std::pair<const char *, QVariant>> balance, income;
+        const char *target;
+        std::optional<double> derived;
+    } cases[] = {
+        {"receivables without a number", {{"113904", none}, {"113503", 20}}, {}, "113001", std::nullopt},
+        {"receivables without an allowance line", {{"113904", 500}}, {}, "113001", 500.0},
+        {"a long-term investment without a number", {{"121001", none}, {"121002", 5}}, {}, "121100", std::nullopt},
+        {"profit before tax without a number", {}, {{"430100", none}, {"431501", 30}}, "440100", std::nullopt},
+        {"revenue without a number", {}, {{"401901", none}}, "401003", std::nullopt},
+        {"profit before tax and tax", {}, {{"430100", 100}, {"431501", 30}}, "440100", 70.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tdm::ExecSQL("delete from db_zich");
+        Tdm::ExecSQL("delete from db_lir");
+        Insert("db_zich", "100100", "fd_year", 1000);
+        Insert("db_lir", "401504", "fd_year", 400);
+        for (const auto &[code, value] : c.balance)
+            Insert("db_zich", code, "fd_year", value);
+        for (const auto &[code, value] : c.income)
+            Insert("db_lir", code, "fd_year", value);
+        EXPECT_EQ(Derived(Prepare(), c.target), c.derived);
+    }
+
+    // A row derived before its source lost its number holds none now, not the old figure.
+    Tdm::ExecSQL("delete from db_zich");
+    Insert("db_zich", "113904", "fd_year", 500);
+    Insert("db_zich", "113503", "fd_year", 20);
+    DeriveStatementRows(Co, {{"2012", "fd_year"}}, false);
+    ASSERT_EQ(StoredCell("db_zich", "113001"), std::pair(480.0, QStringLiteral("A")));
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_code = '113904'");
+    DeriveStatementRows(Co, {{"2012", "fd_year"}}, false);
+    EXPECT_EQ(Tdm::OpenSQL("select count(*) from db_zich where fd_code = '113001' and fd_year is null").asInteger(0, 0), 1);
+}
+
 TEST_P(PreprocessingTest, IncomeRulesReadTheCumulativeTableInCumulativeMode)
 {
     for (const char *table : {"db_lir", "db_lirc"}) {

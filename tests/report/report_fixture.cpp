@@ -99,6 +99,29 @@ QDateTime ReportDbTest::FixedTime()
     return QDateTime(QDate(2013, 1, 2), QTime(3, 4));
 }
 
+ReportRequest ReportDbTest::PeriodsRequest(TReportKind Kind, int Module, const QString &PeriodKind,
+                                           const QString &Analysis, const QStringList &Compare,
+                                           TReportTarget Target) const
+{
+    TReportRunState &state = reportRunState();
+    state.ActiveModule = Module;
+    state.ReportTopicCode = Module ? QString::number(Module) : QString();
+    ReportRequest request = YearEndRequest(Target);
+    request.Kind = Kind;
+    request.ModuleButtonDown = Module != 0;
+    request.PeriodKind = PeriodKind;
+    request.AnalysisEntry = Analysis;
+    request.CompareEntries = Compare;
+    return request;
+}
+
+void ReportDbTest::GrantEveryRight()
+{
+    CurUser().Rights = {};
+    for (int r = 1; r <= 11; ++r)
+        CurUser().Rights[size_t(r)] = true;
+}
+
 ReportRequest ReportDbTest::YearEndRequest(TReportTarget Target) const
 {
     ReportRequest r;

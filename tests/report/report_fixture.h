@@ -68,6 +68,12 @@ protected:
 
     // A year-end request for 管理水平 on the page: 2012 against 2011 and 2010.
     ReportRequest YearEndRequest(TReportTarget Target = TReportTarget::Html) const;
+    // A request of a kind, or of a module when Module is not 0 (chosen in the run state as the panel
+    // chooses it), over the periods.
+    ReportRequest PeriodsRequest(TReportKind Kind, int Module, const QString &PeriodKind, const QString &Analysis,
+                                 const QStringList &Compare, TReportTarget Target = TReportTarget::Html) const;
+    // Every content right, so that the whole reports write every chapter.
+    static void GrantEveryRight();
     static QDateTime FixedTime();
 
     // Every stored statement row of the company, as text, in table and id order.

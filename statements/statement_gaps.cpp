@@ -1,0 +1,182 @@
+#include "statements/statement_gaps.h"
+
+#include "statements/periods.h"
+#include "statements/statement_rows.h"
+#include "statements/statement_tables.h"
+#include "statements/total_rules.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+
+namespace statements {
+
+namespace {
+
+StatementKind kindOfTable(const QString &Table)
+{
+    if (Table.startsWith(QStringLiteral("db_lir")))
+        return StatementKind::IncomeStatement;
+    if (Table.startsWith(QStringLiteral("db_xianj")))
+        return StatementKind::CashFlow;
+    return StatementKind::BalanceSheet;
+}
+
+QString companyIdOf(appserver::Database &Db, const QString &Company)
+{
+    const dataset::DataSet corp = Db.query(QStringLiteral("select id from corp where CorpCode = ? order by id"),
+                                           {boundText(Company)});
+    return corp.rowCount() > 0 ? corp.asString(0, 0) : QString();
+}
+
+// The names of a list, at most three of them.
+QString someNames(const QStringList &Names)
+{
+    return Names.size() <= 3 ? Names.join(u'、') : Names.mid(0, 3).join(u'、') + u'等';
+}
+
+} // namespace
+
+std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
+                                              const QString &Column)
+{
+    const QString table = checkedStatementTable(Table.toLower());
+    const QString column = CheckedPeriodColumn(Column.toLower());
+    appserver::Database &db = appserver::AppServer::database();
+    const StatementRows rows = StatementRows::read(db, table, Company, Year);
+    TStatementGap gap{table, Company, Year, column, {}, {}, {}};
+
+    bool anyFigure = false;
+    const int box = periodBoxOfColumn(column) + 1; // after fd_code and fd_flag
+    for (int r = 0; r < rows.data().rowCount() && !anyFigure; ++r)
+        if (const std::optional<Amount> v = amountOf(rows.data(), r, box))
+            anyFigure = *v != Amount();
+    if (!anyFigure)
+        return gap;
+
+    const StatementKind kind = kindOfTable(table);
+    const StatementFormat format = companyStatementFormat(db, companyIdOf(db, Company), Company, table, kind, Year);
+    const TotalRuleSet &rules = totalRuleSet(format, kind);
+    const QSet<QString> totals = rules.targets();
+    const auto figure = [&](const QString &Code) { return rows.nullableValue(Code, column).has_value(); };
+    // A line of the statement without a number: the item's own row, its cell empty.
+    const auto unfilled = [&](const QString &Code) {
+        const int row = rows.rowOf(Code);
+        return row >= 0 && rows.data().asString(row, 1) != u"A" && !figure(Code);
+    };
+
+    // What is under a total that has no figure, its totals without a figure passed through.
+    struct Under {
+        bool Figure = false;              // an item or total with a figure
+        QSet<QString> Unfilled;           // items that are lines without a number
+    };
+    QHash<QString, Under> under;
+    QSet<QString> visiting;
+    const std::function<const Under &(const QString &)> walk = [&](const QString &Total) -> const Under & {
+        if (const auto it = under.constFind(Total); it != under.cend())
+            return *it;
+        Under found;
+        if (!visiting.contains(Total)) {
+            visiting.insert(Total);
+            for (const Formula &f : rules.formulas()) {
+                if (f.target != Total)
+                    continue;
+                for (const Term &t : f.terms) {
+                    if (figure(t.code)) {
+                        found.Figure = true;
+                    } else if (totals.contains(t.code)) {
+                        const Under &below = walk(t.code);
+                        found.Figure = found.Figure || below.Figure;
+                        found.Unfilled += below.Unfilled;
+                        if (unfilled(t.code))
+                            found.Unfilled.insert(t.code);
+                    } else if (unfilled(t.code)) {
+                        found.Unfilled.insert(t.code);
+                    }
+                }
+            }
+            visiting.remove(Total);
+        }
+        return *under.insert(Total, found);
+    };
+
+    QSet<QString> missing;
+    QSet<QString> unfilledItems;
+    for (const QString &total : totals) {
+        if (figure(total))
+            continue;
+        const Under &below = walk(total);
+        if (!below.Figure || (below.Unfilled.isEmpty() && !unfilled(total)))
+            continue;
+        missing.insert(total);
+        for (const QString &code : below.Unfilled)
+            if (!totals.contains(code))
+                unfilledItems.insert(code);
+    }
+    if (missing.isEmpty())
+        return std::nullopt;
+
+    // Names in the statement's order.
+    QStringList order;
+    QHash<QString, QString> names;
+    for (const TemplateItem &item : LoadItemTemplate(db, templateTableName(kind, format)))
+        if (!names.contains(item.code)) {
+            names.insert(item.code, item.name);
+            order << item.code;
+        }
+    const auto inOrder = [&order](const QSet<QString> &Codes) {
+        QStringList codes(Codes.cbegin(), Codes.cend());
+        std::sort(codes.begin(), codes.end(), [&order](const QString &a, const QString &b) {
+            const qsizetype ia = order.indexOf(a), ib = order.indexOf(b);
+            return ia != ib ? (ia < 0 ? false : ib < 0 ? true : ia < ib) : a < b;
+        });
+        return codes;
+    };
+    gap.TotalCodes = inOrder(missing);
+    for (const QString &code : std::as_const(gap.TotalCodes))
+        gap.Totals << names.value(code, code);
+    for (const QString &code : inOrder(unfilledItems))
+        gap.Unfilled << names.value(code, code);
+    return gap;
+}
+
+TStatementGapGuard::Finder StatementGapFinder()
+{
+    return [](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
+        return FindStatementGap(Table, Company, Year, Column);
+    };
+}
+
+QString MainStatementName(const QString &Table)
+{
+    switch (kindOfTable(Table.toLower())) {
+    case StatementKind::IncomeStatement:
+        return QStringLiteral("利润表");
+    case StatementKind::CashFlow:
+        return QStringLiteral("现金流量表");
+    case StatementKind::BalanceSheet:
+        break;
+    }
+    return QStringLiteral("资产负债表");
+}
+
+QString StatementGapMessage(const QStringList &Entries, const TStatementGap &Gap)
+{
+    const QString statement = MainStatementName(Gap.Table);
+    if (Gap.Empty())
+        return Entries.join(u'、') + statement + QStringLiteral("数据为空，请先输入数据！");
+    const QString totals = someNames(Gap.Totals);
+    QString text = Entries.value(0) + statement + QStringLiteral("的") + totals + QStringLiteral("没有数据");
+    if (Gap.Unfilled.isEmpty())
+        return text + QStringLiteral("。请在写数据中填上") + totals + QStringLiteral("。");
+    const QString items = someNames(Gap.Unfilled);
+    return text + QStringLiteral("（") + items + QStringLiteral("没有数值）。请在写数据中填上") + items
+        + QStringLiteral("，或直接填上") + totals + QStringLiteral("。");
+}
+
+} // namespace statements

@@ -1,0 +1,114 @@
+// What a statement lacks in a period for an analysis to state its figures: no figure at all, or a
+// total without a figure whose items do not make it up soundly.
+#include "statements_fixture.h"
+
+#include "statements/statement_gaps.h"
+
+namespace {
+
+const QString Year = QStringLiteral("2023");
+
+class StatementGapsTest : public StatementsDbTest {
+protected:
+    void SetUp() override
+    {
+        StatementsDbTest::SetUp();
+        // The old format, as CorpTable records it for the year.
+        Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName) values (?, ?)"), {kCompany, QStringLiteral("甲公司")});
+        const QString id = Tdm::OpenSQL(QStringLiteral("select id from corp where CorpCode = ?"), {kCompany}).asString(0, 0);
+        Tdm::ExecSQL(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) values (?, ?, ?)"),
+                     {id.toLongLong(), QStringLiteral("Old"), Year});
+    }
+
+    // A row of the year's balance sheet with its year-end cell: a number, or none (NULL).
+    static void Balance(const char *Code, std::optional<double> Value, const char *Flag = "1")
+    {
+        InsertRow(QStringLiteral("db_zich"), kCompany, Year, QString::fromLatin1(Code), QString::fromLatin1(Code),
+                  QString::fromLatin1(Flag), {QStringLiteral("fd_year")},
+                  {Value ? QVariant(*Value) : QVariant(QMetaType::fromType<double>())});
+    }
+
+    static std::optional<TStatementGap> Gap(const char *Table = "db_zich", const char *Column = "fd_year")
+    {
+        return statements::FindStatementGap(QString::fromLatin1(Table), kCompany, Year, QString::fromLatin1(Column));
+    }
+};
+
+// The current assets of a balance sheet whose 应收账款 line came without a number (a #DIV/0! of the
+// workbook): the import left 流动资产合计 without a figure, and so must every analysis.
+TEST_P(StatementGapsTest, ATotalWithoutAFigureOverAnItemWithoutANumber)
+{
+    Balance("100100", 2777);
+    Balance("111001", 400);
+    Balance("115001", 590);
+    Balance("113904", std::nullopt); // 应收账款: no number
+    Balance("110100", std::nullopt); // 流动资产合计: not computed
+    const std::optional<TStatementGap> gap = Gap();
+    ASSERT_TRUE(gap);
+    EXPECT_FALSE(gap->Empty());
+    EXPECT_EQ(gap->Table, QStringLiteral("db_zich"));
+    EXPECT_EQ(gap->TotalCodes, QStringList{QStringLiteral("110100")});
+    EXPECT_EQ(gap->Unfilled, QStringList{QStringLiteral("应收账款")});
+    EXPECT_EQ(statements::StatementGapMessage({QStringLiteral("2023年")}, *gap),
+              QStringLiteral("2023年资产负债表的流动资产合计没有数据（应收账款没有数值）。"
+                             "请在写数据中填上应收账款，或直接填上流动资产合计。"));
+    // With its bad-debt allowance there, 应收账款净额 (a total of the old format) has something under
+    // it too, and no figure either.
+    Balance("113503", 20);
+    EXPECT_EQ(Gap()->TotalCodes, (QStringList{QStringLiteral("113001"), QStringLiteral("110100")}));
+    EXPECT_EQ(Gap()->Totals, (QStringList{QStringLiteral("应收账款净额"), QStringLiteral("流动资产合计")}));
+    // Another period of the year holds nothing at all.
+    const std::optional<TStatementGap> month = Gap("db_zich", "fd_month3");
+    ASSERT_TRUE(month);
+    EXPECT_TRUE(month->Empty());
+    EXPECT_EQ(statements::StatementGapMessage({QStringLiteral("2023年03月"), QStringLiteral("2023年04月")}, *month),
+              QStringLiteral("2023年03月、2023年04月资产负债表数据为空，请先输入数据！"));
+}
+
+// What is not a gap: a total given with a line under it that has no number, a total none of whose
+// items has a figure (the company has none of them), a total never stored over items all given
+// (read as before), an item without a number under no missing total, and a derived row's empty cell.
+TEST_P(StatementGapsTest, WhatAStatementCanBeReadWith)
+{
+    const struct {
+        const char *name;
+        std::initializer_list<std::tuple<const char *, std::optional<double>, const char *>> rows;
+    } cases[] = {
+        {"a total given over a line without a number",
+         {{"100100", 2777, "1"}, {"110100", 1000, "1"}, {"111001", 1000, "1"}, {"113904", std::nullopt, "1"}}},
+        {"a total without a figure over items without a figure",
+         {{"100100", 2777, "1"}, {"110100", 2777, "1"}, {"111001", 2777, "1"}, {"140100", std::nullopt, "1"},
+          {"141001", std::nullopt, "1"}}},
+        {"a total never stored over items all given",
+         {{"100100", 2777, "1"}, {"110100", 2777, "1"}, {"111001", 2777, "1"}, {"131903", 100, "1"}, {"131503", 10, "1"}}},
+        {"a derived row without a figure",
+         {{"100100", 2777, "1"}, {"110100", 2777, "1"}, {"111001", 2777, "1"}, {"113001", std::nullopt, "A"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tdm::ExecSQL(QStringLiteral("delete from db_zich"));
+        for (const auto &[code, value, flag] : c.rows)
+            Balance(code, value, flag);
+        const std::optional<TStatementGap> gap = Gap();
+        EXPECT_FALSE(gap) << gap->Totals.join(u',').toStdString();
+    }
+}
+
+TEST_P(StatementGapsTest, AStatementThatHoldsOnlyZerosHoldsNothing)
+{
+    InsertRow(QStringLiteral("db_lir"), kCompany, Year, QStringLiteral("401003"), QStringLiteral("营业收入"), QStringLiteral("1"),
+              {QStringLiteral("fd_year"), QStringLiteral("fd_month1")}, {0.0, 12.0});
+    const std::optional<TStatementGap> year = Gap("db_lir", "fd_year");
+    ASSERT_TRUE(year);
+    EXPECT_TRUE(year->Empty());
+    EXPECT_EQ(statements::StatementGapMessage({QStringLiteral("2023年")}, *year),
+              QStringLiteral("2023年利润表数据为空，请先输入数据！"));
+    EXPECT_FALSE(Gap("db_lir", "fd_month1"));
+    // The running table and the cash-flow statement hold nothing at all.
+    EXPECT_TRUE(Gap("db_lirc", "fd_month1"));
+    EXPECT_EQ(statements::MainStatementName(Gap("db_xianjc", "fd_month1")->Table), QStringLiteral("现金流量表"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StatementGapsTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "amount.h"
 #include "following_totals.h"
+#include "line_items.h"
 #include "periods.h"
 #include "statement_tables.h"
 #include "statement_write.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
@@ -62,19 +62,6 @@ ImportTables TablesOf(StatementKind kind)
 QString RawText(const office::WorkbookSheet &sheet, int shift, int row, int column)
 {
     return sheet.cell(row - shift, column).plainText();
-}
-
-// Names compared without the marks that differ between workbooks and templates.
-QString MatchForm(const QString &name, ImportLayout layout)
-{
-    QString out = name;
-    for (const QString &mark : {QStringLiteral("："), QStringLiteral("（"), QStringLiteral("）"), QStringLiteral("*"),
-                                QStringLiteral("”"), QStringLiteral("“"), QStringLiteral("\""), QStringLiteral("、"),
-                                QStringLiteral(":"), QStringLiteral("("), QStringLiteral(")")})
-        out.remove(mark);
-    if (layout == ImportLayout::Tarvel)
-        out.remove(QStringLiteral("　"));
-    return out.trimmed();
 }
 
 // The names written for a cash-flow statement: the subtotals of the three activities, which the
@@ -476,87 +463,31 @@ void NameLines(QList<ImportPair> &pairs, ImportLayout layout, StatementKind kind
         NameCashFlowLines(pairs, layout);
 }
 
-// A name without what only qualifies it: the sign of a line ("减：", "加：") and a remark in
-// brackets at its end ("（税率25%）").
-QString BareName(const QString &name)
+// Matching, by the rule both imports read a line's name with (LineItemRule): a line takes the code
+// of its item, whatever the item's caption; a heading is no item. Returns the items no line carries,
+// by caption (the own name of an item without one).
+QStringList MatchLines(const dataset::DataSet &rows, QList<ImportPair> &pairs)
 {
-    static const QRegularExpression sign(QStringLiteral("^\\s*[减加]\\s*[：:]"));
-    static const QRegularExpression remark(QStringLiteral("[（(][^（）()]*[）)]\\s*$"));
-    QString out = name;
-    out.remove(sign);
-    out.remove(remark);
-    return out;
-}
-
-// Matching: a line takes the code of the last template item whose caption (yitem) it carries (the
-// code of the caption's first row). A line that carries none takes the item whose own name it
-// carries, else the one whose name or caption it carries once both are bare of sign and remark,
-// when only one item does. Returns the captions no line carries.
-QStringList MatchLines(const dataset::DataSet &items, QList<ImportPair> &pairs, ImportLayout layout, bool oldTemplate)
-{
-    QHash<QString, QString> codeOfCaption;
-    QStringList captions;
-    // Forms of the items' own names, then of their bare names and captions: the row, or -1 when
-    // two items share the form.
-    QHash<QString, int> byName;
-    QHash<QString, int> byBareName;
-    const auto index = [](QHash<QString, int> &forms, const QString &form, int row, const QString &code,
-                          const dataset::DataSet &items) {
-        if (form.isEmpty())
-            return;
-        const auto it = forms.constFind(form);
-        if (it == forms.cend())
-            forms.insert(form, row);
-        else if (*it >= 0 && items.asString(*it, 0).trimmed() != code)
-            forms.insert(form, -1);
-    };
-    for (int r = 0; r < items.rowCount(); ++r) {
-        const QString code = items.asString(r, 0).trimmed();
-        const QString caption = items.asString(r, 1).trimmed();
-        const QString name = items.asString(r, 2).trimmed();
-        if (!codeOfCaption.contains(caption))
-            codeOfCaption.insert(caption, code);
-        captions << caption;
-        index(byName, MatchForm(name, layout), r, code, items);
-        for (const QString &form : {MatchForm(BareName(name), layout), MatchForm(BareName(caption), layout)})
-            index(byBareName, form, r, code, items);
-    }
-    QStringList pairNames;
-    for (const ImportPair &pair : std::as_const(pairs)) {
-        QString name = pair.cleaned;
-        if (oldTemplate)
-            name.replace(QStringLiteral("账"), QStringLiteral("帐"));
-        else
-            name.replace(QStringLiteral("帐"), QStringLiteral("账"));
-        pairNames << name;
-    }
-    QSet<QString> carried;
-    for (const QString &caption : std::as_const(captions)) {
-        const QString wanted = MatchForm(caption, layout);
-        for (qsizetype p = 0; p < pairs.size(); ++p) {
-            if (MatchForm(pairNames[p], layout) == wanted) {
-                pairs[p].code = codeOfCaption.value(caption);
-                pairs[p].item = caption;
-                carried.insert(caption);
-            }
-        }
-    }
-    for (qsizetype p = 0; p < pairs.size(); ++p) {
-        if (!pairs[p].code.isEmpty() || pairs[p].cleaned.isEmpty())
+    QList<LineItemNames> items;
+    items.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        items << LineItemNames{rows.asString(r, 0).trimmed(), rows.asString(r, 2).trimmed(), rows.asString(r, 1).trimmed()};
+    const LineItemRule rule(items);
+    QSet<int> carried;
+    for (ImportPair &pair : pairs) {
+        if (pair.cleaned.isEmpty())
             continue;
-        int row = byName.value(MatchForm(pairNames[p], layout), -1);
-        if (row < 0)
-            row = byBareName.value(MatchForm(BareName(pairNames[p]), layout), -1);
-        if (row < 0)
+        const int i = rule.itemOf(pair.cleaned);
+        if (i < 0)
             continue;
-        pairs[p].item = items.asString(row, 1).trimmed();
-        pairs[p].code = codeOfCaption.value(pairs[p].item);
-        carried.insert(pairs[p].item);
+        pair.code = items[i].code;
+        pair.item = items[i].caption.isEmpty() ? items[i].name : items[i].caption;
+        carried.insert(i);
     }
     QStringList unmatched;
-    for (const QString &caption : std::as_const(captions))
-        if (!carried.contains(caption))
-            unmatched << caption;
+    for (int i = 0; i < items.size(); ++i)
+        if (!carried.contains(i) && !IsHeadingLineName(items[i].name))
+            unmatched << (items[i].caption.isEmpty() ? items[i].name : items[i].caption);
     return unmatched;
 }
 
@@ -599,12 +530,6 @@ ImportPeriod ReadPeriod(const ImportGrid &grid, const Recognition &r, ImportLayo
     p.monthColumn = QStringLiteral("fd_month%1").arg(month);
     p.periodColumns = PeriodColumnsOfMonth(*r.kind, month);
     return p;
-}
-
-// A line named as a section heading ("流动资产：") gives no figure by its nature.
-bool IsHeadingName(const QString &name)
-{
-    return name.endsWith(u'：') || name.endsWith(u':');
 }
 
 // The sheet's place of a line's figure: "第10行C列（营业利润）".
@@ -811,7 +736,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
         // Nor is a cell without a number: not a 0, its row keeps its figures (a total follows its
         // items as one the workbook leaves out). Only a line of an item is named: a line of no item
         // (a heading such as 补充资料) has no figure to miss.
-        if (!pair.value && !pair.code.isEmpty() && !IsHeadingName(pair.cleaned)) {
+        if (!pair.value && !pair.code.isEmpty() && !IsHeadingLineName(pair.cleaned)) {
             say(where + LinePlace(pair) + QStringLiteral("没有数值，没有导入！"));
             note.withoutNumber << LinePlace(pair);
             if (!read.missing.contains(pair.code))
@@ -915,8 +840,7 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     say(QStringLiteral("指标名称设置成功！"));
     // The template's items, in its line order; those no line carries go to the list, after the path.
     const QStringList unmatched =
-        MatchLines(db.query(QStringLiteral("select itemid, yitem, itemname from ") + itemList + QStringLiteral(" order by id")), pairs,
-                   m_layout, zp3 && recognised.tag == u"QLT4");
+        MatchLines(db.query(QStringLiteral("select itemid, yitem, itemname from ") + itemList + QStringLiteral(" order by id")), pairs);
     if (!unmatched.isEmpty() && m_sink.unmatched) {
         for (const QString &line : QStringList{path} + unmatched)
             m_sink.unmatched(line);

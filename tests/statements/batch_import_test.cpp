@@ -155,10 +155,12 @@ protected:
         QString text = {};
     };
     // A ZP3 workbook of a company (新华五金有限公司 unless told) for a month of 2012 (December unless
-    // told) in the 2007 template: an income statement (the year-to-date figure in C), a balance sheet
-    // (期末余额 in C) or a cash-flow statement (金额 in B), its lines from row 8.
+    // told) in the template D3 names (the 2007 one unless told): an income statement (the
+    // year-to-date figure in C), a balance sheet (期末余额 in C) or a cash-flow statement (金额 in B),
+    // its lines from row 8.
     static void SaveZp3(const QString &path, StatementKind kind, const QList<Line> &lines, int month = 12,
-                        const QString &company = QStringLiteral("新华五金有限公司"))
+                        const QString &company = QStringLiteral("新华五金有限公司"),
+                        const QString &templateTitle = QStringLiteral("企业类新准则2007版"))
     {
         const bool income = kind == StatementKind::IncomeStatement;
         const bool cash = kind == StatementKind::CashFlow;
@@ -167,7 +169,7 @@ protected:
         sheet.setRowTexts(1, 1, {income ? QStringLiteral("利润表") : cash ? QStringLiteral("现金流量表") : QStringLiteral("资产负债表")});
         sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), company});
         sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("2012%1").arg(month, 2, 10, QChar(u'0')), QString(),
-                                   QStringLiteral("企业类新准则2007版")});
+                                   templateTitle});
         sheet.setRowTexts(7, 1, income ? QStringList{QStringLiteral("项目"), QStringLiteral("本期数"), QStringLiteral("本年累计数")}
                                 : cash ? QStringList{QStringLiteral("项目"), QStringLiteral("金额")}
                                        : QStringList{QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
@@ -181,6 +183,23 @@ protected:
                 sheet.setText(row, column, line.text);
             else
                 sheet.setEmpty(row, column);
+            ++row;
+        }
+        book.save(path);
+    }
+
+    // A bank workbook of December 2012: A1 names company, period and statement; its lines from row 2,
+    // the figure in C.
+    static void SaveTarvel(const QString &path, const QString &company, const QString &title, const QList<Line> &lines)
+    {
+        office::XlsxWorkbook book;
+        office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
+        sheet.setText(1, 1, company + QStringLiteral(",2012-12,") + title);
+        int row = 2;
+        for (const Line &line : lines) {
+            sheet.setText(row, 1, line.name);
+            if (line.figure)
+                sheet.setNumber(row, 3, *line.figure);
             ++row;
         }
         book.save(path);
@@ -571,6 +590,74 @@ TEST_P(BatchImportTest, LinesOfOneNameKeepTheirOwnRows)
     EXPECT_EQ(FiguresOf(QStringLiteral("db_zich"), code, QStringLiteral("重复项"), QStringLiteral("fd_month12")),
               (QList<std::optional<double>>{2000, 2010}));
     EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "111001", QStringLiteral("fd_year")), std::optional<double>(1100));
+}
+
+// Every line a template item takes is stored under that item's own code, an item without a caption
+// too (the bank template has such items in each statement); a heading is no line's item, in every
+// template either layout reads. The totals follow the lines so coded.
+TEST_P(BatchImportTest, EveryLineIsStoredUnderItsOwnItem)
+{
+    const std::optional<double> none;
+    QTemporaryDir bank;
+    SaveTarvel(bank.filePath(QStringLiteral("a.xlsx")), QStringLiteral("银行甲"), QStringLiteral("资产负债表"),
+               {{QStringLiteral("流动资产："), none}, {QStringLiteral("货币资金"), 100000}, {QStringLiteral("非流动资产："), none},
+                {QStringLiteral("待处理固定资产净损失"), 30000}});
+    SaveTarvel(bank.filePath(QStringLiteral("b.xlsx")), QStringLiteral("银行甲"), QStringLiteral("利润表"),
+               {{QStringLiteral("一、营业收入"), 1000000}, {QStringLiteral("减：营业成本"), 600000},
+                {QStringLiteral("其中：利息支出"), 50000}, {QStringLiteral("少数股东损益"), 200000}});
+    SaveTarvel(bank.filePath(QStringLiteral("c.xlsx")), QStringLiteral("银行甲"), QStringLiteral("现金流量表"),
+               {{QStringLiteral("经营活动产生的现金流量净额"), 100000}, {QStringLiteral("现金及现金等价物净增加额"), 100000},
+                {QStringLiteral("期初现金及现金等价物余额"), 1000000}, {QStringLiteral("期末现金及现金等价物余额"), 1100000}});
+    run(ImportLayout::Tarvel, bank.path());
+    const QString code = CompanyCode(QStringLiteral("银行甲"));
+    ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+    const struct {
+        const char *table, *code;
+        std::optional<double> figure;
+    } figures[] = {
+        {"db_zich", "111001", 10}, {"db_zich", "136002", 3}, {"db_zich", "120100", 3}, {"db_zich", "100100", 13},
+        {"db_lirc", "450000", 5},  {"db_lirc", "431582", 20}, {"db_lirc", "420100", 40},
+        {"db_xianjc", "600101", 100}, {"db_xianjc", "600102", 110},
+    };
+    for (const auto &f : figures)
+        EXPECT_EQ(ItemFigure(QLatin1String(f.table), code, f.code, QStringLiteral("fd_month12")), f.figure)
+            << f.table << " " << f.code;
+    for (const char *table : {"db_zich", "db_lirc", "db_xianjc"})
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) from %1 where fd_comcode = ? and length(fd_code) = 2").arg(QLatin1String(table)),
+                             {code})
+                      .asInteger(0, 0),
+                  0)
+            << table << ": a heading's code";
+    EXPECT_EQ(FiguresOf(QStringLiteral("db_zich"), code, QStringLiteral("非流动资产："), QStringLiteral("fd_month12")),
+              QList<std::optional<double>>{none});
+    EXPECT_TRUE(m_log.filter(QStringLiteral("另一行数值不同")).isEmpty()) << m_log.join(u'\n').toStdString();
+    EXPECT_TRUE(m_log.filter(QStringLiteral("以下合计数没有计算")).isEmpty()) << m_log.join(u'\n').toStdString();
+    // The unmatched list names items by caption, else by their own name; no heading, no empty line.
+    EXPECT_FALSE(m_unmatched.contains(QString()));
+    EXPECT_FALSE(m_unmatched.contains(QStringLiteral("非流动资产：")));
+    EXPECT_TRUE(m_unmatched.contains(QStringLiteral("其中：非流动资产处置净损失")));
+    EXPECT_TRUE(m_unmatched.contains(QStringLiteral("递延所得税资产减少")));
+    EXPECT_FALSE(m_unmatched.contains(QStringLiteral("少数股东损益")));
+
+    // The customer layout's templates: a heading line stays without a code.
+    for (const auto &[title, heading] : {std::pair{"企业类旧准则2005版", "流动资产："}, {"企业类新准则2007版", "非流动资产："},
+                                         {"企业类旧准则QLT4版", "流动资产："}}) {
+        SCOPED_TRACE(title);
+        QTemporaryDir dir;
+        const QString company = QString::fromUtf8(title) + QStringLiteral("公司");
+        SaveZp3(dir.filePath(QStringLiteral("zichan.xlsx")), StatementKind::BalanceSheet,
+                {{QString::fromUtf8(heading), none}, {QStringLiteral("货币资金"), 100000}}, 12, company, QString::fromUtf8(title));
+        m_unmatched.clear();
+        run(ImportLayout::ZP3, dir.path());
+        const QString zp3 = CompanyCode(company);
+        ASSERT_FALSE(zp3.isEmpty()) << m_log.join(u'\n').toStdString();
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), zp3, "111001", QStringLiteral("fd_month12")), std::optional<double>(10));
+        EXPECT_EQ(db().query(QStringLiteral("select fd_code from db_zich where fd_comcode = ? and fd_name = ?"),
+                             {zp3, QString::fromUtf8(heading)})
+                      .asString(0, 0),
+                  QString());
+        EXPECT_FALSE(m_unmatched.contains(QString()));
+    }
 }
 
 // Another desktop deletes the company while the batch import reaches its workbook: the import waits

@@ -816,8 +816,6 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
     const ImportCompany company = FindOrAddCompany(db, recognised.companyName);
-    if (company.added)
-        say(recognised.companyName + QStringLiteral("公司添加成功！"));
     // The company held, then its tables: another program writing the same rows waits until this
     // workbook is in, and a company deleted since it was found gets nothing.
     const ImportTables tables = TablesOf(kind);
@@ -864,10 +862,12 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
         say(path + QStringLiteral("：以下合计数表中没有给出，由各项自动计算：") + note.computed.join(QStringLiteral("、")));
     if (!note.uncomputed.isEmpty())
         say(path + QStringLiteral("：以下合计数没有计算：") + note.uncomputed.join(QStringLiteral("、")));
-    write->settle();
-    say(QStringLiteral("导入成功！"));
     write->commit();
     tx.commit();
+    // Said once it stands: a workbook rolled back adds no company.
+    if (company.added)
+        say(recognised.companyName + QStringLiteral("公司添加成功！"));
+    say(QStringLiteral("导入成功！"));
     if (!note.withoutNumber.isEmpty() || !note.sameItem.isEmpty() || !note.computed.isEmpty() || !note.uncomputed.isEmpty())
         result.notes << note;
     return Outcome::Imported;

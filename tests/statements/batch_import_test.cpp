@@ -761,6 +761,9 @@ TEST_P(BatchImportTest, FailingThirdWorkbookLeavesNothingAndTheFirstTwoStay)
     EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7);
     EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), code), 3 + 2);
     EXPECT_EQ(CompanyCode(QStringLiteral("坏期间公司")), QString());
+    // The log says only what stands: the company the failed workbook added went with it.
+    EXPECT_FALSE(m_log.contains(QStringLiteral("坏期间公司公司添加成功！"))) << m_log.join(u'\n').toStdString();
+    EXPECT_TRUE(m_log.contains(QStringLiteral("新华五金有限公司公司添加成功！")));
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 1);
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "../statements/statements_fixture.h"
 
+#include "own_server_fixture.h"
 #include "workbook_fixtures.h"
 
 #include "platform/ini_file.h"
@@ -240,3 +241,34 @@ TEST_P(BatchImportFormTest, HandOversOpenTheDialogsModally)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchImportFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+class BatchImportRestartTest : public OnOwnServer<BatchImportFormTest> {};
+
+// The server restarted while the dialog stood idle: the next run goes on over a new connection, as
+// every other command does, and the restart is told once beside the run's own box.
+TEST_P(BatchImportRestartTest, ARunAfterARestartGoesOnOverTheNewConnection)
+{
+    addWorkbooks({{"zp3_1_zichan.xls", "a.xls"}, {"zp3_2_lirun.xlsx", "b.xlsx"}});
+    open(ImportLayout::ZP3);
+    chooseFolder(m_folder.path());
+    for (int restart = 0; restart < 4; ++restart) {
+        SCOPED_TRACE(restart);
+        m_server->stop();
+        m_server->start();
+        m_messages.clear();
+        control<QPlainTextEdit>("Logs")->clear();
+        control<QPushButton>("btnImport")->click();
+        QApplication::processEvents();
+        const QString log = control<QPlainTextEdit>("Logs")->toPlainText();
+        QStringList texts;
+        for (const auto &box : m_messages.records())
+            texts << box.text;
+        ASSERT_EQ(m_messages.count(), 2) << texts.join(u'\n').toStdString() << "\n" << log.toStdString();
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("与数据库服务器的连接已中断，现已重新连接。"))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].startsWith(QStringLiteral("数据导入完成！"))) << texts[1].toStdString();
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from corp")), 1);
+        EXPECT_EQ(log.count(QStringLiteral("公司添加成功！")), restart == 0 ? 1 : 0) << log.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, BatchImportRestartTest, ::testing::Values(appserver::Engine::PostgreSQL), EngineParamName());

@@ -124,17 +124,36 @@ void DeleteCompanyData(const QString &code, const QString &id)
     tx.commit();
 }
 
+namespace {
+
+// Whether a row of the code is stored in any of the tables (and, withCompanies, whether a company
+// has it): one statement, however many tables, for a code is often tried before it is taken.
+bool codeHeld(const QString &code, bool withCompanies)
+{
+    QList<std::pair<QString, QString>> tables = codeTables();
+    if (withCompanies)
+        tables.prepend({QStringLiteral("corp"), QStringLiteral("CorpCode")});
+    QStringList held;
+    for (const auto &[table, column] : std::as_const(tables))
+        held << QStringLiteral("exists (select 1 from ") + appserver::SqlDriver::quoteIdentifier(table) + QStringLiteral(" where ")
+                    + appserver::SqlDriver::quoteIdentifier(column) + QStringLiteral("=?)");
+    return appserver::AppServer::database()
+               .query(QStringLiteral("select case when ") + held.join(QStringLiteral(" or ")) + QStringLiteral(" then 1 else 0 end"),
+                      QVariantList(tables.size(), code))
+               .asInteger(0, 0)
+           != 0;
+}
+
+} // namespace
+
 bool CodeHasStatements(const QString &code)
 {
-    appserver::Database &db = appserver::AppServer::database();
-    for (const auto &[table, column] : codeTables())
-        if (db.query(QStringLiteral("select 1 from ") + appserver::SqlDriver::quoteIdentifier(table) + QStringLiteral(" where ")
-                         + appserver::SqlDriver::quoteIdentifier(column) + QStringLiteral("=? limit 1"),
-                     {code})
-                .rowCount()
-            > 0)
-            return true;
-    return false;
+    return codeHeld(code, false);
+}
+
+bool CodeHasCompanyOrStatements(const QString &code)
+{
+    return codeHeld(code, true);
 }
 
 QStringList DeleteCompany(const TCompanyToDelete &company)

@@ -59,6 +59,8 @@ QString DeletedCompanyNote(const QString &code, const QStringList &sharedBefore,
 // properties, costs and the remembered import pairs. The chart, table and report choices, which a
 // code's companies share, do not count.
 bool CodeHasStatements(const QString &code);
+// The same, or a company has the code.
+bool CodeHasCompanyOrStatements(const QString &code);
 
 // The company's rows of db_zich, db_lir, db_lirc, db_xianj, db_xianjc (by code, the tables locked
 // first in the order every writer of statement figures locks them), corpParameters and CorpTable

@@ -417,8 +417,17 @@ struct ImportCompany {
 };
 ImportCompany FindOrAddCompany(appserver::Database &db, const QString &name)
 {
-    const dataset::DataSet found = db.query(
-        QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"), {name, CurUser().Id});
+    const auto find = [&db, &name] {
+        return db.query(QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"),
+                        {name, CurUser().Id});
+    };
+    dataset::DataSet found = find();
+    if (found.rowCount() == 0) {
+        // Held as 新建公司 holds it: of two desktops adding companies at one moment, the later one
+        // picks its code (and finds the company, when it was the same) once the other's is in.
+        db.lockTables({QStringLiteral("corp")});
+        found = find();
+    }
     if (found.rowCount() > 0)
         return {found.asInteger(0, 0), found.asString(0, 1).trimmed(), false};
     ImportCompany company;

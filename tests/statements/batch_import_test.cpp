@@ -706,6 +706,34 @@ TEST_P(BatchImportTest, AWorkbookOfACompanyDeletedMeanwhileWritesNothing)
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 0);
 }
 
+// Another desktop adds a company (新建公司 holds the company table while it does) at the moment the
+// batch import adds one: the import picks its code once the other company is in, and the two never
+// share a code.
+TEST_P(BatchImportTest, TwoDesktopsAddingCompaniesAtOneMomentGiveThemTwoCodes)
+{
+    if (GetParam() != appserver::Engine::PostgreSQL)
+        GTEST_SKIP() << "the embedded engine lets one writer in at a time";
+    std::latch added(1);
+    bool importWaited = false;
+    std::jthread desktop([&] {
+        std::unique_ptr<appserver::Database> other = OtherProgram();
+        appserver::Transaction open(*other);
+        other->lockTables({QStringLiteral("corp")});
+        other->execute(QStringLiteral("insert into corp (OrgID, CorpName, CorpCode, VocationID, Virtual, userid) "
+                                      "values (1, '另一台公司', '000001', 15, 1, 8)"));
+        added.count_down();
+        importWaited = LockWaitsReach(*other, 1);
+        open.commit();
+    });
+    added.wait();
+    const WorkbookFolder folder = SameNames({"zp3_1_zichan.xls"});
+    run(ImportLayout::ZP3, folder.path());
+    desktop.join();
+    EXPECT_TRUE(importWaited);
+    EXPECT_EQ(CompanyCode(QStringLiteral("另一台公司")), QStringLiteral("000001"));
+    EXPECT_EQ(CompanyCode(QStringLiteral("新华五金有限公司")), QStringLiteral("000002"));
+}
+
 // A company the import makes takes a code no table holds: a deleted company's budget or detail
 // rows stay under its code, and a new company given that code would show them as its own.
 TEST_P(BatchImportTest, ANewCompanyTakesNoCodeADeletedCompanyLeftRowsUnder)

@@ -788,6 +788,12 @@ QString ImportNotesText(const QList<ImportNote> &notes)
            + section(QStringLiteral("以下合计数没有计算："), &ImportNote::uncomputed);
 }
 
+QString ImportUnreadText(const QStringList &unread)
+{
+    return unread.isEmpty() ? QString()
+                            : QStringLiteral("\n\n以下文件没有读取，可稍后重新导入：\n") + unread.join(u'\n');
+}
+
 BatchImport::Outcome BatchImport::importOne(const QString &path, int number, ImportRunResult &result)
 {
     const bool zp3 = m_layout == ImportLayout::ZP3;
@@ -798,7 +804,13 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     try {
         book = office::ReadWorkbook(path);
     } catch (const office::WorkbookError &e) {
-        say(QStringLiteral("无法读取表格文件：") + path + QStringLiteral("，") + office::WorkbookRefusalText(e, path));
+        const QString why = office::WorkbookRefusalText(e, path);
+        say(QStringLiteral("无法读取表格文件：") + path + QStringLiteral("，") + why);
+        // Not the workbook's fault: its format is not in question.
+        if (!office::WorkbookRefusalOfFile(e.reason())) {
+            result.unread << QFileInfo(path).fileName() + QStringLiteral("：") + why;
+            return Outcome::Skipped;
+        }
         return zp3 ? Outcome::NotRecognised : Outcome::Skipped;
     }
     const office::WorkbookSheet noSheet;

@@ -90,6 +90,9 @@ struct ImportNote {
 struct ImportRunResult {
     int workbooks = 0;
     int notRecognised = 0;   // ZP3: unreadable, unknown template or statement, no company name
+    // Workbooks not read for a reason of the system, not of the workbook (the reader's process not
+    // started, stopped at its time limit or killed): "a.xls：why".
+    QStringList unread;
     bool stopped = false;    // a Tarvel workbook without company name ended the run
     bool anyUnmatched = false;
     QList<ImportNote> notes; // of the workbooks imported, those with anything to say
@@ -97,6 +100,9 @@ struct ImportRunResult {
 
 // The notes of a run as the closing message adds them; empty when there is none.
 QString ImportNotesText(const QList<ImportNote> &notes);
+// The workbooks a run did not read for a reason of the system, as the closing message adds them;
+// empty when there is none.
+QString ImportUnreadText(const QStringList &unread);
 
 // What the run tells the form as it goes.
 struct ImportSink {

@@ -22,17 +22,18 @@ namespace {
 
 constexpr int kWorkbooks = 50;
 
-// A 2007-template balance sheet of December 2012 for the company, in 元.
+// A 2007-template balance sheet of December 2012 for the company, in 元, its lines named by the
+// template's captions.
 void SaveBalanceSheet(const QString &Path, const QString &Company)
 {
     const std::pair<const char *, double> lines[] = {
         {"货币资金", 1234567},      {"应收账款", 300000},        {"存货", 7300000},
         {"流动资产合计", 8834567},  {"固定资产", 5000000},       {"无形资产", 400000},
-        {"非流动资产合计", 5400000}, {"资产总计", 14234567},      {"短期借款", 2500000},
+        {"非流动资产合计", 5400000}, {"资产合计", 14234567},      {"短期借款", 2500000},
         {"应付账款", 80000},        {"流动负债合计", 2580000},   {"长期借款", 1000000},
         {"非流动负债合计", 1000000}, {"负债合计", 3580000},       {"实收资本（或股本）", 8000000},
-        {"未分配利润", 2654567},    {"所有者权益（或股东权益）合计", 10654567},
-        {"负债和所有者权益（或股东权益）总计", 14234567},
+        {"未分配利润", 2654567},    {"所有者权益合计", 10654567},
+        {"负债和所有者权益(或股东权益)合计", 14234567},
     };
     office::XlsxWorkbook book;
     office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));

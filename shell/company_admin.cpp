@@ -156,6 +156,22 @@ bool CodeHasCompanyOrStatements(const QString &code)
     return codeHeld(code, true);
 }
 
+QSet<QString> CodesWithStatementsAbove(const QString &bound)
+{
+    QStringList parts;
+    for (const auto &[table, column] : codeTables()) {
+        const QString c = appserver::SqlDriver::quoteIdentifier(column);
+        parts << QStringLiteral("select ") + c + QStringLiteral(" as code from ") + appserver::SqlDriver::quoteIdentifier(table)
+                     + QStringLiteral(" where ") + c + QStringLiteral(">?");
+    }
+    const dataset::DataSet rows =
+        appserver::AppServer::database().query(parts.join(QStringLiteral(" union ")), QVariantList(parts.size(), bound));
+    QSet<QString> codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes.insert(rows.asString(r, 0).trimmed());
+    return codes;
+}
+
 QStringList DeleteCompany(const TCompanyToDelete &company)
 {
     return DeleteCompany(company, appserver::AppServer::database());

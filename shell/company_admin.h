@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -61,6 +62,9 @@ QString DeletedCompanyNote(const QString &code, const QStringList &sharedBefore,
 bool CodeHasStatements(const QString &code);
 // The same, or a company has the code.
 bool CodeHasCompanyOrStatements(const QString &code);
+// The codes under which such rows are stored that are above bound as texts (among codes of bound's
+// length: above it as numbers); one statement.
+QSet<QString> CodesWithStatementsAbove(const QString &bound);
 
 // The company's rows of db_zich, db_lir, db_lirc, db_xianj, db_xianjc (by code, the tables locked
 // first in the order every writer of statement figures locks them), corpParameters and CorpTable

@@ -12,6 +12,7 @@
 #include "appserver/errors.h"
 #include "appserver/schema_def.h"
 #include "platform/codepage.h"
+#include "shell/company_admin.h"
 #include "shell/company_record.h"
 #include "shell/current_user.h"
 
@@ -97,26 +98,66 @@ void NameCashFlowLines(QList<ImportPair> &pairs, ImportLayout layout)
     }
 }
 
+} // namespace
+
 // The next company code: one more than the largest all-digit code, counted on while a company has
-// it or rows of it are stored (a deleted company's budgets stay under its code).
-QString NextCompanyCode(appserver::Database &db)
-{
-    const dataset::DataSet codes = db.query(QStringLiteral("select CorpCode from corp"));
-    qint64 largest = 0;
-    for (int r = 0; r < codes.rowCount(); ++r) {
-        const QString code = codes.asString(r, 0).trimmed();
-        bool digits = !code.isEmpty() && code.size() <= 15;
-        for (const QChar c : code)
-            digits = digits && c >= u'0' && c <= u'9';
-        if (digits)
-            largest = std::max(largest, code.toLongLong());
+// it or rows of it are stored (a deleted company's budgets stay under its code). The codes with rows
+// above the largest are asked of every table that holds codes once a run, and again only when
+// another may have come since: rows are stored only under the code of a company that is there, so
+// a code left with rows and no company is one whose company has gone, and a company added since
+// (deleted again or not) raises the highest id the company table has given.
+class BatchCompanyCodes {
+public:
+    QString next(appserver::Database &db)
+    {
+        const dataset::DataSet corp = db.query(QStringLiteral("select id, CorpCode from corp"));
+        const qint64 highWater = db.identityHighWater(QStringLiteral("corp"));
+        QSet<QString> companies;
+        QSet<QString> codes;
+        qint64 largest = 0;
+        for (int r = 0; r < corp.rowCount(); ++r) {
+            const QString code = corp.asString(r, 1).trimmed();
+            companies.insert(corp.asString(r, 0) + u' ' + code);
+            codes.insert(code);
+            bool digits = !code.isEmpty() && code.size() <= 15;
+            for (const QChar c : code)
+                digits = digits && c >= u'0' && c <= u'9';
+            if (digits)
+                largest = std::max(largest, code.toLongLong());
+        }
+        if (!m_seen || companies != m_companies || highWater != m_highWater) {
+            m_bound = codeOf(largest);
+            m_stored = CodesWithStatementsAbove(m_bound);
+            m_companies = companies;
+            m_highWater = highWater;
+            m_seen = true;
+        }
+        for (qint64 next = largest + 1;; ++next) {
+            const QString code = codeOf(next);
+            // A longer code is not above the bound as a text: asked of every table itself.
+            if (code.size() > m_bound.size() ? !CompanyCodeInUse(code) : !codes.contains(code) && !m_stored.contains(code))
+                return code;
+        }
     }
-    for (qint64 next = largest + 1;; ++next) {
-        const QString code = QString::number(next).rightJustified(6, u'0');
-        if (!CompanyCodeInUse(code))
-            return code;
+
+    // The run added the company: what it finds next is no other's doing.
+    void added(qint64 id, const QString &code)
+    {
+        m_companies.insert(QString::number(id) + u' ' + code);
+        m_highWater = std::max(m_highWater, id);
     }
-}
+
+private:
+    static QString codeOf(qint64 number) { return QString::number(number).rightJustified(6, u'0'); }
+
+    bool m_seen = false;
+    QSet<QString> m_companies; // "id code" of each company as last seen
+    qint64 m_highWater = 0;    // the highest company id given then
+    QString m_bound;           // the largest code then
+    QSet<QString> m_stored;    // the codes with rows above it
+};
+
+namespace {
 
 [[noreturn]] void BadPeriod(const QString &path, const QString &period)
 {
@@ -296,12 +337,13 @@ QString ImportInterruptedText(const QString &failed, int number, const QString &
 ImportRunResult BatchImport::run(const QStringList &files)
 {
     ImportRunResult result;
+    BatchCompanyCodes codes;
     QStringList written;
     for (qsizetype i = 0; i < files.size(); ++i) {
         ++result.workbooks;
         Outcome outcome;
         try {
-            outcome = importOne(files[i], int(i) + 1, result);
+            outcome = importOne(files[i], int(i) + 1, result, codes);
         } catch (const std::exception &e) {
             // The workbooks before this one are in the database: say which, whatever ended the run.
             QStringList notWritten = files;
@@ -415,7 +457,7 @@ struct ImportCompany {
     QString code;
     bool added = false;
 };
-ImportCompany FindOrAddCompany(appserver::Database &db, const QString &name)
+ImportCompany FindOrAddCompany(appserver::Database &db, const QString &name, BatchCompanyCodes &codes)
 {
     const auto find = [&db, &name] {
         return db.query(QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"),
@@ -431,8 +473,9 @@ ImportCompany FindOrAddCompany(appserver::Database &db, const QString &name)
     if (found.rowCount() > 0)
         return {found.asInteger(0, 0), found.asString(0, 1).trimmed(), false};
     ImportCompany company;
-    company.code = NextCompanyCode(db);
+    company.code = codes.next(db);
     company.id = InsertCompany(name, company.code, kImportVocation, CurUser().OrgId, CurUser().Id);
+    codes.added(company.id, company.code);
     company.added = true;
     return company;
 }
@@ -794,7 +837,8 @@ QString ImportUnreadText(const QStringList &unread)
                             : QStringLiteral("\n\n以下文件没有读取，可稍后重新导入：\n") + unread.join(u'\n');
 }
 
-BatchImport::Outcome BatchImport::importOne(const QString &path, int number, ImportRunResult &result)
+BatchImport::Outcome BatchImport::importOne(const QString &path, int number, ImportRunResult &result,
+                                            BatchCompanyCodes &codes)
 {
     const bool zp3 = m_layout == ImportLayout::ZP3;
     say(QString(zp3 ? 89 : 63, u'='));
@@ -836,7 +880,7 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     // Everything the workbook writes, or nothing of it.
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
-    const ImportCompany company = FindOrAddCompany(db, recognised.companyName);
+    const ImportCompany company = FindOrAddCompany(db, recognised.companyName, codes);
     // The company held, then its tables: another program writing the same rows waits until this
     // workbook is in, and a company deleted since it was found gets nothing.
     const ImportTables tables = TablesOf(kind);

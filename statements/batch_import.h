@@ -111,6 +111,8 @@ struct ImportSink {
     std::function<void()> processEvents;                 // after each written line
 };
 
+class BatchCompanyCodes;
+
 // One run of a layout over workbooks, for the logged-in user (CurUser). Each workbook (a new
 // company, its rows, CorpTable) is written in one transaction. A failure (a database error, a lost
 // connection, a period whose month is no number) rolls its workbook back and ends the run, the
@@ -124,7 +126,7 @@ public:
 
 private:
     enum class Outcome { Imported, NotRecognised, Skipped, Stop };
-    Outcome importOne(const QString &path, int number, ImportRunResult &result);
+    Outcome importOne(const QString &path, int number, ImportRunResult &result, BatchCompanyCodes &codes);
     void say(const QString &line) const;
 
     ImportLayout m_layout;

@@ -748,6 +748,45 @@ TEST_P(BatchImportTest, ANewCompanyTakesNoCodeADeletedCompanyLeftRowsUnder)
     EXPECT_EQ(code, QStringLiteral("000003"));
     EXPECT_EQ(RowsOf(QStringLiteral("db_zichy"), code), 0);
     EXPECT_EQ(RowsOf(QStringLiteral("db_zichy"), QStringLiteral("000001")), 1);
+
+    // Past 999999 the codes grow a digit, and rows under the next one count as well.
+    db().execute(QStringLiteral("insert into corp (OrgID, CorpName, CorpCode, VocationID, Virtual, userid) "
+                                "values (1, '大号公司', '999999', 15, 1, 8)"));
+    InsertRow(QStringLiteral("db_zichy"), QStringLiteral("1000000"), QStringLiteral("2012"), QStringLiteral("111001"),
+              QStringLiteral("货币资金"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {16000});
+    const WorkbookFolder next({{QStringLiteral("tarvel_1_zichan.xls"), QStringLiteral("a.xls")}});
+    run(ImportLayout::Tarvel, next.path());
+    EXPECT_EQ(CompanyCode(QStringLiteral("新星贸易公司")), QStringLiteral("1000001"));
+}
+
+// Between two workbooks of a run, another desktop adds a company under the next code, stores a budget
+// under it and deletes the company again: the budget stays under the code, and the run's next new
+// company does not take it.
+TEST_P(BatchImportTest, ACodeAnotherDesktopLeftRowsUnderDuringTheRunIsNotTaken)
+{
+    QTemporaryDir dir;
+    SaveZp3(dir.filePath(QStringLiteral("a.xlsx")), StatementKind::BalanceSheet, {{QStringLiteral("货币资金"), 100000}}, 12,
+            QStringLiteral("甲公司"));
+    SaveZp3(dir.filePath(QStringLiteral("b.xlsx")), StatementKind::BalanceSheet, {{QStringLiteral("货币资金"), 200000}}, 12,
+            QStringLiteral("乙公司"));
+    int done = 0;
+    ImportSink sink;
+    sink.log = [&](const QString &line) {
+        m_log << line;
+        if (line != u"导入成功！" || ++done != 1)
+            return;
+        const std::unique_ptr<appserver::Database> other = OtherProgram();
+        other->execute(QStringLiteral("insert into corp (OrgID, CorpName, CorpCode, VocationID, Virtual, userid) "
+                                      "values (1, '来去公司', '000002', 15, 1, 8)"));
+        other->execute(QStringLiteral("insert into db_zichy (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
+                                      "values ('000002', '2012', '111001', '货币资金', '1', 16000)"));
+        other->execute(QStringLiteral("delete from corp where CorpCode = '000002'"));
+    };
+    BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
+    EXPECT_EQ(done, 2) << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(CompanyCode(QStringLiteral("甲公司")), QStringLiteral("000001"));
+    EXPECT_EQ(CompanyCode(QStringLiteral("乙公司")), QStringLiteral("000003"));
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zichy"), QStringLiteral("000002")), 1);
 }
 
 // An item renamed since the first import (数据修改) keeps its one row: the line's figure goes there.

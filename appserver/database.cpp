@@ -809,6 +809,11 @@ int Database::insertRowsOf(const QString &table, const dataset::DataSet &data, i
     return inserted;
 }
 
+qint64 Database::identityHighWater(const QString &table)
+{
+    return query(m_driver->identityHighWaterQuery(), {table}).asInteger(0, 0);
+}
+
 bool Database::tableExists(const QString &table)
 {
     return onConnection(true, [&] {

@@ -61,6 +61,9 @@ public:
     int insertRows(const QString &table, const dataset::DataSet &data, int firstRow = 0);
 
     bool tableExists(const QString &table);
+    // The highest identity value (id) the table has given, deleted rows' included: a row added
+    // since, even one deleted again, raises it. 0 when none was given.
+    qint64 identityHighWater(const QString &table);
     QStringList tableColumns(const QString &table);
     int schemaVersion();
 

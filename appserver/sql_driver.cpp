@@ -24,6 +24,11 @@ public:
         return QStringLiteral("select name from sqlite_master where type='table' and lower(name)=lower(?)");
     }
     QString textListRows() const override { return QStringLiteral("select value from json_each(?)"); }
+    QString identityHighWaterQuery() const override
+    {
+        // AUTOINCREMENT keeps the highest rowid given; the column is the rowid.
+        return QStringLiteral("select coalesce(max(seq), 0) from sqlite_sequence where lower(name) = lower(?)");
+    }
     QStringList sessionSetup() const override
     {
         // WAL keeps readers and the one writer out of each other's way; NORMAL sync is safe with WAL.
@@ -53,6 +58,10 @@ public:
     {
         return QStringLiteral("select table_name from information_schema.tables "
                               "where table_schema=current_schema() and table_name=lower(?)");
+    }
+    QString identityHighWaterQuery() const override
+    {
+        return QStringLiteral("select coalesce(pg_sequence_last_value(pg_get_serial_sequence(lower(?), 'id')), 0)");
     }
     QString textListRows() const override
     {

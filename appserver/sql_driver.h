@@ -26,6 +26,10 @@ public:
     // statement over thousands of keys costs what its rows cost.
     virtual QString textListRows() const = 0;
     static QString textListParameter(const QStringList &texts);
+    // Query with one bound value (a table, whose identity column is id as in every table here)
+    // whose one value is the highest identity the table has given, rows deleted since included; 0
+    // when it has given none.
+    virtual QString identityHighWaterQuery() const = 0;
     // Statements run right after the connection opens.
     virtual QStringList sessionSetup() const = 0;
     // After rows with explicit identity values were inserted, the next generated value must

@@ -9,6 +9,7 @@
 #include "appserver/schema_def.h"
 #include "dataset/dataset.h"
 #include "platform/home_folder.h"
+#include "statements/line_items.h"
 #include "statements/periods.h"
 
 #include <QFile>
@@ -193,6 +194,21 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
         if (Progress && percent != said)
             Progress(said = percent);
     };
+    // The rule both imports read a row's name by decides first: a row it gives an item is that
+    // item's row and keeps its code; an item it gives no row takes the first row its words fit.
+    QList<statements::LineItemNames> names;
+    names.reserve(TemplateItems.size());
+    for (const auto &item : TemplateItems)
+        names << statements::LineItemNames{item.first, item.second, {}};
+    const statements::LineItemRule rule(names);
+    QList<int> itemOfRow;
+    itemOfRow.reserve(rows);
+    QHash<int, qsizetype> firstRowOfItem;
+    for (qsizetype r = 0; r < rows; ++r) {
+        itemOfRow << rule.itemOf(RowNames[r]);
+        if (itemOfRow.last() >= 0 && !firstRowOfItem.contains(itemOfRow.last()))
+            firstRowOfItem.insert(itemOfRow.last(), r);
+    }
     for (qsizetype i = 0; i < TemplateItems.size(); ++i) {
         const QString &name = TemplateItems[i].second;
         if (rows == 0) {
@@ -202,9 +218,11 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
         if (IsHeadingItem(name))
             continue;
         bool matched = false;
-        for (qsizetype r = 0; r < rows; ++r) {
-            if (get_mohuo(name, RowNames[r], StatementType)) {
-                const QString code = templateCode(TemplateItems, name);
+        const qsizetype ruled = firstRowOfItem.value(int(i), -1);
+        for (qsizetype r = std::max<qsizetype>(ruled, 0); r < rows; ++r) {
+            if (r == ruled || (ruled < 0 && get_mohuo(name, RowNames[r], StatementType))) {
+                const QString code =
+                    itemOfRow[r] >= 0 ? TemplateItems[itemOfRow[r]].first : templateCode(TemplateItems, name);
                 const auto at = given.constFind(RowNames[r]);
                 if (at == given.cend()) {
                     given.insert(RowNames[r], pass.CodesByName.size());

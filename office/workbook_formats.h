@@ -1,6 +1,7 @@
 #pragma once
 
-// What the two workbook readers share: whether a number format shows a date.
+// What the two workbook readers share: whether a number format shows a date, and how long the .xls
+// reader's process may take.
 
 #include <QString>
 
@@ -10,5 +11,8 @@ namespace office {
 bool IsDateFormatCode(const QString &code);
 // The spreadsheet program's built-in formats by number: is it one of its date and time formats.
 bool IsBuiltInDateFormat(int id);
+
+// The time limit of the .xls reader's process, in seconds: a file that keeps FreeXL longer is not read.
+inline constexpr unsigned kXlsReaderSeconds = 60;
 
 } // namespace office

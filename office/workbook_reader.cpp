@@ -88,6 +88,9 @@ QString WorkbookRefusalText(WorkbookRefusal reason)
     case WorkbookRefusal::Unknown: return QStringLiteral("不是Excel表格文件");
     case WorkbookRefusal::Cancelled: return QStringLiteral("已取消读取");
     case WorkbookRefusal::NotStarted: return notStartedText({});
+    case WorkbookRefusal::TimedOut:
+        return QStringLiteral("读取超过了%1秒的时间限制，已停止读取，文件没有读取").arg(kXlsReaderSeconds);
+    case WorkbookRefusal::Killed: return QStringLiteral("读取程序被终止，文件没有读取");
     }
     return {};
 }
@@ -106,10 +109,15 @@ QString WorkbookError::message() const
     return m_reason == WorkbookRefusal::NotStarted ? notStartedText(m_cause) : WorkbookRefusalText(m_reason);
 }
 
+bool WorkbookRefusalOfFile(WorkbookRefusal reason)
+{
+    return reason != WorkbookRefusal::NotStarted && reason != WorkbookRefusal::TimedOut && reason != WorkbookRefusal::Killed;
+}
+
 QString WorkbookRefusalText(const WorkbookError &error, const QString &path)
 {
     const bool saysHow = error.reason() == WorkbookRefusal::Unsupported || error.reason() == WorkbookRefusal::OldExcel
-                         || error.reason() == WorkbookRefusal::NotStarted;
+                         || !WorkbookRefusalOfFile(error.reason());
     if (path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive) && !saysHow)
         return error.message() + QStringLiteral("，请在WPS中另存为.xls或.xlsx");
     return error.message();

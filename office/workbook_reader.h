@@ -72,11 +72,16 @@ enum class WorkbookRefusal {
     TooLarge,    // beyond the size limits
     Unknown,     // not a spreadsheet file at all
     Cancelled,   // stopped on request (WorkbookLimits::cancel)
-    NotStarted   // the system gave no process or pipe to read it with: the file was not read
+    NotStarted,  // the system gave no process or pipe to read it with: the file was not read
+    TimedOut,    // the reader's process was stopped at its time limit
+    Killed       // the reader's process was ended from outside (the system or a person killed it)
 };
 
 // The reason as the importers show it, for example "文件有密码保护".
 QString WorkbookRefusalText(WorkbookRefusal reason);
+// Whether the reason lies with the file (its format, its contents, its size); false when the file
+// was not read for a reason of the system (no process, the reader's time limit, the reader killed).
+bool WorkbookRefusalOfFile(WorkbookRefusal reason);
 
 class WorkbookError : public std::runtime_error {
 public:

@@ -643,7 +643,7 @@ __attribute__((constructor(101))) void runAsFreeXLChild()
     if (*at != ' ')
         _exit(2);
     ::signal(SIGALRM, SIG_DFL);
-    ::alarm(60);
+    ::alarm(kXlsReaderSeconds);
     FreeXLChild(at + 1, kChildFd, maxCells, maxSheets);
     _exit(0);
 }
@@ -663,7 +663,7 @@ pid_t startFreeXLChild(const QByteArray &File, const int Fds[2], const WorkbookL
         return child;
     ::close(Fds[0]);
     ::signal(SIGALRM, SIG_DFL);
-    ::alarm(60);
+    ::alarm(kXlsReaderSeconds);
 #if defined(MORVEX_SANITIZED)
     // A fault found in the child is the child's end, not a finding of the process it came from.
     __sanitizer_set_death_callback(nullptr);
@@ -687,8 +687,27 @@ pid_t startFreeXLChild(const QByteArray &File, const int Fds[2], const WorkbookL
     _exit(0);
 }
 
-// Runs FreeXL on path in a child process and returns what it wrote; a child that dies (a
-// crash in FreeXL, the memory or time limit) leaves the file refused as damaged.
+// Why a reader's process that a signal ended read no workbook: its time limit (the alarm it set
+// itself), a crash of FreeXL on the file, which is then taken for damaged, or any other signal,
+// which came from outside.
+WorkbookRefusal ChildEndRefusal(int Signal)
+{
+    switch (Signal) {
+    case SIGALRM: return WorkbookRefusal::TimedOut;
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGSYS:
+    case SIGTRAP: return WorkbookRefusal::Damaged;
+    default: return WorkbookRefusal::Killed;
+    }
+}
+
+// Runs FreeXL on path in a child process and returns what it wrote; a child that dies says why:
+// a crash in FreeXL or its memory limit leaves the file refused as damaged, its time limit or a
+// kill from outside say so.
 QByteArray RunFreeXL(const QString &path, const WorkbookLimits &limits)
 {
     const QByteArray file = QFile::encodeName(path);
@@ -734,10 +753,10 @@ QByteArray RunFreeXL(const QString &path, const WorkbookLimits &limits)
         throw WorkbookError(WorkbookRefusal::Cancelled);
     if (tooMuch)
         throw WorkbookError(WorkbookRefusal::TooLarge, QStringLiteral("FreeXL output"));
+    if (WIFSIGNALED(status))
+        throw WorkbookError(ChildEndRefusal(WTERMSIG(status)), QStringLiteral("FreeXL ended by signal %1").arg(WTERMSIG(status)));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw WorkbookError(WorkbookRefusal::Damaged, WIFSIGNALED(status)
-                                                          ? QStringLiteral("FreeXL ended by signal %1").arg(WTERMSIG(status))
-                                                          : QStringLiteral("FreeXL exit %1").arg(WEXITSTATUS(status)));
+        throw WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("FreeXL exit %1").arg(WEXITSTATUS(status)));
     return out;
 }
 

@@ -2,10 +2,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QThread>
+
+#include <climits>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -95,12 +105,9 @@ QWidget *ownerOfBox()
     return nullptr;
 }
 
-MsgButton execBox(const MessageRecorder::Record &r, QWidget *parent)
+// In front and with the focus once shown, also while another program is active.
+void bringToFront(QWidget &box)
 {
-    if (!parent)
-        parent = ownerOfBox();
-    QMessageBox box(parent);
-    // In front and with the focus once shown, also while another program is active.
     QMetaObject::invokeMethod(
         &box,
         [&box] {
@@ -108,6 +115,100 @@ MsgButton execBox(const MessageRecorder::Record &r, QWidget *parent)
             box.activateWindow();
         },
         Qt::QueuedConnection);
+}
+
+// The room a box has: the screen of its owner, else the primary one.
+QRect screenRoom(const QWidget *parent)
+{
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+// Whether the text, wrapped as a box wraps it, would take more than half the screen's height: the
+// box would grow past the screen (eight workbooks' notes made one 32,767 pixels tall).
+bool tooTallForBox(const QString &text, const QRect &room)
+{
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width() / 2, INT_MAX / 4), Qt::TextWordWrap, text);
+    return needed.height() > room.height() / 2;
+}
+
+std::optional<QStyle::StandardPixmap> listBoxIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QStyle::SP_MessageBoxInformation;
+    case MsgIcon::Warning: return QStyle::SP_MessageBoxWarning;
+    case MsgIcon::Error: return QStyle::SP_MessageBoxCritical;
+    case MsgIcon::Question: return QStyle::SP_MessageBoxQuestion;
+    case MsgIcon::None: break;
+    }
+    return std::nullopt;
+}
+
+// A box for a text too tall for one: its first paragraph (its first line, when it has no blank
+// line) stands above a list of the rest that scrolls, the box within the screen.
+MsgButton execListBox(const MessageRecorder::Record &r, QWidget *parent, const QRect &room, MsgButton onEscape)
+{
+    const qsizetype paragraph = r.text.indexOf(QStringLiteral("\n\n"));
+    const qsizetype line = r.text.indexOf(u'\n');
+    const qsizetype split = paragraph >= 0 ? paragraph : line;
+    const QString head = split >= 0 ? r.text.left(split) : QString();
+    const QString rest = split >= 0 ? r.text.mid(split).trimmed() : r.text;
+
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("MessageListBox"));
+    box.setWindowTitle(r.title);
+    auto *layout = new QGridLayout(&box);
+    if (const std::optional<QStyle::StandardPixmap> icon = listBoxIcon(r.icon)) {
+        auto *picture = new QLabel(&box);
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        picture->setPixmap(box.style()->standardIcon(*icon, nullptr, &box).pixmap(size, size));
+        layout->addWidget(picture, 0, 0, Qt::AlignTop);
+    }
+    auto *label = new QLabel(head, &box);
+    label->setObjectName(QStringLiteral("MessageText"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label, 0, 1);
+    auto *list = new QPlainTextEdit(rest, &box);
+    list->setObjectName(QStringLiteral("MessageList"));
+    list->setReadOnly(true);
+    layout->addWidget(list, 1, 1);
+    auto *buttons = new QDialogButtonBox(&box);
+    MsgButton answer = onEscape;
+    for (const ButtonInfo &info : buttonTable) {
+        if (!r.buttons.testFlag(info.button))
+            continue;
+        // The two kinds of standard buttons are numbered alike.
+        QPushButton *button = buttons->addButton(QDialogButtonBox::StandardButton(int(info.standard)));
+        button->setText(QString::fromUtf8(info.text));
+        if (info.button == r.defaultButton) {
+            button->setDefault(true);
+            button->setFocus();
+        }
+        QObject::connect(button, &QPushButton::clicked, &box, [&box, &answer, pressed = info.button] {
+            answer = pressed;
+            box.done(QDialog::Accepted);
+        });
+    }
+    layout->addWidget(buttons, 2, 0, 1, 2);
+    // Within the screen, whatever the text: the list scrolls.
+    box.resize(std::min(room.width() * 2 / 3, std::max(480, box.sizeHint().width())), room.height() * 2 / 3);
+    box.setMaximumSize(room.size());
+    bringToFront(box);
+    box.exec();
+    return answer;
+}
+
+MsgButton execBox(const MessageRecorder::Record &r, QWidget *parent)
+{
+    if (!parent)
+        parent = ownerOfBox();
+    if (const QRect room = screenRoom(parent); tooTallForBox(r.text, room))
+        return execListBox(r, parent, room, escapeAnswer(r.buttons, r.defaultButton));
+    QMessageBox box(parent);
+    bringToFront(box);
     box.setWindowTitle(r.title);
     box.setTextFormat(Qt::PlainText);   // a message is never markup, whatever it contains
     box.setText(r.text);

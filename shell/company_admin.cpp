@@ -124,17 +124,52 @@ void DeleteCompanyData(const QString &code, const QString &id)
     tx.commit();
 }
 
+namespace {
+
+// Whether a row of the code is stored in any of the tables (and, withCompanies, whether a company
+// has it): one statement, however many tables, for a code is often tried before it is taken.
+bool codeHeld(const QString &code, bool withCompanies)
+{
+    QList<std::pair<QString, QString>> tables = codeTables();
+    if (withCompanies)
+        tables.prepend({QStringLiteral("corp"), QStringLiteral("CorpCode")});
+    QStringList held;
+    for (const auto &[table, column] : std::as_const(tables))
+        held << QStringLiteral("exists (select 1 from ") + appserver::SqlDriver::quoteIdentifier(table) + QStringLiteral(" where ")
+                    + appserver::SqlDriver::quoteIdentifier(column) + QStringLiteral("=?)");
+    return appserver::AppServer::database()
+               .query(QStringLiteral("select case when ") + held.join(QStringLiteral(" or ")) + QStringLiteral(" then 1 else 0 end"),
+                      QVariantList(tables.size(), code))
+               .asInteger(0, 0)
+           != 0;
+}
+
+} // namespace
+
 bool CodeHasStatements(const QString &code)
 {
-    appserver::Database &db = appserver::AppServer::database();
-    for (const auto &[table, column] : codeTables())
-        if (db.query(QStringLiteral("select 1 from ") + appserver::SqlDriver::quoteIdentifier(table) + QStringLiteral(" where ")
-                         + appserver::SqlDriver::quoteIdentifier(column) + QStringLiteral("=? limit 1"),
-                     {code})
-                .rowCount()
-            > 0)
-            return true;
-    return false;
+    return codeHeld(code, false);
+}
+
+bool CodeHasCompanyOrStatements(const QString &code)
+{
+    return codeHeld(code, true);
+}
+
+QSet<QString> CodesWithStatementsAbove(const QString &bound)
+{
+    QStringList parts;
+    for (const auto &[table, column] : codeTables()) {
+        const QString c = appserver::SqlDriver::quoteIdentifier(column);
+        parts << QStringLiteral("select ") + c + QStringLiteral(" as code from ") + appserver::SqlDriver::quoteIdentifier(table)
+                     + QStringLiteral(" where ") + c + QStringLiteral(">?");
+    }
+    const dataset::DataSet rows =
+        appserver::AppServer::database().query(parts.join(QStringLiteral(" union ")), QVariantList(parts.size(), bound));
+    QSet<QString> codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes.insert(rows.asString(r, 0).trimmed());
+    return codes;
 }
 
 QStringList DeleteCompany(const TCompanyToDelete &company)

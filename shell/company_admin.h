@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -59,6 +60,11 @@ QString DeletedCompanyNote(const QString &code, const QStringList &sharedBefore,
 // properties, costs and the remembered import pairs. The chart, table and report choices, which a
 // code's companies share, do not count.
 bool CodeHasStatements(const QString &code);
+// The same, or a company has the code.
+bool CodeHasCompanyOrStatements(const QString &code);
+// The codes under which such rows are stored that are above bound as texts (among codes of bound's
+// length: above it as numbers); one statement.
+QSet<QString> CodesWithStatementsAbove(const QString &bound);
 
 // The company's rows of db_zich, db_lir, db_lirc, db_xianj, db_xianjc (by code, the tables locked
 // first in the order every writer of statement figures locks them), corpParameters and CorpTable

@@ -80,7 +80,7 @@ QStringList CompanyNamesWithCode(const QString &Code)
 
 bool CompanyCodeInUse(const QString &Code)
 {
-    return !CompanyNamesWithCode(Code).isEmpty() || CodeHasStatements(bound(Code.trimmed()));
+    return CodeHasCompanyOrStatements(bound(Code.trimmed()));
 }
 
 QString SharedCodeQuestion(const QString &Code, const QStringList &Names)

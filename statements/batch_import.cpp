@@ -2,6 +2,7 @@
 
 #include "amount.h"
 #include "following_totals.h"
+#include "line_items.h"
 #include "periods.h"
 #include "statement_tables.h"
 #include "statement_write.h"
@@ -11,13 +12,13 @@
 #include "appserver/errors.h"
 #include "appserver/schema_def.h"
 #include "platform/codepage.h"
+#include "shell/company_admin.h"
 #include "shell/company_record.h"
 #include "shell/current_user.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
@@ -64,19 +65,6 @@ QString RawText(const office::WorkbookSheet &sheet, int shift, int row, int colu
     return sheet.cell(row - shift, column).plainText();
 }
 
-// Names compared without the marks that differ between workbooks and templates.
-QString MatchForm(const QString &name, ImportLayout layout)
-{
-    QString out = name;
-    for (const QString &mark : {QStringLiteral("："), QStringLiteral("（"), QStringLiteral("）"), QStringLiteral("*"),
-                                QStringLiteral("”"), QStringLiteral("“"), QStringLiteral("\""), QStringLiteral("、"),
-                                QStringLiteral(":"), QStringLiteral("("), QStringLiteral(")")})
-        out.remove(mark);
-    if (layout == ImportLayout::Tarvel)
-        out.remove(QStringLiteral("　"));
-    return out.trimmed();
-}
-
 // The names written for a cash-flow statement: the subtotals of the three activities, which the
 // workbooks name alike, told apart by their order.
 void NameCashFlowLines(QList<ImportPair> &pairs, ImportLayout layout)
@@ -110,26 +98,66 @@ void NameCashFlowLines(QList<ImportPair> &pairs, ImportLayout layout)
     }
 }
 
+} // namespace
+
 // The next company code: one more than the largest all-digit code, counted on while a company has
-// it or rows of it are stored (a deleted company's budgets stay under its code).
-QString NextCompanyCode(appserver::Database &db)
-{
-    const dataset::DataSet codes = db.query(QStringLiteral("select CorpCode from corp"));
-    qint64 largest = 0;
-    for (int r = 0; r < codes.rowCount(); ++r) {
-        const QString code = codes.asString(r, 0).trimmed();
-        bool digits = !code.isEmpty() && code.size() <= 15;
-        for (const QChar c : code)
-            digits = digits && c >= u'0' && c <= u'9';
-        if (digits)
-            largest = std::max(largest, code.toLongLong());
+// it or rows of it are stored (a deleted company's budgets stay under its code). The codes with rows
+// above the largest are asked of every table that holds codes once a run, and again only when
+// another may have come since: rows are stored only under the code of a company that is there, so
+// a code left with rows and no company is one whose company has gone, and a company added since
+// (deleted again or not) raises the highest id the company table has given.
+class BatchCompanyCodes {
+public:
+    QString next(appserver::Database &db)
+    {
+        const dataset::DataSet corp = db.query(QStringLiteral("select id, CorpCode from corp"));
+        const qint64 highWater = db.identityHighWater(QStringLiteral("corp"));
+        QSet<QString> companies;
+        QSet<QString> codes;
+        qint64 largest = 0;
+        for (int r = 0; r < corp.rowCount(); ++r) {
+            const QString code = corp.asString(r, 1).trimmed();
+            companies.insert(corp.asString(r, 0) + u' ' + code);
+            codes.insert(code);
+            bool digits = !code.isEmpty() && code.size() <= 15;
+            for (const QChar c : code)
+                digits = digits && c >= u'0' && c <= u'9';
+            if (digits)
+                largest = std::max(largest, code.toLongLong());
+        }
+        if (!m_seen || companies != m_companies || highWater != m_highWater) {
+            m_bound = codeOf(largest);
+            m_stored = CodesWithStatementsAbove(m_bound);
+            m_companies = companies;
+            m_highWater = highWater;
+            m_seen = true;
+        }
+        for (qint64 next = largest + 1;; ++next) {
+            const QString code = codeOf(next);
+            // A longer code is not above the bound as a text: asked of every table itself.
+            if (code.size() > m_bound.size() ? !CompanyCodeInUse(code) : !codes.contains(code) && !m_stored.contains(code))
+                return code;
+        }
     }
-    for (qint64 next = largest + 1;; ++next) {
-        const QString code = QString::number(next).rightJustified(6, u'0');
-        if (!CompanyCodeInUse(code))
-            return code;
+
+    // The run added the company: what it finds next is no other's doing.
+    void added(qint64 id, const QString &code)
+    {
+        m_companies.insert(QString::number(id) + u' ' + code);
+        m_highWater = std::max(m_highWater, id);
     }
-}
+
+private:
+    static QString codeOf(qint64 number) { return QString::number(number).rightJustified(6, u'0'); }
+
+    bool m_seen = false;
+    QSet<QString> m_companies; // "id code" of each company as last seen
+    qint64 m_highWater = 0;    // the highest company id given then
+    QString m_bound;           // the largest code then
+    QSet<QString> m_stored;    // the codes with rows above it
+};
+
+namespace {
 
 [[noreturn]] void BadPeriod(const QString &path, const QString &period)
 {
@@ -309,12 +337,13 @@ QString ImportInterruptedText(const QString &failed, int number, const QString &
 ImportRunResult BatchImport::run(const QStringList &files)
 {
     ImportRunResult result;
+    BatchCompanyCodes codes;
     QStringList written;
     for (qsizetype i = 0; i < files.size(); ++i) {
         ++result.workbooks;
         Outcome outcome;
         try {
-            outcome = importOne(files[i], int(i) + 1, result);
+            outcome = importOne(files[i], int(i) + 1, result, codes);
         } catch (const std::exception &e) {
             // The workbooks before this one are in the database: say which, whatever ended the run.
             QStringList notWritten = files;
@@ -428,15 +457,25 @@ struct ImportCompany {
     QString code;
     bool added = false;
 };
-ImportCompany FindOrAddCompany(appserver::Database &db, const QString &name)
+ImportCompany FindOrAddCompany(appserver::Database &db, const QString &name, BatchCompanyCodes &codes)
 {
-    const dataset::DataSet found = db.query(
-        QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"), {name, CurUser().Id});
+    const auto find = [&db, &name] {
+        return db.query(QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"),
+                        {name, CurUser().Id});
+    };
+    dataset::DataSet found = find();
+    if (found.rowCount() == 0) {
+        // Held as 新建公司 holds it: of two desktops adding companies at one moment, the later one
+        // picks its code (and finds the company, when it was the same) once the other's is in.
+        db.lockTables({QStringLiteral("corp")});
+        found = find();
+    }
     if (found.rowCount() > 0)
         return {found.asInteger(0, 0), found.asString(0, 1).trimmed(), false};
     ImportCompany company;
-    company.code = NextCompanyCode(db);
+    company.code = codes.next(db);
     company.id = InsertCompany(name, company.code, kImportVocation, CurUser().OrgId, CurUser().Id);
+    codes.added(company.id, company.code);
     company.added = true;
     return company;
 }
@@ -476,87 +515,31 @@ void NameLines(QList<ImportPair> &pairs, ImportLayout layout, StatementKind kind
         NameCashFlowLines(pairs, layout);
 }
 
-// A name without what only qualifies it: the sign of a line ("减：", "加：") and a remark in
-// brackets at its end ("（税率25%）").
-QString BareName(const QString &name)
+// Matching, by the rule both imports read a line's name with (LineItemRule): a line takes the code
+// of its item, whatever the item's caption; a heading is no item. Returns the items no line carries,
+// by caption (the own name of an item without one).
+QStringList MatchLines(const dataset::DataSet &rows, QList<ImportPair> &pairs)
 {
-    static const QRegularExpression sign(QStringLiteral("^\\s*[减加]\\s*[：:]"));
-    static const QRegularExpression remark(QStringLiteral("[（(][^（）()]*[）)]\\s*$"));
-    QString out = name;
-    out.remove(sign);
-    out.remove(remark);
-    return out;
-}
-
-// Matching: a line takes the code of the last template item whose caption (yitem) it carries (the
-// code of the caption's first row). A line that carries none takes the item whose own name it
-// carries, else the one whose name or caption it carries once both are bare of sign and remark,
-// when only one item does. Returns the captions no line carries.
-QStringList MatchLines(const dataset::DataSet &items, QList<ImportPair> &pairs, ImportLayout layout, bool oldTemplate)
-{
-    QHash<QString, QString> codeOfCaption;
-    QStringList captions;
-    // Forms of the items' own names, then of their bare names and captions: the row, or -1 when
-    // two items share the form.
-    QHash<QString, int> byName;
-    QHash<QString, int> byBareName;
-    const auto index = [](QHash<QString, int> &forms, const QString &form, int row, const QString &code,
-                          const dataset::DataSet &items) {
-        if (form.isEmpty())
-            return;
-        const auto it = forms.constFind(form);
-        if (it == forms.cend())
-            forms.insert(form, row);
-        else if (*it >= 0 && items.asString(*it, 0).trimmed() != code)
-            forms.insert(form, -1);
-    };
-    for (int r = 0; r < items.rowCount(); ++r) {
-        const QString code = items.asString(r, 0).trimmed();
-        const QString caption = items.asString(r, 1).trimmed();
-        const QString name = items.asString(r, 2).trimmed();
-        if (!codeOfCaption.contains(caption))
-            codeOfCaption.insert(caption, code);
-        captions << caption;
-        index(byName, MatchForm(name, layout), r, code, items);
-        for (const QString &form : {MatchForm(BareName(name), layout), MatchForm(BareName(caption), layout)})
-            index(byBareName, form, r, code, items);
-    }
-    QStringList pairNames;
-    for (const ImportPair &pair : std::as_const(pairs)) {
-        QString name = pair.cleaned;
-        if (oldTemplate)
-            name.replace(QStringLiteral("账"), QStringLiteral("帐"));
-        else
-            name.replace(QStringLiteral("帐"), QStringLiteral("账"));
-        pairNames << name;
-    }
-    QSet<QString> carried;
-    for (const QString &caption : std::as_const(captions)) {
-        const QString wanted = MatchForm(caption, layout);
-        for (qsizetype p = 0; p < pairs.size(); ++p) {
-            if (MatchForm(pairNames[p], layout) == wanted) {
-                pairs[p].code = codeOfCaption.value(caption);
-                pairs[p].item = caption;
-                carried.insert(caption);
-            }
-        }
-    }
-    for (qsizetype p = 0; p < pairs.size(); ++p) {
-        if (!pairs[p].code.isEmpty() || pairs[p].cleaned.isEmpty())
+    QList<LineItemNames> items;
+    items.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        items << LineItemNames{rows.asString(r, 0).trimmed(), rows.asString(r, 2).trimmed(), rows.asString(r, 1).trimmed()};
+    const LineItemRule rule(items);
+    QSet<int> carried;
+    for (ImportPair &pair : pairs) {
+        if (pair.cleaned.isEmpty())
             continue;
-        int row = byName.value(MatchForm(pairNames[p], layout), -1);
-        if (row < 0)
-            row = byBareName.value(MatchForm(BareName(pairNames[p]), layout), -1);
-        if (row < 0)
+        const int i = rule.itemOf(pair.cleaned);
+        if (i < 0)
             continue;
-        pairs[p].item = items.asString(row, 1).trimmed();
-        pairs[p].code = codeOfCaption.value(pairs[p].item);
-        carried.insert(pairs[p].item);
+        pair.code = items[i].code;
+        pair.item = items[i].caption.isEmpty() ? items[i].name : items[i].caption;
+        carried.insert(i);
     }
     QStringList unmatched;
-    for (const QString &caption : std::as_const(captions))
-        if (!carried.contains(caption))
-            unmatched << caption;
+    for (int i = 0; i < items.size(); ++i)
+        if (!carried.contains(i) && !IsHeadingLineName(items[i].name))
+            unmatched << (items[i].caption.isEmpty() ? items[i].name : items[i].caption);
     return unmatched;
 }
 
@@ -599,12 +582,6 @@ ImportPeriod ReadPeriod(const ImportGrid &grid, const Recognition &r, ImportLayo
     p.monthColumn = QStringLiteral("fd_month%1").arg(month);
     p.periodColumns = PeriodColumnsOfMonth(*r.kind, month);
     return p;
-}
-
-// A line named as a section heading ("流动资产：") gives no figure by its nature.
-bool IsHeadingName(const QString &name)
-{
-    return name.endsWith(u'：') || name.endsWith(u':');
 }
 
 // The sheet's place of a line's figure: "第10行C列（营业利润）".
@@ -818,7 +795,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
         // Nor is a cell without a number: not a 0, its row keeps its figures (a total follows its
         // items as one the workbook leaves out). Only a line of an item is named: a line of no item
         // (a heading such as 补充资料) has no figure to miss.
-        if (!pair.value && !pair.code.isEmpty() && !IsHeadingName(pair.cleaned)) {
+        if (!pair.value && !pair.code.isEmpty() && !IsHeadingLineName(pair.cleaned)) {
             say(where + LinePlace(pair) + QStringLiteral("没有数值，没有导入！"));
             note.withoutNumber << LinePlace(pair);
             if (!read.missing.contains(pair.code))
@@ -862,7 +839,14 @@ QString ImportNotesText(const QList<ImportNote> &notes)
            + section(QStringLiteral("以下合计数的项目已改变，但无法重新计算，原有数值已删除："), &ImportNote::cleared);
 }
 
-BatchImport::Outcome BatchImport::importOne(const QString &path, int number, ImportRunResult &result)
+QString ImportUnreadText(const QStringList &unread)
+{
+    return unread.isEmpty() ? QString()
+                            : QStringLiteral("\n\n以下文件没有读取，可稍后重新导入：\n") + unread.join(u'\n');
+}
+
+BatchImport::Outcome BatchImport::importOne(const QString &path, int number, ImportRunResult &result,
+                                            BatchCompanyCodes &codes)
 {
     const bool zp3 = m_layout == ImportLayout::ZP3;
     say(QString(zp3 ? 89 : 63, u'='));
@@ -872,7 +856,13 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     try {
         book = office::ReadWorkbook(path);
     } catch (const office::WorkbookError &e) {
-        say(QStringLiteral("无法读取表格文件：") + path + QStringLiteral("，") + office::WorkbookRefusalText(e, path));
+        const QString why = office::WorkbookRefusalText(e, path);
+        say(QStringLiteral("无法读取表格文件：") + path + QStringLiteral("，") + why);
+        // Not the workbook's fault: its format is not in question.
+        if (!office::WorkbookRefusalOfFile(e.reason())) {
+            result.unread << QFileInfo(path).fileName() + QStringLiteral("：") + why;
+            return Outcome::Skipped;
+        }
         return zp3 ? Outcome::NotRecognised : Outcome::Skipped;
     }
     const office::WorkbookSheet noSheet;
@@ -898,9 +888,7 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     // Everything the workbook writes, or nothing of it.
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
-    const ImportCompany company = FindOrAddCompany(db, recognised.companyName);
-    if (company.added)
-        say(recognised.companyName + QStringLiteral("公司添加成功！"));
+    const ImportCompany company = FindOrAddCompany(db, recognised.companyName, codes);
     // The company held, then its tables: another program writing the same rows waits until this
     // workbook is in, and a company deleted since it was found gets nothing.
     const ImportTables tables = TablesOf(kind);
@@ -923,8 +911,7 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     say(QStringLiteral("指标名称设置成功！"));
     // The template's items, in its line order; those no line carries go to the list, after the path.
     const QStringList unmatched =
-        MatchLines(db.query(QStringLiteral("select itemid, yitem, itemname from ") + itemList + QStringLiteral(" order by id")), pairs,
-                   m_layout, zp3 && recognised.tag == u"QLT4");
+        MatchLines(db.query(QStringLiteral("select itemid, yitem, itemname from ") + itemList + QStringLiteral(" order by id")), pairs);
     if (!unmatched.isEmpty() && m_sink.unmatched) {
         for (const QString &line : QStringList{path} + unmatched)
             m_sink.unmatched(line);
@@ -952,9 +939,12 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
         say(path + QStringLiteral("：以下合计数的项目已改变，但无法重新计算，原有数值已删除：")
             + note.cleared.join(QStringLiteral("、")));
     write->settle();
-    say(QStringLiteral("导入成功！"));
     write->commit();
     tx.commit();
+    // Said once it stands: a workbook rolled back adds no company.
+    if (company.added)
+        say(recognised.companyName + QStringLiteral("公司添加成功！"));
+    say(QStringLiteral("导入成功！"));
     if (!note.withoutNumber.isEmpty() || !note.sameItem.isEmpty() || !note.computed.isEmpty() || !note.uncomputed.isEmpty()
         || !note.cleared.isEmpty())
         result.notes << note;

@@ -91,6 +91,9 @@ struct ImportNote {
 struct ImportRunResult {
     int workbooks = 0;
     int notRecognised = 0;   // ZP3: unreadable, unknown template or statement, no company name
+    // Workbooks not read for a reason of the system, not of the workbook (the reader's process not
+    // started, stopped at its time limit or killed): "a.xls：why".
+    QStringList unread;
     bool stopped = false;    // a Tarvel workbook without company name ended the run
     bool anyUnmatched = false;
     QList<ImportNote> notes; // of the workbooks imported, those with anything to say
@@ -98,6 +101,9 @@ struct ImportRunResult {
 
 // The notes of a run as the closing message adds them; empty when there is none.
 QString ImportNotesText(const QList<ImportNote> &notes);
+// The workbooks a run did not read for a reason of the system, as the closing message adds them;
+// empty when there is none.
+QString ImportUnreadText(const QStringList &unread);
 
 // What the run tells the form as it goes.
 struct ImportSink {
@@ -105,6 +111,8 @@ struct ImportSink {
     std::function<void(const QString &line)> unmatched;  // a line for the unmatched-items memo
     std::function<void()> processEvents;                 // after each written line
 };
+
+class BatchCompanyCodes;
 
 // One run of a layout over workbooks, for the logged-in user (CurUser). Each workbook (a new
 // company, its rows, CorpTable) is written in one transaction. A failure (a database error, a lost
@@ -119,7 +127,7 @@ public:
 
 private:
     enum class Outcome { Imported, NotRecognised, Skipped, Stop };
-    Outcome importOne(const QString &path, int number, ImportRunResult &result);
+    Outcome importOne(const QString &path, int number, ImportRunResult &result, BatchCompanyCodes &codes);
     void say(const QString &line) const;
 
     ImportLayout m_layout;

@@ -221,8 +221,13 @@ public:
         const QString income = cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
         const double netProfit = V(income, year, QStringLiteral("430100"), column)
             - V(income, year, QStringLiteral("431501"), column) - V(income, year, QStringLiteral("431582"), column);
-        CompleteFrom(income, QStringLiteral("440100"), QStringLiteral("净利润"), year, column,
-                     {QStringLiteral("430100"), QStringLiteral("431501"), QStringLiteral("431582")}, netProfit);
+        // A 利润总额 without a figure in the period, the system's own row too (its items could not
+        // make it up), makes no net profit: a derived one goes with it rather than read it as 0.
+        if (const TDerivedRow *total = First(income, year, QStringLiteral("430100")); total && !total->Values.value(column))
+            LeaveUnmade(income, QStringLiteral("440100"), year, column);
+        else
+            CompleteFrom(income, QStringLiteral("440100"), QStringLiteral("净利润"), year, column,
+                         {QStringLiteral("430100"), QStringLiteral("431501"), QStringLiteral("431582")}, netProfit);
         CompleteFrom(income, QStringLiteral("401003"), QStringLiteral("营业收入"), year, column, {QStringLiteral("401901")},
                      V(income, year, QStringLiteral("401901"), column));
         // The selling-expense merge changes the user's own row: only a report run does it.

@@ -370,7 +370,12 @@ QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSour
 {
     const QSet<QString> totals = rules.targets();
     QHash<QString, QString> out;
-    if (!sources.unmatched.isEmpty()) {
+    // A per-share or ratio line is no amount: no total of amounts misses it.
+    QStringList unmatched;
+    for (const QString &line : sources.unmatched)
+        if (!isUnscaledItemName(line))
+            unmatched << line;
+    if (!unmatched.isEmpty()) {
         // Said only when a total needs it: a sheet of many lines no item took names them all.
         QString reason;
         for (const QString &code : totals) {
@@ -378,7 +383,7 @@ QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSour
                 continue;
             if (reason.isEmpty()) {
                 QStringList quoted;
-                for (const QString &line : sources.unmatched)
+                for (const QString &line : std::as_const(unmatched))
                     quoted << QStringLiteral("“") + line + QStringLiteral("”");
                 reason = QStringLiteral("表中") + quoted.join(QStringLiteral("、")) + QStringLiteral("没有对应的项目");
             }

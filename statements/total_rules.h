@@ -128,13 +128,14 @@ struct TotalSources {
     std::function<bool(const QString &code)> held;
     // The item's name, for the reasons.
     std::function<QString(const QString &code)> name;
-    // The names of the sheet's lines with a figure that no item took: any total may miss them.
+    // The names of the sheet's lines with a figure that no item took: any total may miss them, save
+    // a per-share or ratio line (isUnscaledItemName), which is no amount.
     QStringList unmatched;
 };
 
 // The totals of rules not given that cannot be made up soundly, each with why ("应收账款没有数值",
 // "流动资产合计没有计算"): a member whose line holds no figure, a balance the year does not hold, a
-// total below that cannot be made up itself, or a line of the sheet no item took.
+// total below that cannot be made up itself, or a line of the sheet no item took that is an amount.
 QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSources &sources);
 
 } // namespace statements

@@ -176,13 +176,19 @@ void BatchImportDialog::btnImportClick()
     m_imported = true;
     if (!finished || result.stopped)
         return;
-    // What the user must know of the figures: the lines that gave none, and those the import made.
-    const QString notes = ImportNotesText(result.notes);
+    // What the user must know: the workbooks the system let not be read, then of the figures the
+    // lines that gave none, and those the import made.
+    const QString notes = ImportUnreadText(result.unread) + ImportNotesText(result.notes);
+    const QString unread = QStringLiteral("部分报表没有读取！");
     if (m_layout == ImportLayout::ZP3)
-        tell(this, (result.notRecognised > 0 ? QStringLiteral("部分报表导入有误，请检查报表格式！") : QStringLiteral("数据导入完成！"))
+        tell(this, (result.notRecognised > 0 ? QStringLiteral("部分报表导入有误，请检查报表格式！")
+                    : result.unread.isEmpty() ? QStringLiteral("数据导入完成！")
+                                              : unread)
                        + notes);
     else
-        tell(this, (Memo1->isHidden() ? QStringLiteral("导入完成！") : QStringLiteral("部分报表没有成功导入，请检查报表格式！"))
+        tell(this, (!Memo1->isHidden()         ? QStringLiteral("部分报表没有成功导入，请检查报表格式！")
+                    : result.unread.isEmpty() ? QStringLiteral("导入完成！")
+                                              : unread)
                        + notes);
 }
 

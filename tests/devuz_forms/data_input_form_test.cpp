@@ -2,6 +2,7 @@
 #include "devuz/forms/input_more_form.h"
 
 #include "devuz_forms_fixture.h"
+#include "refused_processes.h"
 #include "refused_threads.h"
 #include "widget_driver.h"
 #include "write_limit.h"
@@ -25,6 +26,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 
 using platform::MessageRecorder;
 using platform::MsgButton;
@@ -277,8 +279,22 @@ TEST_P(DataInputFormTest, RefusesABadWorkbookWithItsReasonAndDropsTheEarlierOne)
         EXPECT_EQ(appserver::AppServer::database().query(QStringLiteral("select count(*) from db_zich")).asInteger(0, 0), 0);
     }
 
-    // The .xls twin of the case sheet opens; a copy with no sheet chosen asks for one.
+    // A sound .xls whose reader was stopped at its time limit or killed is not called damaged.
     chosen = workbook(QStringLiteral("devuz/sheet.xls"));
+    for (const auto &[signal, reason] : {std::pair{SIGALRM, "读取超过了60秒的时间限制，已停止读取，文件没有读取"},
+                                         std::pair{SIGKILL, "读取程序被终止，文件没有读取"}}) {
+        SCOPED_TRACE(reason);
+        messages.clear();
+        {
+            const EndedProcesses ended(signal);
+            control<QPushButton>(*form, "BitBtn1")->click();
+        }
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().text, QStringLiteral("打开文件错误!\n") + chosen + QStringLiteral("：") + QString::fromUtf8(reason));
+        EXPECT_EQ(sheets->count(), 0);
+    }
+
+    // The .xls twin of the case sheet opens; a copy with no sheet chosen asks for one.
     control<QPushButton>(*form, "BitBtn1")->click();
     EXPECT_EQ(sheets->count(), 3);
     sheets->setCurrentIndex(1);

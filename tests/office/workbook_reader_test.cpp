@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -364,6 +366,44 @@ TEST(WorkbookReader, AnXlsTheSystemGivesNoReaderIsNotCalledDamaged)
         EXPECT_EQ(WorkbookRefusalText(*error, QStringLiteral("a.et")), told);
         EXPECT_EQ(ReadWorkbook(path).sheets.size(), 3);
     }
+}
+
+// An .xls reader's process that a signal ends: at its time limit and when killed from outside the
+// file was not read, and the reason says so (saving it again in WPS would not help); a crash of the
+// reader on the file leaves it damaged.
+TEST(WorkbookReader, AnXlsReaderEndedByASignalSaysWhy)
+{
+    const QString path = Fixture(QStringLiteral("cells.xls"));
+    const struct {
+        int signal;
+        WorkbookRefusal reason;
+        const char *told;
+        const char *toldOfEt;
+    } cases[] = {
+        {SIGALRM, WorkbookRefusal::TimedOut, "读取超过了60秒的时间限制，已停止读取，文件没有读取",
+         "读取超过了60秒的时间限制，已停止读取，文件没有读取"},
+        {SIGKILL, WorkbookRefusal::Killed, "读取程序被终止，文件没有读取", "读取程序被终止，文件没有读取"},
+        {SIGTERM, WorkbookRefusal::Killed, "读取程序被终止，文件没有读取", "读取程序被终止，文件没有读取"},
+        {SIGSEGV, WorkbookRefusal::Damaged, "文件已损坏", "文件已损坏，请在WPS中另存为.xls或.xlsx"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.signal);
+        std::optional<WorkbookError> error;
+        {
+            const EndedProcesses ended(c.signal);
+            try {
+                ReadWorkbook(path);
+            } catch (const WorkbookError &e) {
+                error = e;
+            }
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->reason(), c.reason);
+        EXPECT_EQ(WorkbookRefusalText(*error, path), QString::fromUtf8(c.told));
+        EXPECT_EQ(WorkbookRefusalText(*error, QStringLiteral("a.et")), QString::fromUtf8(c.toldOfEt));
+        EXPECT_EQ(WorkbookRefusalOfFile(c.reason), c.reason == WorkbookRefusal::Damaged);
+    }
+    EXPECT_EQ(ReadWorkbook(path).sheets.size(), 3);
 }
 
 // An .xls read while another thread of the program takes and gives back memory all along (the

@@ -5,8 +5,13 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QDeadlineTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <atomic>
@@ -205,5 +210,67 @@ TEST(MessageBox, RealBoxShowsPlainTextAndMapsTheButtonPressed)
         EXPECT_EQ(text, QStringLiteral("<b>没有该用户名！</b>"));
         EXPECT_EQ(format, Qt::PlainText);
         EXPECT_EQ(labels.size(), 2);
+    }
+}
+
+// A text that would make a box taller than the screen (a batch import's notes of many workbooks):
+// its first paragraph stands above a list of the rest that scrolls, and the box, its buttons with
+// it, stays within the screen. Pressing a button or Escape answers as a box does.
+TEST(MessageBox, ATextTooTallForTheScreenGoesIntoAListThatScrolls)
+{
+    QStringList lines;
+    for (int i = 1; i <= 8; ++i)
+        lines << QStringLiteral("工作簿%1.xls：流动资产合计（表中“自编项目%1”没有对应的项目）、资产总计（流动资产合计没有计算）").arg(i)
+                     .repeated(6);
+    const QString text = QStringLiteral("部分报表导入有误，请检查报表格式！\n\n以下合计数没有计算：\n") + lines.join(u'\n');
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "escape" : "确定");
+        QRect shown;
+        QRect room;
+        QString head;
+        QString listed;
+        bool okBelowList = false;
+        bool acted = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || acted || !box->isVisible())
+                return;
+            acted = true;
+            shown = box->frameGeometry();
+            room = box->screen()->availableGeometry();
+            if (auto *label = box->findChild<QLabel *>(QStringLiteral("MessageText")))
+                head = label->text();
+            auto *list = box->findChild<QPlainTextEdit *>(QStringLiteral("MessageList"));
+            if (list)
+                listed = list->toPlainText();
+            for (QPushButton *b : box->findChildren<QPushButton *>())
+                if (b->text() == u"确定") {
+                    okBelowList = list && b->isVisible() && b->mapTo(box, QPoint(0, 0)).y() > list->mapTo(box, QPoint(0, 0)).y()
+                                  && box->rect().contains(b->geometry().translated(b->parentWidget()->mapTo(box, QPoint(0, 0))));
+                    if (!escape)
+                        b->click();
+                }
+            if (escape) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &press);
+            }
+        });
+        driver.start(10);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                box->done(0);
+        });
+        watchdog.start(5000);
+        const MsgButton answer = showMessage(text, QStringLiteral("提示"), MsgIcon::Information, MsgButton::Ok | MsgButton::Cancel);
+        driver.stop();
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(answer, escape ? MsgButton::Cancel : MsgButton::Ok);
+        EXPECT_TRUE(room.contains(shown)) << shown.height() << " in " << room.height();
+        EXPECT_EQ(head, QStringLiteral("部分报表导入有误，请检查报表格式！"));
+        EXPECT_EQ(listed, QStringLiteral("以下合计数没有计算：\n") + lines.join(u'\n'));
+        EXPECT_TRUE(okBelowList);
     }
 }

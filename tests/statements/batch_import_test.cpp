@@ -155,10 +155,12 @@ protected:
         QString text = {};
     };
     // A ZP3 workbook of a company (新华五金有限公司 unless told) for a month of 2012 (December unless
-    // told) in the 2007 template: an income statement (the year-to-date figure in C), a balance sheet
-    // (期末余额 in C) or a cash-flow statement (金额 in B), its lines from row 8.
+    // told) in the template D3 names (the 2007 one unless told): an income statement (the
+    // year-to-date figure in C), a balance sheet (期末余额 in C) or a cash-flow statement (金额 in B),
+    // its lines from row 8.
     static void SaveZp3(const QString &path, StatementKind kind, const QList<Line> &lines, int month = 12,
-                        const QString &company = QStringLiteral("新华五金有限公司"))
+                        const QString &company = QStringLiteral("新华五金有限公司"),
+                        const QString &templateTitle = QStringLiteral("企业类新准则2007版"))
     {
         const bool income = kind == StatementKind::IncomeStatement;
         const bool cash = kind == StatementKind::CashFlow;
@@ -167,7 +169,7 @@ protected:
         sheet.setRowTexts(1, 1, {income ? QStringLiteral("利润表") : cash ? QStringLiteral("现金流量表") : QStringLiteral("资产负债表")});
         sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), company});
         sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("2012%1").arg(month, 2, 10, QChar(u'0')), QString(),
-                                   QStringLiteral("企业类新准则2007版")});
+                                   templateTitle});
         sheet.setRowTexts(7, 1, income ? QStringList{QStringLiteral("项目"), QStringLiteral("本期数"), QStringLiteral("本年累计数")}
                                 : cash ? QStringList{QStringLiteral("项目"), QStringLiteral("金额")}
                                        : QStringList{QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
@@ -181,6 +183,23 @@ protected:
                 sheet.setText(row, column, line.text);
             else
                 sheet.setEmpty(row, column);
+            ++row;
+        }
+        book.save(path);
+    }
+
+    // A bank workbook of December 2012: A1 names company, period and statement; its lines from row 2,
+    // the figure in C.
+    static void SaveTarvel(const QString &path, const QString &company, const QString &title, const QList<Line> &lines)
+    {
+        office::XlsxWorkbook book;
+        office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
+        sheet.setText(1, 1, company + QStringLiteral(",2012-12,") + title);
+        int row = 2;
+        for (const Line &line : lines) {
+            sheet.setText(row, 1, line.name);
+            if (line.figure)
+                sheet.setNumber(row, 3, *line.figure);
             ++row;
         }
         book.save(path);
@@ -575,6 +594,74 @@ TEST_P(BatchImportTest, LinesOfOneNameKeepTheirOwnRows)
     EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "111001", QStringLiteral("fd_year")), std::optional<double>(1100));
 }
 
+// Every line a template item takes is stored under that item's own code, an item without a caption
+// too (the bank template has such items in each statement); a heading is no line's item, in every
+// template either layout reads. The totals follow the lines so coded.
+TEST_P(BatchImportTest, EveryLineIsStoredUnderItsOwnItem)
+{
+    const std::optional<double> none;
+    QTemporaryDir bank;
+    SaveTarvel(bank.filePath(QStringLiteral("a.xlsx")), QStringLiteral("银行甲"), QStringLiteral("资产负债表"),
+               {{QStringLiteral("流动资产："), none}, {QStringLiteral("货币资金"), 100000}, {QStringLiteral("非流动资产："), none},
+                {QStringLiteral("待处理固定资产净损失"), 30000}});
+    SaveTarvel(bank.filePath(QStringLiteral("b.xlsx")), QStringLiteral("银行甲"), QStringLiteral("利润表"),
+               {{QStringLiteral("一、营业收入"), 1000000}, {QStringLiteral("减：营业成本"), 600000},
+                {QStringLiteral("其中：利息支出"), 50000}, {QStringLiteral("少数股东损益"), 200000}});
+    SaveTarvel(bank.filePath(QStringLiteral("c.xlsx")), QStringLiteral("银行甲"), QStringLiteral("现金流量表"),
+               {{QStringLiteral("经营活动产生的现金流量净额"), 100000}, {QStringLiteral("现金及现金等价物净增加额"), 100000},
+                {QStringLiteral("期初现金及现金等价物余额"), 1000000}, {QStringLiteral("期末现金及现金等价物余额"), 1100000}});
+    run(ImportLayout::Tarvel, bank.path());
+    const QString code = CompanyCode(QStringLiteral("银行甲"));
+    ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+    const struct {
+        const char *table, *code;
+        std::optional<double> figure;
+    } figures[] = {
+        {"db_zich", "111001", 10}, {"db_zich", "136002", 3}, {"db_zich", "120100", 3}, {"db_zich", "100100", 13},
+        {"db_lirc", "450000", 5},  {"db_lirc", "431582", 20}, {"db_lirc", "420100", 40},
+        {"db_xianjc", "600101", 100}, {"db_xianjc", "600102", 110},
+    };
+    for (const auto &f : figures)
+        EXPECT_EQ(ItemFigure(QLatin1String(f.table), code, f.code, QStringLiteral("fd_month12")), f.figure)
+            << f.table << " " << f.code;
+    for (const char *table : {"db_zich", "db_lirc", "db_xianjc"})
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) from %1 where fd_comcode = ? and length(fd_code) = 2").arg(QLatin1String(table)),
+                             {code})
+                      .asInteger(0, 0),
+                  0)
+            << table << ": a heading's code";
+    EXPECT_EQ(FiguresOf(QStringLiteral("db_zich"), code, QStringLiteral("非流动资产："), QStringLiteral("fd_month12")),
+              QList<std::optional<double>>{none});
+    EXPECT_TRUE(m_log.filter(QStringLiteral("另一行数值不同")).isEmpty()) << m_log.join(u'\n').toStdString();
+    EXPECT_TRUE(m_log.filter(QStringLiteral("以下合计数没有计算")).isEmpty()) << m_log.join(u'\n').toStdString();
+    // The unmatched list names items by caption, else by their own name; no heading, no empty line.
+    EXPECT_FALSE(m_unmatched.contains(QString()));
+    EXPECT_FALSE(m_unmatched.contains(QStringLiteral("非流动资产：")));
+    EXPECT_TRUE(m_unmatched.contains(QStringLiteral("其中：非流动资产处置净损失")));
+    EXPECT_TRUE(m_unmatched.contains(QStringLiteral("递延所得税资产减少")));
+    EXPECT_FALSE(m_unmatched.contains(QStringLiteral("少数股东损益")));
+
+    // The customer layout's templates: a heading line stays without a code.
+    for (const auto &[title, heading] : {std::pair{"企业类旧准则2005版", "流动资产："}, {"企业类新准则2007版", "非流动资产："},
+                                         {"企业类旧准则QLT4版", "流动资产："}}) {
+        SCOPED_TRACE(title);
+        QTemporaryDir dir;
+        const QString company = QString::fromUtf8(title) + QStringLiteral("公司");
+        SaveZp3(dir.filePath(QStringLiteral("zichan.xlsx")), StatementKind::BalanceSheet,
+                {{QString::fromUtf8(heading), none}, {QStringLiteral("货币资金"), 100000}}, 12, company, QString::fromUtf8(title));
+        m_unmatched.clear();
+        run(ImportLayout::ZP3, dir.path());
+        const QString zp3 = CompanyCode(company);
+        ASSERT_FALSE(zp3.isEmpty()) << m_log.join(u'\n').toStdString();
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), zp3, "111001", QStringLiteral("fd_month12")), std::optional<double>(10));
+        EXPECT_EQ(db().query(QStringLiteral("select fd_code from db_zich where fd_comcode = ? and fd_name = ?"),
+                             {zp3, QString::fromUtf8(heading)})
+                      .asString(0, 0),
+                  QString());
+        EXPECT_FALSE(m_unmatched.contains(QString()));
+    }
+}
+
 // Another desktop deletes the company while the batch import reaches its workbook: the import waits
 // for the delete, then writes nothing (no rows, no CorpTable row for the deleted record), says why
 // in its log and in the box, and stops.
@@ -621,6 +708,34 @@ TEST_P(BatchImportTest, AWorkbookOfACompanyDeletedMeanwhileWritesNothing)
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 0);
 }
 
+// Another desktop adds a company (新建公司 holds the company table while it does) at the moment the
+// batch import adds one: the import picks its code once the other company is in, and the two never
+// share a code.
+TEST_P(BatchImportTest, TwoDesktopsAddingCompaniesAtOneMomentGiveThemTwoCodes)
+{
+    if (GetParam() != appserver::Engine::PostgreSQL)
+        GTEST_SKIP() << "the embedded engine lets one writer in at a time";
+    std::latch added(1);
+    bool importWaited = false;
+    std::jthread desktop([&] {
+        std::unique_ptr<appserver::Database> other = OtherProgram();
+        appserver::Transaction open(*other);
+        other->lockTables({QStringLiteral("corp")});
+        other->execute(QStringLiteral("insert into corp (OrgID, CorpName, CorpCode, VocationID, Virtual, userid) "
+                                      "values (1, '另一台公司', '000001', 15, 1, 8)"));
+        added.count_down();
+        importWaited = LockWaitsReach(*other, 1);
+        open.commit();
+    });
+    added.wait();
+    const WorkbookFolder folder = SameNames({"zp3_1_zichan.xls"});
+    run(ImportLayout::ZP3, folder.path());
+    desktop.join();
+    EXPECT_TRUE(importWaited);
+    EXPECT_EQ(CompanyCode(QStringLiteral("另一台公司")), QStringLiteral("000001"));
+    EXPECT_EQ(CompanyCode(QStringLiteral("新华五金有限公司")), QStringLiteral("000002"));
+}
+
 // A company the import makes takes a code no table holds: a deleted company's budget or detail
 // rows stay under its code, and a new company given that code would show them as its own.
 TEST_P(BatchImportTest, ANewCompanyTakesNoCodeADeletedCompanyLeftRowsUnder)
@@ -635,6 +750,45 @@ TEST_P(BatchImportTest, ANewCompanyTakesNoCodeADeletedCompanyLeftRowsUnder)
     EXPECT_EQ(code, QStringLiteral("000003"));
     EXPECT_EQ(RowsOf(QStringLiteral("db_zichy"), code), 0);
     EXPECT_EQ(RowsOf(QStringLiteral("db_zichy"), QStringLiteral("000001")), 1);
+
+    // Past 999999 the codes grow a digit, and rows under the next one count as well.
+    db().execute(QStringLiteral("insert into corp (OrgID, CorpName, CorpCode, VocationID, Virtual, userid) "
+                                "values (1, '大号公司', '999999', 15, 1, 8)"));
+    InsertRow(QStringLiteral("db_zichy"), QStringLiteral("1000000"), QStringLiteral("2012"), QStringLiteral("111001"),
+              QStringLiteral("货币资金"), QStringLiteral("1"), {QStringLiteral("fd_year")}, {16000});
+    const WorkbookFolder next({{QStringLiteral("tarvel_1_zichan.xls"), QStringLiteral("a.xls")}});
+    run(ImportLayout::Tarvel, next.path());
+    EXPECT_EQ(CompanyCode(QStringLiteral("新星贸易公司")), QStringLiteral("1000001"));
+}
+
+// Between two workbooks of a run, another desktop adds a company under the next code, stores a budget
+// under it and deletes the company again: the budget stays under the code, and the run's next new
+// company does not take it.
+TEST_P(BatchImportTest, ACodeAnotherDesktopLeftRowsUnderDuringTheRunIsNotTaken)
+{
+    QTemporaryDir dir;
+    SaveZp3(dir.filePath(QStringLiteral("a.xlsx")), StatementKind::BalanceSheet, {{QStringLiteral("货币资金"), 100000}}, 12,
+            QStringLiteral("甲公司"));
+    SaveZp3(dir.filePath(QStringLiteral("b.xlsx")), StatementKind::BalanceSheet, {{QStringLiteral("货币资金"), 200000}}, 12,
+            QStringLiteral("乙公司"));
+    int done = 0;
+    ImportSink sink;
+    sink.log = [&](const QString &line) {
+        m_log << line;
+        if (line != u"导入成功！" || ++done != 1)
+            return;
+        const std::unique_ptr<appserver::Database> other = OtherProgram();
+        other->execute(QStringLiteral("insert into corp (OrgID, CorpName, CorpCode, VocationID, Virtual, userid) "
+                                      "values (1, '来去公司', '000002', 15, 1, 8)"));
+        other->execute(QStringLiteral("insert into db_zichy (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
+                                      "values ('000002', '2012', '111001', '货币资金', '1', 16000)"));
+        other->execute(QStringLiteral("delete from corp where CorpCode = '000002'"));
+    };
+    BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
+    EXPECT_EQ(done, 2) << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(CompanyCode(QStringLiteral("甲公司")), QStringLiteral("000001"));
+    EXPECT_EQ(CompanyCode(QStringLiteral("乙公司")), QStringLiteral("000003"));
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zichy"), QStringLiteral("000002")), 1);
 }
 
 // An item renamed since the first import (数据修改) keeps its one row: the line's figure goes there.
@@ -676,6 +830,9 @@ TEST_P(BatchImportTest, FailingThirdWorkbookLeavesNothingAndTheFirstTwoStay)
     EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7);
     EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), code), 3 + 2);
     EXPECT_EQ(CompanyCode(QStringLiteral("坏期间公司")), QString());
+    // The log says only what stands: the company the failed workbook added went with it.
+    EXPECT_FALSE(m_log.contains(QStringLiteral("坏期间公司公司添加成功！"))) << m_log.join(u'\n').toStdString();
+    EXPECT_TRUE(m_log.contains(QStringLiteral("新华五金有限公司公司添加成功！")));
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 1);
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
 }

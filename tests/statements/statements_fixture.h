@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // The company the statement tests write for.
 inline const QString kCompany = QStringLiteral("000123");
@@ -26,7 +27,7 @@ class StatementsDbTest : public ::testing::TestWithParam<appserver::Engine> {
 protected:
     void SetUp() override
     {
-        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db = m_ownServer ? std::make_unique<TestDatabase>(*m_ownServer) : std::make_unique<TestDatabase>(GetParam());
         m_db->start();
         CurUser() = FuserInf{};
         CurUser().Id = 7;
@@ -111,4 +112,6 @@ protected:
     }
 
     std::unique_ptr<TestDatabase> m_db;
+    // A server of the test's own (OnOwnServer) to make the database on.
+    std::optional<appserver::ConnectionSettings> m_ownServer;
 };

@@ -2,6 +2,8 @@
 
 #include "../statements/statements_fixture.h"
 
+#include "own_server_fixture.h"
+#include "refused_processes.h"
 #include "workbook_fixtures.h"
 
 #include "platform/ini_file.h"
@@ -22,6 +24,8 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using platform::MsgIcon;
 using statements::ImportLayout;
@@ -217,6 +221,43 @@ TEST_P(BatchImportFormTest, FailureIsSaidAndTheFormStaysUsable)
     EXPECT_EQ(Count(QStringLiteral("select count(*) from corp where CorpName = ?"), {QStringLiteral("新华五金有限公司")}), 1);
 }
 
+// An .xls the system lets not be read (no process for its reader, the reader stopped at its time
+// limit or killed) is not the workbook's fault: the closing box says which and why, not to check
+// the format, and the other workbooks are imported.
+TEST_P(BatchImportFormTest, AWorkbookTheSystemLetsNotBeReadIsNoFormatError)
+{
+    addWorkbooks({{"zp3_1_zichan.xls", "a.xls"}, {"zp3_2_lirun.xlsx", "b.xlsx"}});
+    open(ImportLayout::ZP3);
+    chooseFolder(m_folder.path());
+    const QList<std::pair<int, QString>> cases{
+        {0, QStringLiteral("系统无法启动读取程序（系统的进程数已达上限：Resource temporarily unavailable），文件没有读取")},
+        {SIGALRM, QStringLiteral("读取超过了60秒的时间限制，已停止读取，文件没有读取")},
+        {SIGKILL, QStringLiteral("读取程序被终止，文件没有读取")},
+    };
+    for (const auto &[signal, why] : cases) {
+        SCOPED_TRACE(why.toStdString());
+        m_messages.clear();
+        {
+            std::optional<RefusedProcesses> refused;
+            std::optional<EndedProcesses> ended;
+            if (signal == 0)
+                refused.emplace(RefusedProcesses::What::Processes);
+            else
+                ended.emplace(signal);
+            control<QPushButton>("btnImport")->click();
+        }
+        ASSERT_EQ(m_messages.count(), 1);
+        EXPECT_EQ(m_messages.last().text.split(u'\n').mid(0, 4),
+                  (QStringList{QStringLiteral("部分报表没有读取！"), QString(), QStringLiteral("以下文件没有读取，可稍后重新导入："),
+                               QStringLiteral("a.xls：") + why}));
+        EXPECT_FALSE(m_messages.last().text.contains(QStringLiteral("请检查报表格式"))) << m_messages.last().text.toStdString();
+        EXPECT_TRUE(control<QPlainTextEdit>("Logs")->toPlainText().contains(
+            QStringLiteral("无法读取表格文件：") + m_folder.filePath(QStringLiteral("a.xls")) + QStringLiteral("，") + why));
+    }
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich")), 0);
+    EXPECT_GT(Count(QStringLiteral("select count(*) from db_lirc")), 0);
+}
+
 TEST_P(BatchImportFormTest, HandOversOpenTheDialogsModally)
 {
     RegisterBatchImportForms();
@@ -240,3 +281,34 @@ TEST_P(BatchImportFormTest, HandOversOpenTheDialogsModally)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchImportFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+class BatchImportRestartTest : public OnOwnServer<BatchImportFormTest> {};
+
+// The server restarted while the dialog stood idle: the next run goes on over a new connection, as
+// every other command does, and the restart is told once beside the run's own box.
+TEST_P(BatchImportRestartTest, ARunAfterARestartGoesOnOverTheNewConnection)
+{
+    addWorkbooks({{"zp3_1_zichan.xls", "a.xls"}, {"zp3_2_lirun.xlsx", "b.xlsx"}});
+    open(ImportLayout::ZP3);
+    chooseFolder(m_folder.path());
+    for (int restart = 0; restart < 4; ++restart) {
+        SCOPED_TRACE(restart);
+        m_server->stop();
+        m_server->start();
+        m_messages.clear();
+        control<QPlainTextEdit>("Logs")->clear();
+        control<QPushButton>("btnImport")->click();
+        QApplication::processEvents();
+        const QString log = control<QPlainTextEdit>("Logs")->toPlainText();
+        QStringList texts;
+        for (const auto &box : m_messages.records())
+            texts << box.text;
+        ASSERT_EQ(m_messages.count(), 2) << texts.join(u'\n').toStdString() << "\n" << log.toStdString();
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("与数据库服务器的连接已中断，现已重新连接。"))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].startsWith(QStringLiteral("数据导入完成！"))) << texts[1].toStdString();
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from corp")), 1);
+        EXPECT_EQ(log.count(QStringLiteral("公司添加成功！")), restart == 0 ? 1 : 0) << log.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, BatchImportRestartTest, ::testing::Values(appserver::Engine::PostgreSQL), EngineParamName());

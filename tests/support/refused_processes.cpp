@@ -1,16 +1,19 @@
 #include "refused_processes.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 
 namespace {
 
 std::atomic<bool> s_processes{false};
 std::atomic<bool> s_pipes{false};
+std::atomic<int> s_endedBy{0};
 
 // The function this file stands in front of: a sanitizer's where the program has one (it must see
 // every process and descriptor), else the C library's.
@@ -37,7 +40,14 @@ extern "C" pid_t fork()
         errno = EAGAIN;
         return -1;
     }
-    return real();
+    const int endedBy = s_endedBy.load();
+    const pid_t pid = real();
+    if (pid == 0 && endedBy != 0) {
+        ::signal(endedBy, SIG_DFL);
+        ::raise(endedBy);
+        _exit(0);
+    }
+    return pid;
 }
 
 extern "C" int posix_spawn(pid_t *Pid, const char *Path, const posix_spawn_file_actions_t *Actions,
@@ -46,6 +56,13 @@ extern "C" int posix_spawn(pid_t *Pid, const char *Path, const posix_spawn_file_
     static const Spawn real = next<Spawn>("__interceptor_posix_spawn", "posix_spawn");
     if (s_processes.load())
         return EAGAIN;
+    if (const int endedBy = s_endedBy.load()) {
+        // A shell that ends itself by the signal at once.
+        const std::string kill = "kill -" + std::to_string(endedBy) + " $$";
+        char shell[] = "sh", option[] = "-c";
+        char *const shellArguments[] = {shell, option, const_cast<char *>(kill.c_str()), nullptr};
+        return real(Pid, "/bin/sh", Actions, Attributes, shellArguments, Environment);
+    }
     return real(Pid, Path, Actions, Attributes, Arguments, Environment);
 }
 
@@ -68,4 +85,14 @@ RefusedProcesses::~RefusedProcesses()
 {
     s_processes = false;
     s_pipes = false;
+}
+
+EndedProcesses::EndedProcesses(int Signal)
+{
+    s_endedBy = Signal;
+}
+
+EndedProcesses::~EndedProcesses()
+{
+    s_endedBy = 0;
 }

@@ -13,3 +13,14 @@ public:
     RefusedProcesses(const RefusedProcesses &) = delete;
     RefusedProcesses &operator=(const RefusedProcesses &) = delete;
 };
+
+// Every process the program starts ends at once by Signal while one of these exists, as a process
+// ends at its time limit (SIGALRM), when the system or a person kills it (SIGKILL), or when it
+// crashes (SIGSEGV). In the same test programs as RefusedProcesses.
+class EndedProcesses {
+public:
+    explicit EndedProcesses(int Signal);
+    ~EndedProcesses();
+    EndedProcesses(const EndedProcesses &) = delete;
+    EndedProcesses &operator=(const EndedProcesses &) = delete;
+};

@@ -1,0 +1,91 @@
+#include "line_items.h"
+
+#include <QRegularExpression>
+
+namespace statements {
+
+namespace {
+
+// The form names are compared in: without marks and blanks, 帐 as 账.
+QString MatchForm(const QString &name)
+{
+    static const QString marks = QStringLiteral("：（）*”“\"、:()");
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.isSpace() || marks.contains(c))
+            continue;
+        out += c == u'帐' ? QChar(u'账') : c;
+    }
+    return out;
+}
+
+bool IsHeadingItem(const LineItemNames &item)
+{
+    return IsHeadingLineName(item.name) || item.code.trimmed().size() == 2;
+}
+
+} // namespace
+
+bool IsHeadingLineName(const QString &name)
+{
+    const QString n = name.trimmed();
+    return n.endsWith(u'：') || n.endsWith(u':');
+}
+
+QString BareLineName(const QString &name)
+{
+    static const QRegularExpression prefix(QStringLiteral(
+        "^\\s*(?:[（(]\\s*[一二三四五六七八九十百零〇\\d]+\\s*[）)]|[一二三四五六七八九十百零〇]+\\s*[、.．]|\\d+\\s*[、．]|\\d+\\.(?!\\d)"
+        "|[减加]\\s*[：:])\\s*"));
+    static const QRegularExpression remark(QStringLiteral("\\s*[（(][^（）()]*[）)]\\s*$"));
+    QString out = name.trimmed();
+    for (QRegularExpressionMatch m = prefix.match(out); m.hasMatch() && m.capturedLength() < out.size();
+         m = prefix.match(out))
+        out.remove(0, m.capturedLength());
+    for (QRegularExpressionMatch m = remark.match(out); m.hasMatch() && m.capturedStart() > 0; m = remark.match(out))
+        out.truncate(m.capturedStart());
+    return out;
+}
+
+LineItemRule::LineItemRule(const QList<LineItemNames> &items)
+{
+    // A form two items share names neither of them, unless the two are one item.
+    const auto index = [&items](QHash<QString, int> &forms, const QString &form, int i) {
+        if (form.isEmpty())
+            return;
+        const auto it = forms.constFind(form);
+        if (it == forms.cend())
+            forms.insert(form, i);
+        else if (*it >= 0 && items[*it].code.trimmed() != items[i].code.trimmed())
+            forms.insert(form, -1);
+    };
+    for (int i = 0; i < items.size(); ++i) {
+        const LineItemNames &item = items[i];
+        if (IsHeadingItem(item))
+            continue;
+        // Of two captions of one form, the later item's.
+        if (const QString caption = MatchForm(item.caption); !caption.isEmpty())
+            m_byCaption.insert(caption, i);
+        index(m_byName, MatchForm(item.name), i);
+        index(m_byBare, MatchForm(BareLineName(item.name)), i);
+        index(m_byBare, MatchForm(BareLineName(item.caption)), i);
+    }
+}
+
+int LineItemRule::itemOf(const QString &lineName) const
+{
+    if (IsHeadingLineName(lineName))
+        return -1;
+    const QString form = MatchForm(lineName);
+    if (form.isEmpty())
+        return -1;
+    if (const auto it = m_byCaption.constFind(form); it != m_byCaption.cend())
+        return *it;
+    if (const int i = m_byName.value(form, -1); i >= 0)
+        return i;
+    const QString bare = MatchForm(BareLineName(lineName));
+    return bare.isEmpty() ? -1 : m_byBare.value(bare, -1);
+}
+
+} // namespace statements

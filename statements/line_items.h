@@ -1,0 +1,46 @@
+#pragma once
+
+// Which template item a line of an imported sheet is. The batch import and DevUz read a line's name
+// by this one rule, so that a line is coded alike whichever of them imports it.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace statements {
+
+// A template item as the rule sees it: its code, its own name (itemname) and its caption (yitem;
+// empty where the template gives none).
+struct LineItemNames {
+    QString code;
+    QString name;
+    QString caption;
+};
+
+// A line named as a section heading ("流动资产：", "一、经营活动产生的现金流量：") is no item's line,
+// and a heading of the template is no line's item.
+bool IsHeadingLineName(const QString &name);
+
+// A line's name bare of what only numbers or qualifies it: its numbering ("一、", "（一）", "(二)",
+// "1、"), its sign ("减：", "加：") and any remarks in brackets at its end ("（税率25%）",
+// "（每股1元）"). "五、实收资本（或股本）（每股1元）" is 实收资本.
+QString BareLineName(const QString &name);
+
+class LineItemRule {
+public:
+    explicit LineItemRule(const QList<LineItemNames> &items);
+
+    // The item (its place in the items given) whose line a sheet's line named lineName is: the item
+    // whose caption the line carries, else the one whose own name it carries, else the only one whose
+    // name or caption bare of numbering, sign and remarks is the line's bare name. Marks (brackets,
+    // colons, quotes, 、, blanks) are no part of a name, nor is 帐 other than 账. -1: a heading, or
+    // no item, or more than one.
+    int itemOf(const QString &lineName) const;
+
+private:
+    QHash<QString, int> m_byCaption;
+    QHash<QString, int> m_byName; // -1: two items of the form
+    QHash<QString, int> m_byBare; // likewise
+};
+
+} // namespace statements

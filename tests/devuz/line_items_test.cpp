@@ -1,0 +1,202 @@
+// One table of sheet lines through both imports, DevUz's and the batch import's bank layout, which
+// read the template of the new format: each line is coded alike by both, and a ratio line that no
+// item takes leaves the totals to follow their items in both.
+
+#include "devuz/statement_import.h"
+
+#include "test_database.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "office/xlsx_workbook.h"
+#include "shell/current_user.h"
+#include "statements/batch_import.h"
+#include "statements/line_items.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+TEST(LineItemNames, BareOfNumberingSignAndRemarks)
+{
+    const struct {
+        const char *name, *bare;
+    } cases[] = {
+        {"五、每股收益", "每股收益"},
+        {"（一）基本每股收益", "基本每股收益"},
+        {"(二)稀释每股收益", "稀释每股收益"},
+        {"1.货币资金", "货币资金"},
+        {"12、存货", "存货"},
+        {"减：所得税费用（税率25%）", "所得税费用"},
+        {"加:营业外收入", "营业外收入"},
+        {"实收资本（或股本）（每股1元）", "实收资本"},
+        {"四、现金及现金等价物净增加额", "现金及现金等价物净增加额"},
+        // Neither a name that begins with a numeral nor a name that is a remark alone loses it.
+        {"一年内到期的非流动资产", "一年内到期的非流动资产"},
+        {"所有者权益（或股东权益）合计", "所有者权益（或股东权益）合计"},
+        {"（税率25%）", "（税率25%）"},
+        {"一、", "一、"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(statements::BareLineName(QString::fromUtf8(c.name)), QString::fromUtf8(c.bare)) << c.name;
+}
+
+class BothImportsTest : public ::testing::TestWithParam<appserver::Engine> {
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db->start();
+        InsertCompanyRecord(9, QStringLiteral("100001"), QStringLiteral("华信机械有限公司"));
+        CurUser() = FuserInf{};
+        CurUser().Id = 7;
+        CurUser().OrgId = 1;
+    }
+    void TearDown() override
+    {
+        CurUser() = FuserInf{};
+        m_db.reset();
+    }
+
+    struct Line {
+        const char *name;
+        std::optional<double> figure; // 元
+        const char *code;             // the item both code the line with; "": none
+    };
+    struct Sheet {
+        const char *title; // of the bank workbook, which names the statement
+        int type;          // DevUz's statement type
+        const char *table; // the table a December workbook's month goes to
+        QList<Line> lines;
+    };
+
+    // DevUz's first import of the sheet for the year's 年终, in 元, and its matching window.
+    static void importInDevUz(const Sheet &sheet, const QString &year)
+    {
+        devuz::TImportJob job;
+        job.CorpId = QStringLiteral("9");
+        job.CorpCode = QStringLiteral("100001");
+        job.CorpName = QStringLiteral("华信机械有限公司");
+        job.Year = year;
+        job.Type = sheet.type;
+        job.Format = 0;
+        job.Unit = 0;
+        job.Periods[18] = true;
+        for (const Line &line : sheet.lines)
+            job.Grid << QStringList{QString::fromUtf8(line.name),
+                                    line.figure ? QString::number(*line.figure, 'f', 2) : QString()};
+        const devuz::TImportResult first = devuz::RunImport(job, [](const QString &) { return false; });
+        // The matching window's 导入, every item it lists left without a row.
+        QList<QPair<QString, QString>> window;
+        for (const QString &item : first.UnmatchedItems)
+            window.append({item, QString()});
+        devuz::ApplyManualMatches(first.target, window);
+    }
+
+    // The bank layout's workbook of the sheet for December, imported for a company of its own.
+    static QString importInBatch(const Sheet &sheet, const QString &company)
+    {
+        QTemporaryDir dir;
+        office::XlsxWorkbook book;
+        office::XlsxSheet &s = book.addSheet(QStringLiteral("Sheet1"));
+        s.setText(1, 1, company + QStringLiteral(",2012-12,") + QString::fromUtf8(sheet.title));
+        int row = 2;
+        for (const Line &line : sheet.lines) {
+            s.setText(row, 1, QString::fromUtf8(line.name));
+            if (line.figure)
+                s.setNumber(row, 3, *line.figure);
+            ++row;
+        }
+        book.save(dir.filePath(QStringLiteral("book.xlsx")));
+        statements::BatchImport(statements::ImportLayout::Tarvel, {}).run(statements::ListImportWorkbooks(dir.path(), false));
+        return database().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {company}).asString(0, 0);
+    }
+
+    // The code of the company's row of the name; nullopt when there is not one such row.
+    static std::optional<QString> codeOf(const QString &table, const QString &company, const QString &year,
+                                         const QString &name)
+    {
+        const dataset::DataSet rows = database().query(QStringLiteral("select fd_code from ") + table
+                                                     + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_name = ?"),
+                                                 {company, year, name});
+        return rows.rowCount() == 1 ? std::optional<QString>(rows.asString(0, 0).trimmed()) : std::nullopt;
+    }
+    static std::optional<double> figureOf(const QString &table, const QString &company, const QString &year,
+                                          const QString &code, const QString &column)
+    {
+        const dataset::DataSet rows = database().query(QStringLiteral("select ") + column + QStringLiteral(" from ") + table
+                                                     + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code = ?"),
+                                                 {company, year, code});
+        return rows.rowCount() == 1 && !rows.isNull(0, 0) ? std::optional<double>(rows.asFloat(0, 0)) : std::nullopt;
+    }
+
+    static appserver::Database &database() { return appserver::AppServer::database(); }
+
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+TEST_P(BothImportsTest, ASheetLineIsCodedAlikeByBoth)
+{
+    const std::optional<double> none;
+    // Lines of one item go to sheets of their own: a sheet gives an item one line.
+    const Sheet sheets[] = {
+        {"资产负债表", 0, "db_zich",
+         {{"流动资产：", none, ""},
+          {"货币资金", 1000000, "111001"},
+          {"待处理固定资产净损失", 300000, "136002"},
+          {"实收资本（或股本）（每股1元）", 8000000, "321001"}}},
+        {"资产负债表", 0, "db_zich", {{"（一）货币资金", 500000, "111001"}, {"实收资本（每股面值1元）", 8000000, "321001"}}},
+        {"利润表", 1, "db_lirc",
+         {{"一、营业收入", 1000000, "401003"},
+          {"减：营业成本", 600000, "401504"},
+          {"其中：利息支出", 50000, "450000"},
+          {"毛利率%", 40, ""},
+          {"加：营业外收入", 100000, "427001"},
+          {"减：所得税费用（税率25%）", 125000, "431501"},
+          {"少数股东损益", 20000, "431582"},
+          {"五、每股收益", 0.5, "460100"},
+          {"（一）基本每股收益", 0.5, "460101"}}},
+        {"现金流量表", 2, "db_xianjc",
+         {{"一、经营活动产生的现金流量：", none, ""},
+          {"经营活动产生的现金流量净额", 100000, "610100"},
+          {"四、现金及现金等价物净增加额", 100000, "600100"},
+          {"加：期初现金及现金等价物余额", 1000000, "600101"},
+          {"期末现金及现金等价物余额", 1100000, "600102"}}},
+    };
+    int number = 0;
+    for (const Sheet &sheet : sheets) {
+        ++number;
+        const QString year = QString::number(2000 + number);
+        const QString company = QStringLiteral("批量%1公司").arg(number);
+        SCOPED_TRACE(company.toStdString());
+        importInDevUz(sheet, year);
+        const QString batchCode = importInBatch(sheet, company);
+        ASSERT_FALSE(batchCode.isEmpty());
+        const QString devuzTable = devuz::StatementTableOf(sheet.type);
+        for (const Line &line : sheet.lines) {
+            const QString name = QString::fromUtf8(line.name);
+            EXPECT_EQ(codeOf(devuzTable, QStringLiteral("100001"), year, name), QString::fromLatin1(line.code))
+                << "DevUz: " << line.name;
+            EXPECT_EQ(codeOf(QString::fromLatin1(sheet.table), batchCode, QStringLiteral("2012"), name),
+                      QString::fromLatin1(line.code))
+                << "batch: " << line.name;
+        }
+    }
+    // Beside 毛利率%, a ratio, the income statement's totals follow their items in both: 营业利润 40,
+    // 利润总额 50.
+    for (const auto &[code, figure] : {std::pair{"420100", 40.0}, {"430100", 50.0}}) {
+        EXPECT_EQ(figureOf(QStringLiteral("db_lir"), QStringLiteral("100001"), QStringLiteral("2003"), QLatin1String(code),
+                           QStringLiteral("fd_year")),
+                  figure)
+            << "DevUz " << code;
+        EXPECT_EQ(figureOf(QStringLiteral("db_lirc"),
+                           database().query(QStringLiteral("select CorpCode from corp where CorpName = '批量3公司'")).asString(0, 0),
+                           QStringLiteral("2012"), QLatin1String(code), QStringLiteral("fd_year")),
+                  figure)
+            << "batch " << code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BothImportsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

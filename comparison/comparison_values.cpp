@@ -8,6 +8,7 @@
 #include "appserver/database.h"
 #include "appserver/sql_driver.h"
 #include "shell/data_module.h"
+#include "statements/statement_gaps.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -219,18 +220,25 @@ void TStatementPresence::ReadAhead(const QStringList &Companies, const QList<TCo
     // the key index finds: a statement per table, and no pass over every row of the companies.
     const QString list = appserver::AppServer::database().driver().textListRows();
     for (const QString &table : presenceTables()) {
+        // A second probe per period: whether any row holds no figure there. Without one, no total
+        // of the period can lack its figure, and the gap is not looked for.
         QString probes;
         for (const QString &column : std::as_const(columns))
             probes += QStringLiteral(", case when exists (select 1 from %1 s where s.fd_comcode = c.value and "
-                                     "s.fd_date = y.value and s.%2 <> 0) then 1 else 0 end")
+                                     "s.fd_date = y.value and s.%2 <> 0) then 1 else 0 end"
+                                     ", case when exists (select 1 from %1 s where s.fd_comcode = c.value and "
+                                     "s.fd_date = y.value and s.%2 is null) then 1 else 0 end")
                           .arg(table, column);
         const dataset::DataSet d = Tdm::OpenSQL(
             QStringLiteral("select c.value, y.value%1 from (%2) c cross join (%2) y").arg(probes, list),
             {appserver::SqlDriver::textListParameter(companies), appserver::SqlDriver::textListParameter(years)});
         for (int r = 0; r < d.rowCount(); ++r)
-            for (int c = 0; c < columns.size(); ++c)
-                m_known.insert(presenceKey(table, d.asString(r, 0), d.asString(r, 1), columns[c]),
-                               d.asInteger(r, c + 2) > 0);
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString key = presenceKey(table, d.asString(r, 0), d.asString(r, 1), columns[c]);
+                m_known.insert(key, d.asInteger(r, 2 * c + 2) > 0);
+                if (d.asInteger(r, 2 * c + 3) == 0)
+                    m_gaps.insert(key, std::nullopt);
+            }
     }
 }
 
@@ -242,6 +250,54 @@ bool TStatementPresence::Has(const QString &Table, const QString &ComCode, const
         found = m_known.insert(key, PeriodHasFigures(Table, Year, ComCode, Column));
     return *found;
 }
+
+TStatementGapGuard::Finder TStatementPresence::GapFinder()
+{
+    return [this](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
+        const QString key = presenceKey(Table, Company, Year, Column);
+        auto found = m_gaps.constFind(key);
+        if (found == m_gaps.cend())
+            found = m_gaps.insert(key, statements::FindStatementGap(Table, Company, Year, Column));
+        return *found;
+    };
+}
+
+namespace {
+
+// A cell read through a total its statement lacks (an import left it without a figure) has none
+// either: N/A, never the total read as 0.
+QString guardedText(const std::function<QString()> &Value, TStatementPresence &Presence)
+{
+    QString text;
+    const std::optional<TStatementGap> gap = ReadGuarded([&] { text = Value(); }, Presence.GapFinder());
+    return gap ? QStringLiteral("N/A") : text;
+}
+
+
+QString cellValueText(const TComparisonIndicator &Indicator, const QString &ComCode,
+                      const QList<TComparisonPeriod> &Periods, int K, TComparisonMode Mode, TAnalysisContext &Context)
+{
+    const TComparisonPeriod &p = Periods[K];
+    switch (Mode) {
+    case TComparisonMode::Plain:
+        if (IsFormulaKind(Indicator.Kind))
+            return per(Indicator.Code, ComCode, p.Year, Indicator.Kind, p.Column, p.Kind, Context);
+        return pertrip(Indicator.Code, ComCode, p.Year, Indicator.Kind, p.Column, Context);
+    case TComparisonMode::Percent:
+        return pertri(Indicator.Code, ComCode, p.Year, Indicator.Kind, p.Column, Context);
+    case TComparisonMode::Growth: {
+        if (statementTableOfKind(Indicator.Kind).isEmpty())
+            return {};
+        const int base = GrowthBaseIndex(Periods, K);
+        if (base < 0)
+            return QStringLiteral("N/A");
+        return change(Indicator.Code, ComCode, p.Year, Periods[base].Year, Indicator.Kind, p.Column, Context);
+    }
+    }
+    return {};
+}
+
+} // namespace
 
 bool CellHasStatements(const TComparisonIndicator &Indicator, const QString &ComCode, const TComparisonPeriod &P,
                        TStatementPresence &Presence)
@@ -270,25 +326,10 @@ QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString 
     const TComparisonPeriod &p = Periods[K];
     const bool valued = Mode == TComparisonMode::Plain || !statementTableOfKind(Indicator.Kind).isEmpty();
     TStatementPresence own;
-    if (valued && !CellHasStatements(Indicator, ComCode, p, Presence ? *Presence : own))
+    TStatementPresence &presence = Presence ? *Presence : own;
+    if (valued && !CellHasStatements(Indicator, ComCode, p, presence))
         return QStringLiteral("N/A");
-    switch (Mode) {
-    case TComparisonMode::Plain:
-        if (IsFormulaKind(Indicator.Kind))
-            return per(Indicator.Code, ComCode, p.Year, Indicator.Kind, p.Column, p.Kind, Context);
-        return pertrip(Indicator.Code, ComCode, p.Year, Indicator.Kind, p.Column, Context);
-    case TComparisonMode::Percent:
-        return pertri(Indicator.Code, ComCode, p.Year, Indicator.Kind, p.Column, Context);
-    case TComparisonMode::Growth: {
-        if (statementTableOfKind(Indicator.Kind).isEmpty())
-            return {};
-        const int base = GrowthBaseIndex(Periods, K);
-        if (base < 0)
-            return QStringLiteral("N/A");
-        return change(Indicator.Code, ComCode, p.Year, Periods[base].Year, Indicator.Kind, p.Column, Context);
-    }
-    }
-    return {};
+    return guardedText([&]() -> QString { return cellValueText(Indicator, ComCode, Periods, K, Mode, Context); }, presence);
 }
 
 TComparisonCells::TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context)
@@ -321,7 +362,9 @@ QString TComparisonCells::Text(const TComparisonIndicator &Indicator, const QStr
         }
         const TComparisonPeriod &p = Periods[K];
         text = CellHasStatements(Indicator, ComCode, p, m_presence)
-                   ? FormulaCellText(formula->first, ComCode, p.Year, p.Column, p.Kind, formula->second, m_context)
+                   ? guardedText([&] { return FormulaCellText(formula->first, ComCode, p.Year, p.Column, p.Kind,
+                                                              formula->second, m_context); },
+                                 m_presence)
                    : QStringLiteral("N/A");
     } else {
         text = ComparisonCellText(Indicator, ComCode, Periods, K, Mode, m_context, &m_presence);

@@ -8,6 +8,7 @@
 // "lir", "zich" and "xianj" are items of db_lir, db_zich and db_xianj, read from the snapshot.
 
 #include "analysis/analysis_context.h"
+#include "analysis/item_values.h"
 
 #include <QList>
 #include <QHash>
@@ -91,9 +92,13 @@ public:
     // whatever the number of companies.
     void ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods);
     bool Has(const QString &Table, const QString &ComCode, const QString &Year, const QString &Column);
+    // What a statement's period lacks (statements::FindStatementGap), each period looked at once
+    // for all the cells; the object must outlive the finder.
+    TStatementGapGuard::Finder GapFinder();
 
 private:
     QHash<QString, bool> m_known; // by table, company, year and column
+    QHash<QString, std::optional<TStatementGap>> m_gaps; // the same
 };
 
 // Whether the company holds, in period P, the figures a cell of Indicator is made of: the statement

@@ -96,6 +96,33 @@ TEST_P(ComparisonValuesTest, AveragedRatiosOfAMonthWithoutStatementsHaveNoFigure
     }
 }
 
+// 2012's 应收账款 came without a number, so the import left 流动资产合计 without a figure: a cell
+// read through it has none (no 流动比率 of 0 current assets), on the grid's cached path too; a
+// cell that does not read it keeps its figure.
+TEST_P(ComparisonValuesTest, ACellReadThroughATotalAnImportLeftEmptyHasNoFigure)
+{
+    const QString co = QStringLiteral("100001");
+    const QList<TComparisonPeriod> p = Periods({QStringLiteral("2012年年终"), QStringLiteral("2011年年终")});
+    const TComparisonIndicator currentRatio{QStringLiteral("流动比率"), QStringLiteral("600002"), QStringLiteral("yunsuan")};
+    const TComparisonIndicator debtRatio{QStringLiteral("资产负债率"), QStringLiteral("600004"), QStringLiteral("yunsuan")};
+    const TComparisonIndicator currentAssets{QStringLiteral("流动资产合计"), QStringLiteral("110100"), QStringLiteral("zich")};
+    const QString debtBefore = ComparisonCellText(debtRatio, co, p, 0, TComparisonMode::Plain);
+    ASSERT_NE(ComparisonCellText(currentRatio, co, p, 0, TComparisonMode::Plain), QStringLiteral("N/A"));
+    for (const char *code : {"113904", "110100"})
+        Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = ? and fd_date = '2012' and fd_code = ?",
+                     {co, QString::fromLatin1(code)});
+    EXPECT_EQ(ComparisonCellText(currentRatio, co, p, 0, TComparisonMode::Plain), QStringLiteral("N/A"));
+    EXPECT_EQ(ComparisonCellText(currentAssets, co, p, 0, TComparisonMode::Plain), QStringLiteral("N/A"));
+    EXPECT_EQ(ComparisonCellText(currentAssets, co, p, 0, TComparisonMode::Growth), QStringLiteral("N/A"));
+    EXPECT_EQ(ComparisonCellText(debtRatio, co, p, 0, TComparisonMode::Plain), debtBefore);
+    EXPECT_NE(ComparisonCellText(currentRatio, co, p, 1, TComparisonMode::Plain), QStringLiteral("N/A"));
+    TComparisonCells cells(p);
+    cells.ReadAhead({co});
+    EXPECT_EQ(cells.Text(currentRatio, co, p, 0, TComparisonMode::Plain), QStringLiteral("N/A"));
+    EXPECT_EQ(cells.Text(currentAssets, co, p, 0, TComparisonMode::Plain), QStringLiteral("N/A"));
+    EXPECT_EQ(cells.Text(debtRatio, co, p, 0, TComparisonMode::Plain), debtBefore);
+}
+
 // Growth compares a period with the same sub-period of the nearest earlier listed year.
 TEST_P(ComparisonValuesTest, GrowthTakesTheSamePeriodOfTheNearestEarlierYear)
 {

@@ -535,14 +535,24 @@ bool ReportComposerDialog::writeFactorNode(const TComposerNode &Node, const QStr
     }
     const QString code = Node.ItemKey.mid(1, 6);
     const QString type = Tdm::OpenSQL(QStringLiteral("select type from db_ZiDingYiZT where fd_code = ?"), {code}).asString(0, 0);
+    const int mode = type.left(1).toInt();
+    std::optional<TFactorAnalysis> analysis;
+    if (mode >= 1 && mode <= 3) {
+        // Evaluated before the document starts: a period whose statement holds nothing is said
+        // and nothing is written.
+        try {
+            analysis = EvaluateFactorAnalysis(code, Node.Caption, KeyRest(Node.ItemKey), mode, ctx);
+        } catch (const EFactorStatementGap &gap) {
+            composerMessage(gap.Message, QStringLiteral("提示窗"), platform::MsgIcon::Information, this);
+            return false;
+        }
+    }
     return writeTextItem([&](TOutputWord &writer) {
-        const int mode = type.left(1).toInt();
-        if (mode < 1 || mode > 3)
+        if (!analysis)
             return;
-        const TFactorAnalysis analysis = EvaluateFactorAnalysis(code, Node.Caption, KeyRest(Node.ItemKey), mode, ctx);
         TFactorReport report;
         const auto heading = [&] { composerHeading(writer, Node, Label); };
-        WriteFactorParts(analysis, {params[3] == u"1", params[2] == u"1", params[1] == u"1"}, writer, report, heading, ctx);
+        WriteFactorParts(*analysis, {params[3] == u"1", params[2] == u"1", params[1] == u"1"}, writer, report, heading, ctx);
     });
 }
 

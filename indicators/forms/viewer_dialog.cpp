@@ -407,6 +407,19 @@ void ViewerDialog::attachedClicked()
     CheckBox1->setChecked(false);
 }
 
+std::optional<TFactorAnalysis> ViewerDialog::factorAnalysisOf(const QString &Code, const TViewerNode &Node, int Mode,
+                                                            TAnalysisContext &Context)
+{
+    try {
+        return EvaluateFactorAnalysis(Code, Node.Caption, KeyRest(Node.Key), Mode, Context);
+    } catch (const EFactorStatementGap &gap) {
+        // A period whose statement holds nothing is said, as the factor window says it.
+        platform::showMessage(gap.Message, QStringLiteral("提示窗"), platform::MsgIcon::Information, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
+        return std::nullopt;
+    }
+}
+
 void ViewerDialog::showFactor(const TViewerNode &Node, bool ChartForm)
 {
     TAnalysisContext &ctx = analysisContext();
@@ -429,7 +442,10 @@ void ViewerDialog::showFactor(const TViewerNode &Node, bool ChartForm)
     const int mode = type.left(1).toInt();
     if (mode < 1 || mode > 3)
         return;
-    const TFactorAnalysis analysis = EvaluateFactorAnalysis(code, Node.Caption, KeyRest(Node.Key), mode, ctx);
+    const std::optional<TFactorAnalysis> evaluated = factorAnalysisOf(code, Node, mode, ctx);
+    if (!evaluated)
+        return;
+    const TFactorAnalysis &analysis = *evaluated;
     if (ChartForm) {
         // A multiplicative object shows the chart of its last factor.
         const int page = mode == 2 ? std::max(0, analysis.FactorCount() - 1) : 0;
@@ -497,9 +513,11 @@ void ViewerDialog::exportClicked()
             const int mode = Tdm::OpenSQL(QStringLiteral("select type from db_ZiDingYiZT where fd_code = ?"), {node.Key.mid(1, 6)})
                                  .asString(0, 0).left(1).toInt();
             if (params.size() == 5 && mode >= 1 && mode <= 3 && ctx.ComparePeriodCount >= 2) {
-                const TFactorAnalysis analysis = EvaluateFactorAnalysis(node.Key.mid(1, 6), node.Caption, KeyRest(node.Key), mode, ctx);
+                const std::optional<TFactorAnalysis> analysis = factorAnalysisOf(node.Key.mid(1, 6), node, mode, ctx);
+                if (!analysis)
+                    return;
                 TFactorReport report;
-                WriteFactorParts(analysis, {false, true, true}, writer, report, {}, ctx);
+                WriteFactorParts(*analysis, {false, true, true}, writer, report, {}, ctx);
             }
         } else {
             writer.AddPicture(m_picture);
@@ -512,9 +530,11 @@ void ViewerDialog::exportClicked()
             const int mode = Tdm::OpenSQL(QStringLiteral("select type from db_ZiDingYiZT where fd_code = ?"), {node.Key.mid(1, 6)})
                                  .asString(0, 0).left(1).toInt();
             if (mode >= 1 && mode <= 3 && ctx.ComparePeriodCount >= 2) {
-                const TFactorAnalysis analysis = EvaluateFactorAnalysis(node.Key.mid(1, 6), node.Caption, KeyRest(node.Key), mode, ctx);
+                const std::optional<TFactorAnalysis> analysis = factorAnalysisOf(node.Key.mid(1, 6), node, mode, ctx);
+                if (!analysis)
+                    return;
                 TFactorReport report;
-                WriteFactorParts(analysis, {false, false, true}, writer, report, {}, ctx);
+                WriteFactorParts(*analysis, {false, false, true}, writer, report, {}, ctx);
             }
         } else {
             writeTable(writer, node, false);

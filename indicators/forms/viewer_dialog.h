@@ -2,6 +2,7 @@
 
 #include "indicators/chart_table_viewer.h"
 #include "indicators/designer_chart.h"
+#include "factor/factor_analysis.h"
 
 #include <QDialog>
 #include <QImage>
@@ -67,6 +68,9 @@ private:
     void showTable(bool Attached);
     void showChart();
     void showFactor(const TViewerNode &Node, bool ChartForm);
+    // The factor analysis of a content, or none after saying why (a period without statements).
+    std::optional<TFactorAnalysis> factorAnalysisOf(const QString &Code, const TViewerNode &Node, int Mode,
+                                                    TAnalysisContext &Context);
     void fillGrid(QTableWidget *Grid, const TViewerTable &Table);
     void showPicture(const QImage &Picture);
     // The chart shown, drawn again in the look of the checked 2D/3D button.

@@ -132,6 +132,25 @@ TEST_P(ComposerFormsTest, AComposedReportOfChartsATableAndAFactorTextIsOneDocume
     EXPECT_EQ(form.Tw_Target->topLevelItemCount(), 4);
 }
 
+// A year whose income statement holds nothing: the factor content says so before any document is
+// started, and nothing is written over figures read as 0.
+TEST_P(ComposerFormsTest, AFactorContentOverAYearWithoutItsStatementIsSaidAndWritesNothing)
+{
+    CurUser().Id = 7;
+    grossProfitContent();
+    Tdm::ExecSQL("update db_lir set fd_year = null where fd_date = '2011'");
+    ReportComposerDialog form(true, years());
+    form.show();
+    addSource(form, 3, QStringLiteral("毛利分析"));
+    tickYears(form, years());
+    form.Edit3->setText(QStringLiteral("经营分析报告"));
+    control<QPushButton>(form, "BitBtn5")->click();
+    EXPECT_TRUE(m_opened.isEmpty());
+    ASSERT_FALSE(m_messages.isEmpty());
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("2011年利润表数据为空，请先输入数据！"));
+    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Information);
+}
+
 // One saved budget analysis of each kind (the common indicator under a name of the user's own)
 // placed from the 预算文字 list: each writes its heading and sentences, its charts, and an item and
 // an object their four tables, captioned with the periods they hold.

@@ -69,6 +69,9 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
         const int row = rows.rowOf(Code);
         return row >= 0 && rows.data().asString(row, 1) != u"A" && !figure(Code);
     };
+    // A total's own row without a figure, the system's too: one it made once and a later import
+    // emptied, as its items changed in a way they could not make it up.
+    const auto emptyTotalRow = [&](const QString &Code) { return rows.rowOf(Code) >= 0 && !figure(Code); };
 
     // What is under a total that has no figure, its totals without a figure passed through.
     struct Under {
@@ -111,7 +114,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
         if (figure(total))
             continue;
         const Under &below = walk(total);
-        if (!below.Figure || (below.Unfilled.isEmpty() && !unfilled(total)))
+        if (!below.Figure || (below.Unfilled.isEmpty() && !emptyTotalRow(total)))
             continue;
         missing.insert(total);
         for (const QString &code : below.Unfilled)

@@ -92,7 +92,9 @@ void fillOrdinaryTable(const GridRequest &rq, const QString &table, GridContent 
             const QList<int> targets =
                 k == 0 ? QList<int>{r} : rowsByKey.values(rowKey(code, records.asString(r, 0)));
             for (int p = 0; p < periods; ++p) {
-                const QString text = shownValue(records.asFloat(r, p + 1) * factor, rq.numberFormat);
+                // A cell without a figure stays empty: no figure is shown as 0.00.
+                const QString text =
+                    records.isNull(r, p + 1) ? QString() : shownValue(records.asFloat(r, p + 1) * factor, rq.numberFormat);
                 for (int target : targets)
                     out.rows[target].cells[n * p + k] = text;
             }
@@ -133,7 +135,8 @@ void fillDetailTable(const GridRequest &rq, const QString &table, GridContent &o
             }
             const long double factor = properties[j].monetary ? rq.moneyFactor : 10000.0L;
             for (int p = 0; p < periods; ++p)
-                out.rows[r].cells[j + count * p] = shownValue(records.asFloat(r, p + 1) * factor, rq.numberFormat);
+                out.rows[r].cells[j + count * p] =
+                    records.isNull(r, p + 1) ? QString() : shownValue(records.asFloat(r, p + 1) * factor, rq.numberFormat);
         }
     }
 }

@@ -65,6 +65,23 @@ TEST_P(StatementGapsTest, ATotalWithoutAFigureOverAnItemWithoutANumber)
               QStringLiteral("2023年03月、2023年04月资产负债表数据为空，请先输入数据！"));
 }
 
+// A total the system made once (its own row) and a later import emptied, its items stored with
+// figures since: it has none either, and no analysis reads it as 0.
+TEST_P(StatementGapsTest, ATotalTheSystemMadeAndAnImportEmptiedIsAGap)
+{
+    Balance("100100", 550);
+    Balance("111001", 250);
+    Balance("115001", 300);
+    Balance("113904", std::nullopt, "A"); // a row of the template no line gave
+    Balance("110100", std::nullopt, "A");
+    const std::optional<TStatementGap> gap = Gap();
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(gap->TotalCodes, QStringList{QStringLiteral("110100")});
+    EXPECT_TRUE(gap->Unfilled.isEmpty());
+    EXPECT_EQ(statements::StatementGapMessage({QStringLiteral("2023年")}, *gap),
+              QStringLiteral("2023年资产负债表的流动资产合计没有数据。请在写数据中填上流动资产合计。"));
+}
+
 // What is not a gap: a total given with a line under it that has no number, a total none of whose
 // items has a figure (the company has none of them), a total never stored over items all given
 // (read as before), an item without a number under no missing total, and a derived row's empty cell.

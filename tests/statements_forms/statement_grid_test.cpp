@@ -64,6 +64,9 @@ TEST_P(StatementGridTest, ColumnsRowsAndUnitsOfTheIncomeStatement)
               kYearEnd, {7.0});
     insertRow(QStringLiteral("db_lir"), kCorp, first, QStringLiteral("401504"), QStringLiteral("辅助行"),
               QStringLiteral("A"), kYearEnd, {5.0});
+    // A stored 0 and a cell without a figure (a total an import left uncomputed).
+    insertRow(QStringLiteral("db_lir"), kCorp, first, QStringLiteral("440100"), QStringLiteral("净利润"),
+              QStringLiteral("1"), yearAndHalf, {0.0, QVariant(QMetaType::fromType<double>())});
 
     tickYears(w, listed);
     tick(w, "CheckBox19");
@@ -85,7 +88,9 @@ TEST_P(StatementGridTest, ColumnsRowsAndUnitsOfTheIncomeStatement)
     // The matched table leaves out the row without code; auxiliary rows never show.
     EXPECT_EQ(rowOf(w, QStringLiteral("其他收入")), 0);
     EXPECT_EQ(rowOf(w, QStringLiteral("辅助行")), 0);
-    EXPECT_EQ(g->RowCount(), 3);
+    EXPECT_EQ(cell(w, QStringLiteral("净利润"), first + QStringLiteral("年  年终")), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(w, QStringLiteral("净利润"), first + QStringLiteral("年  上半年")), QString());
+    EXPECT_EQ(g->RowCount(), 4);
 
     control<QPushButton>(w, "btn2")->click();   // 原始表
     EXPECT_FALSE(g->GridMatchedMode);

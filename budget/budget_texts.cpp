@@ -324,12 +324,12 @@ QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysis
         return {};
     const TBudgetWords w = budgetWords(Context);
     TYs ys = AnalysisPeriodYs(Code, false, Context);
-    if (!hasActual(ys)) {
-        QString text = noActualSentence(Name, Context);
-        if (LabelTakesCumulativeSentence(Context.PeriodLabels[0]))
-            text += u'\r' + DescribeCumulativeBudget(Name, Code, Context) + u'。';
-        return text;
-    }
+    // The sentence of the year to date follows the period's, whether or not it holds a figure.
+    const QString cumulative = LabelTakesCumulativeSentence(Context.PeriodLabels[0])
+                                   ? u'\r' + DescribeCumulativeBudget(Name, Code, Context) + u'。'
+                                   : QString();
+    if (!hasActual(ys))
+        return noActualSentence(Name, Context) + cumulative;
     const long double c = ys.GetActual();
     const long double b = ys.GetBudget();
     const long double l = ys.GetLastYearActual();
@@ -339,10 +339,7 @@ QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysis
 
     QString text = prefixOf(Context) + Name + u'为' + w.A(c)
                  + budgetClauses(ys, c, Context.PeriodColumns[0] != u"fd_year", w)
-                 + lastYearPhrase(c, l, noLastYear, items, w) + u'。';
-
-    if (LabelTakesCumulativeSentence(Context.PeriodLabels[0]))
-        text += u'\r' + DescribeCumulativeBudget(Name, Code, Context) + u'。';
+                 + lastYearPhrase(c, l, noLastYear, items, w) + u'。' + cumulative;
 
     if (Name == u"毛利") {
         ys.SetCode(QStringLiteral("401003"));

@@ -273,7 +273,6 @@ QString guardedText(const std::function<QString()> &Value, TStatementPresence &P
     return gap ? QStringLiteral("N/A") : text;
 }
 
-
 QString cellValueText(const TComparisonIndicator &Indicator, const QString &ComCode,
                       const QList<TComparisonPeriod> &Periods, int K, TComparisonMode Mode, TAnalysisContext &Context)
 {

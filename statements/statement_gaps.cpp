@@ -20,11 +20,8 @@ namespace {
 
 StatementKind kindOfTable(const QString &Table)
 {
-    if (Table.startsWith(QStringLiteral("db_lir")))
-        return StatementKind::IncomeStatement;
-    if (Table.startsWith(QStringLiteral("db_xianj")))
-        return StatementKind::CashFlow;
-    return StatementKind::BalanceSheet;
+    const EntryStatement *statement = findEntryStatementOfTable(Table);
+    return statement ? statement->kind : StatementKind::BalanceSheet;
 }
 
 QString companyIdOf(appserver::Database &Db, const QString &Company)
@@ -157,7 +154,7 @@ TStatementGapGuard::Finder StatementGapFinder()
 
 QString MainStatementName(const QString &Table)
 {
-    switch (kindOfTable(Table.toLower())) {
+    switch (kindOfTable(Table)) {
     case StatementKind::IncomeStatement:
         return QStringLiteral("利润表");
     case StatementKind::CashFlow:

@@ -6,6 +6,7 @@
 #include "statements/periods.h"
 #include "statements/statement_write.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -153,6 +154,12 @@ public:
         return false;
     }
 
+    bool AnyUnfilled(const QString &table, const QString &year, const QStringList &codes, const QString &column) const
+    {
+        return std::any_of(codes.cbegin(), codes.cend(),
+                           [&](const QString &code) { return Unfilled(table, year, code, column); });
+    }
+
     // A figure whose sources are not all given is not made: a derived row of it holds none.
     void LeaveUnmade(const QString &table, const QString &code, const QString &year, const QString &column)
     {
@@ -167,12 +174,10 @@ public:
     void CompleteFrom(const QString &table, const QString &code, const QString &name, const QString &year,
                       const QString &column, const QStringList &sources, double value)
     {
-        for (const QString &source : sources)
-            if (Unfilled(table, year, source, column)) {
-                LeaveUnmade(table, code, year, column);
-                return;
-            }
-        Complete(table, code, name, year, column, value);
+        if (AnyUnfilled(table, year, sources, column))
+            LeaveUnmade(table, code, year, column);
+        else
+            Complete(table, code, name, year, column, value);
     }
 
     // The marker of the selling-expense merge: one row per table and year, a cell per period.
@@ -202,13 +207,13 @@ public:
         }
 
         double longTerm = 0;
-        bool longTermComplete = true;
+        QStringList longTermParts;
         for (const char *part : LongTermParts) {
-            longTerm += V(Zich, year, QString::fromLatin1(part), column);
-            longTermComplete = longTermComplete && !Unfilled(Zich, year, QString::fromLatin1(part), column);
+            longTermParts << QString::fromLatin1(part);
+            longTerm += V(Zich, year, longTermParts.last(), column);
         }
         const QString longTermCode = QStringLiteral("121100");
-        if (!longTermComplete) {
+        if (AnyUnfilled(Zich, year, longTermParts, column)) {
             LeaveUnmade(Zich, longTermCode, year, column);
         } else if (m_followOnly) {
             if (OnlyDerived(Zich, year, longTermCode))

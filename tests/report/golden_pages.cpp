@@ -4,6 +4,7 @@
 #include "exhibits/charts/chart_host.h"
 #include "output/html_writer.h"
 #include "output/report_output.h"
+#include "platform/message_box.h"
 #include "report/forms/report_run_form.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
@@ -102,6 +103,8 @@ QStringList GoldenPagesTest::Write(const GoldenReport &Report)
         reportOutput().HtmlWriter.reset();
         m_questions.clear();
         RecordingProgress progress;
+        // A box a chapter shows during the run is part of what the user reads.
+        platform::MessageRecorder boxes;
         const ReportOutcome outcome = RunReport(request, progress, nullptr);
         out << QStringLiteral("==== %1 %2 : %3").arg(request.PeriodKind, request.AnalysisEntry, p.Compare.join(u','));
         out << (outcome.Status == ReportStatus::Finished ? QStringLiteral("finished") : QStringLiteral("stopped"));
@@ -109,6 +112,8 @@ QStringList GoldenPagesTest::Write(const GoldenReport &Report)
             out << QStringLiteral("message: ") + outcome.Message->Text;
         for (const QString &q : m_questions)
             out << QStringLiteral("question: ") + q;
+        for (const platform::MessageRecorder::Record &box : boxes.records())
+            out << QStringLiteral("box: %1: %2").arg(box.caption, box.text);
         if (outcome.Status == ReportStatus::Finished)
             out << GoldenPageLines();
     }

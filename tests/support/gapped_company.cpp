@@ -48,7 +48,7 @@ void MakeGappedCompany(const QString &Code)
     Step(QStringLiteral("delete from db_zich where fd_comcode = ? and fd_code = ?"), {Code, QStringLiteral("210100")});
     const QString blank = QStringLiteral("update db_zich set %1 where fd_comcode = ? and fd_date = ? and fd_code = ?");
     Step(blank.arg(NullColumns()), {Code, QStringLiteral("2012"), QStringLiteral("115903")});
-    Step(blank.arg(NullColumns()), {Code, QStringLiteral("2012"), QStringLiteral("113503")});
+    Step(blank.arg(NullColumns()), {Code, QStringLiteral("2010"), QStringLiteral("113503")});
     Step(blank.arg(NullColumns()), {Code, QStringLiteral("2010"), QStringLiteral("212001")});
 
     struct Budget {

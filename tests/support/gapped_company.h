@@ -10,8 +10,8 @@
 // - 2012/05 without flows (income and cash-flow statements), the running totals of 2012/1-4 too;
 // - 流动负债合计 never stored, in any year;
 // - 存货 without a number in 2012 under its given totals 存货净额 and 流动资产合计;
-// - the deduction line 减：坏账准备 blank in 2012;
-// - 应付账款 without a number at the end of 2010, the opening of 2011's averages;
+// - at the end of 2010 (a compared year, the opening of 2011's averages) the deduction line
+//   减：坏账准备 blank and 应付账款 without a number;
 // - budgets of 2012 for 营业收入 and 营业成本 (the income statement) and 货币资金 and 存货净额 (the
 //   balance sheet) only; 营业成本's and 存货净额's budgets end with 2012/05.
 // Throws std::runtime_error when a step finds nothing to change (the sample changed under it).

@@ -129,6 +129,9 @@ public:
     DataFolderLock &operator=(const DataFolderLock &) = delete;
 
     bool held() const;
+    // Why it is not held although no live process holds it: the lock file could not be written
+    // (the words for the user, the file named); empty otherwise.
+    QString failure() const;
     // Whether some live process holds it.
     static bool isHeld(const QString &folder, Kind kind);
 

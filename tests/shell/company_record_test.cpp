@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <latch>
+#include <thread>
 
 using appserver::Engine;
 
@@ -293,6 +295,50 @@ TEST_P(CompanyRecordTest, ASharedCodeWhoseCompaniesChangedSinceTheQuestionIsRefu
         company.SharedWith = CompanyNamesWithCode(c.code);
         EXPECT_EQ(AddCompany(company), TAddCompanyResult::Added);
     }
+}
+
+// The other desktop's delete is under way, not yet committed, when the answer comes: the new
+// company waits for it and sees the code as the delete left it (on the server; the embedded
+// engine lets one writer in at a time).
+TEST_P(CompanyRecordTest, TheAnswerWaitsForADeleteUnderWayAndSeesItsOutcome)
+{
+    const QString code = QStringLiteral("200003");
+    qint64 owner = 0;
+    ASSERT_EQ(AddCompany(newCompany(QStringLiteral("甲公司"), code), &owner), TAddCompanyResult::Added);
+    insertStatementRow({"db_liry", code, "2012", "401003", "营业收入", {{"fd_year", 5}}});
+    TNewCompany company = newCompany(QStringLiteral("乙公司"), code);
+    company.ShareCode = true;
+    company.SharedWith = CompanyNamesWithCode(code);
+    ASSERT_EQ(company.SharedWith, QStringList{QStringLiteral("甲公司")});
+
+    std::latch underWay(1);
+    QString otherFailure;
+    bool waited = GetParam() != Engine::PostgreSQL;
+    std::thread other([&] {
+        try {
+            appserver::OpenOptions existing;
+            existing.createIfMissing = false;
+            const std::unique_ptr<appserver::Database> db = appserver::Database::open(m_db->settings(), existing);
+            appserver::Transaction open(*db);
+            DeleteCompany({QStringLiteral("甲公司"), code, QString::number(owner)}, *db);
+            underWay.count_down();
+            if (GetParam() == Engine::PostgreSQL)
+                waited = LockWaitsReach(*db, 1);
+            open.commit();
+        } catch (const std::exception &e) {
+            otherFailure = QString::fromUtf8(e.what());
+            underWay.count_down();
+        }
+    });
+    underWay.wait();
+    TAddCompanyResult result = TAddCompanyResult::Added;
+    EXPECT_NO_THROW(result = AddCompany(company));
+    other.join();
+    ASSERT_TRUE(otherFailure.isEmpty()) << otherFailure.toStdString();
+    EXPECT_TRUE(waited) << "the delete and the new company did not meet";
+    EXPECT_EQ(result, TAddCompanyResult::CodeChanged);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpCode=?"), {code}), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_liry where fd_comcode=?"), {code}), 1);
 }
 
 TEST_P(CompanyRecordTest, AddingTakesTheFirstIndustryForAnUnknownName)

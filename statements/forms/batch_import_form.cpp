@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QHeaderView>
@@ -73,7 +74,7 @@ QStandardItem *FolderItem(const QString &name, const QString &path)
     item->setData(false, ReadRole);
     item->setToolTip(path);
     item->setEditable(false);
-    if (!Subfolders(path).isEmpty())
+    if (QDirIterator(path, QDir::AllDirs | QDir::NoDotAndDotDot).hasNext())
         item->appendRow(new QStandardItem);
     return item;
 }

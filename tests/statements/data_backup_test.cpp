@@ -31,6 +31,9 @@
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -462,6 +465,37 @@ TEST_F(DataBackupTest, RestoreOnAFullDiskSaysTheSystemsReason)
         EXPECT_EQ(ReadTree(data), before);
         EXPECT_EQ(Folders(data), QStringList({QStringLiteral("Files"), QStringLiteral("html")}));
     }
+}
+
+// A file of the folder that cannot be moved aside (immutable: not even root may rename it) is
+// named with the system's reason, and nothing changes.
+TEST_F(DataBackupTest, AFileThatCannotBeMovedAsideIsNamedWithTheReason)
+{
+    MakeArchive(m_archive, {{QStringLiteral("Morvex.ini"), "[LUser]\nname=other\n"}}, kPassword);
+    WriteFile(m_data, QStringLiteral("锁定.txt"), "kept");
+    const QByteArray locked = QFile::encodeName(m_data + QStringLiteral("/锁定.txt"));
+    const auto immutable = [&locked](bool on) {
+        const int fd = ::open(locked.constData(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                          && (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                              ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    };
+    if (!immutable(true))
+        GTEST_SKIP() << "no immutable files here (needs root and a file system that has them)";
+    const Tree before = ReadTree(m_data);
+    try {
+        RestoreDataFolder(m_data, m_archive, kPassword);
+        ADD_FAILURE() << "restored around a file that cannot be moved";
+    } catch (const StatementError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("删除文件错误：锁定.txt（") + platform::FileErrorReason(EPERM) + u'）');
+    }
+    EXPECT_TRUE(immutable(false));
+    EXPECT_EQ(ReadTree(m_data), before);
+    EXPECT_EQ(Folders(m_data), QStringList({QStringLiteral("Files"), QStringLiteral("html")}));
 }
 
 // No room for the lock file: the backup and the restore say so, not that another one runs.

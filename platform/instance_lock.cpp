@@ -1,9 +1,17 @@
 #include "platform/instance_lock.h"
 
+#include "platform/system_errors.h"
+#include "platform/whole_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -24,6 +32,25 @@ std::unique_ptr<QLockFile> makeLockFile(const QString &name)
     // A running instance may hold its lock for days; only a dead owner makes the lock stale.
     file->setStaleLockTime(0);
     return file;
+}
+
+// QLockFile tells no more than "could not write": a file written as it writes the lock file,
+// beside it, gives the system's reason.
+QString lockFileFailure(const QString &lockFile)
+{
+    const QByteArray probe = QFile::encodeName(lockFile + QStringLiteral(".probe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        const QByteArray bytes(256, '0');
+        if (const int written = WriteAll(fd, bytes.constData(), bytes.size()); written != 0)
+            error = written;
+        else if (::fsync(fd) != 0)
+            error = errno;
+        ::close(fd);
+        ::unlink(probe.constData());
+    }
+    return error == 0 ? FileErrorReason(0) : FileErrorReason(error);
 }
 
 } // namespace
@@ -47,11 +74,15 @@ QString InstanceLock::lockFilePath(const QString &name)
 
 bool InstanceLock::tryAcquire()
 {
+    m_failure.clear();
     if (isAcquired())
         return true;
     auto file = makeLockFile(m_name);
-    if (!file->tryLock(0))
+    if (!file->tryLock(0)) {
+        if (file->error() != QLockFile::LockFailedError)
+            m_failure = lockFileFailure(lockFilePath(m_name));
         return false;
+    }
     m_file = std::move(file);
     return true;
 }

@@ -26,6 +26,9 @@ public:
     bool tryAcquire();
     void release();
     bool isAcquired() const;
+    // Why the last tryAcquire failed when no live process holds the name (the lock file could not
+    // be written: a full disk, no access), with the system's reason; empty otherwise.
+    QString failure() const { return m_failure; }
 
     // True when some live process holds the name: whether the mutex "can be opened".
     static bool isHeld(const QString &name);
@@ -36,6 +39,7 @@ public:
 private:
     QString m_name;
     std::unique_ptr<QLockFile> m_file;
+    QString m_failure;
 };
 
 } // namespace platform

@@ -352,17 +352,26 @@ void MessageRecorder::clear()
 {
     m_records.clear();
     m_answers.clear();
+    m_meanwhile.clear();
 }
 
 void MessageRecorder::queueAnswer(MsgButton answer)
 {
+    queueAnswer(answer, {});
+}
+
+void MessageRecorder::queueAnswer(MsgButton answer, std::function<void()> meanwhile)
+{
     m_answers.append(answer);
+    m_meanwhile.append(std::move(meanwhile));
 }
 
 MsgButton MessageRecorder::record(Record r)
 {
     r.answer = r.defaultButton;
     if (!m_answers.isEmpty()) {
+        if (const std::function<void()> meanwhile = m_meanwhile.takeFirst())
+            meanwhile();
         const MsgButton scripted = m_answers.takeFirst();
         if (r.buttons.testFlag(scripted))
             r.answer = scripted;

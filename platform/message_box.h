@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -80,6 +82,8 @@ public:
     // Answers for the coming boxes, in order. An answer that is not one of the box's buttons is
     // refused (warning) and the default button is taken.
     void queueAnswer(MsgButton answer);
+    // The same, with what happens elsewhere (another desktop's change) while that box is open.
+    void queueAnswer(MsgButton answer, std::function<void()> meanwhile);
     qsizetype pendingAnswers() const { return m_answers.size(); }
 
 private:
@@ -88,6 +92,7 @@ private:
 
     QList<Record> m_records;
     QList<MsgButton> m_answers;
+    QList<std::function<void()>> m_meanwhile;   // one per queued answer, mostly empty
     MessageRecorder *m_previous = nullptr;
 };
 

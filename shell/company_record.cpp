@@ -93,6 +93,27 @@ QString SharedCodeQuestion(const QString &Code, const QStringList &Names)
         .arg(Code.trimmed(), Names.join(QStringLiteral("、")));
 }
 
+QString SharedCodeChangedText(const QString &Code, const QStringList &Agreed, const QStringList &Now)
+{
+    QStringList gone;
+    QStringList added;
+    for (const QString &name : Agreed)
+        if (!Now.contains(name))
+            gone << name;
+    for (const QString &name : Now)
+        if (!Agreed.contains(name))
+            added << name;
+    QStringList changes;
+    if (!gone.isEmpty())
+        changes << QStringLiteral("%1已被他人删除").arg(gone.join(QStringLiteral("、")));
+    if (!added.isEmpty())
+        changes << QStringLiteral("他人新建了%1").arg(added.join(QStringLiteral("、")));
+    const QString now = Now.isEmpty() ? QStringLiteral("现在已没有公司使用这个代码")
+                                      : QStringLiteral("现在使用这个代码的是%1").arg(Now.join(QStringLiteral("、")));
+    return QStringLiteral("在您确认期间，使用公司代码%1的公司有了变化：%2，%3。\n没有新建公司，请重新确定。")
+        .arg(Code.trimmed(), changes.join(QStringLiteral("，")), now);
+}
+
 TAddCompanyResult AddCompany(const TNewCompany &Company, qint64 *AddedId)
 {
     const QString name = bound(Company.Name.trimmed());
@@ -119,6 +140,10 @@ TAddCompanyResult AddCompany(const TNewCompany &Company, qint64 *AddedId)
         result = TAddCompanyResult::NameExists;
     else if (!Company.ShareCode && CompanyCodeInUse(code))
         result = TAddCompanyResult::CodeInUse;
+    // What the user agreed to is checked under the lock the delete takes: a company of the code
+    // deleted since would leave its rows (budgets and other tables) to this one unasked.
+    else if (Company.ShareCode && CompanyNamesWithCode(code) != Company.SharedWith)
+        result = TAddCompanyResult::CodeChanged;
     if (result != TAddCompanyResult::Added) {
         tx.commit();   // nothing written
         return result;

@@ -40,9 +40,14 @@ struct TNewCompany {
     int UserId = 0;     // the creator
     // Another company has the code: the two are to share its statements (the user agreed).
     bool ShareCode = false;
+    // With ShareCode: the companies of the code the user agreed to share with, as the question
+    // named them (CompanyNamesWithCode); none for rows of the code without a company.
+    QStringList SharedWith;
 };
 
-enum class TAddCompanyResult { Added, NameExists, CodeInUse };
+// CodeChanged: with ShareCode, the companies of the code are no longer those the user agreed to
+// share with (deleted or added on another desktop meanwhile); nothing was written.
+enum class TAddCompanyResult { Added, NameExists, CodeInUse, CodeChanged };
 
 // The names of the companies that have the code, in the order they were made.
 QStringList CompanyNamesWithCode(const QString &Code);
@@ -52,6 +57,9 @@ bool CompanyCodeInUse(const QString &Code);
 // The question before a new company takes a code that exists: it names the companies that have it,
 // or (no names) says that statements of the code are stored without a company.
 QString SharedCodeQuestion(const QString &Code, const QStringList &Names);
+// Why a new company of a shared code was refused: the companies of the code the user agreed to
+// share with (Agreed) are not those that have it now (Now).
+QString SharedCodeChangedText(const QString &Code, const QStringList &Agreed, const QStringList &Now);
 
 // The corp row of a new company (Virtual 1) in the industry of that id, the thresholds of that
 // industry and the default chart and table choices of its code, unless the code has them already
@@ -61,7 +69,9 @@ QString SharedCodeQuestion(const QString &Code, const QStringList &Names);
 qint64 InsertCompany(const QString &Name, const QString &Code, qint64 VocationId, int OrgId, int UserId);
 
 // Adds the company unless a company of that name exists in the same organisation (NameExists) or,
-// without ShareCode, another company has the code or statements of the code are stored (CodeInUse): the corp row (Virtual 1), the
+// without ShareCode, another company has the code or statements of the code are stored (CodeInUse),
+// or, with ShareCode, the code's companies are no longer SharedWith (CodeChanged): a deleted
+// company's rows never pass to a company whose user was told of another. Otherwise the corp row (Virtual 1), the
 // thresholds of its industry through the server, the default chart and table choices, and the log
 // row "新建公司<name>" of kind 2. The industry is found by its exact name, else the first industry
 // of the list. All or nothing, checked and written while the corp table is held against other

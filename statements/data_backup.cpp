@@ -108,6 +108,40 @@ QSet<QString> DatabaseFileForms(const QString &file)
     return forms;
 }
 
+// A file on disk, whatever name reaches it: a hard link is the same file under another name.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId &) const = default;
+};
+
+std::optional<FileId> IdOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+}
+
+// The database and its journal files as files on disk, those a link leads to included: a hard
+// link to one of them read or moved as a file of its own would drop the program's locks on it.
+QList<FileId> DatabaseFileIds(const QString &file)
+{
+    QList<FileId> ids;
+    for (const QString &path : DatabaseFiles(file) + DatabaseFiles(QFileInfo(file).canonicalFilePath()))
+        if (const std::optional<FileId> id = IdOf(path); id && !ids.contains(*id))
+            ids << *id;
+    return ids;
+}
+
+bool IsOneOf(const QList<FileId> &ids, const QString &path)
+{
+    if (ids.isEmpty())
+        return false;
+    const std::optional<FileId> id = IdOf(path);
+    return id && ids.contains(*id);
+}
+
 bool IsWorkName(const QString &name)
 {
     return name.startsWith(kWorkPrefix) || name.startsWith(kCopyPrefix) || name == DatabaseEntry
@@ -115,7 +149,7 @@ bool IsWorkName(const QString &name)
 }
 
 // The files backed up, relative to root, in name order.
-QStringList FilesToBackUp(const QString &root, const QSet<QString> &skip)
+QStringList FilesToBackUp(const QString &root, const QSet<QString> &skip, const QList<FileId> &skipFiles)
 {
     QStringList files;
     // No QDir::System: a broken link has nothing to store.
@@ -124,7 +158,7 @@ QStringList FilesToBackUp(const QString &root, const QSet<QString> &skip)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = base.relativeFilePath(path);
-        if (IsWorkName(relative.section(u'/', 0, 0)) || Matches(skip, path))
+        if (IsWorkName(relative.section(u'/', 0, 0)) || Matches(skip, path) || IsOneOf(skipFiles, path))
             continue;
         files << relative;
     }
@@ -465,24 +499,36 @@ public:
     explicit JournaledMoves(RestoreJournal &journal) : m_journal(journal) {}
 
     // Makes move i; false when something stands at the target, the journal cannot be written or
-    // the rename fails.
-    bool make(qsizetype i, int indexInStep)
+    // the rename fails, with the reason in Why.
+    bool make(qsizetype i, int indexInStep, QString &why)
     {
         const RestoreJournal::Move &m = m_journal.moves.at(i);
         // rename() would replace a file silently; nothing may stand there.
-        if (Present(m.to))
+        if (Present(m.to)) {
+            const QFileInfo there(m.to);
+            why = platform::FileErrorReason(there.isDir() && !there.isSymLink() ? EISDIR : EEXIST);
             return false;
+        }
         QStringList missing;
         for (QString dir = QFileInfo(m.to).absolutePath(); !QFileInfo::exists(dir); dir = QFileInfo(dir).absolutePath())
             missing.prepend(dir);
         m_journal.made << missing;
         m_journal.next = int(i);
-        if (!m_journal.save() || !StepAllowed(m.step, indexInStep))
+        if (!m_journal.save(&why))
             return false;
+        if (!StepAllowed(m.step, indexInStep)) {
+            why = QStringLiteral("已中止");
+            return false;
+        }
         for (const QString &dir : std::as_const(missing))
-            if (!QDir().mkdir(dir))
+            if (!QDir().mkdir(dir)) {
+                why = platform::FileErrorReason(errno);
                 return false;
-        return Rename(m.from, m.to);
+            }
+        if (Rename(m.from, m.to))
+            return true;
+        why = platform::FileErrorReason(errno);
+        return false;
     }
 
 private:
@@ -627,7 +673,8 @@ std::unique_ptr<DataFolderLock> TakeWorkLock(const QString &folder, std::chrono:
     waited.start();
     for (int tries = 0;; ++tries) {
         auto lock = std::make_unique<DataFolderLock>(folder);
-        if (lock->held() || waited.elapsed() >= wait.count())
+        // A lock file that cannot be written is no other's work to wait for.
+        if (lock->held() || !lock->failure().isEmpty() || waited.elapsed() >= wait.count())
             return lock;
         StepAllowed(WorkStep::WorkLockWait, tries);
         QThread::msleep(50);
@@ -650,12 +697,12 @@ BackupResult BackupDataFolder(const QString &folder, const QString &archive, con
         throw StatementError(Because(failed, QStringLiteral("数据文件夹不存在")), root);
     const std::unique_ptr<DataFolderLock> lock = TakeWorkLock(root, kWorkLockWait);
     if (!lock->held())
-        throw StatementError(Because(failed, QStringLiteral("正在进行另一个备份或还原")), root);
+        throw StatementError(Because(failed, lock->failure().isEmpty() ? QStringLiteral("正在进行另一个备份或还原") : lock->failure()), root);
 
     const QString database = EmbeddedDatabaseFile();
     QSet<QString> skip = PathForms(archive);
     skip.unite(DatabaseFileForms(database));
-    const QStringList files = FilesToBackUp(root, skip);
+    const QStringList files = FilesToBackUp(root, skip, DatabaseFileIds(database));
 
     // The archive is written in a folder of its own beside its place (with the database copy and
     // libzip's temporary file), recorded in the data folder before it is made, and renamed into
@@ -722,6 +769,7 @@ struct TRestoreWork {
     QString root;
     QString database;       // the embedded database file; empty with a database server
     QSet<QString> kept;     // files that stay whatever the archive holds: the archive, the database
+    QList<FileId> keptFiles; // the database's files under any name (hard links)
     QString incoming, aside;
 };
 
@@ -776,6 +824,7 @@ TExtractedFiles ExtractForRestore(zip_t *Zip, const QByteArray &Secret, const Re
         }
         const QString relative = RestoredPath(name);
         if (relative.isEmpty() || IsWorkName(relative.section(u'/', 0, 0)) || Matches(Work.kept, Work.root + u'/' + relative)
+            || IsOneOf(Work.keptFiles, Work.root + u'/' + relative)
             || out.files.contains(relative)) {
             if (Result.reason.isEmpty())
                 Result.reason = QStringLiteral("备份文件中有不能还原的文件：") + name;
@@ -819,7 +868,10 @@ bool ExtractedWhole(const TExtractedFiles &Extracted, RestoreResult &Result)
 void PlanFileMoves(RestoreJournal &Journal, const TRestoreWork &Work, const TExtractedFiles &Extracted)
 {
     QStringList current = QDir(Work.root).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    current.removeIf([&](const QString &name) { return IsWorkName(name) || Matches(Work.kept, Work.root + u'/' + name); });
+    current.removeIf([&](const QString &name) {
+        const QString path = Work.root + u'/' + name;
+        return IsWorkName(name) || Matches(Work.kept, path) || IsOneOf(Work.keptFiles, path);
+    });
     for (const QString &relative : Extracted.files) {
         const QFileInfo there(Work.root + u'/' + relative);
         if (relative.contains(u'/') && (there.isFile() || there.isSymLink()))
@@ -883,15 +935,19 @@ bool MakeMoves(RestoreJournal &Journal, const QString &Root, const std::optional
     for (qsizetype i = 0; i < Journal.moves.size(); ++i) {
         const RestoreJournal::Move &m = Journal.moves.at(i);
         const bool databaseMove = m.step == WorkStep::DatabaseAside || m.step == WorkStep::DatabaseIn;
-        if (JournaledMoves(Journal).make(i, madeOfStep[m.step]++))
+        QString why;
+        if (JournaledMoves(Journal).make(i, madeOfStep[m.step]++, why))
             continue;
         UndoSwap(Journal, Stopped, KeepWork);
+        // Which file, and the system's reason: the name alone leaves the user guessing.
         if (m.step == WorkStep::FileAside)
-            throw StatementError(backup_text::DeleteFailed, QDir(Root).relativeFilePath(m.from));
-        Result.problem = databaseMove ? QStringLiteral("cannot put the database in place")
-                                      : QStringLiteral("cannot put in place: ") + QDir(Root).relativeFilePath(m.to);
-        Result.reason = databaseMove ? QStringLiteral("无法替换数据库文件。")
-                                     : QStringLiteral("无法替换文件：") + QDir(Root).relativeFilePath(m.to);
+            throw StatementError(Because(backup_text::DeleteFailed + QStringLiteral("：") + QDir(Root).relativeFilePath(m.from), why),
+                                 QDir(Root).relativeFilePath(m.from));
+        const QString file = databaseMove ? (m.step == WorkStep::DatabaseIn ? m.to : m.from) : QDir(Root).relativeFilePath(m.to);
+        Result.problem = (databaseMove ? QStringLiteral("cannot put the database in place: ")
+                                       : QStringLiteral("cannot put in place: ")) + file;
+        Result.reason = Because((databaseMove ? QStringLiteral("无法替换数据库文件：") : QStringLiteral("无法替换文件：")) + file, why)
+                        + u'。';
         return false;
     }
     return true;
@@ -938,15 +994,20 @@ RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, c
         throw StatementError(Because(unreadable, ArchiveErrorText(zip.get())));
     const std::unique_ptr<DataFolderLock> lock = TakeWorkLock(work.root, kWorkLockWait);
     if (!lock->held())
-        throw StatementError(Because(backup_text::RestoreFailed, QStringLiteral("正在进行另一个备份或还原")), work.root);
+        throw StatementError(Because(backup_text::RestoreFailed, lock->failure().isEmpty() ? QStringLiteral("正在进行另一个备份或还原") : lock->failure()),
+                             work.root);
     // DevUz would go on writing into the database and files the swap moves aside.
     if (DataFolderLock::isHeld(work.root, DataFolderLock::Kind::Use))
         throw StatementError(backup_text::CloseDevUz, work.root);
 
-    work.database = EmbeddedDatabaseFile();
+    // The database is replaced where its file is: a link to it stays a link, and the journal files
+    // SQLite keeps beside the file it leads to go aside with it.
+    const QString opened = EmbeddedDatabaseFile();
+    const QString canonical = QFileInfo(opened).canonicalFilePath();
+    work.database = canonical.isEmpty() ? opened : canonical;
     work.kept = PathForms(archive);
-    for (const QString &path : DatabaseFiles(work.database))
-        work.kept.unite(PathForms(path));
+    work.kept.unite(DatabaseFileForms(opened));
+    work.keptFiles = DatabaseFileIds(opened);
     RestoreJournal journal;
     MakeWorkFolders(journal, work);
     work.incoming = journal.folder + QStringLiteral("/new");
@@ -1006,6 +1067,13 @@ DataFolderLock::~DataFolderLock() = default;
 bool DataFolderLock::held() const
 {
     return m_lock->isAcquired();
+}
+
+QString DataFolderLock::failure() const
+{
+    if (m_lock->failure().isEmpty())
+        return {};
+    return QStringLiteral("无法写入锁文件%1：%2").arg(platform::InstanceLock::lockFilePath(m_lock->name()), m_lock->failure());
 }
 
 bool DataFolderLock::isHeld(const QString &folder, Kind kind)

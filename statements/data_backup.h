@@ -89,7 +89,8 @@ struct BackupResult {
 // Writes every file of folder and its subfolders into the archive (AES-256 with the password,
 // deflate level 9, paths relative to folder) and, when the running server is embedded, a checked
 // copy of its database taken from the open connection. Left out: the archive itself, the database
-// file and its journal files, the work folders and records of backups and restores. The archive
+// file and its journal files under any name (links, hard links), the work folders and records of
+// backups and restores. The archive
 // is written in a work folder beside its place and renamed there when whole; an older archive of
 // the name stays until then. StatementError when the password is empty, a file cannot be read, the
 // database cannot be copied or the archive cannot be written (the work folder removed).
@@ -112,8 +113,9 @@ struct RestoreResult {
 // copy is refused or anything of the swap or the restart fails, folder, database and server are
 // as they were and restored is false. StatementError when the archive cannot be opened, with
 // CloseDevUz while DevUz uses the folder, with DatabaseInUse while another program has the database
-// open, or with DeleteFailed when the old files cannot be moved aside (nothing changed in any of
-// these).
+// open, or with DeleteFailed, the file and the system's reason when an old file cannot be moved
+// aside (nothing changed in any of these). Hard links to the database and its journal files stay
+// where they are; a database reached through a symbolic link is replaced where the link leads.
 RestoreResult RestoreDataFolder(const QString &folder, const QString &archive, const QString &password);
 
 // The locks of a data folder, each held by one live process at a time (a holder that was killed
@@ -129,6 +131,9 @@ public:
     DataFolderLock &operator=(const DataFolderLock &) = delete;
 
     bool held() const;
+    // Why it is not held although no live process holds it: the lock file could not be written
+    // (the words for the user, the file named); empty otherwise.
+    QString failure() const;
     // Whether some live process holds it.
     static bool isHeld(const QString &folder, Kind kind);
 

@@ -381,7 +381,6 @@ std::optional<TBudgetSubject> BudgetAnalysisDialog::chosenSubject() const
 bool BudgetAnalysisDialog::analyse()
 {
     TAnalysisContext &ctx = analysisContext();
-    ctx.SetMoneyUnit(MoneyUnitLabels().at(unitIndex()));
     const std::optional<TBudgetSubject> subject = chosenSubject();
     if (!subject) {
         platform::showMessage(QStringLiteral("请选择分析对象"), kBudgetNotice, MsgIcon::Error, MsgButton::Ok,
@@ -393,6 +392,8 @@ bool BudgetAnalysisDialog::analyse()
                               MsgButton::Ok, this);
         return false;
     }
+    // A refused analysis leaves the shared context as it found it.
+    ctx.SetMoneyUnit(MoneyUnitLabels().at(unitIndex()));
     LoadFactorPeriods(ListTexts(lsbox), cj_cbbox->currentText(), ctx);
     try {
         m_analysis = EvaluateBudgetSubject(*subject, ctx);

@@ -240,7 +240,6 @@ QString FactorAnalysisDialog::analysisKey() const
 bool FactorAnalysisDialog::analyse(bool Fresh, WorkProgress &Progress)
 {
     TAnalysisContext &ctx = analysisContext();
-    ctx.SetMoneyUnit(MoneyUnitLabels().at(unitIndex()));
     QTreeWidgetItem *node = tw_Source->currentItem();
     if (!node) {
         platform::showMessage(QStringLiteral("请选择分析对象"), kNoticeCaption, MsgIcon::Error, MsgButton::Ok,
@@ -252,6 +251,8 @@ bool FactorAnalysisDialog::analyse(bool Fresh, WorkProgress &Progress)
                               MsgButton::Ok, this);
         return false;
     }
+    // A refused analysis leaves the shared context as it found it.
+    ctx.SetMoneyUnit(MoneyUnitLabels().at(unitIndex()));
     QStringList entries;
     for (int i = 0; i < lsbox->count(); ++i)
         entries << lsbox->item(i)->text();

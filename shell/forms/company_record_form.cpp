@@ -233,13 +233,21 @@ void CompanyRecordDialog::saveNew()
     TAddCompanyResult result = AddCompany(company, &m_companyId);
     if (result == TAddCompanyResult::CodeInUse) {
         // Two companies of one code share its statements: the user is to know whose they are.
-        const QString question = SharedCodeQuestion(company.Code, CompanyNamesWithCode(company.Code));
+        company.SharedWith = CompanyNamesWithCode(company.Code);
+        const QString question = SharedCodeQuestion(company.Code, company.SharedWith);
         if (platform::showMessage(question, kAddCaption, platform::MsgIcon::Question,
                                   platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
             != platform::MsgButton::Yes)
             return;
         company.ShareCode = true;
         result = AddCompany(company, &m_companyId);
+    }
+    if (result == TAddCompanyResult::CodeChanged) {
+        // Another desktop deleted or added a company of the code while the question was open.
+        platform::showMessage(SharedCodeChangedText(company.Code, company.SharedWith, CompanyNamesWithCode(company.Code)),
+                              kAddCaption, platform::MsgIcon::Warning, platform::MsgButton::Ok, platform::MsgButton::Ok,
+                              this);
+        return;
     }
     if (result == TAddCompanyResult::NameExists) {
         errorBox(QStringLiteral("已经存在该公司名。"), this);

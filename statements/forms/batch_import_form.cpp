@@ -15,15 +15,15 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QFileSystemModel>
+#include <QStandardItemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QTreeView>
 
 using namespace statements;
@@ -31,6 +31,12 @@ using namespace statements;
 namespace {
 
 const QString kImportCaption = QStringLiteral("提示");
+// setup.scf: the folder the last run imported from, where the tree opens next time.
+const QString kFolderSection = QStringLiteral("import");
+const QString kFolderKey = QStringLiteral("folder");
+
+constexpr int PathRole = Qt::UserRole + 1;
+constexpr int ReadRole = Qt::UserRole + 2;   // its subfolders are in the tree
 
 void tell(QWidget *parent, const QString &text, platform::MsgIcon icon = platform::MsgIcon::Information)
 {
@@ -48,12 +54,32 @@ TBatchImportServices defaultBatchImportServices()
         const QString opener = LocateOutsideProgram(QStringLiteral("open"));
         return !opener.isEmpty() && StartOutsideProgram(opener, {path});
     };
-    services.startFolder = [] {
-        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        return QDir(desktop).exists() ? desktop : QDir::homePath();
-    };
+    services.startFolder = [] { return QDir::homePath(); };
     return services;
 }
+
+namespace {
+
+QStringList Subfolders(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+// A folder of the tree; one that has subfolders gets a stand-in row until it is opened, so that
+// it shows as one that opens.
+QStandardItem *FolderItem(const QString &name, const QString &path)
+{
+    auto *item = new QStandardItem(name);
+    item->setData(path, PathRole);
+    item->setData(false, ReadRole);
+    item->setToolTip(path);
+    item->setEditable(false);
+    if (QDirIterator(path, QDir::AllDirs | QDir::NoDotAndDotDot).hasNext())
+        item->appendRow(new QStandardItem);
+    return item;
+}
+
+} // namespace
 
 BatchImportDialog::BatchImportDialog(ImportLayout layout, TBatchImportServices services, QWidget *parent)
     : QDialog(parent), m_layout(layout), m_services(std::move(services))
@@ -74,22 +100,33 @@ void BatchImportDialog::buildControls()
                              12, top, 500);
         top += 28;
     }
-    // Folders only; a right click chooses as a left click does.
-    m_folders = platform::MakeFolderModel(this);
-    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_folders->setRootPath(QDir::rootPath());
+    // Folders only, read when a folder is opened and not again while the dialog is open: rows
+    // that moved when another program changed a folder would put a click on a neighbour. A
+    // folder is chosen by a click (either button) or by the keyboard.
+    m_folders = new QStandardItemModel(this);
+    m_folders->appendRow(FolderItem(QDir::rootPath(), QDir::rootPath()));
     STV = new QTreeView(this);
     STV->setObjectName(QStringLiteral("STV"));
     STV->setModel(m_folders);
-    for (int column = 1; column < m_folders->columnCount(); ++column)
-        STV->hideColumn(column);
     STV->header()->hide();
     STV->setGeometry(12, top, 300, 300);
-    connect(STV, &QTreeView::pressed, this, &BatchImportDialog::STVClick);
+    connect(STV, &QTreeView::expanded, this, &BatchImportDialog::readSubfolders);
+    connect(STV, &QTreeView::pressed, this, [this](const QModelIndex &index) {
+        if (index == STV->currentIndex())
+            STVClick(index);   // the same folder again: its workbooks read anew
+        else
+            STV->setCurrentIndex(index);
+    });
+    connect(STV->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { STVClick(current); });
 
+    lblFolder = new QLabel(this);
+    lblFolder->setObjectName(QStringLiteral("lblFolder"));
+    lblFolder->setGeometry(320, top, 448, 20);
+    lblFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FileNames = new QListWidget(this);
     FileNames->setObjectName(QStringLiteral("FileNames"));
-    FileNames->setGeometry(320, top, 448, 300);
+    FileNames->setGeometry(320, top + 22, 448, 278);
 
     Logs = new QPlainTextEdit(this);
     Logs->setObjectName(QStringLiteral("Logs"));
@@ -125,21 +162,64 @@ void BatchImportDialog::showEvent(QShowEvent *event)
     m_soft = soft.isEmpty() ? QStringLiteral("word") : soft;
     Memo1->hide();
     m_imported = false;
-    if (m_services.startFolder) {
-        const QModelIndex start = m_folders->index(m_services.startFolder());
-        if (start.isValid()) {
-            STV->setCurrentIndex(start);
-            STV->scrollTo(start);
-        }
+    // The folder of the last run, else the start folder, else the user's home.
+    QStringList starts;
+    if (m_services.setupFile)
+        starts << platform::IniFile(m_services.setupFile()).readString(kFolderSection, kFolderKey);
+    if (m_services.startFolder)
+        starts << m_services.startFolder();
+    starts << QDir::homePath();
+    for (const QString &start : std::as_const(starts))
+        if (!start.isEmpty() && QFileInfo(start).isDir() && showFolder(start))
+            break;
+}
+
+void BatchImportDialog::readSubfolders(const QModelIndex &index)
+{
+    QStandardItem *item = m_folders->itemFromIndex(index);
+    if (!item || item->data(ReadRole).toBool())
+        return;
+    item->setData(true, ReadRole);
+    item->removeRows(0, item->rowCount());
+    const QString path = item->data(PathRole).toString();
+    for (const QString &name : Subfolders(path))
+        item->appendRow(FolderItem(name, QDir(path).filePath(name)));
+}
+
+bool BatchImportDialog::showFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStandardItem *item = m_folders->item(0);
+    QString reached = QDir::rootPath();
+    for (const QString &step : clean.split(u'/', Qt::SkipEmptyParts)) {
+        STV->expand(item->index());   // reads its subfolders
+        reached = QDir(reached).filePath(step);
+        QStandardItem *next = nullptr;
+        for (int r = 0; r < item->rowCount() && !next; ++r)
+            if (item->child(r)->data(PathRole).toString() == reached)
+                next = item->child(r);
+        if (!next)
+            return false;
+        item = next;
     }
+    STV->setCurrentIndex(item->index());
+    STV->scrollTo(item->index(), QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
+QString BatchImportDialog::chosenFolder() const
+{
+    return STV->currentIndex().data(PathRole).toString();
 }
 
 void BatchImportDialog::STVClick(const QModelIndex &index)
 {
     FileNames->clear();
-    if (!index.isValid())
+    const QString folder = index.data(PathRole).toString();
+    lblFolder->setText(folder.isEmpty() ? QString() : QStringLiteral("文件夹：") + folder);
+    if (folder.isEmpty())
         return;
-    FileNames->addItems(ListImportWorkbooks(m_folders->filePath(index), m_soft.compare(QLatin1String("wps"), Qt::CaseInsensitive) == 0));
+    FileNames->addItems(ListImportWorkbooks(folder, m_soft.compare(QLatin1String("wps"), Qt::CaseInsensitive) == 0));
 }
 
 void BatchImportDialog::log(const QString &line)
@@ -152,8 +232,19 @@ void BatchImportDialog::btnImportClick()
     QStringList files;
     for (int i = 0; i < FileNames->count(); ++i)
         files << FileNames->item(i)->text();
-    if (files.isEmpty())
+    const QString folder = chosenFolder();
+    if (folder.isEmpty()) {
+        tell(this, QStringLiteral("请先在左边选择报表存放的文件夹。"));
         return;
+    }
+    if (files.isEmpty()) {
+        tell(this, QStringLiteral("文件夹%1中没有可导入的报表（.xls、.xlsx%2）。")
+                       .arg(folder, m_soft.compare(QLatin1String("wps"), Qt::CaseInsensitive) == 0 ? QStringLiteral("、.et")
+                                                                                                    : QString()));
+        return;
+    }
+    if (m_services.setupFile)
+        platform::IniFile(m_services.setupFile()).writeString(kFolderSection, kFolderKey, folder);
 
     ImportSink sink;
     sink.log = [this](const QString &line) { log(line); };

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class QFileSystemModel;
+class QStandardItemModel;
 class QLabel;
 class QListWidget;
 class QModelIndex;
@@ -23,11 +23,10 @@ struct TBatchImportServices {
     std::function<QString()> homeFolder;  // the unmatched-items list goes to its folder Log
     // Shows the saved list in the desktop's text editor; false when nothing could open it.
     std::function<bool(const QString &path)> openText;
-    // The folder the folder tree starts at.
+    // The folder the folder tree starts at when no run imported from a folder before.
     std::function<QString()> startFolder;
 };
-// setup.scf and the home folder of the program, the desktop's opener, the user's desktop (else
-// home) folder.
+// setup.scf and the home folder of the program, the desktop's opener, the user's home folder.
 TBatchImportServices defaultBatchImportServices();
 
 class BatchImportDialog : public QDialog {
@@ -39,7 +38,12 @@ public:
     // Set at the end of every import run, also one that stopped early or failed.
     bool imported() const { return m_imported; }
 
+    // Lists the workbooks of the folder chosen in the tree and shows its path.
     void STVClick(const QModelIndex &index);
+    // Opens the tree down to the folder and chooses it; false when the tree does not reach it.
+    bool showFolder(const QString &path);
+    // The folder chosen in the tree; empty before one is.
+    QString chosenFolder() const;
     void btnImportClick();
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -49,6 +53,7 @@ protected:
 
 private:
     void buildControls();
+    void readSubfolders(const QModelIndex &index);
     void log(const QString &line);
 
     statements::ImportLayout m_layout;
@@ -56,8 +61,9 @@ private:
     QString m_soft = QStringLiteral("word");
     bool m_imported = false;
 
-    QFileSystemModel *m_folders = nullptr;
+    QStandardItemModel *m_folders = nullptr;
     QTreeView *STV = nullptr;
+    QLabel *lblFolder = nullptr;
     QListWidget *FileNames = nullptr;
     QPlainTextEdit *Logs = nullptr;
     QPlainTextEdit *Memo1 = nullptr;

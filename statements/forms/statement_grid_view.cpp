@@ -396,12 +396,21 @@ QString StatementGridView::shownTable() const
     return t ? t->table : analysisContext().CurTableName;
 }
 
+QString StatementGridView::shownUnit() const
+{
+    for (const QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
+        if (r->isChecked())
+            return r->text();
+    return RadioButton2->text();
+}
+
 void StatementGridView::data()
 {
     TAnalysisContext &ctx = analysisContext();
-    // The table its box names: another part of the program may have left its own in the shared
-    // context since (a report reads the balance sheet).
+    // The table its box names and the unit its buttons name: another part of the program may have
+    // left its own in the shared context since (a report reads the balance sheet, 加减分析 its unit).
     ctx.CurTableName = shownTable();
+    ctx.SetMoneyUnit(shownUnit());
     const QStringList years = checkedYears();
     Sjk_dbgrid->clear();
     Sjk_dbgrid->setRowCount(0);
@@ -579,8 +588,9 @@ void StatementGridView::Sjk_dbgridDblClick()
     const QString code = RowItemCode(GridRow);
 
     TAnalysisContext &ctx = analysisContext();
-    // The row is of the table the grid shows.
+    // The row is of the table the grid shows, its figures in the unit the grid shows.
     ctx.CurTableName = shownTable();
+    ctx.SetMoneyUnit(shownUnit());
     QString propertyCode;
     if (isPropertyDetailTable(ctx.CurTableName)) {
         const QList<GridProperty> properties = LoadGridProperties(ctx.CurTableName, ctx.CurCorpCode);
@@ -649,7 +659,7 @@ void StatementGridView::exportToExcelClicked()
         cells << line;
     }
     stmtforms::runHandler(m_form, QStringLiteral("提示窗"), [this, &cells] {
-        const auto book = BuildGridExport(GridCaption, analysisContext().MoneyUnitLabel(), cells);
+        const auto book = BuildGridExport(GridCaption, shownUnit(), cells);
         if (book)
             stmtforms::saveAndOpenWorkbook(*book, GridCaption + QStringLiteral(".xlsx"), m_output, m_form);
     });

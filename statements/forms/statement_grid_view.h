@@ -101,6 +101,9 @@ private:
     // The table the grid shows: the one the table box names (the shared context's for a caption
     // the box does not offer).
     QString shownTable() const;
+    // The money unit the grid's unit buttons name; the grid shows and takes figures in it, whatever
+    // unit another window left in the shared context.
+    QString shownUnit() const;
     // The creator of the selected company node; none without one.
     std::optional<int> selectedCreator() const;
     bool userMayChange(std::optional<int> creator) const;

@@ -180,10 +180,13 @@ TEST_P(BudgetAnalysisFormTest, GroupsPeriodsAndTheChecksBeforeAPreview)
     EXPECT_FALSE(enabled(form, "BitBtn5"));
     EXPECT_FALSE(enabled(form, "BitBtn6"));
 
+    // A refused preview leaves the unit another window (the statement grid) set where it was.
+    analysisContext().SetMoneyUnit(QStringLiteral("万元"));
     press(form, "BitBtn4");
     EXPECT_EQ(messages.last().text, QStringLiteral("请选择分析对象"));
     EXPECT_EQ(messages.last().caption, QStringLiteral("提示窗"));
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_EQ(analysisContext().MoneyUnitLabel(), QStringLiteral("万元"));
     chooseSubject(form, QStringLiteral("利润表"), QStringLiteral("营业收入"));
     EXPECT_EQ(messages.last().text, QStringLiteral("请选择分析时间"));
 

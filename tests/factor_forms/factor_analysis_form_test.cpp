@@ -117,14 +117,18 @@ TEST_P(FactorAnalysisFormTest, AdditivePreviewOnTheThreeTabs)
     EXPECT_FALSE(control<QListWidget>(form, "clbox")->isEnabled());
     EXPECT_EQ(control<QTabWidget>(form, "PageControl1")->currentIndex(), 1);
 
+    // A refused preview leaves the unit another window (the statement grid) set where it was.
+    analysisContext().SetMoneyUnit(QStringLiteral("万元"));
     click(form, "BitBtn2");
     EXPECT_EQ(messages.last().text, QStringLiteral("请选择分析对象"));
     EXPECT_EQ(messages.last().caption, QStringLiteral("提示窗"));
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_EQ(analysisContext().MoneyUnitLabel(), QStringLiteral("万元"));
     chooseObject(form, "成本费用");
     choosePeriods(form, QStringLiteral("年终"), {"2012年"});
     click(form, "BitBtn2");
     EXPECT_EQ(messages.last().text, QStringLiteral("至少选择两期时间"));
+    EXPECT_EQ(analysisContext().MoneyUnitLabel(), QStringLiteral("万元"));
 
     // Ticked in either order, the newest year comes first and is the analysis period.
     choosePeriods(form, QStringLiteral("年终"), {"2011年"});

@@ -2,11 +2,19 @@
 #include "statement_rows.h"
 #include "test_database.h"
 
+#include "shell/company_admin.h"
 #include "shell/company_record.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <latch>
+#include <thread>
 
 using appserver::Engine;
 
@@ -187,6 +195,7 @@ TEST_P(CompanyRecordTest, ASharedCodeIsAskedForAndAddsNoSecondSetOfChoices)
     EXPECT_TRUE(question.startsWith(QStringLiteral("公司代码300001已由甲公司使用。"))) << question.toStdString();
 
     second.ShareCode = true;
+    second.SharedWith = CompanyNamesWithCode(second.Code);
     ASSERT_EQ(AddCompany(second), TAddCompanyResult::Added);
     EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpCode='300001'")), 2);
     EXPECT_EQ(rowsOfCode("db_shitu"), charts);
@@ -222,10 +231,114 @@ TEST_P(CompanyRecordTest, StatementsOfACodeWithoutACompanyAreAskedForFirst)
                                  "仍要用这个代码新建公司吗？")
                       .arg(company.Code));
         company.ShareCode = true;
+        company.SharedWith = CompanyNamesWithCode(company.Code);
         EXPECT_EQ(AddCompany(company), TAddCompanyResult::Added);
     }
     EXPECT_EQ(AddCompany(newCompany(QStringLiteral("无数据公司"), QStringLiteral("300019"))), TAddCompanyResult::Added);
     EXPECT_EQ(AddCompany(newCompany(QStringLiteral("有图表选择的公司"), QStringLiteral("300017"))), TAddCompanyResult::Added);
+}
+
+// The user agreed to share a code with the companies the question named; another desktop deletes
+// or adds a company of that code before the answer. The new company is refused and says why, and
+// the deleted company's rows (its budget) pass to nobody.
+TEST_P(CompanyRecordTest, ASharedCodeWhoseCompaniesChangedSinceTheQuestionIsRefused)
+{
+    const auto otherDesktop = [this](const std::function<void(appserver::Database &)> &work) {
+        appserver::OpenOptions existing;
+        existing.createIfMissing = false;
+        const std::unique_ptr<appserver::Database> db = appserver::Database::open(m_db->settings(), existing);
+        work(*db);
+    };
+    struct Case {
+        const char *what;
+        QString code;
+        QString owner;   // the company of the code when the question is asked; none: rows only
+        std::function<void(appserver::Database &)> meanwhile;
+        QString said;
+    };
+    const QList<Case> cases{
+        {"the company deleted", QStringLiteral("200001"), QStringLiteral("甲公司"),
+         [](appserver::Database &db) {
+             const QString id = QString::number(
+                 db.query(QStringLiteral("select id from corp where CorpCode='200001'")).asInteger(0, 0));
+             DeleteCompany({QStringLiteral("甲公司"), QStringLiteral("200001"), id}, db);
+         },
+         QStringLiteral("在您确认期间，使用公司代码200001的公司有了变化：甲公司已被他人删除，现在已没有公司使用这个代码。\n"
+                        "没有新建公司，请重新确定。")},
+        {"a company added", QStringLiteral("200002"), QString(),
+         [](appserver::Database &db) {
+             db.execute(QStringLiteral("insert into corp (OrgID, CorpName, CorpCode, VocationID, Virtual, userid) "
+                                       "values (1, '丙公司', '200002', 1, 1, 8)"));
+         },
+         QStringLiteral("在您确认期间，使用公司代码200002的公司有了变化：他人新建了丙公司，现在使用这个代码的是丙公司。\n"
+                        "没有新建公司，请重新确定。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.owner.isEmpty())
+            ASSERT_EQ(AddCompany(newCompany(c.owner, c.code)), TAddCompanyResult::Added);
+        for (const char *year : {"2011", "2012"})
+            insertStatementRow({"db_liry", c.code, QLatin1String(year), "401003", "营业收入", {{"fd_year", 5}}});
+        TNewCompany company = newCompany(QStringLiteral("乙公司") + c.code, c.code);
+        ASSERT_EQ(AddCompany(company), TAddCompanyResult::CodeInUse);
+        company.ShareCode = true;
+        company.SharedWith = CompanyNamesWithCode(c.code);
+
+        otherDesktop(c.meanwhile);
+        EXPECT_EQ(AddCompany(company), TAddCompanyResult::CodeChanged);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpName=?"), {company.Name}), 0);
+        EXPECT_EQ(logRows(QStringLiteral("新建公司<") + company.Name + u'>'), 0);
+        EXPECT_EQ(SharedCodeChangedText(c.code, company.SharedWith, CompanyNamesWithCode(c.code)), c.said);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_liry where fd_comcode=?"), {c.code}), 2);
+
+        // Asked again about the code as it is now, the user decides knowingly.
+        company.SharedWith = CompanyNamesWithCode(c.code);
+        EXPECT_EQ(AddCompany(company), TAddCompanyResult::Added);
+    }
+}
+
+// The other desktop's delete is under way, not yet committed, when the answer comes: the new
+// company waits for it and sees the code as the delete left it (on the server; the embedded
+// engine lets one writer in at a time).
+TEST_P(CompanyRecordTest, TheAnswerWaitsForADeleteUnderWayAndSeesItsOutcome)
+{
+    const QString code = QStringLiteral("200003");
+    qint64 owner = 0;
+    ASSERT_EQ(AddCompany(newCompany(QStringLiteral("甲公司"), code), &owner), TAddCompanyResult::Added);
+    insertStatementRow({"db_liry", code, "2012", "401003", "营业收入", {{"fd_year", 5}}});
+    TNewCompany company = newCompany(QStringLiteral("乙公司"), code);
+    company.ShareCode = true;
+    company.SharedWith = CompanyNamesWithCode(code);
+    ASSERT_EQ(company.SharedWith, QStringList{QStringLiteral("甲公司")});
+
+    std::latch underWay(1);
+    QString otherFailure;
+    bool waited = GetParam() != Engine::PostgreSQL;
+    std::thread other([&] {
+        try {
+            appserver::OpenOptions existing;
+            existing.createIfMissing = false;
+            const std::unique_ptr<appserver::Database> db = appserver::Database::open(m_db->settings(), existing);
+            appserver::Transaction open(*db);
+            DeleteCompany({QStringLiteral("甲公司"), code, QString::number(owner)}, *db);
+            underWay.count_down();
+            if (GetParam() == Engine::PostgreSQL)
+                waited = LockWaitsReach(*db, 1);
+            open.commit();
+        } catch (const std::exception &e) {
+            otherFailure = QString::fromUtf8(e.what());
+            underWay.count_down();
+        }
+    });
+    underWay.wait();
+    TAddCompanyResult result = TAddCompanyResult::Added;
+    EXPECT_NO_THROW(result = AddCompany(company));
+    other.join();
+    ASSERT_TRUE(otherFailure.isEmpty()) << otherFailure.toStdString();
+    EXPECT_TRUE(waited) << "the delete and the new company did not meet";
+    EXPECT_EQ(result, TAddCompanyResult::CodeChanged);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpCode=?"), {code}), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_liry where fd_comcode=?"), {code}), 1);
 }
 
 TEST_P(CompanyRecordTest, AddingTakesTheFirstIndustryForAnUnknownName)

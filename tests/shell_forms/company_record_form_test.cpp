@@ -3,6 +3,7 @@
 #include "navigation_fixture.h"
 
 #include "platform/message_box.h"
+#include "shell/company_admin.h"
 #include "shell/company_tree.h"
 #include "shell/forms/company_admin_form.h"
 #include "shell/forms/company_record_form.h"
@@ -288,6 +289,47 @@ TEST_P(CompanyRecordFormTest, ChangeShowsTheCompanyAndSavesTheNewNameAndIndustry
     ASSERT_NE(CurGroupCom(), nullptr);
     EXPECT_EQ(CurGroupCom()->Name, QStringLiteral("华东丙"));
     EXPECT_EQ(analysisContext().CurCorpName, QStringLiteral("华东丙"));
+}
+
+// The company the question named is deleted on another desktop before the answer: no company is
+// made, the user is told what changed and the dialog stays; asked again, the question is about
+// the code as it is now (its budget rows without a company).
+TEST_P(CompanyRecordFormTest, ASharedCodeWhoseCompanyWasDeletedBeforeTheAnswerIsRefused)
+{
+    login("1", 1, 0, 1, 7);
+    insertStatementRow({"db_liry", "000004", "2012", "401003", "营业收入", {{"fd_year", 16}}});
+    const int owner = m_companies.ids.value(QStringLiteral("华东甲"));
+    MessageRecorder recorder;
+    MainWindow w;
+    w.show();
+    recorder.queueAnswer(MsgButton::Yes, [owner] {
+        DeleteCompany({QStringLiteral("华东甲"), QStringLiteral("000004"), QString::number(owner)});
+    });
+    recorder.queueAnswer(MsgButton::Ok);
+    recorder.queueAnswer(MsgButton::No);
+    ModalDriver<CompanyRecordDialog> drive([&](CompanyRecordDialog &d) {
+        edit(d, "Edit1")->setText(QStringLiteral("华东新"));
+        edit(d, "Edit2")->setText(QStringLiteral("000004"));
+        press(d, "Button1");
+        ASSERT_EQ(recorder.count(), 2);
+        EXPECT_EQ(recorder.last().text,
+                  QStringLiteral("在您确认期间，使用公司代码000004的公司有了变化：华东甲已被他人删除，现在已没有公司使用这个代码。\n"
+                                 "没有新建公司，请重新确定。"));
+        EXPECT_EQ(recorder.last().icon, MsgIcon::Warning);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpCode='000004'")), 0);
+
+        press(d, "Button1");
+        ASSERT_EQ(recorder.count(), 3);
+        EXPECT_TRUE(recorder.last().text.startsWith(QStringLiteral("公司代码000004下已有报表数据，但已没有公司使用这个代码。")))
+            << recorder.last().text.toStdString();
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    control<QToolButton>(w, "SpeedButton5")->click();
+    ASSERT_TRUE(drive.ran());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from corp where CorpName=?"), {QStringLiteral("华东新")}), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_liry where fd_comcode='000004'")), 1);
 }
 
 // A rename saved on another desktop while this dialog was open: this save is refused with the name

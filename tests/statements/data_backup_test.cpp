@@ -31,7 +31,11 @@
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace statements;
 
@@ -343,7 +347,7 @@ TEST_F(DataBackupTest, FailedRestoreLeavesTheFolderAsItWas)
          "备份文件中有不能还原的文件：.morvex-restore-x/a"},
         // Extracted whole, but a file cannot take the place of the folder "html": put back.
         {"a file where a folder is", {{"a.txt", "x"}, {"html", "y"}}, kPassword, ZIP_EM_AES_256, 2,
-         "无法替换文件：html"},
+         "无法替换文件：html（这是一个文件夹"},
     };
     const Tree before = ReadTree(m_data);
     for (const Case &c : cases) {
@@ -355,7 +359,7 @@ TEST_F(DataBackupTest, FailedRestoreLeavesTheFolderAsItWas)
         EXPECT_FALSE(result.restored);
         EXPECT_EQ(result.entries, c.entries.size());
         EXPECT_EQ(result.extracted, c.extracted);
-        EXPECT_EQ(result.reason, QString::fromUtf8(c.reason));
+        EXPECT_TRUE(result.reason.startsWith(QString::fromUtf8(c.reason))) << result.reason.toStdString();
         EXPECT_EQ(ReadTree(m_data), before);
         EXPECT_EQ(Folders(m_data), QStringList({QStringLiteral("Files"), QStringLiteral("html")}));
         EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("evil.txt"))));
@@ -461,6 +465,70 @@ TEST_F(DataBackupTest, RestoreOnAFullDiskSaysTheSystemsReason)
         EXPECT_EQ(ReadTree(data), before);
         EXPECT_EQ(Folders(data), QStringList({QStringLiteral("Files"), QStringLiteral("html")}));
     }
+}
+
+// A file of the folder that cannot be moved aside (immutable: not even root may rename it) is
+// named with the system's reason, and nothing changes.
+TEST_F(DataBackupTest, AFileThatCannotBeMovedAsideIsNamedWithTheReason)
+{
+    MakeArchive(m_archive, {{QStringLiteral("Morvex.ini"), "[LUser]\nname=other\n"}}, kPassword);
+    WriteFile(m_data, QStringLiteral("锁定.txt"), "kept");
+    const QByteArray locked = QFile::encodeName(m_data + QStringLiteral("/锁定.txt"));
+    const auto immutable = [&locked](bool on) {
+        const int fd = ::open(locked.constData(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                          && (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                              ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    };
+    if (!immutable(true))
+        GTEST_SKIP() << "no immutable files here (needs root and a file system that has them)";
+    const Tree before = ReadTree(m_data);
+    try {
+        RestoreDataFolder(m_data, m_archive, kPassword);
+        ADD_FAILURE() << "restored around a file that cannot be moved";
+    } catch (const StatementError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("删除文件错误：锁定.txt（") + platform::FileErrorReason(EPERM) + u'）');
+    }
+    EXPECT_TRUE(immutable(false));
+    EXPECT_EQ(ReadTree(m_data), before);
+    EXPECT_EQ(Folders(m_data), QStringList({QStringLiteral("Files"), QStringLiteral("html")}));
+}
+
+// No room for the lock file: the backup and the restore say so, not that another one runs.
+TEST_F(DataBackupTest, ALockFileOnAFullDiskIsNoOtherBackup)
+{
+    MakeArchive(m_archive, {{QStringLiteral("Morvex.ini"), "[LUser]\nname=other\n"}}, kPassword);
+    SmallDisk disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.problem().toStdString();
+    disk.fill();
+    const QByteArray previous = qgetenv("MORVEX_LOCK_DIR");
+    qputenv("MORVEX_LOCK_DIR", QFile::encodeName(disk.path()));
+    const Tree before = ReadTree(m_data);
+    const QList<std::pair<const char *, std::function<void()>>> runs{
+        {"backup", [&] { BackupDataFolder(m_data, m_dir.filePath(QStringLiteral("new.qvk")), kPassword); }},
+        {"restore", [&] { RestoreDataFolder(m_data, m_archive, kPassword); }},
+    };
+    for (const auto &[what, run] : runs) {
+        SCOPED_TRACE(what);
+        try {
+            run();
+            ADD_FAILURE() << "ran without its lock";
+        } catch (const StatementError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("无法写入锁文件") + disk.path())) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(platform::FileErrorReason(ENOSPC))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("正在进行另一个备份或还原"))) << e.message().toStdString();
+        }
+    }
+    qputenv("MORVEX_LOCK_DIR", previous);
+    if (previous.isEmpty())
+        qunsetenv("MORVEX_LOCK_DIR");
+    EXPECT_EQ(ReadTree(m_data), before);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("new.qvk"))));
 }
 
 TEST_F(DataBackupTest, ArchiveInsideTheFolderSurvivesItsRestore)
@@ -822,6 +890,82 @@ TEST_P(DataBackupDatabaseTest, BackupLeavesOutTheJournalFilesOfALinkedDatabase)
     for (const EntryInfo &e : Entries(m_archive))
         EXPECT_FALSE(e.name.startsWith(QStringLiteral("data/real.sqlite"))) << "stored: " << e.name.toStdString();
     ExpectDatabaseStillShared(link);
+}
+
+// A hard link to the database is the database under another name: the backup reads it no more
+// than the database's own name (closing it would drop the program's locks), and a restore leaves
+// it where it is.
+TEST_P(DataBackupDatabaseTest, HardLinksToTheDatabaseAreLeftOut)
+{
+    if (!embedded())
+        GTEST_SKIP() << "a database server's files are its own";
+    const QString file = QFileInfo(m_db->settings().database).absoluteFilePath();
+    ASSERT_TRUE(QDir(m_folder).mkpath(QStringLiteral("old")));
+    const QStringList links{QStringLiteral("副本.sqlite"), QStringLiteral("old/again.db"), QStringLiteral("journal-again")};
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(m_folder + u'/' + links[0]).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(m_folder + u'/' + links[1]).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(file + QStringLiteral("-wal")).constData(),
+                     QFile::encodeName(m_folder + u'/' + links[2]).constData()),
+              0);
+
+    const BackupResult backup = BackupDataFolder(m_folder, m_archive, kPassword);
+    EXPECT_TRUE(backup.databaseStored);
+    QStringList names;
+    for (const EntryInfo &e : Entries(m_archive))
+        names << e.name;
+    for (const QString &link : links)
+        EXPECT_FALSE(names.contains(link)) << "stored: " << link.toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("html/report.html")));
+    ExpectDatabaseStillShared(file);
+
+    SetFigure(99);
+    const RestoreResult restore = RestoreDataFolder(m_folder, m_archive, kPassword);
+    ASSERT_TRUE(restore.restored) << restore.problem.toStdString();
+    EXPECT_DOUBLE_EQ(Figure(), 1234.5678);
+    for (const QString &link : links.mid(0, 2))
+        EXPECT_TRUE(QFileInfo::exists(m_folder + u'/' + link)) << "taken away: " << link.toStdString();
+}
+
+// Morvex.ini may name a link to the database, the file itself beside it or in a folder of its
+// own: a restore replaces the file the link leads to (with the journal files beside it), and the
+// link stays.
+TEST_P(DataBackupDatabaseTest, RestoreThroughALinkReplacesTheFileItLeadsTo)
+{
+    if (!embedded())
+        GTEST_SKIP() << "a database server's files are its own";
+    for (const QString &place : {QStringLiteral("real.sqlite"), QStringLiteral("data/real.sqlite")}) {
+        SCOPED_TRACE(place.toStdString());
+        const appserver::ConnectionSettings settings = m_db->settings();
+        const QString link = QFileInfo(settings.database).absoluteFilePath();
+        const QString real = m_folder + u'/' + place;
+        appserver::AppServer::shutdown();
+        ASSERT_TRUE(QDir(m_folder).mkpath(QFileInfo(real).absolutePath()));
+        ASSERT_TRUE(QFile::rename(link, real));
+        ASSERT_TRUE(QFile::link(real, link));
+        appserver::OpenOptions options;
+        options.createIfMissing = false;
+        appserver::AppServer::start(settings, options);
+        SetFigure(1234.5678);
+        BackupDataFolder(m_folder, m_archive, kPassword);
+        SetFigure(99);
+
+        const RestoreResult restore = RestoreDataFolder(m_folder, m_archive, kPassword);
+        ASSERT_TRUE(restore.restored) << restore.problem.toStdString();
+        EXPECT_TRUE(restore.databaseRestored);
+        EXPECT_DOUBLE_EQ(Figure(), 1234.5678);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+        for (const QString &name : QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_FALSE(name.startsWith(QStringLiteral(".morvex-"))) << "work folder left: " << name.toStdString();
+        ExpectDatabaseStillShared(link);
+
+        // The next place starts from the file under its own name again.
+        appserver::AppServer::shutdown();
+        ASSERT_TRUE(QFile::remove(link));
+        ASSERT_TRUE(QFile::rename(real, link));
+        appserver::AppServer::start(settings, options);
+        QFile::remove(m_archive);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataBackupDatabaseTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -65,14 +67,45 @@ protected:
         return w;
     }
 
-    // A click on the folder in the folder tree.
+    // A click on the folder in the folder tree, opened down to it.
     void chooseFolder(const QString &path)
     {
+        ASSERT_TRUE(m_form->showFolder(path));
         auto *tree = control<QTreeView>("STV");
-        const QModelIndex index = static_cast<QFileSystemModel *>(tree->model())->index(path);
-        ASSERT_TRUE(index.isValid());
-        tree->setCurrentIndex(index);
-        Q_EMIT tree->pressed(index);
+        clickRow(tree->currentIndex());
+    }
+
+    void clickRow(const QModelIndex &index)
+    {
+        auto *tree = control<QTreeView>("STV");
+        const QRect row = tree->visualRect(index);
+        ASSERT_TRUE(row.isValid());
+        const QPoint at = row.center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &press);
+        QApplication::sendEvent(tree->viewport(), &release);
+    }
+
+    void pressKey(int key)
+    {
+        auto *tree = control<QTreeView>("STV");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(tree, &press);
+        QApplication::sendEvent(tree, &release);
+    }
+
+    // The names of the rows below the folder in the tree, as it shows them.
+    QStringList rowsBelow(const QModelIndex &folder)
+    {
+        QStringList names;
+        const QAbstractItemModel *model = control<QTreeView>("STV")->model();
+        for (int r = 0; r < model->rowCount(folder); ++r)
+            names << model->index(r, 0, folder).data().toString();
+        return names;
     }
 
     QStringList listed()
@@ -172,13 +205,9 @@ TEST_P(BatchImportFormTest, BankLayoutSaysWhenItemsWentUnmatched)
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("批量导入"));
     EXPECT_EQ(control<QLabel>("Label1")->text(), QStringLiteral("说明：请选择你报表存放的路径，然后直接点击导入按钮"));
 
-    // Nothing listed: nothing happens.
-    control<QPushButton>("btnImport")->click();
-    EXPECT_FALSE(m_form->imported());
-    EXPECT_TRUE(m_messages.isEmpty());
-
-    chooseFolder(m_folder.path());
+    // The tree opens at the start folder with its workbooks listed.
     EXPECT_EQ(listed(), QStringList{"a.xls"});
+    EXPECT_TRUE(m_messages.isEmpty());
     control<QPushButton>("btnImport")->click();
     EXPECT_TRUE(m_form->imported());
     EXPECT_EQ(m_messages.last().text,
@@ -196,6 +225,66 @@ TEST_P(BatchImportFormTest, BankLayoutSaysWhenItemsWentUnmatched)
     control<QPushButton>("btnImport")->click();
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_TRUE(control<QPlainTextEdit>("Logs")->toPlainText().contains(QStringLiteral("缺少公司名称!")));
+}
+
+// The folder tree opens at the start folder (later at the folder of the last run), every folder
+// above it open; its rows stay where they are while other programs change the folders; a folder
+// chosen by the keyboard is listed as one clicked; the chosen path shows, and 导入 says when the
+// folder holds no workbook.
+TEST_P(BatchImportFormTest, TheFolderTreeOpensAtTheFolderAndHoldsStillWhileTheUserAims)
+{
+    const QDir folder(m_folder.path());
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("1甲")) && folder.mkpath(QStringLiteral("2乙")));
+    addWorkbooks({{"zp3_2_lirun.xlsx", "top.xlsx"}, {"zp3_1_zichan.xls", "1甲/a.xls"}});
+    const QString first = folder.filePath(QStringLiteral("1甲"));
+    const QString second = folder.filePath(QStringLiteral("2乙"));
+    open(ImportLayout::ZP3);
+    auto *tree = control<QTreeView>("STV");
+    auto *path = control<QLabel>("lblFolder");
+    EXPECT_EQ(m_form->chosenFolder(), folder.path());
+    for (QModelIndex above = tree->currentIndex().parent(); above.isValid(); above = above.parent())
+        EXPECT_TRUE(tree->isExpanded(above)) << above.data().toString().toStdString();
+    EXPECT_EQ(path->text(), QStringLiteral("文件夹：") + folder.path());
+    EXPECT_EQ(listed(), QStringList{"top.xlsx"});
+
+    // Another program adds a folder beside it: no row moves under the mouse.
+    const QModelIndex parent = tree->currentIndex().parent();
+    const QStringList rows = rowsBelow(parent);
+    const QRect shown = tree->visualRect(tree->currentIndex());
+    QTemporaryDir neighbour(QFileInfo(folder.path()).absolutePath() + QStringLiteral("/0-beside-XXXXXX"));
+    ASSERT_TRUE(neighbour.isValid());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(rowsBelow(parent), rows);
+    EXPECT_EQ(tree->visualRect(tree->currentIndex()), shown);
+
+    // The keyboard: open the folder, go down to its first and second folder.
+    tree->setFocus();
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(m_form->chosenFolder(), first);
+    EXPECT_EQ(path->text(), QStringLiteral("文件夹：") + first);
+    EXPECT_EQ(listed(), QStringList{"a.xls"});
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(m_form->chosenFolder(), second);
+    EXPECT_EQ(listed(), QStringList());
+    control<QPushButton>("btnImport")->click();
+    EXPECT_FALSE(m_form->imported());
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("文件夹%1中没有可导入的报表（.xls、.xlsx）。").arg(second));
+
+    // A click chooses as well; the folder a run imported from is where the tree opens next.
+    clickRow(tree->currentIndex().siblingAtRow(0));
+    EXPECT_EQ(m_form->chosenFolder(), first);
+    EXPECT_EQ(listed(), QStringList{"a.xls"});
+    control<QPushButton>("btnImport")->click();
+    EXPECT_TRUE(m_form->imported());
+    m_form.reset();
+    open(ImportLayout::ZP3);
+    EXPECT_EQ(m_form->chosenFolder(), first);
+    EXPECT_EQ(listed(), QStringList{"a.xls"});
 }
 
 // A failing workbook ends the run with its error, which the box and the log give with the workbooks

@@ -15,6 +15,7 @@
 #include "test_database.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -58,7 +59,8 @@ const ShownFolder kShown[] = {
          dialog->show();
          return dialog;
      }},
-    // The folder opened in the tree, as a person looking for the workbooks does.
+    // The folder opened in the tree and its workbooks listed, as a person looking for them does
+    // (the tree reads the folders at once: nothing to wait for).
     {"BatchImportFolderTree",
      [](const QString &File) -> std::unique_ptr<QWidget> {
          TBatchImportServices services;
@@ -66,8 +68,9 @@ const ShownFolder kShown[] = {
          services.startFolder = [folder] { return folder; };
          auto form = std::make_unique<BatchImportDialog>(statements::ImportLayout::Tarvel, services);
          form->show();
+         EXPECT_EQ(form->chosenFolder(), QDir::cleanPath(folder));
          auto *tree = form->findChild<QTreeView *>(QStringLiteral("STV"));
-         tree->expand(static_cast<QFileSystemModel *>(tree->model())->index(folder));
+         tree->expand(tree->currentIndex());
          return form;
      }},
 };
@@ -85,13 +88,14 @@ TEST_P(ShownDatabaseFolderTest, AnotherProgramFindsTheProgramStillOnTheDatabase)
     ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")));
 
     const std::unique_ptr<QWidget> window = GetParam().show(file);
+    // Qt's models list a folder in a thread of their own.
     auto *files = window->findChild<QFileSystemModel *>();
-    ASSERT_NE(files, nullptr);
     const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
-    bool listed = false;
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, files, [&](const QString &Path) {
-        listed = listed || QFileInfo(Path).canonicalFilePath() == folder;
-    });
+    bool listed = files == nullptr;
+    if (files)
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, files, [&](const QString &Path) {
+            listed = listed || QFileInfo(Path).canonicalFilePath() == folder;
+        });
     QElapsedTimer waited;
     waited.start();
     while (!listed && waited.elapsed() < 20000)

@@ -256,6 +256,42 @@ TEST_P(StatementGridTest, TheGridShowsTheTableItsBoxNames)
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_comcode=?"), {kOther}), 1);
 }
 
+// Another window (加减分析, a report) may leave its own money unit in the shared context: the grid
+// still shows, and 数据修改 from it still shows and takes, figures in the unit its buttons name.
+TEST_P(StatementGridTest, TheGridShowsAndTakesFiguresInTheUnitItsButtonsName)
+{
+    insertRow(QStringLiteral("db_zich"), kCorp, QStringLiteral("2012"), QStringLiteral("111001"),
+              QStringLiteral("货币资金"), QStringLiteral("1"), kYearEnd, {1501.0});
+    MainWindow w;
+    open(w, QStringLiteral("华东甲"));
+    choose(control<QComboBox>(w, "ComboBox1"), QStringLiteral("资产负债表"));
+    tickYears(w, {QStringLiteral("2012")});
+    tick(w, "CheckBox19");
+    ASSERT_TRUE(control<QRadioButton>(w, "RadioButton2")->isChecked());
+    ASSERT_EQ(control<QRadioButton>(w, "RadioButton2")->text(), QStringLiteral("万元"));
+    ASSERT_EQ(cell(w, QStringLiteral("货币资金"), QStringLiteral("2012年  年终")), QStringLiteral("1501.00"));
+
+    analysisContext().SetMoneyUnit(QStringLiteral("元"));
+    control<QPushButton>(w, "btn1")->click();   // 匹配表: the grid filled again
+    EXPECT_EQ(cell(w, QStringLiteral("货币资金"), QStringLiteral("2012年  年终")), QStringLiteral("1501.00"));
+
+    analysisContext().SetMoneyUnit(QStringLiteral("元"));
+    QString shown;
+    ModalDriver<DataModificationDialog> driver([&shown](DataModificationDialog &f) {
+        shown = f.periodEdit(19)->text();
+        f.periodEdit(19)->setText(QStringLiteral("1502"));
+        f.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    });
+    m_messages.queueAnswer(platform::MsgButton::Yes);
+    doubleClickCell(w, rowOf(w, QStringLiteral("货币资金")), 1);
+    ASSERT_TRUE(driver.ran());
+    EXPECT_EQ(shown, QStringLiteral("1501"));
+    EXPECT_DOUBLE_EQ(Tdm::OpenSQL(QStringLiteral("select fd_year from db_zich where fd_comcode=? and fd_code='111001'"), {kCorp})
+                         .asFloat(0, 0),
+                     1502.0);
+    EXPECT_EQ(cell(w, QStringLiteral("货币资金"), QStringLiteral("2012年  年终")), QStringLiteral("1502.00"));
+}
+
 TEST_P(StatementGridTest, RowDeletionNeedsTheRightsAndIsLogged)
 {
     struct Case {

@@ -368,12 +368,41 @@ TEST_P(BenchmarksTest, AnAbsentFigureIsNotEvaluatedAsZero)
         EXPECT_EQ(state.Modifying[6].Combined, 0);
         EXPECT_TRUE(state.NotEvaluable[5].isEmpty());
     }
+    // Pre-processing makes no 应收账款净额 of a receivables line without a number.
     Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = '100001' and fd_date = '2012' "
-                 "and fd_code in ('110100', '113904')");
+                 "and fd_code in ('110100', '113904', '113001')");
     RunEvaluation(request, state);
     for (int s : {7, 8})
         EXPECT_EQ(state.NotEvaluable[s], QStringLiteral("报表中没有2012年流动资产合计")) << s;
     EXPECT_TRUE(state.NotEvaluable[0].isEmpty());
+    // The receivables line without a number: read as 0 it made a turnover of about twice the true
+    // one, in the top band.
+    EXPECT_EQ(state.NotEvaluable[4], QStringLiteral("报表中没有2012年应收账款"));
+    EXPECT_EQ(state.Modifying[4].Combined, 0);
+    // The total says what it leaves out: the three indicators above and 资产损失率 (never entered).
+    EXPECT_EQ(LeftOutOfTotalNote(state),
+              QStringLiteral("合计未计入4项无法评价的指标（应收账款周转率、资产损失率、流动比率、速动比率）：类别修正系数只合计"
+                             "已评价指标的综合修正系数，这些指标按0计，所在类别的修正系数、修正后分数和合计因此偏低。"));
+}
+
+// A line without a number leaves the indicators read from it without a value: 营业成本 in the
+// costs and expenses of 成本费用利润率 and as 存货周转率's dividend; 坏账准备 in 应收账款净额.
+TEST_P(BenchmarksTest, ALineWithoutANumberLeavesItsIndicatorUnevaluated)
+{
+    TEvaluationState state;
+    const TEvaluationRequest request{FixtureCode, {QStringLiteral("2012年"), QStringLiteral("2011年")}, QStringLiteral("2")};
+    RunEvaluation(request, state);
+    ASSERT_TRUE(state.NotEvaluable[2].isEmpty());
+    ASSERT_TRUE(state.NotEvaluable[4].isEmpty());
+    EXPECT_EQ(LeftOutOfTotalNote(state), QString());
+    Tdm::ExecSQL("update db_lir set fd_year = null where fd_comcode = '100001' and fd_date = '2012' and fd_code = '401504'");
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = '100001' and fd_date = '2011' "
+                 "and fd_code in ('113503', '113001')");
+    RunEvaluation(request, state);
+    EXPECT_EQ(state.NotEvaluable[2], QStringLiteral("2012年营业成本没有数值"));
+    EXPECT_EQ(state.NotEvaluable[3], QStringLiteral("2012年营业成本没有数值"));
+    EXPECT_EQ(state.NotEvaluable[4], QStringLiteral("报表中没有2011年应收账款"));
+    EXPECT_EQ(state.Modifying[3].Combined, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BenchmarksTest, ::testing::ValuesIn(testEngines()), EngineParamName());

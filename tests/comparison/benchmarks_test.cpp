@@ -83,8 +83,9 @@ TEST_P(BenchmarksTest, FormulasOnBothStores)
     // No 450000 in the sample: 414593 (财务费用) stands in.
     EXPECT_EQ(Own(QStringLiteral("T3")), QStringLiteral("280.000000"));
     EXPECT_EQ(Listed(QStringLiteral("T3"), store), QStringLiteral("13000000.000000"));
-    // A divisor written exactly "0" gives "0"; 0.5 goes to the evaluator.
-    EXPECT_EQ(Own(QStringLiteral("T4")), QStringLiteral("0"));
+    // A divisor written exactly "0" gives no figure; 0.5 goes to the evaluator.
+    EXPECT_EQ(Own(QStringLiteral("T4")), QStringLiteral("N/A"));
+    EXPECT_EQ(Listed(QStringLiteral("T4"), store), QStringLiteral("N/A"));
     EXPECT_EQ(Listed(QStringLiteral("T5"), store), QStringLiteral("8.000000"));
     EXPECT_EQ(Own(QStringLiteral("T6")), QStringLiteral("5.000000"));
 }
@@ -135,7 +136,7 @@ TEST_P(BenchmarksTest, ListedGridOfTheSample)
     EXPECT_EQ(g[3][3], QStringLiteral("1.611111"));
     // "%" after the first character: × 100, two decimals.
     EXPECT_EQ(g[4][3], QStringLiteral("48.48"));
-    // An item without a row is "0" in every column, the listed ones too.
+    // An item the statements do not list (no row) is "0" in every column, the listed ones too.
     EXPECT_EQ(g[5], (QStringList{QStringLiteral("无此项目"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                                  QStringLiteral("0")}));
     EXPECT_EQ(PercentCaptionText(QStringLiteral("%率"), QStringLiteral("0.5")), QStringLiteral("0.5"));
@@ -221,7 +222,64 @@ TEST_P(BenchmarksTest, SasacBlocksForTwoCompanies)
     EXPECT_TRUE(g[5][2].endsWith(QStringLiteral(".") + g[5][2].section(u'.', 1)) && g[5][2].section(u'.', 1).size() == 2);
     r.IndustryId.clear();
     EXPECT_EQ(SasacComparisonGrid(r, &standards)[1][3], QString());
-    EXPECT_EQ(SasacComparisonGrid(r, nullptr)[1][3], QStringLiteral("0"));
+    EXPECT_EQ(SasacComparisonGrid(r, nullptr)[1][3], QString()) << "no standards file: no standard value";
+}
+
+// A figure the database does not hold is N/A in both grids, never 0: 2012's 应收账款 came without
+// a number, so 流动资产合计 has none (the comparisons' statement gap); 2009 has no statements; the
+// industry database holds a line without a number; a quotient without a divisor.
+TEST_P(BenchmarksTest, AbsentFiguresAreNotAvailableInTheListedAndSasacGrids)
+{
+    for (const char *code : {"113904", "110100"})
+        Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = ? and fd_date = '2012' and fd_code = ?",
+                     {FixtureCode, QString::fromLatin1(code)});
+    WriteStore(QStringLiteral("update db_zich set fd_year = null where fd_comcode = ? and fd_date = ? and fd_code = ?"),
+               {QStringLiteral("600901"), QStringLiteral("2012"), QStringLiteral("110100")});
+    Formula(QStringLiteral("T4"), QStringLiteral("5/0"));
+    const TListedStore store;
+    TListedComparisonRequest r;
+    r.Own = {{FixtureName, FixtureCode}};
+    r.Periods = BuildPeriodList({QStringLiteral("2012"), QStringLiteral("2011"), QStringLiteral("2009")}, {},
+                                TPeriodType::YearEnd);
+    r.Listed = {{QStringLiteral("华远重机"), QStringLiteral("600901")}, {QStringLiteral("东联机械"), QStringLiteral("600902")}};
+    r.ListedYear = QStringLiteral("2012");
+    r.Indicators = {{QStringLiteral("流动资产合计"), QStringLiteral("110100"), QStringLiteral("db_zich")},
+                    {QStringLiteral("应收账款"), QStringLiteral("113904"), QStringLiteral("db_zich")},
+                    {QStringLiteral("流动比率"), QStringLiteral("600002"), QStringLiteral("db_YunSuan2")},
+                    {QStringLiteral("资产负债率%"), QStringLiteral("600004"), QStringLiteral("db_YunSuan2")},
+                    {QStringLiteral("零除"), QStringLiteral("T4"), QStringLiteral("db_YunSuan2")}};
+    const QList<QStringList> g = ListedComparisonGrid(r, &store);
+    // Columns: the own company in 2009, 2011 and 2012, then 华远重机 and 东联机械.
+    const QString na = QStringLiteral("N/A");
+    EXPECT_EQ(g[2], (QStringList{QStringLiteral("流动资产合计"), na, g[2][2], na, na, g[2][5]}));
+    EXPECT_EQ(g[3][1], na);
+    EXPECT_EQ(g[3][3], na) << "应收账款 is a line without a number";
+    EXPECT_EQ(g[4][1], na);
+    EXPECT_EQ(g[4][3], na) << "流动比率 over 流动资产合计 without a figure";
+    EXPECT_EQ(g[4][4], na) << "华远重机's 流动资产合计 has no number";
+    EXPECT_EQ(g[6].mid(1), QStringList(5, na));
+    for (int c : {2, 5}) {
+        bool number = false;
+        g[2][c].toDouble(&number);
+        EXPECT_TRUE(number) << c << " " << g[2][c].toStdString();
+        g[4][c].toDouble(&number);
+        EXPECT_TRUE(number) << c << " " << g[4][c].toStdString();
+    }
+    // 资产负债率 does not read the current assets: it keeps its figure in 2012.
+    EXPECT_NE(g[5][3], na);
+    EXPECT_NE(g[5][4], na);
+
+    TSasacRequest sasac;
+    sasac.Companies = {{FixtureName, FixtureCode}};
+    sasac.Periods = BuildPeriodList({QStringLiteral("2012年"), QStringLiteral("2011年"), QStringLiteral("2009年")}, {},
+                                    TPeriodType::YearEnd);
+    sasac.SizeCode = QStringLiteral("1");
+    const QList<QStringList> s = SasacComparisonGrid(sasac, nullptr);
+    ASSERT_EQ(s[4][1], QStringLiteral("流动资产周转率(次)"));
+    EXPECT_EQ(s[4][2], na) << "2009 has no statements";
+    EXPECT_NE(s[4][3], na);
+    EXPECT_EQ(s[4][4], na) << "2012's average current assets read 流动资产合计 without a figure";
+    EXPECT_NE(s[5][4], na) << "资产负债率 keeps its figure";
 }
 
 TEST_P(BenchmarksTest, SupplementaryFiguresRoundTrip)

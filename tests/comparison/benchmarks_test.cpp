@@ -288,6 +288,8 @@ TEST_P(BenchmarksTest, SupplementaryFiguresRoundTrip)
                                 QStringLiteral("390001"), QStringLiteral("x"), QStringLiteral("A"), {QStringLiteral("fd_year")}, {7.0});
     TSupplementaryRows rows(4, QStringList(7));
     rows[0][6] = QStringLiteral("12345");
+    rows[0][1] = QStringLiteral("0");
+    rows[0][2] = QStringLiteral("N/A");
     rows[1][6] = QStringLiteral("15.60");
     rows[1][0] = QStringLiteral("abc");
     SaveSupplementaryValues(0, QStringLiteral("2012"), FixtureCode, rows);
@@ -296,6 +298,25 @@ TEST_P(BenchmarksTest, SupplementaryFiguresRoundTrip)
     EXPECT_EQ(back[0][6], QStringLiteral("12345"));
     EXPECT_EQ(back[1][6], QStringLiteral("15.6"));
     EXPECT_EQ(back[1][0], QStringLiteral("0"));
+    // A typed 0 is a figure; a cell left empty, or showing that there is none, is not, and an item
+    // without any figure has no row: all read back as N/A, and no reader takes them for 0.
+    EXPECT_EQ(back[0][1], QStringLiteral("0"));
+    EXPECT_EQ(back[0][0], QStringLiteral("N/A"));
+    EXPECT_EQ(back[0][2], QStringLiteral("N/A"));
+    EXPECT_EQ(back[2], QStringList(7, QStringLiteral("N/A")));
+    EXPECT_TRUE(Tdm::OpenSQL(QStringLiteral("select fd_quarter1 from db_zich where fd_code = '390001' and "
+                                            "fd_comcode = ? and fd_date = '2012'"),
+                             {FixtureCode})
+                    .isNull(0, 0));
+    EXPECT_TRUE(Tdm::OpenSQL(QStringLiteral("select fd_month1 from db_zich where fd_code = '390001' and fd_comcode = ? "
+                                            "and fd_date = '2012'"),
+                             {FixtureCode})
+                    .isNull(0, 0))
+        << "a month the mode does not show was not entered";
+    EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_code = '390003' and fd_comcode = ?"),
+                           {FixtureCode})
+                  .asInteger(0, 0),
+              0);
     EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_code = '390001' and fd_comcode = ?"),
                            {FixtureCode})
                   .asInteger(0, 0),

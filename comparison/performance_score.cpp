@@ -67,7 +67,7 @@ public:
     }
 
     // Why the indicator read last has no value: the items the statements or the supplementary data
-    // lack; empty when it has one. Cleared.
+    // lack, and its lines without a number; empty when it has one. Cleared.
     QString TakeMissingText()
     {
         QStringList why;

@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace {
 
 const QStringList &listedStatementTables()
@@ -42,10 +44,11 @@ long double listedNumber(const dataset::DataSet &Rows, int Column)
     return TryStrToFloatDelphi(Rows.value(0, Column).toString().trimmed(), v) ? v : 0;
 }
 
-// The store's row of one item, company and year: the value of Column (first by rowid).
-long double listedRowValue(const TListedStore &Store, const QString &Table, const QString &Code,
-                           const QString &CompanyCode, const QString &Year, const QString &Column,
-                           const QString &ExtraCondition = {}, const QVariantList &ExtraParams = {})
+// The store's row of one item, company and year: the value of Column (first by rowid); 0 without a
+// row, none for a row without a number in Column.
+std::optional<long double> listedRowFigure(const TListedStore &Store, const QString &Table, const QString &Code,
+                                           const QString &CompanyCode, const QString &Year, const QString &Column,
+                                           const QString &ExtraCondition = {}, const QVariantList &ExtraParams = {})
 {
     QVariantList params{Code, CompanyCode, Year};
     params << ExtraParams;
@@ -53,7 +56,18 @@ long double listedRowValue(const TListedStore &Store, const QString &Table, cons
         Store.query(QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ?%3 order by rowid")
                         .arg(CheckedPeriodColumn(Column), listedTable(Table), ExtraCondition),
                     params);
-    return listedNumber(rows, 0);
+    if (rows.isEmpty())
+        return 0;
+    long double v = 0;
+    if (rows.isNull(0, 0) || !TryStrToFloatDelphi(rows.value(0, 0).toString().trimmed(), v))
+        return std::nullopt;
+    return v;
+}
+
+long double listedRowValue(const TListedStore &Store, const QString &Table, const QString &Code,
+                           const QString &CompanyCode, const QString &Year, const QString &Column)
+{
+    return listedRowFigure(Store, Table, Code, CompanyCode, Year, Column).value_or(0);
 }
 
 // The indicator table named, never pasted from elsewhere.
@@ -63,16 +77,17 @@ QString indicatorTable(const QString &Table)
                                                                                 : QStringLiteral("db_YunSuan2");
 }
 
-// Steps after the operands are resolved: a divisor written exactly "0" gives "0", the
-// evaluator's "N/A" gives "0", otherwise the number as Decimals asks.
+// Steps after the operands are resolved: a divisor written exactly "0" and the evaluator's "N/A"
+// give "N/A" (a quotient without a divisor is no figure, and a 0 would be compared as one),
+// otherwise the number as Decimals asks.
 QString benchmarkResultText(const QString &Text, const QString &Decimals, const TAnalysisContext &Context)
 {
     if (const qsizetype slash = Text.indexOf(u'/'); slash >= 0 && Text.mid(slash + 1) == u"0")
-        return QStringLiteral("0");
+        return QStringLiteral("N/A");
     TExpressionEnvaluator evaluator(Text);
     const QString value = evaluator.EvaluateToStr();
     if (value == u"N/A")
-        return QStringLiteral("0");
+        return QStringLiteral("N/A");
     const long double v = StrToFloatDelphi(value);
     const QString pattern = Context.NumberFormat.isEmpty() ? QStringLiteral("%18.2f") : Context.NumberFormat;
     const int decimals = StrToIntDelphi(Decimals);
@@ -95,6 +110,7 @@ void evaluateBenchmark(const QString &Formula, const QString &CompanyCode, const
     Context.PeriodKindWord = ownKind;
 
     TFormulaReaders readers;
+    bool unfilled = false; // an item of the listed store read without a number
     if (Listed) {
         readers.Sum = [&](const QString &Y, const QString &C, const QStringList &Patterns) {
             return SumListedItemValues(*Listed, QStringLiteral("db_lir"), Y, CompanyCode, C, Patterns, 2);
@@ -103,7 +119,7 @@ void evaluateBenchmark(const QString &Formula, const QString &CompanyCode, const
             return ListedAverageBalance(*Listed, CompanyCode, Y, C, Code, ownKind);
         };
         readers.Item = [&](const QString &Table, const QString &Y, const QString &Token, const QString &C) {
-            return GetListedTokenValue(*Listed, Table, Y, CompanyCode, Token, C);
+            return GetListedTokenValue(*Listed, Table, Y, CompanyCode, Token, C, {}, &unfilled);
         };
     } else {
         readers.Sum = [&](const QString &Y, const QString &C, const QStringList &Patterns) -> long double {
@@ -119,7 +135,7 @@ void evaluateBenchmark(const QString &Formula, const QString &CompanyCode, const
     const std::optional<QString> text = ResolveFormulaText(Formula, Year, PeriodColumn, PeriodKind, readers);
     if (!text)
         return; // more tokens than the list holds: no result
-    Result = benchmarkResultText(*text, Decimals, Context);
+    Result = unfilled ? QStringLiteral("N/A") : benchmarkResultText(*text, Decimals, Context);
 }
 
 QString formulaOf(const dataset::DataSet &Rows)
@@ -260,17 +276,21 @@ long double GetListedItemValue(const TListedStore &Store, const QString &Table, 
 
 long double GetListedTokenValue(const TListedStore &Store, const QString &Table, const QString &Year,
                                 const QString &CompanyCode, const QString &Token, const QString &Column,
-                                const QString &Options)
+                                const QString &Options, bool *Unfilled)
 {
     Q_UNUSED(Table);
     const TItemToken item = ParseItemToken(Token);
     if (item.Table.isEmpty())
         return 0;
     const Str_DateAndField period = SelectorPeriod(item.Selector, Year, Column);
-    if (item.Table.compare(QStringLiteral("db_xianj"), Qt::CaseInsensitive) == 0 && Options.startsWith(u'A'))
-        return listedRowValue(Store, item.Table, item.Code, CompanyCode, period.Date, period.Field,
-                              QStringLiteral(" and fd_flag = ?"), {QStringLiteral("A")});
-    return listedRowValue(Store, item.Table, item.Code, CompanyCode, period.Date, period.Field);
+    const bool flagged = item.Table.compare(QStringLiteral("db_xianj"), Qt::CaseInsensitive) == 0 && Options.startsWith(u'A');
+    const std::optional<long double> v =
+        flagged ? listedRowFigure(Store, item.Table, item.Code, CompanyCode, period.Date, period.Field,
+                                  QStringLiteral(" and fd_flag = ?"), {QStringLiteral("A")})
+                : listedRowFigure(Store, item.Table, item.Code, CompanyCode, period.Date, period.Field);
+    if (!v && Unfilled)
+        *Unfilled = true;
+    return v.value_or(0);
 }
 
 void EvaluateComparisonIndicator(const QString &IndicatorCode, const QString &CompanyCode, const QString &Year,

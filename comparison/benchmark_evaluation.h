@@ -60,17 +60,19 @@ long double ListedAverageBalance(const TListedStore &Store, const QString &Compa
 long double GetListedItemValue(const TListedStore &Store, const QString &Table, const QString &Year,
                                const QString &CompanyCode, const QString &ItemCode, const QString &Column);
 // An item token (code "@" table "<" marker ">") with the markers of the own store's tokens;
-// Options beginning "A" restricts db_xianj to fd_flag 'A'.
+// Options beginning "A" restricts db_xianj to fd_flag 'A'. A row without a number reads 0 and sets
+// *Unfilled when given.
 long double GetListedTokenValue(const TListedStore &Store, const QString &Table, const QString &Year,
                                 const QString &CompanyCode, const QString &Token, const QString &Column,
-                                const QString &Options = {});
+                                const QString &Options = {}, bool *Unfilled = nullptr);
 
 enum class TBenchmarkStore { Own = 0, Listed = 1 };
 
 // The value of indicator IndicatorCode of Table (db_YunSuan2 or db_ZiDingY) for a company, year
 // and period column. PeriodKind gives M; average balances look back by the kind of the period
 // valued (Column). Decimals "1": ×100 with NumberFormat; up to "2": NumberFormat; more: that many
-// fixed decimals. A divisor written exactly "0" and a formula the evaluator refuses give "0".
+// fixed decimals. A divisor written exactly "0", a formula the evaluator refuses and, on the listed
+// store, an item without a number give "N/A".
 // The formula comes from the listed store when one is given, else from the database. Errors while
 // reading values leave Result as it was and reach the caller.
 void EvaluateComparisonIndicator(const QString &IndicatorCode, const QString &CompanyCode, const QString &Year,

@@ -6,6 +6,7 @@
 #include "output/word_export.h"
 #include "platform/codepage.h"
 #include "shell/data_module.h"
+#include "statements/statement_gaps.h"
 
 #include <QRegularExpression>
 
@@ -28,18 +29,31 @@ QString periodStem(TPeriodType Type)
     return kStemYear;
 }
 
-// The own store's value of a statement item as the grid shows it: "0" without a value.
+const QString kNoFigure = QStringLiteral("N/A");
+
+// The own store's value of a statement item as the grid shows it: "N/A" for a line without a
+// number, a period whose statement holds nothing, or a total it lacks (the comparisons' statement
+// gaps); "0" for an item the company's template does not have (no row).
 QString ownStatementCell(const TBenchmarkIndicator &Indicator, const QString &Company, const TPeriodEntry &Period)
 {
-    const dataset::DataSet row = Tdm::OpenSQL(
-        QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? order by id")
-            .arg(CheckedPeriodColumn(Period.Column), CheckedStatementTable(Indicator.Table)),
-        {Indicator.Code, Company, Period.year4()});
-    if (row.isEmpty() || row.isNull(0, 0))
+    const QString table = CheckedStatementTable(Indicator.Table);
+    const QString column = CheckedPeriodColumn(Period.Column);
+    dataset::DataSet row;
+    const std::optional<TStatementGap> gap = ReadGuarded(
+        [&] {
+            GuardStatementRead(table, Company, Period.year4(), column, Indicator.Code);
+            row = Tdm::OpenSQL(QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? order by id")
+                                   .arg(column, table),
+                               {Indicator.Code, Company, Period.year4()});
+        },
+        statements::StatementGapFinder());
+    if (gap)
+        return kNoFigure;
+    if (row.isEmpty())
         return QStringLiteral("0");
     long double v = 0;
-    if (!TryStrToFloatDelphi(row.value(0, 0).toString().trimmed(), v))
-        return QStringLiteral("0");
+    if (row.isNull(0, 0) || !TryStrToFloatDelphi(row.value(0, 0).toString().trimmed(), v))
+        return kNoFigure;
     return FloatToStrGeneral(v);
 }
 
@@ -49,42 +63,57 @@ QString numberText(long double Value, const TAnalysisContext &Context)
     return FormatDelphi(pattern, Value).trimmed();
 }
 
-// The listed company's year-end value of a statement item in 万元; "0", as for an own company,
-// when the store has no row or no number for it.
+// The listed company's year-end value of a statement item in 万元; "N/A" for a row without a number,
+// or when the store holds no row of that statement for the company and year; "0" for an item the
+// statement it has does not list, as for an own company.
 QString listedStatementCell(const TBenchmarkIndicator &Indicator, const QString &Company, const QString &Year,
                             const TListedStore &Store, const TAnalysisContext &Context)
 {
     if (Indicator.Code.contains(u'&'))
-        return QStringLiteral("0");
+        return kNoFigure;
     const dataset::DataSet row = Store.query(
         QStringLiteral("select fd_year from %1 where fd_code = ? and fd_comcode = ? and fd_date = ? order by rowid")
             .arg(CheckedStatementTable(Indicator.Table)),
         {Indicator.Code, Company, Year});
+    if (row.isEmpty()) {
+        const dataset::DataSet statement = Store.query(
+            QStringLiteral("select 1 from %1 where fd_comcode = ? and fd_date = ? limit 1").arg(CheckedStatementTable(Indicator.Table)),
+            {Company, Year});
+        return statement.isEmpty() ? kNoFigure : QStringLiteral("0");
+    }
     long double yuan = 0;
-    if (row.isEmpty() || row.isNull(0, 0) || !TryStrToFloatDelphi(row.value(0, 0).toString().trimmed(), yuan))
-        return QStringLiteral("0");
+    if (row.isNull(0, 0) || !TryStrToFloatDelphi(row.value(0, 0).toString().trimmed(), yuan))
+        return kNoFigure;
     return numberText(yuan / 10000, Context);
 }
 
 // An indicator's cell: a rate (caption with "%") in per cent with two decimals, any other value
-// as the evaluation gives it (six decimals, so that close ratios of companies stay apart).
+// as the evaluation gives it (six decimals, so that close ratios of companies stay apart). "N/A"
+// where it has none: an own company's period read through a statement gap, a zero divisor, no
+// formula.
 QString indicatorCell(const TBenchmarkIndicator &Indicator, const QString &Company, const QString &Year,
                       const QString &Column, TBenchmarkStore Kind, const TListedStore *Store, TAnalysisContext &Context)
 {
     QString result;
-    EvaluateComparisonIndicator(Indicator.Code, Company, Year, QStringLiteral("db_YunSuan2"), Column,
-                                QStringLiteral("年"), QStringLiteral("6"), Kind, result, Store, Context);
-    return PercentCaptionText(Indicator.Name, result);
+    const std::optional<TStatementGap> gap = ReadGuarded(
+        [&] {
+            EvaluateComparisonIndicator(Indicator.Code, Company, Year, QStringLiteral("db_YunSuan2"), Column,
+                                        QStringLiteral("年"), QStringLiteral("6"), Kind, result, Store, Context);
+        },
+        statements::StatementGapFinder());
+    if (gap && Kind == TBenchmarkStore::Own)
+        return kNoFigure;
+    return result.trimmed().isEmpty() ? kNoFigure : PercentCaptionText(Indicator.Name, result);
 }
 
-// A cell computed by Work, "0" when it fails.
+// A cell computed by Work, "N/A" when it fails: a failed read is no figure.
 template <typename Work>
-QString cellOrZero(Work &&work)
+QString cellOrNoFigure(Work &&work)
 {
     try {
         return work();
     } catch (const std::exception &) {
-        return QStringLiteral("0");
+        return kNoFigure;
     }
 }
 
@@ -207,7 +236,7 @@ QString PercentCaptionText(const QString &Caption, const QString &Value)
         return Value;
     long double v = 0;
     if (!TryStrToFloatDelphi(Value.trimmed(), v))
-        v = 0;
+        return QStringLiteral("N/A");
     return FormatDelphi(QStringLiteral("%.2f"), v * 100);
 }
 
@@ -229,6 +258,8 @@ QList<QStringList> ListedComparisonGrid(const TListedComparisonRequest &Request,
         grid[0][1 + C * P + l] = Request.Listed[l].Name;
         grid[1][1 + C * P + l] = Request.ListedYear + QStringLiteral("年年终");
     }
+    // One guard for the grid: each statement period of the own companies is looked at once.
+    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
     for (qsizetype r = 0; r < Request.Indicators.size(); ++r) {
         const TBenchmarkIndicator &ind = Request.Indicators[r];
         QStringList &row = grid[r + 2];
@@ -237,7 +268,7 @@ QList<QStringList> ListedComparisonGrid(const TListedComparisonRequest &Request,
             for (int p = 0; p < P; ++p) {
                 const TPeriodEntry &period = Request.Periods[p];
                 const QString &company = Request.Own[c].Code;
-                row[1 + c * P + p] = cellOrZero([&] {
+                row[1 + c * P + p] = cellOrNoFigure([&] {
                     return IsStatementIndicator(ind)
                         ? ownStatementCell(ind, company, period)
                         : indicatorCell(ind, company, period.year4(), period.Column, TBenchmarkStore::Own, Store,
@@ -246,9 +277,9 @@ QList<QStringList> ListedComparisonGrid(const TListedComparisonRequest &Request,
             }
         for (int l = 0; l < L; ++l) {
             const QString &company = Request.Listed[l].Code;
-            row[1 + C * P + l] = cellOrZero([&]() -> QString {
+            row[1 + C * P + l] = cellOrNoFigure([&]() -> QString {
                 if (!Store)
-                    return QStringLiteral("0");
+                    return kNoFigure;
                 return IsStatementIndicator(ind)
                     ? listedStatementCell(ind, company, Request.ListedYear, *Store, Context)
                     : indicatorCell(ind, company, Request.ListedYear, QStringLiteral("fd_year"),

@@ -55,7 +55,7 @@ bool IsStatementIndicator(const TBenchmarkIndicator &Indicator);
 QList<TBenchmarkIndicator> BenchmarkIndicatorTree(const QString &Choice);
 
 // A value shown ×100 with two decimals when the caption holds "%" after its first character;
-// otherwise the text unchanged. A text that is no number counts 0.
+// otherwise the text unchanged. A text that is no number ("N/A") is "N/A".
 QString PercentCaptionText(const QString &Caption, const QString &Value);
 
 struct TListedComparisonRequest {
@@ -67,8 +67,10 @@ struct TListedComparisonRequest {
 };
 
 // The grid: rows × columns of cell texts. I+2 rows; P×C+L+1 columns: own company c in period p
-// at 1+c×P+p, listed company l at 1+C×P+l. A cell that cannot be computed shows "0".
-// Without a store the listed columns show "0".
+// at 1+c×P+p, listed company l at 1+C×P+l. A cell without a figure shows "N/A": a line without a
+// number, a period whose statement holds nothing or a total it lacks, an indicator read through
+// them or with a zero divisor, a cell that cannot be computed. An own item the company's template
+// does not have (no row) shows "0". Without a store the listed columns show "N/A".
 QList<QStringList> ListedComparisonGrid(const TListedComparisonRequest &Request, const TListedStore *Store,
                                         TAnalysisContext &Context = analysisContext());
 

@@ -58,8 +58,7 @@ public:
         case 3:
             return (item(Code, m_current) + item(Code, m_prior)) / 2;
         case 4:
-            return SumItemValues(tableOf(Code), m_current, m_request.CompanyCode, QStringLiteral("fd_year"),
-                                 {QStringLiteral("4015__"), QStringLiteral("4145__")}, 2);
+            return costSum(Code);
         case 5:
             return item(Code, m_threeBack);
         default:
@@ -68,15 +67,18 @@ public:
     }
 
     // Why the indicator read last has no value: the items the statements or the supplementary data
-    // lack; empty when it has one. Cleared.
+    // lack, and its lines without a number; empty when it has one. Cleared.
     QString TakeMissingText()
     {
         QStringList why;
         if (!m_missing.isEmpty())
             why << QStringLiteral("报表中没有") + m_missing.join(u'、');
+        if (!m_unfilled.isEmpty())
+            why << m_unfilled.join(u'、') + QStringLiteral("没有数值");
         if (!m_missingSupplementary.isEmpty())
             why << QStringLiteral("补充数据中没有") + m_missingSupplementary.join(u'、');
         m_missing.clear();
+        m_unfilled.clear();
         m_missingSupplementary.clear();
         return why.join(QStringLiteral("；"));
     }
@@ -96,30 +98,76 @@ private:
         throw std::invalid_argument("no table for item " + Code.toStdString());
     }
 
-    // The first row's year-end figure; none without a row (an empty cell reads 0).
-    std::optional<double> row(const QString &Code, const QString &Year) const
+    // The first row's year-end figure: no row (the item is none of the template's), or a row whose
+    // figure is none when the line has no number. A derived row without a figure (pre-processing
+    // made none, a source being such a line) counts as no row: its sources say what is missing.
+    struct Row {
+        bool Exists = false;
+        std::optional<double> Figure;
+    };
+    Row row(const QString &Code, const QString &Year)
     {
-        const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select fd_year from ") + tableOf(Code)
+        const dataset::DataSet rows = Tdm::OpenSQL(QStringLiteral("select fd_year, fd_name, fd_flag from ") + tableOf(Code)
                                                        + QStringLiteral(" where fd_code = ? and fd_comcode = ? and fd_date = ? order by id"),
                                                    {Code, m_request.CompanyCode, Year});
         if (rows.isEmpty())
-            return std::nullopt;
+            return {};
         long double v = 0;
-        return !rows.isNull(0, 0) && TryStrToFloatDelphi(rows.value(0, 0).toString().trimmed(), v) ? double(v) : 0.0;
+        if (rows.isNull(0, 0) || !TryStrToFloatDelphi(rows.value(0, 0).toString().trimmed(), v)) {
+            if (rows.asString(0, 2).trimmed() == u"A")
+                return {};
+            // Told by the statement's own name of the line: a part (坏账准备) has none of its own here.
+            const QString name = CleanListItemName(rows.asString(0, 1));
+            noteUnfilled(Year + QStringLiteral("年") + (name.isEmpty() ? scoreItemName(Code) : name));
+            return {true, std::nullopt};
+        }
+        return {true, double(v)};
     }
 
-    // The signed sum of the parts that are there; none when none is.
-    std::optional<double> parts(const QString &Year, std::initializer_list<std::pair<const char *, int>> Parts) const
+    void noteUnfilled(const QString &Name)
+    {
+        m_sawUnfilled = true;
+        if (!m_unfilled.contains(Name))
+            m_unfilled << Name;
+    }
+
+    // The signed sum of the parts that are there; none when none is, or when one of them is a line
+    // without a number.
+    std::optional<double> parts(const QString &Year, std::initializer_list<std::pair<const char *, int>> Parts)
     {
         std::optional<double> sum;
-        for (const auto &[code, sign] : Parts)
-            if (const std::optional<double> v = row(QString::fromLatin1(code), Year))
-                sum = sum.value_or(0) + sign * *v;
-        return sum;
+        bool unfilled = false;
+        for (const auto &[code, sign] : Parts) {
+            const Row r = row(QString::fromLatin1(code), Year);
+            if (r.Exists && !r.Figure)
+                unfilled = true;
+            else if (r.Figure)
+                sum = sum.value_or(0) + sign * *r.Figure;
+        }
+        return unfilled ? std::nullopt : sum;
+    }
+
+    // The costs and expenses of the current year (4015__ and 4145__); a line of them without a number
+    // leaves the sum without a figure.
+    double costSum(const QString &Code)
+    {
+        const QString table = tableOf(Code);
+        const QStringList patterns{QStringLiteral("4015__"), QStringLiteral("4145__")};
+        const dataset::DataSet unfilled = Tdm::OpenSQL(
+            QStringLiteral("select fd_name from ") + table
+                + QStringLiteral(" where (fd_code like ? or fd_code like ?) and fd_comcode = ? and fd_date = ? "
+                                 "and fd_year is null") + OneRowPerItem(table) + QStringLiteral(" order by id"),
+            {patterns[0], patterns[1], m_request.CompanyCode, m_current});
+        if (!unfilled.isEmpty()) {
+            for (int r = 0; r < unfilled.rowCount(); ++r)
+                noteUnfilled(m_current + QStringLiteral("年") + CleanListItemName(unfilled.asString(r, 0)));
+            return 0;
+        }
+        return SumItemValues(table, m_current, m_request.CompanyCode, QStringLiteral("fd_year"), patterns, 2);
     }
 
     // A summary item the template lacks, made from its parts as pre-processing makes it.
-    std::optional<double> equivalent(const QString &Code, const QString &Year) const
+    std::optional<double> equivalent(const QString &Code, const QString &Year)
     {
         if (Code == u"113001")
             return parts(Year, {{"113904", 1}, {"113503", -1}});
@@ -130,7 +178,7 @@ private:
         if (Code == u"121100")
             return parts(Year, {{"121001", 1}, {"121002", 1}, {"121003", 1}, {"121004", 1}, {"121005", 1}});
         if (Code == u"401003")
-            return row(QStringLiteral("401901"), Year);
+            return row(QStringLiteral("401901"), Year).Figure;
         if (Code == u"410100") {
             const std::optional<double> revenue = value(QStringLiteral("401003"), Year);
             if (!revenue)
@@ -140,10 +188,11 @@ private:
         return std::nullopt;
     }
 
-    std::optional<double> value(const QString &Code, const QString &Year) const
+    // An item's own line when the template has it (none when it has no number), else its parts.
+    std::optional<double> value(const QString &Code, const QString &Year)
     {
-        if (const std::optional<double> v = row(Code, Year))
-            return v;
+        if (const Row r = row(Code, Year); r.Exists)
+            return r.Figure;
         return equivalent(Code, Year);
     }
 
@@ -151,13 +200,15 @@ private:
     {
         const bool supplementary = Code.startsWith(u'X', Qt::CaseInsensitive);
         // A supplementary figure not entered is none, not 0 (an absent 资产损失 would score best);
-        // so is an item of a statement that holds nothing that year, or a total it lacks.
+        // so is an item of a statement that holds nothing that year, a total it lacks, or a line
+        // without a number.
+        m_sawUnfilled = false;
         const std::optional<double> v = supplementary ? entered(Code, Year) : held(Code, Year) ? value(Code, Year) : std::nullopt;
         if (v)
             return *v;
         QStringList &missing = supplementary ? m_missingSupplementary : m_missing;
         const QString name = Year + QStringLiteral("年") + scoreItemName(Code);
-        if (!missing.contains(name))
+        if (!missing.contains(name) && !m_sawUnfilled)
             missing << name;
         return 0;
     }
@@ -187,6 +238,8 @@ private:
     }
 
     QStringList m_missingSupplementary;
+    QStringList m_unfilled; // lines without a number
+    bool m_sawUnfilled = false; // the item read last met one
     QHash<QString, std::optional<TStatementGap>> m_gaps;
     const TEvaluationRequest &m_request;
     QString m_current;
@@ -522,6 +575,20 @@ QStringList NotEvaluableNotes(const TEvaluationState &State)
             notes << ScoreTableRows()[ScoreRowOfIndicator(s) - 1].Indicator + QStringLiteral("无法评价：") + why;
     }
     return notes;
+}
+
+QString LeftOutOfTotalNote(const TEvaluationState &State)
+{
+    QStringList names;
+    for (int s = 0; s < 16; ++s)
+        if (!State.NotEvaluable[s].isEmpty() || !State.NoStandards[s].isEmpty())
+            names << ScoreTableRows()[ScoreRowOfIndicator(s) - 1].Indicator;
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("合计未计入%1项无法评价的指标（%2）：类别修正系数只合计已评价指标的综合修正系数，"
+                          "这些指标按0计，所在类别的修正系数、修正后分数和合计因此偏低。")
+        .arg(names.size())
+        .arg(names.join(u'、'));
 }
 
 QString MissingStandardsMessage(const TEvaluationState &State, const QString &Year)

@@ -101,8 +101,9 @@ struct TEvaluationRequest {
 // item is read in either template: a summary item the statements lack is made from its parts as
 // pre-processing makes it (应收账款净额 from 应收账款 less 坏账准备, 主营业务收入净额 from
 // 主营业务收入, 主营业务利润 from revenue less cost, taxes and 经营费用, 长期投资 from its five
-// investments). An indicator whose items are still missing, or whose divisor is 0, has no value:
-// NotEvaluable says why.
+// investments). An indicator whose items are still missing or lines without a number (a cost
+// line among the costs and expenses included), or whose divisor is 0, has no value: NotEvaluable
+// says why.
 struct TModifyingActuals {
     std::array<double, 16> Values{};
     std::array<QString, 16> NotEvaluable{};
@@ -123,6 +124,12 @@ void RunEvaluation(const TEvaluationRequest &Request, TEvaluationState &State = 
 inline const QString NotEvaluableText = QStringLiteral("无法评价");
 // One line per indicator that is not evaluable or has no standard values: its name and why.
 QStringList NotEvaluableNotes(const TEvaluationState &State);
+
+// The line beside the total when indicators add nothing to their categories (not evaluable, or
+// without standard values): how many and which; a category's coefficient sums the combined
+// coefficients of the evaluated ones only, so it and the total stand lower than a full evaluation
+// would. "" when every indicator was scored.
+QString LeftOutOfTotalNote(const TEvaluationState &State);
 
 // The message of an evaluation that found no standard values for any indicator ("" when some
 // were found): the scores are all 0 for want of them, and where they come from.

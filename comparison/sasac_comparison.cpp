@@ -3,6 +3,7 @@
 #include "analysis/delphi_format.h"
 #include "platform/home_folder.h"
 #include "shell/data_module.h"
+#include "statements/statement_gaps.h"
 
 #include <QRegularExpression>
 
@@ -269,6 +270,9 @@ QList<QStringList> SasacComparisonGrid(const TSasacRequest &Request, const datas
 
     const dataset::DataSet indicators =
         Tdm::OpenSQL(QStringLiteral("select code, name from VocationGzwItem where Ftype = ? order by id"), {QStringLiteral("GZW")});
+    // One guard for the grid: each statement period of the companies is looked at once.
+    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
+    const QString noFigure = QStringLiteral("N/A");
     for (const TListedCompany &company : Request.Companies) {
         for (int i = 0; i < indicators.rowCount(); ++i) {
             const QString code = indicators.asString(i, 0).trimmed();
@@ -278,23 +282,31 @@ QList<QStringList> SasacComparisonGrid(const TSasacRequest &Request, const datas
             row[1] = name;
             for (int p = 0; p < P; ++p) {
                 const TPeriodEntry &period = Request.Periods[p];
+                // No figure, not 0: a period read through a statement gap (no statement, a total
+                // without a figure), a zero divisor, no formula, a failed read.
                 try {
                     QString value;
-                    EvaluateSasacIndicator(code, company.Code, period.year4(), QStringLiteral("db_YunSuan2"),
-                                           period.Column, QStringLiteral("年"), QStringLiteral("6"), value, Context);
+                    const std::optional<TStatementGap> gap = ReadGuarded(
+                        [&] {
+                            EvaluateSasacIndicator(code, company.Code, period.year4(), QStringLiteral("db_YunSuan2"),
+                                                   period.Column, QStringLiteral("年"), QStringLiteral("6"), value, Context);
+                        },
+                        statements::StatementGapFinder());
                     long double v = 0;
-                    if (!TryStrToFloatDelphi(value.trimmed(), v))
-                        v = 0;
+                    if (gap || !TryStrToFloatDelphi(value.trimmed(), v)) {
+                        row[2 + p] = noFigure;
+                        continue;
+                    }
                     if (name.indexOf(u'%') >= 1)
                         v *= 100;
                     row[2 + p] = FormatDelphi(QStringLiteral("%.2f"), v);
                 } catch (const std::exception &) {
-                    row[2 + p] = QStringLiteral("0");
+                    row[2 + p] = noFigure;
                 }
             }
-            const QStringList standards = !Standards ? QStringList(5, QStringLiteral("0"))
-                : Request.IndustryId.isEmpty()       ? QStringList(5)
-                                                     : sasacStandardValues(*Standards, Request, code);
+            const QStringList standards = !Standards || Request.IndustryId.isEmpty()
+                                              ? QStringList(5)
+                                              : sasacStandardValues(*Standards, Request, code);
             for (int s = 0; s < 5; ++s)
                 row[P + 2 + s] = standards[s];
             grid << row;

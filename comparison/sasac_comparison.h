@@ -44,9 +44,10 @@ struct TSasacRequest {
 
 // The grid: P+7 columns; row 0 the headers, then one row per company and SASAC indicator
 // (VocationGzwItem, Ftype 'GZW'), the company's name on its first row. Company values with two
-// decimals (×100 when the indicator's name holds "%" after its first character), "0" when they
-// cannot be computed. The five standard values as stored: from Standards when given (empty
-// without an industry or a matching row), "0" when there is no standards file (Standards null).
+// decimals (×100 when the indicator's name holds "%" after its first character), "N/A" when they
+// have no figure: a period read through a statement gap (no statement, a total without a figure), a
+// zero divisor, a value that cannot be computed. The five standard values as stored: from Standards
+// when given, empty without an industry, a matching row or a standards file (Standards null).
 QList<QStringList> SasacComparisonGrid(const TSasacRequest &Request, const dataset::DataSet *Standards,
                                        TAnalysisContext &Context = analysisContext());
 

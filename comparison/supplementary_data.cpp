@@ -6,6 +6,7 @@
 #include "shell/data_module.h"
 #include "statements/statement_write.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -24,10 +25,17 @@ const QStringList &storedPeriodFields()
     return fields;
 }
 
-long double typedNumber(const QString &Text)
+const QString kNoFigure = QStringLiteral("N/A");
+
+// A typed cell: none when it is empty or shows that there is none; other text that is no number
+// counts 0.
+std::optional<long double> typedNumber(const QString &Text)
 {
+    const QString text = Text.trimmed();
+    if (text.isEmpty() || text == kNoFigure)
+        return std::nullopt;
     long double v = 0;
-    return TryStrToFloatDelphi(Text.trimmed(), v) ? v : 0;
+    return TryStrToFloatDelphi(text, v) ? v : 0;
 }
 
 } // namespace
@@ -76,14 +84,17 @@ TSupplementaryRows LoadSupplementaryValues(int Mode, const QString &Year, const 
                          {item.Code, Year, CompanyCode});
         QStringList cells;
         for (const TSupplementaryColumn &c : columns) {
+            // A figure never entered is none, not 0 (a 资产损失 of 0 is a figure of its own).
             if (row.isEmpty()) {
-                cells << QStringLiteral("0");
+                cells << kNoFigure;
                 continue;
             }
             const int f = row.fieldIndex(c.Field);
             long double v = 0;
-            if (row.isNull(0, f) || !TryStrToFloatDelphi(row.value(0, f).toString().trimmed(), v))
-                v = 0;
+            if (row.isNull(0, f) || !TryStrToFloatDelphi(row.value(0, f).toString().trimmed(), v)) {
+                cells << kNoFigure;
+                continue;
+            }
             // Stored in 万元 to the precision typed: back in 元 without the float's last-digit noise.
             cells << FloatToStrGeneral(std::round(v * 10000 * 1e6L) / 1e6L);
         }
@@ -111,13 +122,18 @@ void SaveSupplementaryValues(int Mode, const QString &Year, const QString &Compa
         db.execute(QStringLiteral("delete from ") + item.Table + QStringLiteral(" where fd_code = ? and fd_date = ? and fd_comcode = ?"),
                    {item.Code, Year, CompanyCode});
         QVariantList values{item.Code, item.Name};
+        bool any = false;
         for (const QString &field : storedPeriodFields()) {
-            long double v = 0;
+            // A column the mode does not show, or a cell left without a figure, stores none.
+            std::optional<long double> v;
             for (qsizetype c = 0; c < columns.size(); ++c)
                 if (columns[c].Field.compare(field, Qt::CaseInsensitive) == 0)
-                    v = typedNumber(cells.value(c)) / 10000;
-            values << double(v);
+                    v = typedNumber(cells.value(c));
+            values << (v ? QVariant(double(*v / 10000)) : QVariant(QMetaType::fromType<double>()));
+            any = any || v.has_value();
         }
+        if (!any)
+            continue; // nothing entered for the item: no row
         values << Year << CompanyCode << QStringLiteral("A");
         db.execute(QStringLiteral("insert into ") + item.Table + QStringLiteral(" (fd_code, fd_name, ")
                        + storedPeriodFields().join(QStringLiteral(", "))

@@ -24,11 +24,12 @@ struct TSupplementaryColumn {
 QList<TSupplementaryColumn> SupplementaryColumns(int Mode);
 
 // The grid's cells of one item row: the stored values × 10000 in general float notation for each
-// column of the mode, "0" where there is no row or no number.
+// column of the mode, "N/A" where there is no row or no number (a figure never entered).
 using TSupplementaryRows = QList<QStringList>;
 TSupplementaryRows LoadSupplementaryValues(int Mode, const QString &Year, const QString &CompanyCode);
 
-// Replaces the company's row of each item for the year by the typed values ÷ 10000 (a text that is
-// no number counts 0; month columns 0 in mode 0), all items in one transaction. The figures keep
-// their precision. An empty company code is refused (std::invalid_argument).
+// Replaces the company's row of each item for the year by the typed values ÷ 10000 (another text
+// that is no number counts 0), all items in one transaction. An empty cell or "N/A", and the month
+// columns in mode 0, store no figure (NULL); an item without any figure gets no row. The figures
+// keep their precision. An empty company code is refused (std::invalid_argument).
 void SaveSupplementaryValues(int Mode, const QString &Year, const QString &CompanyCode, const TSupplementaryRows &Rows);

@@ -112,6 +112,13 @@ TArrAtrributeType GetTableCol(int &PeriodCount, const TArrAtrributeType &Kinds, 
 
 QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TAnalysisContext &Context)
 {
+    bool absent = false;
+    return CustomTableCell(Row, Column, absent, Context);
+}
+
+QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, bool &Absent, TAnalysisContext &Context)
+{
+    Absent = false;
     const NumberSettings numbers = Context.Numbers();
     const bool indicator = IsIndicatorTable(KeyTable(Row.Table));
     const bool percent = indicator && KeyFlag(Row.Table) == u"1";
@@ -120,17 +127,21 @@ QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TA
     };
     const QString none = QStringLiteral("N/A");
     const std::optional<double> a = customRowValue(Row, Column.Year, Column.Column, Column.Company, Context);
-    if (!a)
+    if (!a) {
+        Absent = true;
         return none;
+    }
     switch (Column.Kind) {
     case 0:
         return plain(*a);
     case 1: {
         const std::optional<double> b = customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context);
+        Absent = !b;
         return b ? plain(*a - *b) : none;
     }
     case 2: {
         const std::optional<double> b = customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context);
+        Absent = !b;
         if (!b || *b == 0)
             return none;
         return FormatPercent((*a - *b) / *b * 100, numbers);
@@ -154,13 +165,25 @@ QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TA
 
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, TAnalysisContext &Context)
 {
+    return BuildCustomTableCells(Rows, Columns, nullptr, Context);
+}
+
+TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, QList<int> *RowsWithoutFigures,
+                              TAnalysisContext &Context)
+{
     // One guard for the table: each period's statements are looked at once.
     TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
     TDbItem cells;
     for (const TRecordItem &row : Rows) {
         QStringList texts{row.Name};
-        for (const TAtrributeType &col : Columns)
-            texts << CustomTableCell(row, col, Context);
+        bool anyAbsent = false;
+        for (const TAtrributeType &col : Columns) {
+            bool absent = false;
+            texts << CustomTableCell(row, col, absent, Context);
+            anyAbsent = anyAbsent || absent;
+        }
+        if (anyAbsent && RowsWithoutFigures)
+            *RowsWithoutFigures << int(cells.size());
         cells << texts;
     }
     return cells;
@@ -268,7 +291,8 @@ void WriteCustomTable(TOutputWord &Writer, const QString &Title, int PeriodCount
     const QStringList columns(Context.PeriodColumns.begin(), Context.PeriodColumns.end());
     int n = PeriodCount;
     const TArrAtrributeType cols = GetTableCol(n, Kinds, years, columns, Context.CurCorpCode);
-    const TDbItem cells = BuildCustomTableCells(Rows, cols, Context);
+    QList<int> withoutFigures;
+    const TDbItem cells = BuildCustomTableCells(Rows, cols, &withoutFigures, Context);
     const int m = int(cols.size());
     QStringList headers{QStringLiteral("项目")};
     if (n < 2) {
@@ -276,7 +300,9 @@ void WriteCustomTable(TOutputWord &Writer, const QString &Title, int PeriodCount
             headers << c.Caption;
         TDbItem records = cells;
         records << QStringList(); // the writer leaves out the packet's last record
-        Writer.AddCustomTable(Title, headers, customPacket(m + 1, records));
+        // A chosen row is written with its N/A where a figure is missing, not left out unsaid as a
+        // row of zeros is.
+        Writer.AddCustomTable(Title, headers, customPacket(m + 1, records), withoutFigures);
         return;
     }
     QStringList subHeaders;

@@ -48,10 +48,16 @@ TArrAtrributeType ChosenKinds(const QList<int> &Ticked, const QString &BaseSpec)
 TArrAtrributeType GetTableCol(int &PeriodCount, const TArrAtrributeType &Kinds, const QStringList &Years,
                               const QStringList &Columns, const QString &Company);
 
-// The text of one cell.
+// The text of one cell; Absent tells whether its "N/A" stands for a figure the database does not
+// hold (of the row or of the period compared with), not for a quotient without a divisor.
 QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TAnalysisContext &Context = analysisContext());
-// One row per item: its name, then the text of every column.
+QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, bool &Absent,
+                        TAnalysisContext &Context = analysisContext());
+// One row per item: its name, then the text of every column. RowsWithoutFigures, when given,
+// receives the indexes of the rows with a cell whose figure is absent.
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns,
+                              TAnalysisContext &Context = analysisContext());
+TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, QList<int> *RowsWithoutFigures,
                               TAnalysisContext &Context = analysisContext());
 
 // The base reference of an item: ItemKey + "$" + TableKey, each trimmed; and the base item's
@@ -82,7 +88,8 @@ TColumnType ParseColumnType(const QString &Text);
 int FillTableExportContext(const QString &Kind, const QStringList &Labels, TAnalysisContext &Context = analysisContext());
 
 // Builds the table over the context's first PeriodCount periods and writes it: a plain table for
-// fewer than two periods of columns, else one grouped by period.
+// fewer than two periods of columns, else one grouped by period. Every row with a figure missing is
+// written, its cells N/A; the plain table leaves out the rows of zeros only.
 void WriteCustomTable(TOutputWord &Writer, const QString &Title, int PeriodCount, const TArrAtrributeType &Kinds,
                       const TArrRecordItem &Rows, TAnalysisContext &Context = analysisContext());
 

@@ -465,10 +465,17 @@ void TOut2Html::AppendTable(const TFont &TitleStyle, const QString &Title, const
 
 void TOut2Html::DropEmptyRows(dataset::DataSet &DataSet)
 {
+    DropEmptyRows(DataSet, {});
+}
+
+void TOut2Html::DropEmptyRows(dataset::DataSet &DataSet, const QList<int> &Kept)
+{
     // "-" is a growth rate without a base: no figure either.
     static const QStringList emptyTexts = {QStringLiteral("0.00"), QStringLiteral("0.00%"), QStringLiteral("N/A"),
                                            QStringLiteral("0"), QStringLiteral("-")};
     for (int r = DataSet.rowCount() - 1; r >= 0; --r) {
+        if (Kept.contains(r))
+            continue;
         bool empty = true;
         for (int c = 1; c < DataSet.fieldCount() && empty; ++c)
             empty = emptyTexts.contains(DataSet.asString(r, c));

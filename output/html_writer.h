@@ -106,6 +106,8 @@ public:
     // Removes the rows whose every field but the first reads "0.00", "0.00%", "N/A" or "0"; a row
     // with only a name field is always removed.
     static void DropEmptyRows(dataset::DataSet &DataSet);
+    // The same, the rows at the indexes Kept staying.
+    static void DropEmptyRows(dataset::DataSet &DataSet, const QList<int> &Kept);
 
     // Diagnosis mode: the held-back table and picture as the next hidden block.
     void AddProblemExhibits();

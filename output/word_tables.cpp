@@ -389,13 +389,14 @@ void TOutputWord::AddFixedColumnsTable(const QString &Title, const QStringList &
     FitAndCentre(t, m_document->page().textWidth());
 }
 
-void TOutputWord::AddCustomTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data)
+void TOutputWord::AddCustomTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
+                                 const QList<int> &Kept)
 {
     if (!m_pptMode && !m_hasApplication)
         return;
     RequireDocument("AddCustomTable");
     dataset::DataSet rows = Data;
-    TOut2Html::DropEmptyRows(rows);
+    TOut2Html::DropEmptyRows(rows, Kept);
     const int records = rows.rowCount();
     const int fields = rows.fieldCount();
     TableTitle(Title, false);

@@ -95,7 +95,10 @@ public:
                         const dataset::DataSet &Data, int RowCount);
     void AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                         const dataset::DataSet &Data, int RowCount);
-    void AddCustomTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data);
+    // Kept: records written even when every value reads as none (a row whose N/A says a figure is
+    // missing).
+    void AddCustomTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
+                        const QList<int> &Kept = {});
     void AddCustomGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                                const dataset::DataSet &Data, int RowCount);
     void AddFactorTable(const QString &Title, const QString &Subtitle, const QStringList &GroupHeaders,

@@ -76,7 +76,14 @@ ExportGrid BuildStatementExportGrid(const StatementExportRequest &request, TAnal
         // Per-share figures and ratios are no amounts: written as stored in every unit.
         const bool unscaled = unscaledRows.contains(rows.asString(r, 0), rows.asString(r, columns.size()));
         for (int c = 1; c < columns.size(); ++c) {
-            const Amount stored = amountOf(rows, r, c).value_or(Amount());
+            // A line without a number stays an empty cell, as the statement grid shows it: a 0.00
+            // would be read and summed in the workbook as a figure.
+            const std::optional<Amount> held = amountOf(rows, r, c);
+            if (!held) {
+                line << QString();
+                continue;
+            }
+            const Amount stored = *held;
             const long double v = unscaled ? static_cast<long double>(stored.fen()) / Amount::FenPerWanYuan
                                            : inMoneyUnit(stored, context);
             line << (context.NumberFormat.isEmpty() ? FloatToStrGeneral(v) : FormatDelphi(context.NumberFormat, v))

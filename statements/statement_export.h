@@ -34,7 +34,8 @@ using ExportGrid = QList<QStringList>;
 // The statement's rows of the company and year (auxiliary "A" rows left out) in the order they were
 // written. Before the query the context takes the chosen company as its comparison company
 // (CompareCorpName from CurCorpName) and the table as CurTableName, and keeps them. Values are the
-// stored 万元 figures in the context's money unit, formatted with its NumberFormat.
+// stored 万元 figures in the context's money unit, formatted with its NumberFormat; a cell without a
+// figure (NULL, or no number) is empty, a stored 0 is a figure.
 // StatementError "请选择表类型" or "请选择公司名" (caption "提示窗") when either is not chosen.
 // No checked box: an empty grid.
 ExportGrid BuildStatementExportGrid(const StatementExportRequest &request,

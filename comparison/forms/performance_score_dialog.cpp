@@ -37,6 +37,17 @@ QStringList checkedScoreTexts(const QListWidget *List)
     return out;
 }
 
+// What the grid leaves unsaid: why indicators have no value, what the total leaves out, and that
+// the basic scores are not computed.
+QStringList scoreNotes(const TEvaluationState &State)
+{
+    QStringList notes = NotEvaluableNotes(State);
+    if (const QString leftOut = LeftOutOfTotalNote(State); !leftOut.isEmpty())
+        notes << leftOut;
+    notes << BasicScoresNote();
+    return notes;
+}
+
 } // namespace
 
 PerformanceScoreDialog::PerformanceScoreDialog(const QString &CompanyCode, QWidget *Parent)
@@ -215,7 +226,7 @@ void PerformanceScoreDialog::showGrid(bool Detailed, bool WithResults)
         if (QTableWidgetItem *cell = StringGrid1->item(ScoreRowOfIndicator(s), 3); cell && !why.isEmpty())
             cell->setToolTip(why);
     }
-    lblNotes->setText(WithResults ? (NotEvaluableNotes(state) << BasicScoresNote()).join(u'\n') : QString());
+    lblNotes->setText(WithResults ? scoreNotes(state).join(u'\n') : QString());
     if (Detailed) {
         for (int c = 0; c < 4; ++c)
             StringGrid1->setColumnWidth(c, 100);
@@ -266,6 +277,10 @@ void PerformanceScoreDialog::exportClicked()
             for (int c = 0; c < StringGrid1->columnCount(); ++c)
                 if (const QTableWidgetItem *item = StringGrid1->item(r, c); item && !item->text().isEmpty())
                     sheet.setEnteredText(r + 4, c + 1, item->text());
+        // The notes go with the table: what the total leaves out is read beside it.
+        const QStringList notes = lblNotes->text().isEmpty() ? QStringList() : lblNotes->text().split(u'\n');
+        for (int i = 0; i < notes.size(); ++i)
+            sheet.setText(StringGrid1->rowCount() + 5 + i, 1, notes[i]);
         sheet.setDate(3, 4, QDate::currentDate());
         sheet.setColumnWidth(1, 30);
         if (StringGrid1->columnCount() > 1)

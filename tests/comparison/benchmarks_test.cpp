@@ -83,8 +83,9 @@ TEST_P(BenchmarksTest, FormulasOnBothStores)
     // No 450000 in the sample: 414593 (财务费用) stands in.
     EXPECT_EQ(Own(QStringLiteral("T3")), QStringLiteral("280.000000"));
     EXPECT_EQ(Listed(QStringLiteral("T3"), store), QStringLiteral("13000000.000000"));
-    // A divisor written exactly "0" gives "0"; 0.5 goes to the evaluator.
-    EXPECT_EQ(Own(QStringLiteral("T4")), QStringLiteral("0"));
+    // A divisor written exactly "0" gives no figure; 0.5 goes to the evaluator.
+    EXPECT_EQ(Own(QStringLiteral("T4")), QStringLiteral("N/A"));
+    EXPECT_EQ(Listed(QStringLiteral("T4"), store), QStringLiteral("N/A"));
     EXPECT_EQ(Listed(QStringLiteral("T5"), store), QStringLiteral("8.000000"));
     EXPECT_EQ(Own(QStringLiteral("T6")), QStringLiteral("5.000000"));
 }
@@ -135,7 +136,7 @@ TEST_P(BenchmarksTest, ListedGridOfTheSample)
     EXPECT_EQ(g[3][3], QStringLiteral("1.611111"));
     // "%" after the first character: × 100, two decimals.
     EXPECT_EQ(g[4][3], QStringLiteral("48.48"));
-    // An item without a row is "0" in every column, the listed ones too.
+    // An item the statements do not list (no row) is "0" in every column, the listed ones too.
     EXPECT_EQ(g[5], (QStringList{QStringLiteral("无此项目"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                                  QStringLiteral("0")}));
     EXPECT_EQ(PercentCaptionText(QStringLiteral("%率"), QStringLiteral("0.5")), QStringLiteral("0.5"));
@@ -221,7 +222,64 @@ TEST_P(BenchmarksTest, SasacBlocksForTwoCompanies)
     EXPECT_TRUE(g[5][2].endsWith(QStringLiteral(".") + g[5][2].section(u'.', 1)) && g[5][2].section(u'.', 1).size() == 2);
     r.IndustryId.clear();
     EXPECT_EQ(SasacComparisonGrid(r, &standards)[1][3], QString());
-    EXPECT_EQ(SasacComparisonGrid(r, nullptr)[1][3], QStringLiteral("0"));
+    EXPECT_EQ(SasacComparisonGrid(r, nullptr)[1][3], QString()) << "no standards file: no standard value";
+}
+
+// A figure the database does not hold is N/A in both grids, never 0: 2012's 应收账款 came without
+// a number, so 流动资产合计 has none (the comparisons' statement gap); 2009 has no statements; the
+// industry database holds a line without a number; a quotient without a divisor.
+TEST_P(BenchmarksTest, AbsentFiguresAreNotAvailableInTheListedAndSasacGrids)
+{
+    for (const char *code : {"113904", "110100"})
+        Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = ? and fd_date = '2012' and fd_code = ?",
+                     {FixtureCode, QString::fromLatin1(code)});
+    WriteStore(QStringLiteral("update db_zich set fd_year = null where fd_comcode = ? and fd_date = ? and fd_code = ?"),
+               {QStringLiteral("600901"), QStringLiteral("2012"), QStringLiteral("110100")});
+    Formula(QStringLiteral("T4"), QStringLiteral("5/0"));
+    const TListedStore store;
+    TListedComparisonRequest r;
+    r.Own = {{FixtureName, FixtureCode}};
+    r.Periods = BuildPeriodList({QStringLiteral("2012"), QStringLiteral("2011"), QStringLiteral("2009")}, {},
+                                TPeriodType::YearEnd);
+    r.Listed = {{QStringLiteral("华远重机"), QStringLiteral("600901")}, {QStringLiteral("东联机械"), QStringLiteral("600902")}};
+    r.ListedYear = QStringLiteral("2012");
+    r.Indicators = {{QStringLiteral("流动资产合计"), QStringLiteral("110100"), QStringLiteral("db_zich")},
+                    {QStringLiteral("应收账款"), QStringLiteral("113904"), QStringLiteral("db_zich")},
+                    {QStringLiteral("流动比率"), QStringLiteral("600002"), QStringLiteral("db_YunSuan2")},
+                    {QStringLiteral("资产负债率%"), QStringLiteral("600004"), QStringLiteral("db_YunSuan2")},
+                    {QStringLiteral("零除"), QStringLiteral("T4"), QStringLiteral("db_YunSuan2")}};
+    const QList<QStringList> g = ListedComparisonGrid(r, &store);
+    // Columns: the own company in 2009, 2011 and 2012, then 华远重机 and 东联机械.
+    const QString na = QStringLiteral("N/A");
+    EXPECT_EQ(g[2], (QStringList{QStringLiteral("流动资产合计"), na, g[2][2], na, na, g[2][5]}));
+    EXPECT_EQ(g[3][1], na);
+    EXPECT_EQ(g[3][3], na) << "应收账款 is a line without a number";
+    EXPECT_EQ(g[4][1], na);
+    EXPECT_EQ(g[4][3], na) << "流动比率 over 流动资产合计 without a figure";
+    EXPECT_EQ(g[4][4], na) << "华远重机's 流动资产合计 has no number";
+    EXPECT_EQ(g[6].mid(1), QStringList(5, na));
+    for (int c : {2, 5}) {
+        bool number = false;
+        g[2][c].toDouble(&number);
+        EXPECT_TRUE(number) << c << " " << g[2][c].toStdString();
+        g[4][c].toDouble(&number);
+        EXPECT_TRUE(number) << c << " " << g[4][c].toStdString();
+    }
+    // 资产负债率 does not read the current assets: it keeps its figure in 2012.
+    EXPECT_NE(g[5][3], na);
+    EXPECT_NE(g[5][4], na);
+
+    TSasacRequest sasac;
+    sasac.Companies = {{FixtureName, FixtureCode}};
+    sasac.Periods = BuildPeriodList({QStringLiteral("2012年"), QStringLiteral("2011年"), QStringLiteral("2009年")}, {},
+                                    TPeriodType::YearEnd);
+    sasac.SizeCode = QStringLiteral("1");
+    const QList<QStringList> s = SasacComparisonGrid(sasac, nullptr);
+    ASSERT_EQ(s[4][1], QStringLiteral("流动资产周转率(次)"));
+    EXPECT_EQ(s[4][2], na) << "2009 has no statements";
+    EXPECT_NE(s[4][3], na);
+    EXPECT_EQ(s[4][4], na) << "2012's average current assets read 流动资产合计 without a figure";
+    EXPECT_NE(s[5][4], na) << "资产负债率 keeps its figure";
 }
 
 TEST_P(BenchmarksTest, SupplementaryFiguresRoundTrip)
@@ -230,6 +288,8 @@ TEST_P(BenchmarksTest, SupplementaryFiguresRoundTrip)
                                 QStringLiteral("390001"), QStringLiteral("x"), QStringLiteral("A"), {QStringLiteral("fd_year")}, {7.0});
     TSupplementaryRows rows(4, QStringList(7));
     rows[0][6] = QStringLiteral("12345");
+    rows[0][1] = QStringLiteral("0");
+    rows[0][2] = QStringLiteral("N/A");
     rows[1][6] = QStringLiteral("15.60");
     rows[1][0] = QStringLiteral("abc");
     SaveSupplementaryValues(0, QStringLiteral("2012"), FixtureCode, rows);
@@ -238,6 +298,25 @@ TEST_P(BenchmarksTest, SupplementaryFiguresRoundTrip)
     EXPECT_EQ(back[0][6], QStringLiteral("12345"));
     EXPECT_EQ(back[1][6], QStringLiteral("15.6"));
     EXPECT_EQ(back[1][0], QStringLiteral("0"));
+    // A typed 0 is a figure; a cell left empty, or showing that there is none, is not, and an item
+    // without any figure has no row: all read back as N/A, and no reader takes them for 0.
+    EXPECT_EQ(back[0][1], QStringLiteral("0"));
+    EXPECT_EQ(back[0][0], QStringLiteral("N/A"));
+    EXPECT_EQ(back[0][2], QStringLiteral("N/A"));
+    EXPECT_EQ(back[2], QStringList(7, QStringLiteral("N/A")));
+    EXPECT_TRUE(Tdm::OpenSQL(QStringLiteral("select fd_quarter1 from db_zich where fd_code = '390001' and "
+                                            "fd_comcode = ? and fd_date = '2012'"),
+                             {FixtureCode})
+                    .isNull(0, 0));
+    EXPECT_TRUE(Tdm::OpenSQL(QStringLiteral("select fd_month1 from db_zich where fd_code = '390001' and fd_comcode = ? "
+                                            "and fd_date = '2012'"),
+                             {FixtureCode})
+                    .isNull(0, 0))
+        << "a month the mode does not show was not entered";
+    EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_code = '390003' and fd_comcode = ?"),
+                           {FixtureCode})
+                  .asInteger(0, 0),
+              0);
     EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_code = '390001' and fd_comcode = ?"),
                            {FixtureCode})
                   .asInteger(0, 0),
@@ -368,12 +447,41 @@ TEST_P(BenchmarksTest, AnAbsentFigureIsNotEvaluatedAsZero)
         EXPECT_EQ(state.Modifying[6].Combined, 0);
         EXPECT_TRUE(state.NotEvaluable[5].isEmpty());
     }
+    // Pre-processing makes no 应收账款净额 of a receivables line without a number.
     Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = '100001' and fd_date = '2012' "
-                 "and fd_code in ('110100', '113904')");
+                 "and fd_code in ('110100', '113904', '113001')");
     RunEvaluation(request, state);
     for (int s : {7, 8})
         EXPECT_EQ(state.NotEvaluable[s], QStringLiteral("报表中没有2012年流动资产合计")) << s;
     EXPECT_TRUE(state.NotEvaluable[0].isEmpty());
+    // The receivables line without a number: read as 0 it made a turnover of about twice the true
+    // one, in the top band.
+    EXPECT_EQ(state.NotEvaluable[4], QStringLiteral("报表中没有2012年应收账款"));
+    EXPECT_EQ(state.Modifying[4].Combined, 0);
+    // The total says what it leaves out: the three indicators above and 资产损失率 (never entered).
+    EXPECT_EQ(LeftOutOfTotalNote(state),
+              QStringLiteral("合计未计入4项无法评价的指标（应收账款周转率、资产损失率、流动比率、速动比率）：类别修正系数只合计"
+                             "已评价指标的综合修正系数，这些指标按0计，所在类别的修正系数、修正后分数和合计因此偏低。"));
+}
+
+// A line without a number leaves the indicators read from it without a value: 营业成本 in the
+// costs and expenses of 成本费用利润率 and as 存货周转率's dividend; 坏账准备 in 应收账款净额.
+TEST_P(BenchmarksTest, ALineWithoutANumberLeavesItsIndicatorUnevaluated)
+{
+    TEvaluationState state;
+    const TEvaluationRequest request{FixtureCode, {QStringLiteral("2012年"), QStringLiteral("2011年")}, QStringLiteral("2")};
+    RunEvaluation(request, state);
+    ASSERT_TRUE(state.NotEvaluable[2].isEmpty());
+    ASSERT_TRUE(state.NotEvaluable[4].isEmpty());
+    EXPECT_EQ(LeftOutOfTotalNote(state), QString());
+    Tdm::ExecSQL("update db_lir set fd_year = null where fd_comcode = '100001' and fd_date = '2012' and fd_code = '401504'");
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = '100001' and fd_date = '2011' "
+                 "and fd_code in ('113503', '113001')");
+    RunEvaluation(request, state);
+    EXPECT_EQ(state.NotEvaluable[2], QStringLiteral("2012年营业成本没有数值"));
+    EXPECT_EQ(state.NotEvaluable[3], QStringLiteral("2012年营业成本没有数值"));
+    EXPECT_EQ(state.NotEvaluable[4], QStringLiteral("报表中没有2011年应收账款"));
+    EXPECT_EQ(state.Modifying[3].Combined, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BenchmarksTest, ::testing::ValuesIn(testEngines()), EngineParamName());

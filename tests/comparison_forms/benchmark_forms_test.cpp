@@ -5,6 +5,7 @@
 #include "../shell_forms/navigation_fixture.h"
 #include "ooxml_probe.h"
 #include "widget_driver.h"
+#include "xlsx_probe.h"
 
 #include "comparison/benchmark_sample.h"
 #include "comparison/forms/comparison_forms_registry.h"
@@ -327,6 +328,8 @@ TEST_P(BenchmarkFormsTest, ScoreWindowOfANewFormatCompany)
 {
     LoadFixtureFolder(TestFixturesDir() + QStringLiteral("/new_format_company"));
     PerformanceScoreDialog f(QStringLiteral("200001"));
+    QString saved;
+    f.setWorkbookOutput({[&](QWidget *, const QString &Name) { return saved = TestSamplesDir() + u'/' + Name; }});
     tickFirst(f.CheckListYear, QStringLiteral("2012"));
     tickFirst(f.CheckListYear, QStringLiteral("2011"));
     f.addTimesClicked();
@@ -347,12 +350,20 @@ TEST_P(BenchmarkFormsTest, ScoreWindowOfANewFormatCompany)
     for (const auto &c : cases)
         EXPECT_EQ(gridCell(f.StringGrid1, c.row, 3), QString::fromUtf8(c.actual)) << c.row;
     EXPECT_TRUE(gridCell(f.StringGrid1, 17, 4).isEmpty());
+    // Beside the total: how many indicators it leaves out.
+    const QString leftOut = QStringLiteral("合计未计入4项无法评价的指标（不良资产比率、资产损失率、计提亏损比率、固定资产成新率）："
+                                           "类别修正系数只合计已评价指标的综合修正系数，这些指标按0计，所在类别的修正系数、"
+                                           "修正后分数和合计因此偏低。");
     EXPECT_EQ(f.StringGrid1->item(17, 3)->toolTip(), QStringLiteral("报表中没有2012年固定资产原价、2011年固定资产原价"));
     EXPECT_EQ(f.lblNotes->text(), QStringLiteral("不良资产比率无法评价：补充数据中没有2012年不良资产\n"
                                                  "资产损失率无法评价：补充数据中没有2012年资产损失\n"
                                                  "计提亏损比率无法评价：补充数据中没有2012年计提亏损\n"
                                                  "固定资产成新率无法评价：报表中没有2012年固定资产原价、2011年固定资产原价\n")
-                                      + BasicScoresNote());
+                                      + leftOut + u'\n' + BasicScoresNote());
+    // The workbook carries the notes under the table: the total is not read there as complete.
+    control<QPushButton>(f, "BitBtn3")->click();
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_EQ(SheetCells(saved).value(QStringLiteral("A31")), leftOut);
     // The category adds the indicators it has: the simple view shows its coefficient.
     control<QPushButton>(f, "BitBtn2")->click();
     EXPECT_FALSE(gridCell(f.StringGrid1, 20, 5).isEmpty());

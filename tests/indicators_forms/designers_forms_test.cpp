@@ -225,6 +225,34 @@ TEST_P(DesignerFormsTest, TheTableDesignerSavesAndExportsPlainAndGroupedTables)
     EXPECT_EQ(SavedTable(QStringLiteral("100002")).ColumnType, QStringLiteral("0,3,401003&营业收入$db_lir,"));
 }
 
+// A chosen row without a figure is written with N/A, not left out of the table without a word: 2012's
+// 营业成本 is a line without a number; the sample's statements have no 资产减值损失 line.
+TEST_P(DesignerFormsTest, TheTableDesignerWritesARowWithoutAFigureAsNotAvailable)
+{
+    Tdm::ExecSQL("update db_lir set fd_year = null where fd_comcode = '100001' and fd_date = '2012' and fd_code = '401504'");
+    const struct {
+        const char *period;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"2012年", {{"项目", "实际数"}, {"营业收入", "23,000.00"}, {"营业成本", "N/A"}, {"资产减值损失", "N/A"}}},
+        {"2011年", {{"项目", "实际数"}, {"营业收入", "20,000.00"}, {"营业成本", "14,400.00"}, {"资产减值损失", "N/A"}}},
+    };
+    for (const auto &c : cases) {
+        TableDesignerDialog form(years());
+        form.show();
+        pickItems(form.pickers(), QStringLiteral("利润表"),
+                  {QStringLiteral("营业收入"), QStringLiteral("营业成本"), QStringLiteral("资产减值损失")});
+        tickKinds(form, {0});
+        pickPeriods(form.pickers(), {QString::fromUtf8(c.period)});
+        const qsizetype opened = m_opened.size();
+        control<QPushButton>(form, "BitBtn1")->click();
+        ASSERT_EQ(m_opened.size(), opened + 1) << c.period;
+        const QList<ProbeTable> tables = ReadDocxFile(m_opened.last()).tables();
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(tableTexts(tables[0]), c.rows) << c.period;
+    }
+}
+
 // 占比 divides by a statement item: a base that is no item (an indicator, a saved text that names
 // none) is refused with the reason, and shares of a base that is 0 are said, not left as a column
 // of N/A.

@@ -63,7 +63,9 @@ TEST_P(ExportTest, GridHoldsTheYearsRowsInTheMoneyUnit)
     EXPECT_EQ(grid[0], (QStringList{QString(), QStringLiteral("1月"), QStringLiteral("1季度"), QStringLiteral("年终")}));
     EXPECT_EQ(grid[1], (QStringList{QStringLiteral("一、营业收入"), QStringLiteral("15.00"), QStringLiteral("12345.68"),
                                     QStringLiteral("0.00")}));
-    EXPECT_EQ(grid[2], (QStringList{QStringLiteral("减：营业成本"), QStringLiteral("1.00"), QStringLiteral("0.00"),
+    // A cell without a number is left empty, not written as 0.00; a stored figure that rounds to 0
+    // (营业收入's year) is one.
+    EXPECT_EQ(grid[2], (QStringList{QStringLiteral("减：营业成本"), QStringLiteral("1.00"), QString(),
                                     QStringLiteral("20.00")}));
     EXPECT_EQ(grid[3].first(), QStringLiteral("无代码行"));
     EXPECT_EQ(m_context.CompareCorpCode, kCompany);
@@ -89,8 +91,7 @@ TEST_P(ExportTest, PerShareFiguresAreGivenAsStoredInEveryUnit)
               QStringLiteral("1"), {QStringLiteral("fd_year")}, {70.0});
     const ExportGrid grid = BuildStatementExportGrid(Request(), m_context);
     ASSERT_EQ(grid.size(), 7);
-    EXPECT_EQ(grid[4], (QStringList{QStringLiteral("(一)基本每股收益"), QStringLiteral("0.00"), QStringLiteral("0.00"),
-                                    QStringLiteral("0.53")}));
+    EXPECT_EQ(grid[4], (QStringList{QStringLiteral("(一)基本每股收益"), QString(), QString(), QStringLiteral("0.53")}));
     EXPECT_EQ(grid[5].last(), QStringLiteral("0.21"));
     EXPECT_EQ(grid[6].last(), QStringLiteral("700.00")) << "千元";
 
@@ -130,6 +131,7 @@ TEST_P(ExportTest, WorkbookFileHoldsTheStatement)
     EXPECT_EQ(cells.value(QStringLiteral("B5")).toDouble(), 15.0);
     EXPECT_EQ(cells.value(QStringLiteral("C5")).toDouble(), 12345.68);
     EXPECT_EQ(cells.value(QStringLiteral("D6")).toDouble(), 20.0);
+    EXPECT_FALSE(cells.contains(QStringLiteral("C6"))) << "营业成本 has no figure in the first quarter";
     EXPECT_EQ(cells.value(QStringLiteral("A7")), QStringLiteral("无代码行"));
     EXPECT_FALSE(cells.contains(QStringLiteral("A8")));
     const QString sheetXml = QString::fromUtf8(ZipEntry(saved, "xl/worksheets/sheet1.xml"));

@@ -16,7 +16,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,10 +127,9 @@ TEST_P(FirstUseWindowTest, ZP3EditionImportsAFolderAndTheNewCompanysReportRuns)
     EXPECT_EQ(write->text(), QStringLiteral("ZP3数据导入"));
     withDialog<BatchImportDialog>(
         [&](BatchImportDialog &d) {
+            ASSERT_TRUE(d.showFolder(folder));
             auto *tree = d.findChild<QTreeView *>(QStringLiteral("STV"));
-            const QModelIndex index = static_cast<QFileSystemModel *>(tree->model())->index(folder);
-            tree->setCurrentIndex(index);
-            Q_EMIT tree->pressed(index);
+            Q_EMIT tree->pressed(tree->currentIndex());
             d.findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
         },
         [&] { write->click(); });

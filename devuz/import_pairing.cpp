@@ -117,6 +117,13 @@ bool applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowU
     return true;
 }
 
+TMatchPass matchRun(appserver::Database &Db, const TImportRun &Run, const QList<QPair<QString, QString>> &Items,
+                    const TImportProgress &Progress)
+{
+    return MatchItems(Items, Run.namesRead(), StatementTypes()[Run.job.Type], Progress,
+                      templateCaptions(Db, Run.target.Template));
+}
+
 // Remembers Item paired with the Line-th row named Row; no line for an empty Row, nor for a line not
 // known (0: a pair of the previous version put back as it was).
 void insertPair(appserver::Database &Db, const TImportTarget &Target, const QString &Item, const QString &Row, int Line)
@@ -179,7 +186,7 @@ bool IsHeadingItem(const QString &Name)
 }
 
 TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
-                      const QString &StatementType, const TImportProgress &Progress)
+                      const QString &StatementType, const TImportProgress &Progress, const QStringList &Captions)
 {
     TMatchPass pass;
     pass.UnmatchedRowNames << QString() << RowNames;
@@ -199,7 +206,7 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
     QList<statements::LineItemNames> names;
     names.reserve(TemplateItems.size());
     for (const auto &item : TemplateItems)
-        names << statements::LineItemNames{item.first, item.second, {}};
+        names << statements::LineItemNames{item.first, item.second, Captions.value(names.size())};
     const statements::LineItemRule rule(names);
     QList<int> itemOfRow;
     itemOfRow.reserve(rows);

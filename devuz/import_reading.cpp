@@ -73,6 +73,17 @@ QList<QPair<QString, QString>> templateItems(appserver::Database &Db, const QStr
     return out;
 }
 
+// The captions (yitem) of the template's items, in the order of templateItems; empty where none.
+QStringList templateCaptions(appserver::Database &Db, const QString &Template)
+{
+    const dataset::DataSet rows = Db.query(QStringLiteral("select yitem from ") + Template + QStringLiteral(" order by id"));
+    QStringList out;
+    out.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << (rows.isNull(r, 0) ? QString() : rows.asString(r, 0).trimmed());
+    return out;
+}
+
 // The code of the first template line named Name; empty when none.
 QString templateCode(const QList<QPair<QString, QString>> &Items, const QString &Name)
 {

@@ -164,7 +164,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     // as a row of that item stores them.
     const QList<QPair<QString, QString>> items = templateItems(db, target.Template);
     const TMatchPass pass =
-        MatchItems(items, Run.names, StatementTypes()[Run.job.Type], [&](int Percent) { Meter.at(0, 45, Percent, 100); });
+        matchRun(db, Run, items, [&](int Percent) { Meter.at(0, 45, Percent, 100); });
     // Many rows to a statement, a part at a time so that the import can say how far it is.
     QList<int> gridRows;
     for (qsizetype r = firstRow; r < Run.job.Grid.size(); ++r)

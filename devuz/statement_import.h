@@ -258,8 +258,11 @@ struct TMatchPass {
     QStringList UnmatchedItems;
     QStringList UnmatchedRowNames;
 };
+// Captions: the items' captions (yitem) by place in TemplateItems, which a row may carry instead
+// of the item's name.
 TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
-                      const QString &StatementType, const TImportProgress &Progress = {});
+                      const QString &StatementType, const TImportProgress &Progress = {},
+                      const QStringList &Captions = {});
 
 // A template item name that is a section heading: ends in its first "：", or one of the eight.
 bool IsHeadingItem(const QString &Name);

@@ -20,6 +20,15 @@ QString MatchForm(const QString &name)
     return out;
 }
 
+// A bare name without any remark in brackets, also one inside it: "负债和所有者权益（或股东权益）总计"
+// is 负债和所有者权益总计.
+QString PlainLineName(const QString &bare)
+{
+    static const QRegularExpression remark(QStringLiteral("\\s*[（(][^（）()]*[）)]\\s*"));
+    QString out = bare;
+    return out.remove(remark);
+}
+
 bool IsHeadingItem(const LineItemNames &item)
 {
     return IsHeadingLineName(item.name) || item.code.trimmed().size() == 2;
@@ -70,6 +79,8 @@ LineItemRule::LineItemRule(const QList<LineItemNames> &items)
         index(m_byName, MatchForm(item.name), i);
         index(m_byBare, MatchForm(BareLineName(item.name)), i);
         index(m_byBare, MatchForm(BareLineName(item.caption)), i);
+        index(m_byPlain, MatchForm(PlainLineName(BareLineName(item.name))), i);
+        index(m_byPlain, MatchForm(PlainLineName(BareLineName(item.caption))), i);
     }
 }
 
@@ -84,8 +95,13 @@ int LineItemRule::itemOf(const QString &lineName) const
         return *it;
     if (const int i = m_byName.value(form, -1); i >= 0)
         return i;
-    const QString bare = MatchForm(BareLineName(lineName));
-    return bare.isEmpty() ? -1 : m_byBare.value(bare, -1);
+    const QString bare = BareLineName(lineName);
+    if (const QString form = MatchForm(bare); !form.isEmpty())
+        if (const auto it = m_byBare.constFind(form); it != m_byBare.cend())
+            return *it;
+    // Last, without the remarks inside the names: only where no other form decided.
+    const QString plain = MatchForm(PlainLineName(bare));
+    return plain.isEmpty() ? -1 : m_byPlain.value(plain, -1);
 }
 
 } // namespace statements

@@ -32,7 +32,8 @@ public:
 
     // The item (its place in the items given) whose line a sheet's line named lineName is: the item
     // whose caption the line carries, else the one whose own name it carries, else the only one whose
-    // name or caption bare of numbering, sign and remarks is the line's bare name. Marks (brackets,
+    // name or caption bare of numbering, sign and remarks is the line's bare name, else the only one
+    // whose bare name and the line's are one without the remarks inside them. Marks (brackets,
     // colons, quotes, 、, blanks) are no part of a name, nor is 帐 other than 账. -1: a heading, or
     // no item, or more than one.
     int itemOf(const QString &lineName) const;
@@ -41,6 +42,7 @@ private:
     QHash<QString, int> m_byCaption;
     QHash<QString, int> m_byName; // -1: two items of the form
     QHash<QString, int> m_byBare; // likewise
+    QHash<QString, int> m_byPlain; // likewise: bare forms without remarks inside them
 };
 
 } // namespace statements

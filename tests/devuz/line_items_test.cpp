@@ -148,6 +148,11 @@ TEST_P(BothImportsTest, ASheetLineIsCodedAlikeByBoth)
           {"待处理固定资产净损失", 300000, "136002"},
           {"实收资本（或股本）（每股1元）", 8000000, "321001"}}},
         {"资产负债表", 0, "db_zich", {{"（一）货币资金", 500000, "111001"}, {"实收资本（每股面值1元）", 8000000, "321001"}}},
+        // An item's caption (320100's 所有者权益合计), and a name without the remark inside the item's.
+        {"资产负债表", 0, "db_zich",
+         {{"实收资本", 8000000, "321001"},
+          {"所有者权益合计", 8000000, "320100"},
+          {"负债和所有者权益总计", 9000000, "330100"}}},
         {"利润表", 1, "db_lirc",
          {{"一、营业收入", 1000000, "401003"},
           {"减：营业成本", 600000, "401504"},
@@ -187,12 +192,12 @@ TEST_P(BothImportsTest, ASheetLineIsCodedAlikeByBoth)
     // Beside 毛利率%, a ratio, the income statement's totals follow their items in both: 营业利润 40,
     // 利润总额 50.
     for (const auto &[code, figure] : {std::pair{"420100", 40.0}, {"430100", 50.0}}) {
-        EXPECT_EQ(figureOf(QStringLiteral("db_lir"), QStringLiteral("100001"), QStringLiteral("2003"), QLatin1String(code),
+        EXPECT_EQ(figureOf(QStringLiteral("db_lir"), QStringLiteral("100001"), QStringLiteral("2004"), QLatin1String(code),
                            QStringLiteral("fd_year")),
                   figure)
             << "DevUz " << code;
         EXPECT_EQ(figureOf(QStringLiteral("db_lirc"),
-                           database().query(QStringLiteral("select CorpCode from corp where CorpName = '批量3公司'")).asString(0, 0),
+                           database().query(QStringLiteral("select CorpCode from corp where CorpName = '批量4公司'")).asString(0, 0),
                            QStringLiteral("2012"), QLatin1String(code), QStringLiteral("fd_year")),
                   figure)
             << "batch " << code;

@@ -484,8 +484,8 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
 
 TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
 {
-    // 利润累计表 in the old format from record 3: records 1 and 2 are not stored, yet their names
-    // take part in matching; the matching window offers neither (no row of theirs to pair).
+    // 利润累计表 in the old format from record 3: records 1 and 2 are not stored, and take no item
+    // (主营业务收入 is left for the window); the window offers neither (no row of theirs to pair).
     TImportJob job = incomeJob(QStringLiteral("2012"));
     job.Type = 3;
     job.Format = 1;
@@ -501,7 +501,7 @@ TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lirc where fd_name <> '利息支出'")), 2);
     EXPECT_EQ(row("db_lirc", "2012", QStringLiteral("营业费用")), (QStringList{"414506", "1", "3", "4"}));
     EXPECT_EQ(row("db_lirc", "2012", QStringLiteral("减：所得税")).value(0), QStringLiteral("431501"));
-    EXPECT_FALSE(result.UnmatchedItems.contains(QStringLiteral("主营业务收入")));
+    EXPECT_TRUE(result.UnmatchedItems.contains(QStringLiteral("主营业务收入")));
     EXPECT_EQ(result.UnmatchedRowNames, QStringList{QString()});
     // The old format tags CorpTable "Old" and leaves 营业费用 alone.
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and TableType = 'Old'")), 1);
@@ -544,6 +544,26 @@ TEST_P(StatementImportTest, ARepeatReadsTheRowsAFirstImportReads)
               QStringLiteral("数据成功导入！！\n以下项目表中没有给出，已由系统按相关项目算出：资产总计、流动资产合计。"));
     EXPECT_TRUE(again.ErrorCells.isEmpty());
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_date = '2019'")), rows);
+}
+
+// A row above the start row takes no item, though its name is the item's bare of a remark: the
+// sheet's own 资产总计 below it is the item's row, and the total it leaves out follows its items.
+TEST_P(StatementImportTest, ARowAboveTheStartRowTakesNoItem)
+{
+    TImportJob job = balanceJob(QStringLiteral("2019"), {{QStringLiteral("资产负债表"), QString()},
+                                                         {QStringLiteral("资产总计（上年审定数）"), QStringLiteral("6000")},
+                                                         {QStringLiteral("项目"), QStringLiteral("2019")},
+                                                         {QStringLiteral("货币资金"), QStringLiteral("100")},
+                                                         {QStringLiteral("应收账款"), QStringLiteral("50")},
+                                                         {QStringLiteral("流动资产合计"), QString()},
+                                                         {QStringLiteral("资产总计"), QStringLiteral("6784")}});
+    job.StartRow = 4;
+    const TImportResult first = run(job);
+    EXPECT_FALSE(first.UnmatchedItems.contains(QStringLiteral("资产总计")));
+    const TImportTarget done = matchNone(first);
+    EXPECT_EQ(row("db_zich", "2019", QStringLiteral("资产总计")), (QStringList{"100100", "1", "null", "6784"}));
+    EXPECT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("150"));
+    EXPECT_TRUE(done.Notes.UncomputedTotals.isEmpty()) << done.Notes.UncomputedTotals.join(u'、').toStdString();
 }
 
 // A name with half a character (a lone surrogate, which an .xls can hold) cannot be stored as it

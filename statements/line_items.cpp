@@ -42,6 +42,19 @@ bool IsHeadingLineName(const QString &name)
     return n.endsWith(u'：') || n.endsWith(u':');
 }
 
+QString ReadLineName(const QString &cell)
+{
+    QString name = cell;
+    name.remove(QChar(0xFEFF));
+    name.remove(QChar(0xFFFE));
+    return name.trimmed();
+}
+
+bool HasBrokenCharacter(const QString &name)
+{
+    return !name.isValidUtf16();
+}
+
 QString BareLineName(const QString &name)
 {
     static const QRegularExpression prefix(QStringLiteral(

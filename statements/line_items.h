@@ -26,6 +26,13 @@ bool IsHeadingLineName(const QString &name);
 // "（每股1元）"). "五、实收资本（或股本）（每股1元）" is 实收资本.
 QString BareLineName(const QString &name);
 
+// A line's name as both imports read, store and compare it: without the marks U+FEFF and U+FFFE,
+// which SQLite takes at the start of a bound text for the order of its bytes and drops, and trimmed.
+QString ReadLineName(const QString &cell);
+// A name holding half a character (a lone surrogate, which an .xls can hold): no engine stores it
+// as read.
+bool HasBrokenCharacter(const QString &name);
+
 class LineItemRule {
 public:
     explicit LineItemRule(const QList<LineItemNames> &items);

@@ -54,7 +54,7 @@ void giveCode(appserver::Database &Db, const TImportTarget &Target, const QStrin
 } // namespace
 
 // The codes the matching pass gives the grid rows GridRows (from 0) that a step writes, by place in
-// GridRows: each name's code to the first of them of that name, unless the year has a row of the
+// GridRows: each name's code to the first of them of that name (or the one LineByName says), unless the year has a row of the
 // item (Held); empty for the others. Known before the rows are written, so that each is written
 // with its code and its figures in its row's unit.
 QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, const TMatchPass &Pass, const QSet<QString> &Held)
@@ -62,13 +62,12 @@ QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, cons
     QHash<QString, QString> byName;
     for (const auto &code : Pass.CodesByName)
         byName.insert(code.first, code.second);
-    QSet<QString> named;
+    QHash<QString, int> seen; // rows of each name so far
     QStringList codes;
     codes.reserve(GridRows.size());
     for (int r : GridRows) {
         QString code;
-        if (!named.contains(Names[r])) {
-            named.insert(Names[r]);
+        if (++seen[Names[r]] == Pass.LineByName.value(Names[r], 1)) {
             code = byName.value(Names[r]);
             if (Held.contains(code))
                 code.clear();
@@ -211,11 +210,20 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
     QList<int> itemOfRow;
     itemOfRow.reserve(rows);
     QHash<int, qsizetype> firstRowOfItem;
-    for (qsizetype r = 0; r < rows; ++r) {
+    for (qsizetype r = 0; r < rows; ++r)
         itemOfRow << rule.itemOf(RowNames[r]);
-        if (itemOfRow.last() >= 0 && !firstRowOfItem.contains(itemOfRow.last()))
-            firstRowOfItem.insert(itemOfRow.last(), r);
+    rule.keepSubItemsUnderTheirLines(itemOfRow, RowNames);
+    // Which row of its name a row the rule gives a "其中" item is: the code goes to that one.
+    QHash<qsizetype, int> lineOfRow;
+    {
+        QHash<QString, int> seen;
+        for (qsizetype r = 0; r < rows; ++r)
+            if (const int line = ++seen[RowNames[r]]; line > 1 && itemOfRow[r] >= 0)
+                lineOfRow.insert(r, line);
     }
+    for (qsizetype r = 0; r < rows; ++r)
+        if (itemOfRow[r] >= 0 && !firstRowOfItem.contains(itemOfRow[r]))
+            firstRowOfItem.insert(itemOfRow[r], r);
     for (qsizetype i = 0; i < TemplateItems.size(); ++i) {
         const QString &name = TemplateItems[i].second;
         if (rows == 0) {
@@ -230,6 +238,8 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
             if (r == ruled || (ruled < 0 && get_mohuo(name, RowNames[r], StatementType))) {
                 const QString code =
                     itemOfRow[r] >= 0 ? TemplateItems[itemOfRow[r]].first : templateCode(TemplateItems, name);
+                if (r == ruled && lineOfRow.value(r, 1) > 1)
+                    pass.LineByName.insert(RowNames[r], lineOfRow[r]);
                 const auto at = given.constFind(RowNames[r]);
                 if (at == given.cend()) {
                     given.insert(RowNames[r], pass.CodesByName.size());

@@ -255,6 +255,9 @@ int ChangedFigureCount(const QList<TReplacedFigure> &Replaced);
 // unmatched items and the row names left.
 struct TMatchPass {
     QList<QPair<QString, QString>> CodesByName; // row name, item code (in the order first given)
+    // Of a name the sheet has more than once, which of its rows (from 1) takes the code, where not
+    // the first: the "其中" row under its item's own row.
+    QHash<QString, int> LineByName;
     QStringList UnmatchedItems;
     QStringList UnmatchedRowNames;
 };

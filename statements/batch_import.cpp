@@ -525,11 +525,19 @@ QStringList MatchLines(const dataset::DataSet &rows, QList<ImportPair> &pairs)
     for (int r = 0; r < rows.rowCount(); ++r)
         items << LineItemNames{rows.asString(r, 0).trimmed(), rows.asString(r, 2).trimmed(), rows.asString(r, 1).trimmed()};
     const LineItemRule rule(items);
+    QList<int> itemOfLine;
+    QStringList names;
+    QList<int> columns;
+    for (const ImportPair &pair : std::as_const(pairs)) {
+        itemOfLine << (pair.cleaned.isEmpty() ? -1 : rule.itemOf(pair.cleaned));
+        names << pair.cleaned;
+        columns << pair.nameColumn;
+    }
+    rule.keepSubItemsUnderTheirLines(itemOfLine, names, columns);
     QSet<int> carried;
-    for (ImportPair &pair : pairs) {
-        if (pair.cleaned.isEmpty())
-            continue;
-        const int i = rule.itemOf(pair.cleaned);
+    for (qsizetype p = 0; p < pairs.size(); ++p) {
+        ImportPair &pair = pairs[p];
+        const int i = itemOfLine[p];
         if (i < 0)
             continue;
         pair.code = items[i].code;

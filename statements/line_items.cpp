@@ -70,8 +70,25 @@ QString BareLineName(const QString &name)
     return out;
 }
 
+namespace {
+
+bool IsSubLine(const QString &name)
+{
+    return name.trimmed().startsWith(QStringLiteral("其中"));
+}
+
+} // namespace
+
 LineItemRule::LineItemRule(const QList<LineItemNames> &items)
 {
+    m_parent.reserve(items.size());
+    int above = -1;
+    for (int i = 0; i < items.size(); ++i) {
+        const bool sub = IsSubLine(items[i].name);
+        m_parent << (sub ? above : -1);
+        if (!sub && !IsHeadingItem(items[i]))
+            above = i;
+    }
     // A form two items share names neither of them, unless the two are one item.
     const auto index = [&items](QHash<QString, int> &forms, const QString &form, int i) {
         if (form.isEmpty())
@@ -115,6 +132,33 @@ int LineItemRule::itemOf(const QString &lineName) const
     // Last, without the remarks inside the names: only where no other form decided.
     const QString plain = MatchForm(PlainLineName(bare));
     return plain.isEmpty() ? -1 : m_byPlain.value(plain, -1);
+}
+
+void LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringList &LineNames, const QList<int> &Columns) const
+{
+    QHash<int, QList<int>> linesOf; // of each "其中" item given by a line
+    for (int l = 0; l < Items.size(); ++l)
+        if (Items[l] >= 0 && m_parent.value(Items[l], -1) >= 0)
+            linesOf[Items[l]] << l;
+    const QList<int> given = Items;
+    const auto lineAbove = [&](int Line) {
+        for (int l = Line - 1; l >= 0; --l)
+            if (Columns.value(l) == Columns.value(Line) && !LineNames[l].trimmed().isEmpty() && !IsSubLine(LineNames[l]))
+                return given[l];
+        return -1;
+    };
+    for (auto it = linesOf.cbegin(); it != linesOf.cend(); ++it) {
+        if (it->size() < 2)
+            continue;
+        QList<int> under;
+        for (int l : *it)
+            if (lineAbove(l) == m_parent[it.key()])
+                under << l;
+        if (under.size() == 1)
+            for (int l : *it)
+                if (l != under.first())
+                    Items[l] = -1;
+    }
 }
 
 } // namespace statements

@@ -211,6 +211,33 @@ TEST_P(BothImportsTest, ASheetLineIsCodedAlikeByBoth)
     }
 }
 
+// Two lines "其中：利息支出", one under 营业成本 and one under 财务费用: both imports give the item the
+// one under 财务费用 and keep the other as a line of no item.
+TEST_P(BothImportsTest, TheInterestLineUnderFinanceCostsIsTheItem)
+{
+    const Sheet sheet{"利润表", 1, "db_lirc",
+                      {{"一、营业收入", 1000000, ""},
+                       {"减：营业成本", 600000, ""},
+                       {"其中：利息支出", 120000, ""},
+                       {"财务费用", 80000, ""},
+                       {"其中：利息支出", 540000, ""}}};
+    importInDevUz(sheet, QStringLiteral("2012"));
+    const QString batchCode = importInBatch(sheet, QStringLiteral("批量公司"));
+    for (const auto &[table, company, year] :
+         {std::tuple{QStringLiteral("db_lir"), QStringLiteral("100001"), QStringLiteral("2012")},
+          std::tuple{QStringLiteral("db_lirc"), batchCode, QStringLiteral("2012")}}) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(figureOf(table, company, year, QStringLiteral("450000"), QStringLiteral("fd_year")), 54);
+        const dataset::DataSet other =
+            database().query(QStringLiteral("select fd_year from ") + table
+                                 + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_name = '其中：利息支出'"
+                                                  " and coalesce(fd_code, '') = ''"),
+                             {company, year});
+        ASSERT_EQ(other.rowCount(), 1);
+        EXPECT_EQ(other.asFloat(0, 0), 12);
+    }
+}
+
 // A name is read once, alike by both imports, and stored as it is compared on both engines: a mark
 // U+FEFF in front of it (which SQLite drops) is no part of it, and a repeat finds the row it stored
 // rather than add it again. A name with half a character is stored by neither.

@@ -721,6 +721,7 @@ struct LinesRead {
     QSet<QString> given;
     QHash<QString, QString> missing;
     QStringList unmatched;
+    QSet<QString> conflicting; // items whose lines give different figures
 };
 
 // The totals the workbook leaves out follow its lines in each table, those with complete sources
@@ -730,7 +731,10 @@ void FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables,
 {
     const SheetReading sheet{[&read](const QString &code, int) { return read.given.contains(code); },
                              [&read](const QString &code, int) { return read.missing.value(code); },
-                             [&read](int) { return read.unmatched; }};
+                             [&read](int) { return read.unmatched; },
+                             [&read](const QString &code, int) {
+                                 return read.conflicting.contains(code) ? QStringLiteral("表中各行数值不同") : QString();
+                             }};
     QList<FollowedTotal> followed;
     QList<UncomputedTotal> uncomputed;
     for (const TableBefore &t : tables) {
@@ -798,6 +802,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
             say(where + LinePlace(pair) + QStringLiteral("与同一项目的另一行数值不同，没有导入！"));
             note.sameItem << LinePlace(pair);
             read.missing.insert(pair.code, QStringLiteral("各行数值不同"));
+            read.conflicting.insert(pair.code);
             continue;
         }
         // Nor is a cell without a number: not a 0, its row keeps its figures (a total follows its

@@ -149,6 +149,7 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         TotalSources sources;
         sources.given = [&](const QString &code) { return given(code, c); };
         sources.missing = [&](const QString &code) { return sheet.missing ? sheet.missing(code, c) : QString(); };
+        sources.refused = [&](const QString &code) { return sheet.refused ? sheet.refused(code, c) : QString(); };
         sources.held = [&held](const QString &code) { return held.contains(code); };
         sources.name = [&names](const QString &code) { return names.value(code, code); };
         // The lines no item took matter only to a total the writer did not give (a sheet of many

@@ -396,6 +396,10 @@ QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSour
         if (visited.contains(total))
             return out.contains(total);
         visited.insert(total);
+        if (const QString why = sources.refused ? sources.refused(total) : QString(); !why.isEmpty()) {
+            out.insert(total, why);
+            return true;
+        }
         // Names of the members by what is wrong with them, in the order met.
         QStringList phrases;
         QHash<QString, QStringList> names;

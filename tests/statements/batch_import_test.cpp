@@ -594,6 +594,40 @@ TEST_P(BatchImportTest, LinesOfOneNameKeepTheirOwnRows)
     EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "111001", QStringLiteral("fd_year")), std::optional<double>(1100));
 }
 
+// A total the workbook gives twice with different figures is given, not left out: neither line is
+// written, and in both layouts the total is not made up of its items either (303 where the lines say
+// 301 and 302) but named, and so is the total above it.
+TEST_P(BatchImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotMadeUp)
+{
+    const QList<Line> lines{{QStringLiteral("经营活动产生的现金流量净额"), 1000000},
+                            {QStringLiteral("投资活动产生的现金流量净额"), 1000000},
+                            {QStringLiteral("筹资活动产生的现金流量净额"), 1030000},
+                            {QStringLiteral("现金及现金等价物净增加额"), 3010000},
+                            {QStringLiteral("期初现金及现金等价物余额"), 1000000},
+                            {QStringLiteral("现金及现金等价物净增加额"), 3020000}};
+    for (const ImportLayout layout : {ImportLayout::ZP3, ImportLayout::Tarvel}) {
+        const bool zp3 = layout == ImportLayout::ZP3;
+        SCOPED_TRACE(zp3 ? "ZP3" : "bank");
+        const QString company = zp3 ? QStringLiteral("新华五金有限公司") : QStringLiteral("银行甲");
+        QTemporaryDir dir;
+        if (zp3)
+            SaveZp3(dir.filePath(QStringLiteral("xianjin.xlsx")), StatementKind::CashFlow, lines);
+        else
+            SaveTarvel(dir.filePath(QStringLiteral("xianjin.xlsx")), company, QStringLiteral("现金流量表"), lines);
+        m_log.clear();
+        run(layout, dir.path());
+        const QString code = CompanyCode(company);
+        ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_xianjc"), code, "600100", QStringLiteral("fd_month12")), std::nullopt);
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_xianjc"), code, "600102", QStringLiteral("fd_month12")), std::nullopt);
+        EXPECT_TRUE(m_log.filter(QStringLiteral("由各项自动计算")).isEmpty()) << m_log.join(u'\n').toStdString();
+        EXPECT_TRUE(m_log.contains(dir.filePath(QStringLiteral("xianjin.xlsx"))
+                                   + QStringLiteral("：以下合计数没有计算：现金及现金等价物净增加额（表中各行数值不同）、"
+                                                    "期末现金及现金等价物余额（现金及现金等价物净增加额没有计算）")))
+            << m_log.join(u'\n').toStdString();
+    }
+}
+
 // Every line a template item takes is stored under that item's own code, an item without a caption
 // too (the bank template has such items in each statement); a heading is no line's item, in every
 // template either layout reads. The totals follow the lines so coded.

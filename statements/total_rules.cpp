@@ -419,7 +419,9 @@ QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSour
                 if (totals.contains(t.code)) {
                     if (unsound(t.code))
                         note(QStringLiteral("没有计算"), t.code);
-                } else if (const QString why = sources.missing(t.code); !why.isEmpty()) {
+                    // A line without a number that leaves the item its stored figure (a repeat's)
+                    // leaves no gap.
+                } else if (const QString why = sources.missing(t.code); !why.isEmpty() && !(sources.held && sources.held(t.code))) {
                     note(why, t.code);
                 } else if (IsBalanceItem(rules.kind(), t.code) && !sources.held(t.code)) {
                     note(QStringLiteral("表中没有给出"), t.code);

@@ -1347,9 +1347,8 @@ TEST_P(StatementImportTest, TotalsTheSheetLeavesOutFollowARepeatAndUndoPutsThemB
 // a number (error values, a text), over an opening cash balance the year does not hold, or beside a
 // row with a number that no item took; a row with the item's own name is that item. The notes name
 // each total left so. A repeat that changes 货币资金 beside an 应收账款 read without a number (which
-// keeps its 50) neither keeps the totals' 450 beside items of 550 nor sums new and old figures: the
-// totals lose their figures, which the question counts and names and the closing message says why;
-// 撤消 gives the year back to the byte.
+// keeps its 50) makes the totals up of the figures the items hold, 550, as the question says: the
+// item and its totals agree; 撤消 gives the year back to the byte.
 TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
 {
     // The first import, through the matching window with every item left to an empty row.
@@ -1406,14 +1405,14 @@ TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
                   });
     ASSERT_EQ(repeat.kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(yearEnd("db_zich", "2018", "111001"), QStringLiteral("200"));
-    EXPECT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("null"));
-    EXPECT_EQ(yearEnd("db_zich", "2018", "100100"), QStringLiteral("null"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "113001"), QStringLiteral("50"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("550"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "100100"), QStringLiteral("550"));
     EXPECT_EQ(asked, QStringLiteral("“华信机械有限公司”2018年的资产负债表已有数据，本次导入将替换其中1个不同的数值（货币资金）。"
-                                    "另有2个数值无法随其项目重新计算，将被删除（流动资产合计、资产总计）。\r是否替换？"));
+                                    "另有2个数值随之重新计算（流动资产合计、资产总计）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), repeat.target.Notes),
               QStringLiteral("数据成功导入！！\n以下行的单元格没有数字，没有作为数据导入：应收账款（年终）。"
-                             "\n以下合计数的项目已改变，但无法重新计算，原有数值已删除："
-                             "流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）。"));
+                             "\n以下项目表中没有给出，已由系统按相关项目算出：资产总计、流动资产合计。"));
     EXPECT_EQ(ChangedFigureCount(repeat.Replaced), 3);
     EXPECT_TRUE(RestoreReplacedFigures(repeat.target, repeat.Replaced).ChangedRows.isEmpty());
     EXPECT_EQ(exactRows("db_zich", "2018"), before);

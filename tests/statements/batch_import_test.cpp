@@ -518,10 +518,10 @@ TEST_P(BatchImportTest, ATotalIsComputedOnlyFromCompleteLines)
 
 // A cell without a number (empty, or a formula saved without its value) is no figure: never a 0.
 // The total 营业利润 left so follows its items as one the workbook leaves out, and so do 利润总额 and
-// 净利润 below it; on a repeat, an item left so keeps what it had, and the totals over it neither take
-// a sum of new and old figures nor keep a figure their changed items no longer make up (营业利润 40
-// beside 营业收入 110 and 营业成本 60): they lose it. The log and the run's notes name the line read
-// without a number, the totals the import computed and those whose figure went, with why.
+// 净利润 below it; on a repeat, an item left so keeps what it had, and the totals over it are made up
+// of the figures the items hold (营业利润 50 of 营业收入 110 and 营业成本 60, never the 40 that no
+// longer agrees with them). The log and the run's notes name the lines read without a number and the
+// totals the import computed.
 TEST_P(BatchImportTest, ACellWithoutANumberIsNoFigure)
 {
     QTemporaryDir first;
@@ -550,11 +550,11 @@ TEST_P(BatchImportTest, ACellWithoutANumberIsNoFigure)
     EXPECT_EQ(ItemFigure(QStringLiteral("db_lirc"), code, "401504", QStringLiteral("fd_month12")), std::optional<double>(60));
     for (const auto &[table, column] : {std::pair{"db_lirc", "fd_month12"}, {"db_lir", "fd_year"}})
         for (const char *total : {"420100", "430100", "440100"})
-            EXPECT_EQ(ItemFigure(QLatin1String(table), code, total, QLatin1String(column)), std::nullopt) << table << " " << total;
+            EXPECT_EQ(ItemFigure(QLatin1String(table), code, total, QLatin1String(column)), std::optional<double>(50))
+                << table << " " << total;
     EXPECT_EQ(ImportNotesText(repeated.notes),
               QStringLiteral("\n\n以下各行没有数值，没有导入：\nlirun.xlsx：第9行C列（减：营业成本）、第10行C列（二、营业利润）"
-                             "\n\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：\nlirun.xlsx：营业利润（营业成本没有数值）、"
-                             "利润总额（营业利润没有计算）、净利润（利润总额没有计算）"));
+                             "\n\n以下合计数表中没有给出，由各项自动计算：\nlirun.xlsx：营业利润、利润总额、净利润"));
 }
 
 // Two lines of one name that no template item carries keep two rows: the k-th line goes to the

@@ -1418,6 +1418,32 @@ TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
     EXPECT_EQ(exactRows("db_zich", "2018"), before);
 }
 
+// A total is made only of totals that have a figure: a repeat that changes 固定资产 makes 资产总计 of
+// 流动资产合计 as well, which the first import left without one (a row no item took stood beside it),
+// and writes that too, rather than store 700 beside a 流动资产合计 of none. The question counts it.
+TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
+{
+    QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("100")}, {QStringLiteral("流动资产合计"), QString()},
+                            {QStringLiteral("固定资产"), QStringLiteral("500")}, {QStringLiteral("非流动资产合计"), QString()},
+                            {QStringLiteral("资产总计"), QString()},          {QStringLiteral("其他"), QStringLiteral("15")}};
+    matchNone(run(balanceJob(QStringLiteral("2019"), grid)));
+    ASSERT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("null"));
+    ASSERT_EQ(yearEnd("db_zich", "2019", "100100"), QStringLiteral("null"));
+
+    grid.removeLast();
+    grid[2][1] = QStringLiteral("600");
+    QString asked;
+    const TImportResult again = RunImport(balanceJob(QStringLiteral("2019"), grid), {}, {}, [&asked](const QString &Question) {
+        asked = Question;
+        return true;
+    });
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("100"));
+    EXPECT_EQ(yearEnd("db_zich", "2019", "120100"), QStringLiteral("600"));
+    EXPECT_EQ(yearEnd("db_zich", "2019", "100100"), QStringLiteral("700"));
+    EXPECT_TRUE(asked.contains(QStringLiteral("另有3个数值随之重新计算（流动资产合计、非流动资产合计、资产总计）"))) << asked.toStdString();
+}
+
 // A sheet naming a row twice, imported and then again with every figure 1,000 higher: the k-th row
 // of the name takes the k-th row of the year, the question counts every figure, and 撤消 gives the
 // year back to the byte. A small sheet (rows 10 and 11 both 重复项) and a large one (every name twice,

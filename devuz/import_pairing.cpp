@@ -54,9 +54,9 @@ void giveCode(appserver::Database &Db, const TImportTarget &Target, const QStrin
 } // namespace
 
 // The codes the matching pass gives the grid rows GridRows (from 0) that a step writes, by place in
-// GridRows: each name's code to the first of them of that name (or the one LineByName says), unless the year has a row of the
-// item (Held); empty for the others. Known before the rows are written, so that each is written
-// with its code and its figures in its row's unit.
+// GridRows: each name's code to the first of them of that name (or the one LineByName says), unless
+// the year has a row of the item (Held); empty for the others. Known before the rows are written, so
+// that each is written with its code and its figures in its row's unit.
 QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, const TMatchPass &Pass, const QSet<QString> &Held)
 {
     QHash<QString, QString> byName;
@@ -212,10 +212,10 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
     QHash<int, qsizetype> firstRowOfItem;
     for (qsizetype r = 0; r < rows; ++r)
         itemOfRow << rule.itemOf(RowNames[r]);
-    rule.keepSubItemsUnderTheirLines(itemOfRow, RowNames);
-    // Which row of its name a row the rule gives a "其中" item is: the code goes to that one.
+    // Which row of its name a row the rule gives a "其中" item is, where another row of that name
+    // gave way to it: the code goes to that one.
     QHash<qsizetype, int> lineOfRow;
-    {
+    if (rule.keepSubItemsUnderTheirLines(itemOfRow, RowNames)) {
         QHash<QString, int> seen;
         for (qsizetype r = 0; r < rows; ++r)
             if (const int line = ++seen[RowNames[r]]; line > 1 && itemOfRow[r] >= 0)

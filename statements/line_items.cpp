@@ -134,13 +134,14 @@ int LineItemRule::itemOf(const QString &lineName) const
     return plain.isEmpty() ? -1 : m_byPlain.value(plain, -1);
 }
 
-void LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringList &LineNames, const QList<int> &Columns) const
+bool LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringList &LineNames, const QList<int> &Columns) const
 {
     QHash<int, QList<int>> linesOf; // of each "其中" item given by a line
     for (int l = 0; l < Items.size(); ++l)
         if (Items[l] >= 0 && m_parent.value(Items[l], -1) >= 0)
             linesOf[Items[l]] << l;
     const QList<int> given = Items;
+    bool gaveWay = false;
     const auto lineAbove = [&](int Line) {
         for (int l = Line - 1; l >= 0; --l)
             if (Columns.value(l) == Columns.value(Line) && !LineNames[l].trimmed().isEmpty() && !IsSubLine(LineNames[l]))
@@ -156,9 +157,12 @@ void LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringL
                 under << l;
         if (under.size() == 1)
             for (int l : *it)
-                if (l != under.first())
+                if (l != under.first()) {
                     Items[l] = -1;
+                    gaveWay = true;
+                }
     }
+    return gaveWay;
 }
 
 } // namespace statements

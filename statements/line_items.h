@@ -48,8 +48,9 @@ public:
     // Of the lines (by place; Items: itemOf of each) that give one item of the form "其中：…", only
     // the one under the item's own line keeps it when the sheet has several: "其中：利息支出" under
     // 财务费用, not the one under 营业成本. The line above a line is the nearest one of its column
-    // (Columns by place; empty: one column) that is not itself a "其中" line.
-    void keepSubItemsUnderTheirLines(QList<int> &Items, const QStringList &LineNames, const QList<int> &Columns = {}) const;
+    // (Columns by place; empty: one column) that is not itself a "其中" line. True when a line gave
+    // way.
+    bool keepSubItemsUnderTheirLines(QList<int> &Items, const QStringList &LineNames, const QList<int> &Columns = {}) const;
 
 private:
     QList<int> m_parent; // by item: of a "其中" item, the nearest item above it that is none; else -1

@@ -247,6 +247,7 @@ void BM_DevUzRepeatImport(benchmark::State &state)
     ImportBenchDesk desk(benchEngine(state), int(state.range(1)));
     desk.clear();
     desk.import();
+    quint64 statements = 0;
     for (auto _ : state) {
         if (state.range(2) != 0) {
             state.PauseTiming();
@@ -254,10 +255,14 @@ void BM_DevUzRepeatImport(benchmark::State &state)
                                           + (state.range(2) == 2 ? QStringLiteral(" and fd_name = '明细行1'") : QString()));
             state.ResumeTiming();
         }
+        const quint64 sentBefore = AppServer::database().statementsSent();
         if (desk.import(state.range(3) != 0).kind != devuz::TImportResult::Kind::Repeated)
             state.SkipWithError("not a repeat");
+        statements += AppServer::database().statementsSent() - sentBefore;
     }
     state.counters["rows"] = double(desk.job.Grid.size());
+    // Round trips to the server of one import, the question's included.
+    state.counters["statements"] = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
 }
 
 // 打开: the chosen sheet into the scratch table and the grid.

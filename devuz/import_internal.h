@@ -36,6 +36,7 @@ QString periodColumnList();
 double toTenThousands(double Amount, int Unit);
 QList<QPair<QString, QString>> templateItems(appserver::Database &Db, const QString &Template);
 QString templateCode(const QList<QPair<QString, QString>> &Items, const QString &Name);
+QStringList templateCaptions(appserver::Database &Db, const QString &Template);
 bool hasImportedRows(appserver::Database &Db, const TImportTarget &Target, bool OfYear);
 
 // A remembered pair: the template item, the sheet's row name paired with it (empty: none) and which
@@ -156,6 +157,8 @@ struct TImportRun {
     bool incomeStatement() const { return IsIncomeType(job.Type); }
     // The first grid row (from 0) the import reads: a first import and a repeat alike.
     qsizetype firstRow() const { return std::max(0, job.StartRow - 1); }
+    // The names the matcher reads: a row above the start row is not imported, so it takes no item.
+    QStringList namesRead() const { return names.mid(firstRow()); }
     int valueCount() const { return int(columns.size()); }
     // A grid row's numbers by ticked period (sheetNumbers): every cell of the grid is read once for
     // the whole import, its question and its write alike.
@@ -168,6 +171,10 @@ struct TImportRun {
 
     mutable QList<QList<std::optional<double>>> numbersRead; // by grid row, once asked for
 };
+
+// The matching pass of a run over the rows it reads, with the template's captions.
+TMatchPass matchRun(appserver::Database &Db, const TImportRun &Run, const QList<QPair<QString, QString>> &Items,
+                    const TImportProgress &Progress = {});
 
 // The remembered pairs whose line is known, a pair stored without one taking the only row of its
 // name from the start row on; a pair whose name has several rows there is never guessed: it goes to

@@ -54,21 +54,20 @@ void giveCode(appserver::Database &Db, const TImportTarget &Target, const QStrin
 } // namespace
 
 // The codes the matching pass gives the grid rows GridRows (from 0) that a step writes, by place in
-// GridRows: each name's code to the first of them of that name, unless the year has a row of the
-// item (Held); empty for the others. Known before the rows are written, so that each is written
-// with its code and its figures in its row's unit.
+// GridRows: each name's code to the first of them of that name (or the one LineByName says), unless
+// the year has a row of the item (Held); empty for the others. Known before the rows are written, so
+// that each is written with its code and its figures in its row's unit.
 QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, const TMatchPass &Pass, const QSet<QString> &Held)
 {
     QHash<QString, QString> byName;
     for (const auto &code : Pass.CodesByName)
         byName.insert(code.first, code.second);
-    QSet<QString> named;
+    QHash<QString, int> seen; // rows of each name so far
     QStringList codes;
     codes.reserve(GridRows.size());
     for (int r : GridRows) {
         QString code;
-        if (!named.contains(Names[r])) {
-            named.insert(Names[r]);
+        if (++seen[Names[r]] == Pass.LineByName.value(Names[r], 1)) {
             code = byName.value(Names[r]);
             if (Held.contains(code))
                 code.clear();
@@ -115,6 +114,13 @@ bool applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowU
                    + QStringLiteral(") values (?, ?, ?, ?, 'A'") + QStringLiteral(", ?").repeated(19) + u')',
                values);
     return true;
+}
+
+TMatchPass matchRun(appserver::Database &Db, const TImportRun &Run, const QList<QPair<QString, QString>> &Items,
+                    const TImportProgress &Progress)
+{
+    return MatchItems(Items, Run.namesRead(), StatementTypes()[Run.job.Type], Progress,
+                      templateCaptions(Db, Run.target.Template));
 }
 
 // Remembers Item paired with the Line-th row named Row; no line for an empty Row, nor for a line not
@@ -179,7 +185,7 @@ bool IsHeadingItem(const QString &Name)
 }
 
 TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
-                      const QString &StatementType, const TImportProgress &Progress)
+                      const QString &StatementType, const TImportProgress &Progress, const QStringList &Captions)
 {
     TMatchPass pass;
     pass.UnmatchedRowNames << QString() << RowNames;
@@ -199,16 +205,25 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
     QList<statements::LineItemNames> names;
     names.reserve(TemplateItems.size());
     for (const auto &item : TemplateItems)
-        names << statements::LineItemNames{item.first, item.second, {}};
+        names << statements::LineItemNames{item.first, item.second, Captions.value(names.size())};
     const statements::LineItemRule rule(names);
     QList<int> itemOfRow;
     itemOfRow.reserve(rows);
     QHash<int, qsizetype> firstRowOfItem;
-    for (qsizetype r = 0; r < rows; ++r) {
+    for (qsizetype r = 0; r < rows; ++r)
         itemOfRow << rule.itemOf(RowNames[r]);
-        if (itemOfRow.last() >= 0 && !firstRowOfItem.contains(itemOfRow.last()))
-            firstRowOfItem.insert(itemOfRow.last(), r);
+    // Which row of its name a row the rule gives a "其中" item is, where another row of that name
+    // gave way to it: the code goes to that one.
+    QHash<qsizetype, int> lineOfRow;
+    if (rule.keepSubItemsUnderTheirLines(itemOfRow, RowNames)) {
+        QHash<QString, int> seen;
+        for (qsizetype r = 0; r < rows; ++r)
+            if (const int line = ++seen[RowNames[r]]; line > 1 && itemOfRow[r] >= 0)
+                lineOfRow.insert(r, line);
     }
+    for (qsizetype r = 0; r < rows; ++r)
+        if (itemOfRow[r] >= 0 && !firstRowOfItem.contains(itemOfRow[r]))
+            firstRowOfItem.insert(itemOfRow[r], r);
     for (qsizetype i = 0; i < TemplateItems.size(); ++i) {
         const QString &name = TemplateItems[i].second;
         if (rows == 0) {
@@ -223,6 +238,8 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
             if (r == ruled || (ruled < 0 && get_mohuo(name, RowNames[r], StatementType))) {
                 const QString code =
                     itemOfRow[r] >= 0 ? TemplateItems[itemOfRow[r]].first : templateCode(TemplateItems, name);
+                if (r == ruled && lineOfRow.value(r, 1) > 1)
+                    pass.LineByName.insert(RowNames[r], lineOfRow[r]);
                 const auto at = given.constFind(RowNames[r]);
                 if (at == given.cend()) {
                     given.insert(RowNames[r], pass.CodesByName.size());

@@ -7,6 +7,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "dataset/dataset.h"
+#include "statements/line_items.h"
 #include "statements/periods.h"
 
 #include <QHash>
@@ -70,6 +71,17 @@ QList<QPair<QString, QString>> templateItems(appserver::Database &Db, const QStr
     out.reserve(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r)
         out.append({rows.asString(r, 0), rows.asString(r, 1)});
+    return out;
+}
+
+// The captions (yitem) of the template's items, in the order of templateItems; empty where none.
+QStringList templateCaptions(appserver::Database &Db, const QString &Template)
+{
+    const dataset::DataSet rows = Db.query(QStringLiteral("select yitem from ") + Template + QStringLiteral(" order by id"));
+    QStringList out;
+    out.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << (rows.isNull(r, 0) ? QString() : rows.asString(r, 0).trimmed());
     return out;
 }
 
@@ -420,7 +432,7 @@ QStringList DescribeErrorCells(const QString &Sheet, const QList<TSheetErrorCell
     QStringList lines;
     QList<bool> used(Copied.size(), false);
     for (const TImportErrorCell &cell : Left) {
-        const QString name = Grid.value(cell.GridRow).value(0).trimmed();
+        const QString name = statements::ReadLineName(Grid.value(cell.GridRow).value(0));
         // The sheet's cell: the copy saw this error in a row of this name. Rows and columns may
         // have moved since (hidden columns, deleted rows, the split); the order stays.
         qsizetype found = -1;
@@ -449,7 +461,7 @@ QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type)
     QStringList names;
     names.reserve(Grid.size());
     for (const QStringList &row : Grid) {
-        QString name = row.value(0).trimmed();
+        QString name = statements::ReadLineName(row.value(0));
         if (cashFlow) {
             name = namer.name(name);
             if (name == u"经营活动产生的现金流量净额" && netOperating++ > 0)

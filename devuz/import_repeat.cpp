@@ -97,7 +97,7 @@ TItemLines itemLinesOf(appserver::Database &Db, const TImportRun &Run, const QLi
         for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r)
             gridRows << int(r);
         const QStringList codes =
-            passCodes(Run.names, gridRows, MatchItems(items, Run.names, StatementTypes()[Run.job.Type]), {});
+            passCodes(Run.names, gridRows, matchRun(Db, Run, items), {});
         for (qsizetype i = 0; i < gridRows.size(); ++i)
             if (!codes[i].isEmpty())
                 out.matched.insert(codes[i], gridRows[i]);
@@ -471,7 +471,7 @@ void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QLis
 {
     const TImportTarget &target = Run.target;
     const QList<QPair<QString, QString>> items = templateItems(Db, target.Template);
-    const TMatchPass pass = MatchItems(items, Run.names, StatementTypes()[Run.job.Type]);
+    const TMatchPass pass = matchRun(Db, Run, items);
     // The interest row written for the field keeps its item.
     QSet<QString> held = itemsWithRows(Db, target);
     if (Missing.interest)

@@ -4,6 +4,7 @@
 #include "devuz/sheet_copy.h"
 
 #include "appserver/database.h"
+#include "statements/line_items.h"
 #include "statements/periods.h"
 #include "statements/statement_rows.h"
 
@@ -104,7 +105,7 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     // A name with half a character (a lone surrogate of an .xls) cannot be stored as it reads: stored
     // otherwise, a repeat would no longer find its rows.
     for (qsizetype r = run.firstRow(); r < run.names.size(); ++r)
-        if (!run.names[r].isValidUtf16())
+        if (statements::HasBrokenCharacter(run.names[r]))
             throw ImportRefused(QStringLiteral("表格第%1行的项目名称“%2”中有残缺的字符，无法按原样保存，本次导入没有写入任何数据。"
                                                "请在工作簿中改正这个名称，重新打开后再导入。")
                                     .arg(r + 1)
@@ -164,7 +165,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     // as a row of that item stores them.
     const QList<QPair<QString, QString>> items = templateItems(db, target.Template);
     const TMatchPass pass =
-        MatchItems(items, Run.names, StatementTypes()[Run.job.Type], [&](int Percent) { Meter.at(0, 45, Percent, 100); });
+        matchRun(db, Run, items, [&](int Percent) { Meter.at(0, 45, Percent, 100); });
     // Many rows to a statement, a part at a time so that the import can say how far it is.
     QList<int> gridRows;
     for (qsizetype r = firstRow; r < Run.job.Grid.size(); ++r)

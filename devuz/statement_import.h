@@ -255,11 +255,17 @@ int ChangedFigureCount(const QList<TReplacedFigure> &Replaced);
 // unmatched items and the row names left.
 struct TMatchPass {
     QList<QPair<QString, QString>> CodesByName; // row name, item code (in the order first given)
+    // Of a name the sheet has more than once, which of its rows (from 1) takes the code, where not
+    // the first: the "其中" row under its item's own row.
+    QHash<QString, int> LineByName;
     QStringList UnmatchedItems;
     QStringList UnmatchedRowNames;
 };
+// Captions: the items' captions (yitem) by place in TemplateItems, which a row may carry instead
+// of the item's name.
 TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
-                      const QString &StatementType, const TImportProgress &Progress = {});
+                      const QString &StatementType, const TImportProgress &Progress = {},
+                      const QStringList &Captions = {});
 
 // A template item name that is a section heading: ends in its first "：", or one of the eight.
 bool IsHeadingItem(const QString &Name);

@@ -497,7 +497,7 @@ QList<ImportPair> ReadLines(const ImportGrid &grid, ImportLayout layout, Stateme
     for (const Columns &side : sides)
         for (int row = zp3 ? 8 : 2; row <= grid.lastRow() + 1; ++row)
             pairs << ImportPair{grid.text(row, side.name), grid.number(row, side.value), {}, {}, {},
-                                grid.error(row, side.value), grid.sheetRow(row), side.value};
+                                grid.error(row, side.value), grid.sheetRow(row), side.value, side.name};
     return pairs;
 }
 
@@ -509,7 +509,7 @@ void NameLines(QList<ImportPair> &pairs, ImportLayout layout, StatementKind kind
         pair.cleaned = pair.name;
         if (layout == ImportLayout::Tarvel)
             pair.cleaned.remove(QStringLiteral("　"));
-        pair.cleaned = pair.cleaned.trimmed();
+        pair.cleaned = ReadLineName(pair.cleaned);
     }
     if (kind == StatementKind::CashFlow)
         NameCashFlowLines(pairs, layout);
@@ -525,11 +525,19 @@ QStringList MatchLines(const dataset::DataSet &rows, QList<ImportPair> &pairs)
     for (int r = 0; r < rows.rowCount(); ++r)
         items << LineItemNames{rows.asString(r, 0).trimmed(), rows.asString(r, 2).trimmed(), rows.asString(r, 1).trimmed()};
     const LineItemRule rule(items);
+    QList<int> itemOfLine;
+    QStringList names;
+    QList<int> columns;
+    for (const ImportPair &pair : std::as_const(pairs)) {
+        itemOfLine << (pair.cleaned.isEmpty() ? -1 : rule.itemOf(pair.cleaned));
+        names << pair.cleaned;
+        columns << pair.nameColumn;
+    }
+    rule.keepSubItemsUnderTheirLines(itemOfLine, names, columns);
     QSet<int> carried;
-    for (ImportPair &pair : pairs) {
-        if (pair.cleaned.isEmpty())
-            continue;
-        const int i = rule.itemOf(pair.cleaned);
+    for (qsizetype p = 0; p < pairs.size(); ++p) {
+        ImportPair &pair = pairs[p];
+        const int i = itemOfLine[p];
         if (i < 0)
             continue;
         pair.code = items[i].code;
@@ -713,6 +721,7 @@ struct LinesRead {
     QSet<QString> given;
     QHash<QString, QString> missing;
     QStringList unmatched;
+    QSet<QString> conflicting; // items whose lines give different figures
 };
 
 // The totals the workbook leaves out follow its lines in each table, those with complete sources
@@ -722,7 +731,10 @@ void FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables,
 {
     const SheetReading sheet{[&read](const QString &code, int) { return read.given.contains(code); },
                              [&read](const QString &code, int) { return read.missing.value(code); },
-                             [&read](int) { return read.unmatched; }};
+                             [&read](int) { return read.unmatched; },
+                             [&read](const QString &code, int) {
+                                 return read.conflicting.contains(code) ? QStringLiteral("表中各行数值不同") : QString();
+                             }};
     QList<FollowedTotal> followed;
     QList<UncomputedTotal> uncomputed;
     for (const TableBefore &t : tables) {
@@ -790,6 +802,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
             say(where + LinePlace(pair) + QStringLiteral("与同一项目的另一行数值不同，没有导入！"));
             note.sameItem << LinePlace(pair);
             read.missing.insert(pair.code, QStringLiteral("各行数值不同"));
+            read.conflicting.insert(pair.code);
             continue;
         }
         // Nor is a cell without a number: not a 0, its row keeps its figures (a total follows its
@@ -839,6 +852,11 @@ QString ImportNotesText(const QList<ImportNote> &notes)
            + section(QStringLiteral("以下合计数的项目已改变，但无法重新计算，原有数值已删除："), &ImportNote::cleared);
 }
 
+QString ImportRefusedText(const QStringList &refused)
+{
+    return refused.isEmpty() ? QString() : QStringLiteral("\n\n以下文件没有导入：\n") + refused.join(u'\n');
+}
+
 QString ImportUnreadText(const QStringList &unread)
 {
     return unread.isEmpty() ? QString()
@@ -885,6 +903,22 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     const StatementKind kind = *recognised.kind;
     const QString itemList = checkedTemplateTable(recognised.listFormat.arg(recognised.listWord));
 
+    // The names are read before anything is written: one that cannot be stored as read keeps the
+    // workbook out, as a repeat would no longer find its rows.
+    const ImportGrid grid(sheet, recognised.shift);
+    QList<ImportPair> pairs = ReadLines(grid, m_layout, kind);
+    NameLines(pairs, m_layout, kind);
+    for (const ImportPair &pair : std::as_const(pairs))
+        if (HasBrokenCharacter(pair.cleaned)) {
+            const QString why = QStringLiteral("第") + QString::number(pair.row) + QStringLiteral("行")
+                                + office::ColumnLetters(pair.nameColumn)
+                                + QStringLiteral("列的项目名称“") + QString::fromUtf8(pair.cleaned.toUtf8())
+                                + QStringLiteral("”中有残缺的字符，无法按原样保存，本文件没有导入。请在工作簿中改正这个名称后重新导入。");
+            say(path + QStringLiteral("：") + why);
+            result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
+            return Outcome::Skipped;
+        }
+
     // Everything the workbook writes, or nothing of it.
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
@@ -903,11 +937,8 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
         throw;
     }
 
-    const ImportGrid grid(sheet, recognised.shift);
     say(QStringLiteral("获取数据成功！"));
-    QList<ImportPair> pairs = ReadLines(grid, m_layout, kind);
     say(QStringLiteral("分列成功！"));
-    NameLines(pairs, m_layout, kind);
     say(QStringLiteral("指标名称设置成功！"));
     // The template's items, in its line order; those no line carries go to the list, after the path.
     const QStringList unmatched =

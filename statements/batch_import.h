@@ -75,6 +75,7 @@ struct ImportPair {
     QString error;               // the error value of the figure's cell: the line is not written
     int row = 0;                 // the figure's cell in the sheet
     int column = 0;
+    int nameColumn = 0;          // the name's cell: in the figure's row
 };
 
 // What an imported workbook left for the user to know: its lines that gave no figure, the
@@ -94,6 +95,8 @@ struct ImportRunResult {
     // Workbooks not read for a reason of the system, not of the workbook (the reader's process not
     // started, stopped at its time limit or killed): "a.xls：why".
     QStringList unread;
+    // Workbooks left out for a line's name that cannot be stored as read: "a.xls：why".
+    QStringList refused;
     bool stopped = false;    // a Tarvel workbook without company name ended the run
     bool anyUnmatched = false;
     QList<ImportNote> notes; // of the workbooks imported, those with anything to say
@@ -104,6 +107,10 @@ QString ImportNotesText(const QList<ImportNote> &notes);
 // The workbooks a run did not read for a reason of the system, as the closing message adds them;
 // empty when there is none.
 QString ImportUnreadText(const QStringList &unread);
+
+// The workbooks a run left out for their names, as the closing message adds them; empty when there
+// is none.
+QString ImportRefusedText(const QStringList &refused);
 
 // What the run tells the form as it goes.
 struct ImportSink {

@@ -143,12 +143,13 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         if (changedItems.isEmpty() && changedTotals.isEmpty())
             continue;
         // The totals the year lacks count as 写数据 shows them, made up of their items.
-        CompleteAbsentTotals(*rules, held, figures);
+        const QSet<QString> completed = CompleteAbsentTotals(*rules, held, figures);
         figures.written.clear();
         figures.keepGiven = true;
         TotalSources sources;
         sources.given = [&](const QString &code) { return given(code, c); };
         sources.missing = [&](const QString &code) { return sheet.missing ? sheet.missing(code, c) : QString(); };
+        sources.refused = [&](const QString &code) { return sheet.refused ? sheet.refused(code, c) : QString(); };
         sources.held = [&held](const QString &code) { return held.contains(code); };
         sources.name = [&names](const QString &code) { return names.value(code, code); };
         // The lines no item took matter only to a total the writer did not give (a sheet of many
@@ -159,6 +160,15 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         ApplyTotalsForEdits(*rules, changedItems, figures);
         for (const QString &code : std::as_const(changedTotals))
             ApplyTotals(*rules, code, figures);
+        // A total written is made of figures the year holds: a total among its members the year
+        // lacks, made up of its items for it, is written too.
+        for (QStringList queue(figures.written.cbegin(), figures.written.cend()); !queue.isEmpty();)
+            for (const QString &member : members.value(queue.takeLast()))
+                if (completed.contains(member) && !held.contains(member) && !figures.written.contains(member)
+                    && !figures.unsound.contains(member) && !given(member, c)) {
+                    figures.written.insert(member);
+                    queue << member;
+                }
         // The row a total's figure is written to: its own, else an auxiliary one of the import's
         // matching that stands for it.
         const auto totalRow = [&](const QString &code) -> const CodedRow * {

@@ -60,6 +60,9 @@ struct SheetReading {
     std::function<QString(const QString &code, int column)> missing;
     // The names of the sheet's lines with a figure in the column that no item took.
     std::function<QStringList(int column)> unmatched;
+    // Why the sheet's lines of a total give it no figure in the column though they give one (two of
+    // different figures); empty: none. The total is not made up from its items either.
+    std::function<QString(const QString &code, int column)> refused;
 };
 
 // A total the writer would have computed but did not, for its sources are not complete.

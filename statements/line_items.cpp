@@ -20,6 +20,15 @@ QString MatchForm(const QString &name)
     return out;
 }
 
+// A bare name without any remark in brackets, also one inside it: "负债和所有者权益（或股东权益）总计"
+// is 负债和所有者权益总计.
+QString PlainLineName(const QString &bare)
+{
+    static const QRegularExpression remark(QStringLiteral("\\s*[（(][^（）()]*[）)]\\s*"));
+    QString out = bare;
+    return out.remove(remark);
+}
+
 bool IsHeadingItem(const LineItemNames &item)
 {
     return IsHeadingLineName(item.name) || item.code.trimmed().size() == 2;
@@ -31,6 +40,19 @@ bool IsHeadingLineName(const QString &name)
 {
     const QString n = name.trimmed();
     return n.endsWith(u'：') || n.endsWith(u':');
+}
+
+QString ReadLineName(const QString &cell)
+{
+    QString name = cell;
+    name.remove(QChar(0xFEFF));
+    name.remove(QChar(0xFFFE));
+    return name.trimmed();
+}
+
+bool HasBrokenCharacter(const QString &name)
+{
+    return !name.isValidUtf16();
 }
 
 QString BareLineName(const QString &name)
@@ -48,8 +70,25 @@ QString BareLineName(const QString &name)
     return out;
 }
 
+namespace {
+
+bool IsSubLine(const QString &name)
+{
+    return name.trimmed().startsWith(QStringLiteral("其中"));
+}
+
+} // namespace
+
 LineItemRule::LineItemRule(const QList<LineItemNames> &items)
 {
+    m_parent.reserve(items.size());
+    int above = -1;
+    for (int i = 0; i < items.size(); ++i) {
+        const bool sub = IsSubLine(items[i].name);
+        m_parent << (sub ? above : -1);
+        if (!sub && !IsHeadingItem(items[i]))
+            above = i;
+    }
     // A form two items share names neither of them, unless the two are one item.
     const auto index = [&items](QHash<QString, int> &forms, const QString &form, int i) {
         if (form.isEmpty())
@@ -70,6 +109,8 @@ LineItemRule::LineItemRule(const QList<LineItemNames> &items)
         index(m_byName, MatchForm(item.name), i);
         index(m_byBare, MatchForm(BareLineName(item.name)), i);
         index(m_byBare, MatchForm(BareLineName(item.caption)), i);
+        index(m_byPlain, MatchForm(PlainLineName(BareLineName(item.name))), i);
+        index(m_byPlain, MatchForm(PlainLineName(BareLineName(item.caption))), i);
     }
 }
 
@@ -84,8 +125,44 @@ int LineItemRule::itemOf(const QString &lineName) const
         return *it;
     if (const int i = m_byName.value(form, -1); i >= 0)
         return i;
-    const QString bare = MatchForm(BareLineName(lineName));
-    return bare.isEmpty() ? -1 : m_byBare.value(bare, -1);
+    const QString bare = BareLineName(lineName);
+    if (const QString form = MatchForm(bare); !form.isEmpty())
+        if (const auto it = m_byBare.constFind(form); it != m_byBare.cend())
+            return *it;
+    // Last, without the remarks inside the names: only where no other form decided.
+    const QString plain = MatchForm(PlainLineName(bare));
+    return plain.isEmpty() ? -1 : m_byPlain.value(plain, -1);
+}
+
+bool LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringList &LineNames, const QList<int> &Columns) const
+{
+    QHash<int, QList<int>> linesOf; // of each "其中" item given by a line
+    for (int l = 0; l < Items.size(); ++l)
+        if (Items[l] >= 0 && m_parent.value(Items[l], -1) >= 0)
+            linesOf[Items[l]] << l;
+    const QList<int> given = Items;
+    bool gaveWay = false;
+    const auto lineAbove = [&](int Line) {
+        for (int l = Line - 1; l >= 0; --l)
+            if (Columns.value(l) == Columns.value(Line) && !LineNames[l].trimmed().isEmpty() && !IsSubLine(LineNames[l]))
+                return given[l];
+        return -1;
+    };
+    for (auto it = linesOf.cbegin(); it != linesOf.cend(); ++it) {
+        if (it->size() < 2)
+            continue;
+        QList<int> under;
+        for (int l : *it)
+            if (lineAbove(l) == m_parent[it.key()])
+                under << l;
+        if (under.size() == 1)
+            for (int l : *it)
+                if (l != under.first()) {
+                    Items[l] = -1;
+                    gaveWay = true;
+                }
+    }
+    return gaveWay;
 }
 
 } // namespace statements

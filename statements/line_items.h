@@ -26,21 +26,38 @@ bool IsHeadingLineName(const QString &name);
 // "（每股1元）"). "五、实收资本（或股本）（每股1元）" is 实收资本.
 QString BareLineName(const QString &name);
 
+// A line's name as both imports read, store and compare it: without the marks U+FEFF and U+FFFE,
+// which SQLite takes at the start of a bound text for the order of its bytes and drops, and trimmed.
+QString ReadLineName(const QString &cell);
+// A name holding half a character (a lone surrogate, which an .xls can hold): no engine stores it
+// as read.
+bool HasBrokenCharacter(const QString &name);
+
 class LineItemRule {
 public:
     explicit LineItemRule(const QList<LineItemNames> &items);
 
     // The item (its place in the items given) whose line a sheet's line named lineName is: the item
     // whose caption the line carries, else the one whose own name it carries, else the only one whose
-    // name or caption bare of numbering, sign and remarks is the line's bare name. Marks (brackets,
+    // name or caption bare of numbering, sign and remarks is the line's bare name, else the only one
+    // whose bare name and the line's are one without the remarks inside them. Marks (brackets,
     // colons, quotes, 、, blanks) are no part of a name, nor is 帐 other than 账. -1: a heading, or
     // no item, or more than one.
     int itemOf(const QString &lineName) const;
 
+    // Of the lines (by place; Items: itemOf of each) that give one item of the form "其中：…", only
+    // the one under the item's own line keeps it when the sheet has several: "其中：利息支出" under
+    // 财务费用, not the one under 营业成本. The line above a line is the nearest one of its column
+    // (Columns by place; empty: one column) that is not itself a "其中" line. True when a line gave
+    // way.
+    bool keepSubItemsUnderTheirLines(QList<int> &Items, const QStringList &LineNames, const QList<int> &Columns = {}) const;
+
 private:
+    QList<int> m_parent; // by item: of a "其中" item, the nearest item above it that is none; else -1
     QHash<QString, int> m_byCaption;
     QHash<QString, int> m_byName; // -1: two items of the form
     QHash<QString, int> m_byBare; // likewise
+    QHash<QString, int> m_byPlain; // likewise: bare forms without remarks inside them
 };
 
 } // namespace statements

@@ -396,6 +396,10 @@ QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSour
         if (visited.contains(total))
             return out.contains(total);
         visited.insert(total);
+        if (const QString why = sources.refused ? sources.refused(total) : QString(); !why.isEmpty()) {
+            out.insert(total, why);
+            return true;
+        }
         // Names of the members by what is wrong with them, in the order met.
         QStringList phrases;
         QHash<QString, QStringList> names;
@@ -415,7 +419,9 @@ QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSour
                 if (totals.contains(t.code)) {
                     if (unsound(t.code))
                         note(QStringLiteral("没有计算"), t.code);
-                } else if (const QString why = sources.missing(t.code); !why.isEmpty()) {
+                    // A line without a number that leaves the item its stored figure (a repeat's)
+                    // leaves no gap.
+                } else if (const QString why = sources.missing(t.code); !why.isEmpty() && !(sources.held && sources.held(t.code))) {
                     note(why, t.code);
                 } else if (IsBalanceItem(rules.kind(), t.code) && !sources.held(t.code)) {
                     note(QStringLiteral("表中没有给出"), t.code);

@@ -131,6 +131,9 @@ struct TotalSources {
     // The names of the sheet's lines with a figure that no item took: any total may miss them, save
     // a per-share or ratio line (isUnscaledItemName), which is no amount.
     QStringList unmatched;
+    // Why the sheet's lines of a total give it no figure though the sheet gives one ("表中各行数值不同":
+    // two lines of different figures); empty: none. Such a total is not made up either.
+    std::function<QString(const QString &code)> refused;
 };
 
 // The totals of rules not given that cannot be made up soundly, each with why ("应收账款没有数值",

@@ -269,16 +269,16 @@ void BatchImportDialog::btnImportClick()
         return;
     // What the user must know: the workbooks the system let not be read, then of the figures the
     // lines that gave none, and those the import made.
-    const QString notes = ImportUnreadText(result.unread) + ImportNotesText(result.notes);
-    const QString unread = QStringLiteral("部分报表没有读取！");
+    const QString notes = ImportUnreadText(result.unread) + ImportRefusedText(result.refused) + ImportNotesText(result.notes);
+    const QString unread = !result.unread.isEmpty() ? QStringLiteral("部分报表没有读取！") : QStringLiteral("部分报表没有导入！");
     if (m_layout == ImportLayout::ZP3)
         tell(this, (result.notRecognised > 0 ? QStringLiteral("部分报表导入有误，请检查报表格式！")
-                    : result.unread.isEmpty() ? QStringLiteral("数据导入完成！")
+                    : result.unread.isEmpty() && result.refused.isEmpty() ? QStringLiteral("数据导入完成！")
                                               : unread)
                        + notes);
     else
         tell(this, (!Memo1->isHidden()         ? QStringLiteral("部分报表没有成功导入，请检查报表格式！")
-                    : result.unread.isEmpty() ? QStringLiteral("导入完成！")
+                    : result.unread.isEmpty() && result.refused.isEmpty() ? QStringLiteral("导入完成！")
                                               : unread)
                        + notes);
 }

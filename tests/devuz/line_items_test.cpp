@@ -72,7 +72,8 @@ protected:
         QList<Line> lines;
     };
 
-    // DevUz's first import of the sheet for the year's 年终, in 元, and its matching window.
+    // DevUz's first import of the sheet for the year's 年终, in 元, and its matching window; a
+    // repeat when the year has rows, its question answered 是.
     static void importInDevUz(const Sheet &sheet, const QString &year)
     {
         devuz::TImportJob job;
@@ -87,7 +88,10 @@ protected:
         for (const Line &line : sheet.lines)
             job.Grid << QStringList{QString::fromUtf8(line.name),
                                     line.figure ? QString::number(*line.figure, 'f', 2) : QString()};
-        const devuz::TImportResult first = devuz::RunImport(job, [](const QString &) { return false; });
+        const devuz::TImportResult first =
+            devuz::RunImport(job, [](const QString &) { return false; }, {}, [](const QString &) { return true; });
+        if (first.kind == devuz::TImportResult::Kind::Repeated)
+            return;
         // The matching window's 导入, every item it lists left without a row.
         QList<QPair<QString, QString>> window;
         for (const QString &item : first.UnmatchedItems)
@@ -96,7 +100,7 @@ protected:
     }
 
     // The bank layout's workbook of the sheet for December, imported for a company of its own.
-    static QString importInBatch(const Sheet &sheet, const QString &company)
+    static QString importInBatch(const Sheet &sheet, const QString &company, statements::ImportRunResult *Result = nullptr)
     {
         QTemporaryDir dir;
         office::XlsxWorkbook book;
@@ -110,7 +114,10 @@ protected:
             ++row;
         }
         book.save(dir.filePath(QStringLiteral("book.xlsx")));
-        statements::BatchImport(statements::ImportLayout::Tarvel, {}).run(statements::ListImportWorkbooks(dir.path(), false));
+        const statements::ImportRunResult result =
+            statements::BatchImport(statements::ImportLayout::Tarvel, {}).run(statements::ListImportWorkbooks(dir.path(), false));
+        if (Result)
+            *Result = result;
         return database().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {company}).asString(0, 0);
     }
 
@@ -148,6 +155,11 @@ TEST_P(BothImportsTest, ASheetLineIsCodedAlikeByBoth)
           {"待处理固定资产净损失", 300000, "136002"},
           {"实收资本（或股本）（每股1元）", 8000000, "321001"}}},
         {"资产负债表", 0, "db_zich", {{"（一）货币资金", 500000, "111001"}, {"实收资本（每股面值1元）", 8000000, "321001"}}},
+        // An item's caption (320100's 所有者权益合计), and a name without the remark inside the item's.
+        {"资产负债表", 0, "db_zich",
+         {{"实收资本", 8000000, "321001"},
+          {"所有者权益合计", 8000000, "320100"},
+          {"负债和所有者权益总计", 9000000, "330100"}}},
         {"利润表", 1, "db_lirc",
          {{"一、营业收入", 1000000, "401003"},
           {"减：营业成本", 600000, "401504"},
@@ -187,16 +199,92 @@ TEST_P(BothImportsTest, ASheetLineIsCodedAlikeByBoth)
     // Beside 毛利率%, a ratio, the income statement's totals follow their items in both: 营业利润 40,
     // 利润总额 50.
     for (const auto &[code, figure] : {std::pair{"420100", 40.0}, {"430100", 50.0}}) {
-        EXPECT_EQ(figureOf(QStringLiteral("db_lir"), QStringLiteral("100001"), QStringLiteral("2003"), QLatin1String(code),
+        EXPECT_EQ(figureOf(QStringLiteral("db_lir"), QStringLiteral("100001"), QStringLiteral("2004"), QLatin1String(code),
                            QStringLiteral("fd_year")),
                   figure)
             << "DevUz " << code;
         EXPECT_EQ(figureOf(QStringLiteral("db_lirc"),
-                           database().query(QStringLiteral("select CorpCode from corp where CorpName = '批量3公司'")).asString(0, 0),
+                           database().query(QStringLiteral("select CorpCode from corp where CorpName = '批量4公司'")).asString(0, 0),
                            QStringLiteral("2012"), QLatin1String(code), QStringLiteral("fd_year")),
                   figure)
             << "batch " << code;
     }
+}
+
+// Two lines "其中：利息支出", one under 营业成本 and one under 财务费用: both imports give the item the
+// one under 财务费用 and keep the other as a line of no item.
+TEST_P(BothImportsTest, TheInterestLineUnderFinanceCostsIsTheItem)
+{
+    const Sheet sheet{"利润表", 1, "db_lirc",
+                      {{"一、营业收入", 1000000, ""},
+                       {"减：营业成本", 600000, ""},
+                       {"其中：利息支出", 120000, ""},
+                       {"财务费用", 80000, ""},
+                       {"其中：利息支出", 540000, ""}}};
+    importInDevUz(sheet, QStringLiteral("2012"));
+    const QString batchCode = importInBatch(sheet, QStringLiteral("批量公司"));
+    for (const auto &[table, company, year] :
+         {std::tuple{QStringLiteral("db_lir"), QStringLiteral("100001"), QStringLiteral("2012")},
+          std::tuple{QStringLiteral("db_lirc"), batchCode, QStringLiteral("2012")}}) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(figureOf(table, company, year, QStringLiteral("450000"), QStringLiteral("fd_year")), 54);
+        const dataset::DataSet other =
+            database().query(QStringLiteral("select fd_year from ") + table
+                                 + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_name = '其中：利息支出'"
+                                                  " and coalesce(fd_code, '') = ''"),
+                             {company, year});
+        ASSERT_EQ(other.rowCount(), 1);
+        EXPECT_EQ(other.asFloat(0, 0), 12);
+    }
+}
+
+// A name is read once, alike by both imports, and stored as it is compared on both engines: a mark
+// U+FEFF in front of it (which SQLite drops) is no part of it, and a repeat finds the row it stored
+// rather than add it again. A name with half a character is stored by neither.
+TEST_P(BothImportsTest, ANameIsStoredAsReadAndARepeatAddsNoRow)
+{
+    const Sheet sheet{"资产负债表", 0, "db_zich",
+                      // After a blank, as fromUtf8 drops a mark at the start of its bytes.
+                      {{" \xEF\xBB\xBF自编项目", 1000000, ""}, {" \xEF\xBB\xBF货币资金", 500000, "111001"}}};
+    const auto rowsOf = [](const QString &table, const QString &company, const QString &year) {
+        const dataset::DataSet rows = database().query(QStringLiteral("select fd_name from ") + table
+                                                           + QStringLiteral(" where fd_comcode = ? and fd_date = ? order by id"),
+                                                       {company, year});
+        QStringList names;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            names << rows.asString(r, 0);
+        return names;
+    };
+    QString batchCode;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        importInDevUz(sheet, QStringLiteral("2012"));
+        batchCode = importInBatch(sheet, QStringLiteral("批量公司"));
+        const QStringList devuzRows = rowsOf(QStringLiteral("db_zich"), QStringLiteral("100001"), QStringLiteral("2012"));
+        EXPECT_EQ(devuzRows.count(QStringLiteral("自编项目")), 1) << devuzRows.join(u',').toStdString();
+        EXPECT_EQ(devuzRows.count(QStringLiteral("货币资金")), 1);
+        EXPECT_EQ(rowsOf(QStringLiteral("db_zich"), batchCode, QStringLiteral("2012")),
+                  (QStringList{QStringLiteral("自编项目"), QStringLiteral("货币资金")}));
+    }
+    EXPECT_EQ(codeOf(QStringLiteral("db_zich"), batchCode, QStringLiteral("2012"), QStringLiteral("货币资金")),
+              QStringLiteral("111001"));
+
+    // Half a character: the workbook is left out and named, as DevUz refuses the sheet.
+    QTemporaryDir dir;
+    office::XlsxWorkbook book;
+    office::XlsxSheet &s = book.addSheet(QStringLiteral("Sheet1"));
+    s.setText(1, 1, QStringLiteral("残缺公司,2012-12,资产负债表"));
+    s.setText(2, 1, QStringLiteral("货币资金"));
+    s.setNumber(2, 3, 500000);
+    // Written as the format escapes a character, read as half of one.
+    s.setText(3, 1, QStringLiteral("自编_xD83D_目"));
+    s.setNumber(3, 3, 1000000);
+    book.save(dir.filePath(QStringLiteral("book.xlsx")));
+    const statements::ImportRunResult result =
+        statements::BatchImport(statements::ImportLayout::Tarvel, {}).run(statements::ListImportWorkbooks(dir.path(), false));
+    EXPECT_EQ(result.refused, QStringList{QStringLiteral("book.xlsx：第3行A列的项目名称“自编?目”中有残缺的字符，无法按原样保存，"
+                                                         "本文件没有导入。请在工作簿中改正这个名称后重新导入。")});
+    EXPECT_EQ(database().query(QStringLiteral("select count(*) from corp where CorpName = '残缺公司'")).asInteger(0, 0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BothImportsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

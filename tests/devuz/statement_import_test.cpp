@@ -484,8 +484,8 @@ TEST_P(StatementImportTest, FirstImportMatchingRememberedRepeatedAndUndone)
 
 TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
 {
-    // 利润累计表 in the old format from record 3: records 1 and 2 are not stored, yet their names
-    // take part in matching; the matching window offers neither (no row of theirs to pair).
+    // 利润累计表 in the old format from record 3: records 1 and 2 are not stored, and take no item
+    // (主营业务收入 is left for the window); the window offers neither (no row of theirs to pair).
     TImportJob job = incomeJob(QStringLiteral("2012"));
     job.Type = 3;
     job.Format = 1;
@@ -501,7 +501,7 @@ TEST_P(StatementImportTest, StartRowOldFormatAndTheCumulativeBudgetTemplate)
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lirc where fd_name <> '利息支出'")), 2);
     EXPECT_EQ(row("db_lirc", "2012", QStringLiteral("营业费用")), (QStringList{"414506", "1", "3", "4"}));
     EXPECT_EQ(row("db_lirc", "2012", QStringLiteral("减：所得税")).value(0), QStringLiteral("431501"));
-    EXPECT_FALSE(result.UnmatchedItems.contains(QStringLiteral("主营业务收入")));
+    EXPECT_TRUE(result.UnmatchedItems.contains(QStringLiteral("主营业务收入")));
     EXPECT_EQ(result.UnmatchedRowNames, QStringList{QString()});
     // The old format tags CorpTable "Old" and leaves 营业费用 alone.
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and TableType = 'Old'")), 1);
@@ -544,6 +544,26 @@ TEST_P(StatementImportTest, ARepeatReadsTheRowsAFirstImportReads)
               QStringLiteral("数据成功导入！！\n以下项目表中没有给出，已由系统按相关项目算出：资产总计、流动资产合计。"));
     EXPECT_TRUE(again.ErrorCells.isEmpty());
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich where fd_date = '2019'")), rows);
+}
+
+// A row above the start row takes no item, though its name is the item's bare of a remark: the
+// sheet's own 资产总计 below it is the item's row, and the total it leaves out follows its items.
+TEST_P(StatementImportTest, ARowAboveTheStartRowTakesNoItem)
+{
+    TImportJob job = balanceJob(QStringLiteral("2019"), {{QStringLiteral("资产负债表"), QString()},
+                                                         {QStringLiteral("资产总计（上年审定数）"), QStringLiteral("6000")},
+                                                         {QStringLiteral("项目"), QStringLiteral("2019")},
+                                                         {QStringLiteral("货币资金"), QStringLiteral("100")},
+                                                         {QStringLiteral("应收账款"), QStringLiteral("50")},
+                                                         {QStringLiteral("流动资产合计"), QString()},
+                                                         {QStringLiteral("资产总计"), QStringLiteral("6784")}});
+    job.StartRow = 4;
+    const TImportResult first = run(job);
+    EXPECT_FALSE(first.UnmatchedItems.contains(QStringLiteral("资产总计")));
+    const TImportTarget done = matchNone(first);
+    EXPECT_EQ(row("db_zich", "2019", QStringLiteral("资产总计")), (QStringList{"100100", "1", "null", "6784"}));
+    EXPECT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("150"));
+    EXPECT_TRUE(done.Notes.UncomputedTotals.isEmpty()) << done.Notes.UncomputedTotals.join(u'、').toStdString();
 }
 
 // A name with half a character (a lone surrogate, which an .xls can hold) cannot be stored as it
@@ -1327,9 +1347,8 @@ TEST_P(StatementImportTest, TotalsTheSheetLeavesOutFollowARepeatAndUndoPutsThemB
 // a number (error values, a text), over an opening cash balance the year does not hold, or beside a
 // row with a number that no item took; a row with the item's own name is that item. The notes name
 // each total left so. A repeat that changes 货币资金 beside an 应收账款 read without a number (which
-// keeps its 50) neither keeps the totals' 450 beside items of 550 nor sums new and old figures: the
-// totals lose their figures, which the question counts and names and the closing message says why;
-// 撤消 gives the year back to the byte.
+// keeps its 50) makes the totals up of the figures the items hold, 550, as the question says: the
+// item and its totals agree; 撤消 gives the year back to the byte.
 TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
 {
     // The first import, through the matching window with every item left to an empty row.
@@ -1386,17 +1405,43 @@ TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
                   });
     ASSERT_EQ(repeat.kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(yearEnd("db_zich", "2018", "111001"), QStringLiteral("200"));
-    EXPECT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("null"));
-    EXPECT_EQ(yearEnd("db_zich", "2018", "100100"), QStringLiteral("null"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "113001"), QStringLiteral("50"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "110100"), QStringLiteral("550"));
+    EXPECT_EQ(yearEnd("db_zich", "2018", "100100"), QStringLiteral("550"));
     EXPECT_EQ(asked, QStringLiteral("“华信机械有限公司”2018年的资产负债表已有数据，本次导入将替换其中1个不同的数值（货币资金）。"
-                                    "另有2个数值无法随其项目重新计算，将被删除（流动资产合计、资产总计）。\r是否替换？"));
+                                    "另有2个数值随之重新计算（流动资产合计、资产总计）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), repeat.target.Notes),
               QStringLiteral("数据成功导入！！\n以下行的单元格没有数字，没有作为数据导入：应收账款（年终）。"
-                             "\n以下合计数的项目已改变，但无法重新计算，原有数值已删除："
-                             "流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）。"));
+                             "\n以下项目表中没有给出，已由系统按相关项目算出：资产总计、流动资产合计。"));
     EXPECT_EQ(ChangedFigureCount(repeat.Replaced), 3);
     EXPECT_TRUE(RestoreReplacedFigures(repeat.target, repeat.Replaced).ChangedRows.isEmpty());
     EXPECT_EQ(exactRows("db_zich", "2018"), before);
+}
+
+// A total is made only of totals that have a figure: a repeat that changes 固定资产 makes 资产总计 of
+// 流动资产合计 as well, which the first import left without one (a row no item took stood beside it),
+// and writes that too, rather than store 700 beside a 流动资产合计 of none. The question counts it.
+TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
+{
+    QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("100")}, {QStringLiteral("流动资产合计"), QString()},
+                            {QStringLiteral("固定资产"), QStringLiteral("500")}, {QStringLiteral("非流动资产合计"), QString()},
+                            {QStringLiteral("资产总计"), QString()},          {QStringLiteral("其他"), QStringLiteral("15")}};
+    matchNone(run(balanceJob(QStringLiteral("2019"), grid)));
+    ASSERT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("null"));
+    ASSERT_EQ(yearEnd("db_zich", "2019", "100100"), QStringLiteral("null"));
+
+    grid.removeLast();
+    grid[2][1] = QStringLiteral("600");
+    QString asked;
+    const TImportResult again = RunImport(balanceJob(QStringLiteral("2019"), grid), {}, {}, [&asked](const QString &Question) {
+        asked = Question;
+        return true;
+    });
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("100"));
+    EXPECT_EQ(yearEnd("db_zich", "2019", "120100"), QStringLiteral("600"));
+    EXPECT_EQ(yearEnd("db_zich", "2019", "100100"), QStringLiteral("700"));
+    EXPECT_TRUE(asked.contains(QStringLiteral("另有3个数值随之重新计算（流动资产合计、非流动资产合计、资产总计）"))) << asked.toStdString();
 }
 
 // A sheet naming a row twice, imported and then again with every figure 1,000 higher: the k-th row

@@ -518,10 +518,10 @@ TEST_P(BatchImportTest, ATotalIsComputedOnlyFromCompleteLines)
 
 // A cell without a number (empty, or a formula saved without its value) is no figure: never a 0.
 // The total 营业利润 left so follows its items as one the workbook leaves out, and so do 利润总额 and
-// 净利润 below it; on a repeat, an item left so keeps what it had, and the totals over it neither take
-// a sum of new and old figures nor keep a figure their changed items no longer make up (营业利润 40
-// beside 营业收入 110 and 营业成本 60): they lose it. The log and the run's notes name the line read
-// without a number, the totals the import computed and those whose figure went, with why.
+// 净利润 below it; on a repeat, an item left so keeps what it had, and the totals over it are made up
+// of the figures the items hold (营业利润 50 of 营业收入 110 and 营业成本 60, never the 40 that no
+// longer agrees with them). The log and the run's notes name the lines read without a number and the
+// totals the import computed.
 TEST_P(BatchImportTest, ACellWithoutANumberIsNoFigure)
 {
     QTemporaryDir first;
@@ -550,11 +550,11 @@ TEST_P(BatchImportTest, ACellWithoutANumberIsNoFigure)
     EXPECT_EQ(ItemFigure(QStringLiteral("db_lirc"), code, "401504", QStringLiteral("fd_month12")), std::optional<double>(60));
     for (const auto &[table, column] : {std::pair{"db_lirc", "fd_month12"}, {"db_lir", "fd_year"}})
         for (const char *total : {"420100", "430100", "440100"})
-            EXPECT_EQ(ItemFigure(QLatin1String(table), code, total, QLatin1String(column)), std::nullopt) << table << " " << total;
+            EXPECT_EQ(ItemFigure(QLatin1String(table), code, total, QLatin1String(column)), std::optional<double>(50))
+                << table << " " << total;
     EXPECT_EQ(ImportNotesText(repeated.notes),
               QStringLiteral("\n\n以下各行没有数值，没有导入：\nlirun.xlsx：第9行C列（减：营业成本）、第10行C列（二、营业利润）"
-                             "\n\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：\nlirun.xlsx：营业利润（营业成本没有数值）、"
-                             "利润总额（营业利润没有计算）、净利润（利润总额没有计算）"));
+                             "\n\n以下合计数表中没有给出，由各项自动计算：\nlirun.xlsx：营业利润、利润总额、净利润"));
 }
 
 // Two lines of one name that no template item carries keep two rows: the k-th line goes to the
@@ -592,6 +592,40 @@ TEST_P(BatchImportTest, LinesOfOneNameKeepTheirOwnRows)
     EXPECT_EQ(FiguresOf(QStringLiteral("db_zich"), code, QStringLiteral("重复项"), QStringLiteral("fd_month12")),
               (QList<std::optional<double>>{2000, 2010}));
     EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "111001", QStringLiteral("fd_year")), std::optional<double>(1100));
+}
+
+// A total the workbook gives twice with different figures is given, not left out: neither line is
+// written, and in both layouts the total is not made up of its items either (303 where the lines say
+// 301 and 302) but named, and so is the total above it.
+TEST_P(BatchImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotMadeUp)
+{
+    const QList<Line> lines{{QStringLiteral("经营活动产生的现金流量净额"), 1000000},
+                            {QStringLiteral("投资活动产生的现金流量净额"), 1000000},
+                            {QStringLiteral("筹资活动产生的现金流量净额"), 1030000},
+                            {QStringLiteral("现金及现金等价物净增加额"), 3010000},
+                            {QStringLiteral("期初现金及现金等价物余额"), 1000000},
+                            {QStringLiteral("现金及现金等价物净增加额"), 3020000}};
+    for (const ImportLayout layout : {ImportLayout::ZP3, ImportLayout::Tarvel}) {
+        const bool zp3 = layout == ImportLayout::ZP3;
+        SCOPED_TRACE(zp3 ? "ZP3" : "bank");
+        const QString company = zp3 ? QStringLiteral("新华五金有限公司") : QStringLiteral("银行甲");
+        QTemporaryDir dir;
+        if (zp3)
+            SaveZp3(dir.filePath(QStringLiteral("xianjin.xlsx")), StatementKind::CashFlow, lines);
+        else
+            SaveTarvel(dir.filePath(QStringLiteral("xianjin.xlsx")), company, QStringLiteral("现金流量表"), lines);
+        m_log.clear();
+        run(layout, dir.path());
+        const QString code = CompanyCode(company);
+        ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_xianjc"), code, "600100", QStringLiteral("fd_month12")), std::nullopt);
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_xianjc"), code, "600102", QStringLiteral("fd_month12")), std::nullopt);
+        EXPECT_TRUE(m_log.filter(QStringLiteral("由各项自动计算")).isEmpty()) << m_log.join(u'\n').toStdString();
+        EXPECT_TRUE(m_log.contains(dir.filePath(QStringLiteral("xianjin.xlsx"))
+                                   + QStringLiteral("：以下合计数没有计算：现金及现金等价物净增加额（表中各行数值不同）、"
+                                                    "期末现金及现金等价物余额（现金及现金等价物净增加额没有计算）")))
+            << m_log.join(u'\n').toStdString();
+    }
 }
 
 // Every line a template item takes is stored under that item's own code, an item without a caption

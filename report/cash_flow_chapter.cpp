@@ -7,14 +7,33 @@
 #include "report/item_frame.h"
 #include "report/items_cash_flow.h"
 #include "report/items_liquidity.h"
+#include "report/missing_figures.h"
 
 #include <QHash>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace {
 
 using TCashFlowSection = std::function<void(TReportRun &Run)>;
+
+// The gap each lead text met when the preamble prepared it; the section that states the text is
+// left out for it, the others are written.
+std::array<std::optional<TStatementGap>, 3> &leadTextGaps()
+{
+    static std::array<std::optional<TStatementGap>, 3> gaps;
+    return gaps;
+}
+
+const QString &LeadText(int Number)
+{
+    if (const std::optional<TStatementGap> &gap = leadTextGaps()[size_t(Number - 1)])
+        throw *gap;
+    const TCashFlowState &state = cashFlowState();
+    return Number == 1 ? state.CashFlowText1 : Number == 2 ? state.CashFlowText2 : state.CashFlowText3;
+}
 
 QString ItemText(void (*Item)(QString &, TAnalysisContext &), TAnalysisContext &Context)
 {
@@ -35,7 +54,7 @@ const QHash<int, TCashFlowSection> &CashFlowSections()
         {1,
          [](TReportRun &Run) {
              Run.Writer.AddParagraph(ItemText(GetCashInflowStructureText, Run.Context)
-                                     + cashFlowState().CashFlowText1);
+                                     + LeadText(1));
              BuildCashInflowStructureTable();
              CashChart(Run, TReportChart::CashInflowStructure);
          }},
@@ -56,11 +75,11 @@ const QHash<int, TCashFlowSection> &CashFlowSections()
          }},
         {4,
          [](TReportRun &Run) {
-             Run.Writer.AddParagraph(cashFlowState().CashFlowText2);
+             Run.Writer.AddParagraph(LeadText(2));
              CashChart(Run, TReportChart::CashFlowComparison);
              BuildNetCashFlowChangeTable();
          }},
-        {5, [](TReportRun &Run) { Run.Writer.AddParagraph(cashFlowState().CashFlowText3); }},
+        {5, [](TReportRun &Run) { Run.Writer.AddParagraph(LeadText(3)); }},
         {6,
          [](TReportRun &Run) {
              Run.Writer.AddParagraph(QStringLiteral("    "));
@@ -100,9 +119,9 @@ TCashFlowPreamble::TCashFlowPreamble(TAnalysisContext &Context)
         return;
     if (totals[2] == 0)
         Context.ComparePeriodCount = 1;
-    GetCashInflowSourcesText(Context);
-    GetActivityFundingBalanceText(Context);
-    GetNetCashFlowChangesText(Context);
+    leadTextGaps()[0] = ReadLeavingOutGaps([&Context] { GetCashInflowSourcesText(Context); });
+    leadTextGaps()[1] = ReadLeavingOutGaps([&Context] { GetActivityFundingBalanceText(Context); });
+    leadTextGaps()[2] = ReadLeavingOutGaps([&Context] { GetNetCashFlowChangesText(Context); });
 }
 
 TCashFlowPreamble::~TCashFlowPreamble()

@@ -1,6 +1,7 @@
 #include "report/chapter_sections.h"
 
 #include "report/chapter_frame.h"
+#include "report/missing_figures.h"
 
 TSectionExhibit SectionChart(TReportChart Chart)
 {
@@ -77,6 +78,7 @@ TReportStep StepTable(void (*Write)(TAnalysisContext &Context))
 
 void RunSteps(TReportRun &Run, const QList<TReportStep> &Steps)
 {
+    QString lastLine;
     for (const TReportStep &step : Steps)
-        step(Run);
+        WriteLeavingOutGaps(Run, step, &lastLine);
 }

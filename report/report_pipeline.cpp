@@ -9,6 +9,7 @@
 #include "report/chapter_frame.h"
 #include "report/items_cash_flow.h"
 #include "report/items_profit.h"
+#include "report/missing_figures.h"
 #include "report/report_run.h"
 #include "report/report_saving.h"
 #include "output/report_writer.h"
@@ -530,10 +531,12 @@ QStringList WriteReportBody(const ReportRequest &Request, const TReportPlan &Pla
         } else {
             writer.BeginDocument(Run.DocumentTitle, Plan.KindText);
             if (state.ActiveModule == 0 && state.ReportTopicCode.isEmpty() && ReportKindHasPreface(Plan.Kind)) {
-                writer.AddHeading1(QStringLiteral("前言"));
-                QString summary;
-                SummaryParagraph(summary, ctx);
-                writer.AddParagraph(summary);
+                WriteLeavingOutGaps(Run, [&ctx](TReportRun &R) {
+                    R.Writer.AddHeading1(QStringLiteral("前言"));
+                    QString summary;
+                    SummaryParagraph(summary, ctx);
+                    R.Writer.AddParagraph(summary);
+                });
             }
             state.ActiveModule = 0;
             ReadChapterOrder(Request, state);
@@ -546,9 +549,9 @@ QStringList WriteReportBody(const ReportRequest &Request, const TReportPlan &Pla
     state.ReportTemplateName.clear();
     if (!Plan.BudgetDetail) {
         if (Request.ViewReportState && reportParts().ViewReport)
-            reportParts().ViewReport(Run);
+            WriteLeavingOutGaps(Run, reportParts().ViewReport);
         if (Request.IndicatorReportState && reportParts().IndicatorReport)
-            reportParts().IndicatorReport(Run);
+            WriteLeavingOutGaps(Run, reportParts().IndicatorReport);
     } else {
         writer.BeginDocument(Run.DocumentTitle, Plan.KindText);
         RunBudgetDetail(Run);
@@ -645,11 +648,16 @@ ReportOutcome WriteGuardedRun(const ReportRequest &Request, TReportPlan &plan, T
     run.KindText = plan.KindText;
     TActiveRunScope activeRun(run);
 
+    const int takenBefore = GapsTakenByParts();
+    const int statedBefore = PartsStated();
     const QStringList leftOutChapters = WriteReportBody(Request, plan, run);
-    // A gap met where a reader's own handler took it (a picture left out, a formula's N/A) stops
-    // the run all the same.
-    if (const std::optional<TStatementGap> &gap = guard.FirstGap())
-        throw *gap;
+    // A gap met outside every part that can be left out for it, where a reader's own handler took
+    // it (a picture left out, a formula's N/A), stops the run all the same; so does a report whose
+    // parts were all left out, as it has nothing to give.
+    if (guard.GapsMet() > GapsTakenByParts() - takenBefore)
+        throw *guard.LastGap();
+    if (PartsStated() == statedBefore && guard.FirstGap())
+        throw *guard.FirstGap();
     ReportOutcome outcome = FinishRun(Request, plan, run, leftOutChapters, output, Progress, Viewer);
     // The report is whole once written; a log row that does not go in is said on its own.
     try {

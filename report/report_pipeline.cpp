@@ -174,6 +174,19 @@ std::optional<ReportMessage> YuFenXi(const QString &AnalysisEntry, const QString
                                            QStringLiteral("100100"), ctx.PeriodColumns[size_t(k)], ctx);
         if (assets == 0.0) {
             const QString entry = k == 0 ? AnalysisEntry : CompareEntries.value(k - 1);
+            const QString &year = ctx.PeriodYears[size_t(k)];
+            const QString &column = ctx.PeriodColumns[size_t(k)];
+            // A balance sheet with figures whose 资产总计 has none is not empty: the total is named.
+            if (!ItemHasFigure(QStringLiteral("db_zich"), year, ctx.CurCorpCode, QStringLiteral("100100"), column)
+                && PeriodHasFigures(QStringLiteral("db_zich"), year, ctx.CurCorpCode, column)) {
+                std::optional<TStatementGap> gap =
+                    statements::FindStatementGap(QStringLiteral("db_zich"), ctx.CurCorpCode, year, column);
+                if (!gap || gap->Empty() || !gap->TotalCodes.contains(QStringLiteral("100100")))
+                    gap = TStatementGap{QStringLiteral("db_zich"), ctx.CurCorpCode, year, column,
+                                        {QStringLiteral("资产总计")}, {QStringLiteral("100100")}, {}};
+                return ReportMessage{statements::StatementGapMessage({entry}, *gap), QStringLiteral("提示窗"),
+                                     platform::MsgIcon::Question};
+            }
             return ReportMessage{entry + QStringLiteral("资产数据为空，请先输入数据！"), QStringLiteral("提示窗"),
                                  platform::MsgIcon::Question};
         }

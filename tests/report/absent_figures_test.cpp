@@ -184,6 +184,38 @@ TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWit
     EXPECT_EQ(Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", compare).Status, ReportStatus::Finished);
 }
 
+// A year whose balance sheet holds figures but no 资产总计 is refused naming the total, not as an
+// empty year; one whose totals are all gone names them with the items they lack.
+TEST_P(AbsentFiguresTest, ABalanceSheetWithoutItsTotalIsRefusedNamingIt)
+{
+    struct Case {
+        const char *Name;
+        const char *Sql;
+        const char *Message;
+    };
+    const Case cases[] = {
+        {"total emptied", "update db_zich set fd_year = null where fd_date = '2012' and fd_code = '100100'",
+         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。"},
+        {"total never stored", "delete from db_zich where fd_date = '2012' and fd_code = '100100'",
+         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。"},
+        {"every total gone, an item blank",
+         "update db_zich set fd_year = null where fd_date = '2011' and (fd_code in ('100100', '110100', '113904'))",
+         "2011年资产负债表的应收账款净额、流动资产合计、资产总计没有数据（应收账款没有数值）。"
+         "请在写数据中填上应收账款，或直接填上应收账款净额、流动资产合计、资产总计。"},
+    };
+    Tdm::ExecSQL("create table zich_kept as select * from db_zich");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Tdm::ExecSQL("delete from db_zich");
+        Tdm::ExecSQL("insert into db_zich select * from zich_kept");
+        Tdm::ExecSQL(QString::fromUtf8(c.Sql));
+        const ReportOutcome outcome = Run(Kinds[3], "年终", "2012年", {"2011年", "2010年"});
+        EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
+        ASSERT_TRUE(outcome.Message);
+        EXPECT_EQ(outcome.Message->Text, QString::fromUtf8(c.Message));
+    }
+}
+
 // A figure read where a writer's own handler takes what the reader throws (a chart that costs
 // the report its picture only) stops the run all the same.
 TEST_P(AbsentFiguresTest, AGapAWriterSwallowedStillStopsTheRun)

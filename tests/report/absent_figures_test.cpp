@@ -184,6 +184,37 @@ TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWit
     EXPECT_EQ(Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", compare).Status, ReportStatus::Finished);
 }
 
+// A blank "减：坏账准备" line under a balance sheet whose totals are all given leaves 应收账款净额
+// without a figure: every kind and module is written, what states the net receivables saying so;
+// 杜邦分析, whose whole diagram needs it, is refused saying what to give.
+TEST_P(AbsentFiguresTest, ABlankDeductionLineLeavesOutOnlyWhatStatesTheNetItem)
+{
+    SetNull("db_zich", "2012", "fd_year", "113503");
+    const QString line = QStringLiteral("2012年资产负债表的应收账款净额没有数据（减：坏账准备没有数值）。");
+    int saying = 0;
+    const TReportKind kinds[] = {TReportKind::Conclusion,   TReportKind::Diagnosis,        TReportKind::Management,
+                                 TReportKind::FinancialCondition, TReportKind::FourAbilities,
+                                 TReportKind::OperatingResults,   TReportKind::OperatingRisk, TReportKind::CashFlow};
+    QList<Kind> runs;
+    for (const TReportKind k : kinds)
+        runs << Kind{"kind", k, 0};
+    for (int module = 1; module <= 13; ++module)
+        runs << Kind{"module", TReportKind::None, module};
+    for (const Kind &k : runs) {
+        SCOPED_TRACE(std::string(k.Name) + " " + std::to_string(int(k.Report)) + "/" + std::to_string(k.Module));
+        const ReportOutcome outcome = Run(k, "年终", "2012年", {"2011年", "2010年"});
+        if (outcome.Message && outcome.Message->Text.startsWith(QStringLiteral("此报告类型尚不能生成")))
+            continue;
+        ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+        saying += ReportPageTexts().contains(line) ? 1 : 0;
+    }
+    EXPECT_GE(saying, 5);
+    const ReportOutcome dupont = Run(Kinds[6], "年终", "2012年", {"2011年", "2010年"});
+    ASSERT_TRUE(dupont.Message);
+    EXPECT_EQ(dupont.Message->Text, QStringLiteral("2012年资产负债表的应收账款净额没有数据（减：坏账准备没有数值）。"
+                                                   "请在写数据中填上减：坏账准备，或直接填上应收账款净额。"));
+}
+
 // A year whose balance sheet holds figures but no 资产总计 is refused naming the total, not as an
 // empty year; one whose totals are all gone names them with the items they lack.
 TEST_P(AbsentFiguresTest, ABalanceSheetWithoutItsTotalIsRefusedNamingIt)

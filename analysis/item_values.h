@@ -45,7 +45,11 @@ struct TStatementGap {
     QStringList TotalCodes;
     // The items under them that the statement holds without a figure ("应收账款"), if any.
     QStringList Unfilled;
-    bool Empty() const { return Totals.isEmpty(); }
+    // Totals never stored over items all given, and their codes, when the finder was asked for them
+    // (after pre-processing derived what it could): a read of one meets a gap of that total alone.
+    QStringList Unstored;
+    QStringList UnstoredCodes;
+    bool Empty() const { return Totals.isEmpty() && Unstored.isEmpty(); }
 };
 
 // The main statement an item code of DBAll belongs to: db_zich for 1xxxxx to 3xxxxx, the income

@@ -617,7 +617,7 @@ ReportOutcome WriteGuardedRun(const ReportRequest &Request, TReportPlan &plan, T
     {
         // Written ahead for the sections that state it: a gap it meets stops the run only where
         // the text is stated.
-        TStatementGapGuard ahead(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record,
+        TStatementGapGuard ahead(statements::StatementGapFinder(true), TStatementGapGuard::Mode::Record,
                                  guarded, tables);
         PrepareProfitQualityText(ctx);
         profitQualityGap() = ahead.FirstGap();
@@ -733,7 +733,8 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     QStringList tables{IncomeTable(ctx), CashFlowTable(ctx)};
     if (!costModule)
         tables << QStringLiteral("db_zich");
-    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Throw, guarded, tables);
+    // Pre-processing has derived what it can: a total still never stored over its items is absent.
+    TStatementGapGuard guard(statements::StatementGapFinder(true), TStatementGapGuard::Mode::Throw, guarded, tables);
     try {
         return WriteGuardedRun(Request, plan, ctx, state, output, Progress, progress, Viewer, guard, guarded, tables);
     } catch (const TStatementGap &gap) {

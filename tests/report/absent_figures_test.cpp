@@ -215,6 +215,24 @@ TEST_P(AbsentFiguresTest, ABlankDeductionLineLeavesOutOnlyWhatStatesTheNetItem)
                                                    "请在写数据中填上减：坏账准备，或直接填上应收账款净额。"));
 }
 
+// A 流动资产合计 never stored over items all given (the batch import leaves it so when a company's
+// own line blocks the total) is no figure: no 流动资产 of 0, 流动比率 0.00 or 营运资本 made of nothing.
+TEST_P(AbsentFiguresTest, ATotalNeverStoredOverItsItemsIsAbsent)
+{
+    Tdm::ExecSQL("delete from db_zich where fd_date = '2012' and fd_code = '110100'");
+    const QString line = QStringLiteral("2012年资产负债表的流动资产合计没有数据。");
+    for (const Kind &k : {Kinds[0], Kinds[2], Kinds[3]}) {
+        SCOPED_TRACE(k.Name);
+        const ReportOutcome outcome = Run(k, "年终", "2012年", {"2011年", "2010年"});
+        ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+        const QStringList page = ReportPageTexts();
+        EXPECT_TRUE(page.contains(line));
+        const QString joined = page.join(u'|');
+        for (const char *stated : {"流动资产为零", "流动比率为0.00", "流动资产占用"})
+            EXPECT_FALSE(joined.contains(QString::fromUtf8(stated))) << stated;
+    }
+}
+
 // A year whose balance sheet holds figures but no 资产总计 is refused naming the total, not as an
 // empty year; one whose totals are all gone names them with the items they lack.
 TEST_P(AbsentFiguresTest, ABalanceSheetWithoutItsTotalIsRefusedNamingIt)

@@ -612,12 +612,13 @@ ReportOutcome FinishRun(const ReportRequest &Request, const TReportPlan &Plan, c
 ReportOutcome WriteGuardedRun(const ReportRequest &Request, TReportPlan &plan, TAnalysisContext &ctx,
                               TReportRunState &state, TReportOutput &output, ReportProgress &Progress,
                               ProgressScope &progress, ReportViewer *Viewer, const TStatementGapGuard &guard,
-                              const QList<TStatementGapGuard::Period> &guarded, const QStringList &tables)
+                              const QList<TStatementGapGuard::Period> &guarded, const QStringList &tables,
+                              const TStatementGapGuard::Finder &finder)
 {
     {
         // Written ahead for the sections that state it: a gap it meets stops the run only where
         // the text is stated.
-        TStatementGapGuard ahead(statements::StatementGapFinder(true), TStatementGapGuard::Mode::Record,
+        TStatementGapGuard ahead(finder, TStatementGapGuard::Mode::Record,
                                  guarded, tables);
         PrepareProfitQualityText(ctx);
         profitQualityGap() = ahead.FirstGap();
@@ -727,6 +728,27 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     QList<TStatementGapGuard::Period> guarded;
     for (const TStatedPeriod &p : stated)
         guarded << p.Period;
+    // And the periods before them, whose balances open theirs: a total without a figure there is
+    // none in an average either. (A period before without a balance sheet has the average's own
+    // rule, and one without flows is the comparisons' business, not an opening balance's.)
+    QList<TStatementGapGuard::Period> opening;
+    for (const auto &[year, column] : ReportPeriods(ctx)) {
+        const TStatementGapGuard::Period period{ctx.CurCorpCode, year, column.toLower()};
+        if (!guarded.contains(period) && !opening.contains(period))
+            opening << period;
+    }
+    guarded << opening;
+    const TStatementGapGuard::Finder finder = [opening, stated = statements::StatementGapFinder(true)](
+                                                  const QString &Table, const QString &Company, const QString &Year,
+                                                  const QString &Column) -> std::optional<TStatementGap> {
+        const bool openingOnly = opening.contains(TStatementGapGuard::Period{Company, Year, Column.toLower()});
+        if (openingOnly && Table.compare(QStringLiteral("db_zich"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        std::optional<TStatementGap> gap = stated(Table, Company, Year, Column);
+        if (openingOnly && gap && gap->Empty())
+            return std::nullopt;
+        return gap;
+    };
     // The statements of the run's mode (the running ones in cumulative mode); 成本分析 needs no
     // balance sheet.
     const bool costModule = Request.ModuleButtonDown && state.ActiveModule == 3;
@@ -734,9 +756,9 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     if (!costModule)
         tables << QStringLiteral("db_zich");
     // Pre-processing has derived what it can: a total still never stored over its items is absent.
-    TStatementGapGuard guard(statements::StatementGapFinder(true), TStatementGapGuard::Mode::Throw, guarded, tables);
+    TStatementGapGuard guard(finder, TStatementGapGuard::Mode::Throw, guarded, tables);
     try {
-        return WriteGuardedRun(Request, plan, ctx, state, output, Progress, progress, Viewer, guard, guarded, tables);
+        return WriteGuardedRun(Request, plan, ctx, state, output, Progress, progress, Viewer, guard, guarded, tables, finder);
     } catch (const TStatementGap &gap) {
         ReportOutcome outcome = Stopped();
         outcome.Message = StatementGapStop(gap, stated);

@@ -233,6 +233,20 @@ TEST_P(AbsentFiguresTest, ATotalNeverStoredOverItsItemsIsAbsent)
     }
 }
 
+// A total without a figure in the year before the earliest compared one, read only for that year's
+// opening balance, is checked like the years named: no 流动资产周转天数 averaged with a 0.
+TEST_P(AbsentFiguresTest, AnOpeningBalanceWithoutItsTotalIsAbsent)
+{
+    SetNull("db_zich", "2010", "fd_year", "110100");
+    const Kind turnover = Kinds[5];
+    ASSERT_EQ(Run(turnover, "年终", "2012年", {"2011年"}).Status, ReportStatus::Finished);
+    const QStringList page = ReportPageTexts();
+    EXPECT_TRUE(page.contains(QStringLiteral("2010年资产负债表的流动资产合计没有数据。")));
+    EXPECT_FALSE(page.join(u'|').contains(QStringLiteral("流动资产周转天数为")));
+    // 2012's own opening balance, 2011's, is there: what reads no 2010 figure is written.
+    EXPECT_TRUE(page.join(u'|').contains(QStringLiteral("总资产周转")));
+}
+
 // A year whose balance sheet holds figures but no 资产总计 is refused naming the total, not as an
 // empty year; one whose totals are all gone names them with the items they lack.
 TEST_P(AbsentFiguresTest, ABalanceSheetWithoutItsTotalIsRefusedNamingIt)

@@ -202,6 +202,10 @@ void GetLargestCashOutflowText(QString &Text, TAnalysisContext &Context)
     const TOutflowRows r = ReadOutflowRows(Context, 0);
     const double total = PatternSum(CashFlowTable(Context), 0, {QStringLiteral("6_2100")}, 1, Context);
     const double other = total - r.NamedSum();
+    // With no named outflow at all (the statement's only outflow is its rest) there is no largest
+    // item to name: 税金 at 0.00 % would be a figure of nothing.
+    if (*std::max_element(r.Rows.begin() + 1, r.Rows.begin() + 8) <= 0)
+        return;
     WriteLargestCashOutflow(ItemNarrativeSettings(Context), Text, total, r.Rows[1], r.Rows[2], r.Rows[3], r.Rows[4],
                             r.Rows[5], r.Rows[6], r.Rows[7], other);
 }

@@ -8,6 +8,7 @@
 #include "output/report_output.h"
 #include "platform/home_folder.h"
 #include "report/advisory_chapters.h"
+#include "report/budget_report.h"
 #include "report/conclusion_report.h"
 #include "report/detail_chapters.h"
 #include "report/diagnosis_report.h"
@@ -48,6 +49,7 @@ protected:
         RegisterConclusionReport();
         RegisterDiagnosisReport();
         RegisterFourAbilitiesReport();
+        RegisterBudgetReport();
         GrantEveryRight();
     }
 
@@ -100,6 +102,11 @@ TEST_P(AbsentFiguresTest, ATotalAnImportLeftWithoutAFigureLeavesOutWhatStatesIt)
     SetNull("db_zich", "2012", "fd_year", "110100");
     ExpectLeftOutByEveryKind("年终", "2012年", {"2011年", "2010年"},
                              QStringLiteral("2012年资产负债表的应收账款净额、流动资产合计没有数据（应收账款没有数值）。"));
+    // 主表预算 the same, section by section.
+    const ReportOutcome budget = Run({"主表预算", TReportKind::MainBudget, 0}, "年终", "2012年", {"2011年", "2010年"});
+    ASSERT_EQ(budget.Status, ReportStatus::Finished) << (budget.Message ? budget.Message->Text.toStdString() : "");
+    EXPECT_TRUE(ReportPageTexts().contains(
+        QStringLiteral("2012年资产负债表的应收账款净额、流动资产合计没有数据（应收账款没有数值）。")));
     // 杜邦分析, all of whose diagram needs them, has nothing left and is refused, saying what to give.
     const ReportOutcome dupont = Run(Kinds[6], "年终", "2012年", {"2011年", "2010年"});
     EXPECT_EQ(dupont.Status, ReportStatus::Stopped);

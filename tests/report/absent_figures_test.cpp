@@ -177,8 +177,8 @@ TEST_P(AbsentFiguresTest, APeriodWithoutFlowsLeavesNothingOfWhatReadsThem)
         }
 }
 
-// A comparison year without a cash-flow statement: the cash-flow report is written, each section
-// that compares with it saying so.
+// A comparison year without a cash-flow statement: the cash-flow report is written, each paragraph
+// or table that compares with it saying so, what states the analysis year alone standing.
 TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWithIt)
 {
     Tdm::ExecSQL("delete from db_xianj where fd_date = '2011'");
@@ -188,6 +188,9 @@ TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWit
     const QStringList page = ReportPageTexts();
     EXPECT_TRUE(page.contains(QStringLiteral("2011年现金流量表没有数据。")));
     EXPECT_TRUE(page.contains(QStringLiteral("一、现金流量分析")));
+    const QString joined = page.join(u'|');
+    EXPECT_TRUE(joined.contains(QStringLiteral("(四)现金流动的协调性|2012年华信机械有限公司投资活动需要资金")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("|现金流入流出对比表|")));
     EXPECT_EQ(Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", compare).Status, ReportStatus::Finished);
 }
 

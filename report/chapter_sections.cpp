@@ -32,8 +32,12 @@ void WriteStandardSection(TReportRun &Run, const TStandardSection &Section, int 
     WriteSectionHeading(Run, SectionNumber, Run.State.ChapterOrder.Titles.value(EntryIndex));
     const QString paragraph = JoinItemTexts(Section.Texts, Run.Context);
     Run.Writer.AddParagraph(paragraph);
+    // Stated, the paragraph stands; an exhibit after it that reads a figure the database does not
+    // hold is left out alone. (A paragraph left out takes its exhibits with it: they may show
+    // what its items chose.)
+    QString lastLine;
     for (const TSectionExhibit &exhibit : Section.Exhibits)
-        exhibit(Run, paragraph);
+        WriteLeavingOutGaps(Run, [&](TReportRun &R) { exhibit(R, paragraph); }, &lastLine);
 }
 
 void RegisterStandardSections(int Code, const QList<TStandardSection> &Sections)

@@ -289,6 +289,18 @@ TEST_P(AbsentFiguresTest, ABalanceSheetWithoutItsTotalIsRefusedNamingIt)
     }
 }
 
+// The oldest compared year without an income statement: a section's paragraph, which compares the
+// two latest years, stands; the three-year table or chart after it says what it lacks.
+TEST_P(AbsentFiguresTest, AnExhibitOfAYearWithoutFlowsIsLeftOutAlone)
+{
+    Tdm::ExecSQL("delete from db_lir where fd_date = '2010'");
+    const ReportOutcome outcome = Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", {"2011年", "2010年"});
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    const QString page = ReportPageTexts().join(u'|');
+    EXPECT_TRUE(page.contains(QStringLiteral("|(二)营业利润|2012年营业利润为3,470.00万元"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("|2010年利润表没有数据。|(三)投资收益|")));
+}
+
 // A figure read where a writer's own handler takes what the reader throws (a chart that costs
 // the report its picture only) stops the run all the same.
 TEST_P(AbsentFiguresTest, AGapAWriterSwallowedStillStopsTheRun)

@@ -158,7 +158,8 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     auto known = m_known.constFind(key);
     if (known == m_known.cend())
         known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
-    if (!*known || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->UnstoredCodes.contains(Code)))
+    if (!*known
+        || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->UnstoredCodes.contains(Code)))
         return;
     TStatementGap met = **known;
     if (!met.Empty() && !met.TotalCodes.contains(Code)) {

@@ -63,7 +63,8 @@ QString MainStatementOfCode(const QString &Code, bool Cumulative);
 // has a gap. An average balance tells it of the ends it is made of only: it has its own rule for an
 // end without a balance sheet, and its opening period is found unwatched. A read meets the gap of its period when the statement
 // holds nothing there (whatever it reads), or when the item it reads is one of the totals the
-// statement lacks (a total nobody reads stops nothing). Throw mode (a report) throws the gap at the
+// statement lacks (a total nobody reads stops nothing), or one it never stored (Unstored): that one
+// is met as a gap of it alone. Throw mode (a report) throws the gap at the
 // read that meets it, and at every later one; Record mode (a cell of a table) keeps it and lets the
 // read go on. A period outside Periods (when given) or of a table outside Tables (when given) is
 // not asked for.

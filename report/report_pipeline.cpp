@@ -618,8 +618,7 @@ ReportOutcome WriteGuardedRun(const ReportRequest &Request, TReportPlan &plan, T
     {
         // Written ahead for the sections that state it: a gap it meets stops the run only where
         // the text is stated.
-        TStatementGapGuard ahead(finder, TStatementGapGuard::Mode::Record,
-                                 guarded, tables);
+        TStatementGapGuard ahead(finder, TStatementGapGuard::Mode::Record, guarded, tables);
         PrepareProfitQualityText(ctx);
         profitQualityGap() = ahead.FirstGap();
     }
@@ -758,7 +757,8 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     // Pre-processing has derived what it can: a total still never stored over its items is absent.
     TStatementGapGuard guard(finder, TStatementGapGuard::Mode::Throw, guarded, tables);
     try {
-        return WriteGuardedRun(Request, plan, ctx, state, output, Progress, progress, Viewer, guard, guarded, tables, finder);
+        return WriteGuardedRun(Request, plan, ctx, state, output, Progress, progress, Viewer, guard, guarded, tables,
+                               finder);
     } catch (const TStatementGap &gap) {
         ReportOutcome outcome = Stopped();
         outcome.Message = StatementGapStop(gap, stated);

@@ -204,7 +204,8 @@ TEST_P(AbsentFiguresTest, ABlankDeductionLineLeavesOutOnlyWhatStatesTheNetItem)
     int saying = 0;
     const TReportKind kinds[] = {TReportKind::Conclusion,   TReportKind::Diagnosis,        TReportKind::Management,
                                  TReportKind::FinancialCondition, TReportKind::FourAbilities,
-                                 TReportKind::OperatingResults,   TReportKind::OperatingRisk, TReportKind::CashFlow};
+                                 TReportKind::OperatingResults,   TReportKind::OperatingRisk, TReportKind::CashFlow,
+                                 TReportKind::MainBudget};
     QList<Kind> runs;
     for (const TReportKind k : kinds)
         runs << Kind{"kind", k, 0};

@@ -178,7 +178,8 @@ TEST_P(AbsentFiguresTest, APeriodWithoutFlowsLeavesNothingOfWhatReadsThem)
 }
 
 // A comparison year without a cash-flow statement: the cash-flow report is written, each paragraph
-// or table that compares with it saying so, what states the analysis year alone standing.
+// or table that compares with it saying so, what states the analysis year alone standing; the
+// outflow table reads N/A for the year beside the analysis year's figures.
 TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWithIt)
 {
     Tdm::ExecSQL("delete from db_xianj where fd_date = '2011'");
@@ -191,6 +192,12 @@ TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWit
     const QString joined = page.join(u'|');
     EXPECT_TRUE(joined.contains(QStringLiteral("(四)现金流动的协调性|2012年华信机械有限公司投资活动需要资金")));
     EXPECT_TRUE(joined.contains(QStringLiteral("|现金流入流出对比表|")));
+    // The outflow table shows the analysis year beside an N/A one.
+    const qsizetype outflows = page.indexOf(QStringLiteral("现金流出结构表"));
+    ASSERT_GE(outflows, 0);
+    const QString table = page.value(outflows + 1);
+    EXPECT_TRUE(table.contains(QStringLiteral("N/A"))) << table.toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("17,"))) << table.toStdString();
     EXPECT_EQ(Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", compare).Status, ReportStatus::Finished);
 }
 

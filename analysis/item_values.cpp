@@ -158,14 +158,24 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     auto known = m_known.constFind(key);
     if (known == m_known.cend())
         known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
-    if (!*known || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code)))
+    if (!*known
+        || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->UnstoredCodes.contains(Code)))
         return;
+    TStatementGap met = **known;
+    if (!met.Empty() && !met.TotalCodes.contains(Code)) {
+        const qsizetype at = met.UnstoredCodes.indexOf(Code);
+        met.Totals = {met.Unstored.value(at)};
+        met.TotalCodes = {Code};
+        met.Unfilled.clear();
+    }
+    met.Unstored.clear();
+    met.UnstoredCodes.clear();
     if (!m_first)
-        m_first = *known;
-    m_last = *known;
+        m_first = met;
+    m_last = met;
     ++m_met;
     if (m_mode == Mode::Throw)
-        throw **known;
+        throw met;
 }
 
 std::optional<TStatementGap> ReadGuarded(const std::function<void()> &Read, const TStatementGapGuard::Finder &Find)

@@ -45,7 +45,11 @@ struct TStatementGap {
     QStringList TotalCodes;
     // The items under them that the statement holds without a figure ("应收账款"), if any.
     QStringList Unfilled;
-    bool Empty() const { return Totals.isEmpty(); }
+    // Totals never stored over items all given, and their codes, when the finder was asked for them
+    // (after pre-processing derived what it could): a read of one meets a gap of that total alone.
+    QStringList Unstored;
+    QStringList UnstoredCodes;
+    bool Empty() const { return Totals.isEmpty() && Unstored.isEmpty(); }
 };
 
 // The main statement an item code of DBAll belongs to: db_zich for 1xxxxx to 3xxxxx, the income
@@ -59,7 +63,8 @@ QString MainStatementOfCode(const QString &Code, bool Cumulative);
 // has a gap. An average balance tells it of the ends it is made of only: it has its own rule for an
 // end without a balance sheet, and its opening period is found unwatched. A read meets the gap of its period when the statement
 // holds nothing there (whatever it reads), or when the item it reads is one of the totals the
-// statement lacks (a total nobody reads stops nothing). Throw mode (a report) throws the gap at the
+// statement lacks (a total nobody reads stops nothing), or one it never stored (Unstored): that one
+// is met as a gap of it alone. Throw mode (a report) throws the gap at the
 // read that meets it, and at every later one; Record mode (a cell of a table) keeps it and lets the
 // read go on. A period outside Periods (when given) or of a table outside Tables (when given) is
 // not asked for.

@@ -6,6 +6,7 @@
 #include "budget/budget_values.h"
 #include "output/report_output.h"
 #include "report/chapter_frame.h"
+#include "report/missing_figures.h"
 
 #include <functional>
 #include <vector>
@@ -124,17 +125,25 @@ void WriteBudgetReport(TReportRun &Run)
     for (const TBudgetChapter &chapter : budgetChapters()) {
         chapterHeading(NumberToChineseNumeral(chapterNo) + u'、' + chapter.Title);
         for (const TBudgetSection &section : chapter.Sections) {
-            // No sentence: the item is not in the company's statement format, nor is the section.
-            const QString text = section.Text(ctx);
-            if (text.isEmpty())
+            // No sentence: the item is not in the company's statement format, nor is the section. A
+            // figure the database does not hold is said in its place, under the section's heading.
+            QString text;
+            const std::optional<TStatementGap> gap = ReadLeavingOutGaps([&] { text = section.Text(ctx); });
+            if (!gap && text.isEmpty())
                 continue;
             if (!section.Heading.isEmpty())
                 section.ChapterLevel ? chapterHeading(section.Heading) : sectionHeading(section.Heading);
+            if (gap) {
+                writer.AddParagraph(MissingFiguresLine(*gap));
+                continue;
+            }
             writer.AddParagraph(text);
-            if (section.Chart && (balanceBudget || !section.BalanceBudgetChart))
-                writer.AddChart(section.Chart(ctx));
-            for (const TBudgetTable table : section.Tables)
-                table(writer, ctx);
+            WriteLeavingOutGaps(Run, [&](TReportRun &R) {
+                if (section.Chart && (balanceBudget || !section.BalanceBudgetChart))
+                    R.Writer.AddChart(section.Chart(ctx));
+                for (const TBudgetTable table : section.Tables)
+                    table(R.Writer, ctx);
+            });
         }
         ++chapterNo;
     }

@@ -4,17 +4,35 @@
 #include "exhibits/tables_cash.h"
 #include "report/advisory_chapters.h"
 #include "report/chapter_frame.h"
+#include "report/chapter_sections.h"
 #include "report/item_frame.h"
 #include "report/items_cash_flow.h"
 #include "report/items_liquidity.h"
+#include "report/missing_figures.h"
 
 #include <QHash>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace {
 
-using TCashFlowSection = std::function<void(TReportRun &Run)>;
+// The gap each lead text met when the preamble prepared it; the section that states the text is
+// left out for it, the others are written.
+std::array<std::optional<TStatementGap>, 3> &leadTextGaps()
+{
+    static std::array<std::optional<TStatementGap>, 3> gaps;
+    return gaps;
+}
+
+const QString &LeadText(int Number)
+{
+    if (const std::optional<TStatementGap> &gap = leadTextGaps()[size_t(Number - 1)])
+        throw *gap;
+    const TCashFlowState &state = cashFlowState();
+    return Number == 1 ? state.CashFlowText1 : Number == 2 ? state.CashFlowText2 : state.CashFlowText3;
+}
 
 QString ItemText(void (*Item)(QString &, TAnalysisContext &), TAnalysisContext &Context)
 {
@@ -28,62 +46,73 @@ void CashChart(TReportRun &Run, TReportChart Chart)
     AddSectionChart(Run, DrawReportChart(Chart));
 }
 
-// What each section writes after its heading, in order.
-const QHash<int, TCashFlowSection> &CashFlowSections()
+TReportStep Paragraph(std::function<QString(TReportRun &Run)> Text)
 {
-    static const QHash<int, TCashFlowSection> sections{
+    return [Text = std::move(Text)](TReportRun &Run) { Run.Writer.AddParagraph(Text(Run)); };
+}
+
+TReportStep Chart(TReportChart Chart)
+{
+    return [Chart](TReportRun &Run) { CashChart(Run, Chart); };
+}
+
+TReportStep Step(void (*Build)())
+{
+    return [Build](TReportRun &) { Build(); };
+}
+
+TReportStep Step(void (*Write)(TAnalysisContext &Context))
+{
+    return [Write](TReportRun &Run) { Write(Run.Context); };
+}
+
+// What each section writes after its heading, in order: each step on its own, so a figure the
+// database does not hold leaves out the paragraph, table or chart that states it and no more.
+const QHash<int, QList<TReportStep>> &CashFlowSections()
+{
+    static const QHash<int, QList<TReportStep>> sections{
         {1,
-         [](TReportRun &Run) {
-             Run.Writer.AddParagraph(ItemText(GetCashInflowStructureText, Run.Context)
-                                     + cashFlowState().CashFlowText1);
-             BuildCashInflowStructureTable();
-             CashChart(Run, TReportChart::CashInflowStructure);
-         }},
+         {Paragraph([](TReportRun &Run) -> QString { return ItemText(GetCashInflowStructureText, Run.Context) + LeadText(1); }),
+          Step(BuildCashInflowStructureTable), Chart(TReportChart::CashInflowStructure)}},
         {2,
-         [](TReportRun &Run) {
-             Run.Writer.AddParagraph(JoinItemTexts({GetCashOutflowStructureText, GetLargestCashOutflowText}, Run.Context));
-             WriteCashOutflowTable(Run.Context);
-             CashChart(Run, TReportChart::CashOutflowStructure);
-         }},
+         {Paragraph([](TReportRun &Run) -> QString {
+              return JoinItemTexts({GetCashOutflowStructureText, GetLargestCashOutflowText}, Run.Context);
+          }),
+          Step(WriteCashOutflowTable), Chart(TReportChart::CashOutflowStructure)}},
         {3,
-         [](TReportRun &Run) {
-             const QString stability =
-                 JoinItemTexts({GetSalesCashReceiptsChangeText, GetWagePaymentsChangeText}, Run.Context);
-             if (!stability.isEmpty())
-                 Run.Writer.AddParagraph(stability);
-             Run.Writer.AddParagraph(ItemText(GetLargestCashItemsText, Run.Context));
-             WriteCashInOutComparisonTable(Run.Context);
-         }},
+         {[](TReportRun &Run) {
+              const QString stability =
+                  JoinItemTexts({GetSalesCashReceiptsChangeText, GetWagePaymentsChangeText}, Run.Context);
+              if (!stability.isEmpty())
+                  Run.Writer.AddParagraph(stability);
+          },
+          Paragraph([](TReportRun &Run) -> QString { return ItemText(GetLargestCashItemsText, Run.Context); }),
+          Step(WriteCashInOutComparisonTable)}},
         {4,
-         [](TReportRun &Run) {
-             Run.Writer.AddParagraph(cashFlowState().CashFlowText2);
-             CashChart(Run, TReportChart::CashFlowComparison);
-             BuildNetCashFlowChangeTable();
-         }},
-        {5, [](TReportRun &Run) { Run.Writer.AddParagraph(cashFlowState().CashFlowText3); }},
+         {Paragraph([](TReportRun &) -> QString { return LeadText(2); }), Chart(TReportChart::CashFlowComparison),
+          Step(BuildNetCashFlowChangeTable)}},
+        {5, {Paragraph([](TReportRun &) -> QString { return LeadText(3); })}},
         {6,
-         [](TReportRun &Run) {
-             Run.Writer.AddParagraph(QStringLiteral("    "));
-             BuildCashSolvencyTable();
-             Run.Writer.AddParagraph(ItemText(GetCashSufficiencyText, Run.Context));
-             // Called only when t058 is on, so only then does it take a picture number.
-             if (Run.Context.ChartEnabled[58] == u"A")
-                 CashChart(Run, TReportChart::CashPaymentAbility);
-         }},
+         {Paragraph([](TReportRun &) -> QString { return QStringLiteral("    "); }), Step(BuildCashSolvencyTable),
+          Paragraph([](TReportRun &Run) -> QString { return ItemText(GetCashSufficiencyText, Run.Context); }),
+          [](TReportRun &Run) {
+              // Called only when t058 is on, so only then does it take a picture number.
+              if (Run.Context.ChartEnabled[58] == u"A")
+                  CashChart(Run, TReportChart::CashPaymentAbility);
+          }}},
         {7,
-         [](TReportRun &Run) {
-             Run.Writer.AddParagraph(JoinItemTexts({GetCashGenerationText, GetAssetCashReturnText}, Run.Context));
-             BuildCashProfitabilityTable();
-             Run.Writer.AddParagraph(ItemText(GetSalesCashCollectionText, Run.Context));
-             Run.Writer.AddParagraph(ItemText(GetOperatingCashRecoveryText, Run.Context));
-             BuildCashManagementTable();
-         }},
+         {Paragraph([](TReportRun &Run) -> QString {
+              return JoinItemTexts({GetCashGenerationText, GetAssetCashReturnText}, Run.Context);
+          }),
+          Step(BuildCashProfitabilityTable),
+          Paragraph([](TReportRun &Run) -> QString { return ItemText(GetSalesCashCollectionText, Run.Context); }),
+          Paragraph([](TReportRun &Run) -> QString { return ItemText(GetOperatingCashRecoveryText, Run.Context); }),
+          Step(BuildCashManagementTable)}},
         {8,
-         [](TReportRun &Run) {
+         {Paragraph([](TReportRun &Run) -> QString {
              const QString freeCashFlow = ItemText(GetFreeCashFlowText, Run.Context);
-             Run.Writer.AddParagraph(freeCashFlow.isEmpty() ? QStringLiteral("    *******没有现金流量附表*******")
-                                                            : freeCashFlow);
-         }},
+             return freeCashFlow.isEmpty() ? QStringLiteral("    *******没有现金流量附表*******") : freeCashFlow;
+         })}},
     };
     return sections;
 }
@@ -100,9 +129,9 @@ TCashFlowPreamble::TCashFlowPreamble(TAnalysisContext &Context)
         return;
     if (totals[2] == 0)
         Context.ComparePeriodCount = 1;
-    GetCashInflowSourcesText(Context);
-    GetActivityFundingBalanceText(Context);
-    GetNetCashFlowChangesText(Context);
+    leadTextGaps()[0] = ReadLeavingOutGaps([&Context] { GetCashInflowSourcesText(Context); });
+    leadTextGaps()[1] = ReadLeavingOutGaps([&Context] { GetActivityFundingBalanceText(Context); });
+    leadTextGaps()[2] = ReadLeavingOutGaps([&Context] { GetNetCashFlowChangesText(Context); });
 }
 
 TCashFlowPreamble::~TCashFlowPreamble()
@@ -131,7 +160,7 @@ void WriteCashFlowChapter(TReportRun &Run, int &ChapterNo, int EntryIndex)
     if (writer == CashFlowSections().constEnd())
         return;
     WriteSectionHeading(Run, sectionNumber, Run.State.ChapterOrder.Titles.value(EntryIndex));
-    (*writer)(Run);
+    RunSteps(Run, *writer);
 }
 
 void RegisterCashFlowChapter()

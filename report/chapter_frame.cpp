@@ -1,6 +1,7 @@
 #include "report/chapter_frame.h"
 
 #include "output/report_output.h"
+#include "report/missing_figures.h"
 
 #include <algorithm>
 #include <array>
@@ -199,7 +200,9 @@ QStringList WalkChapterOrder(TReportRun &Run)
         }
         if (!info->Hint.isEmpty())
             Run.Progress.SetProgressHint(info->Hint);
-        WriteChapterEntry(Run, Run.State.ChapterNo, s);
+        // An entry that reads a figure the database does not hold is left out with a line saying
+        // so; the entries after it are written.
+        WriteLeavingOutGaps(Run, [s](TReportRun &R) { WriteChapterEntry(R, R.State.ChapterNo, s); });
     }
     return leftOut;
 }

@@ -1,6 +1,7 @@
 #include "report/chapter_sections.h"
 
 #include "report/chapter_frame.h"
+#include "report/missing_figures.h"
 
 TSectionExhibit SectionChart(TReportChart Chart)
 {
@@ -31,8 +32,12 @@ void WriteStandardSection(TReportRun &Run, const TStandardSection &Section, int 
     WriteSectionHeading(Run, SectionNumber, Run.State.ChapterOrder.Titles.value(EntryIndex));
     const QString paragraph = JoinItemTexts(Section.Texts, Run.Context);
     Run.Writer.AddParagraph(paragraph);
+    // Stated, the paragraph stands; an exhibit after it that reads a figure the database does not
+    // hold is left out alone. (A paragraph left out takes its exhibits with it: they may show
+    // what its items chose.)
+    QString lastLine;
     for (const TSectionExhibit &exhibit : Section.Exhibits)
-        exhibit(Run, paragraph);
+        WriteLeavingOutGaps(Run, [&](TReportRun &R) { exhibit(R, paragraph); }, &lastLine);
 }
 
 void RegisterStandardSections(int Code, const QList<TStandardSection> &Sections)
@@ -77,6 +82,7 @@ TReportStep StepTable(void (*Write)(TAnalysisContext &Context))
 
 void RunSteps(TReportRun &Run, const QList<TReportStep> &Steps)
 {
+    QString lastLine;
     for (const TReportStep &step : Steps)
-        step(Run);
+        WriteLeavingOutGaps(Run, step, &lastLine);
 }

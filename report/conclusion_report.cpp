@@ -10,6 +10,7 @@
 #include "report/items_profitability.h"
 #include "report/items_solvency.h"
 #include "report/items_turnover.h"
+#include "report/missing_figures.h"
 #include "shell/current_user.h"
 
 #include <algorithm>
@@ -87,12 +88,12 @@ void WriteConclusionReport(TReportRun &Run, const QString &Code)
     const bool single = ok && only >= 1 && only <= 10;
     int &chapterNo = Run.State.ChapterNo;
     // The page has its chapters at the first level, the document at the second.
-    const auto writeHeading = [&](const TConclusionModule &Module) {
+    const auto writeHeading = [&](const TConclusionModule &Module, TReportWriter &Writer) {
         const QString heading = NumberToChineseNumeral(chapterNo) + QStringLiteral("、") + Module.Title;
-        if (Run.Writer.IsHtml())
-            Run.Writer.AddHeading1(heading);
+        if (Writer.IsHtml())
+            Writer.AddHeading1(heading);
         else
-            Run.Writer.AddHeading2(heading);
+            Writer.AddHeading2(heading);
     };
     for (const TConclusionModule &module : ConclusionModules()) {
         if ((single && module.Number != only) || !CurUser().Rights[size_t(module.Number)])
@@ -101,18 +102,27 @@ void WriteConclusionReport(TReportRun &Run, const QString &Code)
                             Run.CompareEntries, Run.Context);
         if (module.Number == 10) {
             // The cash-flow lead-ins are prepared before the progress shows; all-zero flows write
-            // nothing, yet the number is used up.
-            const QStringList paragraphs = ConclusionModuleParagraphs(10, Run.Context);
+            // nothing, yet the number is used up. Flows the database does not hold are said under
+            // the heading.
+            QStringList paragraphs;
+            const std::optional<TStatementGap> gap =
+                ReadLeavingOutGaps([&] { paragraphs = ConclusionModuleParagraphs(10, Run.Context); });
             SweepProgress(Run.Progress, module.ProgressText, module.ProgressRange);
-            if (!paragraphs.isEmpty()) {
-                writeHeading(module);
+            if (gap) {
+                writeHeading(module, Run.Writer);
+                Run.Writer.AddParagraph(MissingFiguresLine(*gap));
+            } else if (!paragraphs.isEmpty()) {
+                writeHeading(module, Run.Writer);
                 Run.Writer.AddParagraph(paragraphs.first());
             }
         } else {
             SweepProgress(Run.Progress, module.ProgressText, module.ProgressRange);
-            writeHeading(module);
-            for (const QString &paragraph : ConclusionModuleParagraphs(module.Number, Run.Context))
-                Run.Writer.AddParagraph(paragraph);
+            // A module that reads a figure the database does not hold says so under its heading.
+            WriteLeavingOutGaps(Run, [&](TReportRun &R) {
+                writeHeading(module, R.Writer);
+                for (const QString &paragraph : ConclusionModuleParagraphs(module.Number, R.Context))
+                    R.Writer.AddParagraph(paragraph);
+            });
         }
         ++chapterNo;
     }

@@ -4,6 +4,7 @@
 #include "detail/dupont.h"
 #include "detail/dupont_texts.h"
 #include "report/chapter_frame.h"
+#include "report/missing_figures.h"
 #include "shell/data_module.h"
 
 #include <QLoggingCategory>
@@ -93,9 +94,21 @@ void WriteDuPontChapter(TReportRun &Run, int &ChapterNo, int EntryIndex)
 {
     TDuPontAnalysis current(Run.Context);
     TDuPontAnalysis previous(Run.Context);
-    LoadPeriod(current, Run, 0);
-    LoadPeriod(previous, Run, 1);
+    // Figures the database does not hold leave the diagram and its texts out: said once, under the
+    // chapter's heading (the run leaves out what is thrown after it).
+    const std::optional<TStatementGap> gap = ReadLeavingOutGaps([&] {
+        LoadPeriod(current, Run, 0);
+        LoadPeriod(previous, Run, 1);
+    });
     const int section = Run.State.ChapterOrder.Sections.value(EntryIndex);
+    if (gap) {
+        if (section != 0) {
+            LeaveOutSection(Run);
+            return;
+        }
+        WriteChapterHeading(Run, ChapterNo, EntryIndex);
+        throw *gap;
+    }
     const int number = Run.State.SectionNo;
     const QString title = Run.State.ChapterOrder.Titles.value(EntryIndex);
     QString text;

@@ -13,6 +13,7 @@
 #include "report/items_profitability.h"
 #include "report/items_solvency.h"
 #include "report/items_turnover.h"
+#include "report/missing_figures.h"
 
 #include <algorithm>
 
@@ -127,9 +128,16 @@ void WriteDiagnosisReport(TReportRun &Run)
     int chapter = 1;
     for (const TDiagnosisArea &area : DiagnosisAreas()) {
         SweepProgress(Run.Progress, area.Progress, 100);
+        // An evaluation that reads a figure the database does not hold says so in its place.
         QStringList slots;
-        for (const TDiagnosisEvaluation &evaluation : area.Evaluations)
-            slots << JoinItemTexts(evaluation.Items, Run.Context);
+        QList<bool> missing;
+        for (const TDiagnosisEvaluation &evaluation : area.Evaluations) {
+            QString slot;
+            const std::optional<TStatementGap> gap =
+                ReadLeavingOutGaps([&] { slot = JoinItemTexts(evaluation.Items, Run.Context); });
+            slots << (gap ? MissingFiguresLine(*gap) : slot);
+            missing << gap.has_value();
+        }
         if (std::all_of(slots.cbegin(), slots.cend(), [](const QString &s) { return s.isEmpty(); }))
             continue;
         Run.Writer.AddHeading1(NumberToChineseNumeral(chapter) + QStringLiteral("、") + area.Title);
@@ -139,10 +147,15 @@ void WriteDiagnosisReport(TReportRun &Run)
                 continue;
             const TDiagnosisEvaluation &evaluation = area.Evaluations[i];
             Run.Writer.AddHeading2(u'(' + NumberToChineseNumeral(number) + evaluation.Title);
-            Run.Writer.AddParagraph(evaluation.RunsAgain ? JoinItemTexts(evaluation.Items, Run.Context) : slots[i]);
-            if (TOut2Html *page = Run.Writer.Html())
-                WriteProblemExhibit(Run, *page, evaluation);
             ++number;
+            if (missing[i]) {
+                Run.Writer.AddParagraph(slots[i]);
+                continue;
+            }
+            Run.Writer.AddParagraph(evaluation.RunsAgain ? JoinItemTexts(evaluation.Items, Run.Context) : slots[i]);
+            // Its exhibit reads figures of its own; one it cannot state is left off.
+            if (TOut2Html *page = Run.Writer.Html())
+                ReadLeavingOutGaps([&] { WriteProblemExhibit(Run, *page, evaluation); });
         }
         ++chapter;
     }

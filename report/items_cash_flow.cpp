@@ -5,6 +5,7 @@
 #include "narrative/cash_sources.h"
 #include "report/item_frame.h"
 #include "report/items_profit.h"
+#include "statements/statement_gaps.h"
 #include "output/report_writer.h"
 #include "analysis/number_format.h"
 
@@ -65,8 +66,21 @@ void WriteOutflowTable(TAnalysisContext &Context, const QString &PurchasesName)
 {
     const int n = std::min(Context.ComparePeriodCount, 2);
     std::array<TOutflowRows, 3> periods{};
-    for (int k = 0; k <= n; ++k)
+    // In a report, a compared period whose statement lacks the figures reads N/A beside the
+    // analysis period's; without the analysis period's the table says nothing.
+    std::array<bool, 3> absent{};
+    const bool guarded = TStatementGapGuard::Active() != nullptr;
+    for (int k = 0; k <= n; ++k) {
+        if (!guarded) {
+            periods[size_t(k)] = ReadOutflowRows(Context, k);
+            continue;
+        }
+        const TStatementGapGuard record(statements::StatementGapFinder(true), TStatementGapGuard::Mode::Record);
         periods[size_t(k)] = ReadOutflowRows(Context, k);
+        if (record.FirstGap() && k == 0)
+            throw *record.FirstGap();
+        absent[size_t(k)] = record.FirstGap().has_value();
+    }
 
     if (Context.TableEnabled[45] != u"A")
         return;
@@ -78,7 +92,7 @@ void WriteOutflowTable(TAnalysisContext &Context, const QString &PurchasesName)
         TOutflowRows &p = periods[size_t(k)];
         // Rounded to the cent, half to even (the default rounding mode).
         p.Rows[8] = std::nearbyint((p.Rows[0] - p.NamedSum()) * 100) / 100;
-        if (k >= 1 && p.Rows[8] == 0)
+        if (k >= 1 && p.Rows[8] == 0 && !absent[size_t(k)])
             return;
     }
 
@@ -107,12 +121,18 @@ void WriteOutflowTable(TAnalysisContext &Context, const QString &PurchasesName)
         QVariantList cells{names[row]};
         for (int k = 0; k < periodColumns; ++k) {
             const TOutflowRows &p = periods[size_t(k)];
-            cells << AmountCell(p.Rows[size_t(row)], numbers) << PercentCell(p.Rows[size_t(row)], p.Rows[0], numbers);
+            if (absent[size_t(k)])
+                cells << QStringLiteral("N/A") << QStringLiteral("N/A");
+            else
+                cells << AmountCell(p.Rows[size_t(row)], numbers) << PercentCell(p.Rows[size_t(row)], p.Rows[0], numbers);
         }
         const double current = periods[0].Rows[size_t(row)];
         const double previous = periods[1].Rows[size_t(row)];
         const double change = current - previous;
-        cells << AmountCell(change, numbers) << PercentCell(change, previous, numbers);
+        if (absent[1])
+            cells << QStringLiteral("N/A") << QStringLiteral("N/A");
+        else
+            cells << AmountCell(change, numbers) << PercentCell(change, previous, numbers);
         data.appendRow(cells);
     }
     writer->AddGroupedKeyTable(QStringLiteral("现金流出结构表"), headers, subHeaders, data, QStringLiteral("1"));
@@ -202,6 +222,10 @@ void GetLargestCashOutflowText(QString &Text, TAnalysisContext &Context)
     const TOutflowRows r = ReadOutflowRows(Context, 0);
     const double total = PatternSum(CashFlowTable(Context), 0, {QStringLiteral("6_2100")}, 1, Context);
     const double other = total - r.NamedSum();
+    // With no named outflow at all (the statement's only outflow is its rest) there is no largest
+    // item to name: 税金 at 0.00 % would be a figure of nothing.
+    if (*std::max_element(r.Rows.begin() + 1, r.Rows.begin() + 8) <= 0)
+        return;
     WriteLargestCashOutflow(ItemNarrativeSettings(Context), Text, total, r.Rows[1], r.Rows[2], r.Rows[3], r.Rows[4],
                             r.Rows[5], r.Rows[6], r.Rows[7], other);
 }

@@ -9,6 +9,7 @@
 #include "report/chapter_frame.h"
 #include "report/items_cash_flow.h"
 #include "report/items_profit.h"
+#include "report/missing_figures.h"
 #include "report/report_run.h"
 #include "report/report_saving.h"
 #include "output/report_writer.h"
@@ -173,6 +174,19 @@ std::optional<ReportMessage> YuFenXi(const QString &AnalysisEntry, const QString
                                            QStringLiteral("100100"), ctx.PeriodColumns[size_t(k)], ctx);
         if (assets == 0.0) {
             const QString entry = k == 0 ? AnalysisEntry : CompareEntries.value(k - 1);
+            const QString &year = ctx.PeriodYears[size_t(k)];
+            const QString &column = ctx.PeriodColumns[size_t(k)];
+            // A balance sheet with figures whose 资产总计 has none is not empty: the total is named.
+            if (!ItemHasFigure(QStringLiteral("db_zich"), year, ctx.CurCorpCode, QStringLiteral("100100"), column)
+                && PeriodHasFigures(QStringLiteral("db_zich"), year, ctx.CurCorpCode, column)) {
+                std::optional<TStatementGap> gap =
+                    statements::FindStatementGap(QStringLiteral("db_zich"), ctx.CurCorpCode, year, column);
+                if (!gap || gap->Empty() || !gap->TotalCodes.contains(QStringLiteral("100100")))
+                    gap = TStatementGap{QStringLiteral("db_zich"), ctx.CurCorpCode, year, column,
+                                        {QStringLiteral("资产总计")}, {QStringLiteral("100100")}, {}};
+                return ReportMessage{statements::StatementGapMessage({entry}, *gap), QStringLiteral("提示窗"),
+                                     platform::MsgIcon::Question};
+            }
             return ReportMessage{entry + QStringLiteral("资产数据为空，请先输入数据！"), QStringLiteral("提示窗"),
                                  platform::MsgIcon::Question};
         }
@@ -530,10 +544,12 @@ QStringList WriteReportBody(const ReportRequest &Request, const TReportPlan &Pla
         } else {
             writer.BeginDocument(Run.DocumentTitle, Plan.KindText);
             if (state.ActiveModule == 0 && state.ReportTopicCode.isEmpty() && ReportKindHasPreface(Plan.Kind)) {
-                writer.AddHeading1(QStringLiteral("前言"));
-                QString summary;
-                SummaryParagraph(summary, ctx);
-                writer.AddParagraph(summary);
+                WriteLeavingOutGaps(Run, [&ctx](TReportRun &R) {
+                    R.Writer.AddHeading1(QStringLiteral("前言"));
+                    QString summary;
+                    SummaryParagraph(summary, ctx);
+                    R.Writer.AddParagraph(summary);
+                });
             }
             state.ActiveModule = 0;
             ReadChapterOrder(Request, state);
@@ -546,9 +562,9 @@ QStringList WriteReportBody(const ReportRequest &Request, const TReportPlan &Pla
     state.ReportTemplateName.clear();
     if (!Plan.BudgetDetail) {
         if (Request.ViewReportState && reportParts().ViewReport)
-            reportParts().ViewReport(Run);
+            WriteLeavingOutGaps(Run, reportParts().ViewReport);
         if (Request.IndicatorReportState && reportParts().IndicatorReport)
-            reportParts().IndicatorReport(Run);
+            WriteLeavingOutGaps(Run, reportParts().IndicatorReport);
     } else {
         writer.BeginDocument(Run.DocumentTitle, Plan.KindText);
         RunBudgetDetail(Run);
@@ -596,13 +612,13 @@ ReportOutcome FinishRun(const ReportRequest &Request, const TReportPlan &Plan, c
 ReportOutcome WriteGuardedRun(const ReportRequest &Request, TReportPlan &plan, TAnalysisContext &ctx,
                               TReportRunState &state, TReportOutput &output, ReportProgress &Progress,
                               ProgressScope &progress, ReportViewer *Viewer, const TStatementGapGuard &guard,
-                              const QList<TStatementGapGuard::Period> &guarded, const QStringList &tables)
+                              const QList<TStatementGapGuard::Period> &guarded, const QStringList &tables,
+                              const TStatementGapGuard::Finder &finder)
 {
     {
         // Written ahead for the sections that state it: a gap it meets stops the run only where
         // the text is stated.
-        TStatementGapGuard ahead(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record,
-                                 guarded, tables);
+        TStatementGapGuard ahead(finder, TStatementGapGuard::Mode::Record, guarded, tables);
         PrepareProfitQualityText(ctx);
         profitQualityGap() = ahead.FirstGap();
     }
@@ -645,11 +661,16 @@ ReportOutcome WriteGuardedRun(const ReportRequest &Request, TReportPlan &plan, T
     run.KindText = plan.KindText;
     TActiveRunScope activeRun(run);
 
+    const int takenBefore = GapsTakenByParts();
+    const int statedBefore = PartsStated();
     const QStringList leftOutChapters = WriteReportBody(Request, plan, run);
-    // A gap met where a reader's own handler took it (a picture left out, a formula's N/A) stops
-    // the run all the same.
-    if (const std::optional<TStatementGap> &gap = guard.FirstGap())
-        throw *gap;
+    // A gap met outside every part that can be left out for it, where a reader's own handler took
+    // it (a picture left out, a formula's N/A), stops the run all the same; so does a report whose
+    // parts were all left out, as it has nothing to give.
+    if (guard.GapsMet() > GapsTakenByParts() - takenBefore)
+        throw *guard.LastGap();
+    if (PartsStated() == statedBefore && guard.FirstGap())
+        throw *guard.FirstGap();
     ReportOutcome outcome = FinishRun(Request, plan, run, leftOutChapters, output, Progress, Viewer);
     // The report is whole once written; a log row that does not go in is said on its own.
     try {
@@ -706,15 +727,38 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
     QList<TStatementGapGuard::Period> guarded;
     for (const TStatedPeriod &p : stated)
         guarded << p.Period;
+    // And the periods before them, whose balances open theirs: a total without a figure there is
+    // none in an average either. (A period before without a balance sheet has the average's own
+    // rule, and one without flows is the comparisons' business, not an opening balance's.)
+    QList<TStatementGapGuard::Period> opening;
+    for (const auto &[year, column] : ReportPeriods(ctx)) {
+        const TStatementGapGuard::Period period{ctx.CurCorpCode, year, column.toLower()};
+        if (!guarded.contains(period) && !opening.contains(period))
+            opening << period;
+    }
+    guarded << opening;
+    const TStatementGapGuard::Finder finder = [opening, stated = statements::StatementGapFinder(true)](
+                                                  const QString &Table, const QString &Company, const QString &Year,
+                                                  const QString &Column) -> std::optional<TStatementGap> {
+        const bool openingOnly = opening.contains(TStatementGapGuard::Period{Company, Year, Column.toLower()});
+        if (openingOnly && Table.compare(QStringLiteral("db_zich"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        std::optional<TStatementGap> gap = stated(Table, Company, Year, Column);
+        if (openingOnly && gap && gap->Empty())
+            return std::nullopt;
+        return gap;
+    };
     // The statements of the run's mode (the running ones in cumulative mode); 成本分析 needs no
     // balance sheet.
     const bool costModule = Request.ModuleButtonDown && state.ActiveModule == 3;
     QStringList tables{IncomeTable(ctx), CashFlowTable(ctx)};
     if (!costModule)
         tables << QStringLiteral("db_zich");
-    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Throw, guarded, tables);
+    // Pre-processing has derived what it can: a total still never stored over its items is absent.
+    TStatementGapGuard guard(finder, TStatementGapGuard::Mode::Throw, guarded, tables);
     try {
-        return WriteGuardedRun(Request, plan, ctx, state, output, Progress, progress, Viewer, guard, guarded, tables);
+        return WriteGuardedRun(Request, plan, ctx, state, output, Progress, progress, Viewer, guard, guarded, tables,
+                               finder);
     } catch (const TStatementGap &gap) {
         ReportOutcome outcome = Stopped();
         outcome.Message = StatementGapStop(gap, stated);

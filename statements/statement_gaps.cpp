@@ -40,7 +40,7 @@ QString someNames(const QStringList &Names)
 } // namespace
 
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
-                                              const QString &Column)
+                                              const QString &Column, bool WithUnstored)
 {
     const QString table = checkedStatementTable(Table.toLower());
     const QString column = CheckedPeriodColumn(Column.toLower());
@@ -107,18 +107,24 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
 
     QSet<QString> missing;
     QSet<QString> unfilledItems;
+    QSet<QString> unstored;
     for (const QString &total : totals) {
         if (figure(total))
             continue;
         const Under &below = walk(total);
-        if (!below.Figure || (below.Unfilled.isEmpty() && !emptyTotalRow(total)))
+        if (!below.Figure)
             continue;
+        if (below.Unfilled.isEmpty() && !emptyTotalRow(total)) {
+            if (WithUnstored)
+                unstored.insert(total);
+            continue;
+        }
         missing.insert(total);
         for (const QString &code : below.Unfilled)
             if (!totals.contains(code))
                 unfilledItems.insert(code);
     }
-    if (missing.isEmpty())
+    if (missing.isEmpty() && unstored.isEmpty())
         return std::nullopt;
 
     // Names in the statement's order.
@@ -142,13 +148,16 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
         gap.Totals << names.value(code, code);
     for (const QString &code : inOrder(unfilledItems))
         gap.Unfilled << names.value(code, code);
+    gap.UnstoredCodes = inOrder(unstored);
+    for (const QString &code : std::as_const(gap.UnstoredCodes))
+        gap.Unstored << names.value(code, code);
     return gap;
 }
 
-TStatementGapGuard::Finder StatementGapFinder()
+TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored)
 {
-    return [](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
-        return FindStatementGap(Table, Company, Year, Column);
+    return [WithUnstored](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
+        return FindStatementGap(Table, Company, Year, Column, WithUnstored);
     };
 }
 

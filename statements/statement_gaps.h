@@ -24,13 +24,14 @@ namespace statements {
 //     the statement without a number or has an item under it that is (an item's own row with an
 //     empty cell; a total that has no figure passes on what is under it). A total none of whose
 //     items has a figure is none, and one whose items are all given but was never stored reads as
-//     it did: the report neither derives nor refuses it.
+//     it did: the report neither derives nor refuses it; unless WithUnstored (a report, after
+//     pre-processing derived what it could), which lists such totals as Unstored.
 // Names are those of the format's template, in the statement's order.
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
-                                              const QString &Column);
+                                              const QString &Column, bool WithUnstored = false);
 
 // The finder a guard asks: FindStatementGap.
-TStatementGapGuard::Finder StatementGapFinder();
+TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored = false);
 
 // "资产负债表", "利润表", "现金流量表" (the running tables under the name of their statement).
 QString MainStatementName(const QString &Table);

@@ -118,6 +118,29 @@ struct GroupRead {
     QStringList Names;
     QList<QList<double>> Items; // [item][period]
     QList<double> Total;
+    // [item][period]: the item is a line of the statement without a number there, no figure.
+    QList<QList<bool>> Blank;
+
+    // Whether series k (as Values orders them) has no figure in period p: a blank item, or a sum or
+    // remainder over one.
+    bool SeriesBlank(qsizetype P, qsizetype K) const
+    {
+        const auto blankItem = [&](qsizetype Item) { return Blank.value(Item).value(P); };
+        const auto anyBlank = [&] {
+            for (qsizetype i = 0; i < Blank.size(); ++i)
+                if (blankItem(i))
+                    return true;
+            return false;
+        };
+        if (Group->NetFirst) {
+            if (K == 0)
+                return anyBlank();
+            --K;
+        }
+        if (K < Items.size())
+            return blankItem(K);
+        return anyBlank(); // "其他"
+    }
 
     // Values[period][series]. A table's "其他" is rounded to the cent as every table's is; a
     // chart's is not, so a single period's series name shows the exact amount.
@@ -151,6 +174,15 @@ GroupRead readGroup(const ItemGroup &Group, TAnalysisContext &Ctx)
         Ctx.IncomeCodes[size_t(k++)] = code;
         read.Names << QString::fromUtf8(item.Name);
         read.Items << ReadItem(table, code, periods, Ctx);
+        // A figure of 0 may be a line without a number: asked only then.
+        QList<bool> blank;
+        for (int p = 0; p < periods; ++p) {
+            const QString &year = Ctx.PeriodYears[size_t(p)];
+            const QString &column = Ctx.PeriodColumns[size_t(p)];
+            blank << (read.Items.last().value(p) == 0 && StatementHasItem(table, year, Ctx.CurCorpCode, code)
+                      && !ItemHasFigure(table, year, Ctx.CurCorpCode, code, column));
+        }
+        read.Blank << blank;
     }
     if (Group.TotalCode) {
         read.Names << QStringLiteral("其他");
@@ -200,7 +232,8 @@ void incrementChart(int Chart, const QString &Title, const ItemGroup &Group)
 // An indicator-kind table: item k's cell of period p from Rows[p][k], for the periods Rows has,
 // at most the three a table shows. No table when Rows is empty.
 std::optional<TExhibitTable> periodTable(const QString &Title, const QStringList &Names, const TBarValues &Rows,
-                                         const std::function<QString(double)> &Cell, const TAnalysisContext &Ctx)
+                                         const std::function<QString(double)> &Cell, const TAnalysisContext &Ctx,
+                                         const std::function<bool(qsizetype P, qsizetype K)> &Blank = {})
 {
     const int columns = int(std::min<qsizetype>(Rows.size(), 3));
     if (columns == 0)
@@ -216,7 +249,7 @@ std::optional<TExhibitTable> periodTable(const QString &Title, const QStringList
     for (qsizetype k = 0; k < Names.size(); ++k) {
         QVariantList record{Names[k]};
         for (int p = 0; p < columns; ++p)
-            record << Cell(Rows[p].value(k)).trimmed();
+            record << (Blank && Blank(p, k) ? QStringLiteral("N/A") : Cell(Rows[p].value(k)).trimmed());
         table.Data.appendRow(record);
     }
     return table;
@@ -224,8 +257,10 @@ std::optional<TExhibitTable> periodTable(const QString &Title, const QStringList
 
 std::optional<TExhibitTable> incrementTable(const QString &Title, const GroupRead &Read, const TAnalysisContext &Ctx)
 {
+    // An increment over a period without the figure has none.
     return periodTable(Title, Read.Names, increments(Read.Values(true)),
-                       [&Ctx](double v) { return AmountCell(v, Ctx); }, Ctx);
+                       [&Ctx](double v) { return AmountCell(v, Ctx); }, Ctx,
+                       [&Read](qsizetype P, qsizetype K) { return Read.SeriesBlank(P, K) || Read.SeriesBlank(P + 1, K); });
 }
 
 std::optional<TExhibitTable> incrementTable(int Code, const QString &TitleHead, const ItemGroup &Group,

@@ -7,6 +7,7 @@
 #include "output/report_output.h"
 #include "output/word_writer.h"
 #include "analysis/statement_snapshot.h"
+#include "shell/data_module.h"
 #include "test_database.h"
 
 #include <functional>
@@ -198,6 +199,28 @@ TEST_P(ComparisonChartsTest, IncrementChartsHaveOnePeriodFewer)
     EXPECT_EQ(host.Calls[0].Bars, TBarValues({{10, 10, 10, -20}}));
     EXPECT_EQ(host.Calls[1].PeriodHigh, -1);
     EXPECT_TRUE(host.Calls[1].Bars.isEmpty());
+}
+
+// 货币资金 stored as a line without a number under a given 流动资产: its increment and the rest's
+// are N/A, not a fall to 0 with the rest taking it up; a 0 typed is a figure.
+TEST_P(ComparisonChartsTest, AnIncrementOverALineWithoutANumberIsNA)
+{
+    for (const QString year : {"2012", "2011", "2010"}) {
+        Put("db_zich", year, kBalance);
+        Put("db_lir", year, kIncome);
+        Put("db_xianj", year, kCash);
+    }
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_code = '111001' and fd_date = '2011'");
+    Tdm::ExecSQL("update db_zich set fd_year = 0 where fd_code = '111002' and fd_date = '2011'");
+    Use("2012年", {"2011年", "2010年"});
+    const std::optional<TExhibitTable> table = MakeCurrentAssetItemIncrementTable();
+    ASSERT_TRUE(table);
+    const QList<QStringList> rows = TableTexts(*table);
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(rows[5], texts({"货币资金", "N/A", "N/A"}));
+    EXPECT_EQ(rows[6].mid(0, 3), texts({"其他", "N/A", "N/A"}));
+    EXPECT_EQ(rows[0], texts({"存货", "10.00", "20.00"}));
+    EXPECT_NE(rows[3].value(1), QStringLiteral("N/A")) << "交易性金融资产 typed as 0";
 }
 
 TEST_P(ComparisonChartsTest, IncrementTablesShowOnlyPeriodsThatHaveAnOlderOneRead)

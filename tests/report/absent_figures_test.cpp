@@ -1,21 +1,26 @@
-// A report states no 0 for a figure the database does not hold: a period whose statement holds
-// nothing, or whose total an import left without a figure, is refused by every kind that reads it,
-// with the period, the statement and what to give; nothing is written then.
+// A report states no 0 for a figure the database does not hold: a part of it (a section, a module,
+// a step) that reads a period whose statement holds nothing, or a total an import left without a
+// figure, is left out with a line saying what is missing, and the rest is written; a report whose
+// parts are all left out is refused, with the period, the statement and what to give.
 #include "report_fixture.h"
 
 #include "exhibits/charts/chart_host.h"
 #include "output/report_output.h"
 #include "platform/home_folder.h"
 #include "report/advisory_chapters.h"
+#include "report/budget_report.h"
 #include "report/conclusion_report.h"
 #include "report/detail_chapters.h"
 #include "report/diagnosis_report.h"
 #include "report/four_abilities_report.h"
+#include "report/missing_figures.h"
 #include "report/report_run.h"
 #include "shell/data_module.h"
 #include "analysis/item_values.h"
 
 #include <QFile>
+
+#include <span>
 
 namespace {
 
@@ -44,6 +49,7 @@ protected:
         RegisterConclusionReport();
         RegisterDiagnosisReport();
         RegisterFourAbilitiesReport();
+        RegisterBudgetReport();
         GrantEveryRight();
     }
 
@@ -59,21 +65,21 @@ protected:
         return outcome;
     }
 
-    // Every kind is refused with Text, on the page and in Word, and nothing is written.
-    void ExpectRefusedByEveryKind(const char *PeriodKind, const char *Analysis, const QStringList &Compare,
-                                  const QString &Text)
+    // Every kind but 杜邦分析 is written, on the page and in Word; the page says Line in place of
+    // what it leaves out.
+    void ExpectLeftOutByEveryKind(const char *PeriodKind, const char *Analysis, const QStringList &Compare,
+                                  const QString &Line)
     {
-        for (const Kind &k : Kinds)
+        for (const Kind &k : std::span(Kinds).first(6))
             for (const TReportTarget target : {TReportTarget::Html, TReportTarget::Word}) {
                 SCOPED_TRACE(std::string(k.Name) + (target == TReportTarget::Html ? " page" : " Word"));
-                QFile::remove(platform::homePath("html/report.html"));
                 const ReportOutcome outcome = Run(k, PeriodKind, Analysis, Compare, target);
-                EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
-                ASSERT_TRUE(outcome.Message.has_value());
-                EXPECT_EQ(outcome.Message->Text, Text);
-                EXPECT_EQ(outcome.Message->Caption, QStringLiteral("提示窗"));
-                EXPECT_TRUE(outcome.SavedFiles.isEmpty());
-                EXPECT_FALSE(QFile::exists(platform::homePath("html/report.html")));
+                ASSERT_EQ(outcome.Status, ReportStatus::Finished)
+                    << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+                if (target == TReportTarget::Word)
+                    EXPECT_FALSE(outcome.SavedFiles.isEmpty());
+                else
+                    EXPECT_TRUE(ReportPageTexts().contains(Line));
             }
     }
 
@@ -89,64 +95,218 @@ protected:
 
 // 2012's 应收账款 came without a number (a #DIV/0! of the workbook), so the import left 流动资产合计
 // without a figure, and pre-processing makes no 应收账款净额 of it either: no 流动资产 0.00, 流动比率
-// 0.00 or 速动资产 made of nothing in any kind that states them.
-TEST_P(AbsentFiguresTest, ATotalAnImportLeftWithoutAFigureStopsEveryKind)
+// 0.00 or 速动资产 made of nothing in any kind; what states them says so, the rest is written.
+TEST_P(AbsentFiguresTest, ATotalAnImportLeftWithoutAFigureLeavesOutWhatStatesIt)
 {
     SetNull("db_zich", "2012", "fd_year", "113904");
     SetNull("db_zich", "2012", "fd_year", "110100");
-    ExpectRefusedByEveryKind("年终", "2012年", {"2011年", "2010年"},
-                             QStringLiteral("2012年资产负债表的应收账款净额、流动资产合计没有数据（应收账款没有数值）。"
-                                            "请在写数据中填上应收账款，或直接填上应收账款净额、流动资产合计。"));
-    // A kind that states nothing of the current assets is written.
-    EXPECT_EQ(Run({"成本分析", TReportKind::None, 3}, "年终", "2012年", {"2011年", "2010年"}).Status,
-              ReportStatus::Finished);
+    ExpectLeftOutByEveryKind("年终", "2012年", {"2011年", "2010年"},
+                             QStringLiteral("2012年资产负债表的应收账款净额、流动资产合计没有数据（应收账款没有数值）。"));
+    // 主表预算 the same, section by section.
+    const ReportOutcome budget = Run({"主表预算", TReportKind::MainBudget, 0}, "年终", "2012年", {"2011年", "2010年"});
+    ASSERT_EQ(budget.Status, ReportStatus::Finished) << (budget.Message ? budget.Message->Text.toStdString() : "");
+    EXPECT_TRUE(ReportPageTexts().contains(
+        QStringLiteral("2012年资产负债表的应收账款净额、流动资产合计没有数据（应收账款没有数值）。")));
+    // 杜邦分析, all of whose diagram needs them, has nothing left and is refused, saying what to give.
+    const ReportOutcome dupont = Run(Kinds[6], "年终", "2012年", {"2011年", "2010年"});
+    EXPECT_EQ(dupont.Status, ReportStatus::Stopped);
+    ASSERT_TRUE(dupont.Message);
+    EXPECT_EQ(dupont.Message->Text, QStringLiteral("2012年资产负债表的应收账款净额、流动资产合计没有数据（应收账款没有数值）。"
+                                                   "请在写数据中填上应收账款，或直接填上应收账款净额、流动资产合计。"));
+    // 营运能力 keeps the sections that need no current assets, as the complete company has them.
+    const Kind turnover = Kinds[5];
+    ASSERT_EQ(Run(turnover, "年终", "2012年", {"2011年", "2010年"}).Status, ReportStatus::Finished);
+    const QStringList gapped = ReportPageTexts();
+    EXPECT_FALSE(gapped.join(u'|').contains(QStringLiteral("流动资产周转天数为")));
 
-    // In a comparison period the same, naming it; a total whose items are all given but which has
-    // no figure asks for the total alone.
+    // In a comparison period the same, naming it.
     Tdm::ExecSQL("update db_zich set fd_year = 3100 where fd_code = '113904' and fd_date = '2012'");
     Tdm::ExecSQL("update db_zich set fd_year = 8280 where fd_code = '110100' and fd_date = '2012'");
+    ASSERT_EQ(Run(turnover, "年终", "2012年", {"2011年", "2010年"}).Status, ReportStatus::Finished);
+    const QStringList whole = ReportPageTexts();
+    for (const QString &text : gapped)
+        if (!text.contains(QStringLiteral("没有数据")))
+            EXPECT_TRUE(whole.contains(text)) << text.toStdString();
     SetNull("db_zich", "2011", "fd_year", "110100");
     const ReportOutcome management = Run(Kinds[3], "年终", "2012年", {"2011年", "2010年"});
-    EXPECT_EQ(management.Status, ReportStatus::Stopped);
-    ASSERT_TRUE(management.Message);
-    EXPECT_EQ(management.Message->Text, QStringLiteral("2011年资产负债表的流动资产合计没有数据。请在写数据中填上流动资产合计。"));
-    // Given its figure again, the year is reported.
-    Tdm::ExecSQL("update db_zich set fd_year = 7465 where fd_code = '110100' and fd_date = '2011'");
-    EXPECT_EQ(Run(Kinds[3], "年终", "2012年", {"2011年", "2010年"}).Status, ReportStatus::Finished);
+    ASSERT_EQ(management.Status, ReportStatus::Finished);
+    EXPECT_TRUE(ReportPageTexts().contains(QStringLiteral("2011年资产负债表的流动资产合计没有数据。")));
 }
 
-// A quarter with a balance sheet and no flows, and a month with a balance sheet only, have no
-// profit of 0 or revenue fallen by 100 %: every kind that reads the income statement refuses them.
-TEST_P(AbsentFiguresTest, APeriodWithoutFlowsStopsEveryKindThatReadsThem)
+// A quarter with a balance sheet and no flows has no profit of 0 or revenue fallen by 100 %: a kind
+// all of whose parts read the income statement is refused for it; one that states the balance
+// sheet too is written without the rest.
+TEST_P(AbsentFiguresTest, APeriodWithoutFlowsLeavesNothingOfWhatReadsThem)
 {
     FillSubPeriodsOf2012();
     for (const char *table : {"db_lir", "db_xianj"}) {
         SetNull(table, "2012", "fd_quarter4");
         SetNull(table, "2012", "fd_month5");
     }
-    ExpectRefusedByEveryKind("季度", "2012年04季度", {"2012年03季度"},
-                             QStringLiteral("2012年04季度利润表数据为空，请先输入数据！"));
-    // Named with every stated period it holds nothing in.
-    ExpectRefusedByEveryKind("月份", "2012年06月", {"2012年05月", "2012年04月"},
-                             QStringLiteral("2012年05月利润表数据为空，请先输入数据！"));
-    SetNull("db_lir", "2012", "fd_month4");
-    ExpectRefusedByEveryKind("月份", "2012年06月", {"2012年05月", "2012年04月"},
-                             QStringLiteral("2012年05月、2012年04月利润表数据为空，请先输入数据！"));
-    // The periods around them are reported.
-    EXPECT_EQ(Run(Kinds[2], "季度", "2012年03季度", {"2012年02季度"}).Status, ReportStatus::Finished);
+    struct Case {
+        const char *PeriodKind, *Analysis;
+        QStringList Compare;
+        Kind K;
+        const char *Refusal; // null: written, saying Line
+        const char *Line;
+    };
+    const Case cases[] = {
+        {"季度", "2012年04季度", {"2012年03季度"}, Kinds[0], "2012年04季度利润表数据为空，请先输入数据！", nullptr},
+        {"季度", "2012年04季度", {"2012年03季度"}, Kinds[1], "2012年04季度利润表数据为空，请先输入数据！", nullptr},
+        {"季度", "2012年04季度", {"2012年03季度"}, Kinds[6], "2012年04季度利润表数据为空，请先输入数据！", nullptr},
+        {"季度", "2012年04季度", {"2012年03季度"}, Kinds[2], nullptr, "2012年04季度利润表没有数据。"},
+        {"月份", "2012年06月", {"2012年05月", "2012年04月"}, Kinds[3], nullptr, "2012年05月利润表没有数据。"},
+        {"月份", "2012年06月", {"2012年05月", "2012年04月"}, Kinds[0], nullptr, "2012年05月利润表没有数据。"},
+    };
+    for (const Case &c : cases)
+        for (const TReportTarget target : {TReportTarget::Html, TReportTarget::Word}) {
+            SCOPED_TRACE(std::string(c.K.Name) + " " + c.Analysis + (target == TReportTarget::Html ? " page" : " Word"));
+            QFile::remove(platform::homePath("html/report.html"));
+            const ReportOutcome outcome = Run(c.K, c.PeriodKind, c.Analysis, c.Compare, target);
+            if (c.Refusal) {
+                EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
+                ASSERT_TRUE(outcome.Message);
+                EXPECT_EQ(outcome.Message->Text, QString::fromUtf8(c.Refusal));
+                EXPECT_TRUE(outcome.SavedFiles.isEmpty());
+                EXPECT_FALSE(QFile::exists(platform::homePath("html/report.html")));
+                continue;
+            }
+            ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+            if (target == TReportTarget::Html)
+                EXPECT_TRUE(ReportPageTexts().contains(QString::fromUtf8(c.Line)));
+        }
 }
 
-// A comparison year without a cash-flow statement stops the kinds that read the cash flows; a
-// kind that reads none of them is written.
-TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementStopsWhatReadsIt)
+// A comparison year without a cash-flow statement: the cash-flow report is written, each paragraph
+// or table that compares with it saying so, what states the analysis year alone standing; the
+// outflow table reads N/A for the year beside the analysis year's figures.
+TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWithIt)
 {
     Tdm::ExecSQL("delete from db_xianj where fd_date = '2011'");
     const QStringList compare{"2011年", "2010年"};
     const ReportOutcome cash = Run({"现金流量", TReportKind::CashFlow, 0}, "年终", "2012年", compare);
-    EXPECT_EQ(cash.Status, ReportStatus::Stopped);
-    ASSERT_TRUE(cash.Message);
-    EXPECT_EQ(cash.Message->Text, QStringLiteral("2011年现金流量表数据为空，请先输入数据！"));
+    ASSERT_EQ(cash.Status, ReportStatus::Finished) << (cash.Message ? cash.Message->Text.toStdString() : "");
+    const QStringList page = ReportPageTexts();
+    EXPECT_TRUE(page.contains(QStringLiteral("2011年现金流量表没有数据。")));
+    EXPECT_TRUE(page.contains(QStringLiteral("一、现金流量分析")));
+    const QString joined = page.join(u'|');
+    EXPECT_TRUE(joined.contains(QStringLiteral("(四)现金流动的协调性|2012年华信机械有限公司投资活动需要资金")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("|现金流入流出对比表|")));
+    // The outflow table shows the analysis year beside an N/A one.
+    const qsizetype outflows = page.indexOf(QStringLiteral("现金流出结构表"));
+    ASSERT_GE(outflows, 0);
+    const QString table = page.value(outflows + 1);
+    EXPECT_TRUE(table.contains(QStringLiteral("N/A"))) << table.toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("17,"))) << table.toStdString();
     EXPECT_EQ(Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", compare).Status, ReportStatus::Finished);
+}
+
+// A blank "减：坏账准备" line under a balance sheet whose totals are all given leaves 应收账款净额
+// without a figure: every kind and module is written, what states the net receivables saying so;
+// 杜邦分析, whose whole diagram needs it, is refused saying what to give.
+TEST_P(AbsentFiguresTest, ABlankDeductionLineLeavesOutOnlyWhatStatesTheNetItem)
+{
+    SetNull("db_zich", "2012", "fd_year", "113503");
+    const QString line = QStringLiteral("2012年资产负债表的应收账款净额没有数据（减：坏账准备没有数值）。");
+    int saying = 0;
+    const TReportKind kinds[] = {TReportKind::Conclusion,   TReportKind::Diagnosis,        TReportKind::Management,
+                                 TReportKind::FinancialCondition, TReportKind::FourAbilities,
+                                 TReportKind::OperatingResults,   TReportKind::OperatingRisk, TReportKind::CashFlow,
+                                 TReportKind::MainBudget};
+    QList<Kind> runs;
+    for (const TReportKind k : kinds)
+        runs << Kind{"kind", k, 0};
+    for (int module = 1; module <= 13; ++module)
+        runs << Kind{"module", TReportKind::None, module};
+    for (const Kind &k : runs) {
+        SCOPED_TRACE(std::string(k.Name) + " " + std::to_string(int(k.Report)) + "/" + std::to_string(k.Module));
+        const ReportOutcome outcome = Run(k, "年终", "2012年", {"2011年", "2010年"});
+        if (outcome.Message && outcome.Message->Text.startsWith(QStringLiteral("此报告类型尚不能生成")))
+            continue;
+        ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+        saying += ReportPageTexts().contains(line) ? 1 : 0;
+    }
+    EXPECT_GE(saying, 5);
+    const ReportOutcome dupont = Run(Kinds[6], "年终", "2012年", {"2011年", "2010年"});
+    ASSERT_TRUE(dupont.Message);
+    EXPECT_EQ(dupont.Message->Text, QStringLiteral("2012年资产负债表的应收账款净额没有数据（减：坏账准备没有数值）。"
+                                                   "请在写数据中填上减：坏账准备，或直接填上应收账款净额。"));
+}
+
+// A 流动资产合计 never stored over items all given (the batch import leaves it so when a company's
+// own line blocks the total) is no figure: no 流动资产 of 0, 流动比率 0.00 or 营运资本 made of nothing.
+TEST_P(AbsentFiguresTest, ATotalNeverStoredOverItsItemsIsAbsent)
+{
+    Tdm::ExecSQL("delete from db_zich where fd_date = '2012' and fd_code = '110100'");
+    const QString line = QStringLiteral("2012年资产负债表的流动资产合计没有数据。");
+    for (const Kind &k : {Kinds[0], Kinds[2], Kinds[3]}) {
+        SCOPED_TRACE(k.Name);
+        const ReportOutcome outcome = Run(k, "年终", "2012年", {"2011年", "2010年"});
+        ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+        const QStringList page = ReportPageTexts();
+        EXPECT_TRUE(page.contains(line));
+        const QString joined = page.join(u'|');
+        for (const char *stated : {"流动资产为零", "流动比率为0.00", "流动资产占用"})
+            EXPECT_FALSE(joined.contains(QString::fromUtf8(stated))) << stated;
+    }
+}
+
+// A total without a figure in the year before the earliest compared one, read only for that year's
+// opening balance, is checked like the years named: no 流动资产周转天数 averaged with a 0.
+TEST_P(AbsentFiguresTest, AnOpeningBalanceWithoutItsTotalIsAbsent)
+{
+    SetNull("db_zich", "2010", "fd_year", "110100");
+    const Kind turnover = Kinds[5];
+    ASSERT_EQ(Run(turnover, "年终", "2012年", {"2011年"}).Status, ReportStatus::Finished);
+    const QStringList page = ReportPageTexts();
+    EXPECT_TRUE(page.contains(QStringLiteral("2010年资产负债表的流动资产合计没有数据。")));
+    EXPECT_FALSE(page.join(u'|').contains(QStringLiteral("流动资产周转天数为")));
+    // 2012's own opening balance, 2011's, is there: what reads no 2010 figure is written.
+    EXPECT_TRUE(page.join(u'|').contains(QStringLiteral("总资产周转")));
+}
+
+// A year whose balance sheet holds figures but no 资产总计 is refused naming the total, not as an
+// empty year; one whose totals are all gone names them with the items they lack.
+TEST_P(AbsentFiguresTest, ABalanceSheetWithoutItsTotalIsRefusedNamingIt)
+{
+    struct Case {
+        const char *Name;
+        const char *Sql;
+        const char *Message;
+    };
+    const Case cases[] = {
+        {"total emptied", "update db_zich set fd_year = null where fd_date = '2012' and fd_code = '100100'",
+         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。"},
+        {"total never stored", "delete from db_zich where fd_date = '2012' and fd_code = '100100'",
+         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。"},
+        {"every total gone, an item blank",
+         "update db_zich set fd_year = null where fd_date = '2011' and (fd_code in ('100100', '110100', '113904'))",
+         "2011年资产负债表的应收账款净额、流动资产合计、资产总计没有数据（应收账款没有数值）。"
+         "请在写数据中填上应收账款，或直接填上应收账款净额、流动资产合计、资产总计。"},
+    };
+    Tdm::ExecSQL("create table zich_kept as select * from db_zich");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Tdm::ExecSQL("delete from db_zich");
+        Tdm::ExecSQL("insert into db_zich select * from zich_kept");
+        Tdm::ExecSQL(QString::fromUtf8(c.Sql));
+        const ReportOutcome outcome = Run(Kinds[3], "年终", "2012年", {"2011年", "2010年"});
+        EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
+        ASSERT_TRUE(outcome.Message);
+        EXPECT_EQ(outcome.Message->Text, QString::fromUtf8(c.Message));
+    }
+}
+
+// The oldest compared year without an income statement: a section's paragraph, which compares the
+// two latest years, stands; the three-year table or chart after it says what it lacks.
+TEST_P(AbsentFiguresTest, AnExhibitOfAYearWithoutFlowsIsLeftOutAlone)
+{
+    Tdm::ExecSQL("delete from db_lir where fd_date = '2010'");
+    const ReportOutcome outcome = Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", {"2011年", "2010年"});
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    const QString page = ReportPageTexts().join(u'|');
+    EXPECT_TRUE(page.contains(QStringLiteral("|(二)营业利润|2012年营业利润为3,470.00万元"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("|2010年利润表没有数据。|(三)投资收益|")));
 }
 
 // A figure read where a writer's own handler takes what the reader throws (a chart that costs

@@ -363,12 +363,15 @@ TEST_P(AdvisoryChapterTest, CashFlowChapterWithoutFlowsInTheAnalysisPeriod)
     EXPECT_EQ(chapters, QStringList({"一、经营风险分析", "二、成本分析"}));
     EXPECT_TRUE(m_boxes.isEmpty());
     // A chapter that states figures of the cash flows (实现利润's profit quality: the cash from
-    // sales) has none to state: the report is refused rather than state them as 0.
+    // sales) has none to state: that section says what is missing under its heading, and the
+    // rest of the report is written.
+    m_ticked.clear();
     Tick({12, 13, 1});
-    const ReportOutcome refused = Run(FreeRequest());
-    EXPECT_EQ(refused.Status, ReportStatus::Stopped);
-    ASSERT_TRUE(refused.Message);
-    EXPECT_EQ(refused.Message->Text, QStringLiteral("2012年现金流量表数据为空，请先输入数据！"));
+    m_writer.Calls.clear();
+    const ReportOutcome outcome = Run(FreeRequest());
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    EXPECT_EQ(Headings().filter(QRegularExpression("、")), QStringList({"一、经营风险分析", "二、实现利润分析"}));
+    EXPECT_EQ(ReportPageTexts().count(QStringLiteral("2012年现金流量表没有数据。")), 1);
 
     // Alone, it says so once.
     m_writer.Calls.clear();

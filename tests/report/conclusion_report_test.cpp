@@ -386,17 +386,21 @@ TEST_P(ConclusionReportTest, WithoutRightsOnlyTheTitleIsWritten)
     EXPECT_TRUE(reportOutput().HtmlWriter->TocLines().join(' ').contains("华信机械有限公司2012年"));
 }
 
-// A company without cash-flow statements has no cash-flow chapter; the conclusion states figures of
-// the cash flows in its other chapters too (the cash from sales), and is refused rather than state
-// them as 0.
-TEST_P(ConclusionReportTest, WithoutCashFlowStatementsItIsRefused)
+// A company without cash-flow statements gets its conclusion: the cash-flow module says under its
+// heading that the statement holds nothing, and the modules that read no cash flow are written as
+// they are.
+TEST_P(ConclusionReportTest, WithoutCashFlowStatementsTheCashFlowModuleSaysSo)
 {
+    RegisterConclusionReport();
+    ASSERT_EQ(Run(Request()).Status, ReportStatus::Finished);
+    const QStringList whole = ReportPageTexts();
+    const qsizetype cash = whole.indexOf(QStringLiteral("十、现金流量分析"));
+    ASSERT_GT(cash, 0);
+
     Tdm::ExecSQL("delete from db_xianj where fd_comcode = ?", {FixtureCode});
     const ReportOutcome outcome = Run(Request());
-    EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
-    ASSERT_TRUE(outcome.Message);
-    EXPECT_EQ(outcome.Message->Text, QStringLiteral("2012年、2011年、2010年现金流量表数据为空，请先输入数据！"));
-    EXPECT_TRUE(m_headings.isEmpty());
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    EXPECT_EQ(ReportPageTexts(), whole.mid(0, cash + 1) << QStringLiteral("2012年现金流量表没有数据。"));
 }
 
 TEST_P(ConclusionReportTest, OfEightComparisonPeriodsOnlyFiveAreLabelledAgain)

@@ -165,7 +165,8 @@ TEST_P(DiagnosisReportTest, PageHidesTheFiguresBehindEachEvaluation)
 TEST_P(DiagnosisReportTest, NothingToReport)
 {
     // A company without revenue, with some profit, a little well-covered debt and the cash its
-    // operations bring in: no item finds a problem.
+    // operations bring in: no item finds a problem. Its totals are stored, as a total never stored
+    // is no figure.
     Tdm::ExecSQL("delete from db_zich where fd_code <> '100100'");
     for (const char *table : {"db_lir", "db_lirc", "db_xianj", "db_xianjc"})
         Tdm::ExecSQL(QStringLiteral("delete from %1").arg(QLatin1String(table)));
@@ -173,7 +174,7 @@ TEST_P(DiagnosisReportTest, NothingToReport)
     for (const char *year : {"2010", "2011", "2012"})
         for (const auto &[code, table, value] : std::initializer_list<std::tuple<const char *, const char *, double>>{
                  {"420100", "db_lir", 100}, {"430100", "db_lir", 100}, {"450000", "db_lir", 0.5},
-                 {"111001", "db_zich", 50}, {"211001", "db_zich", 10}, {"320100", "db_zich", 100},
+                 {"111001", "db_zich", 50}, {"110100", "db_zich", 50}, {"211001", "db_zich", 10}, {"210100", "db_zich", 10}, {"320100", "db_zich", 100},
                  {"610100", "db_xianj", 100}, {"600100", "db_xianj", 100}})
             Tdm::ExecSQL(QStringLiteral("insert into %1 (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
                                         "values ('100001', ?, ?, ?, '1', ?)")

@@ -115,6 +115,18 @@ TEST_P(CashFlowItemsTest, TotalsLargestOutflowAndStability)
     WriteLargestCashOutflow(Settings(), expected, 1000, 350, 100, 35, 200, 80, 120, 40, 75);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(text, expected);
+    {
+        // A statement whose only outflows are its totals names no largest item (no 税金 at 0.00 %).
+        Tdm::ExecSQL("create table xianj_kept as select * from db_xianj");
+        Tdm::ExecSQL("delete from db_xianj where fd_date = '2012' and fd_code like '6_25__'");
+        UseCompany(true);
+        QString none;
+        GetLargestCashOutflowText(none);
+        EXPECT_TRUE(none.isEmpty()) << none.toStdString();
+        Tdm::ExecSQL("delete from db_xianj");
+        Tdm::ExecSQL("insert into db_xianj select * from xianj_kept");
+        UseCompany(true);
+    }
 
     text.clear();
     expected.clear();

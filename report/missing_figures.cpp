@@ -1,0 +1,209 @@
+#include "report/missing_figures.h"
+
+#include "statements/statement_gaps.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+thread_local int t_taken = 0;
+thread_local int t_stated = 0;
+
+// Holds back what a part writes until it is known whether the part is stated; the writer
+// underneath gets it in order then. A caller that asks for the page or the document underneath
+// gets what was held back written first, as it writes there itself.
+class THeldBackWriter final : public TReportWriter {
+public:
+    explicit THeldBackWriter(TReportWriter &Inner) : m_inner(Inner) {}
+
+    bool IsHtml() const override { return m_inner.IsHtml(); }
+    void BeginDocument(const QString &Title, const QString &KindText) override
+    {
+        hold([=](TReportWriter &W) { W.BeginDocument(Title, KindText); });
+    }
+    void AddHeading1(const QString &Text) override { hold([=](TReportWriter &W) { W.AddHeading1(Text); }, true); }
+    void AddHeading2(const QString &Text) override { hold([=](TReportWriter &W) { W.AddHeading2(Text); }, true); }
+    void AddHeading3(const QString &Text) override { hold([=](TReportWriter &W) { W.AddHeading3(Text); }, true); }
+    void AddLeadText(const QString &Text) override { hold([=](TReportWriter &W) { W.AddLeadText(Text); }); }
+    void AddParagraph(const QString &Text) override { hold([=](TReportWriter &W) { W.AddParagraph(Text); }); }
+    void AddChart(const QImage &Picture) override { hold([=](TReportWriter &W) { W.AddChart(Picture); }); }
+    void AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
+                  const QString &SortField) override
+    {
+        hold([=](TReportWriter &W) { W.AddTable(Title, Headers, Data, SortField); });
+    }
+    void AddGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                         const dataset::DataSet &Data, const QString &SortField) override
+    {
+        hold([=](TReportWriter &W) { W.AddGroupedTable(Title, Headers, SubHeaders, Data, SortField); });
+    }
+    void AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                            const dataset::DataSet &Data, const QString &SortField) override
+    {
+        hold([=](TReportWriter &W) { W.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField); });
+    }
+    void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                        const dataset::DataSet &Data, int RowCount) override
+    {
+        hold([=](TReportWriter &W) { W.AddChangeTable(Title, Headers, SubHeaders, Data, RowCount); });
+    }
+    void AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                        const dataset::DataSet &Data, int RowCount) override
+    {
+        hold([=](TReportWriter &W) { W.AddBudgetTable(Title, Headers, SubHeaders, Data, RowCount); });
+    }
+    void AddWideGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                             int GroupWidth, const dataset::DataSet &Data) override
+    {
+        hold([=](TReportWriter &W) { W.AddWideGroupedTable(Title, Headers, SubHeaders, GroupWidth, Data); });
+    }
+    void AddTextTable(const QString &Caption, const QStringList &Heads, const QList<QStringList> &Body) override
+    {
+        hold([=](TReportWriter &W) { W.AddTextTable(Caption, Heads, Body); });
+    }
+    TOut2Html *Html() override
+    {
+        Release();
+        return m_inner.Html();
+    }
+    TOutputWord *Word() override
+    {
+        Release();
+        return m_inner.Word();
+    }
+
+    // Whether anything but headings was held back.
+    bool StatesSomething() const
+    {
+        for (const auto &call : m_held)
+            if (!call.Heading)
+                return true;
+        return false;
+    }
+    bool Empty() const { return m_held.empty(); }
+
+    // Everything held back goes to the writer underneath.
+    void Release()
+    {
+        for (auto &call : m_held)
+            call.Write(m_inner);
+        m_held.clear();
+    }
+    // The leading headings go to the writer underneath; the rest is dropped. Whether there were any.
+    bool ReleaseHeadingsOnly()
+    {
+        bool any = false;
+        for (auto &call : m_held) {
+            if (!call.Heading)
+                break;
+            call.Write(m_inner);
+            any = true;
+        }
+        m_held.clear();
+        return any;
+    }
+
+private:
+    struct Call {
+        std::function<void(TReportWriter &)> Write;
+        bool Heading = false;
+    };
+    void hold(std::function<void(TReportWriter &)> Write, bool Heading = false)
+    {
+        m_held.push_back({std::move(Write), Heading});
+    }
+
+    TReportWriter &m_inner;
+    std::vector<Call> m_held;
+};
+
+} // namespace
+
+QString MissingFiguresLine(const TStatementGap &Gap)
+{
+    const QString head = PeriodEntryOf(Gap.Year, Gap.Column) + statements::MainStatementName(Gap.Table);
+    if (Gap.Empty())
+        return head + QStringLiteral("没有数据。");
+    return head + QStringLiteral("的") + StatementGapReason(Gap, Gap.Year, Gap.Column) + u'。';
+}
+
+std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::function<void(TReportRun &Run)> &Write,
+                                                 QString *LastLine)
+{
+    TStatementGapGuard *guard = TStatementGapGuard::Active();
+    if (!guard) {
+        Write(Run);
+        return std::nullopt;
+    }
+    THeldBackWriter held(Run.Writer);
+    TReportRun run = RunWithWriter(Run, held);
+    const int metBefore = guard->GapsMet();
+    const int takenBefore = t_taken;
+    std::optional<TStatementGap> gap;
+    {
+        TActiveWriterScope active(held);
+        try {
+            Write(run);
+        } catch (const TStatementGap &thrown) {
+            gap = thrown;
+        }
+    }
+    Run.LeftOutSections = run.LeftOutSections;
+    Run.Notice = run.Notice;
+    // Gaps met in here that no inner part took: a reader's own handler may have stated a 0 for it.
+    const int untaken = (guard->GapsMet() - metBefore) - (t_taken - takenBefore);
+    if (!gap && untaken > 0)
+        gap = guard->LastGap();
+    if (!gap) {
+        if (held.StatesSomething())
+            ++t_stated;
+        if (LastLine && !held.Empty())
+            LastLine->clear();
+        held.Release();
+        return std::nullopt;
+    }
+    t_taken += std::max(untaken, 0);
+    const bool headed = held.ReleaseHeadingsOnly();
+    const QString line = MissingFiguresLine(*gap);
+    if (!LastLine || headed || *LastLine != line)
+        Run.Writer.AddParagraph(line);
+    if (LastLine)
+        *LastLine = line;
+    return gap;
+}
+
+std::optional<TStatementGap> ReadLeavingOutGaps(const std::function<void()> &Read)
+{
+    TStatementGapGuard *guard = TStatementGapGuard::Active();
+    if (!guard) {
+        Read();
+        return std::nullopt;
+    }
+    const int metBefore = guard->GapsMet();
+    const int takenBefore = t_taken;
+    std::optional<TStatementGap> gap;
+    try {
+        Read();
+    } catch (const TStatementGap &thrown) {
+        gap = thrown;
+    }
+    const int untaken = (guard->GapsMet() - metBefore) - (t_taken - takenBefore);
+    if (!gap && untaken > 0)
+        gap = guard->LastGap();
+    t_taken += std::max(untaken, 0);
+    if (!gap)
+        ++t_stated;
+    return gap;
+}
+
+int PartsStated()
+{
+    return t_stated;
+}
+
+int GapsTakenByParts()
+{
+    return t_taken;
+}

@@ -124,9 +124,11 @@ TEST_P(AbsentFiguresTest, ATotalAnImportLeftWithoutAFigureLeavesOutWhatStatesIt)
     Tdm::ExecSQL("update db_zich set fd_year = 8280 where fd_code = '110100' and fd_date = '2012'");
     ASSERT_EQ(Run(turnover, "年终", "2012年", {"2011年", "2010年"}).Status, ReportStatus::Finished);
     const QStringList whole = ReportPageTexts();
-    for (const QString &text : gapped)
-        if (!text.contains(QStringLiteral("没有数据")))
+    for (const QString &text : gapped) {
+        if (!text.contains(QStringLiteral("没有数据"))) {
             EXPECT_TRUE(whole.contains(text)) << text.toStdString();
+        }
+    }
     SetNull("db_zich", "2011", "fd_year", "110100");
     const ReportOutcome management = Run(Kinds[3], "年终", "2012年", {"2011年", "2010年"});
     ASSERT_EQ(management.Status, ReportStatus::Finished);
@@ -172,8 +174,9 @@ TEST_P(AbsentFiguresTest, APeriodWithoutFlowsLeavesNothingOfWhatReadsThem)
                 continue;
             }
             ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
-            if (target == TReportTarget::Html)
+            if (target == TReportTarget::Html) {
                 EXPECT_TRUE(ReportPageTexts().contains(QString::fromUtf8(c.Line)));
+            }
         }
 }
 

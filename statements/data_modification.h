@@ -6,6 +6,7 @@
 // access code kept in setup.scf.
 
 #include "amount.h"
+#include "following_totals.h"
 #include "statement_tables.h"
 
 #include <QList>
@@ -73,6 +74,9 @@ ModificationRow LoadModificationRow(const ModificationKey &key, const QString &c
 struct ModificationPreview {
     QStringList changes;  // "年终：1500 → 1600", in period order
     QStringList totals;   // the names of the totals written anew, in template order
+    // The totals of the item that its items cannot make up (one of them without a figure): left
+    // without one, or their stored figure taken away.
+    QList<UncomputedTotal> uncomputed;
     bool figuresChange() const { return !changes.isEmpty(); }
 };
 // Reads every changed field as SaveModification does (StatementError for one that does not read).
@@ -86,6 +90,7 @@ struct ModificationResult {
     bool renamed = false;   // the new name went to the item's rows of every year
     bool inserted = false;  // no row matched, so one was written
     QStringList totals;     // the codes of the totals written anew
+    QList<UncomputedTotal> uncomputed; // as ModificationPreview's
 };
 
 // Saves the dialog. Only what the user changed is written: the fields whose text differs from the
@@ -102,6 +107,9 @@ struct ModificationResult {
 ModificationResult SaveModification(const ModificationKey &key, const QString &curCorpCode,
                                      const ModificationRow &loaded, const std::array<QString, 19> &texts,
                                      const QString &moneyUnitLabel);
+
+// Said after a save that left totals without a figure: "数据已保存。" and which, and why.
+QString modificationSavedText(const ModificationResult &result);
 
 // What the main window does to show the table again after a save.
 struct RefreshAction {

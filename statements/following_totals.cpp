@@ -94,6 +94,7 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             names.insert(item.code, item.name);
     const QSet<QString> totals = rules->targets();
     const QStringList derived = FollowedDerivedCodes(statement->table);
+    const bool budget = isBudgetTable(statement->table);
 
     // The year as the write leaves it once settled: an item's own row, which takes the figures of an
     // auxiliary twin in the periods it has none; an item only auxiliary rows hold is no figure.
@@ -148,7 +149,13 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         figures.keepGiven = true;
         TotalSources sources;
         sources.given = [&](const QString &code) { return given(code, c); };
-        sources.missing = [&](const QString &code) { return sheet.missing ? sheet.missing(code, c) : QString(); };
+        // In a budget an item without one is no budget, not 0: a line the sheet does not have too.
+        sources.missing = [&](const QString &code) {
+            const QString why = sheet.missing ? sheet.missing(code, c) : QString();
+            if (why.isEmpty() && budget && !totals.contains(code) && !held.contains(code))
+                return noBudgetReason();
+            return why;
+        };
         sources.held = [&held](const QString &code) { return held.contains(code); };
         sources.name = [&names](const QString &code) { return names.value(code, code); };
         // The lines no item took matter only to a total the writer did not give (a sheet of many
@@ -279,6 +286,20 @@ QString UncomputedTotalsText(const QList<UncomputedTotal> &uncomputed)
     for (const UncomputedTotal &t : uncomputed)
         out << t.name.trimmed() + QStringLiteral("（") + t.reason + QStringLiteral("）");
     return out.join(QStringLiteral("、"));
+}
+
+QString UncomputedTotalsNote(const QList<UncomputedTotal> &uncomputed)
+{
+    QList<UncomputedTotal> left;
+    QList<UncomputedTotal> cleared;
+    for (const UncomputedTotal &t : uncomputed)
+        (t.cleared ? cleared : left) << t;
+    QString text;
+    if (!left.isEmpty())
+        text += QStringLiteral("\n以下合计数没有计算：") + UncomputedTotalsText(left) + u'。';
+    if (!cleared.isEmpty())
+        text += QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + UncomputedTotalsText(cleared) + u'。';
+    return text;
 }
 
 QStringList FollowedTotalNames(const QList<FollowedTotal> &followed)

@@ -291,6 +291,18 @@ protected:
         }
         return r;
     }
+    // The same with 基本每股收益 typed too, a line the sheet does not have: the entry adds its row.
+    static statements::EntryRequest entryOfOneAndAnAddedLine(const QString &Year, const QString &Code,
+                                                            const QString &Figure)
+    {
+        statements::EntryRequest r = entryOfOne(Year, Code, Figure);
+        for (statements::EntryRow &row : r.rows)
+            if (row.code == u"460101") {
+                row.texts = {QStringLiteral("0.5")};
+                row.changed = {true};
+            }
+        return r;
+    }
     // A balance sheet of the new format in 万元, 年终 only: a name and a figure a line.
     static TImportJob balanceJob(const QString &Year, const QList<QStringList> &Grid)
     {
@@ -912,7 +924,7 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
         const QString year = racing ? QStringLiteral("2010") : QStringLiteral("2009");
         SCOPED_TRACE(year.toStdString());
         const TImportResult imported = run(incomeJob(year));
-        const statements::EntryRequest typed = entryOfOne(year, QStringLiteral("414502"), QStringLiteral("95"));
+        const statements::EntryRequest typed = entryOfOneAndAnAddedLine(year, QStringLiteral("414502"), QStringLiteral("95"));
         // Also a month the import did not write.
         const auto writeJanuary = [&](appserver::Database &Db) {
             Db.execute(QStringLiteral("update db_lir set fd_month1 = 1 where fd_date = ? and fd_name = '财务费用'"), {year});
@@ -1112,7 +1124,7 @@ TEST_P(StatementImportTest, ARepeatAfterAPartialUndoWritesTheRowsTheYearLacks)
     const TImportJob job = incomeJob(year);
     const TImportResult first = run(job);
     std::unique_ptr<appserver::Database> other = otherProgram();
-    statements::WriteStatementEntry(entryOfOne(year, QStringLiteral("414502"), QStringLiteral("95")), *other);
+    statements::WriteStatementEntry(entryOfOneAndAnAddedLine(year, QStringLiteral("414502"), QStringLiteral("95")), *other);
     const TUndoResult preview = PreviewUndo(first.target);
     ASSERT_EQ(preview.ChangedRows, QStringList{QStringLiteral("管理费用")});
     ASSERT_GT(preview.AddedRows, 0);

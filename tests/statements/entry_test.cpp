@@ -466,10 +466,10 @@ TEST_P(EntryTest, FiguresTypedAsStoredWriteNothing)
     const EntryResult result = WriteStatementEntry(Typed("2022", PeriodKind::YearEnd, {}, {{"111001", {"1000"}}}));
     EXPECT_TRUE(result.unchanged);
     EXPECT_EQ(Rows(), rows);
-    // A change writes, and the template's rows the year lacks with it.
+    // A change writes, but no row for the heading the year lacks: it is given no figure.
     EXPECT_FALSE(
         WriteStatementEntry(Typed("2022", PeriodKind::YearEnd, {}, {{"111001", {"1100"}}, {"321001", {"5100"}}})).unchanged);
-    EXPECT_EQ(Rows(), rows + 1);
+    EXPECT_EQ(Rows(), rows);
 }
 
 // The totals are computed, not typed, so each item of a template must count in the total of its

@@ -67,7 +67,8 @@ TEST_P(ModificationFormTest, ChangedValuesAndNameAreSaved)
 
     const QString y = QStringLiteral("2009");
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month1"), 12.3);
-    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month2"), 0.0) << "a figure taken away is 0";
+    EXPECT_TRUE(Values("db_zich", kCompanyCode, y, "111001", "fd_month2").first().isNull())
+        << "a figure taken away leaves the period without one";
     EXPECT_TRUE(Values("db_zich", kCompanyCode, y, "111001", "fd_year").first().isNull())
         << "a period that held nothing stays without";
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2010", "111001", "fd_month1"), 1.2);

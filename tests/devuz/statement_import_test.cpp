@@ -1952,4 +1952,46 @@ TEST_P(StatementImportTest, PerShareAndRatioRowsKeepTheSheetsFiguresByTheItemThe
     EXPECT_EQ(exactRows("db_lir", "2012"), QString());
 }
 
+// A budget of a few items: an item the sheet does not budget is no budget, so 营业利润, 利润总额 and
+// 净利润 are left without a figure and named; the same lines as a statement read the items it does
+// not have as nothing.
+TEST_P(StatementImportTest, ABudgetTotalNeedsABudgetForEachOfItsItems)
+{
+    const struct {
+        const char *what;
+        int type;
+        const char *table;
+        QString profit; // 营业利润, 利润总额, 净利润 at the year end
+        bool named;
+    } cases[] = {
+        {"利润预算表", 5, "db_liry", QStringLiteral("null"), true},
+        {"利润表", 1, "db_lir", QStringLiteral("1210"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TImportJob job = incomeJob(QStringLiteral("2012"));
+        job.Type = c.type;
+        job.Unit = 2;
+        job.Interest.clear();
+        tickAt({18}, job.Periods);
+        job.Grid = {{QStringLiteral("营业收入"), QStringLiteral("6200")},
+                    {QStringLiteral("营业成本"), QStringLiteral("4600")},
+                    {QStringLiteral("管理费用"), QStringLiteral("390")}};
+        const TImportResult first = run(job);
+        // The items the sheet lacks are left without a row in the matching window.
+        const TImportTarget target = first.kind == TImportResult::Kind::Matching ? matchNone(first) : first.target;
+        const QString table = QString::fromLatin1(c.table);
+        for (const char *name : {"营业利润", "利润总额", "净利润"}) {
+            const QStringList r = row(table, QStringLiteral("2012"), QString::fromUtf8(name));
+            EXPECT_EQ(r.isEmpty() ? QStringLiteral("null") : r.value(3), c.profit) << name;
+        }
+        ASSERT_EQ(target.Notes.UncomputedTotals.isEmpty(), !c.named);
+        if (c.named) {
+            EXPECT_TRUE(target.Notes.UncomputedTotals.first().startsWith(
+                QStringLiteral("营业利润（营业税金及附加、销售费用、财务费用")))
+                << target.Notes.UncomputedTotals.first().toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

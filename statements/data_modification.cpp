@@ -174,7 +174,11 @@ public:
         column.figure = [&](const QString &code) {
             return code == typedCode ? typed.has_value() : m_rows.nullableValue(code, m_column).has_value();
         };
-        column.row = [&](const QString &code) { return code == typedCode || m_rows.rowOf(code) >= 0; };
+        // An auxiliary row stands for an item the sheet had no line of (or derives it): no line.
+        column.row = [&](const QString &code) {
+            const int row = m_rows.rowOf(code);
+            return code == typedCode || (row >= 0 && m_rows.data().asString(row, 1).trimmed() != u"A");
+        };
         column.given = [&](const QString &code) { return code == typedCode && typed.has_value(); };
         column.name = [&names](const QString &code) { return names.value(code, code); };
         column.budget = m_budget;

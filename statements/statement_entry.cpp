@@ -275,9 +275,8 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
             // one, and a typed total stays as typed where its items cannot make it up.
             YearColumn year;
             year.figure = [&held](const QString &code) { return held.contains(code); };
-            year.row = [&](const QString &code) {
-                return stored.contains(code) || derived.contains(code) || typedItems.contains(code);
-            };
+            // An auxiliary row stands for an item the sheet had no line of (or derives it): no line.
+            year.row = [&](const QString &code) { return stored.contains(code) || typedItems.contains(code); };
             year.name = [&names](const QString &code) { return names.value(code, code); };
             year.budget = isBudgetTable(checked.table);
             const TotalsWithoutFigure unmade = TotalsWithoutFigureIn(*rules, year);

@@ -56,6 +56,7 @@ const Fixture kFixtures[] = {
       {"实收资本（或股本）", 200}, {"负债和所有者权益（或股东权益）总计", 400}}},
     {"a total without a number", {{"货币资金", 100}, {"存货", 300}, {"流动资产合计", {}}, {"短期借款", 200}}},
     {"a company's own line", {{"货币资金", 100}, {"存货", 300}, {"特别储备金", 50}, {"短期借款", 200}}},
+    {"two lines of one name", {{"货币资金", 100}, {"其他应收款", 20}, {"其他应收款", 30}, {"短期借款", 200}}},
 };
 
 // The template's codes by item name.
@@ -67,11 +68,33 @@ QHash<QString, QString> templateCodes()
     return out;
 }
 
+// When set, each check also adds the year's rows as text, to compare the engines.
+QStringList *g_rows = nullptr;
+
+void addRows(const QString &company)
+{
+    const dataset::DataSet rows = db().query(
+        QStringLiteral("select fd_code, fd_name, fd_flag, ") + periodColumns().join(u',')
+            + QStringLiteral(" from db_zich where fd_comcode = ? and fd_date = '2012'"),
+        {company});
+    QStringList lines;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells{rows.asString(r, 0).trimmed(), rows.asString(r, 1).trimmed(), rows.asString(r, 2).trimmed()};
+        for (int c = 0; c < 19; ++c)
+            cells << (rows.isNull(r, 3 + c) ? QStringLiteral("-") : QString::number(rows.asFloat(r, 3 + c), 'f', 6));
+        lines << cells.join(u'|');
+    }
+    lines.sort();
+    *g_rows << company + u':' << lines;
+}
+
 // The company's 2012 balance sheet after a step, checked. given: the totals the last sheet gave,
 // by code, in 万元.
 void ExpectSoundYear(const QString &companyId, const QString &company, const Fixture &fixture,
                      const QHash<QString, double> &given)
 {
+    if (g_rows)
+        addRows(company);
     const dataset::DataSet rows = db().query(
         QStringLiteral("select fd_code, fd_name, fd_flag, ") + periodColumns().join(u',')
             + QStringLiteral(" from db_zich where fd_comcode = ? and fd_date = '2012' order by id"),
@@ -257,23 +280,11 @@ using every_writer::corpIdOf;
 using every_writer::givenTotals;
 using every_writer::kFixtures;
 
-class EveryWriterTest : public ::testing::TestWithParam<appserver::Engine> {
-protected:
-    void SetUp() override
-    {
-        m_db = std::make_unique<TestDatabase>(GetParam());
-        m_db->start();
-        InsertCompanyRecord(9, QStringLiteral("100001"), QStringLiteral("华信机械有限公司"));
-        CurUser().OrgId = 1;
-    }
-    void TearDown() override { m_db.reset(); }
-
-    std::unique_ptr<TestDatabase> m_db;
-};
 
 // DevUz: the first import (through the matching window where items are left), a repeat with
-// 货币资金 changed, its 撤消; then 写数据, 数据修改 and 数据计算. 12月 and 年终 are imported.
-TEST_P(EveryWriterTest, DevUzAndTheFormsKeepEveryTotalSound)
+// 货币资金 changed, its 撤消; then 写数据, 数据修改 and 数据计算, and 撤消 of the first import. 12月
+// and 年终 are imported.
+static void DevUzAndTheForms()
 {
     for (const Fixture &fixture : kFixtures) {
         SCOPED_TRACE(fixture.what);
@@ -334,7 +345,7 @@ TEST_P(EveryWriterTest, DevUzAndTheFormsKeepEveryTotalSound)
 
 // The batch import in both layouts, each for a company of its own, the workbook imported twice;
 // then the forms on the company's year.
-TEST_P(EveryWriterTest, TheBatchImportAndTheFormsKeepEveryTotalSound)
+static void TheBatchImportAndTheForms()
 {
     int n = 0;
     for (const Fixture &fixture : kFixtures)
@@ -383,6 +394,56 @@ TEST_P(EveryWriterTest, TheBatchImportAndTheFormsKeepEveryTotalSound)
             }
             ExpectSoundAfterTheForms(corpIdOf(company), company, fixture, given);
         }
+}
+
+static void startDatabase(std::unique_ptr<TestDatabase> &db, appserver::Engine engine)
+{
+    db = std::make_unique<TestDatabase>(engine);
+    db->start();
+    InsertCompanyRecord(9, QStringLiteral("100001"), QStringLiteral("华信机械有限公司"));
+    CurUser().OrgId = 1;
+}
+
+class EveryWriterTest : public ::testing::TestWithParam<appserver::Engine> {
+protected:
+    void SetUp() override { startDatabase(m_db, GetParam()); }
+    void TearDown() override { m_db.reset(); }
+
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+TEST_P(EveryWriterTest, DevUzAndTheFormsKeepEveryTotalSound)
+{
+    DevUzAndTheForms();
+}
+
+TEST_P(EveryWriterTest, TheBatchImportAndTheFormsKeepEveryTotalSound)
+{
+    TheBatchImportAndTheForms();
+}
+
+// The same steps on SQLite and on PostgreSQL leave the same rows after every step.
+TEST(EveryWriterOnBothEngines, TheEnginesHoldTheSameRows)
+{
+    const std::vector<appserver::Engine> engines = testEngines();
+    if (engines.size() < 2)
+        GTEST_SKIP() << "no PostgreSQL server";
+    QList<QStringList> rows;
+    for (const appserver::Engine engine : engines) {
+        SCOPED_TRACE(engineName(engine));
+        std::unique_ptr<TestDatabase> db;
+        startDatabase(db, engine);
+        QStringList seen;
+        every_writer::g_rows = &seen;
+        DevUzAndTheForms();
+        TheBatchImportAndTheForms();
+        every_writer::g_rows = nullptr;
+        rows << seen;
+    }
+    ASSERT_FALSE(rows.first().isEmpty());
+    ASSERT_EQ(rows.first().size(), rows.last().size());
+    for (qsizetype i = 0; i < rows.first().size(); ++i)
+        ASSERT_EQ(rows.first().at(i), rows.last().at(i)) << "line " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EveryWriterTest, ::testing::ValuesIn(testEngines()), EngineParamName());

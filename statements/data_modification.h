@@ -103,7 +103,9 @@ struct ModificationResult {
 // no row matches (it was removed, or never existed for the year) one is inserted with fd_flag "1",
 // so no typed figure is lost. In the statements the entry form types (their value tables), the
 // totals the item is a member of follow its new figures in each period that changed, as they
-// follow a typed figure there.
+// follow a typed figure there; a total over an item row without a figure (the item's field emptied,
+// another item stored without one; in a budget any item without one) is not made up, its stored
+// figure goes, and ModificationResult::uncomputed names it and why.
 ModificationResult SaveModification(const ModificationKey &key, const QString &curCorpCode,
                                      const ModificationRow &loaded, const std::array<QString, 19> &texts,
                                      const QString &moneyUnitLabel);

@@ -223,7 +223,10 @@ EntryPlan PlanStatementEntry(const EntryRequest &request);
 // names both figures. A balance sheet whose assets would not equal its liabilities and equity in
 // a period written throws EntryBalanceError, or EntryFiguresChangedError when that period's stored
 // figures are no longer the baseline's. A total the year lacks is made up from its items as the
-// grid shows it (CompleteAbsentTotals) and written only when a changed item moves it.
+// grid shows it (CompleteAbsentTotals) and written only when a changed item moves it. A total over
+// an item row without a figure (one the year holds so, or one the write makes for an item typed in
+// another period; in a budget any item without one) is not made up: its stored figure goes, and
+// EntryResult::uncomputed names it and why; a typed total stays as typed there.
 // Every item given a figure ends with its row (other than an auxiliary "A" row) for the company and
 // year: an item without one gets a new row, in template order (fd_flag "1", the periods it was not
 // given NULL); an item given none gets no row, for a row without a figure is a line without a

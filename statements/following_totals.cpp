@@ -152,9 +152,13 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         // In a budget an item without one is no budget, not 0: a line the sheet does not have too.
         sources.missing = [&](const QString &code) {
             const QString why = sheet.missing ? sheet.missing(code, c) : QString();
-            if (why.isEmpty() && budget && !totals.contains(code) && !held.contains(code))
+            if (!why.isEmpty() || totals.contains(code) || held.contains(code))
+                return why;
+            if (budget)
                 return noBudgetReason();
-            return why;
+            // A row of the item's own the year holds without a number, whoever wrote it, is a line
+            // without one, as 写数据 and 数据修改 read it.
+            return own.contains(code) ? QStringLiteral("没有数值") : QString();
         };
         sources.held = [&held](const QString &code) { return held.contains(code); };
         sources.name = [&names](const QString &code) { return names.value(code, code); };

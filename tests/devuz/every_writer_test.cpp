@@ -334,6 +334,18 @@ static void DevUzAndTheForms()
             EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), 100.0);
             ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
         }
+        {
+            // The year's rows without a number stay lines without one to the totals.
+            SCOPED_TRACE("DevUz repeat of the lines with a number only, and its 撤消");
+            TImportJob numbered = job;
+            numbered.Grid.removeIf([](const QStringList &line) { return line.value(1).isEmpty(); });
+            numbered.Grid[0] = QStringList{QStringLiteral("货币资金"), QStringLiteral("130"), QStringLiteral("130")};
+            const TImportResult again = RunImport(numbered, answer);
+            EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), 130.0);
+            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+            RestoreReplacedFigures(again.target, again.Replaced);
+            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+        }
         ExpectSoundAfterTheForms(job.CorpId, job.CorpCode, fixture, given);
         {
             SCOPED_TRACE("DevUz 撤消 of the first import, the forms' rows kept");

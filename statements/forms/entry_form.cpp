@@ -387,12 +387,14 @@ void StatementEntryDialog::refreshColumn(int column)
     QList<std::optional<Amount>> stored;
     QList<std::optional<QString>> typed;
     QList<bool> itemRows; // the year holds the item's row, or the write makes one
+    // In a budget an item without a budget is no budget, row or not.
+    const bool budget = isBudgetTable(ValueTable());
     QSet<int> typedRows;
     for (const auto &[row, col] : std::as_const(m_typedCells))
         typedRows.insert(row);
     for (int r = 0; r < StringGrid1->rowCount(); ++r) {
         const QString code = EntryRowCode(r + 1);
-        itemRows << (typedRows.contains(r) || (m_baseline && m_baseline->figures.contains(code)));
+        itemRows << (budget || typedRows.contains(r) || (m_baseline && m_baseline->figures.contains(code)));
         codes << code;
         names << Cells(0, r + 1);
         const bool shown = periodColumn.isEmpty() && !Cells(column + 1, r + 1).isEmpty();

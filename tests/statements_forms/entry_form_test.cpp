@@ -363,6 +363,27 @@ TEST_P(EntryFormTest, PeriodChoiceRelabelsAndIsRequired)
     EXPECT_GT(Written(), 0);
 }
 
+// The grid leaves a total empty over an item without a figure: in a statement one the year holds
+// without a number, in a budget any.
+TEST_P(EntryFormTest, ATotalOverAnItemWithoutAFigureStaysEmpty)
+{
+    InsertRow(QStringLiteral("db_lir"), kCompanyCode, QStringLiteral("2009"), QStringLiteral("401504"),
+              QStringLiteral("营业成本"), QStringLiteral("1"), {QStringLiteral("fd_year")},
+              {QVariant(QMetaType::fromType<double>())});
+    control<QSpinBox>("SpinEdit1")->setValue(2009);
+    choose(control<QComboBox>("ComboBox4"), QStringLiteral("万元"));
+    for (const char *statement : {"利润表", "利润预算表"}) {
+        SCOPED_TRACE(statement);
+        m_messages.queueAnswer(platform::MsgButton::Yes);
+        choose(control<QComboBox>("TableNameBox"), QString::fromUtf8(statement));
+        typeIntoCell(m_grid, rowOf("401003"), 0, QStringLiteral("110"));
+        EXPECT_EQ(cell("420100", 1), QString());
+        EXPECT_EQ(cell("440100", 1), QString());
+        typeIntoCell(m_grid, rowOf("401504"), 0, QStringLiteral("0"));
+        EXPECT_EQ(cell("420100", 1), QByteArray(statement) == "利润表" ? QStringLiteral("110") : QString());
+    }
+}
+
 TEST_P(EntryFormTest, OldFormatBudgetCumulativeHasNoTotals)
 {
     choose(control<QComboBox>("ComboBox1"), QStringLiteral("旧表格式"));

@@ -169,7 +169,6 @@ public:
     void findWithoutFigure(const TotalRuleSet &rules, const QString &typedCode, const std::optional<Amount> &typed,
                            const QHash<QString, QString> &names)
     {
-        const QSet<QString> totals = rules.targets();
         YearColumn column;
         column.figure = [&](const QString &code) {
             return code == typedCode ? typed.has_value() : m_rows.nullableValue(code, m_column).has_value();

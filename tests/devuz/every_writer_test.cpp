@@ -113,8 +113,9 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
         if (!auxiliary) {
             ++ownRows[code];
             // A line of the sheet named as an item is under that item.
-            if (codes.contains(name))
+            if (codes.contains(name)) {
                 EXPECT_EQ(code, codes.value(name)) << name.toStdString();
+            }
         }
         QList<std::optional<double>> &cells = figures[code];
         if (cells.isEmpty())
@@ -126,14 +127,16 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
     for (auto it = ownRows.cbegin(); it != ownRows.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << "rows of " << it.key().toStdString();
     // The company's own line is kept without an item.
-    for (const SheetLine &line : fixture.lines)
-        if (!codes.contains(QString::fromUtf8(line.name)) && line.figure)
-            EXPECT_EQ(db().query(QStringLiteral("select count(*) from db_zich where fd_comcode = ? and fd_date = '2012' "
-                                                "and fd_name = ? and coalesce(fd_code,'') <> ''"),
-                                 {company, QString::fromUtf8(line.name)})
-                          .asInteger(0, 0),
-                      0)
-                << line.name;
+    for (const SheetLine &line : fixture.lines) {
+        if (codes.contains(QString::fromUtf8(line.name)) || !line.figure)
+            continue;
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) from db_zich where fd_comcode = ? and fd_date = '2012' "
+                                            "and fd_name = ? and coalesce(fd_code,'') <> ''"),
+                             {company, QString::fromUtf8(line.name)})
+                      .asInteger(0, 0),
+                  0)
+            << line.name;
+    }
 
     const StatementFormat format = companyStatementFormat(companyId, company, QStringLiteral("db_zich"),
                                                           StatementKind::BalanceSheet, QStringLiteral("2012"));

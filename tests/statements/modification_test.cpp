@@ -293,8 +293,9 @@ TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
                                       QStringLiteral("fd_year"))
                                    .value(0);
             EXPECT_EQ(v.isNull(), !c.after) << code;
-            if (c.after)
+            if (c.after) {
                 EXPECT_DOUBLE_EQ(v.toDouble(), *c.after) << code;
+            }
         }
     }
 }

@@ -258,8 +258,9 @@ TEST(TotalRules, ATotalOfTwoFormulasFollowsTheCompleteOne)
         const TotalsWithoutFigure without = TotalsWithoutFigureIn(rules, column);
         ApplyTotals(rules, QString::fromLatin1(c.edited), v, without);
         EXPECT_EQ(v.cleared.contains(QStringLiteral("121100")), !c.total);
-        if (c.total)
+        if (c.total) {
             EXPECT_EQ(v.value(QStringLiteral("121100")), *c.total);
+        }
     }
 }
 

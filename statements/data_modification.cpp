@@ -1,5 +1,7 @@
 #include "data_modification.h"
 
+#include "following_totals.h"
+
 #include "periods.h"
 #include "statement_rows.h"
 #include "statement_tables.h"
@@ -134,12 +136,15 @@ StatementTotals statementTotalsOf(const QString &table, const ModificationKey &k
 
 // One period column of the stored rows with the totals written over it, as the entry grid's column
 // is for a typed figure: a total is written only where a row carries it. A total the year lacks
-// reads as made up of its items (completeAbsent), as 写数据 reads it, never as 0.
+// reads as made up of its items (completeAbsent), as 写数据 reads it, never as 0. A total whose
+// items cannot make it up (one of them a row without a figure) is cleared, not written.
 class StoredColumnTotals : public TotalsTarget {
 public:
     StoredColumnTotals(const StatementRows &rows, const QString &column) : m_rows(rows), m_column(column) {}
     Amount read(const QString &code) override
     {
+        if (m_cleared.contains(code))
+            return Amount();
         if (const auto it = m_written.constFind(code); it != m_written.cend())
             return *it;
         if (const auto it = m_absent.constFind(code); it != m_absent.cend())
@@ -148,11 +153,38 @@ public:
     }
     void write(const QString &code, Amount value) override
     {
-        if (m_completing)
+        if (m_completing) {
             m_absent.insert(code, value);
-        else if (m_rows.rowOf(code) >= 0)
+        } else if (m_rows.rowOf(code) >= 0) {
             m_written.insert(code, value);
+            m_cleared.remove(code);
+        }
     }
+    void clear(const QString &code) override
+    {
+        m_written.remove(code);
+        m_cleared.insert(code);
+    }
+    // The totals of the column that no figure can be given once the typed one is in.
+    void findWithoutFigure(const TotalRuleSet &rules, const QString &typedCode, const std::optional<Amount> &typed,
+                           const QHash<QString, QString> &names)
+    {
+        YearColumn column;
+        column.figure = [&](const QString &code) {
+            return code == typedCode ? typed.has_value() : m_rows.nullableValue(code, m_column).has_value();
+        };
+        // An auxiliary row stands for an item the sheet had no line of (or derives it): no line.
+        column.row = [&](const QString &code) {
+            const int row = m_rows.rowOf(code);
+            return code == typedCode || (row >= 0 && m_rows.data().asString(row, 1).trimmed() != u"A");
+        };
+        column.given = [&](const QString &code) { return code == typedCode && typed.has_value(); };
+        column.name = [&names](const QString &code) { return names.value(code, code); };
+        column.budget = m_budget;
+        m_without = TotalsWithoutFigureIn(rules, column);
+    }
+    const TotalsWithoutFigure &withoutFigure() const { return m_without; }
+    void setBudget(bool budget) { m_budget = budget; }
     void completeAbsent(const TotalRuleSet &rules, const QString &typedCode, bool typed)
     {
         QSet<QString> held;
@@ -163,52 +195,86 @@ public:
                     held.insert(code);
         }
         m_completing = true;
-        CompleteAbsentTotals(rules, held, *this);
+        CompleteAbsentTotals(rules, held, *this, m_without);
         m_completing = false;
     }
     void setTyped(const QString &code, std::optional<Amount> value) { m_written.insert(code, value.value_or(Amount())); }
-    // The totals whose figure differs from the stored one.
-    QStringList changedTotals(const QString &typedCode) const
+    // The totals whose figure differs from the stored one (nullopt: it goes).
+    QHash<QString, std::optional<Amount>> changedTotals(const QString &typedCode) const
     {
-        QStringList out;
+        QHash<QString, std::optional<Amount>> out;
         for (auto it = m_written.cbegin(); it != m_written.cend(); ++it)
             if (it.key() != typedCode && m_rows.nullableValue(it.key(), m_column) != std::optional<Amount>(*it))
-                out << it.key();
+                out.insert(it.key(), *it);
+        for (const QString &code : m_cleared)
+            if (code != typedCode && m_rows.nullableValue(code, m_column))
+                out.insert(code, std::nullopt);
         return out;
     }
-    Amount written(const QString &code) const { return m_written.value(code); }
+    // The totals cleared: each without a figure now, and whether a stored one went.
+    QList<std::pair<QString, bool>> clearedTotals(const QString &typedCode) const
+    {
+        QList<std::pair<QString, bool>> out;
+        // Only a total with a row would have been written.
+        for (const QString &code : m_cleared)
+            if (code != typedCode && m_rows.rowOf(code) >= 0)
+                out << std::pair{code, m_rows.nullableValue(code, m_column).has_value()};
+        return out;
+    }
 
 private:
     const StatementRows &m_rows;
     QString m_column;
     QHash<QString, Amount> m_written;
     QHash<QString, Amount> m_absent;
+    QSet<QString> m_cleared;
+    TotalsWithoutFigure m_without;
     bool m_completing = false;
+    bool m_budget = false;
 };
 
-// The totals that follow the typed figures, per changed period column: column -> (code -> value).
-QList<std::pair<QString, QHash<QString, Amount>>> followingTotals(const StatementTotals &totals,
-                                                                  const ModificationKey &key,
-                                                                  const StatementRows &rows, const Figures &typed,
-                                                                  const Figures &stored)
+// The totals that follow the typed figures, per changed period column: column -> (code -> value,
+// nullopt where the figure goes), and the totals left without a figure.
+struct FollowingTotals {
+    QList<std::pair<QString, QHash<QString, std::optional<Amount>>>> columns;
+    QList<UncomputedTotal> uncomputed; // in template order, each once
+};
+
+FollowingTotals followingTotals(const StatementTotals &totals, const ModificationKey &key, const QString &table,
+                                const StatementRows &rows, const Figures &typed, const Figures &stored)
 {
-    QList<std::pair<QString, QHash<QString, Amount>>> out;
+    FollowingTotals out;
     if (!totals.rules)
         return out;
+    QHash<QString, QString> names;
+    for (const TemplateItem &i : totals.items)
+        if (!names.contains(i.code))
+            names.insert(i.code, i.name.trimmed());
+    QHash<QString, UncomputedTotal> uncomputed;
     for (int c = 0; c < 19; ++c) {
         if (typed[c] == stored[c])
             continue;
         const QString column = periodColumns().at(c);
         StoredColumnTotals target(rows, column);
+        target.setBudget(isBudgetTable(table));
         target.setTyped(key.itemCode, typed[c]);
+        target.findWithoutFigure(*totals.rules, key.itemCode, typed[c], names);
         target.completeAbsent(*totals.rules, key.itemCode, typed[c].has_value());
-        ApplyTotals(*totals.rules, key.itemCode, target);
-        QHash<QString, Amount> values;
-        for (const QString &code : target.changedTotals(key.itemCode))
-            values.insert(code, target.written(code));
+        ApplyTotals(*totals.rules, key.itemCode, target, target.withoutFigure());
+        const QHash<QString, std::optional<Amount>> values = target.changedTotals(key.itemCode);
         if (!values.isEmpty())
-            out << std::pair{column, values};
+            out.columns << std::pair{column, values};
+        for (const auto &[code, went] : target.clearedTotals(key.itemCode)) {
+            UncomputedTotal &t = uncomputed[code];
+            if (t.code.isEmpty())
+                t = UncomputedTotal{code, names.value(code, code), target.withoutFigure().totals.value(code), went};
+            else
+                t.cleared = t.cleared || went;
+        }
     }
+    for (const TemplateItem &i : totals.items)
+        if (uncomputed.contains(i.code))
+            out.uncomputed << uncomputed.take(i.code);
     return out;
 }
 
@@ -305,12 +371,15 @@ ModificationPreview PreviewModification(const ModificationKey &key, const QStrin
         return preview;
     const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
     QSet<QString> codes;
-    for (const auto &[column, values] : followingTotals(totals, key, rows, typed, stored))
+    const FollowingTotals following = followingTotals(totals, key, table, rows, typed, stored);
+    for (const auto &[column, values] : following.columns)
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            codes.insert(it.key());
+            if (it.value())
+                codes.insert(it.key());
     for (const TemplateItem &i : totals.items)
         if (codes.contains(i.code) && !preview.totals.contains(i.name))
             preview.totals << i.name;
+    preview.uncomputed = following.uncomputed;
     return preview;
 }
 
@@ -320,7 +389,7 @@ QString modificationQuestion(const ModificationKey &key, const ModificationPrevi
                    + QStringLiteral("年）的数据将修改为：\n") + preview.changes.join(u'\n');
     if (!preview.totals.isEmpty())
         text += QStringLiteral("\n同时重新计算：") + preview.totals.join(QStringLiteral("、"));
-    return text + QStringLiteral("\n是否保存修改？");
+    return text + UncomputedTotalsNote(preview.uncomputed) + QStringLiteral("\n是否保存修改？");
 }
 
 ModificationResult SaveModification(const ModificationKey &key, const QString &curCorpCode,
@@ -390,18 +459,26 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     }
     // The totals read the item's new row, inside the transaction.
     const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
-    for (const auto &[column, values] : followingTotals(totals, key, rows, typed, stored)) {
+    const FollowingTotals following = followingTotals(totals, key, table, rows, typed, stored);
+    for (const auto &[column, values] : following.columns) {
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + column
                            + QStringLiteral("=? where fd_comcode=? and fd_date=? and fd_code=?"),
-                       {it->toWanYuan(), boundText(key.companyCode), boundText(key.year.trimmed()), it.key()});
-            if (!result.totals.contains(it.key()))
+                       {it.value() ? QVariant(it.value()->toWanYuan()) : QVariant(QMetaType::fromType<double>()),
+                        boundText(key.companyCode), boundText(key.year.trimmed()), it.key()});
+            if (it.value() && !result.totals.contains(it.key()))
                 result.totals << it.key();
         }
     }
+    result.uncomputed = following.uncomputed;
     write.wrote(table, key.year.trimmed());
     write.commit();
     return result;
+}
+
+QString modificationSavedText(const ModificationResult &result)
+{
+    return QStringLiteral("数据已保存。") + UncomputedTotalsNote(result.uncomputed);
 }
 
 RefreshAction refreshAfterModification(const QString &table)

@@ -6,6 +6,7 @@
 // access code kept in setup.scf.
 
 #include "amount.h"
+#include "following_totals.h"
 #include "statement_tables.h"
 
 #include <QList>
@@ -73,6 +74,9 @@ ModificationRow LoadModificationRow(const ModificationKey &key, const QString &c
 struct ModificationPreview {
     QStringList changes;  // "年终：1500 → 1600", in period order
     QStringList totals;   // the names of the totals written anew, in template order
+    // The totals of the item that its items cannot make up (one of them without a figure): left
+    // without one, or their stored figure taken away.
+    QList<UncomputedTotal> uncomputed;
     bool figuresChange() const { return !changes.isEmpty(); }
 };
 // Reads every changed field as SaveModification does (StatementError for one that does not read).
@@ -86,6 +90,7 @@ struct ModificationResult {
     bool renamed = false;   // the new name went to the item's rows of every year
     bool inserted = false;  // no row matched, so one was written
     QStringList totals;     // the codes of the totals written anew
+    QList<UncomputedTotal> uncomputed; // as ModificationPreview's
 };
 
 // Saves the dialog. Only what the user changed is written: the fields whose text differs from the
@@ -98,10 +103,15 @@ struct ModificationResult {
 // no row matches (it was removed, or never existed for the year) one is inserted with fd_flag "1",
 // so no typed figure is lost. In the statements the entry form types (their value tables), the
 // totals the item is a member of follow its new figures in each period that changed, as they
-// follow a typed figure there.
+// follow a typed figure there; a total over an item row without a figure (the item's field emptied,
+// another item stored without one; in a budget any item without one) is not made up, its stored
+// figure goes, and ModificationResult::uncomputed names it and why.
 ModificationResult SaveModification(const ModificationKey &key, const QString &curCorpCode,
                                      const ModificationRow &loaded, const std::array<QString, 19> &texts,
                                      const QString &moneyUnitLabel);
+
+// Said after a save that left totals without a figure: "数据已保存。" and which, and why.
+QString modificationSavedText(const ModificationResult &result);
 
 // What the main window does to show the table again after a save.
 struct RefreshAction {

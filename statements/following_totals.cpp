@@ -94,6 +94,7 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             names.insert(item.code, item.name);
     const QSet<QString> totals = rules->targets();
     const QStringList derived = FollowedDerivedCodes(statement->table);
+    const bool budget = isBudgetTable(statement->table);
 
     // The year as the write leaves it once settled: an item's own row, which takes the figures of an
     // auxiliary twin in the periods it has none; an item only auxiliary rows hold is no figure.
@@ -148,7 +149,17 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         figures.keepGiven = true;
         TotalSources sources;
         sources.given = [&](const QString &code) { return given(code, c); };
-        sources.missing = [&](const QString &code) { return sheet.missing ? sheet.missing(code, c) : QString(); };
+        // In a budget an item without one is no budget, not 0: a line the sheet does not have too.
+        sources.missing = [&](const QString &code) {
+            const QString why = sheet.missing ? sheet.missing(code, c) : QString();
+            if (!why.isEmpty() || totals.contains(code) || held.contains(code))
+                return why;
+            if (budget)
+                return noBudgetReason();
+            // A row of the item's own the year holds without a number, whoever wrote it, is a line
+            // without one, as 写数据 and 数据修改 read it.
+            return own.contains(code) ? QStringLiteral("没有数值") : QString();
+        };
         sources.refused = [&](const QString &code) { return sheet.refused ? sheet.refused(code, c) : QString(); };
         sources.held = [&held](const QString &code) { return held.contains(code); };
         sources.name = [&names](const QString &code) { return names.value(code, code); };
@@ -289,6 +300,20 @@ QString UncomputedTotalsText(const QList<UncomputedTotal> &uncomputed)
     for (const UncomputedTotal &t : uncomputed)
         out << t.name.trimmed() + QStringLiteral("（") + t.reason + QStringLiteral("）");
     return out.join(QStringLiteral("、"));
+}
+
+QString UncomputedTotalsNote(const QList<UncomputedTotal> &uncomputed)
+{
+    QList<UncomputedTotal> left;
+    QList<UncomputedTotal> cleared;
+    for (const UncomputedTotal &t : uncomputed)
+        (t.cleared ? cleared : left) << t;
+    QString text;
+    if (!left.isEmpty())
+        text += QStringLiteral("\n以下合计数没有计算：") + UncomputedTotalsText(left) + u'。';
+    if (!cleared.isEmpty())
+        text += QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + UncomputedTotalsText(cleared) + u'。';
+    return text;
 }
 
 QStringList FollowedTotalNames(const QList<FollowedTotal> &followed)

@@ -96,6 +96,11 @@ FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QS
 // "流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）": what a writer tells the user.
 QString UncomputedTotalsText(const QList<UncomputedTotal> &uncomputed);
 
+// The lines a writer's closing message (or its question) adds for them, each after a newline, in
+// the words of the imports: the totals left without a figure ("以下合计数没有计算：…。") and those whose
+// figure went ("以下合计数的项目已改变，但无法重新计算，原有数值已删除：…。"); empty for none.
+QString UncomputedTotalsNote(const QList<UncomputedTotal> &uncomputed);
+
 // What FollowTotals writes, worked out on the year's rows as held (the writer's own steps done on
 // them) for a company whose year is kept in format: the totals' figures in the order it writes them.
 // Reads the template only.

@@ -1,5 +1,6 @@
 #include "statement_entry.h"
 
+#include "following_totals.h"
 #include "held_year.h"
 #include "statement_rows.h"
 #include "validation_rules.h"
@@ -162,6 +163,15 @@ public:
             return;
         *it = value;
         computed.insert(code);
+        cleared.remove(code);
+    }
+    // A total its items cannot make up: it has no figure.
+    QSet<QString> cleared;
+    void clear(const QString &code) override
+    {
+        values.insert(code, Amount());
+        computed.remove(code);
+        cleared.insert(code);
     }
 };
 
@@ -180,6 +190,10 @@ const Formula *formulaOf(const TotalRuleSet &rules, const QString &code)
 // is stored.
 struct EntryWork {
     QList<QList<std::optional<Amount>>> writes;
+    // Per row and period: the cell loses its figure (a total its items cannot make up).
+    QList<QList<bool>> clears;
+    // The totals the write leaves without a figure, each once, with why.
+    QList<UncomputedTotal> uncomputed;
 };
 
 // Whether the period's stored figures of the request's items are still those the grid loaded; the
@@ -205,19 +219,33 @@ ChangedSinceLoaded changedSinceLoaded(const EntryRequest &request, const Checked
 }
 
 EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, const TypedCells &typed,
-                  const EntryFigures &stored)
+                  const EntryFigures &stored, const EntryFigures &derived)
 {
     const TotalRuleSet *rules = entryTotalRuleSet(request.statementCaption, request.format);
     EntryWork work;
     work.writes = QList<QList<std::optional<Amount>>>(request.rows.size(),
                                                       QList<std::optional<Amount>>(checked.columns.size()));
+    work.clears = QList<QList<bool>>(request.rows.size(), QList<bool>(checked.columns.size(), false));
+    QHash<QString, QString> names;
+    for (const EntryRow &row : request.rows)
+        if (!names.contains(row.code.trimmed()))
+            names.insert(row.code.trimmed(), row.name.trimmed());
+    // The items the write gives a row: those typed in any period.
+    QSet<QString> typedItems;
+    for (int r = 0; r < request.rows.size(); ++r)
+        for (int k = 0; k < checked.columns.size(); ++k)
+            if (typed.at(r).at(k) && !checked.computed.contains(request.rows.at(r).code.trimmed()))
+                typedItems.insert(request.rows.at(r).code.trimmed());
     for (int k = 0; k < checked.columns.size(); ++k) {
         const QString &column = checked.columns.at(k);
         ColumnFigures figures;
         QSet<QString> held;
         for (const EntryRow &row : request.rows) {
             const QString code = row.code.trimmed();
-            const std::optional<Amount> figure = stored.value(code).value(column);
+            // An item the year holds only in a derived row is read from it, as readers read it.
+            std::optional<Amount> figure = stored.value(code).value(column);
+            if (!figure && !stored.contains(code))
+                figure = derived.value(code).value(column);
             figures.values.insert(code, figure.value_or(Amount()));
             if (figure)
                 held.insert(code);
@@ -241,16 +269,36 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
         }
         if (!changed)
             continue;
+        QSet<QString> shown = held; // the items and totals with a figure once the write is done
         if (rules) {
+            // An item with a row (held, or made by the write) but no figure leaves its totals without
+            // one, and a typed total stays as typed where its items cannot make it up.
+            YearColumn year;
+            year.figure = [&held](const QString &code) { return held.contains(code); };
+            // An auxiliary row stands for an item the sheet had no line of (or derives it): no line.
+            year.row = [&](const QString &code) { return stored.contains(code) || typedItems.contains(code); };
+            year.name = [&names](const QString &code) { return names.value(code, code); };
+            year.budget = isBudgetTable(checked.table);
+            const TotalsWithoutFigure unmade = TotalsWithoutFigureIn(*rules, year);
+            QSet<QString> typedTotals;
+            for (int r : std::as_const(givenTotals))
+                typedTotals.insert(request.rows.at(r).code.trimmed());
+            year.given = [&typedTotals](const QString &code) { return typedTotals.contains(code); };
+            const TotalsWithoutFigure without = TotalsWithoutFigureIn(*rules, year);
             // The totals the year lacks count as the grid shows them, made up of their items; they
             // are written only when an edit moves them.
-            CompleteAbsentTotals(*rules, held, figures);
+            shown.unite(CompleteAbsentTotals(*rules, held, figures, without));
             figures.computed.clear();
-            ApplyTotalsForEdits(*rules, edited, figures);
+            ApplyTotalsForEdits(*rules, edited, figures, without);
             // A total given with the items must be the one they make up.
             for (int r : std::as_const(givenTotals)) {
                 const EntryRow &row = request.rows.at(r);
                 const QString code = row.code.trimmed();
+                if (unmade.totals.contains(code)) {
+                    figures.write(code, *typed.at(r).at(k));
+                    ApplyTotals(*rules, code, figures, without);
+                    continue;
+                }
                 const Formula *f = formulaOf(*rules, code);
                 const Amount expected = evaluateFormula(*f, figures);
                 const Amount given = *typed.at(r).at(k);
@@ -261,10 +309,34 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
                                              + QStringLiteral("不符；合计数由各项自动计算。数据没有写入。"),
                                          r, k);
                 figures.write(code, expected);
-                ApplyTotals(*rules, code, figures);
+                ApplyTotals(*rules, code, figures, without);
+            }
+            shown.unite(figures.computed);
+            shown.subtract(figures.cleared);
+            for (int r = 0; r < request.rows.size(); ++r) {
+                const QString code = request.rows.at(r).code.trimmed();
+                if (!figures.cleared.contains(code))
+                    continue;
+                // Only a figure the total's own row holds needs taking away.
+                const bool holds = stored.value(code).value(column).has_value();
+                work.clears[r][k] = holds;
+                const auto named = std::find_if(work.uncomputed.begin(), work.uncomputed.end(),
+                                                [&code](const UncomputedTotal &t) { return t.code == code; });
+                if (named == work.uncomputed.end())
+                    work.uncomputed << UncomputedTotal{code, names.value(code, code), without.totals.value(code), holds};
+                else
+                    named->cleared = named->cleared || holds;
             }
         }
-        if (checked.statement->kind == StatementKind::BalanceSheet) {
+        // A balance sheet without either of its two totals has no balance to check.
+        const auto hasTotals = [&shown](const ValidationCheck &check) {
+            if (!shown.contains(check.totalCode))
+                return false;
+            return std::all_of(check.computedTerms.cbegin(), check.computedTerms.cend(),
+                               [&shown](const Term &t) { return shown.contains(t.code); });
+        };
+        if (checked.statement->kind == StatementKind::BalanceSheet
+            && hasTotals(validationChecks(request.format, StatementKind::BalanceSheet).first())) {
             const ValidationCheck &balance = validationChecks(request.format, StatementKind::BalanceSheet).first();
             const QList<ValidationLine> failed =
                 RunChecks({balance}, periodBoxOfColumn(column) - 1,
@@ -362,7 +434,8 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
-                             MoneyUnit unit, bool showStored, const std::function<void(ParseStatus)> &onUnreadable)
+                             MoneyUnit unit, bool showStored, const std::function<void(ParseStatus)> &onUnreadable,
+                             const QList<bool> &itemRows)
 {
     QStringList texts;
     QStringList edited;
@@ -385,12 +458,28 @@ QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes
         if (!typed.value(i) && stored.value(i))
             unseen.insert(i);
     if (rules) {
+        // An item the year holds a row of without a figure leaves its totals empty.
+        QSet<QString> rowsHeld;
+        for (int i = 0; i < codes.size(); ++i)
+            if (itemRows.value(i))
+                rowsHeld.insert(codes.at(i));
+        const QSet<QString> totals = rules->targets();
+        QSet<QString> typedTotals;
+        for (int i = 0; i < codes.size(); ++i)
+            if (totals.contains(codes.at(i)) && typed.value(i) && held.contains(codes.at(i)))
+                typedTotals.insert(codes.at(i));
+        YearColumn items;
+        items.figure = [&held](const QString &code) { return held.contains(code); };
+        items.row = [&rowsHeld](const QString &code) { return rowsHeld.contains(code); };
+        items.given = [&typedTotals](const QString &code) { return typedTotals.contains(code); };
+        items.name = [&](const QString &code) { return names.value(codes.indexOf(code), code); };
+        const TotalsWithoutFigure without = TotalsWithoutFigureIn(*rules, items);
         EntryColumnTotals year(codes, texts, unit, onUnreadable);
         year.setUnseenRows(unseen);
-        CompleteAbsentTotals(*rules, held, year);
+        CompleteAbsentTotals(*rules, held, year, without);
         EntryColumnTotals column(codes, texts, unit, onUnreadable);
         column.setUnseenRows(year.unseenRows());
-        ApplyTotalsForEdits(*rules, edited, column);
+        ApplyTotalsForEdits(*rules, edited, column, without);
         following = column.writtenRows();
         unseen = column.unseenRows();
     }
@@ -431,6 +520,17 @@ Amount EntryColumnTotals::read(const QString &code)
         return Amount();
     }
     return p.value;
+}
+
+void EntryColumnTotals::clear(const QString &code)
+{
+    const int row = rowOf(code);
+    if (row >= 0) {
+        m_texts[row].clear();
+        m_written.insert(row);
+        m_unseen.remove(row);
+    }
+    m_readUnseen = false;
 }
 
 void EntryColumnTotals::write(const QString &code, Amount value)
@@ -527,7 +627,7 @@ EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request, con
                         throw StaleCellError(row.name, checked.year, request.periods.at(k).label);
                 }
     }
-    out.work = workOut(request, checked, typed, stored);
+    out.work = workOut(request, checked, typed, stored, out.derived);
 
     // The rows as the writes below leave them: an item's row takes its figures, or a new row does
     // (after every stored one), with the derived figures of the periods left alone where a derived
@@ -547,10 +647,12 @@ EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request, con
         const QList<std::optional<Amount>> &writes = out.work.writes.at(r);
         const bool writesAny = std::any_of(writes.cbegin(), writes.cend(), [](const auto &v) { return v.has_value(); });
         if (!own) {
+            // An item the write gives no figure gets no row: a row without one would be a line
+            // without a number, and leave its totals without a figure.
+            if (!writesAny)
+                continue;
             const auto d = std::find_if(held.cbegin(), held.cend(),
                                         [&code](const HeldRow &row) { return row.auxiliary && row.code == code; });
-            if (d != held.cend() && !writesAny)
-                continue;
             HeldRow row;
             row.id = nextId++;
             row.code = code;
@@ -559,9 +661,12 @@ EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request, con
             after << row;
             own = &after.last();
         }
-        for (int k = 0; k < checked.columns.size(); ++k)
+        for (int k = 0; k < checked.columns.size(); ++k) {
             if (const std::optional<Amount> &v = writes.at(k))
                 own->cells[periodColumns().indexOf(checked.columns.at(k))] = v->toWanYuan();
+            else if (out.work.clears.at(r).at(k))
+                own->cells[periodColumns().indexOf(checked.columns.at(k))] = std::nullopt;
+        }
     }
     SettleHeldYear(after, checked.table, checked.year);
     out.changes = figureChanges(shownEntryFigures(held), shownEntryFigures(after));
@@ -591,8 +696,14 @@ EntryResult writeEntry(const EntryRequest &request, const CheckedEntry &checked,
             if (const std::optional<Amount> &v = work.writes.at(r).at(k)) {
                 written << checked.columns.at(k);
                 writtenValues << v->toWanYuan();
+            } else if (work.clears.at(r).at(k)) {
+                written << checked.columns.at(k);
+                writtenValues << QVariant(QMetaType::fromType<double>());
             }
         const bool existed = stored.contains(code);
+        // An item the write gives no figure gets no row.
+        if (!existed && written.isEmpty())
+            continue;
         if (const auto d = derived.constFind(code); !existed && !code.isEmpty() && d != derived.cend()) {
             // Not written, the item goes on being read from its derived row; written, its row keeps the
             // derived figures of the periods the write leaves alone.
@@ -651,8 +762,9 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
     // Figures typed as the year holds them change nothing: nothing is written (the unit rolls back).
     if (outcome.changes.replaced == 0 && outcome.changes.added == 0)
         return EntryResult{0, 0, true};
-    const EntryResult result = writeEntry(request, checked, outcome, write);
+    EntryResult result = writeEntry(request, checked, outcome, write);
     write.commit();
+    result.uncomputed = outcome.work.uncomputed;
     return result;
 }
 
@@ -671,6 +783,7 @@ EntryPlan PlanStatementEntry(const EntryRequest &request)
     plan.yearHasData = !outcome.stored.isEmpty();
     plan.replacedFigures = outcome.changes.replaced;
     plan.newFigures = outcome.changes.added;
+    plan.uncomputed = outcome.work.uncomputed;
     return plan;
 }
 

@@ -4,6 +4,7 @@
 // while the totals follow each edit, and the write of the grid into the value table.
 
 #include "amount.h"
+#include "following_totals.h"
 #include "periods.h"
 #include "statement_tables.h"
 #include "statement_write.h"
@@ -57,10 +58,13 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 // showStored only what is typed shows, with the totals that follow it and are made up of typed
 // figures alone: the stored figures, and every total that counts one, stay empty. names: the item
 // name of each row; a stored figure shows in the row's itemMoneyUnit (a per-share row as stored).
+// itemRows: whether the year holds a row of the item (or the write will make one); a row without a
+// figure leaves its totals empty. Without it only the rows with a figure count as held.
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored = true,
-                             const std::function<void(ParseStatus)> &onUnreadable = {});
+                             const std::function<void(ParseStatus)> &onUnreadable = {},
+                             const QList<bool> &itemRows = {});
 
 // One period column of the entry grid for the totals: the cell texts of rows 1 … N (index 0 is
 // row 1) with the item codes of those rows. A code is found in the last row that carries it, as
@@ -72,6 +76,8 @@ public:
                       std::function<void(ParseStatus)> onUnreadable = {});
     Amount read(const QString &code) override;
     void write(const QString &code, Amount value) override;
+    // Empties the total's cell.
+    void clear(const QString &code) override;
     // The rows (from 0) written so far.
     const QSet<int> &writtenRows() const { return m_written; }
     // The rows whose figure rests on a figure the user may not see: a total written joins them
@@ -138,6 +144,9 @@ struct EntryResult {
     int inserted = 0;
     int updated = 0;
     bool unchanged = false; // the figures typed are those the year holds: nothing was written
+    // The totals of the items typed that their items cannot make up (an item without a figure):
+    // left without one, or their stored figure taken away (cleared).
+    QList<UncomputedTotal> uncomputed;
 };
 
 // A value cell that cannot be stored: nothing was written.
@@ -197,6 +206,7 @@ struct EntryPlan {
     // the derived rows (应收账款净额 …) that follow their items.
     int replacedFigures = 0;
     int newFigures = 0;       // figures the year did not hold
+    QList<UncomputedTotal> uncomputed; // as EntryResult's
     bool changesNothing() const { return replacedFigures == 0 && newFigures == 0; }
 };
 // Reads only, and holds nothing: works the write out on the year's rows as they stand, with the
@@ -213,10 +223,14 @@ EntryPlan PlanStatementEntry(const EntryRequest &request);
 // names both figures. A balance sheet whose assets would not equal its liabilities and equity in
 // a period written throws EntryBalanceError, or EntryFiguresChangedError when that period's stored
 // figures are no longer the baseline's. A total the year lacks is made up from its items as the
-// grid shows it (CompleteAbsentTotals) and written only when a changed item moves it.
-// Every item ends with its row (other than an auxiliary "A" row) for the company and year:
-// an item without one gets a new row, in template order (fd_flag "1", the periods it was not given
-// NULL). An item that only a derived auxiliary row holds keeps being read from it when the write
+// grid shows it (CompleteAbsentTotals) and written only when a changed item moves it. A total over
+// an item row without a figure (one the year holds so, or one the write makes for an item typed in
+// another period; in a budget any item without one) is not made up: its stored figure goes, and
+// EntryResult::uncomputed names it and why; a typed total stays as typed there.
+// Every item given a figure ends with its row (other than an auxiliary "A" row) for the company and
+// year: an item without one gets a new row, in template order (fd_flag "1", the periods it was not
+// given NULL); an item given none gets no row, for a row without a figure is a line without a
+// number, which leaves its totals without one. An item that only a derived auxiliary row holds keeps being read from it when the write
 // gives it no figure; given one, its new row takes the derived figures of the other periods. Each row is one insert-or-update on the row key, so two programs entering the same
 // company and year at once leave one row per item.
 // Every cell is checked before anything is written: a cell that does not read, or is finer than a

@@ -302,7 +302,8 @@ Amount evaluateFormula(const Formula &formula, TotalsTarget &target)
     return sum;
 }
 
-QStringList ApplyTotals(const TotalRuleSet &rules, const QString &editedCode, TotalsTarget &target)
+QStringList ApplyTotals(const TotalRuleSet &rules, const QString &editedCode, TotalsTarget &target,
+                        const TotalsWithoutFigure &withoutFigure)
 {
     // No block has its own first target among its triggers, so a typed total stays as typed.
     QStringList applied;
@@ -311,20 +312,33 @@ QStringList ApplyTotals(const TotalRuleSet &rules, const QString &editedCode, To
             continue;
         for (const QString &id : block.formulaIds) {
             const Formula &f = rules.formula(id);
-            target.write(f.target, evaluateFormula(f, target));
+            if (withoutFigure.totals.contains(f.target)) {
+                target.clear(f.target);
+            } else if (withoutFigure.formulas.contains(f.id)) {
+                // Another formula of the total is complete: the total is what that one makes up.
+                for (const Formula &other : rules.formulas())
+                    if (other.target == f.target && !withoutFigure.formulas.contains(other.id)) {
+                        target.write(f.target, evaluateFormula(other, target));
+                        break;
+                    }
+            } else {
+                target.write(f.target, evaluateFormula(f, target));
+            }
             applied << id;
         }
     }
     return applied;
 }
 
-void ApplyTotalsForEdits(const TotalRuleSet &rules, const QStringList &editedCodes, TotalsTarget &target)
+void ApplyTotalsForEdits(const TotalRuleSet &rules, const QStringList &editedCodes, TotalsTarget &target,
+                         const TotalsWithoutFigure &withoutFigure)
 {
     for (const QString &code : editedCodes)
-        ApplyTotals(rules, code, target);
+        ApplyTotals(rules, code, target, withoutFigure);
 }
 
-QSet<QString> CompleteAbsentTotals(const TotalRuleSet &rules, const QSet<QString> &held, TotalsTarget &target)
+QSet<QString> CompleteAbsentTotals(const TotalRuleSet &rules, const QSet<QString> &held, TotalsTarget &target,
+                                   const TotalsWithoutFigure &withoutFigure)
 {
     const QSet<QString> totals = rules.targets();
     QSet<QString> written;
@@ -333,11 +347,11 @@ QSet<QString> CompleteAbsentTotals(const TotalRuleSet &rules, const QSet<QString
     const std::function<bool(const QString &)> resolve = [&](const QString &code) -> bool {
         if (held.contains(code) || written.contains(code))
             return true;
-        if (!totals.contains(code) || settled.contains(code))
+        if (!totals.contains(code) || settled.contains(code) || withoutFigure.totals.contains(code))
             return false;
         settled.insert(code); // a formula reaching back to its own total finds nothing here
         for (const Formula &f : rules.formulas()) {
-            if (f.target != code)
+            if (f.target != code || withoutFigure.formulas.contains(f.id))
                 continue;
             bool any = false;
             for (const Term &t : f.terms)
@@ -366,7 +380,12 @@ bool IsBalanceItem(StatementKind kind, const QString &code)
 
 } // namespace
 
-QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSources &sources)
+namespace {
+
+// UnsoundTotals' work. With eachFormula a total made up by several formulas is unsound only when
+// none of them is complete, and the formulas that are not are collected in incomplete.
+QHash<QString, QString> unsoundTotals(const TotalRuleSet &rules, const TotalSources &sources, bool eachFormula,
+                                      QSet<QString> *incomplete)
 {
     const QSet<QString> totals = rules.targets();
     QHash<QString, QString> out;
@@ -403,16 +422,19 @@ QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSour
         // Names of the members by what is wrong with them, in the order met.
         QStringList phrases;
         QHash<QString, QStringList> names;
-        const auto note = [&](const QString &phrase, const QString &code) {
-            if (!phrases.contains(phrase))
-                phrases << phrase;
-            QStringList &list = names[phrase];
-            if (!list.contains(sources.name(code)))
-                list << sources.name(code);
-        };
+        bool completeFormula = false;
         for (const Formula &f : rules.formulas()) {
             if (f.target != total)
                 continue;
+            QStringList fPhrases;
+            QHash<QString, QStringList> fNames;
+            const auto note = [&](const QString &phrase, const QString &code) {
+                if (!fPhrases.contains(phrase))
+                    fPhrases << phrase;
+                QStringList &list = fNames[phrase];
+                if (!list.contains(sources.name(code)))
+                    list << sources.name(code);
+            };
             for (const Term &t : f.terms) {
                 if (sources.given(t.code))
                     continue;
@@ -427,8 +449,21 @@ QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSour
                     note(QStringLiteral("表中没有给出"), t.code);
                 }
             }
+            if (fPhrases.isEmpty()) {
+                completeFormula = true;
+                continue;
+            }
+            if (incomplete)
+                incomplete->insert(f.id);
+            for (const QString &phrase : std::as_const(fPhrases)) {
+                if (!phrases.contains(phrase))
+                    phrases << phrase;
+                for (const QString &name : fNames.value(phrase))
+                    if (!names[phrase].contains(name))
+                        names[phrase] << name;
+            }
         }
-        if (phrases.isEmpty())
+        if (phrases.isEmpty() || (eachFormula && completeFormula))
             return false;
         QStringList reasons;
         for (const QString &phrase : std::as_const(phrases))
@@ -439,6 +474,45 @@ QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSour
     for (const Formula &f : rules.formulas())
         if (!sources.given(f.target))
             unsound(f.target);
+    return out;
+}
+
+} // namespace
+
+QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSources &sources)
+{
+    return unsoundTotals(rules, sources, false, nullptr);
+}
+
+bool isBudgetTable(const QString &table)
+{
+    const EntryStatement *s = findEntryStatementOfTable(table);
+    return s && s->caption.contains(QStringLiteral("预算"));
+}
+
+QString noBudgetReason()
+{
+    return QStringLiteral("没有预算数据");
+}
+
+TotalsWithoutFigure TotalsWithoutFigureIn(const TotalRuleSet &rules, const YearColumn &column)
+{
+    const QSet<QString> totals = rules.targets();
+    TotalSources sources;
+    sources.given = [&](const QString &code) {
+        return totals.contains(code) ? column.given && column.given(code) : column.figure(code);
+    };
+    sources.missing = [&](const QString &code) -> QString {
+        if (totals.contains(code) || column.figure(code))
+            return {};
+        if (column.budget)
+            return noBudgetReason();
+        return column.row(code) ? QStringLiteral("没有数值") : QString();
+    };
+    sources.held = column.figure;
+    sources.name = column.name;
+    TotalsWithoutFigure out;
+    out.totals = unsoundTotals(rules, sources, true, &out.formulas);
     return out;
 }
 

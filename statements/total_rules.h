@@ -77,6 +77,8 @@ public:
     virtual Amount read(const QString &code) = 0;
     // Writes the row that carries code; nothing when none does.
     virtual void write(const QString &code, Amount value) = 0;
+    // Takes the figure of the total's row away: its items cannot make it up. Nothing by default.
+    virtual void clear(const QString &) {}
 };
 
 // Values by code for the items of one template (a whole statement column in memory).
@@ -99,22 +101,35 @@ private:
     QHash<QString, Amount> m_values;
 };
 
+// What a column of a writer's year cannot make up (TotalsWithoutFigureIn): the totals no figure can
+// be given, each with why, and the formulas with a member lacking (a total made up by another,
+// complete one still has a figure).
+struct TotalsWithoutFigure {
+    QHash<QString, QString> totals;
+    QSet<QString> formulas;
+};
+
 // The signed sum of the formula's terms as target reads them.
 Amount evaluateFormula(const Formula &formula, TotalsTarget &target);
 
 // One edit of the item editedCode: every block whose triggers hold the code runs, in the set's
 // order, and writes its totals. Typing into a total recomputes only the totals it is a member of,
-// never itself. Returns the formulas applied, in order.
-QStringList ApplyTotals(const TotalRuleSet &rules, const QString &editedCode, TotalsTarget &target);
+// never itself. A total among withoutFigure is cleared instead of written; a formula among them
+// leaves the total to its complete one. Returns the formulas applied, in order.
+QStringList ApplyTotals(const TotalRuleSet &rules, const QString &editedCode, TotalsTarget &target,
+                        const TotalsWithoutFigure &withoutFigure = {});
 
 // A run of edits, as the entry form applies them while the items are typed one by one.
-void ApplyTotalsForEdits(const TotalRuleSet &rules, const QStringList &editedCodes, TotalsTarget &target);
+void ApplyTotalsForEdits(const TotalRuleSet &rules, const QStringList &editedCodes, TotalsTarget &target,
+                         const TotalsWithoutFigure &withoutFigure = {});
 
 // The totals a stored year lacks (a net figure kept only as an auxiliary row, a total never
 // stored): each total whose code is not among held is computed from the members of its first
 // formula that has a member with a figure, the totals it is made of first, and written. A total
-// none of whose members has a figure is left alone. Returns the codes written.
-QSet<QString> CompleteAbsentTotals(const TotalRuleSet &rules, const QSet<QString> &held, TotalsTarget &target);
+// none of whose members has a figure is left alone, and so is one among withoutFigure. Returns the
+// codes written.
+QSet<QString> CompleteAbsentTotals(const TotalRuleSet &rules, const QSet<QString> &held, TotalsTarget &target,
+                                   const TotalsWithoutFigure &withoutFigure = {});
 
 // What an import read of its sheet for one period column, by item code: a total it computes must
 // come from complete sources only.
@@ -140,5 +155,30 @@ struct TotalSources {
 // "流动资产合计没有计算"): a member whose line holds no figure, a balance the year does not hold, a
 // total below that cannot be made up itself, or a line of the sheet no item took that is an amount.
 QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSources &sources);
+
+// A column of a writer's year (写数据, 数据修改) as its totals see it once the writer's figures are in,
+// by item code.
+struct YearColumn {
+    // The item has a figure (0 included).
+    std::function<bool(const QString &code)> figure;
+    // The item has a row in the year: one without a figure is a line without a number.
+    std::function<bool(const QString &code)> row;
+    // A total the writer was given itself (typed): it stays as given. None when empty.
+    std::function<bool(const QString &code)> given;
+    std::function<QString(const QString &code)> name;
+    // A budget: an item without a budget is no budget, row or not.
+    bool budget = false;
+};
+
+// What no figure can be given in the column, each total with why ("应收账款没有数值"): a total
+// follows its items only where each of them has a figure or no row (in a budget: has a figure); a
+// total two formulas make up, where one of them does.
+TotalsWithoutFigure TotalsWithoutFigureIn(const TotalRuleSet &rules, const YearColumn &column);
+
+// A budget statement's value table (利润预算表, 资产预算表, 利润预算累计表).
+bool isBudgetTable(const QString &table);
+
+// Why an item without a figure leaves a budget's totals without one.
+QString noBudgetReason(); // "没有预算数据"
 
 } // namespace statements

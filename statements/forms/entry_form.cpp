@@ -386,8 +386,15 @@ void StatementEntryDialog::refreshColumn(int column)
     QStringList names;
     QList<std::optional<Amount>> stored;
     QList<std::optional<QString>> typed;
+    QList<bool> itemRows; // the year holds the item's row, or the write makes one
+    // In a budget an item without a budget is no budget, row or not.
+    const bool budget = isBudgetTable(ValueTable());
+    QSet<int> typedRows;
+    for (const auto &[row, col] : std::as_const(m_typedCells))
+        typedRows.insert(row);
     for (int r = 0; r < StringGrid1->rowCount(); ++r) {
         const QString code = EntryRowCode(r + 1);
+        itemRows << (budget || typedRows.contains(r) || (m_baseline && m_baseline->figures.contains(code)));
         codes << code;
         names << Cells(0, r + 1);
         const bool shown = periodColumn.isEmpty() && !Cells(column + 1, r + 1).isEmpty();
@@ -400,7 +407,7 @@ void StatementEntryDialog::refreshColumn(int column)
             typed << std::nullopt;
     }
     const TotalRuleSet *rules = entryTotalRuleSet(TableNameBox->currentText(), chosenFormat());
-    const QStringList texts = entryColumnTexts(rules, codes, names, stored, typed, typedUnit(), m_showStored);
+    const QStringList texts = entryColumnTexts(rules, codes, names, stored, typed, typedUnit(), m_showStored, {}, itemRows);
     const QScopedValueRollback making(m_makingCells, true);
     for (int r = 0; r < texts.size(); ++r)
         if (QTableWidgetItem *item = StringGrid1->item(r, column); item && item->text() != texts.at(r))
@@ -782,6 +789,9 @@ void StatementEntryDialog::writeClicked()
         request.baseline = m_baseline;
         request.showStored = m_showStored;
         bool unchanged = false;
+        // The totals left without a figure, and why: told only to a user who may see the stored
+        // figures, for why names the items the year holds none for.
+        QString uncomputedNote;
         try {
             const EntryPlan plan = PlanStatementEntry(request);
             unchanged = plan.changesNothing();
@@ -794,14 +804,19 @@ void StatementEntryDialog::writeClicked()
                     typedItems << row.name.trimmed();
             const QString question =
                 m_showStored ? entryReplaceQuestion(request.year, request.statementCaption, plan.replacedFigures)
+                                   + UncomputedTotalsNote(plan.uncomputed)
                              : entryReplaceUnseenQuestion(request.year, request.statementCaption, typedItems);
             if (ask
                 && platform::showMessage(question, QStringLiteral("批示窗"), platform::MsgIcon::Question,
                                          platform::MsgButton::Yes | platform::MsgButton::No, platform::MsgButton::No, this)
                        != platform::MsgButton::Yes)
                 return;
-            if (!unchanged)
-                unchanged = WriteStatementEntry(request).unchanged;
+            if (!unchanged) {
+                const EntryResult result = WriteStatementEntry(request);
+                unchanged = result.unchanged;
+                if (m_showStored && !unchanged)
+                    uncomputedNote = UncomputedTotalsNote(result.uncomputed);
+            }
         } catch (const EntryCellError &e) {
             // The keys go to the cell to correct, not to 导入 again.
             StringGrid1->setCurrentCell(e.row(), e.period());
@@ -825,7 +840,7 @@ void StatementEntryDialog::writeClicked()
         StringGrid1->setFocus();
         // Nothing was written when nothing changed; a user who may not see the stored figures is not
         // told that what was typed is what they are.
-        platform::showMessage(unchanged && m_showStored ? entryNothingChangedText() : entryDoneText(),
+        platform::showMessage(unchanged && m_showStored ? entryNothingChangedText() : entryDoneText() + uncomputedNote,
                               QStringLiteral("批示窗"), platform::MsgIcon::Information, platform::MsgButton::Ok,
                               platform::MsgButton::Ok, this);
     });

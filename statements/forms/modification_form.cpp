@@ -147,12 +147,9 @@ void DataModificationDialog::saveClicked()
 {
     stmtforms::runHandler(this, QStringLiteral("数据修改"), [this] {
         std::array<QString, 19> texts;
-        for (int c = 0; c < 19; ++c) {
-            // A figure taken away is 0; a period that held nothing and got nothing stays without.
-            if (m_periodEdits[c]->text().isEmpty() && !m_loaded.texts[c].isEmpty())
-                m_periodEdits[c]->setText(QStringLiteral("0"));
+        // A figure taken away leaves the period without one (a typed 0 is a figure).
+        for (int c = 0; c < 19; ++c)
             texts[c] = m_periodEdits[c]->text();
-        }
         const ModificationKey k = key();
         const ModificationPreview preview =
             PreviewModification(k, m_context.CurCorpCode, m_loaded, texts, m_context.MoneyUnitLabel());
@@ -162,8 +159,9 @@ void DataModificationDialog::saveClicked()
                                      platform::MsgButton::Yes, this)
                    != platform::MsgButton::Yes)
             return;
+        ModificationResult saved;
         try {
-            SaveModification(k, m_context.CurCorpCode, m_loaded, texts, m_context.MoneyUnitLabel());
+            saved = SaveModification(k, m_context.CurCorpCode, m_loaded, texts, m_context.MoneyUnitLabel());
         } catch (const StaleCellError &) {
             // The fields and the table show the stored row again before the message says why.
             reload();
@@ -171,6 +169,9 @@ void DataModificationDialog::saveClicked()
             throw;
         }
         Q_EMIT refreshTable(refreshAfterModification(m_context.CurTableName));
+        if (!saved.uncomputed.isEmpty())
+            platform::showMessage(modificationSavedText(saved), QStringLiteral("数据修改"),
+                                  platform::MsgIcon::Information, platform::MsgButton::Ok, platform::MsgButton::Ok, this);
         accept();
     });
 }

@@ -291,6 +291,18 @@ protected:
         }
         return r;
     }
+    // The same with 基本每股收益 typed too, a line the sheet does not have: the entry adds its row.
+    static statements::EntryRequest entryOfOneAndAnAddedLine(const QString &Year, const QString &Code,
+                                                            const QString &Figure)
+    {
+        statements::EntryRequest r = entryOfOne(Year, Code, Figure);
+        for (statements::EntryRow &row : r.rows)
+            if (row.code == u"460101") {
+                row.texts = {QStringLiteral("0.5")};
+                row.changed = {true};
+            }
+        return r;
+    }
     // A balance sheet of the new format in 万元, 年终 only: a name and a figure a line.
     static TImportJob balanceJob(const QString &Year, const QList<QStringList> &Grid)
     {
@@ -932,7 +944,7 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
         const QString year = racing ? QStringLiteral("2010") : QStringLiteral("2009");
         SCOPED_TRACE(year.toStdString());
         const TImportResult imported = run(incomeJob(year));
-        const statements::EntryRequest typed = entryOfOne(year, QStringLiteral("414502"), QStringLiteral("95"));
+        const statements::EntryRequest typed = entryOfOneAndAnAddedLine(year, QStringLiteral("414502"), QStringLiteral("95"));
         // Also a month the import did not write.
         const auto writeJanuary = [&](appserver::Database &Db) {
             Db.execute(QStringLiteral("update db_lir set fd_month1 = 1 where fd_date = ? and fd_name = '财务费用'"), {year});
@@ -1132,7 +1144,7 @@ TEST_P(StatementImportTest, ARepeatAfterAPartialUndoWritesTheRowsTheYearLacks)
     const TImportJob job = incomeJob(year);
     const TImportResult first = run(job);
     std::unique_ptr<appserver::Database> other = otherProgram();
-    statements::WriteStatementEntry(entryOfOne(year, QStringLiteral("414502"), QStringLiteral("95")), *other);
+    statements::WriteStatementEntry(entryOfOneAndAnAddedLine(year, QStringLiteral("414502"), QStringLiteral("95")), *other);
     const TUndoResult preview = PreviewUndo(first.target);
     ASSERT_EQ(preview.ChangedRows, QStringList{QStringLiteral("管理费用")});
     ASSERT_GT(preview.AddedRows, 0);
@@ -1983,6 +1995,48 @@ TEST_P(StatementImportTest, PerShareAndRatioRowsKeepTheSheetsFiguresByTheItemThe
     const TUndoResult undone = UndoImport(matched);
     EXPECT_FALSE(undone.keptAnything());
     EXPECT_EQ(exactRows("db_lir", "2012"), QString());
+}
+
+// A budget of a few items: an item the sheet does not budget is no budget, so 营业利润, 利润总额 and
+// 净利润 are left without a figure and named; the same lines as a statement read the items it does
+// not have as nothing.
+TEST_P(StatementImportTest, ABudgetTotalNeedsABudgetForEachOfItsItems)
+{
+    const struct {
+        const char *what;
+        int type;
+        const char *table;
+        QString profit; // 营业利润, 利润总额, 净利润 at the year end
+        bool named;
+    } cases[] = {
+        {"利润预算表", 5, "db_liry", QStringLiteral("null"), true},
+        {"利润表", 1, "db_lir", QStringLiteral("1210"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TImportJob job = incomeJob(QStringLiteral("2012"));
+        job.Type = c.type;
+        job.Unit = 2;
+        job.Interest.clear();
+        tickAt({18}, job.Periods);
+        job.Grid = {{QStringLiteral("营业收入"), QStringLiteral("6200")},
+                    {QStringLiteral("营业成本"), QStringLiteral("4600")},
+                    {QStringLiteral("管理费用"), QStringLiteral("390")}};
+        const TImportResult first = run(job);
+        // The items the sheet lacks are left without a row in the matching window.
+        const TImportTarget target = first.kind == TImportResult::Kind::Matching ? matchNone(first) : first.target;
+        const QString table = QString::fromLatin1(c.table);
+        for (const char *name : {"营业利润", "利润总额", "净利润"}) {
+            const QStringList r = row(table, QStringLiteral("2012"), QString::fromUtf8(name));
+            EXPECT_EQ(r.isEmpty() ? QStringLiteral("null") : r.value(3), c.profit) << name;
+        }
+        ASSERT_EQ(target.Notes.UncomputedTotals.isEmpty(), !c.named);
+        if (c.named) {
+            EXPECT_TRUE(target.Notes.UncomputedTotals.first().startsWith(
+                QStringLiteral("营业利润（营业税金及附加、销售费用、财务费用")))
+                << target.Notes.UncomputedTotals.first().toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementImportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

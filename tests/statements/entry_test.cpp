@@ -466,10 +466,10 @@ TEST_P(EntryTest, FiguresTypedAsStoredWriteNothing)
     const EntryResult result = WriteStatementEntry(Typed("2022", PeriodKind::YearEnd, {}, {{"111001", {"1000"}}}));
     EXPECT_TRUE(result.unchanged);
     EXPECT_EQ(Rows(), rows);
-    // A change writes, and the template's rows the year lacks with it.
+    // A change writes, but no row for the heading the year lacks: it is given no figure.
     EXPECT_FALSE(
         WriteStatementEntry(Typed("2022", PeriodKind::YearEnd, {}, {{"111001", {"1100"}}, {"321001", {"5100"}}})).unchanged);
-    EXPECT_EQ(Rows(), rows + 1);
+    EXPECT_EQ(Rows(), rows);
 }
 
 // The totals are computed, not typed, so each item of a template must count in the total of its
@@ -574,6 +574,77 @@ TEST_P(EntryTest, NothingIsWrittenForACompanyRecordThatIsGone)
             EXPECT_EQ(e.message(), QStringLiteral("“华兴公司”已被删除，本次没有写入任何数据。"));
         }
         EXPECT_EQ(Rows(), 0);
+    }
+}
+
+// A total follows its items only where each of them has a figure or no row: 营业收入 typed beside a
+// 营业成本 the year holds without a number leaves 营业利润, 利润总额 and 净利润 without one (a stored one
+// goes), and the write names them and why; a typed 0 is a figure. In a budget an item without a
+// budget is no budget, row or not.
+TEST_P(EntryTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
+{
+    const QStringList year{QStringLiteral("fd_year")};
+    const auto income = [](const char *caption, QList<std::pair<const char *, const char *>> cells) {
+        EntryRequest r;
+        r.companyCode = kCompany;
+        r.year = QStringLiteral("2012");
+        r.statementCaption = QString::fromUtf8(caption);
+        r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
+        r.unit = MoneyUnit::WanYuan;
+        for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, StatementFormat::New).items) {
+            EntryRow row{i.code, i.name, {QString()}, {false}};
+            for (const auto &[code, text] : cells)
+                if (i.code == QLatin1String(code))
+                    row = EntryRow{i.code, i.name, {QString::fromUtf8(text)}, {true}};
+            r.rows << row;
+        }
+        return r;
+    };
+    const QString dropped = QStringLiteral("营业利润（营业成本没有数值）、利润总额（营业利润没有计算）、净利润（利润总额没有计算）");
+    const struct {
+        const char *what;
+        const char *caption, *table;
+        bool costRow;      // 营业成本 stored without a number
+        double profitHeld; // 营业利润, 利润总额, 净利润 stored (0: no row)
+        QList<std::pair<const char *, const char *>> cells;
+        std::optional<double> profit; // 营业利润 after the write
+        QString note;
+    } cases[] = {
+        {"beside an item without a number", "利润表", "db_lir", true, 0, {{"401003", "110"}}, std::nullopt,
+         QStringLiteral("\n以下合计数没有计算：") + dropped + u'。'},
+        {"a stored total goes", "利润表", "db_lir", true, 80, {{"401003", "110"}}, std::nullopt,
+         QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + dropped + u'。'},
+        {"a typed 0 is a figure", "利润表", "db_lir", true, 0, {{"401003", "110"}, {"401504", "0"}}, 110.0, {}},
+        {"items without a row read nothing", "利润表", "db_lir", false, 0, {{"401003", "110"}}, 110.0, {}},
+        {"a budget without the other items' budgets", "利润预算表", "db_liry", false, 0,
+         {{"401003", "6200"}, {"401504", "4600"}, {"414502", "390"}}, std::nullopt,
+         QStringLiteral("\n以下合计数没有计算：营业利润（营业税金及附加、销售费用、财务费用、资产减值损失、公允价值变动收益、"
+                        "投资收益没有预算数据）、利润总额（营业利润没有计算；营业外收入、营业外支出没有预算数据）、"
+                        "净利润（利润总额没有计算；所得税费用没有预算数据）。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = QString::fromLatin1(c.table);
+        Tdm::ExecSQL(QStringLiteral("delete from ") + table);
+        if (c.costRow)
+            InsertRow(table, kCompany, QStringLiteral("2012"), QStringLiteral("401504"), QStringLiteral("营业成本"),
+                      QStringLiteral("1"), year, {QVariant(QMetaType::fromType<double>())});
+        if (c.profitHeld > 0)
+            for (const char *code : {"420100", "430100", "440100"})
+                InsertRow(table, kCompany, QStringLiteral("2012"), QString::fromLatin1(code), QStringLiteral("利润"),
+                          QStringLiteral("1"), year, {c.profitHeld});
+        const EntryRequest r = income(c.caption, c.cells);
+        EXPECT_EQ(UncomputedTotalsNote(PlanStatementEntry(r).uncomputed), c.note);
+        EXPECT_EQ(UncomputedTotalsNote(WriteStatementEntry(r).uncomputed), c.note);
+        for (const char *code : {"420100", "430100", "440100"}) {
+            const QVariantList v = Values(table, kCompany, QStringLiteral("2012"), QString::fromLatin1(code), QStringLiteral("fd_year"));
+            if (c.profit) {
+                ASSERT_EQ(v.size(), 1) << code;
+                EXPECT_DOUBLE_EQ(v.first().toDouble(), *c.profit) << code;
+            } else {
+                EXPECT_TRUE(v.isEmpty() || v.first().isNull()) << code;
+            }
+        }
     }
 }
 

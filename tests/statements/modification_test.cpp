@@ -246,4 +246,58 @@ TEST_P(ModificationTest, ATotalTheYearLacksReadsAsItsItemsNotAsZero)
     EXPECT_EQ(Values("db_zich", kCompany, "2012", "110100", "fd_year"), QVariantList{});
 }
 
+// A total follows the item only where each item under it has a figure or no row: beside an
+// 应收账款 stored without a number, or with 货币资金 emptied, 流动资产合计 and 资产总计 are left without
+// a figure (a stored one goes), and the question and the closing box say which and why. A typed 0
+// is a figure.
+TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
+{
+    const QStringList year{QStringLiteral("fd_year")};
+    const QVariant none(QMetaType::fromType<double>());
+    const QString why = QStringLiteral("流动资产合计（%1没有数值）、资产总计（流动资产合计没有计算）");
+    const struct {
+        const char *what;
+        QVariant receivable, totals; // stored
+        const char *cash;            // typed over 100
+        std::optional<double> after; // 流动资产合计 and 资产总计
+        QString note;
+    } cases[] = {
+        {"beside an item without a number", none, none, "200", std::nullopt,
+         QStringLiteral("\n以下合计数没有计算：") + why.arg(QStringLiteral("应收账款")) + u'。'},
+        {"an item emptied", 300.0, 400.0, "", std::nullopt,
+         QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + why.arg(QStringLiteral("货币资金")) + u'。'},
+        {"an item typed as 0", 300.0, 400.0, "0", 300.0, {}},
+        {"every item with a figure", 300.0, 400.0, "200", 500.0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tdm::ExecSQL(QStringLiteral("delete from db_zich"));
+        InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral("111001"),
+                  QStringLiteral("货币资金"), QStringLiteral("1"), year, {100.0});
+        InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral("113001"),
+                  QStringLiteral("应收账款"), QStringLiteral("1"), year, {c.receivable});
+        for (const char *code : {"110100", "100100"})
+            InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QString::fromLatin1(code),
+                      QStringLiteral("合计"), QStringLiteral("1"), year, {c.totals});
+        const ModificationKey key = Key(QStringLiteral("db_zich"), QStringLiteral("111001"), QStringLiteral("货币资金"),
+                                        QStringLiteral("2012"));
+        const ModificationRow loaded = LoadModificationRow(key, kCompany, QStringLiteral("万元"));
+        const std::array<QString, 19> typed = Fields({{19, c.cash}});
+        const ModificationPreview preview = PreviewModification(key, kCompany, loaded, typed, QStringLiteral("万元"));
+        EXPECT_EQ(UncomputedTotalsNote(preview.uncomputed), c.note);
+        EXPECT_TRUE(modificationQuestion(key, preview).endsWith(c.note + QStringLiteral("\n是否保存修改？")));
+        const ModificationResult saved = SaveModification(key, kCompany, loaded, typed, QStringLiteral("万元"));
+        EXPECT_EQ(modificationSavedText(saved), QStringLiteral("数据已保存。") + c.note);
+        for (const char *code : {"110100", "100100"}) {
+            const QVariant v = Values(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QString::fromLatin1(code),
+                                      QStringLiteral("fd_year"))
+                                   .value(0);
+            EXPECT_EQ(v.isNull(), !c.after) << code;
+            if (c.after) {
+                EXPECT_DOUBLE_EQ(v.toDouble(), *c.after) << code;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ModificationTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -188,6 +188,82 @@ TEST(EntryGridTotals, TotalsCountingAStoredFigureStayHiddenFromAUserWhoMayNotVie
     }
 }
 
+// The grid's totals follow their items only where each has a figure or no row: an item the year
+// holds without a number (or typed in another period, so that the write makes its row) leaves
+// them empty; a typed 0 is a figure.
+TEST(EntryGridTotals, AnItemRowWithoutAFigureLeavesItsTotalsEmpty)
+{
+    // 新表格式: 营业收入, 营业成本, 营业利润, 利润总额, 净利润
+    const QStringList codes{QStringLiteral("401003"), QStringLiteral("401504"), QStringLiteral("420100"),
+                            QStringLiteral("430100"), QStringLiteral("440100")};
+    using namespace Qt::Literals::StringLiterals;
+    const std::optional<QString> none;
+    const struct {
+        const char *what;
+        QList<bool> rows;
+        QList<std::optional<Amount>> stored;
+        QList<std::optional<QString>> typed;
+        QStringList shown;
+    } cases[] = {
+        {"营业成本 stored without a number", {false, true, true, true, true}, {{}, {}, Wan("80"), Wan("80"), Wan("80")},
+         {u"110"_s, none, none, none, none}, {u"110"_s, {}, {}, {}, {}}},
+        {"营业成本 without a row", {false, false, false, false, false}, {}, {u"110"_s, none, none, none, none},
+         {u"110"_s, {}, u"110"_s, u"110"_s, u"110"_s}},
+        {"营业成本 typed as 0", {false, true, false, false, false}, {}, {u"110"_s, u"0"_s, none, none, none},
+         {u"110"_s, u"0"_s, u"110"_s, u"110"_s, u"110"_s}},
+    };
+    const TotalRuleSet &rules = Rules(StatementFormat::New, StatementKind::IncomeStatement);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(entryColumnTexts(&rules, codes, QStringList(), c.stored, c.typed, MoneyUnit::WanYuan, true, {}, c.rows),
+                  c.shown);
+    }
+}
+
+// A total made up two ways (长期投资净额 of the investments, or of 长期投资 less its provision) is
+// left without a figure only when neither way is complete, and follows the complete one.
+TEST(TotalRules, ATotalOfTwoFormulasFollowsTheCompleteOne)
+{
+    const TotalRuleSet &rules = Rules(StatementFormat::Old, StatementKind::BalanceSheet);
+    const QSet<QString> rows{QStringLiteral("121001"), QStringLiteral("121002"), QStringLiteral("121904"),
+                             QStringLiteral("121503")};
+    const struct {
+        const char *what;
+        QList<std::pair<const char *, const char *>> figures;
+        const char *edited;
+        std::optional<Amount> total;
+    } cases[] = {
+        {"the investments complete, the provision without a number", {{"121001", "900"}, {"121002", "220"}, {"121904", "50"}},
+         "121904", Wan("1120")},
+        {"both ways without a number", {{"121001", "900"}, {"121904", "50"}}, "121001", std::nullopt},
+        {"both complete, the edited way", {{"121001", "900"}, {"121002", "220"}, {"121904", "50"}, {"121503", "5"}},
+         "121503", Wan("45")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Column : ItemValues {
+            using ItemValues::ItemValues;
+            QSet<QString> cleared;
+            void clear(const QString &code) override { cleared.insert(code); }
+        } v(QStringList(rows.cbegin(), rows.cend()) << QStringLiteral("121100") << QStringLiteral("100100"));
+        QSet<QString> held;
+        for (const auto &[code, figure] : c.figures) {
+            v.set(QString::fromLatin1(code), Wan(figure));
+            held.insert(QString::fromLatin1(code));
+        }
+        YearColumn column;
+        column.figure = [&held](const QString &code) { return held.contains(code); };
+        column.row = [&rows](const QString &code) { return rows.contains(code); };
+        column.name = [](const QString &code) { return code; };
+        const TotalsWithoutFigure without = TotalsWithoutFigureIn(rules, column);
+        ApplyTotals(rules, QString::fromLatin1(c.edited), v, without);
+        EXPECT_EQ(v.cleared.contains(QStringLiteral("121100")), !c.total);
+        if (c.total) {
+            EXPECT_EQ(v.value(QStringLiteral("121100")), *c.total);
+        }
+    }
+}
+
 // Every item of each seed template typed in template order through the grid, in 元: the totals the
 // grid ends with, to the fen.
 class WholeStatementTotals : public StatementsDbTest {};

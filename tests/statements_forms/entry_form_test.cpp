@@ -163,25 +163,35 @@ TEST_P(EntryFormTest, TypedBalanceSheetIsTotalledAndWritten)
     EXPECT_EQ(cell("330100", 1), QStringLiteral("15.5"));
     typeIntoCell(m_grid, rowOf("111001"), 1, QStringLiteral("30"));
     typeIntoCell(m_grid, rowOf("321001"), 1, QStringLiteral("30"));
-    EXPECT_EQ(cell("110100", 2), QStringLiteral("30"));
+    // 应收账款 and 短期借款, typed for 1月, are rows without a figure in 3月: their totals have none.
+    EXPECT_EQ(cell("110100", 2), QString());
+    EXPECT_EQ(cell("100100", 2), QString());
+    EXPECT_EQ(cell("320100", 2), QStringLiteral("30"));
     EXPECT_EQ(cell("110100", 1), QStringLiteral("15.5")) << "another column's totals stay";
     EXPECT_TRUE(m_messages.isEmpty());
 
     control<QPushButton>("Button1")->click();
     ASSERT_EQ(m_messages.count(), 1);
-    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("数据录入完成！\n以下合计数没有计算：流动资产合计（应收账款没有数值）、资产总计（流动资产合计没有计算）、"
+                             "负债和所有者权益（或股东权益）总计（负债合计没有计算）。"));
     EXPECT_EQ(m_messages.last().caption, QStringLiteral("批示窗"));
     EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Information);
 
-    const int items = m_form->RowCount() - 1;
+    // The four items typed and their six totals; an item given no figure gets no row.
+    const int items = 10;
     EXPECT_EQ(Written(), items);
     const QString y = QStringLiteral("2009");
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month1"), 1.2);
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month3"), 3.0);
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "110100", "fd_month1"), 1.55);
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "330100", "fd_month1"), 1.55);
-    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111002", "fd_month3"), 0.0) << "an empty cell is 0";
-    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "12", "fd_month1"), 0.0) << "headings are written too";
+    EXPECT_TRUE(Values("db_zich", kCompanyCode, y, "113001", "fd_month3").first().isNull())
+        << "an empty cell of an item typed elsewhere has no figure";
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_code in ('111002','12')")), 0)
+        << "an item or heading given no figure gets no row";
+    EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "320100", "fd_month3"), 3.0);
+    EXPECT_TRUE(Values("db_zich", kCompanyCode, y, "110100", "fd_month3").first().isNull());
     EXPECT_TRUE(Values("db_zich", kCompanyCode, y, "111001", "fd_year").first().isNull());
 
     // Writing again updates the rows in place, once the user agrees to change the year's figures.
@@ -353,6 +363,27 @@ TEST_P(EntryFormTest, PeriodChoiceRelabelsAndIsRequired)
     EXPECT_GT(Written(), 0);
 }
 
+// The grid leaves a total empty over an item without a figure: in a statement one the year holds
+// without a number, in a budget any.
+TEST_P(EntryFormTest, ATotalOverAnItemWithoutAFigureStaysEmpty)
+{
+    InsertRow(QStringLiteral("db_lir"), kCompanyCode, QStringLiteral("2009"), QStringLiteral("401504"),
+              QStringLiteral("营业成本"), QStringLiteral("1"), {QStringLiteral("fd_year")},
+              {QVariant(QMetaType::fromType<double>())});
+    control<QSpinBox>("SpinEdit1")->setValue(2009);
+    choose(control<QComboBox>("ComboBox4"), QStringLiteral("万元"));
+    for (const char *statement : {"利润表", "利润预算表"}) {
+        SCOPED_TRACE(statement);
+        m_messages.queueAnswer(platform::MsgButton::Yes);
+        choose(control<QComboBox>("TableNameBox"), QString::fromUtf8(statement));
+        typeIntoCell(m_grid, rowOf("401003"), 0, QStringLiteral("110"));
+        EXPECT_EQ(cell("420100", 1), QString());
+        EXPECT_EQ(cell("440100", 1), QString());
+        typeIntoCell(m_grid, rowOf("401504"), 0, QStringLiteral("0"));
+        EXPECT_EQ(cell("420100", 1), QByteArray(statement) == "利润表" ? QStringLiteral("110") : QString());
+    }
+}
+
 TEST_P(EntryFormTest, OldFormatBudgetCumulativeHasNoTotals)
 {
     choose(control<QComboBox>("ComboBox1"), QStringLiteral("旧表格式"));
@@ -405,7 +436,8 @@ TEST_P(EntryFormTest, ACellSavedByAnotherUserMeanwhileStopsTheWrite)
     m_messages.queueAnswer(platform::MsgButton::Yes);
     control<QPushButton>("Button1")->click();
     EXPECT_EQ(m_messages.last().text, QStringLiteral("数据录入完成！"));
-    EXPECT_EQ(Written(), m_form->RowCount() - 1);
+    // The two items typed and their four totals: an item given no figure gets no row.
+    EXPECT_EQ(Written(), 6);
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month1"), 1.2);
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month3"), 6.0)
         << "a cell not typed into keeps the other user's figure";

@@ -158,7 +158,7 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     auto known = m_known.constFind(key);
     if (known == m_known.cend())
         known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
-    if (!*known || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code)))
+    if (!*known || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->BlankCodes.contains(Code)))
         return;
     if (!m_first)
         m_first = *known;
@@ -214,6 +214,8 @@ QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const 
         return (Gap.Year == Year && Gap.Column.compare(Column, Qt::CaseInsensitive) == 0 ? QStringLiteral("本期")
                                                                                           : PeriodEntryOf(Gap.Year, Gap.Column))
             + QStringLiteral("没有报表数据");
+    if (Gap.Totals.isEmpty())
+        return Gap.Unfilled.join(u'、') + QStringLiteral("没有数值");
     QString reason = Gap.Totals.join(u'、') + QStringLiteral("没有数据");
     if (!Gap.Unfilled.isEmpty())
         reason += QStringLiteral("（") + Gap.Unfilled.join(u'、') + QStringLiteral("没有数值）");

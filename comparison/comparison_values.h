@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_context.h"
 #include "analysis/item_values.h"
+#include "statements/period_gaps.h"
 
 #include <QList>
 #include <QHash>
@@ -88,17 +89,17 @@ QString change(const QString &Code, const QString &ComCode, const QString &Curre
 // ahead, it reads that statement alone.
 class TStatementPresence {
 public:
-    // The statements (db_zich, db_lir, db_xianj) of Companies in Periods, one statement per table
-    // whatever the number of companies.
+    // The statements (db_zich, db_lir, db_xianj) of Companies in Periods, one plain statement per
+    // table whatever the number of periods, and per 200 companies.
     void ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods);
     bool Has(const QString &Table, const QString &ComCode, const QString &Year, const QString &Column);
-    // What a statement's period lacks (statements::FindStatementGap), each period looked at once
-    // for all the cells; the object must outlive the finder.
+    // What a statement's period lacks, a total without a figure or an item whose row holds none
+    // (statements::TPeriodGaps), each period looked at once for all the cells; the object must
+    // outlive the finder.
     TStatementGapGuard::Finder GapFinder();
 
 private:
-    QHash<QString, bool> m_known; // by table, company, year and column
-    QHash<QString, std::optional<TStatementGap>> m_gaps; // the same
+    statements::TPeriodGaps m_gaps;
 };
 
 // Whether the company holds, in period P, the figures a cell of Indicator is made of: the statement

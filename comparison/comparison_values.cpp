@@ -196,22 +196,27 @@ const QStringList &presenceTables()
 
 } // namespace
 
+TStatementPresence::TStatementPresence(std::shared_ptr<statements::TPeriodGaps> Known)
+    : m_gaps(Known ? std::move(Known) : std::make_shared<statements::TPeriodGaps>())
+{
+}
+
 void TStatementPresence::ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods)
 {
     QList<std::pair<QString, QString>> periods;
     for (const TComparisonPeriod &p : Periods)
         periods << std::pair{p.Year, p.Column};
-    m_gaps.ReadAhead(presenceTables(), Companies, periods);
+    m_gaps->ReadAhead(presenceTables(), Companies, periods);
 }
 
 bool TStatementPresence::Has(const QString &Table, const QString &ComCode, const QString &Year, const QString &Column)
 {
-    return m_gaps.HasFigures(Table, ComCode, Year, Column);
+    return m_gaps->HasFigures(Table, ComCode, Year, Column);
 }
 
 TStatementGapGuard::Finder TStatementPresence::GapFinder()
 {
-    return m_gaps.Finder();
+    return m_gaps->Finder();
 }
 
 namespace {
@@ -283,8 +288,9 @@ QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString 
     return guardedText([&]() -> QString { return cellValueText(Indicator, ComCode, Periods, K, Mode, Context); }, presence);
 }
 
-TComparisonCells::TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context)
-    : m_periods(Periods), m_context(Context)
+TComparisonCells::TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context,
+                                   std::shared_ptr<statements::TPeriodGaps> Known)
+    : m_periods(Periods), m_context(Context), m_presence(std::move(Known))
 {
 }
 

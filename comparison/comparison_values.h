@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 
 // One period of a comparison, from a label such as "2012年年终", "2012年上半年", "2012年03季度",
@@ -89,6 +90,8 @@ QString change(const QString &Code, const QString &ComCode, const QString &Curre
 // ahead, it reads that statement alone.
 class TStatementPresence {
 public:
+    // Known, when given, is what an earlier grid over the same snapshot learnt; it learns this one's.
+    explicit TStatementPresence(std::shared_ptr<statements::TPeriodGaps> Known = {});
     // The statements (db_zich, db_lir, db_xianj) of Companies in Periods, one plain statement per
     // table whatever the number of periods, and per 200 companies.
     void ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods);
@@ -99,7 +102,7 @@ public:
     TStatementGapGuard::Finder GapFinder();
 
 private:
-    statements::TPeriodGaps m_gaps;
+    std::shared_ptr<statements::TPeriodGaps> m_gaps;
 };
 
 // Whether the company holds, in period P, the figures a cell of Indicator is made of: the statement
@@ -127,7 +130,9 @@ QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString 
 // formula is read once for all companies. Other periods than those given are computed each time.
 class TComparisonCells {
 public:
-    explicit TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context = analysisContext());
+    // Known as TStatementPresence takes it.
+    explicit TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context = analysisContext(),
+                              std::shared_ptr<statements::TPeriodGaps> Known = {});
     QString Text(const TComparisonIndicator &Indicator, const QString &ComCode, const QList<TComparisonPeriod> &Periods,
                  int K, TComparisonMode Mode);
     // Which statements Companies hold in the periods, read at once before their cells are asked for.

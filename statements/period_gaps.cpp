@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace statements {
 
 namespace {
@@ -33,48 +35,53 @@ QString placeholders(qsizetype Count)
 void TPeriodGaps::ReadAhead(const QStringList &Tables, const QStringList &Companies,
                             const QList<std::pair<QString, QString>> &Periods)
 {
-    QStringList companies = Companies;
-    companies.removeDuplicates();
-    QStringList years, columns;
+    Plan plan;
+    plan.Companies = QSet<QString>(Companies.cbegin(), Companies.cend());
     for (const auto &[year, column] : Periods) {
-        if (!years.contains(year))
-            years << year;
-        const QString checked = CheckedPeriodColumn(column.toLower());
-        if (!columns.contains(checked))
-            columns << checked;
+        plan.Years.insert(year);
+        plan.Columns.insert(CheckedPeriodColumn(column.toLower()));
     }
-    if (companies.isEmpty() || years.isEmpty())
+    if (plan.Companies.isEmpty() || plan.Years.isEmpty())
         return;
+    // A table is read when a cell first asks for one of its periods: a grid whose indicators read
+    // the balance sheet alone reads no other statement.
+    for (const QString &t : Tables)
+        m_plans[checkedStatementTable(t.toLower())] << plan;
+}
+
+void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const QStringList &Years,
+                       const QStringList &Columns)
+{
+    const QString &table = Table;
+    const QStringList &years = Years;
+    const QStringList &columns = Columns;
     appserver::Database &db = appserver::AppServer::database();
     // Per company and year, for each column: whether a row holds a figure other than 0, and whether
     // one holds none. A grouped read of the key index's rows; no list expanded inside the statement.
     QString flags;
-    for (const QString &column : std::as_const(columns))
+    for (const QString &column : columns)
         flags += QStringLiteral(", max(case when %1 <> 0 then 1 else 0 end), max(case when %1 is null then 1 else 0 end)")
                      .arg(column);
-    for (const QString &t : Tables) {
-        const QString table = checkedStatementTable(t.toLower());
-        for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement) {
-            const QStringList some = companies.mid(first, kCompaniesPerStatement);
-            for (const QString &company : some)
-                for (const QString &year : std::as_const(years))
-                    for (const QString &column : std::as_const(columns))
-                        m_looks.insert(lookKey(table, company, year, column), Look{});
-            QVariantList params;
-            for (const QString &company : some)
-                params << boundText(company);
-            for (const QString &year : std::as_const(years))
-                params << boundText(year);
-            const dataset::DataSet d = db.query(
-                QStringLiteral("select fd_comcode, fd_date%1 from %2 where fd_comcode in (%3) and fd_date in (%4) "
-                               "group by fd_comcode, fd_date")
-                    .arg(flags, table, placeholders(some.size()), placeholders(years.size())),
-                params);
-            for (int r = 0; r < d.rowCount(); ++r)
-                for (int c = 0; c < columns.size(); ++c)
-                    m_looks.insert(lookKey(table, d.asString(r, 0).trimmed(), d.asString(r, 1).trimmed(), columns[c]),
-                                   Look{d.asInteger(r, 2 * c + 2) > 0, d.asInteger(r, 2 * c + 3) > 0});
-        }
+    for (qsizetype first = 0; first < Companies.size(); first += kCompaniesPerStatement) {
+        const QStringList some = Companies.mid(first, kCompaniesPerStatement);
+        for (const QString &company : some)
+            for (const QString &year : years)
+                for (const QString &column : columns)
+                    m_looks.insert(lookKey(table, company, year, column), Look{});
+        QVariantList params;
+        for (const QString &company : some)
+            params << boundText(company);
+        for (const QString &year : years)
+            params << boundText(year);
+        const dataset::DataSet d = db.query(
+            QStringLiteral("select fd_comcode, fd_date%1 from %2 where fd_comcode in (%3) and fd_date in (%4) "
+                           "group by fd_comcode, fd_date")
+                .arg(flags, table, placeholders(some.size()), placeholders(years.size())),
+            params);
+        for (int r = 0; r < d.rowCount(); ++r)
+            for (int c = 0; c < columns.size(); ++c)
+                m_looks.insert(lookKey(table, d.asString(r, 0).trimmed(), d.asString(r, 1).trimmed(), columns[c]),
+                               Look{d.asInteger(r, 2 * c + 2) > 0, d.asInteger(r, 2 * c + 3) > 0});
     }
 }
 
@@ -86,7 +93,28 @@ TPeriodGaps::Look TPeriodGaps::look(const QString &Table, const QString &Company
     const QString key = lookKey(table, Company, Year, column);
     auto found = m_looks.constFind(key);
     if (found == m_looks.cend()) {
-        ReadAhead({table}, {Company}, {{Year, column}});
+        QList<Plan> &plans = m_plans[table];
+        const auto plan = std::find_if(plans.begin(), plans.end(), [&](const Plan &P) {
+            return P.Companies.contains(Company) && P.Years.contains(Year) && P.Columns.contains(column);
+        });
+        if (plan != plans.end()) {
+            QStringList companies(plan->Companies.cbegin(), plan->Companies.cend());
+            companies.sort();
+            const QStringList columns(plan->Columns.cbegin(), plan->Columns.cend());
+            // The years an earlier read learnt whole are not read again.
+            QStringList years;
+            for (const QString &year : std::as_const(plan->Years))
+                if (year == Year || std::any_of(companies.cbegin(), companies.cend(), [&](const QString &C) {
+                        return std::any_of(columns.cbegin(), columns.cend(), [&](const QString &K) {
+                            return !m_looks.contains(lookKey(table, C, year, K));
+                        });
+                    }))
+                    years << year;
+            read(table, companies, years, columns);
+            plans.erase(plan);
+        } else {
+            read(table, {Company}, {Year}, {column});
+        }
         found = m_looks.constFind(key);
     }
     return *found;

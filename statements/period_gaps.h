@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +20,8 @@ namespace statements {
 class TPeriodGaps {
 public:
     // Which periods (year, column) of the companies' statements in Tables hold a figure and which
-    // hold a row without one: one plain statement per table (and per 200 companies). A period not
-    // read ahead is read when it is asked for.
+    // hold a row without one: one plain statement per table (and per 200 companies), made when a
+    // period of the table is first asked for. A period not read ahead is read alone.
     void ReadAhead(const QStringList &Tables, const QStringList &Companies,
                    const QList<std::pair<QString, QString>> &Periods);
 
@@ -49,10 +50,15 @@ private:
     struct BlankItems {
         QStringList Codes, Names;
     };
+    struct Plan {
+        QSet<QString> Companies, Years, Columns;
+    };
     Look look(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
+    void read(const QString &Table, const QStringList &Companies, const QStringList &Years, const QStringList &Columns);
     BlankItems blankItems(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
     const dataset::DataSet &yearRows(const QString &Table, const QString &Company, const QString &Year);
 
+    QHash<QString, QList<Plan>> m_plans;                 // by table: what is read ahead when first asked
     QHash<QString, Look> m_looks;                        // by table, company, year and column
     QHash<QString, dataset::DataSet> m_rows;             // by table, company and year
     QHash<QString, QHash<QString, quint32>> m_figures;   // the same: by item, the period columns with a value

@@ -180,6 +180,16 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
                 periods << std::pair{year, column.toLower()};
     }
     gaps.ReadAhead(tables, companies, periods);
+    QStringList years;
+    for (const auto &[year, column] : std::as_const(periods))
+        years << year;
+    QStringList rowTables;
+    for (const TRecordItem &row : Rows)
+        if (const QString t = QString(KeyTable(row.Table)).remove(u' ');
+            appserver::statementTableNames().contains(t, Qt::CaseInsensitive))
+            rowTables << t;
+    rowTables.removeDuplicates();
+    gaps.ReadFiguresAhead(rowTables, companies, years);
     TDbItem cells;
     for (const TRecordItem &row : Rows) {
         QStringList texts{row.Name};

@@ -170,6 +170,44 @@ TPeriodGaps::BlankItems TPeriodGaps::blankItems(const QString &Table, const QStr
     return blanks;
 }
 
+void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList &Companies, const QStringList &Years)
+{
+    QStringList companies = Companies, years = Years;
+    companies.removeDuplicates();
+    years.removeDuplicates();
+    if (companies.isEmpty() || years.isEmpty())
+        return;
+    const QStringList &columns = PeriodColumnNames();
+    for (const QString &t : Tables) {
+        const QString table = checkedStatementTable(t.toLower());
+        for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement) {
+            const QStringList some = companies.mid(first, kCompaniesPerStatement);
+            QHash<QString, QHash<QString, quint32>> found;
+            for (const QString &company : some)
+                for (const QString &year : std::as_const(years))
+                    found.insert(table + u'\x1f' + company + u'\x1f' + year, {});
+            QVariantList params;
+            for (const QString &company : some)
+                params << boundText(company);
+            for (const QString &year : std::as_const(years))
+                params << boundText(year);
+            const dataset::DataSet d = appserver::AppServer::database().query(
+                QStringLiteral("select fd_comcode, fd_date, fd_code, %1 from %2 where fd_comcode in (%3) and fd_date in (%4)")
+                    .arg(columns.join(u','), table, placeholders(some.size()), placeholders(years.size())),
+                params);
+            for (int r = 0; r < d.rowCount(); ++r) {
+                quint32 &mask = found[table + u'\x1f' + d.asString(r, 0).trimmed() + u'\x1f' + d.asString(r, 1).trimmed()]
+                                     [d.asString(r, 2).trimmed()];
+                for (int c = 0; c < columns.size(); ++c)
+                    if (!d.isNull(r, 3 + c))
+                        mask |= 1u << c;
+            }
+            for (auto it = found.begin(); it != found.end(); ++it)
+                m_figures.insert(it.key(), std::move(it.value()));
+        }
+    }
+}
+
 bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                                 const QString &Code)
 {

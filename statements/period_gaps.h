@@ -39,6 +39,10 @@ public:
     bool ItemHasFigure(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                        const QString &Code);
 
+    // Which items of the companies' statements in Tables have a figure in which period column, for
+    // ItemHasFigure, read for all the years at once: one statement per table.
+    void ReadFiguresAhead(const QStringList &Tables, const QStringList &Companies, const QStringList &Years);
+
     // Find, for a guard; the object must outlive it.
     TStatementGapGuard::Finder Finder();
 

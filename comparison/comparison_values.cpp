@@ -314,8 +314,14 @@ QString TComparisonCells::Text(const TComparisonIndicator &Indicator, const QStr
         const QString indicator = Indicator.Kind + u'\x1f' + Indicator.Code;
         auto formula = m_formulas.constFind(indicator);
         if (formula == m_formulas.cend()) {
-            const QString table = IndicatorTableOfTag(Indicator.Kind);
-            formula = m_formulas.insert(indicator, {FormulaOf(Indicator.Code, table), IndicatorFlag(table, Indicator.Code)});
+            // The formula and its flag in one statement, as FormulaOf and IndicatorFlag read them.
+            const QString table = IndicatorTableOfTag(Indicator.Kind).compare(QStringLiteral("db_ZiDingY"), Qt::CaseInsensitive) == 0
+                                      ? QStringLiteral("db_ZiDingY")
+                                      : QStringLiteral("db_YunSuan");
+            const dataset::DataSet row = Tdm::OpenSQL(
+                QStringLiteral("select fd_GongShi, fd_flag from ") + table + QStringLiteral(" where fd_code = ?"), {Indicator.Code});
+            formula = m_formulas.insert(indicator, row.rowCount() > 0 ? std::pair{row.asString(0, 0), row.asString(0, 1)}
+                                                                      : std::pair<QString, QString>{});
         }
         const TComparisonPeriod &p = Periods[K];
         text = CellHasStatements(Indicator, ComCode, p, m_presence)

@@ -185,24 +185,32 @@ TFormulaItemsReadAhead *TFormulaItemsReadAhead::For(const QString &Company)
 long double TFormulaItemsReadAhead::Value(const QString &Table, const QString &Column, const QString &Code,
                                           const QString &Date, const QString &Company)
 {
-    const QString key = Table + u'\x1f' + Column + u'\x1f' + Code + u'\x1f' + Date;
+    const QString key = Table + u'\x1f' + Code + u'\x1f' + Date;
     auto values = m_values.find(key);
     if (values == m_values.end()) {
-        // Each company's first row by id, as its own statement would give it.
+        // Each company's first row by id, as its own statement would give it; every period column
+        // at once, for the grid's other periods of the year.
+        const QStringList &columns = PeriodColumnNames();
         const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
             QStringLiteral("select fd_comcode, %1 from %2 where fd_code = ? and fd_date = ? and fd_comcode in (%3) "
                            "order by id")
-                .arg(Column, Table, appserver::AppServer::database().driver().textListRows()),
+                .arg(columns.join(u','), Table, appserver::AppServer::database().driver().textListRows()),
             {Code, Date, m_list});
-        QHash<QString, long double> found;
+        QHash<QString, QList<long double>> found;
         for (int r = 0; r < rows.rowCount(); ++r) {
             const QString company = rows.asString(r, 0);
-            if (!found.contains(company))
-                found.insert(company, operandOf(rows, r, 1));
+            if (found.contains(company))
+                continue;
+            QList<long double> row;
+            row.reserve(columns.size());
+            for (int c = 0; c < columns.size(); ++c)
+                row << operandOf(rows, r, c + 1);
+            found.insert(company, row);
         }
         values = m_values.insert(key, found);
     }
-    return values->value(Company, 0);
+    const auto company = values->constFind(Company);
+    return company == values->cend() ? 0 : company->value(PeriodColumnNames().indexOf(Column), 0);
 }
 
 long double GetTokenValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Token,

@@ -68,7 +68,8 @@ public:
 private:
     QSet<QString> m_companies;
     QString m_list; // the companies as one bound value
-    QHash<QString, QHash<QString, long double>> m_values; // by table, column, code and date; by company
+    // By table, code and date; by company, the value of each period column (PeriodColumnNames).
+    QHash<QString, QHash<QString, QList<long double>>> m_values;
     TFormulaItemsReadAhead *m_outer;
 };
 

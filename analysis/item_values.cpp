@@ -159,11 +159,11 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     if (known == m_known.cend())
         known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
     if (!*known
-        || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->UnstoredCodes.contains(Code)))
+        || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->UnstoredCodes.contains(Code)
+            && !(*known)->BlankCodes.contains(Code)))
         return;
     TStatementGap met = **known;
-    if (!met.Empty() && !met.TotalCodes.contains(Code)) {
-        const qsizetype at = met.UnstoredCodes.indexOf(Code);
+    if (const qsizetype at = met.UnstoredCodes.indexOf(Code); at >= 0 && !met.TotalCodes.contains(Code)) {
         met.Totals = {met.Unstored.value(at)};
         met.TotalCodes = {Code};
         met.Unfilled.clear();
@@ -224,6 +224,8 @@ QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const 
         return (Gap.Year == Year && Gap.Column.compare(Column, Qt::CaseInsensitive) == 0 ? QStringLiteral("本期")
                                                                                           : PeriodEntryOf(Gap.Year, Gap.Column))
             + QStringLiteral("没有报表数据");
+    if (Gap.Totals.isEmpty())
+        return Gap.Unfilled.join(u'、') + QStringLiteral("没有数值");
     QString reason = Gap.Totals.join(u'、') + QStringLiteral("没有数据");
     if (!Gap.Unfilled.isEmpty())
         reason += QStringLiteral("（") + Gap.Unfilled.join(u'、') + QStringLiteral("没有数值）");

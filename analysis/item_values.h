@@ -49,7 +49,10 @@ struct TStatementGap {
     // (after pre-processing derived what it could): a read of one meets a gap of that total alone.
     QStringList Unstored;
     QStringList UnstoredCodes;
-    bool Empty() const { return Totals.isEmpty() && Unstored.isEmpty(); }
+    // Items whose own row holds no figure, where the finder looks for them (their names among
+    // Unfilled): a read of one meets the gap as a read of a total without a figure does.
+    QStringList BlankCodes;
+    bool Empty() const { return Totals.isEmpty() && Unstored.isEmpty() && BlankCodes.isEmpty(); }
 };
 
 // The main statement an item code of DBAll belongs to: db_zich for 1xxxxx to 3xxxxx, the income
@@ -63,8 +66,9 @@ QString MainStatementOfCode(const QString &Code, bool Cumulative);
 // has a gap. An average balance tells it of the ends it is made of only: it has its own rule for an
 // end without a balance sheet, and its opening period is found unwatched. A read meets the gap of its period when the statement
 // holds nothing there (whatever it reads), or when the item it reads is one of the totals the
-// statement lacks (a total nobody reads stops nothing), or one it never stored (Unstored): that one
-// is met as a gap of it alone. Throw mode (a report) throws the gap at the
+// statement lacks, or one of the items without a figure the finder names (a total nobody reads
+// stops nothing), or one it never stored (Unstored): that one is met as a gap of it alone. Throw
+// mode (a report) throws the gap at the
 // read that meets it, and at every later one; Record mode (a cell of a table) keeps it and lets the
 // read go on. A period outside Periods (when given) or of a table outside Tables (when given) is
 // not asked for.
@@ -127,7 +131,8 @@ QString PeriodEntryOf(const QString &Year, const QString &Column);
 
 // Why a figure read through a gap has no value, for a cell's note: "本期没有报表数据" (Year and
 // Column being the period the figure is of), "2011年没有报表数据" for another period, or
-// "流动资产合计没有数据（应收账款没有数值）" for totals without a figure.
+// "流动资产合计没有数据（应收账款没有数值）" for totals without a figure, "应收账款没有数值" for items
+// alone.
 QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const QString &Column);
 
 // Tells the active guard, if any, of a read of Table (any statement table; the guard keeps to the

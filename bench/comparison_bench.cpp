@@ -6,6 +6,7 @@
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
+#include "appserver/database.h"
 #include "comparison/comparison_grid.h"
 #include "indicators/indicator_values.h"
 #include "test_database.h"
@@ -63,12 +64,16 @@ void BM_ComparisonGrid(benchmark::State &state, Engine engine)
     for (const TIndicatorRow &row : IndicatorRows(QStringLiteral("yunsuan")).mid(0, 10))
         choice.Indicators << TComparisonIndicator{row.Name, row.Code, row.Tag};
     qint64 cells = 0;
+    double statements = 0;
     for (auto _ : state) {
+        const quint64 before = AppServer::database().statementsSent();
         const TComparisonGrid grid = ComputeComparisonGrid(choice, context);
+        statements += double(AppServer::database().statementsSent() - before);
         cells += qint64(grid.RowCount() - 1) * 12;
     }
     if (choice.Indicators.size() != 10)
         state.SkipWithError("the common indicators are missing");
+    state.counters["statements"] = statements / double(state.iterations());
     state.SetItemsProcessed(cells);
 }
 

@@ -52,6 +52,8 @@ void BM_TrendCommonIndicators(benchmark::State &state)
     const QList<TIndicatorRow> rows = IndicatorRows(QStringLiteral("yunsuan"));
     qint64 cells = 0;
     for (auto _ : state) {
+        // As the window computes its grid: what the periods lack read once for all the rows.
+        const TIndicatorGapScope gaps(context);
         for (const TIndicatorRow &row : rows)
             cells += TrendCells(row, false, context).size();
     }

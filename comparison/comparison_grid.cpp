@@ -79,12 +79,12 @@ void StoreIndustryLevels(const QString &Code, const QString &Year, const QString
 TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysisContext &Context,
                                       TComparisonCells *Cells, const std::function<void(int Done, int Total)> &Step)
 {
-    TStatementPresence presence;
+    // Without the window's cells, cells of this grid alone: each formula read once all the same.
+    std::optional<TComparisonCells> own;
+    if (!Cells)
+        Cells = &own.emplace(Choice.Periods, Context);
     const auto cellText = [&](const TComparisonIndicator &Indicator, const QString &ComCode, int K,
-                              TComparisonMode Mode) {
-        return Cells ? Cells->Text(Indicator, ComCode, Choice.Periods, K, Mode)
-                     : ComparisonCellText(Indicator, ComCode, Choice.Periods, K, Mode, Context, &presence);
-    };
+                              TComparisonMode Mode) { return Cells->Text(Indicator, ComCode, Choice.Periods, K, Mode); };
     const int C = int(Choice.Companies.size());
     const int P = int(Choice.Periods.size());
     const int I = int(Choice.Indicators.size());
@@ -102,10 +102,7 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
     if (C > 1 && FormulaIndicatorCount(Choice.Indicators) > 0)
         readAhead.emplace(codes);
     // Which company-periods have statements, for all companies at once.
-    if (Cells)
-        Cells->ReadAhead(codes);
-    else
-        presence.ReadAhead(codes, Choice.Periods);
+    Cells->ReadAhead(codes);
     const auto step = [&](int Indicator, int Company) {
         if (Step)
             Step(Indicator * C + Company, C * I);

@@ -194,78 +194,35 @@ const QStringList &presenceTables()
     return tables;
 }
 
-QString presenceKey(const QString &Table, const QString &ComCode, const QString &Year, const QString &Column)
-{
-    return Table + u'\x1f' + ComCode + u'\x1f' + Year + u'\x1f' + Column;
-}
-
 } // namespace
+
+TStatementPresence::TStatementPresence(std::shared_ptr<statements::TPeriodGaps> Known)
+    : m_gaps(Known ? std::move(Known) : std::make_shared<statements::TPeriodGaps>())
+{
+}
 
 void TStatementPresence::ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods)
 {
-    QStringList companies = Companies;
-    companies.removeDuplicates();
-    QStringList years;
-    QStringList columns;
-    for (const TComparisonPeriod &p : Periods) {
-        if (!years.contains(p.Year))
-            years << p.Year;
-        const QString column = CheckedPeriodColumn(p.Column);
-        if (!columns.contains(column))
-            columns << column;
-    }
-    if (companies.isEmpty() || years.isEmpty())
-        return;
-    // Each company, year and period is a probe that stops at the first row with a figure, which
-    // the key index finds: a statement per table, and no pass over every row of the companies.
-    const QString list = appserver::AppServer::database().driver().textListRows();
-    for (const QString &table : presenceTables()) {
-        // A second probe per period: whether any row holds no figure there. Without one, no total
-        // of the period can lack its figure, and the gap is not looked for.
-        QString probes;
-        for (const QString &column : std::as_const(columns))
-            probes += QStringLiteral(", case when exists (select 1 from %1 s where s.fd_comcode = c.value and "
-                                     "s.fd_date = y.value and s.%2 <> 0) then 1 else 0 end"
-                                     ", case when exists (select 1 from %1 s where s.fd_comcode = c.value and "
-                                     "s.fd_date = y.value and s.%2 is null) then 1 else 0 end")
-                          .arg(table, column);
-        const dataset::DataSet d = Tdm::OpenSQL(
-            QStringLiteral("select c.value, y.value%1 from (%2) c cross join (%2) y").arg(probes, list),
-            {appserver::SqlDriver::textListParameter(companies), appserver::SqlDriver::textListParameter(years)});
-        for (int r = 0; r < d.rowCount(); ++r)
-            for (int c = 0; c < columns.size(); ++c) {
-                const QString key = presenceKey(table, d.asString(r, 0), d.asString(r, 1), columns[c]);
-                m_known.insert(key, d.asInteger(r, 2 * c + 2) > 0);
-                if (d.asInteger(r, 2 * c + 3) == 0)
-                    m_gaps.insert(key, std::nullopt);
-            }
-    }
+    QList<std::pair<QString, QString>> periods;
+    for (const TComparisonPeriod &p : Periods)
+        periods << std::pair{p.Year, p.Column};
+    m_gaps->ReadAhead(presenceTables(), Companies, periods);
 }
 
 bool TStatementPresence::Has(const QString &Table, const QString &ComCode, const QString &Year, const QString &Column)
 {
-    const QString key = presenceKey(Table, ComCode, Year, Column);
-    auto found = m_known.constFind(key);
-    if (found == m_known.cend())
-        found = m_known.insert(key, PeriodHasFigures(Table, Year, ComCode, Column));
-    return *found;
+    return m_gaps->HasFigures(Table, ComCode, Year, Column);
 }
 
 TStatementGapGuard::Finder TStatementPresence::GapFinder()
 {
-    return [this](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
-        const QString key = presenceKey(Table, Company, Year, Column);
-        auto found = m_gaps.constFind(key);
-        if (found == m_gaps.cend())
-            found = m_gaps.insert(key, statements::FindStatementGap(Table, Company, Year, Column));
-        return *found;
-    };
+    return m_gaps->Finder();
 }
 
 namespace {
 
-// A cell read through a total its statement lacks (an import left it without a figure) has none
-// either: N/A, never the total read as 0.
+// A cell read through a total its statement lacks (an import left it without a figure), or through
+// an item whose row holds none, has none either: N/A, never the figure read as 0.
 QString guardedText(const std::function<QString()> &Value, TStatementPresence &Presence)
 {
     QString text;
@@ -331,8 +288,9 @@ QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString 
     return guardedText([&]() -> QString { return cellValueText(Indicator, ComCode, Periods, K, Mode, Context); }, presence);
 }
 
-TComparisonCells::TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context)
-    : m_periods(Periods), m_context(Context)
+TComparisonCells::TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context,
+                                   std::shared_ptr<statements::TPeriodGaps> Known)
+    : m_periods(Periods), m_context(Context), m_presence(std::move(Known))
 {
 }
 
@@ -356,8 +314,14 @@ QString TComparisonCells::Text(const TComparisonIndicator &Indicator, const QStr
         const QString indicator = Indicator.Kind + u'\x1f' + Indicator.Code;
         auto formula = m_formulas.constFind(indicator);
         if (formula == m_formulas.cend()) {
-            const QString table = IndicatorTableOfTag(Indicator.Kind);
-            formula = m_formulas.insert(indicator, {FormulaOf(Indicator.Code, table), IndicatorFlag(table, Indicator.Code)});
+            // The formula and its flag in one statement, as FormulaOf and IndicatorFlag read them.
+            const QString table = IndicatorTableOfTag(Indicator.Kind).compare(QStringLiteral("db_ZiDingY"), Qt::CaseInsensitive) == 0
+                                      ? QStringLiteral("db_ZiDingY")
+                                      : QStringLiteral("db_YunSuan");
+            const dataset::DataSet row = Tdm::OpenSQL(
+                QStringLiteral("select fd_GongShi, fd_flag from ") + table + QStringLiteral(" where fd_code = ?"), {Indicator.Code});
+            formula = m_formulas.insert(indicator, row.rowCount() > 0 ? std::pair{row.asString(0, 0), row.asString(0, 1)}
+                                                                      : std::pair<QString, QString>{});
         }
         const TComparisonPeriod &p = Periods[K];
         text = CellHasStatements(Indicator, ComCode, p, m_presence)

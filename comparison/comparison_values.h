@@ -9,12 +9,14 @@
 
 #include "analysis/analysis_context.h"
 #include "analysis/item_values.h"
+#include "statements/period_gaps.h"
 
 #include <QList>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 
 // One period of a comparison, from a label such as "2012年年终", "2012年上半年", "2012年03季度",
@@ -88,17 +90,19 @@ QString change(const QString &Code, const QString &ComCode, const QString &Curre
 // ahead, it reads that statement alone.
 class TStatementPresence {
 public:
-    // The statements (db_zich, db_lir, db_xianj) of Companies in Periods, one statement per table
-    // whatever the number of companies.
+    // Known, when given, is what an earlier grid over the same snapshot learnt; it learns this one's.
+    explicit TStatementPresence(std::shared_ptr<statements::TPeriodGaps> Known = {});
+    // The statements (db_zich, db_lir, db_xianj) of Companies in Periods, one plain statement per
+    // table whatever the number of periods, and per 200 companies.
     void ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods);
     bool Has(const QString &Table, const QString &ComCode, const QString &Year, const QString &Column);
-    // What a statement's period lacks (statements::FindStatementGap), each period looked at once
-    // for all the cells; the object must outlive the finder.
+    // What a statement's period lacks, a total without a figure or an item whose row holds none
+    // (statements::TPeriodGaps), each period looked at once for all the cells; the object must
+    // outlive the finder.
     TStatementGapGuard::Finder GapFinder();
 
 private:
-    QHash<QString, bool> m_known; // by table, company, year and column
-    QHash<QString, std::optional<TStatementGap>> m_gaps; // the same
+    std::shared_ptr<statements::TPeriodGaps> m_gaps;
 };
 
 // Whether the company holds, in period P, the figures a cell of Indicator is made of: the statement
@@ -126,7 +130,9 @@ QString ComparisonCellText(const TComparisonIndicator &Indicator, const QString 
 // formula is read once for all companies. Other periods than those given are computed each time.
 class TComparisonCells {
 public:
-    explicit TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context = analysisContext());
+    // Known as TStatementPresence takes it.
+    explicit TComparisonCells(const QList<TComparisonPeriod> &Periods, TAnalysisContext &Context = analysisContext(),
+                              std::shared_ptr<statements::TPeriodGaps> Known = {});
     QString Text(const TComparisonIndicator &Indicator, const QString &ComCode, const QList<TComparisonPeriod> &Periods,
                  int K, TComparisonMode Mode);
     // Which statements Companies hold in the periods, read at once before their cells are asked for.

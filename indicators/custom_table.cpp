@@ -7,15 +7,22 @@
 #include "appserver/schema_def.h"
 #include "dataset/dataset.h"
 #include "output/word_writer.h"
+#include "statements/period_gaps.h"
 #include "statements/statement_gaps.h"
+
+#include <QScopeGuard>
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
 // The table's period count is at most the twelve newest.
 constexpr int kTablePeriods = 12;
+
+// What the periods of the table being built lack, each read once for all its cells.
+thread_local statements::TPeriodGaps *t_tableGaps = nullptr;
 
 // A row's figure; none where the table does not hold it: an item without a figure in the period, a
 // period whose statement holds nothing, an indicator built on either or on a total without a figure.
@@ -33,7 +40,10 @@ std::optional<double> customRowValue(const TRecordItem &Row, const QString &Year
         return result.Outcome == TFormulaOutcome::Value ? double(result.Value) : 0.0;
     }
     if (const bool statement = appserver::statementTableNames().contains(QString(table).remove(u' '), Qt::CaseInsensitive);
-        statement && !ItemHasFigure(QString(table).remove(u' '), Year, Company, Row.Code, Column))
+        statement
+        && !(t_tableGaps && Row.Code.size() != 12
+                 ? t_tableGaps->ItemHasFigure(QString(table).remove(u' '), Company, Year, Column, Row.Code)
+                 : ItemHasFigure(QString(table).remove(u' '), Year, Company, Row.Code, Column)))
         return std::nullopt;
     double value = 0;
     if (ReadGuarded([&] { value = GetItemValue(Row.Table, Year, Company, Row.Code, Column, Context); },
@@ -171,8 +181,32 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, QList<int> *RowsWithoutFigures,
                               TAnalysisContext &Context)
 {
-    // One guard for the table: each period's statements are looked at once.
-    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
+    // One guard for the table: each period's statements are looked at once, and each year's rows
+    // tell which items have a figure.
+    statements::TPeriodGaps gaps;
+    statements::TPeriodGaps *const outer = std::exchange(t_tableGaps, &gaps);
+    const auto restore = qScopeGuard([outer] { t_tableGaps = outer; });
+    TStatementGapGuard guard(gaps.Finder(), TStatementGapGuard::Mode::Record);
+    QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
+    QStringList companies;
+    QList<std::pair<QString, QString>> periods;
+    for (const TAtrributeType &col : Columns) {
+        companies << col.Company;
+        for (const auto &[year, column] : {std::pair{col.Year, col.Column}, std::pair{col.PriorYear, col.PriorColumn}})
+            if (!year.isEmpty() && IsPeriodColumn(column))
+                periods << std::pair{year, column.toLower()};
+    }
+    gaps.ReadAhead(tables, companies, periods);
+    QStringList years;
+    for (const auto &[year, column] : std::as_const(periods))
+        years << year;
+    QStringList rowTables;
+    for (const TRecordItem &row : Rows)
+        if (const QString t = QString(KeyTable(row.Table)).remove(u' ');
+            appserver::statementTableNames().contains(t, Qt::CaseInsensitive))
+            rowTables << t;
+    rowTables.removeDuplicates();
+    gaps.ReadFiguresAhead(rowTables, companies, years);
     TDbItem cells;
     for (const TRecordItem &row : Rows) {
         QStringList texts{row.Name};

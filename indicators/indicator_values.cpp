@@ -53,7 +53,7 @@ TItemRead statementItem(const QString &Statement, const QString &Code, int K, TA
     double value = 0;
     const std::optional<TStatementGap> gap = ReadGuarded(
         [&] { value = GetItemValue(Statement, year, Context.CurCorpCode, Code, column, Context); },
-        statements::StatementGapFinder());
+        statements::BlankItemGapFinder());
     if (gap)
         return {std::nullopt, StatementGapReason(*gap, year, column)};
     return {value, {}};
@@ -99,7 +99,7 @@ TIndicatorValue IndicatorValueOf(const QString &Code, const QString &CompanyCode
     TFormulaResult result;
     ReadGuarded(
         [&] { result = EvaluateIndicatorFormulaResult(formula, CompanyCode, Year, PeriodColumn, PeriodKind, Context); },
-        statements::StatementGapFinder());
+        statements::BlankItemGapFinder());
     if (result.Outcome != TFormulaOutcome::Value)
         return none(result.Reason);
     int places = 0;
@@ -133,6 +133,25 @@ QString IndicatorFlag(const QString &IndicatorTable, const QString &Code)
                                                   + QStringLiteral(" where fd_code = ?"),
                                               {Code});
     return row.rowCount() > 0 ? row.asString(0, 0) : QString();
+}
+
+TIndicatorGapScope::TIndicatorGapScope(const TAnalysisContext &Context)
+    : m_guard(m_gaps.Finder(), TStatementGapGuard::Mode::Record)
+{
+    QList<std::pair<QString, QString>> periods;
+    for (int k = 0; k <= Context.ComparePeriodCount && k < int(Context.PeriodYears.size()); ++k)
+        if (!Context.PeriodYears[k].isEmpty() && IsPeriodColumn(Context.PeriodColumns[k])) {
+            periods << std::pair{Context.PeriodYears[k], Context.PeriodColumns[k]};
+            // An average balance reads the period before as well.
+            const Str_DateAndField prior =
+                PriorPeriod(Context.PeriodKindWord, Context.PeriodYears[k], Context.PeriodColumns[k], Context);
+            if (!prior.Date.isEmpty() && IsPeriodColumn(prior.Field))
+                periods << std::pair{prior.Date, prior.Field};
+        }
+    QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
+    if (Context.CumulativeMode)
+        tables << QStringLiteral("db_lirc") << QStringLiteral("db_xianjc");
+    m_gaps.ReadAhead(tables, {Context.CurCorpCode}, periods);
 }
 
 TIndicatorValue IndicatorRowValue(const TIndicatorRow &Row, int K, TAnalysisContext &Context)
@@ -258,7 +277,7 @@ QStringList StructureCells(const TIndicatorRow &Row, TAnalysisContext &Context)
                     base += GetItemValue(table, year, Context.CurCorpCode, code, column, Context);
                 value = GetItemValue(table, year, Context.CurCorpCode, Row.Code, column, Context);
             },
-            statements::StatementGapFinder());
+            statements::BlankItemGapFinder());
         cells << (gap || base == 0 ? QStringLiteral("N/A")
                                    : formatted(numberFormatOf(Context), static_cast<long double>(value) / base * 100) + u'%');
     }

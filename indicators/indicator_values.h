@@ -6,6 +6,8 @@
 // analyses show.
 
 #include "analysis/analysis_context.h"
+#include "analysis/item_values.h"
+#include "statements/period_gaps.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,21 @@ QString GetIndicatorValue(const QString &Code, const QString &CompanyCode, const
 
 // The indicator's own output kind (fd_flag), empty when there is none.
 QString IndicatorFlag(const QString &IndicatorTable, const QString &Code);
+
+// While one lives, the rows valued for the context's company in its periods ask what those periods
+// lack (a statement without figures, a total or an item without one) of what was read at once for
+// all of them, one statement per table, not of the database cell by cell. A grid, a table or an
+// export makes one before its rows.
+class TIndicatorGapScope {
+public:
+    explicit TIndicatorGapScope(const TAnalysisContext &Context = analysisContext());
+    TIndicatorGapScope(const TIndicatorGapScope &) = delete;
+    TIndicatorGapScope &operator=(const TIndicatorGapScope &) = delete;
+
+private:
+    statements::TPeriodGaps m_gaps;
+    TStatementGapGuard m_guard;
+};
 
 // The text of a chosen row for period K of the context (CurCorpCode): a statement item with
 // NumberFormat, an indicator by its own flag ("N/A" and why when it has no value).

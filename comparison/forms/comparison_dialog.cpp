@@ -427,6 +427,7 @@ void ComparisonDialog::LoadCompanyData()
     companies.sort();
     if (!std::includes(m_snapshotCompanies.cbegin(), m_snapshotCompanies.cend(), companies.cbegin(), companies.cend())) {
         m_snapshotCompanies.clear();
+        m_gaps.reset();
         CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
         m_snapshotCompanies = companies;
     }
@@ -453,7 +454,10 @@ void ComparisonDialog::computeGrid()
         showGrid();
         return;
     }
-    m_cells = std::make_shared<TComparisonCells>(c.Periods);
+    // A grid of the same snapshot reads only the periods the ones before it did not.
+    if (!m_gaps)
+        m_gaps = std::make_shared<statements::TPeriodGaps>();
+    m_cells = std::make_shared<TComparisonCells>(c.Periods, analysisContext(), m_gaps);
     // The snapshot before, the chart after: two steps more than the grid's rows.
     m_grid = ComputeComparisonGrid(c, analysisContext(), m_cells.get(), [this](int Done, int Total) {
         if (m_progress)

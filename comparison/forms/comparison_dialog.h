@@ -124,6 +124,7 @@ private:
     TComparisonGrid m_grid;
     std::shared_ptr<TComparisonCells> m_cells; // of the last grid, shared with its chart
     QStringList m_snapshotCompanies;           // the companies of the snapshot written here, sorted
+    std::shared_ptr<statements::TPeriodGaps> m_gaps; // what the snapshot's periods lack, learnt by its grids
     WorkProgress *m_progress = nullptr;        // of the refresh under way
     bool ComparisonViewed = false;
     QPointer<ComparisonChartWindow> m_chart;

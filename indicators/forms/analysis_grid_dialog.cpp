@@ -12,7 +12,6 @@
 #include "platform/message_box.h"
 #include "shell/forms/guarded_call.h"
 #include "shell/forms/office_settings.h"
-#include "statements/statement_gaps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -382,7 +381,7 @@ void TrendAnalysisDialog::compute()
     TAnalysisContext &context = analysisContext();
     panel->fillContext(context, base);
     // One look at each period's statements for the whole grid.
-    TStatementGapGuard gaps(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
+    const TIndicatorGapScope gaps(context);
     fillGrid(TrendHeaders(base, context), *rows, [&](const TIndicatorRow &row) { return TrendCells(row, base, context); });
 }
 
@@ -431,7 +430,7 @@ void StructureAnalysisDialog::compute()
         return;
     TAnalysisContext &context = analysisContext();
     panel->fillContext(context);
-    TStatementGapGuard gaps(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
+    const TIndicatorGapScope gaps(context);
     fillGrid(StructureHeaders(context), *rows, [&](const TIndicatorRow &row) { return StructureCells(row, context); });
 }
 

@@ -9,7 +9,6 @@
 #include "indicators/formula_editor.h"
 #include "office/docx_document.h"
 #include "platform/message_box.h"
-#include "statements/statement_gaps.h"
 #include "shell/current_user.h"
 #include "shell/forms/guarded_call.h"
 
@@ -221,7 +220,7 @@ void IndicatorOutputDialog::exportTableClicked()
             table.insertText(i + 2, 1, rows[i].Name);
         TNotAvailableNotes notes;
         // One look at each period's statements for the whole table.
-        TStatementGapGuard gaps(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
+        const TIndicatorGapScope gaps(context);
         for (int j = 0; j < n; ++j) {
             table.insertText(1, j + 2, context.PeriodLabels[j]);
             for (int i = 0; i < rows.size(); ++i) {
@@ -258,7 +257,7 @@ void IndicatorOutputDialog::exportChartsClicked()
         writer->BeginDocument(context.CurCorpName + context.PeriodLabels[0] + QStringLiteral("财务分析报告"), subject);
         ChartViewDialog &view = Form120();
         TNotAvailableNotes notes;
-        TStatementGapGuard gaps(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
+        const TIndicatorGapScope gaps(context);
         for (const TIndicatorRow &row : chosen()) {
             view.clearSeries();
             view.clearTitle();

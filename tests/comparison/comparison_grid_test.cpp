@@ -267,6 +267,63 @@ TEST_P(ComparisonGridTest, PeersWithoutStatementsInAPeriodHaveNoFigures)
         << b.RankingText.toStdString();
 }
 
+// 华信's 2012 应收账款 came without a number while its 流动资产合计 was typed: the item, the days
+// averaged over it and the days summed from those are N/A for 华信 alone, on the cells the window
+// keeps and on cells read anew (the item as its per cent of total assets); the levels, the stored
+// row and the ranking are the peers'.
+TEST_P(ComparisonGridTest, AnItemWithoutANumberIsLeftOutOfTheLevelsAndTheRanking)
+{
+    const TComparisonIndicator receivable{QStringLiteral("应收账款"), QStringLiteral("113904"), QStringLiteral("zich")};
+    const TComparisonIndicator days{QStringLiteral("试算690012"),
+                                    Indicator(QStringLiteral("690012"), QStringLiteral("N*113904@db_zich<basep>P/(M*401003@db_lir<basep>)")),
+                                    QStringLiteral("yunsuan")};
+    const TComparisonIndicator cycle{
+        QStringLiteral("试算690013"),
+        Indicator(QStringLiteral("690013"), QStringLiteral("N*115001@db_zich<basep>P/(M*401504@db_lir<basep>)"
+                                                           "+N*113904@db_zich<basep>P/(M*401003@db_lir<basep>)")),
+        QStringLiteral("yunsuan")};
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = '100001' and fd_date = '2012' and fd_code = '113904'");
+    SaveSnapshot(TSnapshotKind::Actual, QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), Codes()));
+    const QList<TComparisonPeriod> year = Periods({QStringLiteral("2012年年终")});
+    for (const QList<TComparisonIndicator> &chosen : {QList<TComparisonIndicator>{days, cycle, CurrentRatio()},
+                                                       QList<TComparisonIndicator>{receivable}}) {
+        for (const bool kept : {true, false}) {
+            Tdm::ExecSQL(QStringLiteral("delete from db_hangyezhibiao"));
+            TComparisonCells cells(year);
+            const TComparisonGrid g = ComputeComparisonGrid({Companies(), year, chosen, true}, analysisContext(),
+                                                            kept ? &cells : nullptr);
+            ASSERT_EQ(g.RowCount(), 3 + 1 + 5);
+            for (int i = 1; i <= chosen.size(); ++i) {
+                const TComparisonIndicator &indicator = chosen[i - 1];
+                SCOPED_TRACE(indicator.Name.toStdString() + (kept ? " kept" : " anew"));
+                const std::optional<double> peer2 = CellNumber(g.Cell(2, i)), peer3 = CellNumber(g.Cell(3, i));
+                ASSERT_TRUE(peer2 && peer3);
+                if (indicator.Code == CurrentRatio().Code) {
+                    EXPECT_NE(g.Cell(1, i), QStringLiteral("N/A"));
+                    continue;
+                }
+                EXPECT_EQ(g.Cell(1, i), QStringLiteral("N/A"));
+                EXPECT_EQ(g.Cell(8, i), FormatFloat(QStringLiteral("0.000"), std::max(*peer2, *peer3)));
+                EXPECT_EQ(g.Cell(6, i), FormatFloat(QStringLiteral("0.000"), (*peer2 + *peer3) / 2));
+                const dataset::DataSet stored = Tdm::OpenSQL(
+                    QStringLiteral("select Fd_month3 from db_hangyezhibiao where Fd_code = ?"), {indicator.Code});
+                ASSERT_EQ(stored.rowCount(), 1);
+                EXPECT_NEAR(stored.asFloat(0, 0), (*peer2 + *peer3) / 2, 1e-6);
+                // The ranking is told of formula indicators.
+                if (IsFormulaKind(indicator.Kind)) {
+                    EXPECT_TRUE(g.RankingText.contains(QStringLiteral("华信机械有限公司的") + indicator.Name + QStringLiteral("为N/A")))
+                        << g.RankingText.toStdString();
+                }
+            }
+        }
+    }
+    // Growth and per cent of the item have no figure either.
+    for (const TComparisonMode mode : {TComparisonMode::Percent, TComparisonMode::Growth})
+        EXPECT_EQ(ComparisonCellText(receivable, QStringLiteral("100001"),
+                                     Periods({QStringLiteral("2012年年终"), QStringLiteral("2011年年终")}), 0, mode),
+                  QStringLiteral("N/A"));
+}
+
 // A formula indicator's items are read for all the companies at once: a thousand companies on a
 // server cost a round trip per item and period, not per company.
 TEST_P(ComparisonGridTest, TheGridsStatementsDoNotGrowWithItsCompanies)

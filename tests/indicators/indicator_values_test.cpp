@@ -8,6 +8,7 @@
 #include "indicators/indicator_values.h"
 
 #include <cmath>
+#include <optional>
 
 // The sample company 100001 with the figures the report's pre-processing would derive for 2011,
 // its snapshot written, year-end periods 2012 and 2011.
@@ -253,6 +254,65 @@ TEST_P(IndicatorValuesTest, FiguresOfAPeriodWithoutThemAreNotAvailable)
     }
     EXPECT_NE(IndicatorRowValue(cash, 0).Text, QStringLiteral("N/A"));
     EXPECT_EQ(StructureCells(current, analysisContext()).first(), QStringLiteral("N/A"));
+}
+
+// An item whose row holds no figure is N/A in its own cell, in the trend and in every indicator
+// built on it, under a run's scope as cell by cell, whether the total over it has a figure or not;
+// a typed 0 is a figure.
+TEST_P(IndicatorValuesTest, AnItemWithoutANumberIsNotAvailable)
+{
+    const TIndicatorRow cash{QStringLiteral("货币资金"), QStringLiteral("111001"), QStringLiteral("zich")};
+    const TIndicatorRow receivable{QStringLiteral("应收账款"), QStringLiteral("113904"), QStringLiteral("zich")};
+    const TIndicatorRow stock{QStringLiteral("存货"), QStringLiteral("115001"), QStringLiteral("zich")};
+    const TIndicatorRow current{QStringLiteral("流动资产合计"), QStringLiteral("110100"), QStringLiteral("zich")};
+    struct Case {
+        QStringList Null; // the codes whose 2012 year figure is taken away
+        TIndicatorRow Item;
+        const char *Reason;
+        bool TotalKept; // 流动资产合计 keeps its figure
+    };
+    const Case cases[] = {
+        {{"111001"}, cash, "货币资金没有数值", true},
+        {{"113904"}, receivable, "应收账款净额没有数据（应收账款没有数值）", true},
+        {{"113904", "110100"}, receivable, "应收账款净额、流动资产合计没有数据（应收账款没有数值）", false},
+    };
+    const auto yearFigures = [] {
+        return Tdm::OpenSQL("select fd_code, fd_year from db_zich where fd_comcode = '100001' and fd_date = '2012' "
+                            "and fd_code in ('111001', '113904', '110100')");
+    };
+    const dataset::DataSet kept = yearFigures();
+    ASSERT_EQ(kept.rowCount(), 3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Null.join(u',').toStdString());
+        for (int r = 0; r < kept.rowCount(); ++r)
+            Tdm::ExecSQL("update db_zich set fd_year = ? where fd_comcode = '100001' and fd_date = '2012' and fd_code = ?",
+                         {c.Null.contains(kept.asString(r, 0)) ? QVariant(QMetaType::fromType<double>()) : kept.value(r, 1),
+                          kept.asString(r, 0)});
+        Use({QStringLiteral("2012年"), QStringLiteral("2011年")});
+        const TIndicatorRow onIt{QStringLiteral("周转率"),
+                                 UserIndicator(QStringLiteral("401003@db_lir<basep>/") + c.Item.Code + QStringLiteral("@db_zich<basep>")),
+                                 QStringLiteral("zidingy")};
+        for (const bool scoped : {false, true}) {
+            std::optional<TIndicatorGapScope> scope;
+            if (scoped)
+                scope.emplace(analysisContext());
+            for (const TIndicatorRow &row : {c.Item, onIt}) {
+                const TIndicatorValue v = IndicatorRowValue(row, 0);
+                EXPECT_EQ(v.Text, QStringLiteral("N/A")) << row.Name.toStdString();
+                EXPECT_EQ(v.Reason, QString::fromUtf8(c.Reason)) << row.Name.toStdString();
+                EXPECT_NE(IndicatorRowValue(row, 1).Text, QStringLiteral("N/A")) << row.Name.toStdString();
+                EXPECT_EQ(TrendCells(row, false, analysisContext()), QStringList{QStringLiteral("N/A")});
+            }
+            EXPECT_EQ(StructureCells(c.Item, analysisContext()).first(), QStringLiteral("N/A"));
+            EXPECT_NE(IndicatorRowValue(stock, 0).Text, QStringLiteral("N/A"));
+            EXPECT_EQ(IndicatorRowValue(current, 0).Text != QStringLiteral("N/A"), c.TotalKept);
+        }
+    }
+    // A 0 typed in is a figure.
+    Tdm::ExecSQL("update db_zich set fd_year = 0 where fd_comcode = '100001' and fd_date = '2012' and fd_code = '113904'");
+    Use({QStringLiteral("2012年"), QStringLiteral("2011年")});
+    const TIndicatorGapScope scope(analysisContext());
+    EXPECT_EQ(IndicatorRowValue(receivable, 0).Text, QStringLiteral("0.00"));
 }
 
 TEST_P(IndicatorValuesTest, UserIndicatorsAreNumberedAndDeletedByTheirOwnersOnly)

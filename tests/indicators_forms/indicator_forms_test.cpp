@@ -257,6 +257,33 @@ TEST_P(IndicatorOutputTest, AnIndicatorWithoutAValueIsNAWithItsReason)
     EXPECT_NE(charts.find(divisor), nullptr);
 }
 
+// 货币资金 came without a number in 2012: the table gives it and the ratio built on it as N/A
+// there, says why, and keeps 2011's figures; a 0 is never written for it.
+TEST_P(IndicatorOutputTest, AnItemWithoutANumberIsNAWithItsReason)
+{
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = ? and fd_date = '2012' and fd_code = '111001'", {Co});
+    CacheGroupStatements({Co}, false);
+    StoreUserIndicator(QStringLiteral("111001@db_zich<basep>/210100@db_zich<basep>"), QStringLiteral("货币资金/流动负债合计"), {},
+                       QStringLiteral("现金比率"), false, CurUser().Id);
+    IndicatorOutputDialog form(QStringLiteral("输出指标"), QStringLiteral("Tbst_zidy"), years());
+    form.show();
+    addPeriods(form.panel, {QStringLiteral("2011年"), QStringLiteral("2012年")});
+    doubleClick(form.tw_zich, QStringLiteral("货币资金"));
+    doubleClick(form.tw_zidingy, QStringLiteral("现金比率"));
+    control<QPushButton>(form, "BitBtn1")->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    const QList<QStringList> cells = tableTexts(ReadDocxFile(m_opened[0]).tables().value(0));
+    ASSERT_EQ(cells.size(), 3);
+    for (int row : {1, 2}) {
+        EXPECT_EQ(cells[row][1], QStringLiteral("N/A")) << cells[row][0].toStdString();
+        EXPECT_TRUE(CellNumber(cells[row][2])) << cells[row][0].toStdString();
+    }
+    const QString asked = m_messages.last().text;
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("以下指标无法计算，表中记为N/A：\n货币资金（2012年）：货币资金没有数值\n"
+                                                "现金比率（2012年）：货币资金没有数值\n")))
+        << asked.toStdString();
+}
+
 TEST_P(IndicatorOutputTest, OnlyOnesOwnIndicatorsAreDeleted)
 {
     Tdm::ExecSQL(QStringLiteral("insert into db_ZiDingY (fd_code, fd_name, fd_gongShi, fd_flag, userid) values "

@@ -1,0 +1,131 @@
+// 趋势分析, 输出指标 and 自定义表 of the sample company 100001 (tests/fixtures/report_company) whose
+// statements hold months in five years (2008-2012, each year's rows a copy of 2012's, scaled), over
+// twelve months of those years, on SQLite and on PostgreSQL (the server scripts/bench starts). A run
+// is what the window computes: the 18 common indicators and the income statement's items of the
+// trend grid (环比) or of the output's table, or the items of both statements in a user-defined table
+// of 实际数 and 增长率.
+#include "analysis/analysis_context.h"
+#include "analysis/statement_snapshot.h"
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+#include "indicators/custom_table.h"
+#include "indicators/indicator_periods.h"
+#include "indicators/indicator_values.h"
+#include "sample_copies.h"
+#include "shell/data_module.h"
+#include "test_database.h"
+#include "test_home.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace appserver;
+
+namespace {
+
+struct FiveYearsOfMonths {
+    ScopedTestHome home;
+    std::unique_ptr<TestDatabase> server;
+
+    explicit FiveYearsOfMonths(Engine engine)
+    {
+        if (!qEnvironmentVariableIsSet("MORVEX_TEST_BINARY_DIR"))
+            qputenv("MORVEX_TEST_BINARY_DIR", (QCoreApplication::applicationDirPath() + QStringLiteral("/..")).toUtf8());
+        server = StartBenchServer(engine, home.filePath(QStringLiteral("bench.sqlite")));
+        LoadFixtureFolder(ReportFixtureFolder());
+        QStringList columns{QStringLiteral("fd_year")};
+        for (int m = 1; m <= 12; ++m)
+            columns << QStringLiteral("fd_month%1").arg(m);
+        for (const char *table : {"db_zich", "db_lir", "db_xianj"}) {
+            const QString t = QString::fromLatin1(table);
+            Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_comcode = '100001' and fd_date <> '2012'").arg(t));
+            for (int year = 2008; year <= 2011; ++year) {
+                QStringList scaled;
+                for (const QString &c : std::as_const(columns))
+                    scaled << c + QStringLiteral(" * ") + QString::number(1.0 - 0.05 * (2012 - year));
+                Tdm::ExecSQL(QStringLiteral("insert into %1 (fd_code, fd_name, fd_date, fd_comcode, fd_flag, %2) "
+                                            "select fd_code, fd_name, ?, fd_comcode, fd_flag, %3 from %1 "
+                                            "where fd_comcode = '100001' and fd_date = '2012'")
+                                 .arg(t, columns.join(u','), scaled.join(u',')),
+                             {QString::number(year)});
+            }
+        }
+        CacheGroupStatements({QStringLiteral("100001")}, false);
+    }
+    ~FiveYearsOfMonths() { AppServer::shutdown(); }
+};
+
+QStringList TwelveMonthsOfFiveYears()
+{
+    QStringList months{QStringLiteral("2012年12月"), QStringLiteral("2012年09月"), QStringLiteral("2012年06月"),
+                       QStringLiteral("2012年03月")};
+    for (int year = 2011; year >= 2008; --year)
+        months << QStringLiteral("%1年12月").arg(year) << QStringLiteral("%1年06月").arg(year);
+    return months;
+}
+
+enum Reader { Trend, Output, CustomTable };
+
+void BM_IndicatorReaders(benchmark::State &state, Engine engine)
+{
+    FiveYearsOfMonths company(engine);
+    TAnalysisContext &context = analysisContext();
+    context = TAnalysisContext{};
+    context.ApplyShownDefaults();
+    context.CurCorpCode = QStringLiteral("100001");
+    const QStringList months = TwelveMonthsOfFiveYears();
+    FillPanelContext(QStringLiteral("月份"), months, context);
+    const QList<TIndicatorRow> rows = IndicatorRows(QStringLiteral("yunsuan")) + StatementRows(QStringLiteral("lir"));
+    TArrRecordItem tableRows;
+    for (const char *tag : {"zich", "lir"})
+        for (const TIndicatorRow &row : StatementRows(QString::fromLatin1(tag)))
+            tableRows << TRecordItem{StatementTableOfTag(row.Tag), row.Code, row.Name};
+    QStringList years, columns;
+    for (int k = 0; k < months.size(); ++k) {
+        years << context.PeriodYears[k];
+        columns << context.PeriodColumns[k];
+    }
+    int periods = int(months.size());
+    const TArrAtrributeType tableColumns = GetTableCol(periods, ChosenKinds({0, 2}, {}), years, columns, context.CurCorpCode);
+    Database &db = AppServer::database();
+    qint64 cells = 0;
+    double statements = 0;
+    for (auto _ : state) {
+        const quint64 before = db.statementsSent();
+        switch (Reader(state.range(0))) {
+        case Trend: {
+            const TIndicatorGapScope gaps(context);
+            for (const TIndicatorRow &row : rows)
+                cells += TrendCells(row, false, context).size();
+            break;
+        }
+        case Output: {
+            const TIndicatorGapScope gaps(context);
+            for (int k = 0; k < context.ComparePeriodCount; ++k)
+                for (const TIndicatorRow &row : rows)
+                    cells += IndicatorRowValue(row, k, context).Text.isEmpty() ? 0 : 1;
+            break;
+        }
+        case CustomTable:
+            for (const QStringList &row : BuildCustomTableCells(tableRows, tableColumns, context))
+                cells += row.size() - 1;
+            break;
+        }
+        statements += double(db.statementsSent() - before);
+    }
+    if (rows.size() < 18 || tableRows.isEmpty())
+        state.SkipWithError("the common indicators or the statement items are missing");
+    state.counters["statements"] = statements / double(state.iterations());
+    state.SetItemsProcessed(cells);
+    context = TAnalysisContext{};
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_IndicatorReaders, sqlite, Engine::SQLite)
+    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_IndicatorReaders, pg, Engine::PostgreSQL)
+    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Unit(benchmark::kMillisecond)->Iterations(5);

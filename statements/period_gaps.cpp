@@ -1,0 +1,276 @@
+#include "statements/period_gaps.h"
+
+#include "statements/statement_gaps.h"
+#include "statements/statement_tables.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace statements {
+
+namespace {
+
+// A statement's list of bound values stays well under either engine's limit, and plans as cheaply
+// as a few keys do.
+constexpr int kCompaniesPerStatement = 200;
+
+QString lookKey(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
+{
+    return Table + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column;
+}
+
+QString placeholders(qsizetype Count)
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), Count);
+    return marks.join(u',');
+}
+
+} // namespace
+
+void TPeriodGaps::ReadAhead(const QStringList &Tables, const QStringList &Companies,
+                            const QList<std::pair<QString, QString>> &Periods)
+{
+    Plan plan;
+    plan.Companies = QSet<QString>(Companies.cbegin(), Companies.cend());
+    for (const auto &[year, column] : Periods) {
+        plan.Years.insert(year);
+        plan.Columns.insert(CheckedPeriodColumn(column.toLower()));
+    }
+    if (plan.Companies.isEmpty() || plan.Years.isEmpty())
+        return;
+    // A table is read when a cell first asks for one of its periods: a grid whose indicators read
+    // the balance sheet alone reads no other statement.
+    for (const QString &t : Tables)
+        m_plans[checkedStatementTable(t.toLower())] << plan;
+}
+
+void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const QStringList &Years,
+                       const QStringList &Columns)
+{
+    const QString &table = Table;
+    const QStringList &years = Years;
+    const QStringList &columns = Columns;
+    appserver::Database &db = appserver::AppServer::database();
+    // Per company and year, for each column: whether a row holds a figure other than 0, and whether
+    // one holds none. A grouped read of the key index's rows; no list expanded inside the statement.
+    QString flags;
+    for (const QString &column : columns)
+        flags += QStringLiteral(", max(case when %1 <> 0 then 1 else 0 end), max(case when %1 is null then 1 else 0 end)")
+                     .arg(column);
+    for (qsizetype first = 0; first < Companies.size(); first += kCompaniesPerStatement) {
+        const QStringList some = Companies.mid(first, kCompaniesPerStatement);
+        for (const QString &company : some)
+            for (const QString &year : years)
+                for (const QString &column : columns)
+                    m_looks.insert(lookKey(table, company, year, column), Look{});
+        QVariantList params;
+        for (const QString &company : some)
+            params << boundText(company);
+        for (const QString &year : years)
+            params << boundText(year);
+        const dataset::DataSet d = db.query(
+            QStringLiteral("select fd_comcode, fd_date%1 from %2 where fd_comcode in (%3) and fd_date in (%4) "
+                           "group by fd_comcode, fd_date")
+                .arg(flags, table, placeholders(some.size()), placeholders(years.size())),
+            params);
+        for (int r = 0; r < d.rowCount(); ++r)
+            for (int c = 0; c < columns.size(); ++c)
+                m_looks.insert(lookKey(table, d.asString(r, 0).trimmed(), d.asString(r, 1).trimmed(), columns[c]),
+                               Look{d.asInteger(r, 2 * c + 2) > 0, d.asInteger(r, 2 * c + 3) > 0});
+    }
+}
+
+TPeriodGaps::Look TPeriodGaps::look(const QString &Table, const QString &Company, const QString &Year,
+                                    const QString &Column)
+{
+    const QString table = checkedStatementTable(Table.toLower());
+    const QString column = CheckedPeriodColumn(Column.toLower());
+    const QString key = lookKey(table, Company, Year, column);
+    auto found = m_looks.constFind(key);
+    if (found == m_looks.cend()) {
+        QList<Plan> &plans = m_plans[table];
+        const auto plan = std::find_if(plans.begin(), plans.end(), [&](const Plan &P) {
+            return P.Companies.contains(Company) && P.Years.contains(Year) && P.Columns.contains(column);
+        });
+        if (plan != plans.end()) {
+            QStringList companies(plan->Companies.cbegin(), plan->Companies.cend());
+            companies.sort();
+            const QStringList columns(plan->Columns.cbegin(), plan->Columns.cend());
+            // The years an earlier read learnt whole are not read again.
+            QStringList years;
+            for (const QString &year : std::as_const(plan->Years))
+                if (year == Year || std::any_of(companies.cbegin(), companies.cend(), [&](const QString &C) {
+                        return std::any_of(columns.cbegin(), columns.cend(), [&](const QString &K) {
+                            return !m_looks.contains(lookKey(table, C, year, K));
+                        });
+                    }))
+                    years << year;
+            read(table, companies, years, columns);
+            plans.erase(plan);
+        } else {
+            read(table, {Company}, {Year}, {column});
+        }
+        found = m_looks.constFind(key);
+    }
+    return *found;
+}
+
+bool TPeriodGaps::HasFigures(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
+{
+    return look(Table, Company, Year, Column).Figures;
+}
+
+const dataset::DataSet &TPeriodGaps::yearRows(const QString &Table, const QString &Company, const QString &Year)
+{
+    const QString key = Table + u'\x1f' + Company + u'\x1f' + Year;
+    auto found = m_rows.constFind(key);
+    if (found == m_rows.cend())
+        found = m_rows.insert(key, appserver::AppServer::database().query(
+                                       QStringLiteral("select fd_code, fd_name, fd_flag, %1 from %2 where fd_comcode = ? and "
+                                                      "fd_date = ? order by id")
+                                           .arg(PeriodColumnNames().join(u','), Table),
+                                       {boundText(Company), boundText(Year)}));
+    return *found;
+}
+
+TPeriodGaps::BlankItems TPeriodGaps::blankItems(const QString &Table, const QString &Company, const QString &Year,
+                                                const QString &Column)
+{
+    const dataset::DataSet &d = yearRows(Table, Company, Year);
+    const int box = 3 + int(PeriodColumnNames().indexOf(Column));
+    // An item's own row is its first one that is no auxiliary "A" row, as the statement reads it.
+    QHash<QString, int> own;
+    QStringList order;
+    for (int r = 0; r < d.rowCount(); ++r) {
+        const QString code = d.asString(r, 0).trimmed();
+        if (code.isEmpty())
+            continue;
+        const auto it = own.constFind(code);
+        if (it == own.cend()) {
+            own.insert(code, r);
+            order << code;
+        } else if (d.asString(*it, 2) == u"A" && d.asString(r, 2) != u"A") {
+            own.insert(code, r);
+        }
+    }
+    BlankItems blanks;
+    for (const QString &code : std::as_const(order)) {
+        const int r = own.value(code);
+        if (d.asString(r, 2) == u"A" || !d.isNull(r, box))
+            continue;
+        blanks.Codes << code;
+        const QString name = d.asString(r, 1).trimmed();
+        blanks.Names << (name.isEmpty() ? code : name);
+    }
+    return blanks;
+}
+
+void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList &Companies, const QStringList &Years)
+{
+    QStringList companies = Companies, years = Years;
+    companies.removeDuplicates();
+    years.removeDuplicates();
+    if (companies.isEmpty() || years.isEmpty())
+        return;
+    const QStringList &columns = PeriodColumnNames();
+    for (const QString &t : Tables) {
+        const QString table = checkedStatementTable(t.toLower());
+        for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement) {
+            const QStringList some = companies.mid(first, kCompaniesPerStatement);
+            QHash<QString, QHash<QString, quint32>> found;
+            for (const QString &company : some)
+                for (const QString &year : std::as_const(years))
+                    found.insert(table + u'\x1f' + company + u'\x1f' + year, {});
+            QVariantList params;
+            for (const QString &company : some)
+                params << boundText(company);
+            for (const QString &year : std::as_const(years))
+                params << boundText(year);
+            const dataset::DataSet d = appserver::AppServer::database().query(
+                QStringLiteral("select fd_comcode, fd_date, fd_code, %1 from %2 where fd_comcode in (%3) and fd_date in (%4)")
+                    .arg(columns.join(u','), table, placeholders(some.size()), placeholders(years.size())),
+                params);
+            for (int r = 0; r < d.rowCount(); ++r) {
+                quint32 &mask = found[table + u'\x1f' + d.asString(r, 0).trimmed() + u'\x1f' + d.asString(r, 1).trimmed()]
+                                     [d.asString(r, 2).trimmed()];
+                for (int c = 0; c < columns.size(); ++c)
+                    if (!d.isNull(r, 3 + c))
+                        mask |= 1u << c;
+            }
+            for (auto it = found.begin(); it != found.end(); ++it)
+                m_figures.insert(it.key(), std::move(it.value()));
+        }
+    }
+}
+
+bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                                const QString &Code)
+{
+    const QString table = checkedStatementTable(Table.toLower());
+    const QString column = CheckedPeriodColumn(Column.toLower());
+    const QString key = table + u'\x1f' + Company + u'\x1f' + Year;
+    auto figures = m_figures.constFind(key);
+    if (figures == m_figures.cend()) {
+        const dataset::DataSet &d = yearRows(table, Company, Year);
+        QHash<QString, quint32> masks;
+        for (int r = 0; r < d.rowCount(); ++r) {
+            quint32 &mask = masks[d.asString(r, 0).trimmed()];
+            for (int c = 0; c < PeriodColumnNames().size(); ++c)
+                if (!d.isNull(r, 3 + c))
+                    mask |= 1u << c;
+        }
+        figures = m_figures.insert(key, masks);
+    }
+    return (figures->value(Code) >> PeriodColumnNames().indexOf(column)) & 1u;
+}
+
+std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QString &Company, const QString &Year,
+                                               const QString &Column)
+{
+    const QString table = checkedStatementTable(Table.toLower());
+    const QString column = CheckedPeriodColumn(Column.toLower());
+    const QString key = lookKey(table, Company, Year, column);
+    if (const auto known = m_gaps.constFind(key); known != m_gaps.cend())
+        return *known;
+    const Look l = look(table, Company, Year, column);
+    std::optional<TStatementGap> gap;
+    if (!l.Figures) {
+        gap = TStatementGap{table, Company, Year, column, {}, {}, {}, {}};
+    } else if (l.Blanks) {
+        gap = FindStatementGap(table, Company, Year, column);
+        const BlankItems blanks = blankItems(table, Company, Year, column);
+        for (qsizetype i = 0; i < blanks.Codes.size(); ++i) {
+            // A total without a figure is named as one already.
+            if (gap && gap->TotalCodes.contains(blanks.Codes[i]))
+                continue;
+            if (!gap)
+                gap = TStatementGap{table, Company, Year, column, {}, {}, {}, {}};
+            gap->BlankCodes << blanks.Codes[i];
+            if (!gap->Unfilled.contains(blanks.Names[i]))
+                gap->Unfilled << blanks.Names[i];
+        }
+    }
+    m_gaps.insert(key, gap);
+    return gap;
+}
+
+TStatementGapGuard::Finder TPeriodGaps::Finder()
+{
+    return [this](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
+        return Find(Table, Company, Year, Column);
+    };
+}
+
+TStatementGapGuard::Finder BlankItemGapFinder()
+{
+    return [](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
+        return TPeriodGaps().Find(Table, Company, Year, Column);
+    };
+}
+
+} // namespace statements

@@ -1,0 +1,75 @@
+#pragma once
+
+// The gaps of many periods looked at once for a run of readers (a grid, a table, an export), with
+// the items whose own row holds no figure: a run that reads such an item states no figure for it,
+// nor for what is built on it, as it states none for a total without a figure.
+
+#include "analysis/item_values.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace statements {
+
+class TPeriodGaps {
+public:
+    // Which periods (year, column) of the companies' statements in Tables hold a figure and which
+    // hold a row without one: one plain statement per table (and per 200 companies), made when a
+    // period of the table is first asked for. A period not read ahead is read alone.
+    void ReadAhead(const QStringList &Tables, const QStringList &Companies,
+                   const QList<std::pair<QString, QString>> &Periods);
+
+    // Whether the statement holds a figure other than 0 in the period.
+    bool HasFigures(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
+
+    // FindStatementGap of the period, asked only where the period holds a row without a figure, and
+    // with the items of the statement's own rows that hold none (BlankCodes, their names among
+    // Unfilled). Each period is looked at once.
+    std::optional<TStatementGap> Find(const QString &Table, const QString &Company, const QString &Year,
+                                      const QString &Column);
+
+    // Whether the statement holds a figure of the item (its code, no property code) in the period: a row
+    // of it with a value, a stored 0 included. The rows of a company's year are read once.
+    bool ItemHasFigure(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                       const QString &Code);
+
+    // Which items of the companies' statements in Tables have a figure in which period column, for
+    // ItemHasFigure, read for all the years at once: one statement per table.
+    void ReadFiguresAhead(const QStringList &Tables, const QStringList &Companies, const QStringList &Years);
+
+    // Find, for a guard; the object must outlive it.
+    TStatementGapGuard::Finder Finder();
+
+private:
+    struct Look {
+        bool Figures = false;
+        bool Blanks = false;
+    };
+    struct BlankItems {
+        QStringList Codes, Names;
+    };
+    struct Plan {
+        QSet<QString> Companies, Years, Columns;
+    };
+    Look look(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
+    void read(const QString &Table, const QStringList &Companies, const QStringList &Years, const QStringList &Columns);
+    BlankItems blankItems(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
+    const dataset::DataSet &yearRows(const QString &Table, const QString &Company, const QString &Year);
+
+    QHash<QString, QList<Plan>> m_plans;                 // by table: what is read ahead when first asked
+    QHash<QString, Look> m_looks;                        // by table, company, year and column
+    QHash<QString, dataset::DataSet> m_rows;             // by table, company and year
+    QHash<QString, QHash<QString, quint32>> m_figures;   // the same: by item, the period columns with a value
+    QHash<QString, std::optional<TStatementGap>> m_gaps; // the same
+};
+
+// A finder that looks at one period as TPeriodGaps does, for a reader without a run's finder.
+TStatementGapGuard::Finder BlankItemGapFinder();
+
+} // namespace statements

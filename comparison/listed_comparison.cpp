@@ -6,7 +6,7 @@
 #include "output/word_export.h"
 #include "platform/codepage.h"
 #include "shell/data_module.h"
-#include "statements/statement_gaps.h"
+#include "statements/period_gaps.h"
 
 #include <QRegularExpression>
 
@@ -32,9 +32,10 @@ QString periodStem(TPeriodType Type)
 const QString kNoFigure = QStringLiteral("N/A");
 
 // The own store's value of a statement item as the grid shows it: "N/A" for a line without a
-// number, a period whose statement holds nothing, or a total it lacks (the comparisons' statement
-// gaps); "0" for an item the company's template does not have (no row).
-QString ownStatementCell(const TBenchmarkIndicator &Indicator, const QString &Company, const TPeriodEntry &Period)
+// number, a period whose statement holds nothing, or a total it lacks (the gaps Find tells);
+// "0" for an item the company's template does not have (no row).
+QString ownStatementCell(const TBenchmarkIndicator &Indicator, const QString &Company, const TPeriodEntry &Period,
+                         const TStatementGapGuard::Finder &Find)
 {
     const QString table = CheckedStatementTable(Indicator.Table);
     const QString column = CheckedPeriodColumn(Period.Column);
@@ -46,7 +47,7 @@ QString ownStatementCell(const TBenchmarkIndicator &Indicator, const QString &Co
                                    .arg(column, table),
                                {Indicator.Code, Company, Period.year4()});
         },
-        statements::StatementGapFinder());
+        Find);
     if (gap)
         return kNoFigure;
     if (row.isEmpty())
@@ -89,10 +90,11 @@ QString listedStatementCell(const TBenchmarkIndicator &Indicator, const QString 
 
 // An indicator's cell: a rate (caption with "%") in per cent with two decimals, any other value
 // as the evaluation gives it (six decimals, so that close ratios of companies stay apart). "N/A"
-// where it has none: an own company's period read through a statement gap, a zero divisor, no
-// formula.
+// where it has none: an own company's period read through a gap Find tells (a total or an item
+// without a figure), a zero divisor, no formula.
 QString indicatorCell(const TBenchmarkIndicator &Indicator, const QString &Company, const QString &Year,
-                      const QString &Column, TBenchmarkStore Kind, const TListedStore *Store, TAnalysisContext &Context)
+                      const QString &Column, TBenchmarkStore Kind, const TListedStore *Store, TAnalysisContext &Context,
+                      const TStatementGapGuard::Finder &Find)
 {
     QString result;
     const std::optional<TStatementGap> gap = ReadGuarded(
@@ -100,7 +102,7 @@ QString indicatorCell(const TBenchmarkIndicator &Indicator, const QString &Compa
             EvaluateComparisonIndicator(Indicator.Code, Company, Year, QStringLiteral("db_YunSuan2"), Column,
                                         QStringLiteral("年"), QStringLiteral("6"), Kind, result, Store, Context);
         },
-        statements::StatementGapFinder());
+        Find);
     if (gap && Kind == TBenchmarkStore::Own)
         return kNoFigure;
     return result.trimmed().isEmpty() ? kNoFigure : PercentCaptionText(Indicator.Name, result);
@@ -258,8 +260,12 @@ QList<QStringList> ListedComparisonGrid(const TListedComparisonRequest &Request,
         grid[0][1 + C * P + l] = Request.Listed[l].Name;
         grid[1][1 + C * P + l] = Request.ListedYear + QStringLiteral("年年终");
     }
-    // One guard for the grid: each statement period of the own companies is looked at once.
-    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
+    // One guard for the grid: the own companies' periods are read ahead and each is looked at once,
+    // the items without a figure with them, so that what reads one has none either.
+    statements::TPeriodGaps gaps;
+    ReadOwnPeriodsAhead(gaps, Request.Own, Request.Periods);
+    const TStatementGapGuard::Finder find = gaps.Finder();
+    TStatementGapGuard guard(find, TStatementGapGuard::Mode::Record);
     for (qsizetype r = 0; r < Request.Indicators.size(); ++r) {
         const TBenchmarkIndicator &ind = Request.Indicators[r];
         QStringList &row = grid[r + 2];
@@ -270,9 +276,9 @@ QList<QStringList> ListedComparisonGrid(const TListedComparisonRequest &Request,
                 const QString &company = Request.Own[c].Code;
                 row[1 + c * P + p] = cellOrNoFigure([&] {
                     return IsStatementIndicator(ind)
-                        ? ownStatementCell(ind, company, period)
+                        ? ownStatementCell(ind, company, period, find)
                         : indicatorCell(ind, company, period.year4(), period.Column, TBenchmarkStore::Own, Store,
-                                        Context);
+                                        Context, find);
                 });
             }
         for (int l = 0; l < L; ++l) {
@@ -283,11 +289,24 @@ QList<QStringList> ListedComparisonGrid(const TListedComparisonRequest &Request,
                 return IsStatementIndicator(ind)
                     ? listedStatementCell(ind, company, Request.ListedYear, *Store, Context)
                     : indicatorCell(ind, company, Request.ListedYear, QStringLiteral("fd_year"),
-                                    TBenchmarkStore::Listed, Store, Context);
+                                    TBenchmarkStore::Listed, Store, Context, find);
             });
         }
     }
     return grid;
+}
+
+void ReadOwnPeriodsAhead(statements::TPeriodGaps &Gaps, const QList<TListedCompany> &Companies,
+                         const QList<TPeriodEntry> &Periods)
+{
+    QStringList codes;
+    for (const TListedCompany &c : Companies)
+        codes << c.Code;
+    QList<std::pair<QString, QString>> periods;
+    for (const TPeriodEntry &p : Periods)
+        periods << std::pair{p.year4(), p.Column};
+    static const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
+    Gaps.ReadAhead(tables, codes, periods);
 }
 
 QStringList OwnCompanyYears(const QStringList &Codes)

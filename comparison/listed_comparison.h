@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace statements {
+class TPeriodGaps;
+}
+
 // A company list entry: the name padded with blanks to 10 bytes of code page 936 (a longer name
 // stays whole), three blanks, the code.
 QString CompanyListEntry(const QString &Name, const QString &Code);
@@ -73,6 +77,11 @@ struct TListedComparisonRequest {
 // does not have (no row) shows "0". Without a store the listed columns show "N/A".
 QList<QStringList> ListedComparisonGrid(const TListedComparisonRequest &Request, const TListedStore *Store,
                                         TAnalysisContext &Context = analysisContext());
+
+// What the own companies' main statements lack in the periods, read ahead for a grid's cells
+// (statements::TPeriodGaps): one statement per table for all of them.
+void ReadOwnPeriodsAhead(statements::TPeriodGaps &Gaps, const QList<TListedCompany> &Companies,
+                         const QList<TPeriodEntry> &Periods);
 
 // The own companies' years: those in which all of them have income-statement and balance-sheet
 // rows, oldest first.

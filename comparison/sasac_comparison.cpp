@@ -3,7 +3,7 @@
 #include "analysis/delphi_format.h"
 #include "platform/home_folder.h"
 #include "shell/data_module.h"
-#include "statements/statement_gaps.h"
+#include "statements/period_gaps.h"
 
 #include <QRegularExpression>
 
@@ -270,8 +270,12 @@ QList<QStringList> SasacComparisonGrid(const TSasacRequest &Request, const datas
 
     const dataset::DataSet indicators =
         Tdm::OpenSQL(QStringLiteral("select code, name from VocationGzwItem where Ftype = ? order by id"), {QStringLiteral("GZW")});
-    // One guard for the grid: each statement period of the companies is looked at once.
-    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
+    // One guard for the grid: the companies' periods are read ahead and each is looked at once, the
+    // items without a figure with them, so that an indicator over one has none either.
+    statements::TPeriodGaps gaps;
+    ReadOwnPeriodsAhead(gaps, Request.Companies, Request.Periods);
+    const TStatementGapGuard::Finder find = gaps.Finder();
+    TStatementGapGuard guard(find, TStatementGapGuard::Mode::Record);
     const QString noFigure = QStringLiteral("N/A");
     for (const TListedCompany &company : Request.Companies) {
         for (int i = 0; i < indicators.rowCount(); ++i) {
@@ -283,7 +287,7 @@ QList<QStringList> SasacComparisonGrid(const TSasacRequest &Request, const datas
             for (int p = 0; p < P; ++p) {
                 const TPeriodEntry &period = Request.Periods[p];
                 // No figure, not 0: a period read through a statement gap (no statement, a total
-                // without a figure), a zero divisor, no formula, a failed read.
+                // or an item without a figure), a zero divisor, no formula, a failed read.
                 try {
                     QString value;
                     const std::optional<TStatementGap> gap = ReadGuarded(
@@ -291,7 +295,7 @@ QList<QStringList> SasacComparisonGrid(const TSasacRequest &Request, const datas
                             EvaluateSasacIndicator(code, company.Code, period.year4(), QStringLiteral("db_YunSuan2"),
                                                    period.Column, QStringLiteral("年"), QStringLiteral("6"), value, Context);
                         },
-                        statements::StatementGapFinder());
+                        find);
                     long double v = 0;
                     if (gap || !TryStrToFloatDelphi(value.trimmed(), v)) {
                         row[2 + p] = noFigure;

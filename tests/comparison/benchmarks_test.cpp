@@ -226,16 +226,22 @@ TEST_P(BenchmarksTest, SasacBlocksForTwoCompanies)
 }
 
 // A figure the database does not hold is N/A in both grids, never 0: 2012's 应收账款 came without
-// a number, so 流动资产合计 has none (the comparisons' statement gap); 2009 has no statements; the
-// industry database holds a line without a number; a quotient without a divisor.
+// a number, so 流动资产合计 has none (the comparisons' statement gap); 2011's 应收账款 came without
+// one while its total kept its figure, so what reads the item has none either; 2009 has no
+// statements; the industry database holds a line without a number; a quotient without a divisor.
 TEST_P(BenchmarksTest, AbsentFiguresAreNotAvailableInTheListedAndSasacGrids)
 {
     for (const char *code : {"113904", "110100"})
         Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = ? and fd_date = '2012' and fd_code = ?",
                      {FixtureCode, QString::fromLatin1(code)});
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = ? and fd_date = '2011' and fd_code = '113904'",
+                 {FixtureCode});
     WriteStore(QStringLiteral("update db_zich set fd_year = null where fd_comcode = ? and fd_date = ? and fd_code = ?"),
                {QStringLiteral("600901"), QStringLiteral("2012"), QStringLiteral("110100")});
     Formula(QStringLiteral("T4"), QStringLiteral("5/0"));
+    // Over the item itself, and over its average balance.
+    Formula(QStringLiteral("T5"), QStringLiteral("113904@db_zich<basep>/110100@db_zich<basep>"));
+    Formula(QStringLiteral("T6"), QStringLiteral("M*401901@db_lir<basep>/113904@db_zich<basep>P"));
     const TListedStore store;
     TListedComparisonRequest r;
     r.Own = {{FixtureName, FixtureCode}};
@@ -247,12 +253,15 @@ TEST_P(BenchmarksTest, AbsentFiguresAreNotAvailableInTheListedAndSasacGrids)
                     {QStringLiteral("应收账款"), QStringLiteral("113904"), QStringLiteral("db_zich")},
                     {QStringLiteral("流动比率"), QStringLiteral("600002"), QStringLiteral("db_YunSuan2")},
                     {QStringLiteral("资产负债率%"), QStringLiteral("600004"), QStringLiteral("db_YunSuan2")},
-                    {QStringLiteral("零除"), QStringLiteral("T4"), QStringLiteral("db_YunSuan2")}};
+                    {QStringLiteral("零除"), QStringLiteral("T4"), QStringLiteral("db_YunSuan2")},
+                    {QStringLiteral("应收账款占比"), QStringLiteral("T5"), QStringLiteral("db_YunSuan2")},
+                    {QStringLiteral("应收账款周转率"), QStringLiteral("T6"), QStringLiteral("db_YunSuan2")}};
     const QList<QStringList> g = ListedComparisonGrid(r, &store);
     // Columns: the own company in 2009, 2011 and 2012, then 华远重机 and 东联机械.
     const QString na = QStringLiteral("N/A");
     EXPECT_EQ(g[2], (QStringList{QStringLiteral("流动资产合计"), na, g[2][2], na, na, g[2][5]}));
     EXPECT_EQ(g[3][1], na);
+    EXPECT_EQ(g[3][2], na) << "2011's 应收账款 is a line without a number";
     EXPECT_EQ(g[3][3], na) << "应收账款 is a line without a number";
     EXPECT_EQ(g[4][1], na);
     EXPECT_EQ(g[4][3], na) << "流动比率 over 流动资产合计 without a figure";
@@ -268,18 +277,26 @@ TEST_P(BenchmarksTest, AbsentFiguresAreNotAvailableInTheListedAndSasacGrids)
     // 资产负债率 does not read the current assets: it keeps its figure in 2012.
     EXPECT_NE(g[5][3], na);
     EXPECT_NE(g[5][4], na);
+    // What is built on 2011's 应收账款 has no figure, not one read over a 0, while 2011's 流动比率
+    // (checked above) keeps its own.
+    for (int r : {7, 8})
+        EXPECT_EQ(g[r][2], na) << g[r][0].toStdString();
 
     TSasacRequest sasac;
     sasac.Companies = {{FixtureName, FixtureCode}};
     sasac.Periods = BuildPeriodList({QStringLiteral("2012年"), QStringLiteral("2011年"), QStringLiteral("2009年")}, {},
                                     TPeriodType::YearEnd);
     sasac.SizeCode = QStringLiteral("1");
+    Tdm::ExecSQL(QStringLiteral("insert into VocationGzwItem (code, name, Ftype) values (?, ?, ?)"),
+                 {QStringLiteral("T6"), QStringLiteral("应收账款周转率(次)"), QStringLiteral("GZW")});
     const QList<QStringList> s = SasacComparisonGrid(sasac, nullptr);
     ASSERT_EQ(s[4][1], QStringLiteral("流动资产周转率(次)"));
     EXPECT_EQ(s[4][2], na) << "2009 has no statements";
     EXPECT_NE(s[4][3], na);
     EXPECT_EQ(s[4][4], na) << "2012's average current assets read 流动资产合计 without a figure";
     EXPECT_NE(s[5][4], na) << "资产负债率 keeps its figure";
+    ASSERT_EQ(s[9][1], QStringLiteral("应收账款周转率(次)"));
+    EXPECT_EQ(s[9][3], na) << "2011's average receivables read 应收账款 without a number";
 }
 
 TEST_P(BenchmarksTest, SupplementaryFiguresRoundTrip)

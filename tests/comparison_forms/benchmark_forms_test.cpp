@@ -204,6 +204,50 @@ TEST_P(BenchmarkFormsTest, ExportsAreNamedAfterWhatTheyCompare)
     }
 }
 
+// 2012's 财务费用 came without a number while 营业利润 kept its figure: 成本费用利润率, which sums
+// it, has no figure on screen, in the Word file or in the workbook, where it read one over a 0.
+TEST_P(BenchmarkFormsTest, AnIndicatorOverALineWithoutANumberIsNotAvailableInTheListedExports)
+{
+    Tdm::ExecSQL(QStringLiteral("update db_lir set fd_year = null where fd_comcode = ? and fd_date = '2012' and fd_code = '414593'"),
+                 {FixtureCode});
+    MainWindow w; // writes the company list the window reads
+    w.show();
+    clickNode(w, FixtureName);
+    ListedComparisonDialog f;
+    QString saved;
+    f.setWorkbookOutput({[&](QWidget *, const QString &Name) { return saved = TestSamplesDir() + u'/' + Name; }});
+    f.show();
+    tickFirst(f.lbCorp, FixtureName);
+    tickFirst(f.lbVocationCorp, QStringLiteral("华远重机"));
+    tickFirst(f.CheckListYear, QStringLiteral("2012"));
+    f.cbTableR->setCurrentIndex(f.cbTableR->findText(QStringLiteral("常用指标表")));
+    for (const char *name : {"流动比率", "成本费用利润率"}) {
+        const QList<QTreeWidgetItem *> found = f.TreeView3->findItems(QString::fromUtf8(name), Qt::MatchStartsWith);
+        ASSERT_FALSE(found.isEmpty()) << name;
+        Q_EMIT f.TreeView3->itemDoubleClicked(found[0], 0);
+    }
+    control<QPushButton>(f, "BtnView")->click();
+    ASSERT_EQ(f.StringGrid1->rowCount(), 4);
+    const QString na = QStringLiteral("N/A");
+    ASSERT_TRUE(gridCell(f.StringGrid1, 3, 0).startsWith(QStringLiteral("成本费用利润率")));
+    EXPECT_EQ(gridCell(f.StringGrid1, 3, 1), na);
+    EXPECT_NE(gridCell(f.StringGrid1, 2, 1), na) << "流动比率 reads no 财务费用";
+    EXPECT_NE(gridCell(f.StringGrid1, 3, 2), na) << "华远重机 has its 财务费用";
+
+    control<QPushButton>(f, "BtnWord")->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    const QList<ProbeTable> tables = ReadDocxFile(m_opened[0]).tables();
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0].textAt(4, 2), na);
+    EXPECT_EQ(tables[0].textAt(3, 2), gridCell(f.StringGrid1, 2, 1));
+    control<QPushButton>(f, "Button5")->click();
+    ASSERT_FALSE(saved.isEmpty());
+    // The grid from row 4: 成本费用利润率's row is the workbook's 7th, the own company column B.
+    const QMap<QString, QString> cells = SheetCells(saved);
+    EXPECT_EQ(cells.value(QStringLiteral("B7")), na);
+    EXPECT_EQ(cells.value(QStringLiteral("B6")), gridCell(f.StringGrid1, 2, 1));
+}
+
 // Empty standard-value columns are never left unexplained: an industry only highlighted, not
 // ticked, is named; a ticked one without values for the size chosen says so.
 TEST_P(BenchmarkFormsTest, SasacComparisonSaysWhyStandardValuesAreEmpty)

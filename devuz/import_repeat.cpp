@@ -509,6 +509,11 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     Meter.at(10, 10, 0, 1);
     QList<TReplacedFigure> changes = Plan.changes;
     QList<TYearRow> rows = RowsBefore; // by name, code and flag
+    // A name stored with a leading mark is stored as read now, before anything finds rows by name.
+    for (const TYearRow &row : RowsBefore)
+        if (row.MarkedName)
+            db.execute(QStringLiteral("update ") + target.Table + QStringLiteral(" set fd_name = ? where id = ?"),
+                       {row.Name, row.Id});
     if (!Plan.missing.isEmpty()) {
         // The year lacks rows of the sheet (a 撤消 kept only what another program had changed): the
         // figures are planned again on the rows as written.

@@ -6,6 +6,7 @@
 #include "periods.h"
 #include "statement_tables.h"
 #include "statement_write.h"
+#include "total_rules.h"
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
@@ -741,7 +742,7 @@ void FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables,
                              [&read](const QString &code, int) { return read.missing.value(code); },
                              [&read](int) { return read.unmatched; },
                              [&read](const QString &code, int) {
-                                 return read.conflicting.contains(code) ? QStringLiteral("表中各行数值不同") : QString();
+                                 return read.conflicting.contains(code) ? DifferentLinesReason() : QString();
                              }};
     QList<FollowedTotal> followed;
     QList<UncomputedTotal> uncomputed;

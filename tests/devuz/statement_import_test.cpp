@@ -764,8 +764,9 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
     EXPECT_EQ(yearEnd("db_xianj", "2017", "600102"), QStringLiteral("null"));
     EXPECT_EQ(again.target.Notes.UncomputedTotals, refused);
 
-    // A repeat of 301 and 302 over the year of the same figure twice: the item's row takes neither
-    // line's figure (it keeps what it had), and the closing message names both lines.
+    // A repeat of 311 and 302 over the year of the same figure twice: the item's row takes neither
+    // line's figure (with its items as they were it keeps what it had), and the closing message
+    // names both lines.
     const TImportResult over = RunImport(cashFlow(QStringLiteral("2016"), "311", "302"), {}, {}, [](const QString &) { return true; });
     ASSERT_EQ(over.kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(yearEnd("db_xianj", "2016", "600100"), QStringLiteral("301"));
@@ -773,6 +774,27 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
     EXPECT_EQ(over.target.Notes.DifferentLines, QStringList{QStringLiteral("现金及现金等价物净增加额（表中第4行、第6行）")});
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), over.target.Notes),
               QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：现金及现金等价物净增加额（表中第4行、第6行）。"));
+
+    // With an item of it changed too, the figure it kept no longer agrees with its items: it goes,
+    // and so does 期末 over it, as the question says; 撤消 gives them back.
+    const QString kept = exactRows("db_xianj", "2016");
+    QString asked2;
+    const TImportResult changed = RunImport(cashFlow(QStringLiteral("2016"), "311", "302", "110"), {}, {}, [&asked2](const QString &Q) {
+        asked2 = Q;
+        return true;
+    });
+    ASSERT_EQ(changed.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_xianj", "2016", "600100"), QStringLiteral("null"));
+    EXPECT_EQ(yearEnd("db_xianj", "2016", "600102"), QStringLiteral("null"));
+    EXPECT_EQ(asked2, QStringLiteral("“华信机械有限公司”2016年的现金流量表已有数据，本次导入将替换其中1个不同的数值（经营活动产生的现金流量净额）。"
+                                     "另有2个数值无法随其项目重新计算，将被删除（现金及现金等价物净增加额、期末现金及现金等价物余额）。"
+                                     "以下项目在表中有多行而数值不同，不导入：现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), changed.target.Notes),
+              QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：现金及现金等价物净增加额（表中第4行、第6行）。"
+                             "\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：现金及现金等价物净增加额（表中各行数值不同）、"
+                             "期末现金及现金等价物余额（现金及现金等价物净增加额没有计算）。"));
+    EXPECT_TRUE(RestoreReplacedFigures(changed.target, changed.Replaced).ChangedRows.isEmpty());
+    EXPECT_EQ(exactRows("db_xianj", "2016"), kept);
 }
 
 // Another program writes the year while the user reads the question about the items: the import

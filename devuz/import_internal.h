@@ -153,6 +153,9 @@ struct TImportRun {
     QVariantList interestRow;       // the figures of a row written for it: the field's, none in the other periods
 
     statements::UnscaledRows unscaled; // the rule of per-share and ratio rows for the table
+    // By name, the item whose rows of that name (from the start row on) give different figures: no
+    // row of them stands for it, and the totals over it are not computed (conflictingLines).
+    QHash<QString, QString> conflicting;
 
     bool incomeStatement() const { return IsIncomeType(job.Type); }
     // The first grid row (from 0) the import reads: a first import and a repeat alike.
@@ -175,6 +178,13 @@ struct TImportRun {
 // The matching pass of a run over the rows it reads, with the template's captions.
 TMatchPass matchRun(appserver::Database &Db, const TImportRun &Run, const QList<QPair<QString, QString>> &Items,
                     const TImportProgress &Progress = {});
+
+// The names the sheet has more than once, from the start row on, whose rows give different numbers
+// in a ticked period, with the item the matcher (Pass; run here when not given and there is such a
+// name) gives the name; a name whose line the matcher chose, or that no item takes, is none.
+QHash<QString, QString> conflictingLines(appserver::Database &Db, const TImportRun &Run, const TMatchPass *Pass = nullptr);
+// The items of Conflicting: a step gives no row their codes.
+QSet<QString> conflictingItems(const QHash<QString, QString> &Conflicting);
 
 // The remembered pairs whose line is known, a pair stored without one taking the only row of its
 // name from the start row on; a pair whose name has several rows there is never guessed: it goes to
@@ -199,6 +209,7 @@ struct TRowsRead {
     const TImportRun *Run = nullptr;
     qsizetype FirstRow = 0;
     QSet<qsizetype> Elsewhere; // grid rows read only under another row's name (TReadAs::only)
+    QHash<QString, QString> Conflicting; // TImportRun::conflicting
 };
 // A grid row read under the name of a stored row it gives its figures to, as well as under its own
 // or (Only) instead of it: a row an item's line stands for that is named otherwise now.
@@ -220,6 +231,8 @@ struct TSheetSources {
     // Read from the grid: the rows no item took that give a number, named only for a period that asks.
     const TImportRun *run = nullptr;
     QList<qsizetype> unmatchedRows;
+    // The items whose rows give different figures: they give no total its figure.
+    QSet<QString> refused;
     // The names of the rows no item took with a number in Column, sorted, each once.
     QStringList unmatchedIn(int Column) const;
     // Refers to this object, which must outlive it.
@@ -234,6 +247,8 @@ statements::FollowOutcome followTotals(statements::StatementWrite &Write, const 
 // for each whose stored figure went, else for the others.
 QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed, bool Cleared = false);
 QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &Followed);
+// As the closing message names them: each item's rows whose figures differ, with their sheet rows.
+QStringList differentLinesNotes(const TImportRun &Run);
 QStringList rowsWithoutNumber(const TImportRun &Run, qsizetype FirstRow, const QList<TYearRow> &Rows);
 void insertInterestRow(appserver::Database &Db, const TImportRun &Run);
 void putInterest(appserver::Database &Db, const TImportRun &Run);

@@ -133,6 +133,53 @@ void insertPair(appserver::Database &Db, const TImportTarget &Target, const QStr
                 Row.isEmpty() || Line < 1 ? QVariant(QMetaType::fromType<int>()) : QVariant(Line)});
 }
 
+QHash<QString, QString> conflictingLines(appserver::Database &Db, const TImportRun &Run, const TMatchPass *Pass)
+{
+    // The first number of each name by period; a name whose rows differ somewhere is a candidate.
+    QHash<QString, QList<std::optional<double>>> first;
+    QSet<QString> differ;
+    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r) {
+        const QString &name = Run.names[r];
+        if (name.isEmpty())
+            continue;
+        const QList<std::optional<double>> &numbers = Run.numbersOf(r);
+        auto it = first.find(name);
+        if (it == first.end()) {
+            first.insert(name, numbers);
+            continue;
+        }
+        for (qsizetype k = 0; k < numbers.size(); ++k) {
+            if (!numbers[k])
+                continue;
+            if (k >= it->size())
+                it->resize(k + 1);
+            std::optional<double> &seen = (*it)[k];
+            if (!seen)
+                seen = numbers[k];
+            else if (!sameFigure(*seen, *numbers[k]))
+                differ.insert(name);
+        }
+    }
+    QHash<QString, QString> out;
+    if (differ.isEmpty())
+        return out;
+    std::optional<TMatchPass> matched;
+    if (!Pass)
+        Pass = &matched.emplace(matchRun(Db, Run, templateItems(Db, Run.target.Template)));
+    for (const auto &[name, code] : Pass->CodesByName)
+        if (differ.contains(name) && !code.isEmpty() && !Pass->LineByName.contains(name))
+            out.insert(name, code);
+    return out;
+}
+
+QSet<QString> conflictingItems(const QHash<QString, QString> &Conflicting)
+{
+    QSet<QString> codes;
+    for (const QString &code : Conflicting)
+        codes.insert(code);
+    return codes;
+}
+
 QList<TPair> surePairs(const TImportRun &Run, const QList<TPair> &Pairs, QList<TPair> *Unsure)
 {
     QList<TPair> sure;
@@ -316,6 +363,7 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     // row without a number in a ticked period gave its item none there.
     QSet<qint64> imported;
     TRowsRead sheet;
+    sheet.Conflicting = Target.ConflictingLines;
     QHash<QString, QList<std::pair<QSet<int>, QSet<int>>>> byLine; // numbered and unnumbered periods
     for (const TYearRow &row : Target.ImportedRows) {
         imported.insert(row.Id);

@@ -110,7 +110,7 @@ QList<TPair> rememberedPairs(appserver::Database &Db, const TImportTarget &Targe
         {Target.CorpCode, Target.Table});
     QList<TPair> out;
     for (int r = 0; r < rows.rowCount(); ++r)
-        out.append({rows.asString(r, 0).trimmed(), rows.asString(r, 1).trimmed(), lineOf(rows, r, 2)});
+        out.append({rows.asString(r, 0).trimmed(), statements::StoredLineName(rows.asString(r, 1)).trimmed(), lineOf(rows, r, 2)});
     return out;
 }
 
@@ -201,6 +201,10 @@ TYearRow yearRowOf(const dataset::DataSet &Rows, int r, const QList<int> &Column
     TYearRow row;
     row.Id = Rows.asInteger(r, 0);
     row.Name = Rows.asString(r, 1);
+    // The previous version stored a leading mark on PostgreSQL: the row is the bare name's.
+    row.MarkedName = statements::HasLeadingMark(row.Name);
+    if (row.MarkedName)
+        row.Name = statements::StoredLineName(row.Name);
     row.Code = Rows.asString(r, 2).trimmed();
     row.Flag = Rows.asString(r, 3);
     for (int k = 0; k < Columns.size(); ++k)

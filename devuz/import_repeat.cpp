@@ -97,7 +97,7 @@ TItemLines itemLinesOf(appserver::Database &Db, const TImportRun &Run, const QLi
         for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r)
             gridRows << int(r);
         const QStringList codes =
-            passCodes(Run.names, gridRows, matchRun(Db, Run, items), {});
+            passCodes(Run.names, gridRows, matchRun(Db, Run, items), conflictingItems(Run.conflicting));
         for (qsizetype i = 0; i < gridRows.size(); ++i)
             if (!codes[i].isEmpty())
                 out.matched.insert(codes[i], gridRows[i]);
@@ -252,7 +252,9 @@ TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run, co
     // others pair by name.
     const TByItem items = byItem(Rows, Run, Lines);
     for (const auto &[gridRow, row] : pairByName(Run.names, Run.firstRow(), items.own, updated, out.unpaired))
-        setFromSheet(row, gridRow);
+        // A row of an item whose rows give different figures takes neither.
+        if (Rows[row].Code.isEmpty() || !Run.conflicting.contains(Rows[row].Name))
+            setFromSheet(row, gridRow);
     for (const auto &[gridRow, row] : items.gives)
         setFromSheet(row, gridRow);
     // The figure typed into the 利息支出 field goes to the year's row of its item, over the sheet's.
@@ -426,9 +428,10 @@ bool changesStoredValues(const TRepeatPlan &Plan, const TRepeatEffects &Effects,
 // The question before a repeat changes stored values: the sheet's figures that replace different
 // ones, in which rows; the figures that change with them; the rows it writes (the sheet's, and
 // those of items and totals beside them) and those it removes; the sheet's rows it cannot pair.
-QString replaceQuestion(const TImportTarget &Target, const TRepeatPlan &Plan, const TRepeatEffects &Effects,
+QString replaceQuestion(const TImportRun &Run, const TRepeatPlan &Plan, const TRepeatEffects &Effects,
                         const TYearChange &Change)
 {
+    const TImportTarget &Target = Run.target;
     const QList<TReplacedFigure> sheet = Plan.changesOfRowsThere();
     QString text = Target.describe() + QStringLiteral("已有数据");
     if (const int figures = ChangedFigureCount(sheet); figures > 0)
@@ -457,6 +460,8 @@ QString replaceQuestion(const TImportTarget &Target, const TRepeatPlan &Plan, co
         text += QStringLiteral("该年原有的%1行将由写入的行取代（").arg(Change.removed.size()) + namedInQuestion(removed)
                 + QStringLiteral("）。");
     }
+    if (const QStringList different = differentLinesNotes(Run); !different.isEmpty())
+        text += QStringLiteral("以下项目在表中有多行而数值不同，不导入：") + different.join(u'、') + u'。';
     if (!Plan.unpaired.isEmpty())
         text += QStringLiteral("以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入：") + Plan.unpaired.join(u'、')
                 + u'。';
@@ -473,7 +478,7 @@ void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QLis
     const QList<QPair<QString, QString>> items = templateItems(Db, target.Template);
     const TMatchPass pass = matchRun(Db, Run, items);
     // The interest row written for the field keeps its item.
-    QSet<QString> held = itemsWithRows(Db, target);
+    QSet<QString> held = itemsWithRows(Db, target) + conflictingItems(Run.conflicting);
     if (Missing.interest)
         held.insert(interestCode());
     const TSheetFigures sheet = insertGridRows(Db, Run, Missing.gridRows, passCodes(Run.names, Missing.gridRows, pass, held),
@@ -485,7 +490,7 @@ void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QLis
         written.insert(Run.names[r]);
     const TRowUnits units{Run.unscaled, sheet};
     for (const TPair &pair : surePairs(Run, Pairs))
-        if (pair.row.isEmpty() || written.contains(pair.row))
+        if ((pair.row.isEmpty() || written.contains(pair.row)) && !held.contains(templateCode(items, pair.item)))
             applyPair(Db, target, units, pair.item, templateCode(items, pair.item), pair.row, pair.line);
 }
 
@@ -509,6 +514,11 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     Meter.at(10, 10, 0, 1);
     QList<TReplacedFigure> changes = Plan.changes;
     QList<TYearRow> rows = RowsBefore; // by name, code and flag
+    // A name stored with a leading mark is stored as read now, before anything finds rows by name.
+    for (const TYearRow &row : RowsBefore)
+        if (row.MarkedName)
+            db.execute(QStringLiteral("update ") + target.Table + QStringLiteral(" set fd_name = ? where id = ?"),
+                       {row.Name, row.Id});
     if (!Plan.missing.isEmpty()) {
         // The year lacks rows of the sheet (a 撤消 kept only what another program had changed): the
         // figures are planned again on the rows as written.
@@ -667,7 +677,7 @@ bool askBeforeRepeat(appserver::Database &Db, const TImportRun &Run, const TYear
     const TRepeatEffects effects = effectsOf(Run, Plan, tried);
     if (!changesStoredValues(Plan, effects, tried))
         return true;
-    if (!Ask(replaceQuestion(Run.target, Plan, effects, tried)))
+    if (!Ask(replaceQuestion(Run, Plan, effects, tried)))
         return false;
     Asked = std::move(tried);
     return true;
@@ -700,6 +710,7 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, Run.firstRow(), written.rowsAfter);
     target.Notes.UnpairedRows = Plan.unpaired;
     target.Notes.RefusedPairs = Plan.unsurePairs;
+    target.Notes.DifferentLines = differentLinesNotes(Run);
     WriteUnmatchedItems({});
     result.target = target;
     return result;

@@ -8,6 +8,7 @@
 #include "statements/amount.h"
 #include "statements/periods.h"
 #include "statements/statement_preprocessing.h"
+#include "statements/total_rules.h"
 
 #include <QHash>
 
@@ -272,6 +273,7 @@ TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsiz
     TRowsRead rows;
     rows.Run = &Run;
     rows.FirstRow = std::max<qsizetype>(0, FirstRow);
+    rows.Conflicting = Run.conflicting;
     for (const TReadAs &as : As) {
         rows.pairedNumbers[as.name] += periodsOf(Run, as.gridRow, true);
         rows.pairedWithout[as.name] += periodsOf(Run, as.gridRow, false);
@@ -310,6 +312,8 @@ TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TR
         withoutByName[it.key()] += *it;
     TSheetSources out;
     out.given = ByCode;
+    // The rows of an item that give different figures give it none, nor are they lines no item took.
+    out.refused = conflictingItems(ByName.Conflicting);
     QSet<QString> codedNames;
     for (const auto &[name, code] : Coded)
         codedNames.insert(name);
@@ -321,6 +325,8 @@ TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TR
             if (ByName.Elsewhere.contains(r))
                 continue;
             const QString &name = run.names[r];
+            if (ByName.Conflicting.contains(name))
+                continue;
             if (codedNames.contains(name)) {
                 numbers[name] += periodsOf(run, r, true);
                 withoutByName[name] += periodsOf(run, r, false);
@@ -332,13 +338,15 @@ TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TR
         }
     } else {
         for (auto it = ByName.numbers.cbegin(); it != ByName.numbers.cend(); ++it)
-            if (!it.key().trimmed().isEmpty() && !codedNames.contains(it.key()))
+            if (!it.key().trimmed().isEmpty() && !codedNames.contains(it.key()) && !ByName.Conflicting.contains(it.key()))
                 for (int column : *it)
                     out.unmatched[column] << it.key().trimmed();
         for (QStringList &names : out.unmatched)
             names.sort();
     }
     for (const auto &[name, code] : Coded) {
+        if (out.refused.contains(code))
+            continue;
         out.given[code] += numbers.value(name);
         out.without[code] += withoutByName.value(name);
     }
@@ -365,7 +373,10 @@ statements::SheetReading TSheetSources::reading() const
             [this](const QString &Code, int Column) {
                 return without.value(Code).contains(Column) ? QStringLiteral("没有数值") : QString();
             },
-            [this](int Column) { return unmatchedIn(Column); }};
+            [this](int Column) { return unmatchedIn(Column); },
+            [this](const QString &Code, int) {
+                return refused.contains(Code) ? statements::DifferentLinesReason() : QString();
+            }};
 }
 
 statements::FollowOutcome followTotals(statements::StatementWrite &Write, const TImportTarget &Target,
@@ -514,6 +525,22 @@ QStringList settleNamingMade(statements::StatementWrite &Write, const TImportTar
     return names;
 }
 
+QStringList differentLinesNotes(const TImportRun &Run)
+{
+    QStringList names;
+    QHash<QString, QStringList> rows;
+    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r)
+        if (Run.conflicting.contains(Run.names[r])) {
+            if (!rows.contains(Run.names[r]))
+                names << Run.names[r];
+            rows[Run.names[r]] << QStringLiteral("第%1行").arg(r + 1);
+        }
+    QStringList out;
+    for (const QString &name : std::as_const(names))
+        out << name + QStringLiteral("（表中") + rows.value(name).join(u'、') + u'）';
+    return out;
+}
+
 ImportRefused changedMeanwhile(const TImportTarget &Target)
 {
     return ImportRefused(QStringLiteral("在本次导入期间，另一程序更改了") + Target.describe()
@@ -534,6 +561,8 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
     QString text = Success;
     if (!Notes.RowsWithoutNumber.isEmpty())
         text += QStringLiteral("\n以下行的单元格没有数字，没有作为数据导入：") + listed(Notes.RowsWithoutNumber) + u'。';
+    if (!Notes.DifferentLines.isEmpty())
+        text += QStringLiteral("\n以下项目在表中有多行而数值不同，没有导入：") + listed(Notes.DifferentLines) + u'。';
     if (!Notes.ComputedTotals.isEmpty())
         text += QStringLiteral("\n以下项目表中没有给出，已由系统按相关项目算出：") + listed(Notes.ComputedTotals) + u'。';
     if (!Notes.UncomputedTotals.isEmpty())

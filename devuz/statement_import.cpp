@@ -170,7 +170,12 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     QList<int> gridRows;
     for (qsizetype r = firstRow; r < Run.job.Grid.size(); ++r)
         gridRows << int(r);
-    target.SheetFigures = insertGridRows(db, Run, gridRows, passCodes(Run.names, gridRows, pass, itemsWithRows(db, target)),
+    // An item whose rows give different figures gets no row: neither is its figure.
+    target.ConflictingLines = Run.conflicting;
+    target.Notes.DifferentLines = differentLinesNotes(Run);
+    target.SheetFigures = insertGridRows(db, Run, gridRows,
+                                         passCodes(Run.names, gridRows, pass,
+                                                   itemsWithRows(db, target) + conflictingItems(Run.conflicting)),
                                          [&](qsizetype Done) { Meter.at(45, 100, Done, gridRows.size()); });
     if (!Replay && !State.pairs.isEmpty() && State.earlierYears)
         db.execute(QStringLiteral("delete from Match where Id = ? and TableName = ?"), {target.CorpCode, target.Table});
@@ -185,8 +190,11 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
         result.kind = TImportResult::Kind::Remembered;
         const TRowUnits units{Run.unscaled, target.SheetFigures};
         // A pair takes the row of its line or none: never another row of that name.
+        const QSet<QString> conflicting = conflictingItems(Run.conflicting);
         for (const TPair &pair : pairs)
-            if (!applyPair(db, target, units, pair.item, templateCode(items, pair.item), pair.row, pair.line))
+            if (conflicting.contains(templateCode(items, pair.item)))
+                continue;
+            else if (!applyPair(db, target, units, pair.item, templateCode(items, pair.item), pair.row, pair.line))
                 target.Notes.RefusedPairs << pair.item.trimmed() + u'（' + pair.row
                                                  + (pair.line > 1 ? QStringLiteral("，第%1行").arg(pair.line) : QString()) + u'）';
         // A pair that does not say which of its name's rows it was is left to the window, with
@@ -269,6 +277,7 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
 
     // The questions come before the transaction, so no table waits on the user: a repeat that would
     // change stored values is tried first, and the question says what it did.
+    run.conflicting = conflictingLines(db, run);
     const TYearState seen = yearState(db, target);
     const bool replay = seen.asks() && AskSameItems
                         && AskSameItems(QStringLiteral("没有“") + target.CorpName + u'”' + target.Year

@@ -97,6 +97,7 @@ struct TYearRow {
     QString Code; // trimmed
     QString Flag;
     std::array<std::optional<double>, 19> Values;
+    bool MarkedName = false; // stored with a leading U+FEFF, which Name is without
 };
 
 // The company's remembered pairs of one table: each template item with the row names paired with
@@ -129,6 +130,7 @@ struct TImportNotes {
     QStringList ClearedTotals;     // the same of a total whose stored figure went, for its items changed
     QStringList UnpairedRows;      // "重复项（表中3行，该年2行）"
     QStringList RefusedPairs;      // "其他非流动资产（其他，第2行）"
+    QStringList DifferentLines;    // "管理费用（表中第5行、第12行）": an item whose rows differ, not imported
 };
 // Success ("数据成功导入！！") followed by what Notes names.
 QString ClosingMessage(const QString &Success, const TImportNotes &Notes);
@@ -169,6 +171,9 @@ struct TImportTarget {
     QList<TYearRow> RemovedRows;
     // What the closing message says besides success.
     TImportNotes Notes;
+    // A first import: by row name, the item whose rows of that name in the sheet give different
+    // figures; neither row stands for it, for the matching window's totals too.
+    QHash<QString, QString> ConflictingLines;
 
     // "华信机械有限公司2012年的利润表"
     QString describe() const;

@@ -6,6 +6,7 @@
 #include "periods.h"
 #include "statement_tables.h"
 #include "statement_write.h"
+#include "total_rules.h"
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
@@ -636,12 +637,20 @@ public:
         : m_db(db), m_table(table), m_columns(columns), m_year(year), m_companyCode(companyCode)
     {
         const dataset::DataSet rows =
-            db.query(QStringLiteral("select id, fd_name from ") + table
-                         + QStringLiteral(" where fd_date = ? and fd_comcode = ? and coalesce(fd_code, '') = ''"
-                                          " and coalesce(fd_flag, '') <> 'A' order by id"),
+            db.query(QStringLiteral("select id, fd_name, coalesce(fd_code, ''), coalesce(fd_flag, '') from ") + table
+                         + QStringLiteral(" where fd_date = ? and fd_comcode = ? order by id"),
                      {year, companyCode});
-        for (int r = 0; r < rows.rowCount(); ++r)
-            m_uncodedRows[rows.asString(r, 1)] << rows.asInteger(r, 0);
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            // A name the previous version stored with a leading mark (PostgreSQL kept it) is the
+            // bare name read now: it is stored so, and its row found, rather than doubled.
+            const QString stored = rows.asString(r, 1);
+            const QString name = StoredLineName(stored);
+            if (name != stored)
+                db.execute(QStringLiteral("update ") + table + QStringLiteral(" set fd_name = ? where id = ?"),
+                           {name, rows.asInteger(r, 0)});
+            if (rows.asString(r, 2).isEmpty() && rows.asString(r, 3) != u"A")
+                m_uncodedRows[name] << rows.asInteger(r, 0);
+        }
     }
 
     // occurrence: the line's place among the uncoded lines of its name (from 0).
@@ -733,7 +742,7 @@ void FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables,
                              [&read](const QString &code, int) { return read.missing.value(code); },
                              [&read](int) { return read.unmatched; },
                              [&read](const QString &code, int) {
-                                 return read.conflicting.contains(code) ? QStringLiteral("表中各行数值不同") : QString();
+                                 return read.conflicting.contains(code) ? DifferentLinesReason() : QString();
                              }};
     QList<FollowedTotal> followed;
     QList<UncomputedTotal> uncomputed;

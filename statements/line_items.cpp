@@ -50,6 +50,16 @@ QString ReadLineName(const QString &cell)
     return name.trimmed();
 }
 
+bool HasLeadingMark(const QString &stored)
+{
+    return stored.startsWith(QChar(0xFEFF)) || stored.startsWith(QChar(0xFFFE));
+}
+
+QString StoredLineName(const QString &stored)
+{
+    return HasLeadingMark(stored) ? ReadLineName(stored) : stored;
+}
+
 bool HasBrokenCharacter(const QString &name)
 {
     return !name.isValidUtf16();

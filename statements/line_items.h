@@ -29,6 +29,10 @@ QString BareLineName(const QString &name);
 // A line's name as both imports read, store and compare it: without the marks U+FEFF and U+FFFE,
 // which SQLite takes at the start of a bound text for the order of its bytes and drops, and trimmed.
 QString ReadLineName(const QString &cell);
+// A stored row's name as the imports compare it: one the previous version stored on PostgreSQL with
+// a leading mark is the name read without it; any other is as stored.
+QString StoredLineName(const QString &stored);
+bool HasLeadingMark(const QString &stored);
 // A name holding half a character (a lone surrogate, which an .xls can hold): no engine stores it
 // as read.
 bool HasBrokenCharacter(const QString &name);

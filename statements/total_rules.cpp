@@ -479,6 +479,11 @@ QHash<QString, QString> unsoundTotals(const TotalRuleSet &rules, const TotalSour
 
 } // namespace
 
+QString DifferentLinesReason()
+{
+    return QStringLiteral("表中各行数值不同");
+}
+
 QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSources &sources)
 {
     return unsoundTotals(rules, sources, false, nullptr);

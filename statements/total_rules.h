@@ -151,6 +151,10 @@ struct TotalSources {
     std::function<QString(const QString &code)> refused;
 };
 
+// Why a total gets no figure from the sheet's lines of it that give different figures: as the
+// imports name it among the totals not computed.
+QString DifferentLinesReason();
+
 // The totals of rules not given that cannot be made up soundly, each with why ("应收账款没有数值",
 // "流动资产合计没有计算"): a member whose line holds no figure, a balance the year does not hold, a
 // total below that cannot be made up itself, or a line of the sheet no item took that is an amount.

@@ -12,6 +12,7 @@
 #include "shell/current_user.h"
 #include "statements/batch_import.h"
 #include "statements/line_items.h"
+#include "statements/periods.h"
 
 #include <QTemporaryDir>
 
@@ -285,6 +286,38 @@ TEST_P(BothImportsTest, ANameIsStoredAsReadAndARepeatAddsNoRow)
     EXPECT_EQ(result.refused, QStringList{QStringLiteral("book.xlsx：第3行A列的项目名称“自编?目”中有残缺的字符，无法按原样保存，"
                                                          "本文件没有导入。请在工作簿中改正这个名称后重新导入。")});
     EXPECT_EQ(database().query(QStringLiteral("select count(*) from corp where CorpName = '残缺公司'")).asInteger(0, 0), 0);
+}
+
+// A row the previous version stored under a name with a leading U+FEFF (PostgreSQL kept the mark)
+// is the row of the bare name to a repeat of either import: it takes the sheet's figure, its name is
+// stored bare, and no second row of the name is added.
+TEST_P(BothImportsTest, ARepeatFindsARowStoredWithAMarkInFrontOfItsName)
+{
+    const Sheet first{"资产负债表", 0, "db_zich", {{"自编项目", 1000000, ""}, {"货币资金", 500000, "111001"}}};
+    const Sheet again{"资产负债表", 0, "db_zich", {{"自编项目", 2000000, ""}, {"货币资金", 700000, "111001"}}};
+    importInDevUz(first, QStringLiteral("2012"));
+    const QString batchCode = importInBatch(first, QStringLiteral("批量公司"));
+    for (const QString &company : {QStringLiteral("100001"), batchCode}) {
+        const dataset::DataSet rows = database().query(
+            QStringLiteral("select id, fd_name from db_zich where fd_comcode = ? and fd_date = '2012'"), {company});
+        for (int r = 0; r < rows.rowCount(); ++r)
+            database().execute(QStringLiteral("update db_zich set fd_name = ? where id = ?"),
+                               {QVariant(QChar(0xFEFF) + rows.asString(r, 1)), rows.asInteger(r, 0)});
+    }
+    importInDevUz(again, QStringLiteral("2012"));
+    importInBatch(again, QStringLiteral("批量公司"));
+    const QString column = statements::periodColumns()[18];
+    for (const QString &company : {QStringLiteral("100001"), batchCode}) {
+        SCOPED_TRACE(company.toStdString());
+        const dataset::DataSet rows = database().query(QStringLiteral("select fd_name, ") + column
+                                                           + QStringLiteral(" from db_zich where fd_comcode = ? and fd_date = '2012' and ") + column
+                                                           + QStringLiteral(" is not null order by id"),
+                                                       {company});
+        QStringList stored;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            stored << rows.asString(r, 0) + u'=' + QString::number(rows.asFloat(r, 1));
+        EXPECT_EQ(stored, (QStringList{QStringLiteral("自编项目=200"), QStringLiteral("货币资金=70")}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BothImportsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

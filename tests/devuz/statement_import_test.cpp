@@ -682,18 +682,119 @@ TEST_P(StatementImportTest, RecordFileIsCreatedWhenMissingAndTheMatchTableComesW
     EXPECT_EQ(count(QStringLiteral("select count(*) from Match where Id = '100001'")), 1);
 }
 
-// A sheet that names an item twice: the first of its rows stands for the item, the other stays a
-// row of its own, so the item keeps one row in the year.
-TEST_P(StatementImportTest, AnItemNamedTwiceInTheSheetTakesOneRow)
+// A sheet that names an item twice with the same figures: the first of its rows stands for the
+// item, the other stays a row of its own, so the item keeps one row in the year. With different
+// figures neither row stands for it: the item gets none, and the closing message names both rows.
+TEST_P(StatementImportTest, AnItemNamedTwiceInTheSheetTakesOneRowOrNoneWhenItsFiguresDiffer)
 {
-    TImportJob job = incomeJob(QStringLiteral("2009"));
-    job.Grid.append({QStringLiteral("管理费用"), QStringLiteral("1"), QStringLiteral("2")});
-    ASSERT_NO_THROW(run(job));
-    const dataset::DataSet coded = db().query(QStringLiteral("select fd_year from db_lir where fd_code = '414502' "
-                                                             "and coalesce(fd_flag, '') <> 'A'"));
-    ASSERT_EQ(coded.rowCount(), 1);
-    EXPECT_DOUBLE_EQ(coded.asFloat(0, 0), 90);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_name = '管理费用'")), 2);
+    const struct {
+        const char *year, *march, *yearEnd;
+        const char *coded; // the item's 年终 ("none": no row of it)
+        QStringList named;
+    } cases[] = {
+        {"2009", "200000", "900000", "90", {}},
+        {"2010", "1", "2", "none", {QStringLiteral("管理费用（表中第5行、第12行）")}},
+        // Differing in one ticked period is enough.
+        {"2011", "200000", "900001", "none", {QStringLiteral("管理费用（表中第5行、第12行）")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.year);
+        const QString year = QString::fromLatin1(c.year);
+        TImportJob job = incomeJob(year);
+        job.Grid.append({QStringLiteral("管理费用"), QString::fromLatin1(c.march), QString::fromLatin1(c.yearEnd)});
+        TImportResult result;
+        ASSERT_NO_THROW(result = run(job));
+        EXPECT_EQ(yearEnd("db_lir", year, "414502"), QString::fromLatin1(c.coded));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_name = '管理费用' and fd_date = ?"), {year}), 2);
+        EXPECT_EQ(result.target.Notes.DifferentLines, c.named);
+    }
+    const QString said = ClosingMessage(QStringLiteral("数据成功导入！！"), {{}, {}, {}, {}, {}, {}, {QStringLiteral("管理费用（表中第5行、第12行）")}});
+    EXPECT_EQ(said, QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：管理费用（表中第5行、第12行）。"));
+}
+
+// A total the sheet gives twice with different figures gets none, nor does the total over it, in
+// the first import through the matching window and in a repeat: both are named as the batch import
+// names them. The same figure twice is one figure.
+TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
+{
+    const auto cashFlow = [](const QString &Year, const char *First, const char *Second, const char *Operating = "100") {
+        TImportJob job = balanceJob(Year, {{QStringLiteral("经营活动产生的现金流量净额"), QString::fromLatin1(Operating)},
+                                           {QStringLiteral("投资活动产生的现金流量净额"), QStringLiteral("100")},
+                                           {QStringLiteral("筹资活动产生的现金流量净额"), QStringLiteral("103")},
+                                           {QStringLiteral("现金及现金等价物净增加额"), QString::fromLatin1(First)},
+                                           {QStringLiteral("期初现金及现金等价物余额"), QStringLiteral("100")},
+                                           {QStringLiteral("现金及现金等价物净增加额"), QString::fromLatin1(Second)}});
+        job.Type = 2;
+        return job;
+    };
+    const QStringList refused{QStringLiteral("现金及现金等价物净增加额（表中各行数值不同）"),
+                              QStringLiteral("期末现金及现金等价物余额（现金及现金等价物净增加额没有计算）")};
+
+    // The same figure twice: 净增加额 is 301, 期末 401 follows.
+    TImportResult first = run(cashFlow(QStringLiteral("2016"), "301", "301"), true);
+    TImportTarget imported = first.kind == TImportResult::Kind::Matching ? matchNone(first) : first.target;
+    EXPECT_EQ(yearEnd("db_xianj", "2016", "600100"), QStringLiteral("301"));
+    EXPECT_EQ(yearEnd("db_xianj", "2016", "600102"), QStringLiteral("401"));
+    EXPECT_TRUE(imported.Notes.UncomputedTotals.isEmpty()) << imported.Notes.UncomputedTotals.join(u',').toStdString();
+
+    // 301 and 302: neither, and not 303 of the items either.
+    first = run(cashFlow(QStringLiteral("2017"), "301", "302"));
+    ASSERT_EQ(first.kind, TImportResult::Kind::Matching);
+    imported = matchNone(first);
+    EXPECT_EQ(yearEnd("db_xianj", "2017", "600100"), QStringLiteral("none"));
+    EXPECT_EQ(yearEnd("db_xianj", "2017", "600102"), QStringLiteral("null"));
+    EXPECT_EQ(imported.Notes.UncomputedTotals, refused);
+    EXPECT_EQ(imported.Notes.DifferentLines, QStringList{QStringLiteral("现金及现金等价物净增加额（表中第4行、第6行）")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_xianj where fd_date = '2017' and fd_name = '现金及现金等价物净增加额' "
+                                   "and coalesce(fd_code, '') = ''")),
+              2);
+
+    // A repeat with other figures that still differ, and an item of them changed: the sheet's rows
+    // take them, the totals none.
+    QString asked;
+    const TImportResult again = RunImport(cashFlow(QStringLiteral("2017"), "311", "312", "110"), {}, {}, [&asked](const QString &Q) {
+        asked = Q;
+        return true;
+    });
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(asked, QStringLiteral("“华信机械有限公司”2017年的现金流量表已有数据，本次导入将替换其中3个不同的数值"
+                                    "（经营活动产生的现金流量净额、现金及现金等价物净增加额）。以下项目在表中有多行而数值不同，不导入："
+                                    "现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
+    EXPECT_EQ(yearEnd("db_xianj", "2017", "600100"), QStringLiteral("none"));
+    EXPECT_EQ(yearEnd("db_xianj", "2017", "600102"), QStringLiteral("null"));
+    EXPECT_EQ(again.target.Notes.UncomputedTotals, refused);
+
+    // A repeat of 311 and 302 over the year of the same figure twice: the item's row takes neither
+    // line's figure (with its items as they were it keeps what it had), and the closing message
+    // names both lines.
+    const TImportResult over = RunImport(cashFlow(QStringLiteral("2016"), "311", "302"), {}, {}, [](const QString &) { return true; });
+    ASSERT_EQ(over.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_xianj", "2016", "600100"), QStringLiteral("301"));
+    EXPECT_EQ(yearEnd("db_xianj", "2016", "600102"), QStringLiteral("401"));
+    EXPECT_EQ(over.target.Notes.DifferentLines, QStringList{QStringLiteral("现金及现金等价物净增加额（表中第4行、第6行）")});
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), over.target.Notes),
+              QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：现金及现金等价物净增加额（表中第4行、第6行）。"));
+
+    // With an item of it changed too, the figure it kept no longer agrees with its items: it goes,
+    // and so does 期末 over it, as the question says; 撤消 gives them back.
+    const QString kept = exactRows("db_xianj", "2016");
+    QString asked2;
+    const TImportResult changed = RunImport(cashFlow(QStringLiteral("2016"), "311", "302", "110"), {}, {}, [&asked2](const QString &Q) {
+        asked2 = Q;
+        return true;
+    });
+    ASSERT_EQ(changed.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_xianj", "2016", "600100"), QStringLiteral("null"));
+    EXPECT_EQ(yearEnd("db_xianj", "2016", "600102"), QStringLiteral("null"));
+    EXPECT_EQ(asked2, QStringLiteral("“华信机械有限公司”2016年的现金流量表已有数据，本次导入将替换其中1个不同的数值（经营活动产生的现金流量净额）。"
+                                     "另有2个数值无法随其项目重新计算，将被删除（现金及现金等价物净增加额、期末现金及现金等价物余额）。"
+                                     "以下项目在表中有多行而数值不同，不导入：现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
+    EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), changed.target.Notes),
+              QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：现金及现金等价物净增加额（表中第4行、第6行）。"
+                             "\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：现金及现金等价物净增加额（表中各行数值不同）、"
+                             "期末现金及现金等价物余额（现金及现金等价物净增加额没有计算）。"));
+    EXPECT_TRUE(RestoreReplacedFigures(changed.target, changed.Replaced).ChangedRows.isEmpty());
+    EXPECT_EQ(exactRows("db_xianj", "2016"), kept);
 }
 
 // Another program writes the year while the user reads the question about the items: the import

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -217,15 +218,31 @@ struct ChartHostForm::Impl {
     {
         for (int k = 1; k <= Count; ++k)
             Activate(BarSeries(k));
+        // A value that is not a number is a figure the caller does not have: no bar for it. A series
+        // all of whose values are such is left out with its legend entry, and a chart left with
+        // no series at all draws no picture.
+        std::array<bool, SeriesTotal> absent{};
         for (int i = 0; i <= PeriodHigh; ++i) {
             const int p = OldestFirst ? PeriodHigh - i : i;
-            for (int k = 1; k <= Count; ++k)
-                AddPoint(BarSeries(k), at(Labels, p), display(at(Values, p, k - 1)));
+            for (int k = 1; k <= Count; ++k) {
+                const double v = at(Values, p, k - 1);
+                if (std::isnan(v))
+                    absent[size_t(k)] = true;
+                else
+                    AddPoint(BarSeries(k), at(Labels, p), display(v));
+            }
         }
-        for (int k = 1; k <= Count; ++k)
+        bool drawn = Count == 0;
+        for (int k = 1; k <= Count; ++k) {
             Series(BarSeries(k)).Title = PeriodHigh == 0 ? at(Names, k) + amount(at(Values, 0, k - 1)) : at(Names, k);
+            if (absent[size_t(k)] && Series(BarSeries(k)).Points.isEmpty())
+                Deactivate(BarSeries(k));
+            else
+                drawn = true;
+        }
         SetTitle(at(Names, 0));
-        Copy();
+        if (drawn)
+            Copy();
         for (int k = 1; k <= Count; ++k)
             Deactivate(BarSeries(k));
     }

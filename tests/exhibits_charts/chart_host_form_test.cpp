@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -241,6 +243,30 @@ TEST_F(Form8Plot, GroupedBarsDrawOldestFirstItemBarsAnalysisPeriodFirst)
     EXPECT_EQ(items.Categories(), labels);
     EXPECT_EQ(items.Series[0].Values(), QList<double>({10, 30, 50}));
     EXPECT_EQ(items.Series[1].Values(), QList<double>({20, 40, 60}));
+}
+
+// A value that is not a number has no figure: no bar for it (no 0 bar), the categories keep the
+// periods' order though the first series lacks the oldest, a series without any figure leaves the
+// legend, and bars without any figure leave no picture.
+TEST_F(Form8Plot, GroupedBarsDrawNoBarForAValueWithoutAFigure)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const QStringList names{QStringLiteral("流动资产构成各项对比图"), QStringLiteral("货币资金"),
+                            QStringLiteral("存货"), QStringLiteral("其他")};
+    const QStringList labels{QStringLiteral("2012年"), QStringLiteral("2011年"), QStringLiteral("2010年")};
+    ASSERT_TRUE(form.PlotBarGroups(names, labels, {{1, 2, none}, {3, 4, none}, {none, 6, none}}, 2, 3));
+    const TChartDescription &chart = form.LastChart();
+    EXPECT_EQ(chart.Categories(), QStringList({QStringLiteral("2010年"), QStringLiteral("2011年"), QStringLiteral("2012年")}));
+    ASSERT_EQ(chart.Series.size(), 2);
+    EXPECT_EQ(chart.Series[0].Labels(), QStringList({QStringLiteral("2011年"), QStringLiteral("2012年")}));
+    EXPECT_EQ(chart.Series[0].Values(), QList<double>({3, 1}));
+    EXPECT_EQ(chart.Series[1].Values(), QList<double>({6, 4, 2}));
+    EXPECT_EQ(LegendTexts(chart), QStringList({QStringLiteral("货币资金"), QStringLiteral("存货")}));
+    EXPECT_FALSE(RenderChart(chart).isNull());
+
+    ClearChartPicture();
+    form.PlotBarGroups(names, {QStringLiteral("2012年")}, {{none, none, none}}, 0, 3);
+    EXPECT_FALSE(HasChartPicture());
 }
 
 TEST_F(Form8Plot, OnePeriodBarsCarryTheAmountInTheSeriesName)

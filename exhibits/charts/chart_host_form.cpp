@@ -282,13 +282,23 @@ bool ChartHostForm::PlotValueTrend(const QStringList &Names, const QStringList &
 
 bool ChartHostForm::PlotCompositionPie(const QStringList &Names, const QStringList &, const QList<double> &Values, int Count)
 {
-    for (int i = 1; i <= Count; ++i)
+    // A part that is not a number has no figure: it has no slice, and the rest of the total would
+    // hold it, so there is no "其他" either; the shares are then of the total, and without a total
+    // none can be stated.
+    bool missing = false;
+    for (int i = 1; i <= Count; ++i) {
         if (at(Values, i) < 0)
             return false;
+        missing = missing || std::isnan(at(Values, i));
+    }
+    if (missing && !(at(Values, 0) > 0))
+        return false;
     d->Activate(PieSeries);
     double parts = 0;
     for (int i = 1; i <= Count; ++i) {
         const double v = at(Values, i);
+        if (std::isnan(v))
+            continue;
         parts += v;
         // A zero part is left out but keeps its colour position.
         if (v != 0)
@@ -296,7 +306,7 @@ bool ChartHostForm::PlotCompositionPie(const QStringList &Names, const QStringLi
     }
     // The part of the total the listed parts leave. Parts above the total leave nothing to show:
     // a pie has no room for a negative slice.
-    const double rest = at(Values, 0) != 0 ? at(Values, 0) - parts : 0;
+    const double rest = at(Values, 0) != 0 && !missing ? at(Values, 0) - parts : 0;
     if (rest > 0.000001)
         d->AddPoint(PieSeries, QStringLiteral("其他"), display(rest), QColor::fromRgb(PieSliceColors[Count % 11]));
 
@@ -306,6 +316,8 @@ bool ChartHostForm::PlotCompositionPie(const QStringList &Names, const QStringLi
     double total = 0;
     for (const TChartPoint &p : pie.Points)
         total += p.Value;
+    if (missing)
+        total = display(at(Values, 0));
     for (TChartPoint &p : pie.Points)
         p.Mark = PercentMark(p.Value, total);
 

@@ -125,6 +125,25 @@ TEST_F(Form8Plot, PieWithANegativePartDrawsNothing)
     EXPECT_TRUE(SlotUntouched());
 }
 
+// A part without a figure has no slice, and the rest, which would hold it, none either: the
+// slices' shares are of the total. Without a total no share can be stated: no pie.
+TEST_F(Form8Plot, PieLeavesOutAPartWithoutAFigureAndTheRestOverIt)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const QStringList names{QStringLiteral("流动资产构成图"), QStringLiteral("货币资金"), QStringLiteral("应收账款"),
+                            QStringLiteral("存货")};
+    ASSERT_TRUE(form.PlotCompositionPie(names, {}, {200, none, 50, 30}, 3));
+    const TChartSeries &pie = form.LastChart().Series.value(0);
+    EXPECT_EQ(pie.Labels(), QStringList({QStringLiteral("应收账款"), QStringLiteral("存货")}));
+    EXPECT_EQ(pie.Values(), QList<double>({50, 30}));
+    EXPECT_EQ(pie.Points.value(0).Mark, QStringLiteral("25 %"));
+    EXPECT_EQ(pie.Points.value(1).Mark, QStringLiteral("15 %"));
+
+    SetChartPicture(Sentinel());
+    EXPECT_FALSE(form.PlotCompositionPie(names, {}, {0, 20, none, 30}, 3));
+    EXPECT_TRUE(SlotUntouched());
+}
+
 TEST_F(Form8Plot, PieSlicesKeepTheirColourPositionsAndTheRestGoesToOther)
 {
     const QStringList names{QStringLiteral("资产构成图"), QStringLiteral("流动资产"), QStringLiteral("长期投资"),

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -193,14 +194,20 @@ struct ChartHostForm::Impl {
     bool Trend(const QString &Title, const QString &SeriesTitle, const QStringList &Labels,
                const QList<double> &Values, int SeriesIndex, bool Convert, bool EmptyFirst)
     {
-        if (SeriesIndex < 0 || SeriesIndex >= SeriesTotal || Values.isEmpty())
+        // A value that is not a number has no figure: no point for it.
+        QList<double> figures;
+        for (double v : Values)
+            if (!std::isnan(v))
+                figures << v;
+        if (SeriesIndex < 0 || SeriesIndex >= SeriesTotal || figures.isEmpty())
             return false;
-        const auto [low, high] = std::minmax_element(Values.begin(), Values.end());
+        const auto [low, high] = std::minmax_element(figures.begin(), figures.end());
         if (*low == *high)
             return false; // no variation, no chart
         Activate(SeriesIndex);
         for (qsizetype p = Values.size() - 1; p >= 0; --p)
-            AddPoint(SeriesIndex, at(Labels, p), Convert ? display(Values[p]) : Values[p]);
+            if (!std::isnan(Values[p]))
+                AddPoint(SeriesIndex, at(Labels, p), Convert ? display(Values[p]) : Values[p]);
         Series(SeriesIndex).Title = SeriesTitle;
         SetTitle(Title);
         if (EmptyFirst)
@@ -265,8 +272,14 @@ bool ChartHostForm::PlotItemTrend(const QStringList &Titles, const QStringList &
                            const QString &Table, int PeriodHigh, int SeriesIndex)
 {
     QList<double> values;
-    for (int p = 0; p <= PeriodHigh; ++p)
-        values << GetItemValue(Table, at(Years, p), at(CompanyCodes, 0), at(ItemCodes, 0), at(Columns, p));
+    for (int p = 0; p <= PeriodHigh; ++p) {
+        const QString year = at(Years, p), company = at(CompanyCodes, 0), code = at(ItemCodes, 0);
+        double v = GetItemValue(Table, year, company, code, at(Columns, p));
+        // A line of the statement without a number is no 0.
+        if (v == 0 && StatementHasItem(Table, year, company, code) && !ItemHasFigure(Table, year, company, code, at(Columns, p)))
+            v = std::numeric_limits<double>::quiet_NaN();
+        values << v;
+    }
     return d->Trend(at(Titles, 0), at(Titles, 1), Labels, values, SeriesIndex, true, true);
 }
 

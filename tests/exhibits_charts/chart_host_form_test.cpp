@@ -5,6 +5,7 @@
 #include "exhibits/charts/chart_host_form.h"
 #include "exhibit_fixture.h"
 #include "analysis/analysis_context.h"
+#include "shell/data_module.h"
 
 #include <QColor>
 #include <QImage>
@@ -441,6 +442,25 @@ TEST_P(Form8ItemTrend, ReadsTheItemForEveryPeriodOldestFirst)
                                     PeriodYearList(2), {Co}, {QStringLiteral("110100")}, PeriodColumnList(2),
                                     QStringLiteral("db_zich"), 2, 3));
     EXPECT_EQ(TakeChartPicture().size(), Sentinel().size());
+}
+
+// 短期借款 of 2011 stored as a line without a number: no point of 0 for 2011, the other years drawn;
+// a 0 typed is a point.
+TEST_P(Form8ItemTrend, ALineWithoutANumberHasNoPoint)
+{
+    for (const char *year : {"2012", "2011", "2010"})
+        Cells(QStringLiteral("db_zich"), QString::fromLatin1(year), {{"211001", 40}});
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_code = '211001' and fd_date = '2011'");
+    Tdm::ExecSQL("update db_zich set fd_year = 0 where fd_code = '211001' and fd_date = '2010'");
+    TAnalysisContext &ctx = Use(QStringLiteral("2012年"), {QStringLiteral("2011年"), QStringLiteral("2010年")});
+    ctx.SetMoneyUnit(QStringLiteral("元"));
+    ChartHostForm form;
+    ASSERT_TRUE(form.PlotItemTrend({QStringLiteral("短期借款变化图"), QStringLiteral("短期借款")}, PeriodLabelList(2),
+                                   PeriodYearList(2), {Co}, {QStringLiteral("211001")}, PeriodColumnList(2),
+                                   QStringLiteral("db_zich"), 2, 3));
+    const TChartSeries &line = form.LastChart().Series.value(0);
+    EXPECT_EQ(line.Labels(), QStringList({ctx.PeriodLabels[2], ctx.PeriodLabels[0]}));
+    EXPECT_EQ(line.Values(), QList<double>({0, 400000}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Form8ItemTrend, ::testing::ValuesIn(testEngines()), EngineParamName());

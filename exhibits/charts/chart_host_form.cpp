@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -192,14 +194,20 @@ struct ChartHostForm::Impl {
     bool Trend(const QString &Title, const QString &SeriesTitle, const QStringList &Labels,
                const QList<double> &Values, int SeriesIndex, bool Convert, bool EmptyFirst)
     {
-        if (SeriesIndex < 0 || SeriesIndex >= SeriesTotal || Values.isEmpty())
+        // A value that is not a number has no figure: no point for it.
+        QList<double> figures;
+        for (double v : Values)
+            if (!std::isnan(v))
+                figures << v;
+        if (SeriesIndex < 0 || SeriesIndex >= SeriesTotal || figures.isEmpty())
             return false;
-        const auto [low, high] = std::minmax_element(Values.begin(), Values.end());
+        const auto [low, high] = std::minmax_element(figures.begin(), figures.end());
         if (*low == *high)
             return false; // no variation, no chart
         Activate(SeriesIndex);
         for (qsizetype p = Values.size() - 1; p >= 0; --p)
-            AddPoint(SeriesIndex, at(Labels, p), Convert ? display(Values[p]) : Values[p]);
+            if (!std::isnan(Values[p]))
+                AddPoint(SeriesIndex, at(Labels, p), Convert ? display(Values[p]) : Values[p]);
         Series(SeriesIndex).Title = SeriesTitle;
         SetTitle(Title);
         if (EmptyFirst)
@@ -217,15 +225,31 @@ struct ChartHostForm::Impl {
     {
         for (int k = 1; k <= Count; ++k)
             Activate(BarSeries(k));
+        // A value that is not a number is a figure the caller does not have: no bar for it. A series
+        // all of whose values are such is left out with its legend entry, and a chart left with
+        // no series at all draws no picture.
+        std::array<bool, SeriesTotal> absent{};
         for (int i = 0; i <= PeriodHigh; ++i) {
             const int p = OldestFirst ? PeriodHigh - i : i;
-            for (int k = 1; k <= Count; ++k)
-                AddPoint(BarSeries(k), at(Labels, p), display(at(Values, p, k - 1)));
+            for (int k = 1; k <= Count; ++k) {
+                const double v = at(Values, p, k - 1);
+                if (std::isnan(v))
+                    absent[size_t(k)] = true;
+                else
+                    AddPoint(BarSeries(k), at(Labels, p), display(v));
+            }
         }
-        for (int k = 1; k <= Count; ++k)
+        bool drawn = Count == 0;
+        for (int k = 1; k <= Count; ++k) {
             Series(BarSeries(k)).Title = PeriodHigh == 0 ? at(Names, k) + amount(at(Values, 0, k - 1)) : at(Names, k);
+            if (absent[size_t(k)] && Series(BarSeries(k)).Points.isEmpty())
+                Deactivate(BarSeries(k));
+            else
+                drawn = true;
+        }
         SetTitle(at(Names, 0));
-        Copy();
+        if (drawn)
+            Copy();
         for (int k = 1; k <= Count; ++k)
             Deactivate(BarSeries(k));
     }
@@ -248,8 +272,14 @@ bool ChartHostForm::PlotItemTrend(const QStringList &Titles, const QStringList &
                            const QString &Table, int PeriodHigh, int SeriesIndex)
 {
     QList<double> values;
-    for (int p = 0; p <= PeriodHigh; ++p)
-        values << GetItemValue(Table, at(Years, p), at(CompanyCodes, 0), at(ItemCodes, 0), at(Columns, p));
+    for (int p = 0; p <= PeriodHigh; ++p) {
+        const QString year = at(Years, p), company = at(CompanyCodes, 0), code = at(ItemCodes, 0);
+        double v = GetItemValue(Table, year, company, code, at(Columns, p));
+        // A line of the statement without a number is no 0.
+        if (v == 0 && StatementHasItem(Table, year, company, code) && !ItemHasFigure(Table, year, company, code, at(Columns, p)))
+            v = std::numeric_limits<double>::quiet_NaN();
+        values << v;
+    }
     return d->Trend(at(Titles, 0), at(Titles, 1), Labels, values, SeriesIndex, true, true);
 }
 
@@ -265,13 +295,23 @@ bool ChartHostForm::PlotValueTrend(const QStringList &Names, const QStringList &
 
 bool ChartHostForm::PlotCompositionPie(const QStringList &Names, const QStringList &, const QList<double> &Values, int Count)
 {
-    for (int i = 1; i <= Count; ++i)
+    // A part that is not a number has no figure: it has no slice, and the rest of the total would
+    // hold it, so there is no "其他" either; the shares are then of the total, and without a total
+    // none can be stated.
+    bool missing = false;
+    for (int i = 1; i <= Count; ++i) {
         if (at(Values, i) < 0)
             return false;
+        missing = missing || std::isnan(at(Values, i));
+    }
+    if (missing && !(at(Values, 0) > 0))
+        return false;
     d->Activate(PieSeries);
     double parts = 0;
     for (int i = 1; i <= Count; ++i) {
         const double v = at(Values, i);
+        if (std::isnan(v))
+            continue;
         parts += v;
         // A zero part is left out but keeps its colour position.
         if (v != 0)
@@ -279,7 +319,7 @@ bool ChartHostForm::PlotCompositionPie(const QStringList &Names, const QStringLi
     }
     // The part of the total the listed parts leave. Parts above the total leave nothing to show:
     // a pie has no room for a negative slice.
-    const double rest = at(Values, 0) != 0 ? at(Values, 0) - parts : 0;
+    const double rest = at(Values, 0) != 0 && !missing ? at(Values, 0) - parts : 0;
     if (rest > 0.000001)
         d->AddPoint(PieSeries, QStringLiteral("其他"), display(rest), QColor::fromRgb(PieSliceColors[Count % 11]));
 
@@ -289,6 +329,8 @@ bool ChartHostForm::PlotCompositionPie(const QStringList &Names, const QStringLi
     double total = 0;
     for (const TChartPoint &p : pie.Points)
         total += p.Value;
+    if (missing)
+        total = display(at(Values, 0));
     for (TChartPoint &p : pie.Points)
         p.Mark = PercentMark(p.Value, total);
 

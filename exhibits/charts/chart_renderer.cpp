@@ -28,6 +28,7 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Description
@@ -51,7 +52,10 @@ QStringList TChartSeries::Labels() const
 namespace {
 
 // Categories of the axis series: the n-th occurrence of a label within a series is the n-th
-// category of that label, so repeated labels (two periods printed alike) keep their own slots.
+// category of that label, so repeated labels (two periods printed alike) keep their own slots. A
+// series may lack a category the ones before it have (a point without a figure); a category first
+// met in a later series goes before the next one of that series already placed, so the order of
+// the categories stays that of the series.
 struct TCategoryLayout {
     QStringList Labels;
     QList<QList<int>> Index; // [series][point], -1 for pie points
@@ -59,24 +63,34 @@ struct TCategoryLayout {
 
 TCategoryLayout LayOutCategories(const TChartDescription &Chart)
 {
-    TCategoryLayout layout;
-    std::map<std::pair<QString, int>, int> seen;
+    using Key = std::pair<QString, int>;
+    std::vector<Key> order;
+    QList<QList<Key>> keys;
     for (const TChartSeries &s : Chart.Series) {
-        QList<int> index;
+        QList<Key> seriesKeys;
         std::map<QString, int> occurrence;
-        for (const TChartPoint &p : s.Points) {
-            if (s.Kind == TChartSeriesKind::Pie) {
-                index << -1;
+        for (const TChartPoint &p : s.Points)
+            seriesKeys << (s.Kind == TChartSeriesKind::Pie ? Key{} : Key{p.Label, occurrence[p.Label]++});
+        for (qsizetype j = 0; j < seriesKeys.size(); ++j) {
+            if (s.Kind == TChartSeriesKind::Pie || std::find(order.begin(), order.end(), seriesKeys[j]) != order.end())
                 continue;
-            }
-            const std::pair<QString, int> key{p.Label, occurrence[p.Label]++};
-            auto it = seen.find(key);
-            if (it == seen.end()) {
-                it = seen.emplace(key, int(layout.Labels.size())).first;
-                layout.Labels << p.Label;
-            }
-            index << it->second;
+            auto at = order.end();
+            for (qsizetype n = j + 1; n < seriesKeys.size() && at == order.end(); ++n)
+                at = std::find(order.begin(), order.end(), seriesKeys[n]);
+            order.insert(at, seriesKeys[j]);
         }
+        keys << seriesKeys;
+    }
+    TCategoryLayout layout;
+    std::map<Key, int> place;
+    for (const Key &key : order) {
+        place.emplace(key, int(layout.Labels.size()));
+        layout.Labels << key.first;
+    }
+    for (qsizetype i = 0; i < Chart.Series.size(); ++i) {
+        QList<int> index;
+        for (const Key &key : keys[i])
+            index << (Chart.Series[i].Kind == TChartSeriesKind::Pie ? -1 : place.at(key));
         layout.Index << index;
     }
     return layout;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -142,6 +143,17 @@ struct GroupRead {
         return anyBlank(); // "其他"
     }
 
+    // Rows as a chart takes them: a value without a figure (in its period or, for a change over
+    // Over periods, in the older one too) is not a number, which the host draws no bar for.
+    TBarValues Drawn(TBarValues Rows, int Over = 0) const
+    {
+        for (qsizetype p = 0; p < Rows.size(); ++p)
+            for (qsizetype k = 0; k < Rows[p].size(); ++k)
+                if (SeriesBlank(p, k) || (Over > 0 && SeriesBlank(p + Over, k)))
+                    Rows[p][k] = std::numeric_limits<double>::quiet_NaN();
+        return Rows;
+    }
+
     // Values[period][series]. A table's "其他" is rounded to the cent as every table's is; a
     // chart's is not, so a single period's series name shows the exact amount.
     TBarValues Values(bool RoundRest) const
@@ -217,7 +229,7 @@ void comparisonChart(int Chart, const QString &Title, const ItemGroup &Group)
         return;
     TAnalysisContext &ctx = analysisContext();
     const GroupRead read = readGroup(Group, ctx);
-    plotBars(Title, read.Names, read.Values(false), LastChartPeriod(ctx), int(read.Names.size()), ctx);
+    plotBars(Title, read.Names, read.Drawn(read.Values(false)), LastChartPeriod(ctx), int(read.Names.size()), ctx);
 }
 
 void incrementChart(int Chart, const QString &Title, const ItemGroup &Group)
@@ -226,7 +238,8 @@ void incrementChart(int Chart, const QString &Title, const ItemGroup &Group)
         return;
     TAnalysisContext &ctx = analysisContext();
     const GroupRead read = readGroup(Group, ctx);
-    plotBars(Title, read.Names, increments(read.Values(false)), LastChartPeriod(ctx) - 1, int(read.Names.size()), ctx);
+    plotBars(Title, read.Names, read.Drawn(increments(read.Values(false)), 1), LastChartPeriod(ctx) - 1,
+             int(read.Names.size()), ctx);
 }
 
 // An indicator-kind table: item k's cell of period p from Rows[p][k], for the periods Rows has,
@@ -394,9 +407,11 @@ void DrawProfitItemGrowthChart()
         for (QList<double> &row : plotted)
             for (double &v : row)
                 v /= unit;
-    plotBars(QStringLiteral("利润各项增减率对比图(%)"), read.Names, plotted, LastChartPeriod(ctx) - 1, 4, ctx);
-    WriteExhibitTable(periodTable(QStringLiteral("利润各项增减率表"), read.Names, rates,
-                                  [&ctx](double v) { return PercentCell(v, ctx); }, ctx));
+    plotBars(QStringLiteral("利润各项增减率对比图(%)"), read.Names, read.Drawn(plotted, 1), LastChartPeriod(ctx) - 1, 4,
+             ctx);
+    WriteExhibitTable(periodTable(
+        QStringLiteral("利润各项增减率表"), read.Names, rates, [&ctx](double v) { return PercentCell(v, ctx); }, ctx,
+        [&read](qsizetype P, qsizetype K) { return read.SeriesBlank(P, K) || read.SeriesBlank(P + 1, K); }));
 }
 
 void DrawLiabilityItemCharts()
@@ -410,10 +425,11 @@ void DrawLiabilityItemCharts()
 
     // Only a picture that came from this plot may go to the writer.
     ClearChartPicture();
-    plotBars(QStringLiteral("负债各项对比图"), read.Names, values, LastChartPeriod(ctx), series, ctx);
+    plotBars(QStringLiteral("负债各项对比图"), read.Names, read.Drawn(values), LastChartPeriod(ctx), series, ctx);
     if (!handOverPicture(TakeChartPicture()))
         return;
 
-    plotBars(QStringLiteral("负债各项增量对比图"), read.Names, increments(values), LastChartPeriod(ctx) - 1, series, ctx);
+    plotBars(QStringLiteral("负债各项增量对比图"), read.Names, read.Drawn(increments(values), 1), LastChartPeriod(ctx) - 1,
+             series, ctx);
     WriteExhibitTable(incrementTable(QStringLiteral("负债各项增量表"), read, ctx));
 }

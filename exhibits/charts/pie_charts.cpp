@@ -5,6 +5,8 @@
 #include "exhibits/table_frame.h"
 #include "analysis/item_values.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -40,8 +42,14 @@ void drawPie(const PieLayout &Pie, std::optional<double> TotalValue = std::nullo
     for (const PiePart &part : Pie.Parts) {
         if (k < int(ctx.IncomeCodes.size()))
             ctx.IncomeCodes[size_t(k++)] = QString::fromLatin1(part.Code);
-        const double v = value(part.Code);
-        if (Pie.ZeroStops && v == 0)
+        double v = value(part.Code);
+        // A line of the statement without a number has no figure: no slice, not one of 0.
+        if (v == 0 && !ctx.PeriodYears.empty()
+            && StatementHasItem(Pie.Table, ctx.PeriodYears[0], ctx.CurCorpCode, QString::fromLatin1(part.Code))
+            && !ItemHasFigure(Pie.Table, ctx.PeriodYears[0], ctx.CurCorpCode, QString::fromLatin1(part.Code),
+                              ctx.PeriodColumns[0]))
+            v = std::numeric_limits<double>::quiet_NaN();
+        if (Pie.ZeroStops && (v == 0 || std::isnan(v)))
             return;
         names << QString::fromUtf8(part.Name);
         values << v;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -25,8 +26,8 @@ public:
     {
     }
 
-    Series Balance(const char *Code) { return ReadItem(QStringLiteral("db_zich"), note(Code), m_periods, m_ctx); }
-    Series Income(const char *Code) { return ReadItem(IncomeTable(m_ctx), note(Code), m_periods, m_ctx); }
+    Series Balance(const char *Code) { return item(QStringLiteral("db_zich"), note(Code)); }
+    Series Income(const char *Code) { return item(IncomeTable(m_ctx), note(Code)); }
     Series Average(const char *Code)
     {
         const std::array<double, 11> all = AverageBalances(note(Code), m_ctx);
@@ -39,6 +40,20 @@ public:
     int Periods() const { return m_periods; }
 
 private:
+    // A line of the statement without a number reads as not a number, so that what is computed
+    // over it has no point in the chart rather than one of 0.
+    Series item(const QString &Table, const QString &Code)
+    {
+        Series values = ReadItem(Table, Code, m_periods, m_ctx);
+        for (qsizetype p = 0; p < values.size() && p < qsizetype(m_ctx.PeriodYears.size()); ++p) {
+            const QString &year = m_ctx.PeriodYears[size_t(p)];
+            if (values[p] == 0 && StatementHasItem(Table, year, m_ctx.CurCorpCode, Code)
+                && !ItemHasFigure(Table, year, m_ctx.CurCorpCode, Code, m_ctx.PeriodColumns[size_t(p)]))
+                values[p] = std::numeric_limits<double>::quiet_NaN();
+        }
+        return values;
+    }
+
     QString note(const char *Code)
     {
         const QString code = QString::fromLatin1(Code);
@@ -210,10 +225,10 @@ void DrawReturnOnAssetsChart()
         const Series profit = Read.Income("430100");
         Series interest = Read.Income("450000");
         const Series finance = Read.Income("414593");
-        // An interest line of 0 (within rounding of the stored figure) means the company reports
-        // its interest in the financial expenses.
+        // An interest line of 0 (within rounding of the stored figure) or without a number means
+        // the company reports its interest in the financial expenses.
         for (int p = 0; p < interest.size(); ++p)
-            if (std::abs(interest[p] - 0.0000000001) <= 0.0000000001)
+            if (std::isnan(interest[p]) || std::abs(interest[p] - 0.0000000001) <= 0.0000000001)
                 interest[p] = finance[p];
         return divided(plus(profit, interest), assets, 100);
     });

@@ -5,9 +5,12 @@
 #include "exhibits/charts/chart_host_form.h"
 #include "exhibit_fixture.h"
 #include "analysis/analysis_context.h"
+#include "shell/data_module.h"
 
 #include <QColor>
 #include <QImage>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,25 @@ TEST_F(Form8Plot, PieWithANegativePartDrawsNothing)
     EXPECT_FALSE(form.PlotCompositionPie({QStringLiteral("现金流出结构图"), QStringLiteral("经营活动"),
                                           QStringLiteral("投资活动"), QStringLiteral("筹资活动")},
                                          {}, {0, 10, -1, 5}, 3));
+    EXPECT_TRUE(SlotUntouched());
+}
+
+// A part without a figure has no slice, and the rest, which would hold it, none either: the
+// slices' shares are of the total. Without a total no share can be stated: no pie.
+TEST_F(Form8Plot, PieLeavesOutAPartWithoutAFigureAndTheRestOverIt)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const QStringList names{QStringLiteral("流动资产构成图"), QStringLiteral("货币资金"), QStringLiteral("应收账款"),
+                            QStringLiteral("存货")};
+    ASSERT_TRUE(form.PlotCompositionPie(names, {}, {200, none, 50, 30}, 3));
+    const TChartSeries &pie = form.LastChart().Series.value(0);
+    EXPECT_EQ(pie.Labels(), QStringList({QStringLiteral("应收账款"), QStringLiteral("存货")}));
+    EXPECT_EQ(pie.Values(), QList<double>({50, 30}));
+    EXPECT_EQ(pie.Points.value(0).Mark, QStringLiteral("25 %"));
+    EXPECT_EQ(pie.Points.value(1).Mark, QStringLiteral("15 %"));
+
+    SetChartPicture(Sentinel());
+    EXPECT_FALSE(form.PlotCompositionPie(names, {}, {0, 20, none, 30}, 3));
     EXPECT_TRUE(SlotUntouched());
 }
 
@@ -241,6 +263,30 @@ TEST_F(Form8Plot, GroupedBarsDrawOldestFirstItemBarsAnalysisPeriodFirst)
     EXPECT_EQ(items.Categories(), labels);
     EXPECT_EQ(items.Series[0].Values(), QList<double>({10, 30, 50}));
     EXPECT_EQ(items.Series[1].Values(), QList<double>({20, 40, 60}));
+}
+
+// A value that is not a number has no figure: no bar for it (no 0 bar), the categories keep the
+// periods' order though the first series lacks the oldest, a series without any figure leaves the
+// legend, and bars without any figure leave no picture.
+TEST_F(Form8Plot, GroupedBarsDrawNoBarForAValueWithoutAFigure)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const QStringList names{QStringLiteral("流动资产构成各项对比图"), QStringLiteral("货币资金"),
+                            QStringLiteral("存货"), QStringLiteral("其他")};
+    const QStringList labels{QStringLiteral("2012年"), QStringLiteral("2011年"), QStringLiteral("2010年")};
+    ASSERT_TRUE(form.PlotBarGroups(names, labels, {{1, 2, none}, {3, 4, none}, {none, 6, none}}, 2, 3));
+    const TChartDescription &chart = form.LastChart();
+    EXPECT_EQ(chart.Categories(), QStringList({QStringLiteral("2010年"), QStringLiteral("2011年"), QStringLiteral("2012年")}));
+    ASSERT_EQ(chart.Series.size(), 2);
+    EXPECT_EQ(chart.Series[0].Labels(), QStringList({QStringLiteral("2011年"), QStringLiteral("2012年")}));
+    EXPECT_EQ(chart.Series[0].Values(), QList<double>({3, 1}));
+    EXPECT_EQ(chart.Series[1].Values(), QList<double>({6, 4, 2}));
+    EXPECT_EQ(LegendTexts(chart), QStringList({QStringLiteral("货币资金"), QStringLiteral("存货")}));
+    EXPECT_FALSE(RenderChart(chart).isNull());
+
+    ClearChartPicture();
+    form.PlotBarGroups(names, {QStringLiteral("2012年")}, {{none, none, none}}, 0, 3);
+    EXPECT_FALSE(HasChartPicture());
 }
 
 TEST_F(Form8Plot, OnePeriodBarsCarryTheAmountInTheSeriesName)
@@ -396,6 +442,25 @@ TEST_P(Form8ItemTrend, ReadsTheItemForEveryPeriodOldestFirst)
                                     PeriodYearList(2), {Co}, {QStringLiteral("110100")}, PeriodColumnList(2),
                                     QStringLiteral("db_zich"), 2, 3));
     EXPECT_EQ(TakeChartPicture().size(), Sentinel().size());
+}
+
+// 短期借款 of 2011 stored as a line without a number: no point of 0 for 2011, the other years drawn;
+// a 0 typed is a point.
+TEST_P(Form8ItemTrend, ALineWithoutANumberHasNoPoint)
+{
+    for (const char *year : {"2012", "2011", "2010"})
+        Cells(QStringLiteral("db_zich"), QString::fromLatin1(year), {{"211001", 40}});
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_code = '211001' and fd_date = '2011'");
+    Tdm::ExecSQL("update db_zich set fd_year = 0 where fd_code = '211001' and fd_date = '2010'");
+    TAnalysisContext &ctx = Use(QStringLiteral("2012年"), {QStringLiteral("2011年"), QStringLiteral("2010年")});
+    ctx.SetMoneyUnit(QStringLiteral("元"));
+    ChartHostForm form;
+    ASSERT_TRUE(form.PlotItemTrend({QStringLiteral("短期借款变化图"), QStringLiteral("短期借款")}, PeriodLabelList(2),
+                                   PeriodYearList(2), {Co}, {QStringLiteral("211001")}, PeriodColumnList(2),
+                                   QStringLiteral("db_zich"), 2, 3));
+    const TChartSeries &line = form.LastChart().Series.value(0);
+    EXPECT_EQ(line.Labels(), QStringList({ctx.PeriodLabels[2], ctx.PeriodLabels[0]}));
+    EXPECT_EQ(line.Values(), QList<double>({0, 400000}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Form8ItemTrend, ::testing::ValuesIn(testEngines()), EngineParamName());

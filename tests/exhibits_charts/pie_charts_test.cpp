@@ -3,7 +3,9 @@
 
 #include "exhibits/charts/pie_charts.h"
 #include "analysis/statement_snapshot.h"
+#include "shell/data_module.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -118,6 +120,26 @@ TEST_P(PieChartsTest, AssetPieNeedsEveryPartAndTheTotal)
     EXPECT_FALSE(drawn({{"140100", 0}}));
     EXPECT_FALSE(drawn({{"121100", 0}}));
     EXPECT_FALSE(drawn({{"100100", 0}}));
+}
+
+// 货币资金 stored as a line without a number is no part of 0 (which the pie would hand to its rest);
+// one typed as 0 is.
+TEST_P(PieChartsTest, APartStoredWithoutANumberIsNoZero)
+{
+    Cells("db_zich", "2012", {{"110100", 500}, {"111001", 101}, {"111002", 102}, {"115001", 109}});
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_code = '111001' and fd_date = '2012'");
+    Tdm::ExecSQL("update db_zich set fd_year = 0 where fd_code = '111002' and fd_date = '2012'");
+    Use("2012年", {"2011年"});
+    On(13);
+    RecordingChartHost host;
+    DrawCurrentAssetStructureChart();
+    ASSERT_EQ(host.Calls.size(), 1);
+    const QList<double> &values = host.Calls[0].Values;
+    ASSERT_EQ(values.size(), 11);
+    EXPECT_EQ(values[0], 500);
+    EXPECT_TRUE(std::isnan(values[1])) << values[1];
+    EXPECT_EQ(values[2], 0);
+    EXPECT_EQ(values[9], 109);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PieChartsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -4,10 +4,13 @@
 #include "recording_host.h"
 
 #include "analysis/statement_snapshot.h"
+#include "shell/data_module.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 
 namespace {
@@ -201,6 +204,45 @@ TEST_P(RatioChartTest, ReturnOnAssetsTakesFinancialExpensesOnlyForAZeroInterestL
         DrawReturnOnAssetsChart();
         ASSERT_EQ(Host.Calls.size(), 1);
         EXPECT_NEAR(Host.Calls[0].Values.value(0), (160 + c.Added) / 1100 * 100, 1e-9);
+    }
+}
+
+// An item stored in 2011 as a line without a number gives what is computed over it no value there
+// (not a ratio of 0, nor one over a divisor of 0), while 2012 keeps its own; a blank interest line
+// is one the financial expenses stand in for.
+TEST_P(RatioChartTest, ALineWithoutANumberLeavesItsPeriodWithoutAValue)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        void (*Draw)();
+        int Number;
+        const char *Table;
+        const char *Code;
+        QList<double> Expected;
+    } cases[] = {
+        {DrawInventoryToRevenueChart, 15, "db_zich", "115001", {25, none}},
+        {DrawInterestBearingDebtChart, 30, "db_zich", "211001", {370.0 / 1200 * 100, none}},
+        {DrawOperatingMarginChart, 37, "db_lir", "401003", {15, none}},
+        {DrawReturnOnAssetsChart, 35, "db_lir", "450000", {168.0 / 1100 * 100, (110.0 + 7) / 900 * 100}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Number);
+        Statements();
+        Tdm::ExecSQL(QStringLiteral("update %1 set fd_year = null where fd_code = ? and fd_date = '2011'")
+                         .arg(QLatin1String(c.Table)),
+                     {QString::fromLatin1(c.Code)});
+        UseTwoYears().ChartEnabled[size_t(c.Number)] = QStringLiteral("A");
+        Host.Calls.clear();
+        c.Draw();
+        ASSERT_EQ(Host.Calls.size(), 1);
+        const QList<double> &values = Host.Calls[0].Values;
+        ASSERT_EQ(values.size(), 2);
+        EXPECT_NEAR(values[0], c.Expected[0], 1e-9);
+        if (std::isnan(c.Expected[1])) {
+            EXPECT_TRUE(std::isnan(values[1])) << values[1];
+        } else {
+            EXPECT_NEAR(values[1], c.Expected[1], 1e-9);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include "report_fixture.h"
 
 #include "exhibits/charts/chart_host.h"
+#include "exhibits/charts/chart_host_form.h"
+#include "exhibits/charts/chart_renderer.h"
 #include "output/report_output.h"
 #include "platform/home_folder.h"
 #include "report/advisory_chapters.h"
@@ -310,6 +312,104 @@ TEST_P(AbsentFiguresTest, AnExhibitOfAYearWithoutFlowsIsLeftOutAlone)
     const QString page = ReportPageTexts().join(u'|');
     EXPECT_TRUE(page.contains(QStringLiteral("|(二)营业利润|2012年营业利润为3,470.00万元"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("|2010年利润表没有数据。|(三)投资收益|")));
+}
+
+// Draws with the program's host and keeps what each bar chart showed, by its title.
+class KeepingBarsHost final : public TChartHost {
+public:
+    KeepingBarsHost() { SetChartHost(this); }
+    ~KeepingBarsHost() override { SetChartHost(nullptr); }
+
+    QMap<QString, TChartDescription> Bars;
+
+    bool PlotItemTrend(const QStringList &Titles, const QStringList &Labels, const QStringList &Years,
+                       const QStringList &CompanyCodes, const QStringList &ItemCodes, const QStringList &Columns,
+                       const QString &Table, int PeriodHigh, int SeriesIndex) override
+    {
+        return Form8().PlotItemTrend(Titles, Labels, Years, CompanyCodes, ItemCodes, Columns, Table, PeriodHigh,
+                                     SeriesIndex);
+    }
+    bool PlotValueTrend(const QStringList &Names, const QStringList &Labels, const QList<double> &Values,
+                        int PeriodHigh, int SeriesIndex) override
+    {
+        return Form8().PlotValueTrend(Names, Labels, Values, PeriodHigh, SeriesIndex);
+    }
+    bool PlotCompositionPie(const QStringList &Names, const QStringList &Labels, const QList<double> &Values,
+                            int Count) override
+    {
+        return Form8().PlotCompositionPie(Names, Labels, Values, Count);
+    }
+    bool PlotOperatingCoordination(const QStringList &Labels, const QList<double> &Need, const QList<double> &Capital,
+                                   const QList<double> &CashPay, int PeriodHigh) override
+    {
+        return Form8().PlotOperatingCoordination(Labels, Need, Capital, CashPay, PeriodHigh);
+    }
+    bool PlotBarGroups(const QStringList &Names, const QStringList &Labels, const TBarValues &Values, int PeriodHigh,
+                       int SeriesCount) override
+    {
+        ClearChartPicture();
+        const bool done = Form8().PlotBarGroups(Names, Labels, Values, PeriodHigh, SeriesCount);
+        if (HasChartPicture())
+            Bars.insert(Names.value(0), Form8().LastChart());
+        return done;
+    }
+    bool PlotItemBars(const QStringList &Names, const QStringList &Labels, const TBarValues &Values, int PeriodHigh,
+                      int ItemCount) override
+    {
+        return Form8().PlotItemBars(Names, Labels, Values, PeriodHigh, ItemCount);
+    }
+    bool PlotFundsStructure(const QStringList &Names, const QList<double> &Values, int Mode) override
+    {
+        return Form8().PlotFundsStructure(Names, Values, Mode);
+    }
+};
+
+// 2011's 货币资金 stored as a line without a number under given totals: the current-asset charts
+// draw no bar for it, nor for the 其他 made over it (no fall to 0 and back, no rest that takes its
+// amount), as the table beside them has no figure for them; the other items keep their bars.
+TEST_P(AbsentFiguresTest, ItemChartsDrawNoBarForALineWithoutANumber)
+{
+    SetNull("db_zich", "2011", "fd_year", "111001");
+    KeepingBarsHost host;
+    const ReportOutcome outcome = Run({"资产结构", TReportKind::None, 5}, "年终", "2012年", {"2011年", "2010年"});
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    EXPECT_TRUE(ReportPageTexts().contains(QStringLiteral("流动资产构成各项增量表 单位(万元)")));
+
+    const auto labels = [](const TChartDescription &Chart, const QString &Series) {
+        for (const TChartSeries &s : Chart.Series)
+            if (s.Title == Series)
+                return s.Labels();
+        return QStringList{QStringLiteral("no series")};
+    };
+    const QString comparison = QStringLiteral("流动资产构成各项对比图");
+    const QString increment = QStringLiteral("流动资产构成各项增量对比图");
+    ASSERT_TRUE(host.Bars.contains(comparison));
+    ASSERT_TRUE(host.Bars.contains(increment));
+    const QStringList all{QStringLiteral("2010年"), QStringLiteral("2011年"), QStringLiteral("2012年")};
+    const QStringList without2011{QStringLiteral("2010年"), QStringLiteral("2012年")};
+    struct Case {
+        const QString &Title;
+        const char *Item;
+        QStringList Periods; // the bars drawn for the item
+    } cases[] = {
+        {comparison, "货币资金", without2011},
+        {comparison, "其他", without2011},
+        {comparison, "存货", all},
+        {increment, "存货", all.mid(1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Title.toStdString() + " " + c.Item);
+        EXPECT_EQ(labels(host.Bars[c.Title], QString::fromUtf8(c.Item)), c.Periods);
+    }
+    EXPECT_EQ(host.Bars[comparison].Categories(), all);
+    EXPECT_EQ(host.Bars[increment].Categories(), all.mid(1));
+    // Both increments of 货币资金 and of the rest span 2011: not in the chart nor its legend.
+    QStringList legend;
+    for (const TChartLegendEntry &entry : host.Bars[increment].Legend())
+        legend << entry.Text;
+    EXPECT_FALSE(legend.contains(QStringLiteral("货币资金"))) << legend.join(u',').toStdString();
+    EXPECT_FALSE(legend.contains(QStringLiteral("其他")));
+    EXPECT_TRUE(legend.contains(QStringLiteral("应收账款")));
 }
 
 // A figure read where a writer's own handler takes what the reader throws (a chart that costs

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -75,6 +76,21 @@ QList<double> ReadItem(const QString &Table, const QString &Code, int Periods, T
     return values;
 }
 
+QList<double> ReadItemLeavingBlanks(const QString &Table, const QString &Code, int Periods, TAnalysisContext &Context,
+                                   const QString &Company)
+{
+    QList<double> values = ReadItem(Table, Code, Periods, Context, Company);
+    const QString &company = Company.isEmpty() ? Context.CurCorpCode : Company;
+    for (int p = 0; p < values.size(); ++p) {
+        const QString &year = Context.PeriodYears[size_t(p)];
+        // A figure of 0 may be a line without a number: asked only then.
+        if (values[p] == 0 && StatementHasItem(Table, year, company, Code)
+            && !ItemHasFigure(Table, year, company, Code, Context.PeriodColumns[size_t(p)]))
+            values[p] = std::numeric_limits<double>::quiet_NaN();
+    }
+    return values;
+}
+
 QList<double> ReadPatternSum(const QString &Table, const QStringList &Patterns, int Count, int Periods,
                              TAnalysisContext &Context)
 {
@@ -123,12 +139,16 @@ QList<double> Sum(const QList<QList<double>> &Lists)
 
 QString AmountCell(double Value, const TAnalysisContext &Context)
 {
+    if (std::isnan(Value))
+        return QStringLiteral("N/A");
     const QString text = FormatAmount(Value, Context.Numbers()).trimmed();
     return text.isEmpty() ? QStringLiteral("N/A") : text;
 }
 
 QString PercentCell(double Value, const TAnalysisContext &Context)
 {
+    if (std::isnan(Value))
+        return QStringLiteral("N/A");
     return FormatPercent(Value, Context.Numbers()).trimmed();
 }
 
@@ -141,11 +161,15 @@ double GrowthRate(double Current, double Previous)
 
 QString RateCell(double Rate, const QString &Pattern)
 {
+    if (std::isnan(Rate))
+        return QStringLiteral("N/A");
     return FormatFloat(Pattern, Rate).trimmed();
 }
 
 QString IndicatorCell(double Value, const TAnalysisContext &Context)
 {
+    if (std::isnan(Value))
+        return QStringLiteral("N/A");
     return FormatDelphi(Context.NumberFormat, Value).trimmed();
 }
 

@@ -58,6 +58,10 @@ int PeriodsShown(const TAnalysisContext &Context = analysisContext());
 // The value of an item in periods 0..Periods−1 of Table for Company (CurCorpCode when empty).
 QList<double> ReadItem(const QString &Table, const QString &Code, int Periods,
                        TAnalysisContext &Context = analysisContext(), const QString &Company = QString());
+// ReadItem, with NaN for a period whose statement holds the item as a line without a number: such
+// a cell, and a total, share, remainder or rate over it, reads N/A in the table instead of 0.
+QList<double> ReadItemLeavingBlanks(const QString &Table, const QString &Code, int Periods,
+                                   TAnalysisContext &Context = analysisContext(), const QString &Company = QString());
 // The sum over the first Count code patterns ("4015__") in periods 0..Periods−1 for CurCorpCode.
 QList<double> ReadPatternSum(const QString &Table, const QStringList &Patterns, int Count, int Periods,
                              TAnalysisContext &Context = analysisContext());

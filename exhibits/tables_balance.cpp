@@ -18,7 +18,7 @@ struct BalanceReader {
 
     QList<double> operator()(const char *Code) const
     {
-        return ReadItem(kBalanceSheet, QString::fromLatin1(Code), Periods, Context, Company);
+        return ReadItemLeavingBlanks(kBalanceSheet, QString::fromLatin1(Code), Periods, Context, Company);
     }
 };
 

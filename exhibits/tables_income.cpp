@@ -16,7 +16,7 @@ struct IncomeReader {
 
     QList<double> operator()(const char *Code) const
     {
-        return ReadItem(Table, QString::fromLatin1(Code), Periods, Context);
+        return ReadItemLeavingBlanks(Table, QString::fromLatin1(Code), Periods, Context);
     }
 };
 

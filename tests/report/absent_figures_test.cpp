@@ -412,6 +412,27 @@ TEST_P(AbsentFiguresTest, ItemChartsDrawNoBarForALineWithoutANumber)
     EXPECT_TRUE(legend.contains(QStringLiteral("应收账款")));
 }
 
+// The structure tables beside those charts say N/A where the item is a line without a number, and
+// so do its share and the 其他 row made over it, never 0.00.
+TEST_P(AbsentFiguresTest, StructureTablesSayNAForALineWithoutANumber)
+{
+    SetNull("db_zich", "2011", "fd_year", "111001");
+    const ReportOutcome outcome = Run({"资产结构", TReportKind::None, 5}, "年终", "2012年", {"2011年", "2010年"});
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    const QStringList page = ReportPageTexts();
+    const qsizetype title = page.indexOf(QStringLiteral("流动资产构成表"));
+    ASSERT_GE(title, 0);
+    ASSERT_LT(title + 1, page.size());
+    // The page gives a table's cells as one text.
+    const QString table = page[title + 1];
+    EXPECT_TRUE(table.contains(QStringLiteral("货币资金1,500.0018.12%N/AN/A1,200.0017.83%"))) << table.toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("流动资产8,280.00100.00%7,465.00100.00%6,730.00100.00%")));
+    const qsizetype rest = table.indexOf(QStringLiteral("其他"));
+    if (rest >= 0) {
+        EXPECT_TRUE(table.mid(rest).startsWith(QStringLiteral("其他0.000.00%N/AN/A"))) << table.mid(rest).toStdString();
+    }
+}
+
 // A figure read where a writer's own handler takes what the reader throws (a chart that costs
 // the report its picture only) stops the run all the same.
 TEST_P(AbsentFiguresTest, AGapAWriterSwallowedStillStopsTheRun)

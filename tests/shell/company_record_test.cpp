@@ -275,8 +275,9 @@ TEST_P(CompanyRecordTest, ASharedCodeWhoseCompaniesChangedSinceTheQuestionIsRefu
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.owner.isEmpty())
+        if (!c.owner.isEmpty()) {
             ASSERT_EQ(AddCompany(newCompany(c.owner, c.code)), TAddCompanyResult::Added);
+        }
         for (const char *year : {"2011", "2012"})
             insertStatementRow({"db_liry", c.code, QLatin1String(year), "401003", "营业收入", {{"fd_year", 5}}});
         TNewCompany company = newCompany(QStringLiteral("乙公司") + c.code, c.code);

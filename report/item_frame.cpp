@@ -3,6 +3,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "output/report_output.h"
+#include "report/missing_figures.h"
 #include "report/report_run.h"
 
 #include <algorithm>
@@ -121,13 +122,27 @@ double BalanceValue(int K, const char *Code, TAnalysisContext &Context, const QS
 
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
 {
+    // A text that reads a figure the database does not hold is left out, and what is missing is
+    // said after the others; only when every text is left out does the gap go to the part.
     QString joined;
+    QStringList missing;
+    std::optional<TStatementGap> first;
+    bool stated = false;
     for (const TItemText &item : Items) {
         QString text;
-        item(text, Context);
+        if (const std::optional<TStatementGap> gap = ReadLeavingOutGaps([&] { item(text, Context); })) {
+            if (!first)
+                first = gap;
+            if (const QString line = MissingFiguresLine(*gap); !missing.contains(line))
+                missing << line;
+            continue;
+        }
+        stated = true;
         joined += text;
     }
-    return joined;
+    if (first && !stated)
+        throw *first;
+    return joined + missing.join(QString());
 }
 
 double CashFlowItem(TAnalysisContext &Context, int K, const char *Code)

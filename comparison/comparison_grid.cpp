@@ -103,6 +103,8 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
         readAhead.emplace(codes);
     // Which company-periods have statements, for all companies at once.
     Cells->ReadAhead(codes);
+    if (mode == TComparisonMode::Plain)
+        Cells->ReadFormulasAhead(Choice.Indicators);
     const auto step = [&](int Indicator, int Company) {
         if (Step)
             Step(Indicator * C + Company, C * I);

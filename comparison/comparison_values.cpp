@@ -188,6 +188,14 @@ QString change(const QString &Code, const QString &ComCode, const QString &Curre
 
 namespace {
 
+// The table of a formula indicator's formula and unit flag.
+QString formulaTable(const QString &Kind)
+{
+    return IndicatorTableOfTag(Kind).compare(QStringLiteral("db_ZiDingY"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("db_ZiDingY")
+               : QStringLiteral("db_YunSuan");
+}
+
 const QStringList &presenceTables()
 {
     static const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
@@ -315,9 +323,7 @@ QString TComparisonCells::Text(const TComparisonIndicator &Indicator, const QStr
         auto formula = m_formulas.constFind(indicator);
         if (formula == m_formulas.cend()) {
             // The formula and its flag in one statement, as FormulaOf and IndicatorFlag read them.
-            const QString table = IndicatorTableOfTag(Indicator.Kind).compare(QStringLiteral("db_ZiDingY"), Qt::CaseInsensitive) == 0
-                                      ? QStringLiteral("db_ZiDingY")
-                                      : QStringLiteral("db_YunSuan");
+            const QString table = formulaTable(Indicator.Kind);
             const dataset::DataSet row = Tdm::OpenSQL(
                 QStringLiteral("select fd_GongShi, fd_flag from ") + table + QStringLiteral(" where fd_code = ?"), {Indicator.Code});
             formula = m_formulas.insert(indicator, row.rowCount() > 0 ? std::pair{row.asString(0, 0), row.asString(0, 1)}
@@ -339,6 +345,33 @@ QString TComparisonCells::Text(const TComparisonIndicator &Indicator, const QStr
 void TComparisonCells::ReadAhead(const QStringList &Companies)
 {
     m_presence.ReadAhead(Companies, m_periods);
+}
+
+void TComparisonCells::ReadFormulasAhead(const QList<TComparisonIndicator> &Indicators)
+{
+    QHash<QString, QStringList> codes; // by table
+    for (const TComparisonIndicator &i : Indicators)
+        if (IsFormulaKind(i.Kind) && !m_formulas.contains(i.Kind + u'\x1f' + i.Code))
+            codes[formulaTable(i.Kind)] << i.Code;
+    for (auto it = codes.begin(); it != codes.end(); ++it) {
+        it->removeDuplicates();
+        QVariantList params;
+        for (const QString &code : std::as_const(*it))
+            params << code;
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), it->size());
+        const dataset::DataSet rows =
+            Tdm::OpenSQL(QStringLiteral("select fd_code, fd_GongShi, fd_flag from %1 where fd_code in (%2)").arg(it.key(), marks.join(u',')),
+                         params);
+        QHash<QString, int> found;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            found[rows.asString(r, 0)] = found.contains(rows.asString(r, 0)) ? -1 : r;
+        // A code of several rows, or of none, is read alone as Text reads it.
+        for (const TComparisonIndicator &i : Indicators)
+            if (IsFormulaKind(i.Kind) && formulaTable(i.Kind) == it.key())
+                if (const int r = found.value(i.Code, -1); r >= 0)
+                    m_formulas.insert(i.Kind + u'\x1f' + i.Code, std::pair{rows.asString(r, 1), rows.asString(r, 2)});
+    }
 }
 
 QStringList CommonStatementYears(const QStringList &Codes)

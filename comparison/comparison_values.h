@@ -137,6 +137,9 @@ public:
                  int K, TComparisonMode Mode);
     // Which statements Companies hold in the periods, read at once before their cells are asked for.
     void ReadAhead(const QStringList &Companies);
+    // The formulas and unit flags of the formula indicators, one statement a table, before their
+    // cells are asked for.
+    void ReadFormulasAhead(const QList<TComparisonIndicator> &Indicators);
 
 private:
     QList<TComparisonPeriod> m_periods;

@@ -195,15 +195,29 @@ void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList 
                 QStringLiteral("select fd_comcode, fd_date, fd_code, %1 from %2 where fd_comcode in (%3) and fd_date in (%4)")
                     .arg(columns.join(u','), table, placeholders(some.size()), placeholders(years.size())),
                 params);
+            // The same rows tell which periods hold a figure other than 0 and which a row without
+            // one, as read() would learn them: the table is not read again for those.
+            QHash<QString, std::pair<quint32, quint32>> looks; // nonzero and blank columns
             for (int r = 0; r < d.rowCount(); ++r) {
-                quint32 &mask = found[table + u'\x1f' + d.asString(r, 0).trimmed() + u'\x1f' + d.asString(r, 1).trimmed()]
-                                     [d.asString(r, 2).trimmed()];
-                for (int c = 0; c < columns.size(); ++c)
-                    if (!d.isNull(r, 3 + c))
-                        mask |= 1u << c;
+                const QString period = table + u'\x1f' + d.asString(r, 0).trimmed() + u'\x1f' + d.asString(r, 1).trimmed();
+                quint32 &mask = found[period][d.asString(r, 2).trimmed()];
+                auto &[nonzero, blank] = looks[period];
+                for (int c = 0; c < columns.size(); ++c) {
+                    if (d.isNull(r, 3 + c)) {
+                        blank |= 1u << c;
+                        continue;
+                    }
+                    mask |= 1u << c;
+                    if (d.asFloat(r, 3 + c) != 0)
+                        nonzero |= 1u << c;
+                }
             }
-            for (auto it = found.begin(); it != found.end(); ++it)
+            for (auto it = found.begin(); it != found.end(); ++it) {
+                const auto [nonzero, blank] = looks.value(it.key());
+                for (int c = 0; c < columns.size(); ++c)
+                    m_looks.insert(it.key() + u'\x1f' + columns[c], Look{bool((nonzero >> c) & 1u), bool((blank >> c) & 1u)});
                 m_figures.insert(it.key(), std::move(it.value()));
+            }
         }
     }
 }

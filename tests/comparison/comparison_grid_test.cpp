@@ -342,6 +342,38 @@ TEST_P(ComparisonGridTest, TheGridsStatementsDoNotGrowWithItsCompanies)
     EXPECT_EQ(statementsFor(Companies()), statementsFor(Companies().mid(0, 2)));
 }
 
+// The formulas of a grid's formula indicators are read in one statement before its cells: the
+// cells read as they do when each formula is read alone, a code without a formula included.
+TEST_P(ComparisonGridTest, TheFormulasOfAGridAreReadAtOnce)
+{
+    appserver::Database &db = appserver::AppServer::database();
+    const QList<TComparisonIndicator> indicators{
+        CurrentRatio(),
+        {QStringLiteral("资产负债率"), QStringLiteral("600004"), QStringLiteral("yunsuan")},
+        {QStringLiteral("营运资本"), QStringLiteral("600014"), QStringLiteral("yunsuan")},
+        {QStringLiteral("无此指标"), QStringLiteral("699999"), QStringLiteral("yunsuan")}};
+    const QList<TComparisonPeriod> periods = Periods({QStringLiteral("2012年年终"), QStringLiteral("2011年年终")});
+    const auto texts = [&](bool Ahead, quint64 &Sent) {
+        TComparisonCells cells(periods);
+        cells.ReadAhead({QStringLiteral("100001")});
+        if (Ahead)
+            cells.ReadFormulasAhead(indicators);
+        const quint64 before = db.statementsSent();
+        QStringList out;
+        for (const TComparisonIndicator &i : indicators)
+            for (int k = 0; k < periods.size(); ++k)
+                out << cells.Text(i, QStringLiteral("100001"), periods, k, TComparisonMode::Plain);
+        Sent = db.statementsSent() - before;
+        return out;
+    };
+    quint64 alone = 0, ahead = 0;
+    const QStringList one = texts(false, alone);
+    EXPECT_EQ(texts(true, ahead), one);
+    EXPECT_NE(one[0], QStringLiteral("N/A"));
+    // The three formulas found are not read again; the missing one is asked for alone.
+    EXPECT_EQ(alone - ahead, 3u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ComparisonGridTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 // A database of the version before the industry levels gets their table on upgrade.

@@ -2,7 +2,11 @@
 // total without a figure whose items do not make it up soundly.
 #include "statements_fixture.h"
 
+#include "statements/period_gaps.h"
 #include "statements/statement_gaps.h"
+
+#include "appserver/app_server.h"
+#include "appserver/database.h"
 
 namespace {
 
@@ -124,6 +128,53 @@ TEST_P(StatementGapsTest, AStatementThatHoldsOnlyZerosHoldsNothing)
     // The running table and the cash-flow statement hold nothing at all.
     EXPECT_TRUE(Gap("db_lirc", "fd_month1"));
     EXPECT_EQ(statements::MainStatementName(Gap("db_xianjc", "fd_month1")->Table), QStringLiteral("现金流量表"));
+}
+
+// A table that reads its items' figures ahead learns from the same rows what each period holds:
+// the same answers as the periods' own read, without asking the server again.
+TEST_P(StatementGapsTest, ThePeriodsOfRowsReadAheadAreKnownWithoutAnotherRead)
+{
+    const QStringList columns{QStringLiteral("fd_year"), QStringLiteral("fd_month3"), QStringLiteral("fd_month4")};
+    const auto row = [&](const char *Code, const QVariantList &Values) {
+        InsertRow(QStringLiteral("db_zich"), kCompany, Year, QString::fromLatin1(Code), QString::fromLatin1(Code),
+                  QStringLiteral("1"), columns, Values);
+    };
+    const QVariant none(QMetaType::fromType<double>());
+    row("100100", {2777.0, 0.0, 5.0});
+    row("111001", {400.0, 0.0, none});
+    row("113904", {none, 0.0, 7.0}); // no number at the year's end
+    struct Case {
+        const char *Year, *Column;
+        bool Figures;
+        QStringList Blank;
+    };
+    const QList<Case> cases{
+        {"2023", "fd_year", true, {QStringLiteral("113904")}},
+        {"2023", "fd_month3", false, {}}, // zeros alone
+        {"2023", "fd_month4", true, {QStringLiteral("111001")}},
+        {"2023", "fd_month1", false, {}}, // rows without a figure
+        {"2022", "fd_year", false, {}},   // no rows
+    };
+    const QStringList tables{QStringLiteral("db_zich")};
+    QList<std::pair<QString, QString>> periods;
+    for (const Case &c : cases)
+        periods << std::pair{QString::fromLatin1(c.Year), QString::fromLatin1(c.Column)};
+    statements::TPeriodGaps read, ahead;
+    read.ReadAhead(tables, {kCompany}, periods);
+    ahead.ReadAhead(tables, {kCompany}, periods);
+    ahead.ReadFiguresAhead(tables, {kCompany}, {QStringLiteral("2023"), QStringLiteral("2022")});
+    const quint64 before = appserver::AppServer::database().statementsSent();
+    for (const Case &c : cases)
+        EXPECT_EQ(ahead.HasFigures(QStringLiteral("db_zich"), kCompany, c.Year, c.Column), c.Figures) << c.Year << c.Column;
+    EXPECT_EQ(appserver::AppServer::database().statementsSent(), before);
+    for (const Case &c : cases) {
+        EXPECT_EQ(read.HasFigures(QStringLiteral("db_zich"), kCompany, c.Year, c.Column), c.Figures) << c.Year << c.Column;
+        for (statements::TPeriodGaps *gaps : {&read, &ahead}) {
+            const std::optional<TStatementGap> gap = gaps->Find(QStringLiteral("db_zich"), kCompany, c.Year, c.Column);
+            EXPECT_EQ(bool(gap), !c.Figures || !c.Blank.isEmpty()) << c.Year << c.Column;
+            EXPECT_EQ(gap ? gap->BlankCodes : QStringList{}, c.Blank) << c.Year << c.Column;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementGapsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

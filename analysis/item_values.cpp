@@ -1,5 +1,7 @@
 #include "analysis/item_values.h"
 
+#include <limits>
+
 #include "appserver/schema_def.h"
 #include "appserver/interfaces.h"
 #include "analysis/delphi_format.h"
@@ -568,6 +570,15 @@ bool StatementHasItem(const QString &Table, const QString &Year, const QString &
             .arg(table),
         {Year, CompanyCode, ItemCode});
     return cellNumber(found, 0, 0) > 0;
+}
+
+double UnlessLineWithoutNumber(double Value, const QString &Table, const QString &Year, const QString &CompanyCode,
+                               const QString &ItemCode, const QString &Column)
+{
+    if (Value == 0 && StatementHasItem(Table, Year, CompanyCode, ItemCode)
+        && !ItemHasFigure(Table, Year, CompanyCode, ItemCode, Column))
+        return std::numeric_limits<double>::quiet_NaN();
+    return Value;
 }
 
 namespace {

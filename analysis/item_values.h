@@ -280,6 +280,12 @@ bool ItemHasFigure(const QString &Table, const QString &Year, const QString &Com
 // (fd_flag 'A') aside: the two statement formats differ in the items they have.
 bool StatementHasItem(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode);
 
+// Value as read, or NaN where it is 0 and the statement holds the item as a line without a number in
+// the period (a row of its own with no figure in Column): what is built over it then has no value
+// either. Only a 0 is asked about.
+double UnlessLineWithoutNumber(double Value, const QString &Table, const QString &Year, const QString &CompanyCode,
+                               const QString &ItemCode, const QString &Column);
+
 // Cleaned names of the items of a family by OrderColumn, largest first: Names[0..5]; with fewer
 // than six rows the slot after the last row repeats its name.
 Str_ItemName TopItemNames(const QString &Table, const QString &Year, const QString &CompanyCode,

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -81,13 +80,9 @@ QList<double> ReadItemLeavingBlanks(const QString &Table, const QString &Code, i
 {
     QList<double> values = ReadItem(Table, Code, Periods, Context, Company);
     const QString &company = Company.isEmpty() ? Context.CurCorpCode : Company;
-    for (int p = 0; p < values.size(); ++p) {
-        const QString &year = Context.PeriodYears[size_t(p)];
-        // A figure of 0 may be a line without a number: asked only then.
-        if (values[p] == 0 && StatementHasItem(Table, year, company, Code)
-            && !ItemHasFigure(Table, year, company, Code, Context.PeriodColumns[size_t(p)]))
-            values[p] = std::numeric_limits<double>::quiet_NaN();
-    }
+    for (int p = 0; p < values.size(); ++p)
+        values[p] = UnlessLineWithoutNumber(values[p], Table, Context.PeriodYears[size_t(p)], company, Code,
+                                            Context.PeriodColumns[size_t(p)]);
     return values;
 }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -274,11 +273,9 @@ bool ChartHostForm::PlotItemTrend(const QStringList &Titles, const QStringList &
     QList<double> values;
     for (int p = 0; p <= PeriodHigh; ++p) {
         const QString year = at(Years, p), company = at(CompanyCodes, 0), code = at(ItemCodes, 0);
-        double v = GetItemValue(Table, year, company, code, at(Columns, p));
         // A line of the statement without a number is no 0.
-        if (v == 0 && StatementHasItem(Table, year, company, code) && !ItemHasFigure(Table, year, company, code, at(Columns, p)))
-            v = std::numeric_limits<double>::quiet_NaN();
-        values << v;
+        values << UnlessLineWithoutNumber(GetItemValue(Table, year, company, code, at(Columns, p)), Table, year, company,
+                                          code, at(Columns, p));
     }
     return d->Trend(at(Titles, 0), at(Titles, 1), Labels, values, SeriesIndex, true, true);
 }

@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -191,8 +192,7 @@ GroupRead readGroup(const ItemGroup &Group, TAnalysisContext &Ctx)
         for (int p = 0; p < periods; ++p) {
             const QString &year = Ctx.PeriodYears[size_t(p)];
             const QString &column = Ctx.PeriodColumns[size_t(p)];
-            blank << (read.Items.last().value(p) == 0 && StatementHasItem(table, year, Ctx.CurCorpCode, code)
-                      && !ItemHasFigure(table, year, Ctx.CurCorpCode, code, column));
+            blank << std::isnan(UnlessLineWithoutNumber(read.Items.last().value(p), table, year, Ctx.CurCorpCode, code, column));
         }
         read.Blank << blank;
     }

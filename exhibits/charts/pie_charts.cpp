@@ -6,7 +6,6 @@
 #include "analysis/item_values.h"
 
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -44,11 +43,9 @@ void drawPie(const PieLayout &Pie, std::optional<double> TotalValue = std::nullo
             ctx.IncomeCodes[size_t(k++)] = QString::fromLatin1(part.Code);
         double v = value(part.Code);
         // A line of the statement without a number has no figure: no slice, not one of 0.
-        if (v == 0 && !ctx.PeriodYears.empty()
-            && StatementHasItem(Pie.Table, ctx.PeriodYears[0], ctx.CurCorpCode, QString::fromLatin1(part.Code))
-            && !ItemHasFigure(Pie.Table, ctx.PeriodYears[0], ctx.CurCorpCode, QString::fromLatin1(part.Code),
-                              ctx.PeriodColumns[0]))
-            v = std::numeric_limits<double>::quiet_NaN();
+        if (!ctx.PeriodYears.empty())
+            v = UnlessLineWithoutNumber(v, Pie.Table, ctx.PeriodYears[0], ctx.CurCorpCode, QString::fromLatin1(part.Code),
+                                        ctx.PeriodColumns[0]);
         if (Pie.ZeroStops && (v == 0 || std::isnan(v)))
             return;
         names << QString::fromUtf8(part.Name);

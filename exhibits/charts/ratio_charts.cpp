@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -44,14 +43,7 @@ private:
     // over it has no point in the chart rather than one of 0.
     Series item(const QString &Table, const QString &Code)
     {
-        Series values = ReadItem(Table, Code, m_periods, m_ctx);
-        for (qsizetype p = 0; p < values.size() && p < qsizetype(m_ctx.PeriodYears.size()); ++p) {
-            const QString &year = m_ctx.PeriodYears[size_t(p)];
-            if (values[p] == 0 && StatementHasItem(Table, year, m_ctx.CurCorpCode, Code)
-                && !ItemHasFigure(Table, year, m_ctx.CurCorpCode, Code, m_ctx.PeriodColumns[size_t(p)]))
-                values[p] = std::numeric_limits<double>::quiet_NaN();
-        }
-        return values;
+        return ReadItemLeavingBlanks(Table, Code, m_periods, m_ctx);
     }
 
     QString note(const char *Code)

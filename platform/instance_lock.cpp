@@ -87,6 +87,13 @@ bool InstanceLock::tryAcquire()
     return true;
 }
 
+QString InstanceLock::failureText() const
+{
+    if (m_failure.isEmpty())
+        return {};
+    return QStringLiteral("无法写入锁文件%1：%2").arg(lockFilePath(m_name), m_failure);
+}
+
 void InstanceLock::release()
 {
     m_file.reset();   // QLockFile removes the file when it goes

@@ -29,6 +29,8 @@ public:
     // Why the last tryAcquire failed when no live process holds the name (the lock file could not
     // be written: a full disk, no access), with the system's reason; empty otherwise.
     QString failure() const { return m_failure; }
+    // The same for the user: "无法写入锁文件<the file>：<the reason>"; empty when failure() is.
+    QString failureText() const;
 
     // True when some live process holds the name: whether the mutex "can be opened".
     static bool isHeld(const QString &name);

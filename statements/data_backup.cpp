@@ -1071,9 +1071,7 @@ bool DataFolderLock::held() const
 
 QString DataFolderLock::failure() const
 {
-    if (m_lock->failure().isEmpty())
-        return {};
-    return QStringLiteral("无法写入锁文件%1：%2").arg(platform::InstanceLock::lockFilePath(m_lock->name()), m_lock->failure());
+    return m_lock->failureText();
 }
 
 bool DataFolderLock::isHeld(const QString &folder, Kind kind)
@@ -1081,14 +1079,24 @@ bool DataFolderLock::isHeld(const QString &folder, Kind kind)
     return platform::InstanceLock::isHeld(DataFolderLockName(folder, kind));
 }
 
-std::unique_ptr<DataFolderLock> TakeDataFolderUse(const QString &folder, std::chrono::milliseconds wait)
+std::unique_ptr<DataFolderLock> TakeDataFolderUse(const QString &folder, std::chrono::milliseconds wait,
+                                                  QString *failure)
 {
+    if (failure)
+        failure->clear();
     // Under the work lock, so that no restore starts between its check and this use.
     const std::unique_ptr<DataFolderLock> work = TakeWorkLock(folder, wait);
-    if (!work->held())
+    if (!work->held()) {
+        if (failure)
+            *failure = work->failure();
         return nullptr;
+    }
     auto use = std::make_unique<DataFolderLock>(folder, DataFolderLock::Kind::Use);
-    return use->held() ? std::move(use) : nullptr;
+    if (use->held())
+        return use;
+    if (failure)
+        *failure = use->failure();
+    return nullptr;
 }
 
 InterruptedWork RecoverInterruptedWork(const QString &folder)

@@ -142,8 +142,11 @@ private:
 };
 
 // DevUz's use of the folder, taken while no backup, restore or repair runs (waiting up to Wait for
-// one to end); nullptr when one still runs or another DevUz uses the folder.
-std::unique_ptr<DataFolderLock> TakeDataFolderUse(const QString &folder, std::chrono::milliseconds wait);
+// one to end); nullptr when one still runs or another DevUz uses the folder, or when a lock file
+// cannot be written: failure, when given, then receives DataFolderLock::failure() (empty when
+// another holds the lock).
+std::unique_ptr<DataFolderLock> TakeDataFolderUse(const QString &folder, std::chrono::milliseconds wait,
+                                                  QString *failure = nullptr);
 
 // What the start found of a backup or restore that ended without finishing.
 struct InterruptedWork {

@@ -6,6 +6,7 @@
 #include "appserver/database.h"
 #include "devuz/automation.h"
 #include "devuz/forms/data_input_form.h"
+#include "devuz/start_locks.h"
 #include "platform/chinese_language.h"
 #include "platform/home_folder.h"
 #include "platform/instance_lock.h"
@@ -59,8 +60,12 @@ int main(int argc, char *argv[])
 
     // One DevUz per desktop user: a second start ends without a word.
     platform::InstanceLock instance(QStringLiteral("devuz"));
-    if (!instance.tryAcquire())
-        return 0;
+    if (QString refusal; !devuz::TakeInstanceLock(instance, refusal)) {
+        if (refusal.isEmpty())
+            return 0;
+        platform::showMessage(refusal, QString(), platform::MsgIcon::Warning);
+        return 1;
+    }
     devuz::WriteServiceFile(program);
 
     // Boxes shown before the window must not end the program; closing the window does.
@@ -70,10 +75,11 @@ int main(int argc, char *argv[])
     platform::KeepHomeFolderPrivate();
     RecoverInterruptedWorkAtStart();
     // Held while the database is open: no restore swaps it away under the import.
+    QString refusal;
     const std::unique_ptr<statements::DataFolderLock> use =
-        statements::TakeDataFolderUse(statements::DataFolder(), std::chrono::seconds(3));
+        devuz::TakeDataFolderAtStart(statements::DataFolder(), std::chrono::seconds(3), refusal);
     if (!use) {
-        platform::showMessage(statements::backup_text::DataFolderBusy, QString(), platform::MsgIcon::Warning);
+        platform::showMessage(refusal, QString(), platform::MsgIcon::Warning);
         return 1;
     }
     ShowConnectionNotices();

@@ -3,13 +3,16 @@
 
 #include "devuz/automation.h"
 #include "devuz/devuz_settings.h"
+#include "devuz/start_locks.h"
 
+#include "small_disk.h"
 #include "test_database.h"
 #include "test_home.h"
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "platform/instance_lock.h"
+#include "platform/system_errors.h"
 #include "statements/data_backup.h"
 #include "statements/statement_tables.h"
 #include "platform/ini_file.h"
@@ -30,6 +33,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace devuz;
 
@@ -288,6 +293,52 @@ TEST(DevUzProgram, ASecondStartEndsSilently)
         EXPECT_TRUE(run.output.isEmpty()) << run.output.toHex().toStdString();
         // Ended before it wrote anything.
         EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/dbus-1/services/org.morvex.DevUz.service")));
+    }
+    if (previous.isEmpty())
+        qunsetenv("MORVEX_LOCK_DIR");
+    else
+        qputenv("MORVEX_LOCK_DIR", previous);
+}
+
+// No room for DevUz's lock files: its start says so, with the file and the system's reason, not
+// that Morvex backs up or restores, nor nothing at all. A lock another holds stays what it was:
+// another DevUz ends the start without a word, a backup at work is said as such.
+TEST(DevUzProgram, ALockFileThatCannotBeWrittenIsSaidAtStart)
+{
+    ScopedTestHome home;
+    const QString folder = statements::DataFolder();
+    const QByteArray previous = qgetenv("MORVEX_LOCK_DIR");
+    const QString refused = QStringLiteral("数据导入程序无法启动（无法写入锁文件");
+    {
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.problem().toStdString();
+        disk.fill();
+        qputenv("MORVEX_LOCK_DIR", QFile::encodeName(disk.path()));
+        const QString full = QStringLiteral("：") + platform::FileErrorReason(ENOSPC) + QStringLiteral("）");
+        platform::InstanceLock instance(QStringLiteral("devuz"));
+        QString refusal;
+        EXPECT_FALSE(TakeInstanceLock(instance, refusal));
+        EXPECT_EQ(refusal, refused + platform::InstanceLock::lockFilePath(QStringLiteral("devuz")) + full);
+
+        EXPECT_EQ(TakeDataFolderAtStart(folder, std::chrono::milliseconds(300), refusal), nullptr);
+        EXPECT_TRUE(refusal.startsWith(refused + disk.path() + u'/')) << refusal.toStdString();
+        EXPECT_TRUE(refusal.endsWith(full)) << refusal.toStdString();
+    }
+    QTemporaryDir locks;
+    qputenv("MORVEX_LOCK_DIR", locks.path().toUtf8());
+    {
+        platform::InstanceLock running(QStringLiteral("devuz"));
+        ASSERT_TRUE(running.tryAcquire());
+        platform::InstanceLock second(QStringLiteral("devuz"));
+        QString refusal = QStringLiteral("?");
+        EXPECT_FALSE(TakeInstanceLock(second, refusal));
+        EXPECT_EQ(refusal, QString());
+
+        const statements::DataFolderLock backingUp(folder);
+        ASSERT_TRUE(backingUp.held());
+        EXPECT_EQ(TakeDataFolderAtStart(folder, std::chrono::milliseconds(300), refusal), nullptr);
+        EXPECT_EQ(refusal, statements::backup_text::DataFolderBusy);
     }
     if (previous.isEmpty())
         qunsetenv("MORVEX_LOCK_DIR");

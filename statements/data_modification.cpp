@@ -2,6 +2,7 @@
 
 #include "following_totals.h"
 
+#include "line_items.h"
 #include "periods.h"
 #include "statement_rows.h"
 #include "statement_tables.h"
@@ -24,6 +25,27 @@ bool isVariant(const QString &table)
     return table.compare(QStringLiteral("variant"), Qt::CaseInsensitive) == 0;
 }
 
+// The rows of the key's company, year (and property) whose name is the key's, compared as the
+// imports compare a line's name: a mark U+FEFF/U+FFFE stored or typed in front of it is no part of
+// it. By id; each row's item code beside it.
+QList<QPair<qint64, QString>> rowsOfName(const QString &table, const ModificationKey &key)
+{
+    QString sql = QStringLiteral("select id, fd_name, fd_code from ") + table
+                  + QStringLiteral(" where fd_comcode=? and fd_date=?");
+    QVariantList params{boundText(key.companyCode), boundText(key.year.trimmed())};
+    if (isPropertyDetailTable(key.table)) {
+        sql += QStringLiteral(" and PropertyCode=?");
+        params << boundText(key.propertyCode);
+    }
+    const QString name = ReadLineName(key.name);
+    const dataset::DataSet rows = Tdm::OpenSQL(sql + QStringLiteral(" order by id"), params);
+    QList<QPair<qint64, QString>> out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (StoredLineName(rows.asString(r, 1)) == name)
+            out.append({rows.asInteger(r, 0), rows.asString(r, 2)});
+    return out;
+}
+
 // The row condition and its values: by code, or by name for a row without one; the detail
 // tables add the property.
 struct RowCondition {
@@ -31,17 +53,22 @@ struct RowCondition {
     QVariantList params;
 };
 
-RowCondition rowCondition(const ModificationKey &key)
+RowCondition rowCondition(const QString &table, const ModificationKey &key)
 {
     RowCondition w;
     const QString year = key.year.trimmed();
-    if (!key.itemCode.isEmpty()) {
-        w.sql = QStringLiteral(" where fd_comcode=? and fd_code=? and fd_date=?");
-        w.params = {boundText(key.companyCode), key.itemCode, year};
-    } else {
-        w.sql = QStringLiteral(" where fd_comcode=? and fd_name=? and fd_date=?");
-        w.params = {boundText(key.companyCode), boundText(key.name.trimmed()), year};
+    if (key.itemCode.isEmpty()) {
+        QStringList marks;
+        for (const auto &[id, code] : rowsOfName(table, key)) {
+            marks << QStringLiteral("?");
+            w.params << id;
+        }
+        w.sql = marks.isEmpty() ? QStringLiteral(" where 1=0")
+                                : QStringLiteral(" where id in (") + marks.join(u',') + u')';
+        return w;
     }
+    w.sql = QStringLiteral(" where fd_comcode=? and fd_code=? and fd_date=?");
+    w.params = {boundText(key.companyCode), key.itemCode, year};
     if (isPropertyDetailTable(key.table)) {
         w.sql += QStringLiteral(" and PropertyCode=?");
         w.params << boundText(key.propertyCode);
@@ -53,11 +80,8 @@ QString variantUnits(const QString &table, const ModificationKey &key)
 {
     QString code = key.itemCode;
     if (code.isEmpty()) {
-        const dataset::DataSet r = Tdm::OpenSQL(QStringLiteral("select fd_code from ") + table
-                                                    + QStringLiteral(" where fd_comcode=? and fd_name=? and fd_date=?"),
-                                                {boundText(key.companyCode), boundText(key.name.trimmed()),
-                                                 boundText(key.year.trimmed())});
-        code = r.rowCount() > 0 ? r.asString(0, 0) : QString();
+        const QList<QPair<qint64, QString>> rows = rowsOfName(table, key);
+        code = rows.isEmpty() ? QString() : rows.first().second;
     }
     const dataset::DataSet u =
         Tdm::OpenSQL(QStringLiteral("select units from db_items where fd_comcode='variant' and fd_itemcode=?"),
@@ -71,7 +95,7 @@ using Figures = PeriodFigures;
 // given, receives the row's stored name.
 Figures storedFigures(const QString &table, const ModificationKey &key, bool &found, QString *name = nullptr)
 {
-    const RowCondition w = rowCondition(key);
+    const RowCondition w = rowCondition(table, key);
     const dataset::DataSet rows =
         Tdm::OpenSQL(QStringLiteral("select ") + periodColumns().join(u',') + QStringLiteral(",fd_name from ") + table
                          + w.sql + QStringLiteral(" order by id"),
@@ -403,13 +427,14 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     const std::array<bool, 19> changed = changedFields(loaded, texts);
     const Figures typedFields = typedFigures(texts, unit, changed);
     const StatementTotals totals = statementTotalsOf(table, key);
-    const QString name = key.name.trimmed();
-    const RowCondition w = rowCondition(key);
+    // Stored as the imports store a line's name.
+    const QString name = ReadLineName(key.name);
 
     appserver::Database &db = appserver::AppServer::database();
     ModificationResult result;
     // One writer of the table at a time: what is checked below stays so until the commit.
     StatementWrite write(db, {key.companyId, key.companyCode, key.companyName}, {table});
+    const RowCondition w = rowCondition(table, key);
     bool found = false;
     const Figures stored = storedFigures(table, key, found);
     for (int c = 0; c < 19; ++c)
@@ -586,14 +611,27 @@ void RecodeRow(const QString &table, const QString &companyCode, const QString &
     db.execute(QStringLiteral("update ") + t
                    + QStringLiteral(" set fd_code=? where fd_comcode=? and trim(fd_code)=? and fd_date=?"),
                {QStringLiteral(""), boundText(companyCode), boundText(code.trimmed()), boundText(year.trimmed())});
-    // Of several item rows of that name only the first takes the code: an item has one row a year.
-    db.execute(QStringLiteral("update ") + t
-                   + QStringLiteral(" set fd_code=? where fd_comcode=? and fd_name=? and fd_date=? and "
-                                    "(coalesce(fd_flag,'')='A' or id=(select min(id) from ")
-                   + t
-                   + QStringLiteral(" where fd_comcode=? and fd_name=? and fd_date=? and coalesce(fd_flag,'')<>'A'))"),
-               {boundText(code.trimmed()), boundText(companyCode), boundText(name.trimmed()), boundText(year.trimmed()),
-                boundText(companyCode), boundText(name.trimmed()), boundText(year.trimmed())});
+    // The rows of that name, as the imports read a name; of several item rows only the first takes
+    // the code (an item has one row a year), every auxiliary one does.
+    const dataset::DataSet rows =
+        db.query(QStringLiteral("select id, fd_name, coalesce(fd_flag,'') from ") + t
+                     + QStringLiteral(" where fd_comcode=? and fd_date=? order by id"),
+                 {boundText(companyCode), boundText(year.trimmed())});
+    const QString wanted = ReadLineName(name);
+    QVariantList ids;
+    bool itemRow = false;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (StoredLineName(rows.asString(r, 1)) != wanted)
+            continue;
+        const bool auxiliary = rows.asString(r, 2).trimmed() == u"A";
+        if (auxiliary || !itemRow)
+            ids << rows.asInteger(r, 0);
+        itemRow = itemRow || !auxiliary;
+    }
+    if (!ids.isEmpty())
+        db.execute(QStringLiteral("update ") + t + QStringLiteral(" set fd_code=? where id in (")
+                       + QStringLiteral("?,").repeated(int(ids.size()) - 1) + QStringLiteral("?)"),
+                   QVariantList{boundText(code.trimmed())} + ids);
     write.wrote(t, year.trimmed());
     write.commit();
 }

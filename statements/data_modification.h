@@ -23,7 +23,9 @@ namespace statements {
 struct ModificationKey {
     QString table;        // as the main window holds it (CurTableName)
     QString companyCode;
-    QString itemCode;     // empty for a row without item code: it is found by name
+    // Empty for a row without item code: it is found by name, compared as the imports compare a
+    // line's name (ReadLineName: a mark U+FEFF/U+FFFE stored or typed is no part of it).
+    QString itemCode;
     QString propertyCode;
     QString name;
     QString year;
@@ -99,7 +101,7 @@ struct ModificationResult {
 // fen, throws StatementError and nothing is written. Then, in one transaction that holds the table
 // against other writers: when a changed field's stored figure is no longer the loaded one (another
 // user or program saved it meanwhile), StaleCellError and nothing is written. Otherwise for a row
-// with item code the new name for the item in every year, and the changed periods of the row. When
+// with item code the new name (as the imports store a name: ReadLineName) for the item in every year, and the changed periods of the row. When
 // no row matches (it was removed, or never existed for the year) one is inserted with fd_flag "1",
 // so no typed figure is lost. In the statements the entry form types (their value tables), the
 // totals the item is a member of follow its new figures in each period that changed, as they
@@ -148,8 +150,8 @@ struct RecodeChoice {
 // an item tree. Empty when the table has no list.
 QList<RecodeChoice> LoadRecodeChoices(const QString &table, const QString &companyCode);
 
-// Moves code to the row of this name and year: the row that held it (in that year) loses it
-// first. One transaction; nothing written for a company record (companyId) that is gone
+// Moves code to the row of this name (compared as the imports compare it) and year: the row that
+// held it (in that year) loses it first. One transaction; nothing written for a company record (companyId) that is gone
 // (CompanyDeletedError).
 void RecodeRow(const QString &table, const QString &companyCode, const QString &name, const QString &year,
                const QString &code, const QString &companyId = {}, const QString &companyName = {});

@@ -117,6 +117,63 @@ TEST_P(ModificationTest, AMissingRowIsWrittenAndARowWithoutCodeIsFoundByName)
               1);
 }
 
+// A name is compared as the imports read it: a mark U+FEFF/U+FFFE stored in front of it (PostgreSQL
+// kept the previous version's) or typed is no part of it. The row without code takes the figure, the
+// re-coding finds it, a special item's units are found by it, and a new name is stored as read.
+TEST_P(ModificationTest, ANameStoredOrTypedWithAMarkFindsTheSameRow)
+{
+    const QString mark(QChar(0xFEFF));
+    const QString reversed(QChar(0xFFFE));
+    struct Case {
+        const char *what;
+        QString stored;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"stored with a mark", mark + QStringLiteral("导入项目"), QStringLiteral("导入项目")},
+        {"typed with a mark before a blank", QStringLiteral("导入项目"), mark + QStringLiteral(" 导入项目")},
+        {"typed with the reversed mark", QStringLiteral("导入项目"), reversed + QStringLiteral("导入项目")},
+    };
+    const QString year = QStringLiteral("2011");
+    const auto rowsOfYear = [&](const QString &table) {
+        return Count(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where fd_comcode=? and fd_date=?"),
+                     {kCompany, year});
+    };
+    Tdm::ExecSQL(QStringLiteral("insert into db_items (fd_ItemName, fd_ItemCode, fd_comcode, units) values (?,?,?,?)"),
+                 {QStringLiteral("职工人数"), QStringLiteral("V01"), QStringLiteral("variant"), QStringLiteral("人")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tdm::ExecSQL(QStringLiteral("delete from db_zich"));
+        Tdm::ExecSQL(QStringLiteral("delete from variant"));
+        InsertRow(QStringLiteral("db_zich"), kCompany, year, QString(), c.stored, QStringLiteral("A"),
+                  {QStringLiteral("fd_year")}, {1.0});
+        const ModificationResult saved = SaveLoaded(Key(QStringLiteral("db_zich"), QString(), c.typed, year), kCompany,
+                                                    Fields({{19, "2"}}), QStringLiteral("万元"));
+        EXPECT_FALSE(saved.inserted);
+        EXPECT_EQ(rowsOfYear(QStringLiteral("db_zich")), 1);
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_year=2")), 1);
+
+        RecodeRow(QStringLiteral("db_zich"), kCompany, c.typed, year, QStringLiteral("111001"));
+        EXPECT_EQ(Values("db_zich", kCompany, "2011", "111001", "fd_year"), QVariantList{2.0});
+
+        // A new name of an item, typed with a mark, is stored without it.
+        const ModificationResult renamed =
+            SaveLoaded(Key(QStringLiteral("db_zich"), QStringLiteral("111001"), mark + QStringLiteral(" 货币资金"), year),
+                       kCompany, Fields({}), QStringLiteral("万元"));
+        EXPECT_TRUE(renamed.renamed);
+        EXPECT_EQ(Values("db_zich", kCompany, "2011", "111001", "fd_name"), QVariantList{QStringLiteral("货币资金")});
+
+        InsertRow(QStringLiteral("variant"), kCompany, year, QStringLiteral("V01"),
+                  QString(c.stored).replace(QStringLiteral("导入项目"), QStringLiteral("职工人数")), QStringLiteral("1"));
+        const ModificationKey staff = Key(QStringLiteral("variant"), QString(),
+                                          QString(c.typed).replace(QStringLiteral("导入项目"), QStringLiteral("职工人数")), year);
+        EXPECT_EQ(valueScaleOf(staff, kCompany), ValueScale::OwnUnits);
+        SaveLoaded(staff, kCompany, Fields({{19, "356"}}), QStringLiteral("元"));
+        EXPECT_EQ(rowsOfYear(QStringLiteral("variant")), 1);
+        EXPECT_EQ(Value("variant", kCompany, "2011", "V01", "fd_year"), 356.0);
+    }
+}
+
 TEST_P(ModificationTest, DetailPropertiesAndVariantUnits)
 {
     // Amount ("000000", money) and quantity ("000001", huobi "0") rows of one revenue item.

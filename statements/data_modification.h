@@ -101,9 +101,9 @@ struct ModificationResult {
 // fen, throws StatementError and nothing is written. Then, in one transaction that holds the table
 // against other writers: when a changed field's stored figure is no longer the loaded one (another
 // user or program saved it meanwhile), StaleCellError and nothing is written. Otherwise for a row
-// with item code the new name (as the imports store a name: ReadLineName) for the item in every year, and the changed periods of the row. When
-// no row matches (it was removed, or never existed for the year) one is inserted with fd_flag "1",
-// so no typed figure is lost. In the statements the entry form types (their value tables), the
+// with item code the new name (stored as the imports store a name: ReadLineName) for the item in
+// every year, and the changed periods of the row. When no row matches (it was removed, or never
+// existed for the year) one is inserted with fd_flag "1", so no typed figure is lost. In the statements the entry form types (their value tables), the
 // totals the item is a member of follow its new figures in each period that changed, as they
 // follow a typed figure there; a total over an item row without a figure (the item's field emptied,
 // another item stored without one; in a budget any item without one) is not made up, its stored

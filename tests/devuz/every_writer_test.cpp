@@ -1,7 +1,9 @@
 // One table of small balance sheets through every writer of statement figures in turn, each step
 // checked the same way: every total equals its items by the company's format or has no figure (a
 // total the sheet gave stays as given), every line is under its own item, no item has two rows. A
-// rule mended in one writer and not in another fails here for that other.
+// total a writer is given that its items do not make up is refused, naming it, with nothing written,
+// or stored as given: never made up of its items over what was given. A rule mended in one writer
+// and not in another fails here for that other.
 
 #include "devuz/statement_import.h"
 
@@ -57,6 +59,8 @@ const Fixture kFixtures[] = {
     {"a total without a number", {{"货币资金", 100}, {"存货", 300}, {"流动资产合计", {}}, {"短期借款", 200}}},
     {"a company's own line", {{"货币资金", 100}, {"存货", 300}, {"特别储备金", 50}, {"短期借款", 200}}},
     {"two lines of one name", {{"货币资金", 100}, {"其他应收款", 20}, {"其他应收款", 30}, {"短期借款", 200}}},
+    {"a total contradicting its items",
+     {{"货币资金", 100}, {"存货", 300}, {"流动资产合计", 9999}, {"短期借款", 200}, {"实收资本（或股本）", 200}}},
 };
 
 // The template's codes by item name.
@@ -208,8 +212,30 @@ std::optional<double> yearFigure(const QString &company, const char *code)
     return d.rowCount() == 1 && !d.isNull(0, 0) ? std::optional<double>(d.asFloat(0, 0)) : std::nullopt;
 }
 
-// 写数据: 货币资金 and 短期借款 each 50 more at the year end, so that a balanced sheet stays so.
-void enterMore(const QString &companyId, const QString &company)
+// The year's rows as text: what a refused step must leave as it was.
+QStringList yearRows(const QString &company)
+{
+    QStringList out;
+    QStringList *const keep = g_rows;
+    g_rows = &out;
+    addRows(company);
+    g_rows = keep;
+    return out;
+}
+
+// The totals a sheet gave are stored as given: an import computes nothing over them.
+void ExpectGivenAsGiven(const QString &company, const QHash<QString, double> &given)
+{
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        EXPECT_EQ(yearFigure(company, it.key().toLatin1().constData()), it.value()) << it.key().toStdString();
+}
+
+// 流动资产合计, which the forms are given as 9,999: more than the items of any sheet make up.
+const char *const kCurrentAssets = "110100";
+constexpr double kContradicting = 9999;
+
+// 写数据 of the year end: texts typed by item code, every other item left as it is.
+EntryRequest entryOf(const QString &companyId, const QString &company, const QHash<QString, QString> &typed)
 {
     EntryRequest r;
     r.companyId = companyId;
@@ -219,43 +245,96 @@ void enterMore(const QString &companyId, const QString &company)
     r.format = companyStatementFormat(companyId, company, QStringLiteral("db_zich"), StatementKind::BalanceSheet, r.year);
     r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
     r.unit = MoneyUnit::WanYuan;
-    for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items) {
-        EntryRow row{i.code, i.name, {QString()}, {false}};
-        if (i.code == u"111001" || i.code == u"211001")
-            row = EntryRow{i.code, i.name, {QString::number(yearFigure(company, i.code.toLatin1().constData()).value_or(0) + 50)},
-                           {true}};
-        r.rows << row;
-    }
+    for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items)
+        r.rows << (typed.contains(i.code) ? EntryRow{i.code, i.name, {typed.value(i.code)}, {true}}
+                                          : EntryRow{i.code, i.name, {QString()}, {false}});
+    return r;
+}
+
+// The figure the year holds for an item at the year end: its own row's, else an auxiliary row's
+// (DevUz's matching keeps an item without a line of the sheet in one).
+std::optional<double> heldFigure(const QString &company, const char *code)
+{
+    const dataset::DataSet d = db().query(QStringLiteral("select fd_year from db_zich where fd_comcode = ? and fd_date = '2012' "
+                                                         "and fd_code = ? and fd_year is not null "
+                                                         "order by case when coalesce(fd_flag,'') = 'A' then 1 else 0 end, id"),
+                                          {company, QString::fromLatin1(code)});
+    return d.rowCount() > 0 ? std::optional<double>(d.asFloat(0, 0)) : std::nullopt;
+}
+
+// 写数据: 货币资金 and 短期借款 each 50 more at the year end, so that a balanced sheet stays so.
+void enterMore(const QString &companyId, const QString &company)
+{
+    QHash<QString, QString> typed;
+    for (const char *code : {"111001", "211001"})
+        typed.insert(QString::fromLatin1(code), QString::number(yearFigure(company, code).value_or(0) + 50));
     try {
-        WriteStatementEntry(r);
+        WriteStatementEntry(entryOf(companyId, company, typed));
     } catch (const EntryBalanceError &) {
         // A year the steps before left out of balance is refused, and nothing is written.
     }
 }
 
-// 数据修改 of 货币资金's year end: text typed over what the dialog loaded ("" empties it).
-void modifyCash(const QString &companyId, const QString &company, const QString &text)
+// 写数据 of 流动资产合计 alone as 9,999: refused, naming it, with nothing written, where its items
+// make it up; where they cannot (one of them without a number) taken as typed, and then refused
+// for the balance it breaks, or stored as typed. True: stored.
+bool enterContradictingTotal(const QString &companyId, const QString &company)
 {
-    ModificationKey key{QStringLiteral("db_zich"), company, QStringLiteral("111001"), {}, QStringLiteral("货币资金"),
-                        QStringLiteral("2012"), companyId, {}};
+    const QStringList before = yearRows(company);
+    try {
+        WriteStatementEntry(entryOf(companyId, company, {{QString::fromLatin1(kCurrentAssets), QString::number(kContradicting)}}));
+    } catch (const EntryCellError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("流动资产合计（"))) << e.message().toStdString();
+        EXPECT_EQ(yearRows(company), before);
+        return false;
+    } catch (const EntryBalanceError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("资产总额为9999"))) << e.message().toStdString();
+        EXPECT_EQ(yearRows(company), before);
+        return false;
+    }
+    EXPECT_EQ(heldFigure(company, kCurrentAssets), kContradicting);
+    return true;
+}
+
+// 数据修改 of an item's year end: text typed over what the dialog loaded ("" empties it).
+void modify(const QString &companyId, const QString &company, const char *code, const QString &name, const QString &text)
+{
+    ModificationKey key{QStringLiteral("db_zich"), company, QString::fromLatin1(code), {}, name, QStringLiteral("2012"),
+                        companyId, {}};
     const ModificationRow loaded = LoadModificationRow(key, company, QStringLiteral("万元"));
     std::array<QString, 19> texts = loaded.texts;
     texts[18] = text;
     SaveModification(key, company, loaded, texts, QStringLiteral("万元"));
 }
 
-// After the imports, the writers of the form in turn on the company's year.
+// After the imports, the writers of the form in turn on the company's year. A total they are given
+// themselves is theirs from then on, as the sheet's are the imports'.
 void ExpectSoundAfterTheForms(const QString &companyId, const QString &company, const Fixture &fixture,
-                              const QHash<QString, double> &given)
+                              const QHash<QString, double> &sheetGiven)
 {
+    QHash<QString, double> given = sheetGiven;
     {
         SCOPED_TRACE("写数据");
         enterMore(companyId, company);
         ExpectSoundYear(companyId, company, fixture, given);
     }
+    {
+        SCOPED_TRACE("写数据 of a total its items do not make up");
+        if (enterContradictingTotal(companyId, company))
+            given.insert(QString::fromLatin1(kCurrentAssets), kContradicting);
+        ExpectSoundYear(companyId, company, fixture, given);
+    }
+    {
+        // Stored as typed, not made up of its items over it; the totals above it follow it.
+        SCOPED_TRACE("数据修改 of a total its items do not make up");
+        modify(companyId, company, kCurrentAssets, QStringLiteral("流动资产合计"), QString::number(kContradicting));
+        EXPECT_EQ(heldFigure(company, kCurrentAssets), kContradicting);
+        given.insert(QString::fromLatin1(kCurrentAssets), kContradicting);
+        ExpectSoundYear(companyId, company, fixture, given);
+    }
     for (const char *text : {"120", "0", ""}) {
         SCOPED_TRACE(std::string("数据修改 ") + text);
-        modifyCash(companyId, company, QString::fromLatin1(text));
+        modify(companyId, company, "111001", QStringLiteral("货币资金"), QString::fromLatin1(text));
         EXPECT_EQ(yearFigure(company, "111001"), *text ? std::optional<double>(QByteArray(text).toDouble()) : std::nullopt);
         ExpectSoundYear(companyId, company, fixture, given);
     }
@@ -276,6 +355,7 @@ void tick(std::initializer_list<int> Boxes, std::array<bool, 19> &Periods)
 } // namespace every_writer
 
 using every_writer::ExpectSoundAfterTheForms;
+using every_writer::ExpectGivenAsGiven;
 using every_writer::ExpectSoundYear;
 using every_writer::Fixture;
 using every_writer::SheetLine;
@@ -321,6 +401,7 @@ static void DevUzAndTheForms()
             }
             EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), 100.0);
             ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+            ExpectGivenAsGiven(job.CorpCode, given);
         }
         TImportJob changed = job;
         changed.Grid[0] = QStringList{QStringLiteral("货币资金"), QStringLiteral("110"), QStringLiteral("110")};
@@ -330,6 +411,7 @@ static void DevUzAndTheForms()
             repeated = RunImport(changed, answer);
             EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), 110.0);
             ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+            ExpectGivenAsGiven(job.CorpCode, given);
         }
         {
             SCOPED_TRACE("DevUz 撤消");
@@ -346,6 +428,7 @@ static void DevUzAndTheForms()
             const TImportResult again = RunImport(numbered, answer);
             EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), 130.0);
             ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+            ExpectGivenAsGiven(job.CorpCode, given);
             RestoreReplacedFigures(again.target, again.Replaced);
             ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
         }
@@ -406,6 +489,7 @@ static void TheBatchImportAndTheForms()
                 ASSERT_FALSE(company.isEmpty());
                 EXPECT_EQ(every_writer::yearFigure(company, "111001"), 100.0);
                 ExpectSoundYear(corpIdOf(company), company, fixture, given);
+                ExpectGivenAsGiven(company, given);
             }
             ExpectSoundAfterTheForms(corpIdOf(company), company, fixture, given);
         }

@@ -34,7 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <cerrno>
+#include <cstring>
 
 using namespace devuz;
 
@@ -300,30 +303,35 @@ TEST(DevUzProgram, ASecondStartEndsSilently)
         qputenv("MORVEX_LOCK_DIR", previous);
 }
 
-// No room for DevUz's lock files: its start says so, with the file and the system's reason, not
-// that Morvex backs up or restores, nor nothing at all. A lock another holds stays what it was:
-// another DevUz ends the start without a word, a backup at work is said as such.
+// No room for DevUz's lock files, or a disk it may not write: its start says so, with the file and
+// the system's reason, not that Morvex backs up or restores, nor nothing at all. A lock another holds
+// stays what it was: another DevUz ends the start without a word, a backup at work is said as such.
 TEST(DevUzProgram, ALockFileThatCannotBeWrittenIsSaidAtStart)
 {
     ScopedTestHome home;
     const QString folder = statements::DataFolder();
     const QByteArray previous = qgetenv("MORVEX_LOCK_DIR");
     const QString refused = QStringLiteral("数据导入程序无法启动（无法写入锁文件");
-    {
+    for (const int error : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(error == ENOSPC ? "a full disk" : "a read-only disk");
         SmallDisk disk(64 * 1024);
         if (!disk.mounted())
             GTEST_SKIP() << disk.problem().toStdString();
-        disk.fill();
+        if (error == ENOSPC)
+            disk.fill();
+        else
+            ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+                << std::strerror(errno);
         qputenv("MORVEX_LOCK_DIR", QFile::encodeName(disk.path()));
-        const QString full = QStringLiteral("：") + platform::FileErrorReason(ENOSPC) + QStringLiteral("）");
+        const QString reason = QStringLiteral("：") + platform::FileErrorReason(error) + QStringLiteral("）");
         platform::InstanceLock instance(QStringLiteral("devuz"));
         QString refusal;
         EXPECT_FALSE(TakeInstanceLock(instance, refusal));
-        EXPECT_EQ(refusal, refused + platform::InstanceLock::lockFilePath(QStringLiteral("devuz")) + full);
+        EXPECT_EQ(refusal, refused + platform::InstanceLock::lockFilePath(QStringLiteral("devuz")) + reason);
 
         EXPECT_EQ(TakeDataFolderAtStart(folder, std::chrono::milliseconds(300), refusal), nullptr);
         EXPECT_TRUE(refusal.startsWith(refused + disk.path() + u'/')) << refusal.toStdString();
-        EXPECT_TRUE(refusal.endsWith(full)) << refusal.toStdString();
+        EXPECT_TRUE(refusal.endsWith(reason)) << refusal.toStdString();
     }
     QTemporaryDir locks;
     qputenv("MORVEX_LOCK_DIR", locks.path().toUtf8());

@@ -58,7 +58,8 @@ int main(int argc, char *argv[])
     if (start == devuz::TStartSwitch::UnregServer)
         return devuz::RemoveServiceFile() ? 0 : 1;
 
-    // One DevUz per desktop user: a second start ends without a word.
+    // One DevUz per desktop user: a second start ends without a word; a lock file that cannot be
+    // written is said, with its reason.
     platform::InstanceLock instance(QStringLiteral("devuz"));
     if (QString refusal; !devuz::TakeInstanceLock(instance, refusal)) {
         if (refusal.isEmpty())

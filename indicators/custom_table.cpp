@@ -4,6 +4,7 @@
 #include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
 #include "analysis/number_format.h"
+#include "analysis/statement_snapshot.h"
 #include "appserver/schema_def.h"
 #include "dataset/dataset.h"
 #include "output/word_writer.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,13 +26,44 @@ constexpr int kTablePeriods = 12;
 // What the periods of the table being built lack, each read once for all its cells.
 thread_local statements::TPeriodGaps *t_tableGaps = nullptr;
 
+// What a row reads, worked out once for all its cells.
+struct RowSource {
+    bool Indicator = false;
+    bool Percent = false;   // an indicator shown as a percentage
+    QString Statement;      // the statement table of an item, blanks removed; empty for any other row
+    // The item's figures are the statement snapshot's rows, read by code (GetItemValue's route for
+    // the main statements): whether it has one is read from the row the value comes from.
+    bool Snapshot = false;
+};
+
+RowSource rowSource(const TRecordItem &Row, const TAnalysisContext &Context)
+{
+    RowSource source;
+    const QString table = KeyTable(Row.Table);
+    source.Indicator = IsIndicatorTable(table);
+    source.Percent = source.Indicator && KeyFlag(Row.Table) == u"1";
+    if (source.Indicator)
+        return source;
+    const QString statement = QString(table).remove(u' ');
+    if (!appserver::statementTableNames().contains(statement, Qt::CaseInsensitive))
+        return source;
+    source.Statement = statement;
+    static const QStringList main{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
+    static const QStringList toDate{QStringLiteral("db_lirc"), QStringLiteral("db_xianjc")};
+    // A code with a property code is no code of the snapshot's rows.
+    source.Snapshot = Row.Code.size() != 12
+        && (!appserver::statementTableNames().contains(Row.Table, Qt::CaseInsensitive)
+            || main.contains(Row.Table, Qt::CaseInsensitive)
+            || (Context.CumulativeMode && toDate.contains(Row.Table, Qt::CaseInsensitive)));
+    return source;
+}
+
 // A row's figure; none where the table does not hold it: an item without a figure in the period, a
 // period whose statement holds nothing, an indicator built on either or on a total without a figure.
-std::optional<double> customRowValue(const TRecordItem &Row, const QString &Year, const QString &Column,
-                                     const QString &Company, TAnalysisContext &Context)
+std::optional<double> customRowValue(const TRecordItem &Row, const RowSource &Source, const QString &Year,
+                                     const QString &Column, const QString &Company, TAnalysisContext &Context)
 {
-    const QString table = KeyTable(Row.Table);
-    if (IsIndicatorTable(table)) {
+    if (Source.Indicator) {
         TFormulaResult result;
         const std::optional<TStatementGap> gap = ReadGuarded(
             [&] { result = EvaluateIndicatorFormulaResult(Row.Code, Company, Year, Column, Context.PeriodKindWord, Context); },
@@ -39,17 +72,68 @@ std::optional<double> customRowValue(const TRecordItem &Row, const QString &Year
             return std::nullopt;
         return result.Outcome == TFormulaOutcome::Value ? double(result.Value) : 0.0;
     }
-    if (const bool statement = appserver::statementTableNames().contains(QString(table).remove(u' '), Qt::CaseInsensitive);
-        statement
-        && !(t_tableGaps && Row.Code.size() != 12
-                 ? t_tableGaps->ItemHasFigure(QString(table).remove(u' '), Company, Year, Column, Row.Code)
-                 : ItemHasFigure(QString(table).remove(u' '), Year, Company, Row.Code, Column)))
+    if (Source.Snapshot) {
+        if (!snapshotCache().Figure(TSnapshotKind::Actual, Row.Code, Company, Year, Column))
+            return std::nullopt;
+    } else if (!Source.Statement.isEmpty()
+               && !(t_tableGaps && Row.Code.size() != 12
+                        ? t_tableGaps->ItemHasFigure(Source.Statement, Company, Year, Column, Row.Code)
+                        : ItemHasFigure(Source.Statement, Year, Company, Row.Code, Column))) {
         return std::nullopt;
+    }
     double value = 0;
     if (ReadGuarded([&] { value = GetItemValue(Row.Table, Year, Company, Row.Code, Column, Context); },
                     statements::StatementGapFinder()))
         return std::nullopt;
     return value;
+}
+
+// The text of a cell from the row's figures of the column's period (Prior false) and of the one
+// compared with (Prior true).
+template <typename Read>
+QString cellText(const RowSource &Source, const TAtrributeType &Column, bool &Absent, const NumberSettings &Numbers,
+                 TAnalysisContext &Context, Read &&Figure)
+{
+    Absent = false;
+    const auto plain = [&](double v) {
+        return Source.Percent ? FormatPercent(v * 100, Numbers) : FormatFloat(Context.FloatPattern, v);
+    };
+    const QString none = QStringLiteral("N/A");
+    const std::optional<double> a = Figure(false);
+    if (!a) {
+        Absent = true;
+        return none;
+    }
+    switch (Column.Kind) {
+    case 0:
+        return plain(*a);
+    case 1: {
+        const std::optional<double> b = Figure(true);
+        Absent = !b;
+        return b ? plain(*a - *b) : none;
+    }
+    case 2: {
+        const std::optional<double> b = Figure(true);
+        Absent = !b;
+        if (!b || *b == 0)
+            return none;
+        return FormatPercent((*a - *b) / *b * 100, Numbers);
+    }
+    case 3: {
+        if (Source.Indicator)
+            return none;
+        const QString baseCode = KeyCode(Column.BaseSpec);
+        const int dollar = Column.BaseSpec.indexOf(u'$');
+        QString baseTable = dollar < 0 ? QString() : Column.BaseSpec.mid(dollar + 1);
+        baseTable.remove(u' ');
+        const double c = GetItemValue(baseTable, Column.Year, Column.Company, baseCode, Column.Column, Context);
+        if (c == 0)
+            return none;
+        return FormatPercent(*a / c * 100, Numbers);
+    }
+    default:
+        return none;
+    }
 }
 
 dataset::DataSet customPacket(int Fields, const TDbItem &Cells)
@@ -128,49 +212,11 @@ QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TA
 
 QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, bool &Absent, TAnalysisContext &Context)
 {
-    Absent = false;
-    const NumberSettings numbers = Context.Numbers();
-    const bool indicator = IsIndicatorTable(KeyTable(Row.Table));
-    const bool percent = indicator && KeyFlag(Row.Table) == u"1";
-    const auto plain = [&](double v) {
-        return percent ? FormatPercent(v * 100, numbers) : FormatFloat(Context.FloatPattern, v);
-    };
-    const QString none = QStringLiteral("N/A");
-    const std::optional<double> a = customRowValue(Row, Column.Year, Column.Column, Column.Company, Context);
-    if (!a) {
-        Absent = true;
-        return none;
-    }
-    switch (Column.Kind) {
-    case 0:
-        return plain(*a);
-    case 1: {
-        const std::optional<double> b = customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context);
-        Absent = !b;
-        return b ? plain(*a - *b) : none;
-    }
-    case 2: {
-        const std::optional<double> b = customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context);
-        Absent = !b;
-        if (!b || *b == 0)
-            return none;
-        return FormatPercent((*a - *b) / *b * 100, numbers);
-    }
-    case 3: {
-        if (indicator)
-            return none;
-        const QString baseCode = KeyCode(Column.BaseSpec);
-        const int dollar = Column.BaseSpec.indexOf(u'$');
-        QString baseTable = dollar < 0 ? QString() : Column.BaseSpec.mid(dollar + 1);
-        baseTable.remove(u' ');
-        const double c = GetItemValue(baseTable, Column.Year, Column.Company, baseCode, Column.Column, Context);
-        if (c == 0)
-            return none;
-        return FormatPercent(*a / c * 100, numbers);
-    }
-    default:
-        return QStringLiteral("N/A");
-    }
+    const RowSource source = rowSource(Row, Context);
+    return cellText(source, Column, Absent, Context.Numbers(), Context, [&](bool Prior) {
+        return Prior ? customRowValue(Row, source, Column.PriorYear, Column.PriorColumn, Column.Company, Context)
+                     : customRowValue(Row, source, Column.Year, Column.Column, Column.Company, Context);
+    });
 }
 
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, TAnalysisContext &Context)
@@ -200,20 +246,53 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
     QStringList years;
     for (const auto &[year, column] : std::as_const(periods))
         years << year;
+    // The items read from the snapshot tell there whether they have a figure; the others' tables
+    // are read for all the years at once.
     QStringList rowTables;
     for (const TRecordItem &row : Rows)
-        if (const QString t = QString(KeyTable(row.Table)).remove(u' ');
-            appserver::statementTableNames().contains(t, Qt::CaseInsensitive))
-            rowTables << t;
+        if (const RowSource source = rowSource(row, Context); !source.Statement.isEmpty() && !source.Snapshot)
+            rowTables << source.Statement;
     rowTables.removeDuplicates();
     gaps.ReadFiguresAhead(rowTables, companies, years);
+    // A row's figure of a period is read once, for every column that shows or compares with it.
+    struct Period {
+        QString Year, Column, Company;
+    };
+    QList<Period> distinct;
+    const auto periodIndex = [&distinct](const QString &Year, const QString &Column, const QString &Company) {
+        for (qsizetype i = 0; i < distinct.size(); ++i)
+            if (distinct[i].Year == Year && distinct[i].Column == Column && distinct[i].Company == Company)
+                return int(i);
+        distinct << Period{Year, Column, Company};
+        return int(distinct.size() - 1);
+    };
+    QList<std::pair<int, int>> columnPeriods; // of each column: its period, the one compared with
+    for (const TAtrributeType &col : Columns)
+        columnPeriods << std::pair{periodIndex(col.Year, col.Column, col.Company),
+                                   periodIndex(col.PriorYear, col.PriorColumn, col.Company)};
+    const NumberSettings numbers = Context.Numbers();
+    std::vector<std::optional<std::optional<double>>> figures;
     TDbItem cells;
+    cells.reserve(Rows.size());
     for (const TRecordItem &row : Rows) {
+        const RowSource source = rowSource(row, Context);
+        figures.assign(size_t(distinct.size()), std::nullopt);
+        const auto figure = [&](int Index) {
+            std::optional<std::optional<double>> &known = figures[size_t(Index)];
+            if (!known) {
+                const Period &p = distinct[Index];
+                known = customRowValue(row, source, p.Year, p.Column, p.Company, Context);
+            }
+            return *known;
+        };
         QStringList texts{row.Name};
+        texts.reserve(Columns.size() + 1);
         bool anyAbsent = false;
-        for (const TAtrributeType &col : Columns) {
+        for (qsizetype c = 0; c < Columns.size(); ++c) {
             bool absent = false;
-            texts << CustomTableCell(row, col, absent, Context);
+            const auto [period, prior] = columnPeriods[c];
+            texts << cellText(source, Columns[c], absent, numbers, Context,
+                              [&](bool Prior) { return figure(Prior ? prior : period); });
             anyAbsent = anyAbsent || absent;
         }
         if (anyAbsent && RowsWithoutFigures)

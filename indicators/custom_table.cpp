@@ -13,6 +13,7 @@
 
 #include <QScopeGuard>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -25,6 +26,85 @@ constexpr int kTablePeriods = 12;
 
 // What the periods of the table being built lack, each read once for all its cells.
 thread_local statements::TPeriodGaps *t_tableGaps = nullptr;
+
+// The periods of the main statements whose gap the snapshot the table reads answers at once: where
+// its rows of the statement hold a figure other than 0 and none of them lacks one, the period has
+// none. Any other period is asked of the statements (Gaps).
+class SnapshotPeriods {
+public:
+    SnapshotPeriods(statements::TPeriodGaps &Gaps, bool Cumulative)
+        : m_gaps(Gaps), m_cumulative(Cumulative),
+          m_tables{QStringLiteral("db_zich"), Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir"),
+                   Cumulative ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj")}
+    {
+    }
+
+    std::optional<TStatementGap> Find(const QString &Table, const QString &Company, const QString &Year,
+                                      const QString &Column)
+    {
+        const int table = int(m_tables.indexOf(Table.toLower()));
+        const int column = int(PeriodColumnNames().indexOf(Column.toLower()));
+        if (table >= 0 && column >= 0) {
+            if (!m_scanned)
+                scan();
+            const auto found = m_masks.constFind(Company + u'\x1f' + Year);
+            if (found != m_masks.cend() && (found->Nonzero[table] >> column & 1u) && !(found->Blank[table] >> column & 1u))
+                return std::nullopt;
+        }
+        return m_gaps.Find(Table, Company, Year, Column);
+    }
+
+private:
+    struct Masks {
+        std::array<quint32, 3> Nonzero{}, Blank{}; // by statement, a bit per period column
+    };
+
+    // One pass over the snapshot's rows, each counted in the statement its code names (as the
+    // readers tell the guard of them).
+    void scan()
+    {
+        m_scanned = true;
+        const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
+        const int code = d.fieldIndex(QStringLiteral("fd_code"));
+        const int company = d.fieldIndex(QStringLiteral("fd_comcode"));
+        const int year = d.fieldIndex(QStringLiteral("fd_date"));
+        std::vector<int> columns;
+        for (const QString &c : PeriodColumnNames()) {
+            const int at = d.fieldIndex(c);
+            // A column it lacks, or one of text, is left to the statements.
+            if (at < 0 || (d.field(at).type != dataset::FieldType::Float && d.field(at).type != dataset::FieldType::Integer))
+                return;
+            columns.push_back(at);
+        }
+        if (code < 0 || company < 0 || year < 0)
+            return;
+        QString lastCompany, lastYear;
+        Masks *masks = nullptr;
+        for (int r = 0; r < d.rowCount(); ++r) {
+            const int table = int(m_tables.indexOf(MainStatementOfCode(d.asString(r, code).trimmed(), m_cumulative)));
+            if (table < 0)
+                continue;
+            if (!masks || d.textView(r, company) != lastCompany || d.textView(r, year) != lastYear) {
+                lastCompany = d.asString(r, company);
+                lastYear = d.asString(r, year);
+                masks = &m_masks[lastCompany.trimmed() + u'\x1f' + lastYear.trimmed()];
+            }
+            for (size_t k = 0; k < columns.size(); ++k) {
+                if (d.isNull(r, columns[k]))
+                    masks->Blank[size_t(table)] |= 1u << k;
+                else if (d.field(columns[k]).type == dataset::FieldType::Float ? d.asFloat(r, columns[k]) != 0
+                                                                               : d.asInteger(r, columns[k]) != 0)
+                    masks->Nonzero[size_t(table)] |= 1u << k;
+            }
+        }
+    }
+
+    statements::TPeriodGaps &m_gaps;
+    bool m_cumulative;
+    QStringList m_tables;
+    bool m_scanned = false;
+    QHash<QString, Masks> m_masks; // by company and year
+};
 
 // What a row reads, worked out once for all its cells.
 struct RowSource {
@@ -232,7 +312,12 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
     statements::TPeriodGaps gaps;
     statements::TPeriodGaps *const outer = std::exchange(t_tableGaps, &gaps);
     const auto restore = qScopeGuard([outer] { t_tableGaps = outer; });
-    TStatementGapGuard guard(gaps.Finder(), TStatementGapGuard::Mode::Record);
+    SnapshotPeriods snapshotPeriods(gaps, Context.CumulativeMode);
+    TStatementGapGuard guard(
+        [&snapshotPeriods](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
+            return snapshotPeriods.Find(Table, Company, Year, Column);
+        },
+        TStatementGapGuard::Mode::Record);
     QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
     QStringList companies;
     QList<std::pair<QString, QString>> periods;

@@ -12,6 +12,7 @@
 #include "statements/statement_gaps.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -32,8 +33,8 @@ thread_local statements::TPeriodGaps *t_tableGaps = nullptr;
 // none. Any other period is asked of the statements (Gaps).
 class SnapshotPeriods {
 public:
-    SnapshotPeriods(statements::TPeriodGaps &Gaps, bool Cumulative)
-        : m_gaps(Gaps), m_cumulative(Cumulative),
+    SnapshotPeriods(statements::TPeriodGaps &Gaps, bool Cumulative, const QStringList &Companies)
+        : m_gaps(Gaps), m_cumulative(Cumulative), m_companies(Companies.cbegin(), Companies.cend()),
           m_tables{QStringLiteral("db_zich"), Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir"),
                    Cumulative ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj")}
     {
@@ -59,8 +60,8 @@ private:
         std::array<quint32, 3> Nonzero{}, Blank{}; // by statement, a bit per period column
     };
 
-    // One pass over the snapshot's rows, each counted in the statement its code names (as the
-    // readers tell the guard of them).
+    // One pass over the snapshot's rows of the table's companies (a snapshot may hold many), each
+    // counted in the statement its code names (as the readers tell the guard of them).
     void scan()
     {
         m_scanned = true;
@@ -79,16 +80,22 @@ private:
         if (code < 0 || company < 0 || year < 0)
             return;
         QString lastCompany, lastYear;
+        bool known = false;
         Masks *masks = nullptr;
         for (int r = 0; r < d.rowCount(); ++r) {
+            if (!known || d.textView(r, company) != lastCompany || d.textView(r, year) != lastYear) {
+                known = true;
+                lastCompany = d.asString(r, company);
+                lastYear = d.asString(r, year);
+                masks = m_companies.contains(lastCompany.trimmed())
+                    ? &m_masks[lastCompany.trimmed() + u'\x1f' + lastYear.trimmed()]
+                    : nullptr;
+            }
+            if (!masks)
+                continue;
             const int table = int(m_tables.indexOf(MainStatementOfCode(d.asString(r, code).trimmed(), m_cumulative)));
             if (table < 0)
                 continue;
-            if (!masks || d.textView(r, company) != lastCompany || d.textView(r, year) != lastYear) {
-                lastCompany = d.asString(r, company);
-                lastYear = d.asString(r, year);
-                masks = &m_masks[lastCompany.trimmed() + u'\x1f' + lastYear.trimmed()];
-            }
             for (size_t k = 0; k < columns.size(); ++k) {
                 if (d.isNull(r, columns[k]))
                     masks->Blank[size_t(table)] |= 1u << k;
@@ -101,6 +108,7 @@ private:
 
     statements::TPeriodGaps &m_gaps;
     bool m_cumulative;
+    QSet<QString> m_companies;
     QStringList m_tables;
     bool m_scanned = false;
     QHash<QString, Masks> m_masks; // by company and year
@@ -307,17 +315,11 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, QList<int> *RowsWithoutFigures,
                               TAnalysisContext &Context)
 {
-    // One guard for the table: each period's statements are looked at once, and each year's rows
-    // tell which items have a figure.
+    // One guard for the table: each period is looked at once, in the snapshot's rows where they
+    // tell, else in the statements.
     statements::TPeriodGaps gaps;
     statements::TPeriodGaps *const outer = std::exchange(t_tableGaps, &gaps);
     const auto restore = qScopeGuard([outer] { t_tableGaps = outer; });
-    SnapshotPeriods snapshotPeriods(gaps, Context.CumulativeMode);
-    TStatementGapGuard guard(
-        [&snapshotPeriods](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
-            return snapshotPeriods.Find(Table, Company, Year, Column);
-        },
-        TStatementGapGuard::Mode::Record);
     QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
     QStringList companies;
     QList<std::pair<QString, QString>> periods;
@@ -328,6 +330,12 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
                 periods << std::pair{year, column.toLower()};
     }
     gaps.ReadAhead(tables, companies, periods);
+    SnapshotPeriods snapshotPeriods(gaps, Context.CumulativeMode, companies);
+    TStatementGapGuard guard(
+        [&snapshotPeriods](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
+            return snapshotPeriods.Find(Table, Company, Year, Column);
+        },
+        TStatementGapGuard::Mode::Record);
     QStringList years;
     for (const auto &[year, column] : std::as_const(periods))
         years << year;

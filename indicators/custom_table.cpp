@@ -28,9 +28,9 @@ constexpr int kTablePeriods = 12;
 // What the periods of the table being built lack, each read once for all its cells.
 thread_local statements::TPeriodGaps *t_tableGaps = nullptr;
 
-// The periods of the main statements whose gap the snapshot the table reads answers at once: where
-// its rows of the statement hold a figure other than 0 and none of them lacks one, the period has
-// none. Any other period is asked of the statements (Gaps).
+// The gaps of the table's periods of the main statements, told by the snapshot its figures are read
+// from where it can: a period whose rows there hold a figure other than 0 and none without a figure
+// has none. Any other period is asked of the statements (Gaps).
 class SnapshotPeriods {
 public:
     SnapshotPeriods(statements::TPeriodGaps &Gaps, bool Cumulative, const QStringList &Companies)

@@ -597,6 +597,21 @@ double TSnapshotCache::Value(TSnapshotKind Kind, const QString &ItemCode, const 
     return row < 0 ? 0 : snapshotCell(e.data, row, col);
 }
 
+std::optional<double> TSnapshotCache::Figure(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode,
+                                             const QString &Year, const QString &Column)
+{
+    Entry &e = entry(Kind);
+    const int col = e.data.fieldIndex(Column);
+    if (col < 0)
+        throw std::out_of_range("the statement snapshot has no column " + Column.toStdString());
+    int row = e.index.Find(e.data, ItemCode, CompanyCode, Year);
+    if (row < 0 && joinLater(Kind, e, CompanyCode, QString()))
+        row = e.index.Find(e.data, ItemCode, CompanyCode, Year);
+    if (row < 0 || e.data.isNull(row, col))
+        return std::nullopt;
+    return snapshotCell(e.data, row, col);
+}
+
 double TSnapshotCache::TableValue(const QString &Table, const QString &ItemCode, const QString &CompanyCode,
                                   const QString &Year, const QString &Column)
 {

@@ -97,6 +97,9 @@ public:
     // dataset::FileError / FormatError; a column the snapshot lacks throws std::out_of_range.
     double Value(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode, const QString &Year,
                  const QString &Column);
+    // The same, none where Value reads 0 for no row or an empty cell: the snapshot holds no figure.
+    std::optional<double> Figure(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode,
+                                 const QString &Year, const QString &Column);
     // The same from DBMXAll, for the rows of Table (a statement table, any case): 0 also for a
     // table the snapshot does not hold.
     double TableValue(const QString &Table, const QString &ItemCode, const QString &CompanyCode, const QString &Year,

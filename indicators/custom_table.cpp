@@ -4,6 +4,7 @@
 #include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
 #include "analysis/number_format.h"
+#include "analysis/statement_snapshot.h"
 #include "appserver/schema_def.h"
 #include "dataset/dataset.h"
 #include "output/word_writer.h"
@@ -11,10 +12,13 @@
 #include "statements/statement_gaps.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,13 +28,130 @@ constexpr int kTablePeriods = 12;
 // What the periods of the table being built lack, each read once for all its cells.
 thread_local statements::TPeriodGaps *t_tableGaps = nullptr;
 
+// The gaps of the table's periods of the main statements, told by the snapshot its figures are read
+// from where it can: a period whose rows there hold a figure other than 0 and none without a figure
+// has none. Any other period is asked of the statements (Gaps).
+class SnapshotPeriods {
+public:
+    SnapshotPeriods(statements::TPeriodGaps &Gaps, bool Cumulative, const QStringList &Companies)
+        : m_gaps(Gaps), m_cumulative(Cumulative), m_companies(Companies.cbegin(), Companies.cend()),
+          m_tables{QStringLiteral("db_zich"), Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir"),
+                   Cumulative ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj")}
+    {
+    }
+
+    std::optional<TStatementGap> Find(const QString &Table, const QString &Company, const QString &Year,
+                                      const QString &Column)
+    {
+        const int table = int(m_tables.indexOf(Table.toLower()));
+        const int column = int(PeriodColumnNames().indexOf(Column.toLower()));
+        if (table >= 0 && column >= 0) {
+            if (!m_scanned)
+                scan();
+            const auto found = m_masks.constFind(Company + u'\x1f' + Year);
+            if (found != m_masks.cend() && (found->Nonzero[table] >> column & 1u) && !(found->Blank[table] >> column & 1u))
+                return std::nullopt;
+        }
+        return m_gaps.Find(Table, Company, Year, Column);
+    }
+
+private:
+    struct Masks {
+        std::array<quint32, 3> Nonzero{}, Blank{}; // by statement, a bit per period column
+    };
+
+    // One pass over the snapshot's rows of the table's companies (a snapshot may hold many), each
+    // counted in the statement its code names (as the readers tell the guard of them).
+    void scan()
+    {
+        m_scanned = true;
+        const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
+        const int code = d.fieldIndex(QStringLiteral("fd_code"));
+        const int company = d.fieldIndex(QStringLiteral("fd_comcode"));
+        const int year = d.fieldIndex(QStringLiteral("fd_date"));
+        std::vector<int> columns;
+        for (const QString &c : PeriodColumnNames()) {
+            const int at = d.fieldIndex(c);
+            // A column it lacks, or one of text, is left to the statements.
+            if (at < 0 || (d.field(at).type != dataset::FieldType::Float && d.field(at).type != dataset::FieldType::Integer))
+                return;
+            columns.push_back(at);
+        }
+        if (code < 0 || company < 0 || year < 0)
+            return;
+        QString lastCompany, lastYear;
+        bool known = false;
+        Masks *masks = nullptr;
+        for (int r = 0; r < d.rowCount(); ++r) {
+            if (!known || d.textView(r, company) != lastCompany || d.textView(r, year) != lastYear) {
+                known = true;
+                lastCompany = d.asString(r, company);
+                lastYear = d.asString(r, year);
+                masks = m_companies.contains(lastCompany.trimmed())
+                    ? &m_masks[lastCompany.trimmed() + u'\x1f' + lastYear.trimmed()]
+                    : nullptr;
+            }
+            if (!masks)
+                continue;
+            const int table = int(m_tables.indexOf(MainStatementOfCode(d.asString(r, code).trimmed(), m_cumulative)));
+            if (table < 0)
+                continue;
+            for (size_t k = 0; k < columns.size(); ++k) {
+                if (d.isNull(r, columns[k]))
+                    masks->Blank[size_t(table)] |= 1u << k;
+                else if (d.field(columns[k]).type == dataset::FieldType::Float ? d.asFloat(r, columns[k]) != 0
+                                                                               : d.asInteger(r, columns[k]) != 0)
+                    masks->Nonzero[size_t(table)] |= 1u << k;
+            }
+        }
+    }
+
+    statements::TPeriodGaps &m_gaps;
+    bool m_cumulative;
+    QSet<QString> m_companies;
+    QStringList m_tables;
+    bool m_scanned = false;
+    QHash<QString, Masks> m_masks; // by company and year
+};
+
+// What a row reads, worked out once for all its cells.
+struct RowSource {
+    bool Indicator = false;
+    bool Percent = false;   // an indicator shown as a percentage
+    QString Statement;      // the statement table of an item, blanks removed; empty for any other row
+    // The item's figures are the statement snapshot's rows, read by code (GetItemValue's route for
+    // the main statements): whether it has one is read from the row the value comes from.
+    bool Snapshot = false;
+};
+
+RowSource rowSource(const TRecordItem &Row, const TAnalysisContext &Context)
+{
+    RowSource source;
+    const QString table = KeyTable(Row.Table);
+    source.Indicator = IsIndicatorTable(table);
+    source.Percent = source.Indicator && KeyFlag(Row.Table) == u"1";
+    if (source.Indicator)
+        return source;
+    const QString statement = QString(table).remove(u' ');
+    if (!appserver::statementTableNames().contains(statement, Qt::CaseInsensitive))
+        return source;
+    source.Statement = statement;
+    static const QStringList main{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
+    static const QStringList toDate{QStringLiteral("db_lirc"), QStringLiteral("db_xianjc")};
+    // A code with a property code is no code of the snapshot's rows.
+    source.Snapshot = Row.Code.size() != 12
+        && (!appserver::statementTableNames().contains(Row.Table, Qt::CaseInsensitive)
+            || main.contains(Row.Table, Qt::CaseInsensitive)
+            || (Context.CumulativeMode && toDate.contains(Row.Table, Qt::CaseInsensitive)));
+    return source;
+}
+
 // A row's figure; none where the table does not hold it: an item without a figure in the period, a
 // period whose statement holds nothing, an indicator built on either or on a total without a figure.
-std::optional<double> customRowValue(const TRecordItem &Row, const QString &Year, const QString &Column,
-                                     const QString &Company, TAnalysisContext &Context)
+std::optional<double> customRowValue(const TRecordItem &Row, const RowSource &Source, const QString &Year,
+                                     const QString &Column, const QString &Company, TAnalysisContext &Context)
 {
-    const QString table = KeyTable(Row.Table);
-    if (IsIndicatorTable(table)) {
+    if (Source.Indicator) {
         TFormulaResult result;
         const std::optional<TStatementGap> gap = ReadGuarded(
             [&] { result = EvaluateIndicatorFormulaResult(Row.Code, Company, Year, Column, Context.PeriodKindWord, Context); },
@@ -39,17 +160,68 @@ std::optional<double> customRowValue(const TRecordItem &Row, const QString &Year
             return std::nullopt;
         return result.Outcome == TFormulaOutcome::Value ? double(result.Value) : 0.0;
     }
-    if (const bool statement = appserver::statementTableNames().contains(QString(table).remove(u' '), Qt::CaseInsensitive);
-        statement
-        && !(t_tableGaps && Row.Code.size() != 12
-                 ? t_tableGaps->ItemHasFigure(QString(table).remove(u' '), Company, Year, Column, Row.Code)
-                 : ItemHasFigure(QString(table).remove(u' '), Year, Company, Row.Code, Column)))
+    if (Source.Snapshot) {
+        if (!snapshotCache().Figure(TSnapshotKind::Actual, Row.Code, Company, Year, Column))
+            return std::nullopt;
+    } else if (!Source.Statement.isEmpty()
+               && !(t_tableGaps && Row.Code.size() != 12
+                        ? t_tableGaps->ItemHasFigure(Source.Statement, Company, Year, Column, Row.Code)
+                        : ItemHasFigure(Source.Statement, Year, Company, Row.Code, Column))) {
         return std::nullopt;
+    }
     double value = 0;
     if (ReadGuarded([&] { value = GetItemValue(Row.Table, Year, Company, Row.Code, Column, Context); },
                     statements::StatementGapFinder()))
         return std::nullopt;
     return value;
+}
+
+// The text of a cell from the row's figures of the column's period (Prior false) and of the one
+// compared with (Prior true).
+template <typename Read>
+QString cellText(const RowSource &Source, const TAtrributeType &Column, bool &Absent, const NumberSettings &Numbers,
+                 TAnalysisContext &Context, Read &&Figure)
+{
+    Absent = false;
+    const auto plain = [&](double v) {
+        return Source.Percent ? FormatPercent(v * 100, Numbers) : FormatFloat(Context.FloatPattern, v);
+    };
+    const QString none = QStringLiteral("N/A");
+    const std::optional<double> a = Figure(false);
+    if (!a) {
+        Absent = true;
+        return none;
+    }
+    switch (Column.Kind) {
+    case 0:
+        return plain(*a);
+    case 1: {
+        const std::optional<double> b = Figure(true);
+        Absent = !b;
+        return b ? plain(*a - *b) : none;
+    }
+    case 2: {
+        const std::optional<double> b = Figure(true);
+        Absent = !b;
+        if (!b || *b == 0)
+            return none;
+        return FormatPercent((*a - *b) / *b * 100, Numbers);
+    }
+    case 3: {
+        if (Source.Indicator)
+            return none;
+        const QString baseCode = KeyCode(Column.BaseSpec);
+        const int dollar = Column.BaseSpec.indexOf(u'$');
+        QString baseTable = dollar < 0 ? QString() : Column.BaseSpec.mid(dollar + 1);
+        baseTable.remove(u' ');
+        const double c = GetItemValue(baseTable, Column.Year, Column.Company, baseCode, Column.Column, Context);
+        if (c == 0)
+            return none;
+        return FormatPercent(*a / c * 100, Numbers);
+    }
+    default:
+        return none;
+    }
 }
 
 dataset::DataSet customPacket(int Fields, const TDbItem &Cells)
@@ -128,49 +300,11 @@ QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TA
 
 QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, bool &Absent, TAnalysisContext &Context)
 {
-    Absent = false;
-    const NumberSettings numbers = Context.Numbers();
-    const bool indicator = IsIndicatorTable(KeyTable(Row.Table));
-    const bool percent = indicator && KeyFlag(Row.Table) == u"1";
-    const auto plain = [&](double v) {
-        return percent ? FormatPercent(v * 100, numbers) : FormatFloat(Context.FloatPattern, v);
-    };
-    const QString none = QStringLiteral("N/A");
-    const std::optional<double> a = customRowValue(Row, Column.Year, Column.Column, Column.Company, Context);
-    if (!a) {
-        Absent = true;
-        return none;
-    }
-    switch (Column.Kind) {
-    case 0:
-        return plain(*a);
-    case 1: {
-        const std::optional<double> b = customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context);
-        Absent = !b;
-        return b ? plain(*a - *b) : none;
-    }
-    case 2: {
-        const std::optional<double> b = customRowValue(Row, Column.PriorYear, Column.PriorColumn, Column.Company, Context);
-        Absent = !b;
-        if (!b || *b == 0)
-            return none;
-        return FormatPercent((*a - *b) / *b * 100, numbers);
-    }
-    case 3: {
-        if (indicator)
-            return none;
-        const QString baseCode = KeyCode(Column.BaseSpec);
-        const int dollar = Column.BaseSpec.indexOf(u'$');
-        QString baseTable = dollar < 0 ? QString() : Column.BaseSpec.mid(dollar + 1);
-        baseTable.remove(u' ');
-        const double c = GetItemValue(baseTable, Column.Year, Column.Company, baseCode, Column.Column, Context);
-        if (c == 0)
-            return none;
-        return FormatPercent(*a / c * 100, numbers);
-    }
-    default:
-        return QStringLiteral("N/A");
-    }
+    const RowSource source = rowSource(Row, Context);
+    return cellText(source, Column, Absent, Context.Numbers(), Context, [&](bool Prior) {
+        return Prior ? customRowValue(Row, source, Column.PriorYear, Column.PriorColumn, Column.Company, Context)
+                     : customRowValue(Row, source, Column.Year, Column.Column, Column.Company, Context);
+    });
 }
 
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, TAnalysisContext &Context)
@@ -181,12 +315,11 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, QList<int> *RowsWithoutFigures,
                               TAnalysisContext &Context)
 {
-    // One guard for the table: each period's statements are looked at once, and each year's rows
-    // tell which items have a figure.
+    // One guard for the table: each period is looked at once, in the snapshot's rows where they
+    // tell, else in the statements.
     statements::TPeriodGaps gaps;
     statements::TPeriodGaps *const outer = std::exchange(t_tableGaps, &gaps);
     const auto restore = qScopeGuard([outer] { t_tableGaps = outer; });
-    TStatementGapGuard guard(gaps.Finder(), TStatementGapGuard::Mode::Record);
     QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
     QStringList companies;
     QList<std::pair<QString, QString>> periods;
@@ -197,23 +330,62 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
                 periods << std::pair{year, column.toLower()};
     }
     gaps.ReadAhead(tables, companies, periods);
+    SnapshotPeriods snapshotPeriods(gaps, Context.CumulativeMode, companies);
+    TStatementGapGuard guard(
+        [&snapshotPeriods](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
+            return snapshotPeriods.Find(Table, Company, Year, Column);
+        },
+        TStatementGapGuard::Mode::Record);
     QStringList years;
     for (const auto &[year, column] : std::as_const(periods))
         years << year;
+    // The items read from the snapshot tell there whether they have a figure; the others' tables
+    // are read for all the years at once.
     QStringList rowTables;
     for (const TRecordItem &row : Rows)
-        if (const QString t = QString(KeyTable(row.Table)).remove(u' ');
-            appserver::statementTableNames().contains(t, Qt::CaseInsensitive))
-            rowTables << t;
+        if (const RowSource source = rowSource(row, Context); !source.Statement.isEmpty() && !source.Snapshot)
+            rowTables << source.Statement;
     rowTables.removeDuplicates();
     gaps.ReadFiguresAhead(rowTables, companies, years);
+    // A row's figure of a period is read once, for every column that shows or compares with it.
+    struct Period {
+        QString Year, Column, Company;
+    };
+    QList<Period> distinct;
+    const auto periodIndex = [&distinct](const QString &Year, const QString &Column, const QString &Company) {
+        for (qsizetype i = 0; i < distinct.size(); ++i)
+            if (distinct[i].Year == Year && distinct[i].Column == Column && distinct[i].Company == Company)
+                return int(i);
+        distinct << Period{Year, Column, Company};
+        return int(distinct.size() - 1);
+    };
+    QList<std::pair<int, int>> columnPeriods; // of each column: its period, the one compared with
+    for (const TAtrributeType &col : Columns)
+        columnPeriods << std::pair{periodIndex(col.Year, col.Column, col.Company),
+                                   periodIndex(col.PriorYear, col.PriorColumn, col.Company)};
+    const NumberSettings numbers = Context.Numbers();
+    std::vector<std::optional<std::optional<double>>> figures;
     TDbItem cells;
+    cells.reserve(Rows.size());
     for (const TRecordItem &row : Rows) {
+        const RowSource source = rowSource(row, Context);
+        figures.assign(size_t(distinct.size()), std::nullopt);
+        const auto figure = [&](int Index) {
+            std::optional<std::optional<double>> &known = figures[size_t(Index)];
+            if (!known) {
+                const Period &p = distinct[Index];
+                known = customRowValue(row, source, p.Year, p.Column, p.Company, Context);
+            }
+            return *known;
+        };
         QStringList texts{row.Name};
+        texts.reserve(Columns.size() + 1);
         bool anyAbsent = false;
-        for (const TAtrributeType &col : Columns) {
+        for (qsizetype c = 0; c < Columns.size(); ++c) {
             bool absent = false;
-            texts << CustomTableCell(row, col, absent, Context);
+            const auto [period, prior] = columnPeriods[c];
+            texts << cellText(source, Columns[c], absent, numbers, Context,
+                              [&](bool Prior) { return figure(Prior ? prior : period); });
             anyAbsent = anyAbsent || absent;
         }
         if (anyAbsent && RowsWithoutFigures)

@@ -402,6 +402,29 @@ TEST_P(SnapshotTest, LaterCompaniesJoinAtTheFirstLookUpOfOneOfThem)
     EXPECT_EQ(companiesIn(snapshotCache().Data(TSnapshotKind::Actual)), own);
 }
 
+// Whether the snapshot holds a figure is read from the row Value reads: no row or an empty cell is
+// none, a stored 0 is one, and a later company's rows join first.
+TEST_P(SnapshotTest, AFigureIsTheCellValueReadsUnlessItIsEmpty)
+{
+    insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 0}}});
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", 99}}, "A"});
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_month1", 7}}, "1"});
+    insertStatementRow({"db_zich", "002", "2010", "100100", "资产总计", {{"fd_year", 5}}});
+    CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), {QStringLiteral("001")},
+                  {QStringLiteral("002")});
+    const auto figure = [](const char *Company, const char *Code, const char *Column) {
+        return snapshotCache().Figure(TSnapshotKind::Actual, QString::fromUtf8(Code), QString::fromUtf8(Company),
+                                      QStringLiteral("2010"), QString::fromUtf8(Column));
+    };
+    EXPECT_EQ(figure("001", "100100", "fd_year"), 0.0);
+    EXPECT_EQ(figure("001", "100100", "fd_month1"), std::nullopt);
+    EXPECT_EQ(figure("001", "401003", "fd_year"), std::nullopt) << "the system row's cell, not the auxiliary row's";
+    EXPECT_EQ(value("db_lir", "2010", "001", "401003"), 0);
+    EXPECT_EQ(figure("001", "401003", "fd_month1"), 7.0);
+    EXPECT_EQ(figure("001", "999999", "fd_year"), std::nullopt);
+    EXPECT_EQ(figure("002", "100100", "fd_year"), 5.0);
+}
+
 TEST_P(SnapshotTest, ADetailTableWithoutItsSnapshotIsAFileError)
 {
     insertStatementRow({"db_lirf", "001", "2012", "414506", "销售费用", {{"fd_year", 700}}});

@@ -256,6 +256,42 @@ TEST_P(DesignersDbTest, AMonthWithoutFlowsHasNoneInAUserDefinedTable)
     EXPECT_EQ(CustomTableCell(percent, month(0, 3, 2)), QStringLiteral("12.34%"));
 }
 
+// A table of months read as the table designer builds it: a month whose income statement holds
+// only 0 has none of its figures, a line without a number and a total left without one are N/A in
+// their own row and in the indicators built on them, a typed 0 is a figure, and the balance sheet
+// of the month without flows reads as it is.
+TEST_P(DesignersDbTest, ATableOfMonthsLeavesOutWhatItsPeriodsLack)
+{
+    Tdm::ExecSQL("update db_lir set fd_month3 = 0 where fd_comcode = '100001' and fd_date = '2012'");
+    Tdm::ExecSQL("update db_lir set fd_month6 = null where fd_comcode = '100001' and fd_date = '2012' and fd_code = '401504'");
+    Tdm::ExecSQL("update db_lir set fd_month9 = null where fd_comcode = '100001' and fd_date = '2012' and fd_code = '420100'");
+    Tdm::ExecSQL("update db_lir set fd_month12 = 0 where fd_comcode = '100001' and fd_date = '2012' and fd_code = '401505'");
+    CacheGroupStatements({QStringLiteral("100001")}, false);
+    const TArrRecordItem rows = TableRowsOf({
+        kRevenue,
+        kCost,
+        {"营业税金及附加", "401505&营业税金及附加", "db_lir"},
+        {"营业利润", "420100&营业利润", "db_lir"},
+        {"营业利润率", "420100@db_lir<basep>/401003@db_lir<basep>&营业利润率", "db_YunSuan&1"},
+        {"成本率", "401504@db_lir<basep>/401003@db_lir<basep>&成本率", "db_YunSuan&1"},
+        {"资产总计", "100100&资产总计", "db_zich"},
+    });
+    int periods = 4;
+    const TArrAtrributeType columns =
+        GetTableCol(periods, ChosenKinds({0}, {}), {"2012", "2012", "2012", "2012"},
+                    {"fd_month12", "fd_month9", "fd_month6", "fd_month3"}, QStringLiteral("100001"));
+    QList<int> withoutFigures;
+    EXPECT_EQ(BuildCustomTableCells(rows, columns, &withoutFigures),
+              (TDbItem{{"营业收入", "2,555.56", "2,207.07", "1,858.59", "N/A"},
+                       {"营业成本", "1,811.11", "1,564.14", "N/A", "N/A"},
+                       {"营业税金及附加", "0.00", "36.46", "30.71", "N/A"},
+                       {"营业利润", "385.56", "N/A", "280.40", "N/A"},
+                       {"营业利润率", "15.09%", "N/A", "15.09%", "N/A"},
+                       {"成本率", "70.87%", "70.87%", "N/A", "N/A"},
+                       {"资产总计", "16,200.00", "15,878.75", "15,557.50", "15,236.25"}}));
+    EXPECT_EQ(withoutFigures, (QList<int>{0, 1, 2, 3, 4, 5}));
+}
+
 TEST_P(DesignersDbTest, FourArrangements)
 {
     TChartData &data = chartData();

@@ -230,6 +230,7 @@ TEST_P(DesignerFormsTest, TheTableDesignerSavesAndExportsPlainAndGroupedTables)
 TEST_P(DesignerFormsTest, TheTableDesignerWritesARowWithoutAFigureAsNotAvailable)
 {
     Tdm::ExecSQL("update db_lir set fd_year = null where fd_comcode = '100001' and fd_date = '2012' and fd_code = '401504'");
+    CacheGroupStatements({Co}, false); // as the menu does when it opens the designer
     const struct {
         const char *period;
         QList<QStringList> rows;

@@ -208,74 +208,85 @@ TFormulaItemsReadAhead *TFormulaItemsReadAhead::For(const QString &Company)
 
 void TFormulaItemsReadAhead::read(const QList<Item> &Items)
 {
-    // A branch a statement table of all its items and years, in one statement: a round trip to a
-    // server each cost more than the reading, and a branch an item more planning than its rows.
-    QStringList tables;
-    QList<QStringList> codes;
-    QList<QStringList> dates;
+    // A few companies go as a value each, and a branch reads a statement table's items and years at
+    // once. Many go as one list, and a branch reads one item and year, as its statement alone did:
+    // a server that has not yet counted a table's rows plans a list beside codes and years as a scan
+    // that expands the list again for every row.
+    const bool few = m_codes.size() <= 50;
+    const QString companies =
+        few ? QStringList(m_codes.size(), QStringLiteral("?")).join(u',')
+            : appserver::AppServer::database().driver().textListRows();
+    struct Branch {
+        QString Table;
+        QStringList Codes;
+        QStringList Dates;
+    };
+    QList<Branch> branches;
+    QHash<QString, qsizetype> branchOf;
     QSet<QString> wanted;
     for (const Item &item : Items) {
-        qsizetype t = tables.indexOf(item.Table);
-        if (t < 0) {
-            t = tables.size();
-            tables << item.Table;
-            codes.append(QStringList());
-            dates.append(QStringList());
+        const QString key = itemKey(item.Table, item.Code, item.Date);
+        const QString group = few ? item.Table : key;
+        auto b = branchOf.constFind(group);
+        if (b == branchOf.cend()) {
+            b = branchOf.insert(group, branches.size());
+            branches.append({item.Table, {}, {}});
         }
-        if (!codes[t].contains(item.Code))
-            codes[t] << item.Code;
-        if (!dates[t].contains(item.Date))
-            dates[t] << item.Date;
-        wanted.insert(itemKey(item.Table, item.Code, item.Date));
+        Branch &branch = branches[*b];
+        if (!branch.Codes.contains(item.Code))
+            branch.Codes << item.Code;
+        if (!branch.Dates.contains(item.Date))
+            branch.Dates << item.Date;
+        wanted.insert(key);
     }
     const QStringList &columns = PeriodColumnNames();
-    const auto marks = [](qsizetype n) {
-        QStringList m;
-        m.fill(QStringLiteral("?"), n);
-        return m.join(u',');
-    };
-    // A few companies a value each, which a server plans quicker than a list to expand.
-    const bool few = m_codes.size() <= 50;
-    const QString companies = few ? marks(m_codes.size()) : appserver::AppServer::database().driver().textListRows();
-    QStringList branches;
-    QVariantList params;
-    for (qsizetype t = 0; t < tables.size(); ++t) {
-        branches << QStringLiteral("select ? as k, id, fd_code, fd_date, fd_comcode, %1 from %2 "
-                                   "where fd_comcode in (%3) and fd_date in (%4) and fd_code in (%5)")
-                        .arg(columns.join(u','), tables[t], companies, marks(dates[t].size()), marks(codes[t].size()));
-        params << QString::number(t);
-        if (few) {
-            for (const QString &c : std::as_const(m_codes))
-                params << c;
-        } else {
-            params << m_list;
-        }
-        for (const QString &d : std::as_const(dates[t]))
-            params << d;
-        for (const QString &c : std::as_const(codes[t]))
-            params << c;
-    }
-    // By id, so each company's first row of an item is its first row by id, as its own statement
-    // would give it; every period column at once, for the grid's other periods of the year.
-    const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
-        branches.join(QStringLiteral(" union all ")) + QStringLiteral(" order by id"), params);
     QHash<QString, QHash<QString, QList<long double>>> found;
     for (const QString &key : std::as_const(wanted))
         found.insert(key, {});
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        const QString table = tables.value(rows.asString(r, 0).toInt());
-        const auto item = found.find(itemKey(table, rows.asString(r, 2), rows.asString(r, 3)));
-        // A year of the table read for another of its codes only.
-        if (item == found.end())
-            continue;
-        const QString company = rows.asString(r, 4);
-        if (item->contains(company))
-            continue;
-        QList<long double> values;
-        values.reserve(columns.size());
-        for (int c = 0; c < columns.size(); ++c)
-            values << operandOf(rows, r, c + 5);
-        item->insert(company, values);
+    // All in one statement, a round trip to a server costing more than the reading; SQLite takes at
+    // most 500 branches in one.
+    constexpr qsizetype branchesAStatement = 100;
+    for (qsizetype from = 0; from < branches.size(); from += branchesAStatement) {
+        QStringList selects;
+        QVariantList params;
+        for (qsizetype b = from; b < std::min(from + branchesAStatement, branches.size()); ++b) {
+            const Branch &branch = branches[b];
+            selects << QStringLiteral("select ? as k, id, fd_code, fd_date, fd_comcode, %1 from %2 "
+                                      "where fd_comcode in (%3) and fd_date in (%4) and fd_code in (%5)")
+                           .arg(columns.join(u','), branch.Table, companies,
+                                QStringList(branch.Dates.size(), QStringLiteral("?")).join(u','),
+                                QStringList(branch.Codes.size(), QStringLiteral("?")).join(u','));
+            params << QString::number(b);
+            if (few) {
+                for (const QString &c : std::as_const(m_codes))
+                    params << c;
+            } else {
+                params << m_list;
+            }
+            for (const QString &d : branch.Dates)
+                params << d;
+            for (const QString &c : branch.Codes)
+                params << c;
+        }
+        // By id, so each company's first row of an item is its first row by id, as its own statement
+        // would give it; every period column at once, for the grid's other periods of the year.
+        const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
+            selects.join(QStringLiteral(" union all ")) + QStringLiteral(" order by id"), params);
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString table = branches.value(rows.asString(r, 0).toLongLong()).Table;
+            const auto item = found.find(itemKey(table, rows.asString(r, 2), rows.asString(r, 3)));
+            // A year of the table read for another of its codes only.
+            if (item == found.end())
+                continue;
+            const QString company = rows.asString(r, 4);
+            if (item->contains(company))
+                continue;
+            QList<long double> values;
+            values.reserve(columns.size());
+            for (int c = 0; c < columns.size(); ++c)
+                values << operandOf(rows, r, c + 5);
+            item->insert(company, values);
+        }
     }
     m_values.insert(found);
 }

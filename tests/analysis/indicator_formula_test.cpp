@@ -218,6 +218,37 @@ TEST_P(FormulaTest, ItemsOfAGridsFormulasReadAtOnceAreThoseReadAlone)
     }
 }
 
+// Of many companies, more items than one statement takes are read in as few as take them, each
+// item's rows its own, in its own statement table.
+TEST_P(FormulaTest, ManyItemsOfManyCompaniesAreReadInAFewStatements)
+{
+    QStringList companies;
+    for (int i = 0; i < 60; ++i)
+        companies << QStringLiteral("Z%1").arg(i);
+    const QStringList tables{u8("db_lir"), u8("db_zich"), u8("db_xianj")};
+    const auto token = [&](int Code) { return QStringLiteral("%1@%2<basep>").arg(Code).arg(tables[Code % 3]); };
+    QStringList formulas;
+    for (int f = 0; f < 3; ++f) {
+        QStringList tokens;
+        for (int code = 500000 + f * 40; code < 500040 + f * 40; ++code) {
+            insertStatementRow({tables[code % 3], companies[code % 60], "2010", QString::number(code), "项",
+                                {{"fd_year", double(code)}}});
+            tokens << token(code);
+        }
+        formulas << tokens.join(u'+');
+    }
+    appserver::Database &db = appserver::AppServer::database();
+    TFormulaItemsReadAhead ahead(companies);
+    const quint64 before = db.statementsSent();
+    ahead.ReadItemsOf(formulas, {{u8("2010"), u8("fd_year")}});
+    EXPECT_EQ(db.statementsSent() - before, 2u);
+    for (int code = 500000; code < 500120; ++code) {
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), companies[code % 60], token(code), u8("fd_year")), code);
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), companies[(code + 1) % 60], token(code), u8("fd_year")), 0);
+    }
+    EXPECT_EQ(db.statementsSent() - before, 2u);
+}
+
 // Values under one (amounts are kept in 万元) or beyond 1E15 reach the evaluator in plain decimal
 // notation, in every position an operand can take.
 TEST_P(FormulaTest, SmallAndLargeOperandsKeepTheirValue)

@@ -244,9 +244,9 @@ void TFormulaItemsReadAhead::read(const QList<Item> &Items)
     for (const QString &key : std::as_const(wanted))
         found.insert(key, {});
     // All in one statement, a round trip to a server costing more than the reading; SQLite takes at
-    // most 500 branches in one.
+    // most 500 branches in one. Without companies there is nothing to read.
     constexpr qsizetype branchesAStatement = 100;
-    for (qsizetype from = 0; from < branches.size(); from += branchesAStatement) {
+    for (qsizetype from = 0; !m_codes.isEmpty() && from < branches.size(); from += branchesAStatement) {
         QStringList selects;
         QVariantList params;
         for (qsizetype b = from; b < std::min(from + branchesAStatement, branches.size()); ++b) {

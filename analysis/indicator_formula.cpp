@@ -163,11 +163,35 @@ long double operandOf(const dataset::DataSet &Rows, int Row, int Col)
 
 thread_local TFormulaItemsReadAhead *t_readAhead = nullptr;
 
+// What an item token reads: the checked statement table (empty when the token names none), the
+// checked period column, the code and the year. A selector, column or table it cannot read throws.
+struct TTokenRead {
+    QString Table;
+    QString Column;
+    QString Code;
+    QString Date;
+};
+
+TTokenRead tokenRead(const QString &Token, const QString &Year, const QString &Column)
+{
+    const TItemToken item = ParseItemToken(Token);
+    const Str_DateAndField period = SelectorPeriod(item.Selector, Year, Column);
+    TTokenRead read{{}, CheckedPeriodColumn(period.Field), item.Code, period.Date};
+    if (!item.Table.isEmpty())
+        read.Table = CheckedStatementTable(item.Table);
+    return read;
+}
+
+QString itemKey(const QString &Table, const QString &Code, const QString &Date)
+{
+    return Table + u'\x1f' + Code + u'\x1f' + Date;
+}
+
 } // namespace
 
 TFormulaItemsReadAhead::TFormulaItemsReadAhead(const QStringList &Companies)
-    : m_companies(Companies.cbegin(), Companies.cend()), m_list(appserver::SqlDriver::textListParameter(Companies)),
-      m_outer(t_readAhead)
+    : m_companies(Companies.cbegin(), Companies.cend()), m_codes(Companies),
+      m_list(appserver::SqlDriver::textListParameter(Companies)), m_outer(t_readAhead)
 {
     t_readAhead = this;
 }
@@ -182,35 +206,132 @@ TFormulaItemsReadAhead *TFormulaItemsReadAhead::For(const QString &Company)
     return t_readAhead && t_readAhead->m_companies.contains(Company) ? t_readAhead : nullptr;
 }
 
+void TFormulaItemsReadAhead::read(const QList<Item> &Items)
+{
+    // A few companies go as a value each, and a branch reads a statement table's items and years at
+    // once. Many go as one list, and a branch reads one item and year, as its statement alone did:
+    // a server that has not yet counted a table's rows plans a list beside codes and years as a scan
+    // that expands the list again for every row.
+    const bool few = m_codes.size() <= 50;
+    const QString companies =
+        few ? QStringList(m_codes.size(), QStringLiteral("?")).join(u',')
+            : appserver::AppServer::database().driver().textListRows();
+    struct Branch {
+        QString Table;
+        QStringList Codes;
+        QStringList Dates;
+    };
+    QList<Branch> branches;
+    QHash<QString, qsizetype> branchOf;
+    QSet<QString> wanted;
+    for (const Item &item : Items) {
+        const QString key = itemKey(item.Table, item.Code, item.Date);
+        const QString group = few ? item.Table : key;
+        auto b = branchOf.constFind(group);
+        if (b == branchOf.cend()) {
+            b = branchOf.insert(group, branches.size());
+            branches.append({item.Table, {}, {}});
+        }
+        Branch &branch = branches[*b];
+        if (!branch.Codes.contains(item.Code))
+            branch.Codes << item.Code;
+        if (!branch.Dates.contains(item.Date))
+            branch.Dates << item.Date;
+        wanted.insert(key);
+    }
+    const QStringList &columns = PeriodColumnNames();
+    QHash<QString, QHash<QString, QList<long double>>> found;
+    for (const QString &key : std::as_const(wanted))
+        found.insert(key, {});
+    // All in one statement, a round trip to a server costing more than the reading; SQLite takes at
+    // most 500 branches in one. Without companies there is nothing to read.
+    constexpr qsizetype branchesAStatement = 100;
+    for (qsizetype from = 0; !m_codes.isEmpty() && from < branches.size(); from += branchesAStatement) {
+        QStringList selects;
+        QVariantList params;
+        for (qsizetype b = from; b < std::min(from + branchesAStatement, branches.size()); ++b) {
+            const Branch &branch = branches[b];
+            selects << QStringLiteral("select ? as k, id, fd_code, fd_date, fd_comcode, %1 from %2 "
+                                      "where fd_comcode in (%3) and fd_date in (%4) and fd_code in (%5)")
+                           .arg(columns.join(u','), branch.Table, companies,
+                                QStringList(branch.Dates.size(), QStringLiteral("?")).join(u','),
+                                QStringList(branch.Codes.size(), QStringLiteral("?")).join(u','));
+            params << QString::number(b);
+            if (few) {
+                for (const QString &c : std::as_const(m_codes))
+                    params << c;
+            } else {
+                params << m_list;
+            }
+            for (const QString &d : branch.Dates)
+                params << d;
+            for (const QString &c : branch.Codes)
+                params << c;
+        }
+        // By id, so each company's first row of an item is its first row by id, as its own statement
+        // would give it; every period column at once, for the grid's other periods of the year.
+        const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
+            selects.join(QStringLiteral(" union all ")) + QStringLiteral(" order by id"), params);
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString table = branches.value(rows.asString(r, 0).toLongLong()).Table;
+            const auto item = found.find(itemKey(table, rows.asString(r, 2), rows.asString(r, 3)));
+            // A year of the table read for another of its codes only.
+            if (item == found.end())
+                continue;
+            const QString company = rows.asString(r, 4);
+            if (item->contains(company))
+                continue;
+            QList<long double> values;
+            values.reserve(columns.size());
+            for (int c = 0; c < columns.size(); ++c)
+                values << operandOf(rows, r, c + 5);
+            item->insert(company, values);
+        }
+    }
+    m_values.insert(found);
+}
+
 long double TFormulaItemsReadAhead::Value(const QString &Table, const QString &Column, const QString &Code,
                                           const QString &Date, const QString &Company)
 {
-    const QString key = Table + u'\x1f' + Code + u'\x1f' + Date;
-    auto values = m_values.find(key);
-    if (values == m_values.end()) {
-        // Each company's first row by id, as its own statement would give it; every period column
-        // at once, for the grid's other periods of the year.
-        const QStringList &columns = PeriodColumnNames();
-        const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
-            QStringLiteral("select fd_comcode, %1 from %2 where fd_code = ? and fd_date = ? and fd_comcode in (%3) "
-                           "order by id")
-                .arg(columns.join(u','), Table, appserver::AppServer::database().driver().textListRows()),
-            {Code, Date, m_list});
-        QHash<QString, QList<long double>> found;
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const QString company = rows.asString(r, 0);
-            if (found.contains(company))
-                continue;
-            QList<long double> row;
-            row.reserve(columns.size());
-            for (int c = 0; c < columns.size(); ++c)
-                row << operandOf(rows, r, c + 1);
-            found.insert(company, row);
-        }
-        values = m_values.insert(key, found);
+    const QString key = itemKey(Table, Code, Date);
+    auto values = m_values.constFind(key);
+    if (values == m_values.cend()) {
+        read({{Table, Code, Date}});
+        values = m_values.constFind(key);
     }
     const auto company = values->constFind(Company);
     return company == values->cend() ? 0 : company->value(PeriodColumnNames().indexOf(Column), 0);
+}
+
+void TFormulaItemsReadAhead::ReadItemsOf(const QStringList &Formulas, const QList<std::pair<QString, QString>> &Periods)
+{
+    QList<Item> items;
+    QSet<QString> listed;
+    // The formulas resolved as the cells resolve them, each item read as 0: the items GetTokenValue
+    // will read are listed, the one an empty 450000 falls back to among them.
+    TFormulaReaders readers;
+    readers.Sum = [](const QString &, const QString &, const QStringList &) -> long double { return 0; };
+    readers.Average = [](const QString &, const QString &, const QString &) -> long double { return 0; };
+    readers.Item = [&](const QString &, const QString &Year, const QString &Token,
+                       const QString &Column) -> long double {
+        try {
+            const TTokenRead read = tokenRead(Token, Year, Column);
+            const QString key = itemKey(read.Table, read.Code, read.Date);
+            if (!read.Table.isEmpty() && !m_values.contains(key) && !listed.contains(key)) {
+                listed.insert(key);
+                items << Item{read.Table, read.Code, read.Date};
+            }
+        } catch (const std::exception &) {
+            // Refused by GetTokenValue when its cell reads it.
+        }
+        return 0;
+    };
+    for (const QString &formula : Formulas)
+        for (const auto &[year, column] : Periods)
+            ResolveFormulaText(formula, year, column, QStringLiteral("年"), readers);
+    if (!items.isEmpty())
+        read(items);
 }
 
 long double GetTokenValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Token,
@@ -218,19 +339,16 @@ long double GetTokenValue(const QString &Table, const QString &Year, const QStri
 {
     Q_UNUSED(Table);
     Q_UNUSED(Options);
-    const TItemToken item = ParseItemToken(Token);
-    const Str_DateAndField period = SelectorPeriod(item.Selector, Year, Column);
-    const QString column = CheckedPeriodColumn(period.Field);
+    const TTokenRead item = tokenRead(Token, Year, Column);
     if (item.Table.isEmpty())
         return 0;
-    const QString table = CheckedStatementTable(item.Table);
-    GuardStatementRead(table, CompanyCode, period.Date, column, item.Code.left(6));
+    GuardStatementRead(item.Table, CompanyCode, item.Date, item.Column, item.Code.left(6));
     if (TFormulaItemsReadAhead *ahead = TFormulaItemsReadAhead::For(CompanyCode))
-        return ahead->Value(table, column, item.Code, period.Date, CompanyCode);
+        return ahead->Value(item.Table, item.Column, item.Code, item.Date, CompanyCode);
     const dataset::DataSet row = ReadOncePerRun(
         QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? order by id")
-            .arg(column, table),
-        {item.Code, CompanyCode, period.Date});
+            .arg(item.Column, item.Table),
+        {item.Code, CompanyCode, item.Date});
     return row.isEmpty() ? 0 : operandOf(row, 0, 0);
 }
 

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Formulas that split into more tokens are refused (they give no value).
 inline constexpr int MaxFormulaTokens = 100;
@@ -64,9 +65,21 @@ public:
     // The item's value in the checked Table and Column, as GetTokenValue gives it.
     long double Value(const QString &Table, const QString &Column, const QString &Code, const QString &Date,
                       const QString &Company);
+    // Every item that Formulas (of the full language) read in Periods (year, period column), read
+    // now in one statement rather than one an item and year as the cells first ask. A token that
+    // GetTokenValue refuses is left for it to refuse.
+    void ReadItemsOf(const QStringList &Formulas, const QList<std::pair<QString, QString>> &Periods);
 
 private:
+    struct Item {
+        QString Table;
+        QString Code;
+        QString Date;
+    };
+    void read(const QList<Item> &Items);
+
     QSet<QString> m_companies;
+    QStringList m_codes;
     QString m_list; // the companies as one bound value
     // By table, code and date; by company, the value of each period column (PeriodColumnNames).
     QHash<QString, QHash<QString, QList<long double>>> m_values;

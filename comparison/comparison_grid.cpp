@@ -99,12 +99,20 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
     for (const TComparisonCompany &c : Choice.Companies)
         codes << c.Code;
     std::optional<TFormulaItemsReadAhead> readAhead;
-    if (C > 1 && FormulaIndicatorCount(Choice.Indicators) > 0)
+    if (FormulaIndicatorCount(Choice.Indicators) > 0)
         readAhead.emplace(codes);
     // Which company-periods have statements, for all companies at once.
     Cells->ReadAhead(codes);
-    if (mode == TComparisonMode::Plain)
+    if (mode == TComparisonMode::Plain) {
         Cells->ReadFormulasAhead(Choice.Indicators);
+        // And every item the formulas read in the grid's periods, in one statement before the cells.
+        if (readAhead) {
+            QList<std::pair<QString, QString>> periods;
+            for (const TComparisonPeriod &p : Choice.Periods)
+                periods << std::pair{p.Year, p.Column};
+            readAhead->ReadItemsOf(Cells->FormulasRead(Choice.Indicators), periods);
+        }
+    }
     const auto step = [&](int Indicator, int Company) {
         if (Step)
             Step(Indicator * C + Company, C * I);

@@ -374,6 +374,16 @@ void TComparisonCells::ReadFormulasAhead(const QList<TComparisonIndicator> &Indi
     }
 }
 
+QStringList TComparisonCells::FormulasRead(const QList<TComparisonIndicator> &Indicators) const
+{
+    QStringList formulas;
+    for (const TComparisonIndicator &i : Indicators)
+        if (const auto found = m_formulas.constFind(i.Kind + u'\x1f' + i.Code); found != m_formulas.cend())
+            formulas << found->first;
+    formulas.removeDuplicates();
+    return formulas;
+}
+
 QStringList CommonStatementYears(const QStringList &Codes)
 {
     QStringList codes = Codes;

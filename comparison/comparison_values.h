@@ -140,6 +140,8 @@ public:
     // The formulas and unit flags of the formula indicators, one statement a table, before their
     // cells are asked for.
     void ReadFormulasAhead(const QList<TComparisonIndicator> &Indicators);
+    // The formulas of those of Indicators whose formula has been read.
+    QStringList FormulasRead(const QList<TComparisonIndicator> &Indicators) const;
 
 private:
     QList<TComparisonPeriod> m_periods;

@@ -161,6 +161,94 @@ TEST_P(FormulaTest, ItemsReadAheadForSeveralCompaniesAreThoseReadAlone)
     EXPECT_EQ(db.statementsSent() - before, 3u);
 }
 
+// The items of a grid's formulas read before its cells, in one statement, are those each token reads
+// alone: one code in two years and in two tables, a row without a figure in one company only, an
+// auxiliary row first by id, a company without rows, the item an empty 450000 falls back to. A token
+// of no statement table is left for its cell to refuse. With a grid's few companies and with many
+// (whose codes go to the server as one list).
+TEST_P(FormulaTest, ItemsOfAGridsFormulasReadAtOnceAreThoseReadAlone)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", 200}, {"fd_quarter1", 30}}});
+    insertStatementRow({"db_lir", "001", "2009", "401003", "营业收入", {{"fd_year", 160}, {"fd_quarter4", 40}}});
+    insertStatementRow({"db_lir", "002", "2010", "401003", "营业收入", {{"fd_year", 7}}, "A"});
+    insertStatementRow({"db_lir", "002", "2010", "401003", "营业收入", {{"fd_year", 9}}});
+    insertStatementRow({"db_lir", "003", "2010", "401003", "营业收入", {}});
+    insertStatementRow({"db_lir", "003", "2009", "401003", "营业收入", {{"fd_year", 80}, {"fd_quarter4", 20}}});
+    insertStatementRow({"db_zich", "001", "2010", "401003", "同码", {{"fd_year", 1}, {"fd_quarter1", 2}}});
+    insertStatementRow({"db_zich", "002", "2010", "100100", "资产总计", {{"fd_year", 1000}, {"fd_quarter1", 900}}});
+    insertStatementRow({"db_zich", "003", "2009", "100100", "资产总计", {{"fd_year", 500}}});
+    insertStatementRow({"db_lir", "002", "2010", "414593", "财务费用", {{"fd_year", 3}}});
+    const QStringList formulas{u8("(401003@db_lir<basep>-401003@db_lir<priorp>)/100100@db_zich<basep>"),
+                               u8("401003@db_zich<basep>+401003@db_lir<1>"), u8("450000@db_lir<basep>*02"),
+                               u8("401003@db_nosuch<basep>+100100@db_zich<basep>P")};
+    const QStringList tokens{u8("401003@db_lir<basep>"),  u8("401003@db_lir<priorp>"), u8("100100@db_zich<basep>"),
+                             u8("401003@db_zich<basep>"), u8("401003@db_lir<1>"),      u8("450000@db_lir<basep>"),
+                             u8("414593@db_lir<basep>")};
+    const QList<std::pair<QString, QString>> periods{{u8("2010"), u8("fd_year")}, {u8("2010"), u8("fd_quarter1")}};
+    QStringList few{"001", "002", "003", "004"};
+    QStringList many = few;
+    for (int i = 0; i < 60; ++i)
+        many << QStringLiteral("Z%1").arg(i);
+    const auto values = [&](const QStringList &Companies) {
+        QList<double> out; // a QList of long double compares the padding of its values too
+        for (const QString &company : Companies)
+            for (const auto &[year, column] : periods)
+                for (const QString &token : tokens)
+                    out << double(GetTokenValue({}, year, company, token, column));
+        return out;
+    };
+    const QList<double> alone = values(many);
+    // 002's first row by id, 003's row without a figure, 001's 2009 and its other table.
+    EXPECT_EQ(alone.mid(0, 7), (QList<double>{200, 160, 0, 1, 160, 0, 0}));
+    EXPECT_EQ(alone.mid(14, 7), (QList<double>{7, 0, 1000, 0, 0, 0, 3}));
+    EXPECT_EQ(alone.mid(28, 7), (QList<double>{0, 80, 0, 0, 80, 0, 0}));
+    EXPECT_EQ(alone.mid(35, 7), (QList<double>{0, 0, 0, 0, 20, 0, 0}));
+
+    appserver::Database &db = appserver::AppServer::database();
+    for (const QStringList &companies : {few, many}) {
+        TFormulaItemsReadAhead ahead(companies);
+        const quint64 before = db.statementsSent();
+        ahead.ReadItemsOf(formulas, periods);
+        EXPECT_EQ(db.statementsSent() - before, 1u) << companies.size();
+        EXPECT_EQ(values(companies), alone.mid(0, companies.size() * periods.size() * tokens.size()))
+            << companies.size();
+        EXPECT_EQ(db.statementsSent() - before, 1u) << companies.size();
+        EXPECT_THROW(GetTokenValue({}, u8("2010"), u8("001"), u8("401003@db_nosuch<basep>"), u8("fd_year")),
+                     EUnknownName);
+    }
+}
+
+// Of many companies, more items than one statement takes are read in as few as take them, each
+// item's rows its own, in its own statement table.
+TEST_P(FormulaTest, ManyItemsOfManyCompaniesAreReadInAFewStatements)
+{
+    QStringList companies;
+    for (int i = 0; i < 60; ++i)
+        companies << QStringLiteral("Z%1").arg(i);
+    const QStringList tables{u8("db_lir"), u8("db_zich"), u8("db_xianj")};
+    const auto token = [&](int Code) { return QStringLiteral("%1@%2<basep>").arg(Code).arg(tables[Code % 3]); };
+    QStringList formulas;
+    for (int f = 0; f < 3; ++f) {
+        QStringList tokens;
+        for (int code = 500000 + f * 40; code < 500040 + f * 40; ++code) {
+            insertStatementRow({tables[code % 3], companies[code % 60], "2010", QString::number(code), "项",
+                                {{"fd_year", double(code)}}});
+            tokens << token(code);
+        }
+        formulas << tokens.join(u'+');
+    }
+    appserver::Database &db = appserver::AppServer::database();
+    TFormulaItemsReadAhead ahead(companies);
+    const quint64 before = db.statementsSent();
+    ahead.ReadItemsOf(formulas, {{u8("2010"), u8("fd_year")}});
+    EXPECT_EQ(db.statementsSent() - before, 2u);
+    for (int code = 500000; code < 500120; ++code) {
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), companies[code % 60], token(code), u8("fd_year")), code);
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), companies[(code + 1) % 60], token(code), u8("fd_year")), 0);
+    }
+    EXPECT_EQ(db.statementsSent() - before, 2u);
+}
+
 // Values under one (amounts are kept in 万元) or beyond 1E15 reach the evaluator in plain decimal
 // notation, in every position an operand can take.
 TEST_P(FormulaTest, SmallAndLargeOperandsKeepTheirValue)

@@ -342,6 +342,40 @@ TEST_P(ComparisonGridTest, TheGridsStatementsDoNotGrowWithItsCompanies)
     EXPECT_EQ(statementsFor(Companies()), statementsFor(Companies().mid(0, 2)));
 }
 
+// The items a grid's formulas read are read in one statement before its cells: formula indicators
+// of more items cost no statement more; each cell is the one computed alone.
+TEST_P(ComparisonGridTest, TheGridsStatementsDoNotGrowWithItsFormulasItems)
+{
+    appserver::Database &db = appserver::AppServer::database();
+    const QList<TComparisonPeriod> periods = Periods({QStringLiteral("2012年年终"), QStringLiteral("2011年年终")});
+    const QList<TComparisonIndicator> more{
+        CurrentRatio(),
+        {QStringLiteral("资产负债率"), QStringLiteral("600004"), QStringLiteral("yunsuan")},
+        {QStringLiteral("营业毛利率"), QStringLiteral("600007"), QStringLiteral("yunsuan")},
+        {QStringLiteral("营业利润率"), QStringLiteral("600008"), QStringLiteral("yunsuan")}};
+    const auto grid = [&](const QList<TComparisonIndicator> &Indicators, quint64 &Sent) {
+        TComparisonChoice c{Companies(), periods, Indicators, true};
+        TComparisonCells cells(c.Periods);
+        const quint64 before = db.statementsSent();
+        const TComparisonGrid g = ComputeComparisonGrid(c, analysisContext(), &cells);
+        Sent = db.statementsSent() - before;
+        return g;
+    };
+    // Two indicators, one on each statement table, then four of more items on the same two.
+    quint64 two = 0, four = 0;
+    grid({more[0], more[3]}, two);
+    const TComparisonGrid g = grid(more, four);
+    EXPECT_EQ(four, two);
+    const int C = int(Companies().size());
+    for (int i = 0; i < more.size(); ++i)
+        for (int j = 0; j < C; ++j)
+            for (int k = 0; k < periods.size(); ++k)
+                EXPECT_EQ(g.Cell(i * C + j + 1, k + 2),
+                          ComparisonCellText(more[i], Companies()[j].Code, periods, k, TComparisonMode::Plain))
+                    << i << " " << j << " " << k;
+    EXPECT_NE(g.Cell(2 * C + 1, 2), QStringLiteral("N/A"));
+}
+
 // The formulas of a grid's formula indicators are read in one statement before its cells: the
 // cells read as they do when each formula is read alone, a code without a formula included.
 TEST_P(ComparisonGridTest, TheFormulasOfAGridAreReadAtOnce)

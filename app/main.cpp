@@ -1,6 +1,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "app/program_forms.h"
+#include "app/start_lock.h"
 #include "appserver/seed_data.h"
 #include "comparison/benchmark_sample.h"
 #include "exhibits/charts/chart_host.h"
@@ -10,6 +11,7 @@
 #include "platform/home_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/memory.h"
+#include "platform/message_box.h"
 #include "shell/forms/app_globals.h"
 #include "shell/forms/error_handler.h"
 #include "shell/forms/login_form.h"
@@ -109,9 +111,17 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     const qsizetype loadSampleAt = args.indexOf(QStringLiteral("--load-sample"));
 
-    // One instance per desktop: a second start brings the running one to the front and ends.
+    // One instance per desktop: a second start brings the running one to the front and ends. A lock
+    // file that cannot be written is said, with its reason.
     platform::InstanceLock instance(kInstanceName);
-    if (!instance.tryAcquire()) {
+    if (QString refusal; !TakeProgramLock(instance, refusal)) {
+        if (!refusal.isEmpty()) {
+            if (loadSampleAt >= 0)
+                QTextStream(stderr) << refusal << Qt::endl;
+            else
+                platform::showMessage(refusal, QString(), platform::MsgIcon::Warning);
+            return 1;
+        }
         if (loadSampleAt >= 0) {
             QTextStream(stderr) << "Morvex 正在运行，请先退出再载入示例数据" << Qt::endl;
             return 1;

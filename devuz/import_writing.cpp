@@ -371,7 +371,10 @@ statements::SheetReading TSheetSources::reading() const
 {
     return {[this](const QString &Code, int Column) { return given.value(Code).contains(Column); },
             [this](const QString &Code, int Column) {
-                return without.value(Code).contains(Column) ? QStringLiteral("没有数值") : QString();
+                if (without.value(Code).contains(Column))
+                    return QStringLiteral("没有数值");
+                // Its lines of different figures give the item none, as the batch import reads them.
+                return refused.contains(Code) ? QStringLiteral("各行数值不同") : QString();
             },
             [this](int Column) { return unmatchedIn(Column); },
             [this](const QString &Code, int) {

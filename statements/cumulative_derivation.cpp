@@ -263,7 +263,19 @@ struct StatementYear {
     QHash<QString, PeriodValues> after;
     QHash<QString, QString> names;
     QSet<QPair<QString, int>> kept; // a differing figure the user chose to keep (否)
+    // The columns where a line no item took has a figure (an amount): as beside a line of an
+    // import's sheet, no total is made up there.
+    QSet<int> uncoded;
 };
+
+// Whether row r of d is a line of year that no item took, with an amount (not a per-share figure or
+// a ratio).
+bool isUncodedLine(const dataset::DataSet &d, int r, const QString &year)
+{
+    return d.asString(r, QStringLiteral("fd_code")).trimmed().isEmpty() && d.asString(r, QStringLiteral("fd_flag")) != u"A"
+           && d.asString(r, QStringLiteral("fd_date")).trimmed() == year
+           && !isUnscaledItemName(d.asString(r, QStringLiteral("fd_name")).trimmed());
+}
 
 // The coded rows of d in year by code, an own row before an auxiliary one, with fill's figures.
 template <typename Fill>
@@ -310,6 +322,21 @@ QList<StatementYear> statementYears(const DerivationInput &in, const QList<Deriv
                 s.columns << c;
             byCode(t->held, year, s.held, [&](int r) { return rowValues(t->held, r); }, &s.names);
             byCode(t->running, year, s.derived, [&](int r) { return t->values.at(r); }, &s.names);
+            // The lines no item took as the derivation leaves them: a running one with its figures,
+            // or those of the row it takes the place of; a held one no running line replaces.
+            for (int r = 0; r < t->running.rowCount(); ++r) {
+                if (!isUncodedLine(t->running, r, year))
+                    continue;
+                const int h = t->replaced.at(r);
+                for (int c = 0; c < 19; ++c)
+                    if (t->values.at(r)[c] || (h >= 0 && amountOf(t->held, h, t->held.fieldIndex(periodColumns().at(c)))))
+                        s.uncoded.insert(c);
+            }
+            for (int r = 0; r < t->held.rowCount(); ++r)
+                if (isUncodedLine(t->held, r, year) && !t->replaced.contains(r))
+                    for (int c = 0; c < 19; ++c)
+                        if (amountOf(t->held, r, t->held.fieldIndex(periodColumns().at(c))))
+                            s.uncoded.insert(c);
             out << s;
         }
         StatementYear b;
@@ -323,6 +350,18 @@ QList<StatementYear> statementYears(const DerivationInput &in, const QList<Deriv
         for (PeriodValues &v : b.derived)
             for (const auto &[period, month] : BalancePeriods)
                 v[periodColumns().indexOf(QLatin1String(period))] = v[periodColumns().indexOf(QLatin1String(month))];
+        const dataset::DataSet &sheet = in.balanceSheet;
+        for (int r = 0; r < sheet.rowCount(); ++r) {
+            if (!isUncodedLine(sheet, r, year))
+                continue;
+            PeriodValues v = rowValues(sheet, r);
+            for (const auto &[period, month] : BalancePeriods)
+                if (const auto m = v[periodColumns().indexOf(QLatin1String(month))])
+                    v[periodColumns().indexOf(QLatin1String(period))] = m;
+            for (int c = 0; c < 19; ++c)
+                if (v[c])
+                    b.uncoded.insert(c);
+        }
         out << b;
     }
     for (StatementYear &s : out) {
@@ -398,7 +437,7 @@ QList<TotalFix> totalFixes(const StatementYear &s, const TotalRuleSet &rules)
             if (!value || !(s.kept.contains({code, c}) || fromRunning(code) || !touched(code))) {
                 value.reset();
                 for (const Formula &f : rules.formulas()) {
-                    if (f.target != code)
+                    if (f.target != code || s.uncoded.contains(c))
                         continue;
                     Amount sum;
                     bool complete = true;

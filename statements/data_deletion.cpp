@@ -1,5 +1,6 @@
 #include "data_deletion.h"
 
+#include "line_items.h"
 #include "periods.h"
 #include "statement_write.h"
 
@@ -122,20 +123,35 @@ bool DeleteItemRows(const ItemRowsDeletion &request, const FuserInf &user)
 {
     if (!MayChangeCompanyData(request.companyCreator, user))
         throw StatementError(deletionRefusedText());
-    const QString n = request.name.trimmed();
+    // Compared as the imports read a line's name: a mark U+FEFF/U+FFFE stored or given in front of it
+    // is no part of it.
+    const QString n = ReadLineName(request.name);
     if (n.isEmpty())
         return false;
     const QString table = checkedStatementTable(request.table);
     appserver::Database &db = appserver::AppServer::database();
     StatementWrite write(db, {request.companyId, request.companyCode, request.companyName}, {table});
+    const dataset::DataSet rows =
+        db.query(QStringLiteral("select id, fd_name, fd_date from ") + table + QStringLiteral(" where fd_comcode=? order by id"),
+                 {boundText(request.companyCode)});
+    QVariantList ids;
+    QStringList years;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (StoredLineName(rows.asString(r, 1)) != n)
+            continue;
+        ids << rows.asInteger(r, 0);
+        if (!years.contains(rows.asString(r, 2)))
+            years << rows.asString(r, 2);
+    }
     // The derived rows of the years that lose the item follow it.
-    const dataset::DataSet years =
-        db.query(QStringLiteral("select distinct fd_date from ") + table + QStringLiteral(" where fd_comcode=? and fd_name=?"),
-                 {boundText(request.companyCode), n});
-    for (int r = 0; r < years.rowCount(); ++r)
-        write.wrote(table, years.asString(r, 0));
-    db.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where fd_comcode=? and fd_name=?"),
-               {boundText(request.companyCode), n});
+    for (const QString &year : std::as_const(years))
+        write.wrote(table, year);
+    for (qsizetype i = 0; i < ids.size(); i += 500) {
+        const QVariantList some = ids.mid(i, 500);
+        db.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where id in (")
+                       + QStringList(some.size(), QStringLiteral("?")).join(u',') + u')',
+                   some);
+    }
     Tdm::WriteLog(QStringLiteral("删除") + request.companyName + QStringLiteral("数据"), QStringLiteral("3"));
     write.commit();
     return true;

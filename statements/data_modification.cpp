@@ -2,6 +2,7 @@
 
 #include "following_totals.h"
 
+#include "held_year.h"
 #include "line_items.h"
 #include "periods.h"
 #include "statement_rows.h"
@@ -191,9 +192,11 @@ public:
     }
     // The totals of the column that no figure can be given once the typed one is in.
     void findWithoutFigure(const TotalRuleSet &rules, const QString &typedCode, const std::optional<Amount> &typed,
-                           const QHash<QString, QString> &names)
+                           const QHash<QString, QString> &names, const QStringList &uncoded)
     {
         YearColumn column;
+        // A line of the year no item took leaves the totals without a figure, as an import's does.
+        column.unmatched = uncoded;
         column.figure = [&](const QString &code) {
             return code == typedCode ? typed.has_value() : m_rows.nullableValue(code, m_column).has_value();
         };
@@ -275,6 +278,7 @@ FollowingTotals followingTotals(const StatementTotals &totals, const Modificatio
         if (!names.contains(i.code))
             names.insert(i.code, i.name.trimmed());
     QHash<QString, UncomputedTotal> uncomputed;
+    const UncodedLines uncoded = ReadUncodedLines(appserver::AppServer::database(), table, key.companyCode, key.year);
     for (int c = 0; c < 19; ++c) {
         if (typed[c] == stored[c])
             continue;
@@ -282,7 +286,7 @@ FollowingTotals followingTotals(const StatementTotals &totals, const Modificatio
         StoredColumnTotals target(rows, column);
         target.setBudget(isBudgetTable(table));
         target.setTyped(key.itemCode, typed[c]);
-        target.findWithoutFigure(*totals.rules, key.itemCode, typed[c], names);
+        target.findWithoutFigure(*totals.rules, key.itemCode, typed[c], names, uncoded[c]);
         target.completeAbsent(*totals.rules, key.itemCode, typed[c].has_value());
         ApplyTotals(*totals.rules, key.itemCode, target, target.withoutFigure());
         const QHash<QString, std::optional<Amount>> values = target.changedTotals(key.itemCode);

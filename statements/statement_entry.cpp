@@ -219,7 +219,7 @@ ChangedSinceLoaded changedSinceLoaded(const EntryRequest &request, const Checked
 }
 
 EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, const TypedCells &typed,
-                  const EntryFigures &stored, const EntryFigures &derived)
+                  const EntryFigures &stored, const EntryFigures &derived, const UncodedLines &uncoded)
 {
     const TotalRuleSet *rules = entryTotalRuleSet(request.statementCaption, request.format);
     EntryWork work;
@@ -279,6 +279,9 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
             year.row = [&](const QString &code) { return stored.contains(code) || typedItems.contains(code); };
             year.name = [&names](const QString &code) { return names.value(code, code); };
             year.budget = isBudgetTable(checked.table);
+            // A line of the year no item took leaves the totals not typed without a figure, as an
+            // import leaves them beside a line of its sheet.
+            year.unmatched = uncoded[periodBoxOfColumn(column) - 1];
             const TotalsWithoutFigure unmade = TotalsWithoutFigureIn(*rules, year);
             QSet<QString> typedTotals;
             for (int r : std::as_const(givenTotals))
@@ -317,8 +320,10 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
                 const QString code = request.rows.at(r).code.trimmed();
                 if (!figures.cleared.contains(code))
                     continue;
-                // Only a figure the total's own row holds needs taking away.
-                const bool holds = stored.value(code).value(column).has_value();
+                // Only a figure the total's row holds needs taking away: its own row's, else that of an
+                // auxiliary row that stands for it (an import's matching keeps one).
+                const bool holds = stored.value(code).value(column).has_value()
+                                   || (!stored.contains(code) && derived.value(code).value(column).has_value());
                 work.clears[r][k] = holds;
                 const auto named = std::find_if(work.uncomputed.begin(), work.uncomputed.end(),
                                                 [&code](const UncomputedTotal &t) { return t.code == code; });
@@ -390,6 +395,7 @@ EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &
     b.companyCode = companyCode;
     b.year = year.trimmed();
     b.figures = entryFigures(ReadHeldYear(appserver::AppServer::database(), b.table, companyCode, b.year));
+    b.uncoded = ReadUncodedLines(appserver::AppServer::database(), b.table, companyCode, b.year);
     return b;
 }
 
@@ -435,7 +441,7 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored, const std::function<void(ParseStatus)> &onUnreadable,
-                             const QList<bool> &itemRows)
+                             const QList<bool> &itemRows, const QStringList &unmatched)
 {
     QStringList texts;
     QStringList edited;
@@ -473,6 +479,7 @@ QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes
         items.row = [&rowsHeld](const QString &code) { return rowsHeld.contains(code); };
         items.given = [&typedTotals](const QString &code) { return typedTotals.contains(code); };
         items.name = [&](const QString &code) { return names.value(codes.indexOf(code), code); };
+        items.unmatched = unmatched;
         const TotalsWithoutFigure without = TotalsWithoutFigureIn(*rules, items);
         EntryColumnTotals year(codes, texts, unit, onUnreadable);
         year.setUnseenRows(unseen);
@@ -611,8 +618,8 @@ struct EntryOutcome {
     EntryWork work;
     FigureChanges changes; // in what the year shows once the write has settled
 };
-EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request, const CheckedEntry &checked,
-                          const TypedCells &typed, bool checkBaseline)
+EntryOutcome entryOutcome(const HeldYear &held, const UncodedLines &uncoded, const EntryRequest &request,
+                          const CheckedEntry &checked, const TypedCells &typed, bool checkBaseline)
 {
     EntryOutcome out;
     out.stored = entryFigures(held);
@@ -627,7 +634,7 @@ EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request, con
                         throw StaleCellError(row.name, checked.year, request.periods.at(k).label);
                 }
     }
-    out.work = workOut(request, checked, typed, stored, out.derived);
+    out.work = workOut(request, checked, typed, stored, out.derived, uncoded);
 
     // The rows as the writes below leave them: an item's row takes its figures, or a new row does
     // (after every stored one), with the derived figures of the periods left alone where a derived
@@ -662,10 +669,16 @@ EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request, con
             own = &after.last();
         }
         for (int k = 0; k < checked.columns.size(); ++k) {
-            if (const std::optional<Amount> &v = writes.at(k))
-                own->cells[periodColumns().indexOf(checked.columns.at(k))] = v->toWanYuan();
-            else if (out.work.clears.at(r).at(k))
-                own->cells[periodColumns().indexOf(checked.columns.at(k))] = std::nullopt;
+            const int c = periodBoxOfColumn(checked.columns.at(k)) - 1;
+            if (const std::optional<Amount> &v = writes.at(k)) {
+                own->cells[c] = v->toWanYuan();
+            } else if (out.work.clears.at(r).at(k)) {
+                own->cells[c] = std::nullopt;
+                // The auxiliary row that stood for the total loses it too, or it would come back.
+                for (HeldRow &twin : after)
+                    if (twin.auxiliary && twin.code == code)
+                        twin.cells[c] = std::nullopt;
+            }
         }
     }
     SettleHeldYear(after, checked.table, checked.year);
@@ -705,12 +718,27 @@ EntryResult writeEntry(const EntryRequest &request, const CheckedEntry &checked,
         if (!existed && written.isEmpty())
             continue;
         if (const auto d = derived.constFind(code); !existed && !code.isEmpty() && d != derived.cend()) {
+            // A total taken away from the auxiliary row that stood for it: that row loses it, and no row
+            // of its own is made for no figure.
+            QStringList cleared;
+            for (int k = 0; k < checked.columns.size(); ++k)
+                if (work.clears.at(r).at(k)) {
+                    cleared << checked.columns.at(k);
+                    const qsizetype i = written.indexOf(checked.columns.at(k));
+                    written.removeAt(i);
+                    writtenValues.removeAt(i);
+                }
+            if (!cleared.isEmpty())
+                db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + cleared.join(QStringLiteral("=null,"))
+                               + QStringLiteral("=null where fd_comcode=? and fd_date=? and fd_code=? and fd_flag='A'"),
+                           {request.companyCode, year, boundText(code)});
             // Not written, the item goes on being read from its derived row; written, its row keeps the
             // derived figures of the periods the write leaves alone.
             if (written.isEmpty())
                 continue;
             for (const QString &c : periodColumns())
-                if (const std::optional<Amount> v = d->value(c.toLower()); v && !written.contains(c.toLower())) {
+                if (const std::optional<Amount> v = d->value(c.toLower());
+                    v && !written.contains(c.toLower()) && !cleared.contains(c.toLower())) {
                     written << c.toLower();
                     writtenValues << v->toWanYuan();
                 }
@@ -758,7 +786,8 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
     // One writer of the table at a time: the checks and the writes see the same rows.
     StatementWrite write(db, ownerOf(request), {checked.table});
     const EntryOutcome outcome =
-        entryOutcome(ReadHeldYear(db, checked.table, request.companyCode, checked.year), request, checked, typed, true);
+        entryOutcome(ReadHeldYear(db, checked.table, request.companyCode, checked.year),
+                     ReadUncodedLines(db, checked.table, request.companyCode, checked.year), request, checked, typed, true);
     // Figures typed as the year holds them change nothing: nothing is written (the unit rolls back).
     if (outcome.changes.replaced == 0 && outcome.changes.added == 0)
         return EntryResult{0, 0, true};
@@ -778,7 +807,8 @@ EntryPlan PlanStatementEntry(const EntryRequest &request)
     // Reads only: what the write changes is worked out on the year's rows, the derived rows and the
     // totals that follow included; nothing is held while the user is asked.
     const HeldYear held = ReadHeldYear(db, checked.table, request.companyCode, checked.year);
-    const EntryOutcome outcome = entryOutcome(held, request, checked, typed, false);
+    const EntryOutcome outcome = entryOutcome(held, ReadUncodedLines(db, checked.table, request.companyCode, checked.year),
+                                              request, checked, typed, false);
     EntryPlan plan;
     plan.yearHasData = !outcome.stored.isEmpty();
     plan.replacedFigures = outcome.changes.replaced;

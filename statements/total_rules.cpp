@@ -516,6 +516,7 @@ TotalsWithoutFigure TotalsWithoutFigureIn(const TotalRuleSet &rules, const YearC
     };
     sources.held = column.figure;
     sources.name = column.name;
+    sources.unmatched = column.unmatched;
     TotalsWithoutFigure out;
     out.totals = unsoundTotals(rules, sources, true, &out.formulas);
     return out;

@@ -172,11 +172,14 @@ struct YearColumn {
     std::function<QString(const QString &code)> name;
     // A budget: an item without a budget is no budget, row or not.
     bool budget = false;
+    // The names of the year's lines with a figure in the column that no item took: as an import's
+    // sheet, no total not given is made up beside one that is an amount.
+    QStringList unmatched;
 };
 
 // What no figure can be given in the column, each total with why ("应收账款没有数值"): a total
 // follows its items only where each of them has a figure or no row (in a budget: has a figure); a
-// total two formulas make up, where one of them does.
+// total two formulas make up, where one of them does; none beside a line no item took (unmatched).
 TotalsWithoutFigure TotalsWithoutFigureIn(const TotalRuleSet &rules, const YearColumn &column);
 
 // A budget statement's value table (利润预算表, 资产预算表, 利润预算累计表).

@@ -13,6 +13,7 @@
 #include "appserver/database.h"
 #include "office/xlsx_workbook.h"
 #include "shell/current_user.h"
+#include "statements/amount.h"
 #include "statements/batch_import.h"
 #include "statements/cumulative_derivation.h"
 #include "statements/data_modification.h"
@@ -59,6 +60,10 @@ const Fixture kFixtures[] = {
     {"a total without a number", {{"货币资金", 100}, {"存货", 300}, {"流动资产合计", {}}, {"短期借款", 200}}},
     {"a company's own line", {{"货币资金", 100}, {"存货", 300}, {"特别储备金", 50}, {"短期借款", 200}}},
     {"two lines of one name", {{"货币资金", 100}, {"其他应收款", 20}, {"其他应收款", 30}, {"短期借款", 200}}},
+    // Balanced, so that 写数据 writes: no total is made up beside a line no item took.
+    {"a company's own line in a balanced sheet", {{"货币资金", 100}, {"特别储备金", 50}, {"短期借款", 100}}},
+    {"two lines of one name in a balanced sheet",
+     {{"货币资金", 100}, {"其他应收款", 20}, {"其他应收款", 30}, {"短期借款", 100}}},
     {"a total contradicting its items",
      {{"货币资金", 100}, {"存货", 300}, {"流动资产合计", 9999}, {"短期借款", 200}, {"实收资本（或股本）", 200}}},
 };
@@ -108,12 +113,24 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
     // their own (an auxiliary row stands for an item without a line, or derives it).
     QHash<QString, QList<std::optional<double>>> figures;
     QHash<QString, int> ownRows;
+    // The columns where a line no item took has a figure (an amount): no total is made up there.
+    QSet<int> besideUncoded;
+    // The items whose lines of different figures are kept without the item: lines without a number
+    // to their totals.
+    QSet<QString> keptLines;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString code = rows.asString(r, 0).trimmed();
         const QString name = rows.asString(r, 1).trimmed();
         const bool auxiliary = rows.asString(r, 2).trimmed() == u"A";
-        if (code.isEmpty())
+        if (code.isEmpty()) {
+            if (codes.contains(name))
+                keptLines.insert(codes.value(name));
+            else
+                for (int c = 0; c < 19; ++c)
+                    if (!rows.isNull(r, 3 + c) && !auxiliary && !isUnscaledItemName(name))
+                        besideUncoded.insert(c);
             continue;
+        }
         if (!auxiliary) {
             ++ownRows[code];
             // A line of the sheet named as an item is under that item.
@@ -160,7 +177,7 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
                 double sum = 0;
                 bool whole = true;
                 for (const Term &t : f.terms) {
-                    if (!ownRows.contains(t.code) && !figures.value(t.code).value(c))
+                    if (!ownRows.contains(t.code) && !keptLines.contains(t.code) && !figures.value(t.code).value(c))
                         continue; // no line: nothing
                     const std::optional<double> v = figures.value(t.code).value(c);
                     if (!v && lacking.isEmpty())
@@ -177,6 +194,7 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
             const QString where = total + u' ' + periodColumns().at(c) + QStringLiteral(" = ") + QString::number(*figure);
             if (given.contains(total) && std::abs(given.value(total) - *figure) < 1e-6)
                 continue; // as the sheet gave it
+            EXPECT_FALSE(besideUncoded.contains(c)) << "a total made up beside a line no item took: " << where.toStdString();
             EXPECT_TRUE(complete) << "a figure over an item without one (" << lacking.toStdString()
                                   << "): " << where.toStdString();
             EXPECT_TRUE(!complete || equal) << where.toStdString() << ", its items make " << made.toStdString();

@@ -1081,7 +1081,11 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
         }
         // The other program's figure stays; the import's other rows go.
         EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(3), QStringLiteral("95"));
-        EXPECT_EQ(undone.ChangedRows, (QStringList{QStringLiteral("管理费用"), QStringLiteral("财务费用")}));
+        // The totals 写数据 took away beside 营业费用 and 其他项目, lines no item took, are changed rows too.
+        EXPECT_EQ(undone.ChangedRows, (QStringList{QStringLiteral("管理费用"), QStringLiteral("财务费用"),
+                                                   QStringLiteral("二、营业利润"), QStringLiteral("三、利润总额"),
+                                                   QStringLiteral("四、净利润")}));
+        EXPECT_EQ(row("db_lir", year, QStringLiteral("二、营业利润")).value(3), QStringLiteral("null"));
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("一、营业收入")).isEmpty());
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("其他项目")).isEmpty());
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("利息支出")).isEmpty());
@@ -1094,8 +1098,8 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
                   1);
         EXPECT_EQ(UndoneText(imported.target, undone),
                   QStringLiteral("已撤消：“华信机械有限公司”") + year
-                      + QStringLiteral("年的利润表的导入数据已删除，只保留导入之后被另一程序更改过的2行：“管理费用”、“财务费用”。"
-                                       "另一程序在导入之后写入的%1行也已保留。")
+                      + QStringLiteral("年的利润表的导入数据已删除，只保留导入之后被另一程序更改过的5行：“管理费用”、“财务费用”、"
+                                       "“二、营业利润”、“三、利润总额”、“四、净利润”。另一程序在导入之后写入的%1行也已保留。")
                             .arg(undone.AddedRows));
     }
 }
@@ -1247,18 +1251,20 @@ TEST_P(StatementImportTest, ARepeatAfterAPartialUndoWritesTheRowsTheYearLacks)
     std::unique_ptr<appserver::Database> other = otherProgram();
     statements::WriteStatementEntry(entryOfOneAndAnAddedLine(year, QStringLiteral("414502"), QStringLiteral("95")), *other);
     const TUndoResult preview = PreviewUndo(first.target);
-    ASSERT_EQ(preview.ChangedRows, QStringList{QStringLiteral("管理费用")});
+    // The totals 写数据 took away beside 营业费用 and 其他项目, lines no item took, are changed rows too.
+    ASSERT_EQ(preview.ChangedRows, (QStringList{QStringLiteral("管理费用"), QStringLiteral("二、营业利润"),
+                                                QStringLiteral("三、利润总额"), QStringLiteral("四、净利润")}));
     ASSERT_GT(preview.AddedRows, 0);
     EXPECT_EQ(UndoQuestion(QStringLiteral("撤消最近一次导入："), first.target, preview),
-              QStringLiteral("撤消最近一次导入：删除“华信机械有限公司”2009年的利润表的导入数据，保留导入之后被另一程序更改过的1行"
-                             "（“管理费用”）和另一程序在导入之后写入的%1行？")
+              QStringLiteral("撤消最近一次导入：删除“华信机械有限公司”2009年的利润表的导入数据，保留导入之后被另一程序更改过的4行"
+                             "（“管理费用”、“二、营业利润”、“三、利润总额”、“四、净利润”）和另一程序在导入之后写入的%1行？")
                   .arg(preview.AddedRows));
     EXPECT_EQ(UndoQuestion(QStringLiteral("撤消最近一次导入："), first.target, TUndoResult{}),
               QStringLiteral("撤消最近一次导入：删除“华信机械有限公司”2009年的利润表的全部导入数据？"));
     const TUndoResult undone = UndoImport(first.target);
     EXPECT_EQ(undone.ChangedRows, preview.ChangedRows);
     const int kept = count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year});
-    ASSERT_EQ(kept, 1 + preview.AddedRows);
+    ASSERT_EQ(kept, 4 + preview.AddedRows);
 
     const TImportResult again = run(job);
     EXPECT_EQ(again.kind, TImportResult::Kind::Repeated);

@@ -152,4 +152,34 @@ TEST_P(DeletionTest, YearsOfATableAndTheGridsItemDeletion)
               QStringLiteral("确定要删除＜   营业收入   ＞吗？\r\r它的删除可能影响后面的分析"));
 }
 
+// A name is compared as the imports read it: a mark U+FEFF/U+FFFE stored in front of it (PostgreSQL
+// kept the previous version's) or given is no part of it; the other names' rows stay.
+TEST_P(DeletionTest, AnItemNameStoredOrGivenWithAMarkFindsItsRows)
+{
+    const QString mark(QChar(0xFEFF));
+    const struct {
+        const char *what;
+        QString stored, given;
+    } cases[] = {
+        {"stored with a mark", mark + QStringLiteral("导入项目"), QStringLiteral("导入项目")},
+        {"given with a mark before a blank", QStringLiteral("导入项目"), mark + QStringLiteral(" 导入项目")},
+        {"given with the reversed mark", QStringLiteral("导入项目"), QString(QChar(0xFFFE)) + QStringLiteral("导入项目")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tdm::ExecSQL(QStringLiteral("delete from db_lir"));
+        for (const char *year : {"2008", "2009"})
+            InsertRow(QStringLiteral("db_lir"), kCompany, QString::fromLatin1(year), QString(), c.stored, QStringLiteral("1"));
+        InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2009"), QStringLiteral("401003"),
+                  QStringLiteral("营业收入"), QStringLiteral("1"));
+        ItemRowsDeletion item{QStringLiteral("db_lir"), kCompany, QStringLiteral("华兴公司"), CurUser().Id, c.given};
+        EXPECT_TRUE(DeleteItemRows(item));
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lir")), 1);
+        // A name of a mark alone is blank.
+        item.name = mark;
+        EXPECT_FALSE(DeleteItemRows(item));
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lir")), 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DeletionTest, ::testing::ValuesIn(testEngines()), EngineParamName());

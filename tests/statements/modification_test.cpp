@@ -306,7 +306,7 @@ TEST_P(ModificationTest, ATotalTheYearLacksReadsAsItsItemsNotAsZero)
 // A total follows the item only where each item under it has a figure or no row: beside an
 // 应收账款 stored without a number, or with 货币资金 emptied, 流动资产合计 and 资产总计 are left without
 // a figure (a stored one goes), and the question and the closing box say which and why. A typed 0
-// is a figure.
+// is a figure. So are they beside a line no item took with a figure.
 TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
 {
     const QStringList year{QStringLiteral("fd_year")};
@@ -318,6 +318,7 @@ TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
         const char *cash;            // typed over 100
         std::optional<double> after; // 流动资产合计 and 资产总计
         QString note;
+        const char *uncoded = nullptr; // a line no item took, stored with a figure
     } cases[] = {
         {"beside an item without a number", none, none, "200", std::nullopt,
          QStringLiteral("\n以下合计数没有计算：") + why.arg(QStringLiteral("应收账款")) + u'。'},
@@ -325,6 +326,10 @@ TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
          QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + why.arg(QStringLiteral("货币资金")) + u'。'},
         {"an item typed as 0", 300.0, 400.0, "0", 300.0, {}},
         {"every item with a figure", 300.0, 400.0, "200", 500.0, {}},
+        {"beside a line no item took", 300.0, 400.0, "200", std::nullopt,
+         QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：流动资产合计（表中“自编项目”没有对应的项目）、"
+                        "资产总计（表中“自编项目”没有对应的项目）。"),
+         "自编项目"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -336,6 +341,9 @@ TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
         for (const char *code : {"110100", "100100"})
             InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QString::fromLatin1(code),
                       QStringLiteral("合计"), QStringLiteral("1"), year, {c.totals});
+        if (c.uncoded)
+            InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral(""),
+                      QString::fromUtf8(c.uncoded), QStringLiteral("1"), year, {50.0});
         const ModificationKey key = Key(QStringLiteral("db_zich"), QStringLiteral("111001"), QStringLiteral("货币资金"),
                                         QStringLiteral("2012"));
         const ModificationRow loaded = LoadModificationRow(key, kCompany, QStringLiteral("万元"));

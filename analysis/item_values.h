@@ -83,6 +83,8 @@ public:
     };
 
     TStatementGapGuard(Finder Find, Mode How, QList<Period> Periods = {}, QStringList Tables = {});
+    // A guard that asks what Like asks, of the same periods and tables, and knows what it found.
+    TStatementGapGuard(const TStatementGapGuard &Like, Mode How);
     ~TStatementGapGuard();
     TStatementGapGuard(const TStatementGapGuard &) = delete;
     TStatementGapGuard &operator=(const TStatementGapGuard &) = delete;

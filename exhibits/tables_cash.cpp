@@ -34,7 +34,7 @@ struct PeriodReader {
 private:
     double read(const QString &Table, const char *Code) const
     {
-        return PeriodValue(Table, Period, QString::fromLatin1(Code), Context);
+        return ReadOfPeriod(Period, [&] { return PeriodValue(Table, Period, QString::fromLatin1(Code), Context); });
     }
 };
 
@@ -131,11 +131,13 @@ BalanceChanges balanceChanges(TAnalysisContext &Context, int P)
         prior = OpeningBalancePeriod(Context.PeriodKindWord, year, column, Context.CurCorpCode, Context);
     const auto change = [&](const char *Code, double *Before) {
         const QString code = QString::fromLatin1(Code);
-        const double now = GetItemValue(kBalanceSheet, year, Context.CurCorpCode, code, column, Context);
+        const double now =
+            ReadOfPeriod(P, [&] { return GetItemValue(kBalanceSheet, year, Context.CurCorpCode, code, column, Context); });
         // A kind without a period before reads as a missing balance sheet.
-        const double before = prior.Field.isEmpty()
-                                  ? 0.0
-                                  : GetItemValue(kBalanceSheet, prior.Date, Context.CurCorpCode, code, prior.Field, Context);
+        const double before =
+            prior.Field.isEmpty() ? 0.0 : ReadOfPeriod(P, [&] {
+                return GetItemValue(kBalanceSheet, prior.Date, Context.CurCorpCode, code, prior.Field, Context);
+            });
         if (Before)
             *Before = before;
         return now - before;
@@ -174,6 +176,7 @@ TDebtRepayment DebtRepaymentOf(int Period, TAnalysisContext &Context)
 
 std::optional<TExhibitTable> MakeNetCashFlowChangeTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kNetCashFlowCode, Context))
         return std::nullopt;
     const QString table = CashFlowTable(Context);
@@ -202,6 +205,7 @@ void BuildNetCashFlowChangeTable()
 
 std::optional<TExhibitTable> MakeCashInflowStructureTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kCashInflowCode, Context))
         return std::nullopt;
     const QString table = CashFlowTable(Context);
@@ -244,6 +248,7 @@ void BuildCashInflowStructureTable()
 std::optional<TExhibitTable> MakeCashSolvencyTable(TAnalysisContext &Context)
 {
     Context.SetPeriodsPerYearFromWord();
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kCashSolvencyCode, Context) || !firstComparisonHasOperatingCash(Context))
         return std::nullopt;
     const std::optional<QList<TTableRow>> rows = indicatorRows(cashSolvencyNames(), cashSolvency, Context);
@@ -285,6 +290,7 @@ void CollectCashSolvencyIndicators()
 
 std::optional<TExhibitTable> MakeCashProfitabilityTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kCashProfitabilityCode, Context))
         return std::nullopt;
     const QStringList names{QStringLiteral("销售现金收益率"), QStringLiteral("资产现金报酬率"),
@@ -314,6 +320,7 @@ void BuildCashProfitabilityTable()
 
 std::optional<TExhibitTable> MakeCashManagementTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kCashManagementCode, Context))
         return std::nullopt;
     // Without net profit in the cash-flow supplement a period has no statement to speak of.

@@ -211,6 +211,18 @@ TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWit
     const QString table = page.value(outflows + 1);
     EXPECT_TRUE(table.contains(QStringLiteral("N/A"))) << table.toStdString();
     EXPECT_TRUE(table.contains(QStringLiteral("17,"))) << table.toStdString();
+    // So do the other tables that set 2012 beside 2011: its cells, and the shares, rates and growth
+    // over them, read N/A; 2010's are stated; what 2011 lacks is said beside them.
+    for (const char *shown :
+         {"|现金流入结构表|项目名称2012年2011年2010年 数值(万元)百分比(%) 数值(万元)百分比(%) 数值(万元)百分比(%)"
+          "现金流入总额29,400.00100.00%N/AN/A21,650.00100.00%营业收入25,000.0085.03%N/AN/A19,000.0087.76%",
+          "|现金流量净额变化表|项目名称2012年2011年2010年数值(万元)增长率(%)数值(万元)增长率(%)数值(万元)增长率(%)"
+          "现金净流量150.00N/AN/AN/A350.00-",
+          "|现金盈利能力指标|项目名称2012年2011年2010年销售现金收益率18.70%N/A13.89%",
+          "资本现金收益率1.91%N/A5.62%|2011年现金流量表没有数据。|",
+          "|现金管理效率指标|项目名称2012年2011年2010年销售收现率108.70%N/A105.56%"})
+        EXPECT_TRUE(joined.contains(QString::fromUtf8(shown))) << shown << "\n" << joined.toStdString();
+
     EXPECT_EQ(Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", compare).Status, ReportStatus::Finished);
 }
 

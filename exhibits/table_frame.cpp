@@ -98,6 +98,36 @@ double ReadOfPeriod(int P, const std::function<double()> &Read)
     return std::numeric_limits<double>::quiet_NaN();
 }
 
+std::array<double, 11> AverageBalancesOfPeriods(const QString &Code, TAnalysisContext &Context)
+{
+    // Each period's average on its own, as AverageBalances makes them, so that one period's gap
+    // is its cell's alone.
+    std::array<double, 11> out{};
+    const QString company = Context.CorpCodePair().value(0);
+    // An end that holds the item as a line without a number gives no average, not one over a 0.
+    const auto blank = [&](const QString &Year, const QString &Column) {
+        return !Year.isEmpty() && !Column.isEmpty()
+               && std::isnan(UnlessLineWithoutNumber(0, kBalanceSheet, Year, company, Code, Column));
+    };
+    for (int i = 0; i <= std::min(Context.ComparePeriodCount, 10); ++i) {
+        const QString &year = Context.PeriodYears[size_t(i)];
+        const QString &column = Context.PeriodColumns[size_t(i)];
+        double value = ReadOfPeriod(i, [&] { return AverageBalance(company, year, column, Code, Context); });
+        if (t_comparedAsNA > 0 && !std::isnan(value)) {
+            Str_DateAndField opening;
+            {
+                const TUnguardedReads found; // as the average finds it
+                opening = OpeningBalancePeriod(Context.PeriodKindWord, year, column, company, Context);
+            }
+            if (blank(year, column) || blank(opening.Date, opening.Field))
+                value = std::numeric_limits<double>::quiet_NaN();
+        }
+        out[size_t(i)] = value;
+    }
+    Context.CurTableName = QStringLiteral("db_zich");
+    return out;
+}
+
 int ComparedPeriodGapCount()
 {
     return int(t_comparedGaps.size());

@@ -73,6 +73,11 @@ public:
 // Read, a read of period P's figures for a table, under the rule of TComparedPeriodsAsNA.
 double ReadOfPeriod(int P, const std::function<double()> &Read);
 
+// AverageBalances (slots 0..ComparePeriodCount) under the rule of TComparedPeriodsAsNA: a compared
+// period whose average needs a figure the database does not hold, at its end or at its opening,
+// reads NaN.
+std::array<double, 11> AverageBalancesOfPeriods(const QString &Code, TAnalysisContext &Context);
+
 // The gaps that gave a compared period's cell N/A on this thread so far: their count, and those
 // from index From on, which are dropped then (the part that wrote the cells says what they lack).
 int ComparedPeriodGapCount();

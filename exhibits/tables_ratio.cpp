@@ -90,8 +90,8 @@ TRatioRows solvencyRows(TAnalysisContext &Context)
 TRatioRows profitabilityRows(TAnalysisContext &Context)
 {
     const int n = PeriodsShown(Context);
-    const std::array<double, 11> averageAssets = AverageBalances(QStringLiteral("100100"), Context);
-    const std::array<double, 11> averageEquity = AverageBalances(QStringLiteral("320100"), Context);
+    const std::array<double, 11> averageAssets = AverageBalancesOfPeriods(QStringLiteral("100100"), Context);
+    const std::array<double, 11> averageEquity = AverageBalancesOfPeriods(QStringLiteral("320100"), Context);
     const QList<double> costTotal =
         ReadPatternSum(IncomeTable(Context), {QStringLiteral("4015__"), QStringLiteral("4145__")}, 2, n, Context);
     const QList<double> revenue = income("401003", n, Context);
@@ -143,7 +143,7 @@ bool usableDayBase(const QList<double> &Base, const TAnalysisContext &Context)
 // Days of the average balance of Code against the flow Base, period by period; 0 where Base is 0.
 QList<double> dayCounts(const char *Code, const QList<double> &Base, TAnalysisContext &Context)
 {
-    const std::array<double, 11> average = AverageBalances(QString::fromLatin1(Code), Context);
+    const std::array<double, 11> average = AverageBalancesOfPeriods(QString::fromLatin1(Code), Context);
     const double f = dayBasis(Context);
     QList<double> days;
     for (int p = 0; p < Base.size(); ++p) {

@@ -331,6 +331,25 @@ TEST_P(AbsentFiguresTest, AnExhibitOfAYearWithoutFlowsIsLeftOutAlone)
     EXPECT_TRUE(page.contains(QStringLiteral("|2010年利润表没有数据。|(三)投资收益|")));
 }
 
+// A section whose paragraph compares with a month without an income statement is left out but for
+// its table of fixed items, which sets June's figures beside May's N/A under the line; the module is
+// written, not refused, as that table states June.
+TEST_P(AbsentFiguresTest, AParagraphLeftOutKeepsItsFixedTable)
+{
+    FillSubPeriodsOf2012();
+    SetNull("db_lir", "2012", "fd_month5");
+    Tdm::ExecSQL("update db_zhibiao set fd_zhibiao = 'A'"); // every table on
+    const ReportOutcome outcome = Run(Kinds[4], "月份", "2012年06月", {"2012年05月"});
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    const QString page = ReportPageTexts().join(u'|');
+    EXPECT_TRUE(page.contains(QStringLiteral("(五)经营业务的盈利能力|2012年05月利润表没有数据。|实现利润增减变化表|"
+                                             "项目名称2012年06月2012年05月数值(万元)增长率(%)数值(万元)增长率(%)"
+                                             "销售收入1,858.59N/AN/A-")))
+        << page.toStdString();
+    // The sections without a table are left out as before, saying what is missing.
+    EXPECT_TRUE(page.contains(QStringLiteral("(一)利润总额|2012年05月利润表没有数据。|(二)营业利润|"))) << page.toStdString();
+}
+
 // 杜邦分析 over a total the database does not hold: the diagram is drawn (its boxes over the total
 // read N/A) and says below what is missing; of the texts only the one that compares a ratio built
 // on it is left out, with the same line.

@@ -86,7 +86,7 @@ TComparedPeriodsAsNA::~TComparedPeriodsAsNA()
 
 double ReadOfPeriod(int P, const std::function<double()> &Read)
 {
-    const TStatementGapGuard *active = TStatementGapGuard::Active();
+    TStatementGapGuard *active = TStatementGapGuard::Active();
     if (P == 0 || t_comparedAsNA == 0 || !active || active->How() != TStatementGapGuard::Mode::Throw)
         return Read();
     // The report's own question, kept to this read: a gap met here is this cell's alone.

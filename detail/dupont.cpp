@@ -54,6 +54,8 @@ TStatementGapGuard::Finder columnGapFinder(const QString &Year, const QString &C
     const TStatementGapGuard::Finder find = statements::StatementGapFinder(TStatementGapGuard::Active() != nullptr);
     return [find, Year, Column](const QString &Table, const QString &Company, const QString &Y,
                                 const QString &C) -> std::optional<TStatementGap> {
+        if (Y.isEmpty() || C.isEmpty())
+            return std::nullopt; // no period (a report without a comparison period)
         std::optional<TStatementGap> gap = find(Table, Company, Y, C);
         const bool own = Y == Year && C.compare(Column, Qt::CaseInsensitive) == 0;
         if (gap && gap->Empty() && !own)

@@ -188,8 +188,9 @@ std::optional<TExhibitTable> MakeNetCashFlowChangeTable(TAnalysisContext &Contex
         {QStringLiteral("投资现金净流量"), item("620100")},
         {QStringLiteral("筹资现金净流量"), item("630100")},
     };
-    // A zero net flow in a comparison period means its statement is missing. Only the periods
-    // whose figures reach the table count: the shown ones and the one the last rate compares with.
+    // A zero net flow in a comparison period means its statement is missing (a report's reads N/A
+    // then). Only the periods whose figures reach the table count: the shown ones and the one the
+    // last rate compares with.
     const int lastUsed = std::min(read - 1, PeriodsShown(Context));
     for (const TTableRow &row : rows)
         for (int p = 1; p <= lastUsed; ++p)
@@ -217,7 +218,7 @@ std::optional<TExhibitTable> MakeCashInflowStructureTable(TAnalysisContext &Cont
                         investingIn = item("621100"), financingIn = item("631100");
 
     // A comparison period without any cash-flow figure has no statement: no table rather than a
-    // column of zeros beside the analysis period.
+    // column of zeros beside the analysis period. (In a report its cells read N/A instead.)
     const QList<QList<double>> all{sales,     recovered,      disposals, newInvestment, borrowing,  otherBorrowing,
                                    dividends, interest,       operatingIn, investingIn, financingIn};
     for (int p = 1; p < read; ++p)

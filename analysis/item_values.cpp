@@ -138,9 +138,18 @@ TStatementGapGuard::TStatementGapGuard(Finder Find, Mode How, QList<Period> Peri
     t_guard = this;
 }
 
+TStatementGapGuard::TStatementGapGuard(TStatementGapGuard &Like, Mode How)
+    : m_find(Like.m_find), m_mode(How), m_periods(Like.m_periods), m_tables(Like.m_tables), m_known(Like.m_known),
+      m_outer(t_guard), m_like(&Like)
+{
+    t_guard = this;
+}
+
 TStatementGapGuard::~TStatementGapGuard()
 {
     t_guard = m_outer;
+    if (m_like)
+        m_like->m_known.insert(m_known);
 }
 
 TStatementGapGuard *TStatementGapGuard::Active()

@@ -83,6 +83,9 @@ public:
     };
 
     TStatementGapGuard(Finder Find, Mode How, QList<Period> Periods = {}, QStringList Tables = {});
+    // A guard that asks what Like asks, of the same periods and tables, and knows what it found;
+    // what it finds itself Like knows after it.
+    TStatementGapGuard(TStatementGapGuard &Like, Mode How);
     ~TStatementGapGuard();
     TStatementGapGuard(const TStatementGapGuard &) = delete;
     TStatementGapGuard &operator=(const TStatementGapGuard &) = delete;
@@ -109,6 +112,7 @@ private:
     std::optional<TStatementGap> m_first, m_last;
     int m_met = 0;
     TStatementGapGuard *m_outer;
+    TStatementGapGuard *m_like = nullptr;
 };
 
 // Runs Read under the active guard (a table's that records, asking once per period for all its

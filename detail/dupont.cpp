@@ -8,6 +8,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace dupont;
@@ -28,23 +31,58 @@ bool isAveragedItem(const QString &Code)
     return Code == u"100100" || Code == u"320100" || Code == u"311001" || Code == u"200100";
 }
 
-// Why the company's statements give no DuPont figures for the period, empty when they do: its
-// balance sheet or income statement holds nothing, or lacks a total the grid reads.
-QString statementsLacking(const QString &CompanyCode, const QString &Year, const QString &Column, bool Cumulative)
+const QString NotAvailable = QStringLiteral("N/A");
+
+// Why the period has no DuPont column at all, empty when it has one: neither its balance sheet nor
+// its income statement holds a figure.
+QString nothingToAnalyse(const QString &CompanyCode, const QString &Year, const QString &Column, bool Cumulative)
 {
-    static const QStringList read{"100100", "200100", "311001", "320100", "110100", "221001", "210100",
-                                  "111001", "113001", "115001", "440100", "401003"};
     for (const QString &table : {QStringLiteral("db_zich"), Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir")}) {
         const std::optional<TStatementGap> gap = statements::FindStatementGap(table, CompanyCode, Year, Column);
-        if (!gap)
-            continue;
-        if (gap->Empty())
-            return statements::MainStatementName(table) + QStringLiteral("没有数据");
-        for (const QString &code : gap->TotalCodes)
-            if (read.contains(code))
-                return StatementGapReason(*gap, Year, Column);
+        if (!gap || !gap->Empty())
+            return QString();
     }
-    return QString();
+    return QStringLiteral("资产负债表和利润表没有数据");
+}
+
+// The gaps a column's reads meet: those of its own period, and of the period an average opens
+// with, where a balance sheet without any figure is the average's own business (it stands on the
+// period's end then). In a report, totals never stored over their given items are gaps too, as
+// the report's own reads find them.
+TStatementGapGuard::Finder columnGapFinder(const QString &Year, const QString &Column)
+{
+    const TStatementGapGuard::Finder find = statements::StatementGapFinder(TStatementGapGuard::Active() != nullptr);
+    return [find, Year, Column](const QString &Table, const QString &Company, const QString &Y,
+                                const QString &C) -> std::optional<TStatementGap> {
+        if (Y.isEmpty() || C.isEmpty())
+            return std::nullopt; // no period (a report without a comparison period)
+        std::optional<TStatementGap> gap = find(Table, Company, Y, C);
+        const bool own = Y == Year && C.compare(Column, Qt::CaseInsensitive) == 0;
+        if (gap && gap->Empty() && !own)
+            return std::nullopt;
+        return gap;
+    };
+}
+
+bool sameGap(const TStatementGap &A, const TStatementGap &B)
+{
+    return A.Table.compare(B.Table, Qt::CaseInsensitive) == 0 && A.Company == B.Company && A.Year == B.Year
+           && A.Column.compare(B.Column, Qt::CaseInsensitive) == 0 && A.Totals == B.Totals && A.Unfilled == B.Unfilled
+           && A.BlankCodes == B.BlankCodes;
+}
+
+// What a gap met in the column of Year and Column says in the window: "利润表没有数据",
+// "应收账款净额没有数据（减：坏账准备没有数值）", or with the period it is of when that is another one
+// (the opening of an average).
+QString gapText(const TStatementGap &Gap, const QString &Year, const QString &Column)
+{
+    const QString statement = statements::MainStatementName(Gap.Table);
+    if (Gap.Year == Year && Gap.Column.compare(Column, Qt::CaseInsensitive) == 0)
+        return Gap.Empty() ? QString(statement + QStringLiteral("没有数据")) : StatementGapReason(Gap, Year, Column);
+    const QString head = PeriodEntryOf(Gap.Year, Gap.Column) + statement;
+    if (Gap.Empty())
+        return head + QStringLiteral("没有数据");
+    return head + QStringLiteral("的") + StatementGapReason(Gap, Gap.Year, Gap.Column);
 }
 
 QString kindWordOfColumn(const QString &Column)
@@ -235,11 +273,14 @@ void TDuPontAnalysis::ChoosePeriods(const QStringList &TickedNames, const QStrin
     const QString year = YearText.left(4);
     PeriodNames.clear();
     LeftOutPeriods.clear();
+    MissingFigures.clear();
+    ColumnGaps.clear();
+    DiagramGaps.clear();
     for (const QString &name : TickedNames) {
         const QString period = name.trimmed();
         const QString column = ColumnsOfPeriodNames({period}).value(0);
         const QString lacking = column.isEmpty() ? QString()
-                                                 : statementsLacking(CompanyCode, year, column, m_context.CumulativeMode);
+                                                 : nothingToAnalyse(CompanyCode, year, column, m_context.CumulativeMode);
         if (lacking.isEmpty())
             PeriodNames << period;
         else
@@ -253,31 +294,33 @@ void TDuPontAnalysis::ChoosePeriods(const QStringList &TickedNames, const QStrin
     SetColumnCount(PeriodCount + 1);
     for (int c = 1; c <= PeriodCount; ++c)
         m_rows[0][c] = PeriodNames.at(c - 1);
-    LoadDuPontData(ColumnsOfPeriodNames(PeriodNames), PeriodCount, CompanyCode, year);
-    for (int i = 0; i < PeriodCount; ++i)
+    const QStringList columns = ColumnsOfPeriodNames(PeriodNames);
+    LoadDuPontData(columns, PeriodCount, CompanyCode, year);
+    for (int i = 0; i < PeriodCount; ++i) {
         ComputeDuPontRatios(i);
+        QStringList texts;
+        for (const TStatementGap &gap : ColumnGaps.value(i))
+            texts << gapText(gap, year, columns.at(i));
+        if (!texts.isEmpty())
+            MissingFigures << PeriodNames.at(i) + QStringLiteral("：") + texts.join(QStringLiteral("；"));
+    }
     ShowDuPontValues(PeriodCount);
 }
 
-QList<double> TDuPontAnalysis::ReadItemValues(const QString &Table, const QString &Year, const QString &CompanyCode,
-                                              const QString &ItemCode, const QStringList &Columns, int Count,
-                                              bool Averaged)
+double TDuPontAnalysis::ReadItemValue(const QString &Table, const QString &Year, const QString &CompanyCode,
+                                     const QString &ItemCode, const QString &Column, bool Averaged)
 {
-    QList<double> values;
-    for (int c = 0; c < Count; ++c) {
-        const QString column = Columns.value(c);
-        if (Averaged && isAveragedItem(ItemCode)) {
-            m_context.PeriodKindWord = kindWordOfColumn(column);
-            values << AverageBalancePerPeriod({CompanyCode}, {Year}, {column}, ItemCode, 0, m_context)[0];
-        } else {
-            values << GetItemValue(Table, Year, CompanyCode, ItemCode, column, m_context);
-        }
+    if (Averaged && isAveragedItem(ItemCode)) {
+        m_context.PeriodKindWord = kindWordOfColumn(Column);
+        return AverageBalancePerPeriod({CompanyCode}, {Year}, {Column}, ItemCode, 0, m_context)[0];
     }
-    return values;
+    return GetItemValue(Table, Year, CompanyCode, ItemCode, Column, m_context);
 }
 
 QString TDuPontAnalysis::AmountText(double Value) const
 {
+    if (std::isnan(Value))
+        return NotAvailable;
     return FormatDelphi(m_context.NumberFormat, Value);
 }
 
@@ -286,45 +329,64 @@ void TDuPontAnalysis::LoadDuPontData(const QStringList &Columns, int Count, cons
 {
     const QString income = m_context.CumulativeMode ? QStringLiteral("DB_Lirc") : QStringLiteral("DB_Lir");
     const QString balance = QStringLiteral("DB_Zich");
-    const auto read = [&](const QString &table, const char *code) {
-        return ReadItemValues(table, Year, CompanyCode, QString::fromLatin1(code), Columns, Count);
-    };
-    const QList<double> profit = read(income, "440100");
-    const QList<double> sales = read(income, "401003");
-    const QList<double> assets = read(balance, "100100");
-    const QList<double> liabilities = read(balance, "200100");
-    const QList<double> minority = read(balance, "311001");
-    const QList<double> equity = read(balance, "320100");
-    const QList<double> current = read(balance, "110100");
-    // The breakdown below the ratios is of the balance sheet at the period's end.
-    const QList<double> closingAssets = ReadItemValues(balance, Year, CompanyCode, QStringLiteral("100100"), Columns,
-                                                       Count, false);
-    const QList<double> longTerm = read(balance, "221001");
-    const QList<double> currentLiabilities = read(balance, "210100");
-    const QList<double> cash = read(balance, "111001");
-    const QList<double> receivables = read(balance, "113001");
-    const QList<double> inventory = read(balance, "115001");
-
     SetColumnCount(std::max(m_columnCount, Count + 1));
+    ColumnGaps = QList<QList<TStatementGap>>(Count);
+    DiagramGaps = QList<QList<TStatementGap>>(Count);
+    const auto add = [](QList<TStatementGap> &Gaps, const TStatementGap &Gap) {
+        if (std::none_of(Gaps.cbegin(), Gaps.cend(), [&](const TStatementGap &g) { return sameGap(g, Gap); }))
+            Gaps << Gap;
+    };
     for (int c = 1; c <= Count; ++c) {
         const int i = c - 1;
+        const QString column = Columns.value(i);
+        // Each read on its own: only an amount that needs a figure the statements do not hold
+        // reads N/A, the others are stated.
+        const TStatementGapGuard guard(columnGapFinder(Year, column), TStatementGapGuard::Mode::Record);
+        const auto read = [&](const QString &table, const char *code, bool inDiagram, bool averaged = true) {
+            const int before = guard.GapsMet();
+            // An average stands on one end where the other has no balance sheet; the period's own
+            // end is told here, so that a period without one has no average either.
+            GuardStatementRead(table, CompanyCode, Year, column, QString::fromLatin1(code));
+            const double value = ReadItemValue(table, Year, CompanyCode, QString::fromLatin1(code), column, averaged);
+            if (guard.GapsMet() == before)
+                return value;
+            add(ColumnGaps[i], *guard.LastGap());
+            if (inDiagram)
+                add(DiagramGaps[i], *guard.LastGap());
+            return std::numeric_limits<double>::quiet_NaN();
+        };
+        const double profit = read(income, "440100", true);
+        const double sales = read(income, "401003", true);
+        const double assets = read(balance, "100100", true);
+        const double liabilities = read(balance, "200100", true);
+        const double minority = read(balance, "311001", true);
+        const double equity = read(balance, "320100", true);
+        const double current = read(balance, "110100", false);
+        // The breakdown below the ratios is of the balance sheet at the period's end.
+        const double closingAssets = read(balance, "100100", false, false);
+        const double longTerm = read(balance, "221001", false);
+        const double currentLiabilities = read(balance, "210100", false);
+        const double cash = read(balance, "111001", false);
+        const double receivables = read(balance, "113001", false);
+        const double inventory = read(balance, "115001", false);
+
         const auto put = [&](int row, double value) { m_rows[row][c] = AmountText(value); };
-        put(NetProfitRow, profit[i]);
-        put(SalesRow, sales[i]);
-        put(AverageAssetsRow, assets[i]);
-        put(AverageLiabilitiesRow, liabilities[i]);
-        put(AverageMinorityRow, minority[i]);
-        put(AverageEquityRow, equity[i]);
-        put(CurrentLiabilitiesRow, currentLiabilities[i]);
-        put(LongTermLiabilitiesRow, longTerm[i]);
-        put(LongTermAssetsRow, closingAssets[i] - current[i]);
-        put(CurrentAssetsRow, current[i]);
-        put(CashRow, cash[i]);
-        put(ReceivablesRow, receivables[i]);
-        put(InventoryRow, inventory[i]);
-        put(OtherCurrentAssetsRow, current[i] - cash[i] - receivables[i] - inventory[i]);
-        AverageAssets = assets[i];
-        AverageLiabilities = liabilities[i];
+        put(NetProfitRow, profit);
+        put(SalesRow, sales);
+        put(AverageAssetsRow, assets);
+        put(AverageLiabilitiesRow, liabilities);
+        put(AverageMinorityRow, minority);
+        put(AverageEquityRow, equity);
+        put(CurrentLiabilitiesRow, currentLiabilities);
+        put(LongTermLiabilitiesRow, longTerm);
+        put(LongTermAssetsRow, closingAssets - current);
+        put(CurrentAssetsRow, current);
+        put(CashRow, cash);
+        put(ReceivablesRow, receivables);
+        put(InventoryRow, inventory);
+        put(OtherCurrentAssetsRow, current - cash - receivables - inventory);
+        AverageAssets = assets;
+        AverageLiabilities = liabilities;
     }
 
     QStringList columns;
@@ -349,19 +411,35 @@ void TDuPontAnalysis::LoadDuPontData(const QStringList &Columns, int Count, cons
 void TDuPontAnalysis::ComputeDuPontRatios(int Index)
 {
     const int c = Index + 1;
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
     const auto cell = [&](int row) { return Cell(c, row); };
+    const auto absent = [&](int row) { return cell(row).trimmed() == NotAvailable; };
     const auto percentText = [&](double v) -> QString { return FormatDelphi(m_context.NumberFormat, v) + u'%'; };
     const auto timesText = [&](double v) { return FormatDelphi(m_context.NumberFormat, v); };
-    // One ratio worked out on its own: its zero text and 0 when the division fails.
+    const auto notAvailable = [&](int row, double &field) {
+        field = none;
+        SetCell(c, row, NotAvailable);
+    };
+    // One ratio worked out on its own: N/A over an amount that is, else its zero text and 0 when
+    // the division fails.
     const auto ratio = [&](int row, int dividend, int divisor, double factor, bool percent, double &field) {
+        if (absent(dividend) || absent(divisor)) {
+            notAvailable(row, field);
+            return;
+        }
         const std::optional<double> q = guardedQuotient(cell(dividend), cell(divisor), factor);
         field = q.value_or(0);
         SetCell(c, row, q ? (percent ? percentText(*q) : timesText(*q)) : (percent ? ZeroPercent : ZeroTimes));
     };
+    const auto number = [&](int row) { return absent(row) ? none : cellNumber(cell(row)); };
 
-    const double profit = cellNumber(cell(NetProfitRow));
-    const double sales = cellNumber(cell(SalesRow));
-    if (sales != 0) {
+    const double profit = number(NetProfitRow);
+    const double sales = number(SalesRow);
+    const double assets = number(AverageAssetsRow);
+    const double equity = number(AverageEquityRow);
+    if (std::isnan(profit) || std::isnan(sales)) {
+        notAvailable(NetMarginRow, NetMargin);
+    } else if (sales != 0) {
         NetMargin = profit / sales * 100;
         SetCell(c, NetMarginRow, percentText(NetMargin));
     } else {
@@ -369,7 +447,12 @@ void TDuPontAnalysis::ComputeDuPontRatios(int Index)
         SetCell(c, NetMarginRow, ZeroPercent);
     }
 
-    if (cellNumber(cell(AverageAssetsRow)) != 0) {
+    if (std::isnan(assets)) {
+        notAvailable(AssetTurnoverRow, AssetTurnover);
+        notAvailable(DebtRatioRow, DebtRatio);
+        notAvailable(MinorityRatioRow, MinorityRatio);
+        ratio(EquityReturnRow, NetProfitRow, AverageEquityRow, 100, true, EquityReturn);
+    } else if (assets != 0) {
         ratio(AssetTurnoverRow, SalesRow, AverageAssetsRow, 1, false, AssetTurnover);
         ratio(DebtRatioRow, AverageLiabilitiesRow, AverageAssetsRow, 100, true, DebtRatio);
         ratio(MinorityRatioRow, AverageMinorityRow, AverageAssetsRow, 100, true, MinorityRatio);
@@ -382,7 +465,10 @@ void TDuPontAnalysis::ComputeDuPontRatios(int Index)
         SetCell(c, EquityReturnRow, ZeroPercent);
     }
 
-    if (cellNumber(cell(AverageEquityRow)) != 0) {
+    if (std::isnan(equity)) {
+        notAvailable(EquityMultiplierRow, EquityMultiplier);
+        ratio(AssetReturnRow, NetProfitRow, AverageAssetsRow, 100, true, AssetReturn);
+    } else if (equity != 0) {
         ratio(EquityMultiplierRow, AverageAssetsRow, AverageEquityRow, 1, false, EquityMultiplier);
         ratio(AssetReturnRow, NetProfitRow, AverageAssetsRow, 100, true, AssetReturn);
     } else {

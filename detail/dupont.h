@@ -9,6 +9,7 @@
 // statement rows below the grid straight from the income statement.
 
 #include "analysis/analysis_context.h"
+#include "analysis/item_values.h"
 
 #include <QColor>
 #include <QFont>
@@ -94,18 +95,23 @@ public:
 
     // The choice of periods: the ticked names in list order and the year box's text (its first
     // four characters are the year). With names: one column each, loaded and computed, the
-    // diagram showing the last one. Without: the grid reset. A period the company's statements
-    // give no figures for (its balance sheet or income statement holds nothing, or lacks a total
-    // the grid reads) gets no column of 0s: it is left out and named in LeftOutPeriods.
+    // diagram showing the last one. Without: the grid reset. A period whose balance sheet and
+    // income statement both hold nothing gets no column of 0s: it is left out and named in
+    // LeftOutPeriods. A period that lacks only some figures (one statement, a total) gets its
+    // column with N/A where a cell needs one, named in MissingFigures.
     void ChoosePeriods(const QStringList &TickedNames, const QString &YearText, const QString &CompanyCode);
 
     // Amount rows of columns 1..Count from Columns[0..Count-1] of Year for the company, and the
     // income statement's rows from row 24. The income table is the cumulative one in cumulative
-    // mode; the balance sheet's average balances set PeriodKindWord from each column first.
+    // mode; the balance sheet's average balances set PeriodKindWord from each column first. An
+    // amount the statements do not hold (a statement without figures in the period or at the
+    // opening of an average, a total without a figure, a line without a number) reads "N/A" and
+    // its gap goes to ColumnGaps; so does every amount made of it.
     void LoadDuPontData(const QStringList &Columns, int Count, const QString &CompanyCode, const QString &Year);
     // Ratio rows of column Index + 1 and the seven ratio fields, from the amounts as the cells
-    // show them. A ratio whose divisor is 0 or no number shows "0.00%" or "0.00" and reads 0.
-    // EConvertError when the profit, sales, average assets or average equity cell is no number.
+    // show them. A ratio over an amount that reads "N/A" reads "N/A" too, its field NaN. A ratio
+    // whose divisor is 0 or no number shows "0.00%" or "0.00" and reads 0. EConvertError when the
+    // profit, sales, average assets or average equity cell is no number (nor "N/A").
     void ComputeDuPontRatios(int Index);
     // The value texts of the diagram from grid column Column (trimmed cells; empty outside).
     void ShowDuPontValues(int Column);
@@ -132,8 +138,15 @@ public:
     // Fields of the column handled last.
     int PeriodCount = 0;
     QStringList PeriodNames;
-    // The ticked periods ChoosePeriods left out, each with why ("3月：利润表没有数据").
+    // The ticked periods ChoosePeriods left out, each with why ("3月：资产负债表和利润表没有数据").
     QStringList LeftOutPeriods;
+    // The periods ChoosePeriods kept with N/A cells, each with what is missing
+    // ("5月：利润表没有数据").
+    QStringList MissingFigures;
+    // The gaps the reads of each loaded column met (index 0: grid column 1), each once, and those
+    // of them a box of the diagram needs (profit, sales and the four average balances).
+    QList<QList<TStatementGap>> ColumnGaps;
+    QList<QList<TStatementGap>> DiagramGaps;
     double NetMargin = 0;
     double AssetTurnover = 0;
     double AssetReturn = 0;
@@ -145,10 +158,10 @@ public:
     double AverageLiabilities = 0;
 
 private:
-    // One item's value for each column: Averaged, the average balance for 100100, 200100, 311001
-    // and 320100; else the stored value.
-    QList<double> ReadItemValues(const QString &Table, const QString &Year, const QString &CompanyCode,
-                                 const QString &ItemCode, const QStringList &Columns, int Count, bool Averaged = true);
+    // One item's value in the column: Averaged, the average balance for 100100, 200100, 311001 and
+    // 320100; else the stored value.
+    double ReadItemValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
+                         const QString &Column, bool Averaged);
     QString AmountText(double Value) const;
     void SetColumnCount(int Count);
     void SetRowCount(int Count);

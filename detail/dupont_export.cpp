@@ -24,6 +24,11 @@ QString ExportDuPontToWord(const TDuPontAnalysis &Analysis, const QString &Compa
     office::Table &table = selection.addTable(Analysis.RowCount(), Analysis.ColumnCount());
     selection.endKey();
     selection.typeParagraph();
+    // What the N/A cells stand for, under the table.
+    for (const QString &missing : Analysis.MissingFigures) {
+        selection.typeText(missing);
+        selection.typeParagraph();
+    }
     writer.FinishDocument();
     for (int r = 0; r < Analysis.RowCount(); ++r)
         for (int c = 0; c < Analysis.ColumnCount(); ++c)

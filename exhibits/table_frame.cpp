@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -66,12 +67,85 @@ int PeriodsShown(const TAnalysisContext &Context)
     return std::min(comparePeriods(Context), 2) + 1;
 }
 
+namespace {
+
+thread_local int t_comparedAsNA = 0;
+thread_local QList<TStatementGap> t_comparedGaps;
+
+} // namespace
+
+TComparedPeriodsAsNA::TComparedPeriodsAsNA()
+{
+    ++t_comparedAsNA;
+}
+
+TComparedPeriodsAsNA::~TComparedPeriodsAsNA()
+{
+    --t_comparedAsNA;
+}
+
+double ReadOfPeriod(int P, const std::function<double()> &Read)
+{
+    TStatementGapGuard *active = TStatementGapGuard::Active();
+    if (P == 0 || t_comparedAsNA == 0 || !active || active->How() != TStatementGapGuard::Mode::Throw)
+        return Read();
+    // The report's own question, kept to this read: a gap met here is this cell's alone.
+    const TStatementGapGuard record(*active, TStatementGapGuard::Mode::Record);
+    const double value = Read();
+    if (record.GapsMet() == 0)
+        return value;
+    t_comparedGaps << *record.LastGap();
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+std::array<double, 11> AverageBalancesOfPeriods(const QString &Code, TAnalysisContext &Context)
+{
+    // Each period's average on its own, as AverageBalances makes them, so that one period's gap
+    // is its cell's alone.
+    std::array<double, 11> out{};
+    const QString company = Context.CorpCodePair().value(0);
+    // An end that holds the item as a line without a number gives no average, not one over a 0.
+    const auto blank = [&](const QString &Year, const QString &Column) {
+        return !Year.isEmpty() && !Column.isEmpty()
+               && std::isnan(UnlessLineWithoutNumber(0, kBalanceSheet, Year, company, Code, Column));
+    };
+    for (int i = 0; i <= std::min(Context.ComparePeriodCount, 10); ++i) {
+        const QString &year = Context.PeriodYears[size_t(i)];
+        const QString &column = Context.PeriodColumns[size_t(i)];
+        double value = ReadOfPeriod(i, [&] { return AverageBalance(company, year, column, Code, Context); });
+        if (t_comparedAsNA > 0 && !std::isnan(value)) {
+            Str_DateAndField opening;
+            {
+                const TUnguardedReads found; // as the average finds it
+                opening = OpeningBalancePeriod(Context.PeriodKindWord, year, column, company, Context);
+            }
+            if (blank(year, column) || blank(opening.Date, opening.Field))
+                value = std::numeric_limits<double>::quiet_NaN();
+        }
+        out[size_t(i)] = value;
+    }
+    Context.CurTableName = QStringLiteral("db_zich");
+    return out;
+}
+
+int ComparedPeriodGapCount()
+{
+    return int(t_comparedGaps.size());
+}
+
+QList<TStatementGap> TakeComparedPeriodGaps(int From)
+{
+    const QList<TStatementGap> taken = t_comparedGaps.mid(From);
+    t_comparedGaps.resize(std::min<qsizetype>(From, t_comparedGaps.size()));
+    return taken;
+}
+
 QList<double> ReadItem(const QString &Table, const QString &Code, int Periods, TAnalysisContext &Context,
                        const QString &Company)
 {
     QList<double> values;
     for (int p = 0; p < Periods; ++p)
-        values << PeriodValue(Table, p, Code, Context, Company);
+        values << ReadOfPeriod(p, [&] { return PeriodValue(Table, p, Code, Context, Company); });
     return values;
 }
 
@@ -81,8 +155,9 @@ QList<double> ReadItemLeavingBlanks(const QString &Table, const QString &Code, i
     QList<double> values = ReadItem(Table, Code, Periods, Context, Company);
     const QString &company = Company.isEmpty() ? Context.CurCorpCode : Company;
     for (int p = 0; p < values.size(); ++p)
-        values[p] = UnlessLineWithoutNumber(values[p], Table, Context.PeriodYears[size_t(p)], company, Code,
-                                            Context.PeriodColumns[size_t(p)]);
+        if (!std::isnan(values[p]))
+            values[p] = UnlessLineWithoutNumber(values[p], Table, Context.PeriodYears[size_t(p)], company, Code,
+                                                Context.PeriodColumns[size_t(p)]);
     return values;
 }
 
@@ -92,8 +167,10 @@ QList<double> ReadPatternSum(const QString &Table, const QStringList &Patterns, 
     Context.CurTableName = Table;
     QList<double> values;
     for (int p = 0; p < Periods; ++p)
-        values << SumItemValues(Table, Context.PeriodYears[size_t(p)], Context.CurCorpCode,
-                                Context.PeriodColumns[size_t(p)], Patterns, Count);
+        values << ReadOfPeriod(p, [&] {
+            return SumItemValues(Table, Context.PeriodYears[size_t(p)], Context.CurCorpCode,
+                                 Context.PeriodColumns[size_t(p)], Patterns, Count);
+        });
     return values;
 }
 

@@ -8,12 +8,14 @@
 
 #include "dataset/dataset.h"
 #include "analysis/analysis_context.h"
+#include "analysis/item_values.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 struct TReportOutput;
@@ -54,6 +56,32 @@ inline const QString kBalanceSheet = QStringLiteral("db_zich");
 int PeriodsRead(TExhibitTableKind Kind, const TAnalysisContext &Context = analysisContext());
 // Periods shown: 0..min(ComparePeriodCount, 2), at least 0 and 1.
 int PeriodsShown(const TAnalysisContext &Context = analysisContext());
+
+// While one lives on its thread (a report's table being computed), a read of a compared period
+// (index ≥ 1) through ReadItem, ReadItemLeavingBlanks, ReadPatternSum or ReadOfPeriod that meets a
+// figure the database does not hold gives NaN instead of leaving the table out: the cell, and every
+// total, share, change or rate over it, reads N/A beside the analysis period's figures. A read of
+// the analysis period meets the gap as any read does. Outside a report it changes nothing.
+class TComparedPeriodsAsNA {
+public:
+    TComparedPeriodsAsNA();
+    ~TComparedPeriodsAsNA();
+    TComparedPeriodsAsNA(const TComparedPeriodsAsNA &) = delete;
+    TComparedPeriodsAsNA &operator=(const TComparedPeriodsAsNA &) = delete;
+};
+
+// Read, a read of period P's figures for a table, under the rule of TComparedPeriodsAsNA.
+double ReadOfPeriod(int P, const std::function<double()> &Read);
+
+// AverageBalances (slots 0..ComparePeriodCount) under the rule of TComparedPeriodsAsNA: a compared
+// period whose average needs a figure the database does not hold, at its end or at its opening,
+// reads NaN.
+std::array<double, 11> AverageBalancesOfPeriods(const QString &Code, TAnalysisContext &Context);
+
+// The gaps that gave a compared period's cell N/A on this thread so far: their count, and those
+// from index From on, which are dropped then (the part that wrote the cells says what they lack).
+int ComparedPeriodGapCount();
+QList<TStatementGap> TakeComparedPeriodGaps(int From);
 
 // The value of an item in periods 0..Periods−1 of Table for Company (CurCorpCode when empty).
 QList<double> ReadItem(const QString &Table, const QString &Code, int Periods,

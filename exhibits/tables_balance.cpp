@@ -63,6 +63,7 @@ TExhibitTable growthWithPercentThirdRate(const QString &Title, const QList<TTabl
 
 std::optional<TExhibitTable> MakeAssetStructureTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableWithComparison(kAssetStructureCode, Context))
         return std::nullopt;
     const BalanceReader item = structureReader(Context);
@@ -83,6 +84,7 @@ void BuildAssetStructureTable()
 
 std::optional<TExhibitTable> MakeCurrentAssetStructureTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableWithComparison(kCurrentAssetStructureCode, Context))
         return std::nullopt;
     const BalanceReader item = structureReader(Context);
@@ -106,6 +108,7 @@ void BuildCurrentAssetStructureTable()
 
 std::optional<TExhibitTable> MakeMainAssetChangeTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableWithComparison(kMainAssetChangeCode, Context))
         return std::nullopt;
     const BalanceReader item = growthReader(Context);
@@ -127,6 +130,7 @@ void BuildMainAssetChangeTable()
 
 std::optional<TExhibitTable> MakeLiabilityEquityStructureTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableWithComparison(kLiabilityEquityStructureCode, Context))
         return std::nullopt;
     const BalanceReader item = structureReader(Context);
@@ -148,6 +152,7 @@ void BuildLiabilityEquityStructureTable()
 
 std::optional<TExhibitTable> MakeLiabilityChangeTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableWithComparison(kLiabilityChangeCode, Context))
         return std::nullopt;
     const BalanceReader item = growthReader(Context);
@@ -169,6 +174,7 @@ void BuildLiabilityChangeTable()
 
 std::optional<TExhibitTable> MakeEquityChangeTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableWithComparison(kEquityChangeCode, Context))
         return std::nullopt;
     const BalanceReader item = growthReader(Context);

@@ -34,7 +34,7 @@ struct PeriodReader {
 private:
     double read(const QString &Table, const char *Code) const
     {
-        return PeriodValue(Table, Period, QString::fromLatin1(Code), Context);
+        return ReadOfPeriod(Period, [&] { return PeriodValue(Table, Period, QString::fromLatin1(Code), Context); });
     }
 };
 
@@ -131,11 +131,13 @@ BalanceChanges balanceChanges(TAnalysisContext &Context, int P)
         prior = OpeningBalancePeriod(Context.PeriodKindWord, year, column, Context.CurCorpCode, Context);
     const auto change = [&](const char *Code, double *Before) {
         const QString code = QString::fromLatin1(Code);
-        const double now = GetItemValue(kBalanceSheet, year, Context.CurCorpCode, code, column, Context);
+        const double now =
+            ReadOfPeriod(P, [&] { return GetItemValue(kBalanceSheet, year, Context.CurCorpCode, code, column, Context); });
         // A kind without a period before reads as a missing balance sheet.
-        const double before = prior.Field.isEmpty()
-                                  ? 0.0
-                                  : GetItemValue(kBalanceSheet, prior.Date, Context.CurCorpCode, code, prior.Field, Context);
+        const double before =
+            prior.Field.isEmpty() ? 0.0 : ReadOfPeriod(P, [&] {
+                return GetItemValue(kBalanceSheet, prior.Date, Context.CurCorpCode, code, prior.Field, Context);
+            });
         if (Before)
             *Before = before;
         return now - before;
@@ -174,6 +176,7 @@ TDebtRepayment DebtRepaymentOf(int Period, TAnalysisContext &Context)
 
 std::optional<TExhibitTable> MakeNetCashFlowChangeTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kNetCashFlowCode, Context))
         return std::nullopt;
     const QString table = CashFlowTable(Context);
@@ -185,8 +188,9 @@ std::optional<TExhibitTable> MakeNetCashFlowChangeTable(TAnalysisContext &Contex
         {QStringLiteral("投资现金净流量"), item("620100")},
         {QStringLiteral("筹资现金净流量"), item("630100")},
     };
-    // A zero net flow in a comparison period means its statement is missing. Only the periods
-    // whose figures reach the table count: the shown ones and the one the last rate compares with.
+    // A zero net flow in a comparison period means its statement is missing (a report's reads N/A
+    // then). Only the periods whose figures reach the table count: the shown ones and the one the
+    // last rate compares with.
     const int lastUsed = std::min(read - 1, PeriodsShown(Context));
     for (const TTableRow &row : rows)
         for (int p = 1; p <= lastUsed; ++p)
@@ -202,6 +206,7 @@ void BuildNetCashFlowChangeTable()
 
 std::optional<TExhibitTable> MakeCashInflowStructureTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kCashInflowCode, Context))
         return std::nullopt;
     const QString table = CashFlowTable(Context);
@@ -213,7 +218,7 @@ std::optional<TExhibitTable> MakeCashInflowStructureTable(TAnalysisContext &Cont
                         investingIn = item("621100"), financingIn = item("631100");
 
     // A comparison period without any cash-flow figure has no statement: no table rather than a
-    // column of zeros beside the analysis period.
+    // column of zeros beside the analysis period. (In a report its cells read N/A instead.)
     const QList<QList<double>> all{sales,     recovered,      disposals, newInvestment, borrowing,  otherBorrowing,
                                    dividends, interest,       operatingIn, investingIn, financingIn};
     for (int p = 1; p < read; ++p)
@@ -244,6 +249,7 @@ void BuildCashInflowStructureTable()
 std::optional<TExhibitTable> MakeCashSolvencyTable(TAnalysisContext &Context)
 {
     Context.SetPeriodsPerYearFromWord();
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kCashSolvencyCode, Context) || !firstComparisonHasOperatingCash(Context))
         return std::nullopt;
     const std::optional<QList<TTableRow>> rows = indicatorRows(cashSolvencyNames(), cashSolvency, Context);
@@ -285,6 +291,7 @@ void CollectCashSolvencyIndicators()
 
 std::optional<TExhibitTable> MakeCashProfitabilityTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kCashProfitabilityCode, Context))
         return std::nullopt;
     const QStringList names{QStringLiteral("销售现金收益率"), QStringLiteral("资产现金报酬率"),
@@ -314,6 +321,7 @@ void BuildCashProfitabilityTable()
 
 std::optional<TExhibitTable> MakeCashManagementTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kCashManagementCode, Context))
         return std::nullopt;
     // Without net profit in the cash-flow supplement a period has no statement to speak of.

@@ -42,6 +42,7 @@ QList<TTableRow> costRows(const IncomeReader &Item, const QList<double> &Selling
 
 std::optional<TExhibitTable> MakeProfitChangeTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableWithComparison(kProfitChangeCode, Context))
         return std::nullopt;
     const IncomeReader item{Context, IncomeTable(Context), PeriodsRead(TExhibitTableKind::Growth, Context)};
@@ -62,6 +63,7 @@ void BuildProfitChangeTable()
 
 std::optional<TExhibitTable> MakeCostStructureTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableWithComparison(kCostStructureCode, Context))
         return std::nullopt;
     const IncomeReader item{Context, IncomeTable(Context), PeriodsRead(TExhibitTableKind::Structure, Context)};
@@ -77,6 +79,7 @@ void BuildCostStructureTable()
 
 std::optional<TExhibitTable> MakeCostToRevenueTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableWithComparison(kCostToRevenueCode, Context))
         return std::nullopt;
     const IncomeReader item{Context, IncomeTable(Context), PeriodsRead(TExhibitTableKind::Structure, Context)};

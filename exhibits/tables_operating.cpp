@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -78,6 +79,7 @@ std::optional<TRiskIndicators> riskIndicators(double S, double P, double FE, dou
 
 std::optional<TExhibitTable> MakeWorkingCapitalChangeTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(20, Context))
         return std::nullopt;
     const int periods = PeriodsRead(TExhibitTableKind::Growth, Context);
@@ -101,6 +103,7 @@ void BuildWorkingCapitalChangeTable()
 
 QList<TExhibitTable> MakeOperatingAssetLiabilityTables(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(21, Context))
         return {};
     const int periods = PeriodsRead(TExhibitTableKind::Growth, Context);
@@ -168,6 +171,7 @@ void BuildOperatingAssetLiabilityTables()
 
 std::optional<TExhibitTable> MakeOperatingRiskTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(22, Context))
         return std::nullopt;
     // The shown periods and the one their last rate compares with; older ones play no part.
@@ -186,6 +190,17 @@ std::optional<TExhibitTable> MakeOperatingRiskTable(TAnalysisContext &Context)
                           {QStringLiteral("经营风险系数"), {}},
                           {QStringLiteral("财务风险系数"), {}}};
     for (int p = 0; p < periods; ++p) {
+        // A compared period without a figure the indicators read has none of them.
+        bool absent = false;
+        for (const TItemValues *items : {&income, &balance})
+            for (const char *code : {"401003", "430100", "414593", "401504", "401505", "414502", "414506", "450000",
+                                     "220100", "211001", "213001", "223001", "223002", "320100"})
+                absent = absent || std::isnan(ValueAt((*items)[code], p));
+        if (absent) {
+            for (TTableRow &row : rows)
+                row.Values << std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
         const std::array<double, 5> costs{ValueAt(income["401504"], p), ValueAt(income["401505"], p),
                                           ValueAt(income["414502"], p), ValueAt(income["414593"], p),
                                           ValueAt(income["414506"], p)};

@@ -4,6 +4,8 @@
 #include "analysis/item_values.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -76,7 +78,10 @@ TRatioRows solvencyRows(TAnalysisContext &Context)
         const double i = interest[p] < kInterestFloor ? finance[p] : interest[p];
         out.Rows[0].Values << current[p] / currentDebt[p];
         out.Rows[1].Values << (current[p] - inventory[p] - prepaid[p]) / currentDebt[p];
-        out.Rows[2].Values << (i > kCoverFloor ? (profit[p] + i) / i : 0.0);
+        // A compared period without the interest or the profit has no cover (NaN), not one of 0.
+        out.Rows[2].Values << (std::isnan(i) || std::isnan(profit[p]) ? std::numeric_limits<double>::quiet_NaN()
+                               : i > kCoverFloor                    ? (profit[p] + i) / i
+                                                                    : 0.0);
         out.Rows[3].Values << debt[p] / assets[p];
     }
     return out;
@@ -85,8 +90,8 @@ TRatioRows solvencyRows(TAnalysisContext &Context)
 TRatioRows profitabilityRows(TAnalysisContext &Context)
 {
     const int n = PeriodsShown(Context);
-    const std::array<double, 11> averageAssets = AverageBalances(QStringLiteral("100100"), Context);
-    const std::array<double, 11> averageEquity = AverageBalances(QStringLiteral("320100"), Context);
+    const std::array<double, 11> averageAssets = AverageBalancesOfPeriods(QStringLiteral("100100"), Context);
+    const std::array<double, 11> averageEquity = AverageBalancesOfPeriods(QStringLiteral("320100"), Context);
     const QList<double> costTotal =
         ReadPatternSum(IncomeTable(Context), {QStringLiteral("4015__"), QStringLiteral("4145__")}, 2, n, Context);
     const QList<double> revenue = income("401003", n, Context);
@@ -138,7 +143,7 @@ bool usableDayBase(const QList<double> &Base, const TAnalysisContext &Context)
 // Days of the average balance of Code against the flow Base, period by period; 0 where Base is 0.
 QList<double> dayCounts(const char *Code, const QList<double> &Base, TAnalysisContext &Context)
 {
-    const std::array<double, 11> average = AverageBalances(QString::fromLatin1(Code), Context);
+    const std::array<double, 11> average = AverageBalancesOfPeriods(QString::fromLatin1(Code), Context);
     const double f = dayBasis(Context);
     QList<double> days;
     for (int p = 0; p < Base.size(); ++p) {
@@ -151,6 +156,8 @@ QList<double> dayCounts(const char *Code, const QList<double> &Base, TAnalysisCo
 // The value as its cell shows it, so that the buffer holds what the table printed.
 double roundedAsShown(double Value, const TAnalysisContext &Context)
 {
+    if (std::isnan(Value))
+        return Value;
     long double shown = Value;
     return TryStrToFloatDelphi(FormatDelphi(Context.NumberFormat, Value).trimmed(), shown) ? double(shown) : Value;
 }
@@ -217,6 +224,7 @@ void clearCollected(const TAnalysisContext &Context, TExhibitBuffer &Buffer)
 
 std::optional<TExhibitTable> MakeSolvencyTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kSolvencyGate, Context))
         return std::nullopt;
     const TRatioRows rows = solvencyRows(Context);
@@ -240,6 +248,7 @@ void CollectSolvencyIndicators(TAnalysisContext &Context, TExhibitBuffer &Buffer
 
 std::optional<TExhibitTable> MakeProfitabilityTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kProfitabilityGate, Context))
         return std::nullopt;
     return completeTable(QStringLiteral("盈利能力指标表(%)"), profitabilityRows(Context), Context);
@@ -262,6 +271,7 @@ void CollectProfitabilityIndicators(TAnalysisContext &Context, TExhibitBuffer &B
 
 std::optional<TExhibitTable> MakeAssetTurnoverTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kAssetTurnoverGate, Context))
         return std::nullopt;
     return completeTable(QStringLiteral("资产周转速度表 单位(天)"), assetTurnoverRows(Context), Context);
@@ -284,6 +294,7 @@ void CollectAssetTurnoverIndicators(TAnalysisContext &Context, TExhibitBuffer &B
 
 std::optional<TExhibitTable> MakeOperatingCapabilityTable(TAnalysisContext &Context)
 {
+    const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(kOperatingCapabilityGate, Context))
         return std::nullopt;
     return completeTable(QStringLiteral("营运能力指标表 单位(天)"), operatingCapabilityRows(Context), Context);

@@ -10,7 +10,7 @@ TSectionExhibit SectionChart(TReportChart Chart)
 
 TSectionExhibit SectionTable(void (*Build)())
 {
-    return [Build](TReportRun &, const QString &) { Build(); };
+    return TSectionExhibit([Build](TReportRun &, const QString &) { Build(); }, true);
 }
 
 TSectionExhibit SectionTable(TIncrementTable Table)
@@ -30,12 +30,31 @@ void WriteStandardSection(TReportRun &Run, const TStandardSection &Section, int 
         return;
     }
     WriteSectionHeading(Run, SectionNumber, Run.State.ChapterOrder.Titles.value(EntryIndex));
-    const QString paragraph = JoinItemTexts(Section.Texts, Run.Context);
+    QString paragraph;
+    std::optional<TStatementGap> paragraphGap;
+    try {
+        paragraph = JoinItemTexts(Section.Texts, Run.Context);
+    } catch (const TStatementGap &gap) {
+        paragraphGap = gap;
+    }
+    QString lastLine;
+    if (paragraphGap) {
+        // A paragraph left out takes with it the exhibits that may show what its items chose; the
+        // fixed tables after it stand, each period's figures beside the others. Without one stated
+        // the whole section is left out for the paragraph's gap.
+        lastLine = MissingFiguresLine(*paragraphGap);
+        Run.Writer.AddParagraph(lastLine);
+        const int statedBefore = PartsStated();
+        for (const TSectionExhibit &exhibit : Section.Exhibits)
+            if (exhibit.FixedTable)
+                WriteLeavingOutGaps(Run, [&](TReportRun &R) { exhibit(R, paragraph); }, &lastLine);
+        if (PartsStated() == statedBefore)
+            throw *paragraphGap;
+        return;
+    }
     Run.Writer.AddParagraph(paragraph);
     // Stated, the paragraph stands; an exhibit after it that reads a figure the database does not
-    // hold is left out alone. (A paragraph left out takes its exhibits with it: they may show
-    // what its items chose.)
-    QString lastLine;
+    // hold is left out alone.
     for (const TSectionExhibit &exhibit : Section.Exhibits)
         WriteLeavingOutGaps(Run, [&](TReportRun &R) { exhibit(R, paragraph); }, &lastLine);
 }

@@ -11,15 +11,29 @@
 #include <QList>
 #include <QString>
 
+#include <concepts>
 #include <functional>
+#include <type_traits>
 
 // An exhibit after a section's paragraph; it sees the paragraph (a chart may depend on its text).
-using TSectionExhibit = std::function<void(TReportRun &Run, const QString &Paragraph)>;
+struct TSectionExhibit {
+    template <class F>
+        requires(!std::same_as<std::decay_t<F>, TSectionExhibit>)
+    TSectionExhibit(F Write, bool FixedTable = false) : Write(std::move(Write)), FixedTable(FixedTable)
+    {
+    }
+    void operator()(TReportRun &Run, const QString &Paragraph) const { Write(Run, Paragraph); }
+
+    std::function<void(TReportRun &Run, const QString &Paragraph)> Write;
+    // A table of fixed items, which shows nothing the paragraph's items chose: it stands also where
+    // the paragraph is left out.
+    bool FixedTable = false;
+};
 
 // The chart drawn and handed to the writer in its place among the pictures: a chart that is off or
 // draws nothing takes its picture number on the page and adds no picture.
 TSectionExhibit SectionChart(TReportChart Chart);
-// A standard table, which writes itself when it is switched on.
+// A standard table, which writes itself when it is switched on (a fixed table).
 TSectionExhibit SectionTable(void (*Build)());
 TSectionExhibit SectionTable(TIncrementTable Table);
 // A fixed piece of text among the items of a paragraph.
@@ -35,6 +49,9 @@ struct TStandardSection {
 };
 
 // Writes one section: heading "(" + numeral + ")" + the entry's title, the paragraph, the exhibits.
+// A paragraph that reads a figure the database does not hold is left out with a line saying what is
+// missing, and so are the exhibits after it but its fixed tables, which are written (a compared
+// period's cells without the figure read N/A); with no table stated the section is left out whole.
 void WriteStandardSection(TReportRun &Run, const TStandardSection &Section, int EntryIndex, int SectionNumber);
 
 // Makes the sections the section writers of chapter Code in reportParts().

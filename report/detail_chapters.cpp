@@ -9,6 +9,9 @@
 
 #include <QLoggingCategory>
 
+#include <cmath>
+#include <initializer_list>
+
 Q_LOGGING_CATEGORY(lcDetailChapters, "morvex.report.detail", QtInfoMsg)
 
 namespace {
@@ -94,48 +97,56 @@ void WriteDuPontChapter(TReportRun &Run, int &ChapterNo, int EntryIndex)
 {
     TDuPontAnalysis current(Run.Context);
     TDuPontAnalysis previous(Run.Context);
-    // Figures the database does not hold leave the diagram and its texts out: said once, under the
-    // chapter's heading (the run leaves out what is thrown after it).
-    const std::optional<TStatementGap> gap = ReadLeavingOutGaps([&] {
-        LoadPeriod(current, Run, 0);
-        LoadPeriod(previous, Run, 1);
-    });
+    // A box over a figure the database does not hold reads N/A, and so does every ratio built on
+    // it; the diagram is drawn with the others and says below what is missing. A text that
+    // compares a ratio without a figure is left out with that line.
+    LoadPeriod(current, Run, 0);
+    LoadPeriod(previous, Run, 1);
     const int section = Run.State.ChapterOrder.Sections.value(EntryIndex);
-    if (gap) {
-        if (section != 0) {
-            LeaveOutSection(Run);
-            return;
-        }
-        WriteChapterHeading(Run, ChapterNo, EntryIndex);
-        throw *gap;
-    }
     const int number = Run.State.SectionNo;
     const QString title = Run.State.ChapterOrder.Titles.value(EntryIndex);
-    QString text;
+    // The text of a section, or the gap that leaves it out: Fields are the ratios it compares.
+    const auto writeText = [&](std::initializer_list<double TDuPontAnalysis::*> Fields,
+                               void (*Text)(const TDuPontAnalysis &, const TDuPontAnalysis &, QString &,
+                                            const TAnalysisContext &)) {
+        WriteSectionHeading(Run, number, title);
+        for (const TDuPontAnalysis *analysis : {&current, &previous})
+            for (double TDuPontAnalysis::*field : Fields)
+                if (std::isnan(analysis->*field) && !analysis->DiagramGaps.value(0).isEmpty())
+                    throw analysis->DiagramGaps.value(0).first();
+        QString text;
+        Text(current, previous, text, Run.Context);
+        Run.Writer.AddParagraph(text);
+    };
     switch (section) {
     case 0:
         WriteChapterHeading(Run, ChapterNo, EntryIndex);
         break;
-    case 1:
+    case 1: {
         if (Run.Context.ChartEnabled[88] != u"A")
             break;
         WriteSectionHeading(Run, number, title);
         AddSectionChart(Run, current.DiagramPicture());
+        QStringList lines;
+        for (const TStatementGap &gap : current.DiagramGaps.value(0))
+            if (const QString line = MissingFiguresLine(gap); !lines.contains(line))
+                lines << line;
+        if (!lines.isEmpty())
+            Run.Writer.AddParagraph(lines.join(QString()));
         break;
+    }
     case 2:
-        DuPontAssetReturnText(current, previous, text, Run.Context);
-        WriteSectionHeading(Run, number, title);
-        Run.Writer.AddParagraph(text);
+        writeText({&TDuPontAnalysis::NetMargin, &TDuPontAnalysis::AssetTurnover, &TDuPontAnalysis::AssetReturn},
+                  DuPontAssetReturnText);
         break;
     case 3:
-        DuPontEquityMultiplierText(current, previous, text, Run.Context);
-        WriteSectionHeading(Run, number, title);
-        Run.Writer.AddParagraph(text);
+        writeText({&TDuPontAnalysis::AverageLiabilities, &TDuPontAnalysis::AverageAssets,
+                   &TDuPontAnalysis::EquityMultiplier},
+                  DuPontEquityMultiplierText);
         break;
     case 4:
-        DuPontEquityReturnText(current, previous, text, Run.Context);
-        WriteSectionHeading(Run, number, title);
-        Run.Writer.AddParagraph(text);
+        writeText({&TDuPontAnalysis::AssetReturn, &TDuPontAnalysis::EquityMultiplier, &TDuPontAnalysis::EquityReturn},
+                  DuPontEquityReturnText);
         break;
     default:
         break;

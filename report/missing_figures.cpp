@@ -1,5 +1,6 @@
 #include "report/missing_figures.h"
 
+#include "exhibits/table_frame.h"
 #include "statements/statement_gaps.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
     TReportRun run = RunWithWriter(Run, held);
     const int metBefore = guard->GapsMet();
     const int takenBefore = t_taken;
+    const int comparedBefore = ComparedPeriodGapCount();
     std::optional<TStatementGap> gap;
     {
         TActiveWriterScope active(held);
@@ -156,12 +158,25 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
     const int untaken = (guard->GapsMet() - metBefore) - (t_taken - takenBefore);
     if (!gap && untaken > 0)
         gap = guard->LastGap();
+    // Cells of compared periods that read N/A: the part that states them says what they lack after
+    // them, unless the line just said it.
+    const QList<TStatementGap> compared = TakeComparedPeriodGaps(comparedBefore);
     if (!gap) {
-        if (held.StatesSomething())
+        const bool stated = held.StatesSomething();
+        if (stated)
             ++t_stated;
+        const QString saidBefore = LastLine ? *LastLine : QString();
         if (LastLine && !held.Empty())
             LastLine->clear();
         held.Release();
+        QStringList lines;
+        for (const TStatementGap &g : stated ? compared : QList<TStatementGap>{})
+            if (const QString line = MissingFiguresLine(g); line != saidBefore && !lines.contains(line))
+                lines << line;
+        for (const QString &line : std::as_const(lines))
+            Run.Writer.AddParagraph(line);
+        if (LastLine && !lines.isEmpty())
+            *LastLine = lines.last();
         return std::nullopt;
     }
     t_taken += std::max(untaken, 0);

@@ -165,6 +165,7 @@ void DuPontForm::showEvent(QShowEvent *event)
 void DuPontForm::fillPickers()
 {
     m_filling = true;
+    m_toldMissing.clear();
     cbx_Year->clear();
     cbx_Year->addItems(m_years);
     cbx_Year->setCurrentIndex(cbx_Year->count() - 1);
@@ -206,11 +207,23 @@ void DuPontForm::periodsChanged()
     }
     showGrid();
     BitBtn1->setEnabled(!m_analysis.PeriodNames.isEmpty());
+    const QString year = cbx_Year->currentText().left(4);
+    QStringList parts;
     if (!m_analysis.LeftOutPeriods.isEmpty())
-        platform::showMessage(cbx_Year->currentText().left(4) + QStringLiteral("年以下期间没有可分析的报表数据，未列入杜邦分析：\n")
-                                  + m_analysis.LeftOutPeriods.join(u'\n'),
-                              QStringLiteral("提示窗"), platform::MsgIcon::Information, platform::MsgButton::Ok,
-                              platform::MsgButton::Ok, this);
+        parts << year + QStringLiteral("年以下期间没有可分析的报表数据，未列入杜邦分析：\n")
+                     + m_analysis.LeftOutPeriods.join(u'\n');
+    // A kept period's N/A cells are explained once, not again at every tick of another period.
+    QStringList untold;
+    for (const QString &missing : std::as_const(m_analysis.MissingFigures))
+        if (!m_toldMissing.contains(year + missing))
+            untold << missing;
+    for (const QString &missing : std::as_const(untold))
+        m_toldMissing << year + missing;
+    if (!untold.isEmpty())
+        parts << year + QStringLiteral("年以下期间缺少部分数据，用到这些数据的数值显示为N/A：\n") + untold.join(u'\n');
+    if (!parts.isEmpty())
+        platform::showMessage(parts.join(QStringLiteral("\n\n")), QStringLiteral("提示窗"), platform::MsgIcon::Information,
+                              platform::MsgButton::Ok, platform::MsgButton::Ok, this);
 }
 
 void DuPontForm::showGrid()

@@ -51,6 +51,8 @@ private:
     TDuPontAnalysis m_analysis;
     QStringList m_years;
     bool m_filling = false;
+    // The missing figures the user was told of, by year and period.
+    QStringList m_toldMissing;
 
     QComboBox *cbx_Year = nullptr;
     QListWidget *clbx_Date = nullptr;

@@ -281,6 +281,7 @@ std::optional<TExhibitTable> incrementTable(int Code, const QString &TitleHead, 
 {
     if (!TableSwitchedOn(Code, Ctx))
         return std::nullopt;
+    const TComparedPeriodsAsNA comparedAsNA;
     return incrementTable(TitleHead + Ctx.MoneyUnitLabel() + u')', readGroup(Group, Ctx), Ctx);
 }
 

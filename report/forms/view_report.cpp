@@ -1,6 +1,7 @@
 #include "view_report.h"
 
 #include "detail/dupont.h"
+#include "report/missing_figures.h"
 #include "exhibits/charts/chart_host.h"
 #include "exhibits/charts/comparison_charts.h"
 #include "exhibits/charts/coordination_charts.h"
@@ -111,8 +112,16 @@ void WriteViewReport(TReportRun &Run)
     dupont.ComputeDuPontRatios(0);
     dupont.ShowDuPontValues(1);
     heading(Run, QStringLiteral("杜邦分析"));
-    if (ctx.ChartEnabled[88] == u"A")
+    if (ctx.ChartEnabled[88] == u"A") {
         AddSectionChart(Run, dupont.DiagramPicture());
+        // Its N/A boxes say what is missing.
+        QStringList lines;
+        for (const TStatementGap &gap : dupont.DiagramGaps.value(0))
+            if (const QString line = MissingFiguresLine(gap); !lines.contains(line))
+                lines << line;
+        if (!lines.isEmpty())
+            Run.Writer.AddParagraph(lines.join(QString()));
+    }
     ++Run.State.ChapterNo;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 using namespace dupont;
 
 namespace {
@@ -113,10 +115,10 @@ TEST_P(DuPontTest, LongTermAssetsAreThePeriodEndTotalLessCurrentAssets)
     }
 }
 
-// A period the statements give nothing for gets no column of 0.00 %: a month whose income statement
-// holds nothing, a year end without a balance sheet, a month whose 流动资产合计 an import left
-// without a figure. Each is left out and named with why.
-TEST_P(DuPontTest, APeriodWithoutItsStatementsGetsNoColumn)
+// A period whose statements lack a figure keeps its column: the amounts that need the figure, and
+// every ratio built on them, read N/A, the others are stated, and what is missing is named. Only a
+// period where neither the balance sheet nor the income statement holds anything has no column.
+TEST_P(DuPontTest, AnAbsentFigureReadsNAInTheBoxesThatNeedItAndOnlyThose)
 {
     Tdm::ExecSQL("update db_lir set fd_month5 = null where fd_comcode = ? and fd_date = '2012'", {SampleCode});
     Tdm::ExecSQL("update db_zich set fd_month6 = null where fd_comcode = ? and fd_date = '2012' "
@@ -125,14 +127,29 @@ TEST_P(DuPontTest, APeriodWithoutItsStatementsGetsNoColumn)
     DeriveAllStatementRows(SampleCode); // as the writers leave the derived rows
     SetStatementCells("db_zich", "T003", "2011", {{"100100", 800}, {"110100", 600}});
     SetStatementCells("db_lir", "T003", "2012", {{"401003", 300}});
+    const QString na = QStringLiteral("N/A");
+    // Rows of the diagram and of the grid below it.
+    const QList<int> incomeRows{NetProfitRow, SalesRow, NetMarginRow, AssetTurnoverRow, AssetReturnRow, EquityReturnRow};
+    const QList<int> balanceRows{AverageAssetsRow, AverageLiabilitiesRow, AverageMinorityRow, AverageEquityRow,
+                                 EquityMultiplierRow, DebtRatioRow, MinorityRatioRow};
+    const QList<int> currentAssetRows{CurrentAssetsRow, LongTermAssetsRow, ReceivablesRow, OtherCurrentAssetsRow};
     const struct {
         const char *name;
         QString company;
-        QStringList ticked, kept, leftOut;
+        QStringList ticked, kept, leftOut, missing;
+        // Per kept column, the rows that read N/A; every other amount and ratio row has a figure.
+        QList<QList<int>> notAvailable;
     } cases[] = {
-        {"2012 months", SampleCode, {"4月", "5月", "6月", "7月"}, {"4月", "7月"},
-         {"5月：利润表没有数据", "6月：应收账款净额、流动资产合计没有数据（应收账款没有数值）"}},
-        {"2012 no balance sheet", "T003", {"年终"}, {}, {"年终：资产负债表没有数据"}},
+        {"2012 months", SampleCode, {"4月", "5月", "6月", "7月"}, {"4月", "5月", "6月", "7月"}, {},
+         {"5月：利润表没有数据", "6月：应收账款净额、流动资产合计没有数据（应收账款没有数值）"},
+         {{}, incomeRows, currentAssetRows, {}}},
+        // The year end has the income statement's sales (and a profit line it never stored: 0) but
+        // no balance sheet; 2010 has neither statement.
+        {"2012 no balance sheet", "T003", {"年终"}, {"年终"}, {}, {"年终：资产负债表没有数据"},
+         {balanceRows + QList<int>{AssetTurnoverRow, AssetReturnRow, EquityReturnRow, CurrentLiabilitiesRow,
+                                   LongTermLiabilitiesRow, LongTermAssetsRow, CurrentAssetsRow, CashRow,
+                                   ReceivablesRow, InventoryRow, OtherCurrentAssetsRow}}},
+        {"2010 nothing", "T003", {"年终"}, {}, {"年终：资产负债表和利润表没有数据"}, {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,12 +158,41 @@ TEST_P(DuPontTest, APeriodWithoutItsStatementsGetsNoColumn)
         analysis.ChoosePeriods(c.ticked, QString::fromUtf8(c.name).left(4) + u'年', c.company);
         EXPECT_EQ(analysis.PeriodNames, c.kept);
         EXPECT_EQ(analysis.LeftOutPeriods, c.leftOut);
+        EXPECT_EQ(analysis.MissingFigures, c.missing);
         ASSERT_EQ(analysis.ColumnCount(), std::max<int>(2, c.kept.size() + 1));
         for (int i = 0; i < c.kept.size(); ++i) {
             EXPECT_EQ(analysis.Cell(i + 1, 0), c.kept[i]);
-            EXPECT_NE(analysis.Cell(i + 1, SalesRow).trimmed(), "0.00") << i;
+            for (int row = EquityReturnRow; row < SecondSeparatorRow; ++row) {
+                if (row == FirstSeparatorRow)
+                    continue;
+                const QString cell = analysis.Cell(i + 1, row).trimmed();
+                if (c.notAvailable[i].contains(row))
+                    EXPECT_EQ(cell, na) << i << " row " << row;
+                else
+                    EXPECT_TRUE(cell != na && !cell.isEmpty()) << i << " row " << row << ": " << cell.toStdString();
+            }
         }
     }
+
+    // The diagram of May shows the balance sheet's boxes and N/A in the others, its fields NaN.
+    CacheGroupStatements({SampleCode}, false);
+    TDuPontAnalysis may;
+    may.ChoosePeriods({"5月"}, "2012年", SampleCode);
+    EXPECT_EQ(may.ValueText("lab4"), na);  // 净利润
+    EXPECT_EQ(may.ValueText("lab3"), na);  // 销售净利率
+    EXPECT_EQ(may.ValueText("lab1"), na);  // 净资产收益率
+    EXPECT_EQ(may.ValueText("lab8"), may.Cell(1, AverageAssetsRow).trimmed());
+    EXPECT_NE(may.ValueText("lab9"), na);  // 权益乘数
+    EXPECT_NE(may.ValueText("Lab11"), na); // 资产负债率
+    EXPECT_TRUE(std::isnan(may.NetMargin) && std::isnan(may.AssetReturn) && std::isnan(may.EquityReturn));
+    EXPECT_FALSE(std::isnan(may.EquityMultiplier) || std::isnan(may.DebtRatio));
+    ASSERT_EQ(may.DiagramGaps.size(), 1);
+    ASSERT_EQ(may.DiagramGaps[0].size(), 1);
+    EXPECT_TRUE(may.DiagramGaps[0][0].Empty());
+    EXPECT_EQ(may.DiagramGaps[0][0].Table, "db_lir");
+    // A recomputation keeps the N/A of an absent amount.
+    may.ComputeDuPontRatios(0);
+    EXPECT_EQ(may.Cell(1, NetMarginRow), na);
 }
 
 TEST_P(DuPontTest, ZeroSalesOrZeroEquityShowTheZeroTextsAndOnlyThose)

@@ -193,6 +193,35 @@ TEST_P(DuPontFormTest, ExportWritesTheDiagramAndTheGridNamedWithTheFormsYear)
     }
 }
 
+// A month without an income statement keeps its column: N/A where the income is needed, the box
+// says so once (not again at the next tick), and the export names it under the grid.
+TEST_P(DuPontFormTest, AMonthWithoutItsIncomeStatementShowsNAAndSaysWhy)
+{
+    Tdm::ExecSQL("update db_lir set fd_month5 = null where fd_comcode = ? and fd_date = '2012'", {SampleCode});
+    CacheGroupStatements({SampleCode}, false);
+    DuPontForm form({"2012年"});
+    form.show();
+    platform::MessageRecorder recorder;
+    tick(form, "5月", true);
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_EQ(recorder.last().text, "2012年以下期间缺少部分数据，用到这些数据的数值显示为N/A：\n5月：利润表没有数据");
+    EXPECT_EQ(cell(form, NetProfitRow, 1), "N/A");
+    EXPECT_EQ(cell(form, EquityReturnRow, 1), "N/A");
+    EXPECT_NE(cell(form, DebtRatioRow, 1), "N/A");
+    EXPECT_EQ(form.Analysis().ValueText("lab1"), "N/A");
+    tick(form, "6月", true);
+    EXPECT_EQ(recorder.count(), 1);
+    EXPECT_EQ(cell(form, NetProfitRow, 1), "N/A");
+    EXPECT_NE(cell(form, NetProfitRow, 2), "N/A");
+
+    control<QPushButton>(form, "BitBtn1")->click();
+    const QString path = recorder.records().value(1).text.section(u'\n', 1, 1);
+    const DocxProbe doc = ReadDocxFile(path);
+    EXPECT_GT(doc.indexOf("5月：利润表没有数据"), doc.indexOf("2012年杜邦分析基础数据"));
+    ASSERT_EQ(doc.tables().size(), 1);
+    EXPECT_EQ(doc.tables()[0].textAt(NetProfitRow + 1, 2), "N/A");
+}
+
 TEST_P(DuPontFormTest, ForAnotherCompanyTheFormShowsItsFigures)
 {
     SetStatementCells("db_zich", "R002", "2012", {{"100100", 500}, {"320100", 200}, {"200100", 300}});

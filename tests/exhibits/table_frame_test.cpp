@@ -4,6 +4,8 @@
 #include "output/html_writer.h"
 #include "output/report_output.h"
 
+#include <cmath>
+
 namespace {
 
 TAnalysisContext yearEnd(int Compares)
@@ -70,6 +72,48 @@ TEST(IndicatorTable, CellsInTheNumberFormatForTheShownPeriods)
     EXPECT_EQ(TableFieldNames(table), QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(TableTexts(table)[0], QStringList({"流动比率", "1.23", "2.00", "12345.50"}));
     EXPECT_TRUE(table.SubHeaders.isEmpty());
+}
+
+// In a report (a guard that throws), a table's read of a compared period whose statement has a gap
+// reads NaN and keeps the gap for the line beside the table; the analysis period's gap, or any read
+// outside a table, stops as before, and the report's guard meets only those.
+TEST(ComparedPeriodsAsNA, AComparedPeriodsGapReadsNaNAndTheAnalysisPeriodsStops)
+{
+    const auto finder = [](const QString &Table, const QString &, const QString &Year,
+                           const QString &Column) -> std::optional<TStatementGap> {
+        if (Year != u"2011")
+            return std::nullopt;
+        TStatementGap gap;
+        gap.Table = Table;
+        gap.Year = Year;
+        gap.Column = Column;
+        return gap;
+    };
+    TStatementGapGuard guard(finder, TStatementGapGuard::Mode::Throw);
+    const auto read = [](const char *Year) {
+        return [Year] {
+            GuardStatementRead(QStringLiteral("db_xianj"), QStringLiteral("100001"), QString::fromLatin1(Year),
+                               QStringLiteral("fd_year"), QStringLiteral("610100"));
+            return 5.0;
+        };
+    };
+    EXPECT_THROW(ReadOfPeriod(1, read("2011")), TStatementGap);
+    const int met = guard.GapsMet();
+    {
+        const TComparedPeriodsAsNA table;
+        const int before = ComparedPeriodGapCount();
+        EXPECT_EQ(ReadOfPeriod(0, read("2012")), 5.0);
+        EXPECT_TRUE(std::isnan(ReadOfPeriod(1, read("2011"))));
+        EXPECT_EQ(ReadOfPeriod(2, read("2010")), 5.0);
+        EXPECT_EQ(guard.GapsMet(), met);
+        EXPECT_THROW(ReadOfPeriod(0, read("2011")), TStatementGap);
+        EXPECT_EQ(guard.GapsMet(), met + 1);
+        const QList<TStatementGap> taken = TakeComparedPeriodGaps(before);
+        ASSERT_EQ(taken.size(), 1);
+        EXPECT_EQ(taken[0].Year, "2011");
+        EXPECT_EQ(ComparedPeriodGapCount(), before);
+    }
+    EXPECT_THROW(ReadOfPeriod(2, read("2011")), TStatementGap);
 }
 
 TEST(TableCells, RemainderRoundsHalvesToEvenAndAmountsFollowTheMoneyUnit)

@@ -85,6 +85,18 @@ protected:
             }
     }
 
+    // 杜邦分析 of 2012 against 2011 with its diagram and its three texts, nothing said missing.
+    void ExpectDuPontWrittenWhole()
+    {
+        const ReportOutcome dupont = Run(Kinds[6], "年终", "2012年", {"2011年", "2010年"});
+        ASSERT_EQ(dupont.Status, ReportStatus::Finished) << (dupont.Message ? dupont.Message->Text.toStdString() : "");
+        const QStringList page = ReportPageTexts();
+        const QString joined = page.join(u'|');
+        EXPECT_TRUE(joined.contains(QStringLiteral("(二)总资产报酬率分解|同上期相比，资产净利率呈上升趋势"))) << joined.toStdString();
+        EXPECT_TRUE(joined.contains(QStringLiteral("(四)净资产收益率分解|同上期相比，"))) << joined.toStdString();
+        EXPECT_FALSE(joined.contains(QStringLiteral("没有数据"))) << joined.toStdString();
+    }
+
     static void SetNull(const char *Table, const char *Year, const char *Column, const char *Code = nullptr)
     {
         Tdm::ExecSQL(QStringLiteral("update %1 set %2 = null where fd_comcode = ? and fd_date = ?")
@@ -109,12 +121,8 @@ TEST_P(AbsentFiguresTest, ATotalAnImportLeftWithoutAFigureLeavesOutWhatStatesIt)
     ASSERT_EQ(budget.Status, ReportStatus::Finished) << (budget.Message ? budget.Message->Text.toStdString() : "");
     EXPECT_TRUE(ReportPageTexts().contains(
         QStringLiteral("2012年资产负债表的应收账款净额、流动资产合计没有数据（应收账款没有数值）。")));
-    // 杜邦分析, all of whose diagram needs them, has nothing left and is refused, saying what to give.
-    const ReportOutcome dupont = Run(Kinds[6], "年终", "2012年", {"2011年", "2010年"});
-    EXPECT_EQ(dupont.Status, ReportStatus::Stopped);
-    ASSERT_TRUE(dupont.Message);
-    EXPECT_EQ(dupont.Message->Text, QStringLiteral("2012年资产负债表的应收账款净额、流动资产合计没有数据（应收账款没有数值）。"
-                                                   "请在写数据中填上应收账款，或直接填上应收账款净额、流动资产合计。"));
+    // 杜邦分析 is written whole: no box of its diagram nor a ratio its texts compare needs them.
+    ExpectDuPontWrittenWhole();
     // 营运能力 keeps the sections that need no current assets, as the complete company has them.
     const Kind turnover = Kinds[5];
     ASSERT_EQ(Run(turnover, "年终", "2012年", {"2011年", "2010年"}).Status, ReportStatus::Finished);
@@ -157,7 +165,7 @@ TEST_P(AbsentFiguresTest, APeriodWithoutFlowsLeavesNothingOfWhatReadsThem)
     const Case cases[] = {
         {"季度", "2012年04季度", {"2012年03季度"}, Kinds[0], nullptr, "2012年04季度利润表没有数据。"},
         {"季度", "2012年04季度", {"2012年03季度"}, Kinds[1], nullptr, "2012年04季度利润表没有数据。"},
-        {"季度", "2012年04季度", {"2012年03季度"}, Kinds[6], "2012年04季度利润表数据为空，请先输入数据！", nullptr},
+        {"季度", "2012年04季度", {"2012年03季度"}, Kinds[6], nullptr, "2012年04季度利润表没有数据。"},
         {"季度", "2012年04季度", {"2012年03季度"}, Kinds[2], nullptr, "2012年04季度利润表没有数据。"},
         {"月份", "2012年06月", {"2012年05月", "2012年04月"}, Kinds[3], nullptr, "2012年05月利润表没有数据。"},
         {"月份", "2012年06月", {"2012年05月", "2012年04月"}, Kinds[0], nullptr, "2012年05月利润表没有数据。"},
@@ -203,12 +211,24 @@ TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWit
     const QString table = page.value(outflows + 1);
     EXPECT_TRUE(table.contains(QStringLiteral("N/A"))) << table.toStdString();
     EXPECT_TRUE(table.contains(QStringLiteral("17,"))) << table.toStdString();
+    // So do the other tables that set 2012 beside 2011: its cells, and the shares, rates and growth
+    // over them, read N/A; 2010's are stated; what 2011 lacks is said beside them.
+    for (const char *shown :
+         {"|现金流入结构表|项目名称2012年2011年2010年 数值(万元)百分比(%) 数值(万元)百分比(%) 数值(万元)百分比(%)"
+          "现金流入总额29,400.00100.00%N/AN/A21,650.00100.00%营业收入25,000.0085.03%N/AN/A19,000.0087.76%",
+          "|现金流量净额变化表|项目名称2012年2011年2010年数值(万元)增长率(%)数值(万元)增长率(%)数值(万元)增长率(%)"
+          "现金净流量150.00N/AN/AN/A350.00-",
+          "|现金盈利能力指标|项目名称2012年2011年2010年销售现金收益率18.70%N/A13.89%",
+          "资本现金收益率1.91%N/A5.62%|2011年现金流量表没有数据。|",
+          "|现金管理效率指标|项目名称2012年2011年2010年销售收现率108.70%N/A105.56%"})
+        EXPECT_TRUE(joined.contains(QString::fromUtf8(shown))) << shown << "\n" << joined.toStdString();
+
     EXPECT_EQ(Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", compare).Status, ReportStatus::Finished);
 }
 
 // A blank "减：坏账准备" line under a balance sheet whose totals are all given leaves 应收账款净额
 // without a figure: every kind and module is written, what states the net receivables saying so;
-// 杜邦分析, whose whole diagram needs it, is refused saying what to give.
+// 杜邦分析, whose diagram needs no net receivables, is written whole.
 TEST_P(AbsentFiguresTest, ABlankDeductionLineLeavesOutOnlyWhatStatesTheNetItem)
 {
     SetNull("db_zich", "2012", "fd_year", "113503");
@@ -232,10 +252,7 @@ TEST_P(AbsentFiguresTest, ABlankDeductionLineLeavesOutOnlyWhatStatesTheNetItem)
         saying += ReportPageTexts().contains(line) ? 1 : 0;
     }
     EXPECT_GE(saying, 5);
-    const ReportOutcome dupont = Run(Kinds[6], "年终", "2012年", {"2011年", "2010年"});
-    ASSERT_TRUE(dupont.Message);
-    EXPECT_EQ(dupont.Message->Text, QStringLiteral("2012年资产负债表的应收账款净额没有数据（减：坏账准备没有数值）。"
-                                                   "请在写数据中填上减：坏账准备，或直接填上应收账款净额。"));
+    ExpectDuPontWrittenWhole();
 }
 
 // A 流动资产合计 never stored over items all given (the batch import leaves it so when a company's
@@ -312,6 +329,43 @@ TEST_P(AbsentFiguresTest, AnExhibitOfAYearWithoutFlowsIsLeftOutAlone)
     const QString page = ReportPageTexts().join(u'|');
     EXPECT_TRUE(page.contains(QStringLiteral("|(二)营业利润|2012年营业利润为3,470.00万元"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("|2010年利润表没有数据。|(三)投资收益|")));
+}
+
+// A section whose paragraph compares with a month without an income statement is left out but for
+// its table of fixed items, which sets June's figures beside May's N/A under the line; the module is
+// written, not refused, as that table states June.
+TEST_P(AbsentFiguresTest, AParagraphLeftOutKeepsItsFixedTable)
+{
+    FillSubPeriodsOf2012();
+    SetNull("db_lir", "2012", "fd_month5");
+    Tdm::ExecSQL("update db_zhibiao set fd_zhibiao = 'A'"); // every table on
+    const ReportOutcome outcome = Run(Kinds[4], "月份", "2012年06月", {"2012年05月"});
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    const QString page = ReportPageTexts().join(u'|');
+    EXPECT_TRUE(page.contains(QStringLiteral("(五)经营业务的盈利能力|2012年05月利润表没有数据。|实现利润增减变化表|"
+                                             "项目名称2012年06月2012年05月数值(万元)增长率(%)数值(万元)增长率(%)"
+                                             "销售收入1,858.59N/AN/A-")))
+        << page.toStdString();
+    // The sections without a table are left out as before, saying what is missing.
+    EXPECT_TRUE(page.contains(QStringLiteral("(一)利润总额|2012年05月利润表没有数据。|(二)营业利润|"))) << page.toStdString();
+}
+
+// 杜邦分析 over a total the database does not hold: the diagram is drawn (its boxes over the total
+// read N/A) and says below what is missing; of the texts only the one that compares a ratio built
+// on it is left out, with the same line.
+TEST_P(AbsentFiguresTest, DuPontDrawsWhatTheFiguresGiveAndNamesTheAbsentTotal)
+{
+    SetNull("db_zich", "2011", "fd_year", "200100");
+    const ReportOutcome outcome = Run(Kinds[6], "年终", "2012年", {"2011年", "2010年"});
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    const QString page = ReportPageTexts().join(u'|');
+    const QString line = QStringLiteral("2011年资产负债表的负债合计没有数据。");
+    // 2012's average liabilities open with 2011's.
+    EXPECT_TRUE(page.contains(QStringLiteral("(一)杜邦分析图|") + line + QStringLiteral("|(二)总资产报酬率分解|同上期相比，")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("(三)权益乘数|") + line + QStringLiteral("|(四)净资产收益率分解|同上期相比，")))
+        << page.toStdString();
+    EXPECT_EQ(reportOutput().ChartFileNo, 1);
 }
 
 // Draws with the program's host and keeps what each bar chart showed, by its title.

@@ -244,6 +244,27 @@ TEST_P(DetailChaptersTest, ViewReportLeavesOutTheModuleWithoutItsRightAndEndsWit
     EXPECT_FALSE(doc.contains("三、资产结构分析"));
 }
 
+// The view report's DuPont diagram over a total the database does not hold (2011's 负债合计, which
+// 2012's average liabilities open with) is drawn, its boxes over the total N/A, and says what is
+// missing below it.
+TEST_P(DetailChaptersTest, ViewReportsDiagramSaysWhatItsNABoxesLack)
+{
+    for (int k = 1; k <= 12; ++k)
+        CurUser().Rights[size_t(k)] = k == 12;
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = '100001' and fd_date = '2011' "
+                 "and fd_code = '200100'");
+    ReportRequest request = YearEndRequest();
+    request.Kind = TReportKind::None;
+    request.ViewReportState = true;
+    const ReportOutcome outcome = Run(request);
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    const QStringList lines = ReportPageTexts();
+    const qsizetype heading = lines.indexOf("一、杜邦分析");
+    ASSERT_GE(heading, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(heading + 1), QStringList({"2011年资产负债表的负债合计没有数据。"})) << lines.join('\n').toStdString();
+    EXPECT_TRUE(PictureSaved(reportOutput().ChartFileNo));
+}
+
 TEST_P(DetailChaptersTest, SampleReportOfTheThreeChaptersIsLeftForAPerson)
 {
     if (GetParam() != appserver::Engine::SQLite)

@@ -48,5 +48,6 @@ TEST_P(GappedReportsGoldenTest, Module10Growth) { Check(kGoldenReports[17]); }
 TEST_P(GappedReportsGoldenTest, Module11Coordination) { Check(kGoldenReports[18]); }
 TEST_P(GappedReportsGoldenTest, Module12Risk) { Check(kGoldenReports[19]); }
 TEST_P(GappedReportsGoldenTest, Module13CashFlow) { Check(kGoldenReports[20]); }
+TEST_P(GappedReportsGoldenTest, Module14DuPont) { Check(kGoldenReports[21]); }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GappedReportsGoldenTest, ::testing::ValuesIn(testEngines()), EngineParamName());

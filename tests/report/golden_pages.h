@@ -40,6 +40,7 @@ inline constexpr GoldenReport kGoldenReports[] = {
     {"module_11_coordination", TReportKind::None, 11},
     {"module_12_risk", TReportKind::None, 12},
     {"module_13_cash_flow", TReportKind::None, 13},
+    {"module_14_dupont", TReportKind::None, 14},
 };
 
 // The page of the last run as lines of text: a table row's cells joined by " | ", tags and links

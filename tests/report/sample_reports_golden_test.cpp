@@ -28,5 +28,6 @@ TEST_P(SampleReportsGoldenTest, Module10Growth) { Check(kGoldenReports[17]); }
 TEST_P(SampleReportsGoldenTest, Module11Coordination) { Check(kGoldenReports[18]); }
 TEST_P(SampleReportsGoldenTest, Module12Risk) { Check(kGoldenReports[19]); }
 TEST_P(SampleReportsGoldenTest, Module13CashFlow) { Check(kGoldenReports[20]); }
+TEST_P(SampleReportsGoldenTest, Module14DuPont) { Check(kGoldenReports[21]); }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SampleReportsGoldenTest, ::testing::ValuesIn(testEngines()), EngineParamName());

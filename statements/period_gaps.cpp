@@ -80,18 +80,26 @@ void TPeriodGaps::ReadAhead(const QStringList &Tables, const QStringList &Compan
 
 void TPeriodGaps::TakeFromSnapshot(const QStringList &Companies)
 {
-    m_snapshotCompanies.unite(QSet<QString>(Companies.cbegin(), Companies.cend()));
     // Learnt again, with the new companies, when next asked for.
-    m_snapshotPeriods.clear();
+    for (QList<SnapshotYear> &years : m_snapshotYears)
+        years.clear();
+    for (const QString &c : Companies)
+        m_snapshotYears.insert(c, {});
     m_snapshotColumns = 0;
 }
 
 std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table, const QString &Company,
                                                            const QString &Year, const QString &Column)
 {
+    // Asked for every cell: no text made, no list searched but the company's years.
+    if (m_snapshotYears.isEmpty())
+        return std::nullopt;
     const qsizetype statement = snapshotStatements().indexOf(Table);
     const qsizetype columnAt = PeriodColumnNames().indexOf(Column);
-    if (statement < 0 || columnAt < 0 || !m_snapshotCompanies.contains(Company))
+    if (statement < 0 || columnAt < 0)
+        return std::nullopt;
+    const auto company = m_snapshotYears.constFind(Company);
+    if (company == m_snapshotYears.cend())
         return std::nullopt;
     const quint32 bit = 1u << columnAt;
     if (!(m_snapshotColumns & bit)) {
@@ -103,8 +111,10 @@ std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table,
                     columns |= 1u << PeriodColumnNames().indexOf(c);
         learnFromSnapshot(columns & ~m_snapshotColumns);
     }
-    const SnapshotPeriod p = m_snapshotPeriods.value(Company + u'\x1f' + Year);
-    return Look{bool(p.Figures[size_t(statement)] & bit), bool(p.Blanks[size_t(statement)] & bit)};
+    for (const SnapshotYear &y : *company)
+        if (y.Year == Year)
+            return Look{bool(y.Figures[size_t(statement)] & bit), bool(y.Blanks[size_t(statement)] & bit)};
+    return Look{};
 }
 
 void TPeriodGaps::learnFromSnapshot(quint32 Columns)
@@ -129,10 +139,11 @@ void TPeriodGaps::learnFromSnapshot(quint32 Columns)
         return Scratch;
     };
     QString codeText, companyText, yearText;
-    // A company's rows of a year mostly come together: the period is looked up when they change.
-    QString lastCompany, lastYear;
-    bool companyKnown = false;
-    SnapshotPeriod *period = nullptr; // of the last insertion: valid until the next one
+    // A company's rows of a year mostly come together: the year is looked up when they change. No
+    // company is added on the way, so its list stays where it is.
+    QString lastCompany;
+    QList<SnapshotYear> *years = nullptr;
+    qsizetype at = -1;
     for (int r = 0; r < d.rowCount(); ++r) {
         const int statement = snapshotStatementOf(text(r, code, codeText));
         if (statement < 0)
@@ -142,20 +153,24 @@ void TPeriodGaps::learnFromSnapshot(quint32 Columns)
             continue;
         if (c != lastCompany) {
             lastCompany = c.toString();
-            companyKnown = m_snapshotCompanies.contains(lastCompany);
-            lastYear.clear();
+            const auto found = m_snapshotYears.find(lastCompany);
+            years = found == m_snapshotYears.end() ? nullptr : &*found;
+            at = -1;
         }
-        if (!companyKnown)
+        if (!years)
             continue;
-        if (y != lastYear) {
-            lastYear = y.toString();
-            period = &m_snapshotPeriods[lastCompany + u'\x1f' + lastYear];
+        if (at < 0 || (*years)[at].Year != y) {
+            at = std::find_if(years->cbegin(), years->cend(), [&](const SnapshotYear &Y) { return Y.Year == y; })
+                 - years->cbegin();
+            if (at == years->size())
+                years->append(SnapshotYear{y.toString(), {}, {}});
         }
+        SnapshotYear &year = (*years)[at];
         for (const auto &[bit, box] : std::as_const(boxes)) {
             if (d.asFloat(r, box) != 0) // NULL reads as 0
-                period->Figures[size_t(statement)] |= bit;
+                year.Figures[size_t(statement)] |= bit;
             else if (d.isNull(r, box))
-                period->Blanks[size_t(statement)] |= bit;
+                year.Blanks[size_t(statement)] |= bit;
         }
     }
     m_snapshotColumns |= Columns;
@@ -201,10 +216,10 @@ TPeriodGaps::Look TPeriodGaps::look(const QString &Table, const QString &Company
                                     const QString &Column)
 {
     // Names as the schema spells them, as the cells give them, are taken without checking them.
-    if (const auto found = m_looks.constFind(lookKey(Table, Company, Year, Column)); found != m_looks.cend())
-        return *found;
     if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column))
         return *known;
+    if (const auto found = m_looks.constFind(lookKey(Table, Company, Year, Column)); found != m_looks.cend())
+        return *found;
     const QString table = checkedStatementTable(Table.toLower());
     const QString column = CheckedPeriodColumn(Column.toLower());
     if (table != Table || column != Column)
@@ -365,6 +380,9 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
 std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QString &Company, const QString &Year,
                                                const QString &Column)
 {
+    // A period of the snapshot without a row lacking a figure has no gap but an empty statement's.
+    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column); known && !known->Blanks)
+        return known->Figures ? std::nullopt : std::optional(TStatementGap{Table, Company, Year, Column, {}, {}, {}, {}});
     if (const auto known = m_gaps.constFind(lookKey(Table, Company, Year, Column)); known != m_gaps.cend())
         return *known;
     const QString table = checkedStatementTable(Table.toLower());

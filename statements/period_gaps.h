@@ -80,14 +80,14 @@ private:
     QHash<QString, QHash<QString, quint32>> m_figures;   // the same: by item, the period columns with a value
     QHash<QString, std::optional<TStatementGap>> m_gaps; // the same
 
-    // What the snapshot's rows of TakeFromSnapshot's companies hold, by company and year: for each
-    // main statement, the period columns (bits in PeriodColumnNames' order) with a figure other than
-    // 0 and those with a row without one, of the columns learnt so far.
-    struct SnapshotPeriod {
+    // What the snapshot's rows of a year of a company hold: for each main statement, the period
+    // columns (bits in PeriodColumnNames' order) with a figure other than 0 and those with a row
+    // without one, of the columns learnt so far.
+    struct SnapshotYear {
+        QString Year;
         std::array<quint32, 3> Figures{}, Blanks{};
     };
-    QSet<QString> m_snapshotCompanies;
-    QHash<QString, SnapshotPeriod> m_snapshotPeriods;
+    QHash<QString, QList<SnapshotYear>> m_snapshotYears; // by company: every one TakeFromSnapshot names
     quint32 m_snapshotColumns = 0;
 };
 

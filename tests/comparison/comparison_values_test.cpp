@@ -140,7 +140,8 @@ TEST_P(ComparisonValuesTest, PeriodsLearntFromTheSnapshotGiveTheCellsTheStatemen
 
     const QList<TComparisonIndicator> indicators{
         CurrentRatio(), Revenue(), {QStringLiteral("资产负债率"), QStringLiteral("600004"), QStringLiteral("yunsuan")},
-        {QStringLiteral("流动资产合计"), QStringLiteral("110100"), QStringLiteral("zich")}};
+        {QStringLiteral("流动资产合计"), QStringLiteral("110100"), QStringLiteral("zich")},
+        {QStringLiteral("营运资本"), QStringLiteral("600014"), QStringLiteral("yunsuan")}};
     const QList<TComparisonPeriod> first = Periods({QStringLiteral("2012年年终")});
     const QList<TComparisonPeriod> both = Periods({QStringLiteral("2012年年终"), QStringLiteral("2011年年终")});
     appserver::Database &db = appserver::AppServer::database();
@@ -173,10 +174,12 @@ TEST_P(ComparisonValuesTest, PeriodsLearntFromTheSnapshotGiveTheCellsTheStatemen
         EXPECT_LT(learnt, asked) << int(mode);
         if (mode != TComparisonMode::Plain)
             continue;
-        // Of 流动比率, 营业收入, 资产负债率 and 流动资产合计 in 2011: 100002 has its debt ratio alone,
-        // 100003 its revenue alone; 2012 has every figure.
-        const auto at = [&](int Company, int Indicator, int K) { return expected[(Company * 4 + Indicator) * 2 + K]; };
-        for (int i = 0; i < 4; ++i) {
+        // Of 流动比率, 营业收入, 资产负债率, 流动资产合计 and 营运资本 in 2011: 100002 has its debt ratio
+        // alone, 100003 its revenue alone; 2012 has every figure.
+        const auto at = [&](int Company, int Indicator, int K) {
+            return expected[(Company * indicators.size() + Indicator) * 2 + K];
+        };
+        for (int i = 0; i < indicators.size(); ++i) {
             EXPECT_EQ(at(0, i, 1), QStringLiteral("N/A")) << i;
             EXPECT_EQ(at(1, i, 1) == QStringLiteral("N/A"), i != 2) << i;
             EXPECT_EQ(at(2, i, 1) == QStringLiteral("N/A"), i != 1) << i;

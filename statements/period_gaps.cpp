@@ -140,10 +140,10 @@ void TPeriodGaps::learnFromSnapshot(quint32 Columns)
     };
     QString codeText, companyText, yearText;
     // A company's rows of a year mostly come together: the year is looked up when they change. No
-    // company is added on the way, so its list stays where it is.
+    // company is added on the way, so its list stays where it is, and a year until one is added.
     QString lastCompany;
     QList<SnapshotYear> *years = nullptr;
-    qsizetype at = -1;
+    SnapshotYear *year = nullptr;
     for (int r = 0; r < d.rowCount(); ++r) {
         const int statement = snapshotStatementOf(text(r, code, codeText));
         if (statement < 0)
@@ -155,22 +155,19 @@ void TPeriodGaps::learnFromSnapshot(quint32 Columns)
             lastCompany = c.toString();
             const auto found = m_snapshotYears.find(lastCompany);
             years = found == m_snapshotYears.end() ? nullptr : &*found;
-            at = -1;
+            year = nullptr;
         }
         if (!years)
             continue;
-        if (at < 0 || (*years)[at].Year != y) {
-            at = std::find_if(years->cbegin(), years->cend(), [&](const SnapshotYear &Y) { return Y.Year == y; })
-                 - years->cbegin();
-            if (at == years->size())
-                years->append(SnapshotYear{y.toString(), {}, {}});
+        if (!year || year->Year != y) {
+            const auto held = std::find_if(years->begin(), years->end(), [&](const SnapshotYear &Y) { return Y.Year == y; });
+            year = held != years->end() ? &*held : &years->emplaceBack(SnapshotYear{y.toString(), {}, {}});
         }
-        SnapshotYear &year = (*years)[at];
         for (const auto &[bit, box] : std::as_const(boxes)) {
             if (d.asFloat(r, box) != 0) // NULL reads as 0
-                year.Figures[size_t(statement)] |= bit;
+                year->Figures[size_t(statement)] |= bit;
             else if (d.isNull(r, box))
-                year.Blanks[size_t(statement)] |= bit;
+                year->Blanks[size_t(statement)] |= bit;
         }
     }
     m_snapshotColumns |= Columns;

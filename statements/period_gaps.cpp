@@ -3,6 +3,7 @@
 #include "statements/statement_gaps.h"
 #include "statements/statement_tables.h"
 
+#include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 
@@ -21,6 +22,34 @@ constexpr int kCompaniesPerStatement = 200;
 QString lookKey(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
 {
     return Table + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column;
+}
+
+// The main statements the actual snapshot holds, in the order of snapshotStatementOf.
+const QStringList &snapshotStatements()
+{
+    static const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
+    return tables;
+}
+
+// The statement of an item code of the actual snapshot as MainStatementOfCode names it (not in
+// cumulative mode): its index in snapshotStatements(), -1 for a code of none.
+int snapshotStatementOf(QStringView Code)
+{
+    if (Code.size() != 6)
+        return -1;
+    switch (Code.at(0).unicode()) {
+    case u'1':
+    case u'2':
+    case u'3':
+        return 0;
+    case u'4':
+        return 1;
+    case u'6':
+    case u'7':
+        return 2;
+    default:
+        return -1;
+    }
 }
 
 QString placeholders(qsizetype Count)
@@ -47,6 +76,101 @@ void TPeriodGaps::ReadAhead(const QStringList &Tables, const QStringList &Compan
     // the balance sheet alone reads no other statement.
     for (const QString &t : Tables)
         m_plans[checkedStatementTable(t.toLower())] << plan;
+}
+
+void TPeriodGaps::TakeFromSnapshot(const QStringList &Companies)
+{
+    // Learnt again, with the new companies, when next asked for.
+    for (QList<SnapshotYear> &years : m_snapshotYears)
+        years.clear();
+    for (const QString &c : Companies)
+        m_snapshotYears.insert(c, {});
+    m_snapshotColumns = 0;
+}
+
+std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table, const QString &Company,
+                                                           const QString &Year, const QString &Column)
+{
+    // Asked for every cell: no text made, no list searched but the company's years.
+    if (m_snapshotYears.isEmpty())
+        return std::nullopt;
+    const qsizetype statement = snapshotStatements().indexOf(Table);
+    const qsizetype columnAt = PeriodColumnNames().indexOf(Column);
+    if (statement < 0 || columnAt < 0)
+        return std::nullopt;
+    const auto company = m_snapshotYears.constFind(Company);
+    if (company == m_snapshotYears.cend())
+        return std::nullopt;
+    const quint32 bit = 1u << columnAt;
+    if (!(m_snapshotColumns & bit)) {
+        // The columns the grids' periods name, with this one, in one pass.
+        quint32 columns = bit;
+        for (const QString &t : snapshotStatements())
+            for (const Plan &plan : m_plans.value(t))
+                for (const QString &c : plan.Columns)
+                    columns |= 1u << PeriodColumnNames().indexOf(c);
+        learnFromSnapshot(columns & ~m_snapshotColumns);
+    }
+    for (const SnapshotYear &y : *company)
+        if (y.Year == Year)
+            return Look{bool(y.Figures[size_t(statement)] & bit), bool(y.Blanks[size_t(statement)] & bit)};
+    return Look{};
+}
+
+void TPeriodGaps::learnFromSnapshot(quint32 Columns)
+{
+    const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
+    const int code = d.fieldIndex(QStringLiteral("fd_code")), company = d.fieldIndex(QStringLiteral("fd_comcode")),
+              date = d.fieldIndex(QStringLiteral("fd_date"));
+    QList<std::pair<quint32, int>> boxes; // a column's bit and its field
+    for (qsizetype c = 0; c < PeriodColumnNames().size(); ++c)
+        if (Columns & (1u << c))
+            boxes << std::pair{1u << c, d.fieldIndex(PeriodColumnNames()[c])};
+    if (code < 0 || company < 0 || date < 0 || std::any_of(boxes.cbegin(), boxes.cend(), [](const auto &B) { return B.second < 0; }))
+        throw dataset::FormatError("the statement snapshot lacks a field of the statements");
+    const bool texts = d.field(code).type == dataset::FieldType::String && d.field(company).type == dataset::FieldType::String
+                       && d.field(date).type == dataset::FieldType::String;
+    const auto text = [&](int Row, int Column, QString &Scratch) -> QStringView {
+        if (texts)
+            return d.textView(Row, Column); // a null view for NULL
+        if (d.isNull(Row, Column))
+            return {};
+        Scratch = d.asString(Row, Column);
+        return Scratch;
+    };
+    QString codeText, companyText, yearText;
+    // A company's rows of a year mostly come together: the year is looked up when they change. No
+    // company is added on the way, so its list stays where it is, and a year until one is added.
+    QString lastCompany;
+    QList<SnapshotYear> *years = nullptr;
+    SnapshotYear *year = nullptr;
+    for (int r = 0; r < d.rowCount(); ++r) {
+        const int statement = snapshotStatementOf(text(r, code, codeText));
+        if (statement < 0)
+            continue;
+        const QStringView c = text(r, company, companyText), y = text(r, date, yearText);
+        if (c.isEmpty() || y.isEmpty())
+            continue;
+        if (c != lastCompany) {
+            lastCompany = c.toString();
+            const auto found = m_snapshotYears.find(lastCompany);
+            years = found == m_snapshotYears.end() ? nullptr : &*found;
+            year = nullptr;
+        }
+        if (!years)
+            continue;
+        if (!year || year->Year != y) {
+            const auto held = std::find_if(years->begin(), years->end(), [&](const SnapshotYear &Y) { return Y.Year == y; });
+            year = held != years->end() ? &*held : &years->emplaceBack(SnapshotYear{y.toString(), {}, {}});
+        }
+        for (const auto &[bit, box] : std::as_const(boxes)) {
+            if (d.asFloat(r, box) != 0) // NULL reads as 0
+                year->Figures[size_t(statement)] |= bit;
+            else if (d.isNull(r, box))
+                year->Blanks[size_t(statement)] |= bit;
+        }
+    }
+    m_snapshotColumns |= Columns;
 }
 
 void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const QStringList &Years,
@@ -88,8 +212,15 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
 TPeriodGaps::Look TPeriodGaps::look(const QString &Table, const QString &Company, const QString &Year,
                                     const QString &Column)
 {
+    // Names as the schema spells them, as the cells give them, are taken without checking them.
+    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column))
+        return *known;
+    if (const auto found = m_looks.constFind(lookKey(Table, Company, Year, Column)); found != m_looks.cend())
+        return *found;
     const QString table = checkedStatementTable(Table.toLower());
     const QString column = CheckedPeriodColumn(Column.toLower());
+    if (table != Table || column != Column)
+        return look(table, Company, Year, column);
     const QString key = lookKey(table, Company, Year, column);
     auto found = m_looks.constFind(key);
     if (found == m_looks.cend()) {
@@ -246,6 +377,11 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
 std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QString &Company, const QString &Year,
                                                const QString &Column)
 {
+    // A period of the snapshot without a row lacking a figure has no gap but an empty statement's.
+    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column); known && !known->Blanks)
+        return known->Figures ? std::nullopt : std::optional(TStatementGap{Table, Company, Year, Column, {}, {}, {}, {}});
+    if (const auto known = m_gaps.constFind(lookKey(Table, Company, Year, Column)); known != m_gaps.cend())
+        return *known;
     const QString table = checkedStatementTable(Table.toLower());
     const QString column = CheckedPeriodColumn(Column.toLower());
     const QString key = lookKey(table, Company, Year, column);

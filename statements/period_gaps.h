@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -24,6 +25,14 @@ public:
     // period of the table is first asked for. A period not read ahead is read alone.
     void ReadAhead(const QStringList &Tables, const QStringList &Companies,
                    const QList<std::pair<QString, QString>> &Periods);
+
+    // Companies whose rows of the main statements (db_zich, db_lir, db_xianj) of every year the
+    // actual snapshot holds as it was written for them, and which their cells read: which of their
+    // periods hold a figure and which a row without one is learnt from those rows (a row counting for
+    // the statement its item code names), all years and the three statements in one pass over them
+    // when a column is first asked for, not read from the database. The snapshot must stay the one
+    // written for them while this object is used.
+    void TakeFromSnapshot(const QStringList &Companies);
 
     // Whether the statement holds a figure other than 0 in the period.
     bool HasFigures(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
@@ -59,6 +68,9 @@ private:
     };
     Look look(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
     void read(const QString &Table, const QStringList &Companies, const QStringList &Years, const QStringList &Columns);
+    std::optional<Look> snapshotLook(const QString &Table, const QString &Company, const QString &Year,
+                                     const QString &Column);
+    void learnFromSnapshot(quint32 Columns);
     BlankItems blankItems(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
     const dataset::DataSet &yearRows(const QString &Table, const QString &Company, const QString &Year);
 
@@ -67,6 +79,16 @@ private:
     QHash<QString, dataset::DataSet> m_rows;             // by table, company and year
     QHash<QString, QHash<QString, quint32>> m_figures;   // the same: by item, the period columns with a value
     QHash<QString, std::optional<TStatementGap>> m_gaps; // the same
+
+    // What the snapshot's rows of a year of a company hold: for each main statement, the period
+    // columns (bits in PeriodColumnNames' order) with a figure other than 0 and those with a row
+    // without one, of the columns learnt so far.
+    struct SnapshotYear {
+        QString Year;
+        std::array<quint32, 3> Figures{}, Blanks{};
+    };
+    QHash<QString, QList<SnapshotYear>> m_snapshotYears; // by company: every one TakeFromSnapshot names
+    quint32 m_snapshotColumns = 0;
 };
 
 // A finder that looks at one period as TPeriodGaps does, for a reader without a run's finder.

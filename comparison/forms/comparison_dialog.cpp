@@ -430,6 +430,9 @@ void ComparisonDialog::LoadCompanyData()
         m_gaps.reset();
         CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
         m_snapshotCompanies = companies;
+        // Which periods hold figures is learnt from the rows just read, not read again per year.
+        m_gaps = std::make_shared<statements::TPeriodGaps>();
+        m_gaps->TakeFromSnapshot(codes);
     }
     if (!validate())
         return;

@@ -123,6 +123,72 @@ TEST_P(ComparisonValuesTest, ACellReadThroughATotalAnImportLeftEmptyHasNoFigure)
     EXPECT_EQ(cells.Text(debtRatio, co, p, 0, TComparisonMode::Plain), debtBefore);
 }
 
+// The window learns which periods hold figures from the snapshot it wrote, its second year ticked
+// over the first one's grid: every cell as when the statements are asked. In 2011 100001 has no
+// statement, 100002's 应收账款 and 流动资产合计 have no number and it has no income statement, and
+// 100003 has no balance sheet.
+TEST_P(ComparisonValuesTest, PeriodsLearntFromTheSnapshotGiveTheCellsTheStatementsGive)
+{
+    for (const char *table : {"db_zich", "db_lir", "db_xianj"})
+        Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_comcode = '100001' and fd_date = '2011'").arg(QLatin1String(table)));
+    for (const char *code : {"113904", "110100"})
+        Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = '100002' and fd_date = '2011' and fd_code = ?",
+                     {QString::fromLatin1(code)});
+    Tdm::ExecSQL("delete from db_lir where fd_comcode = '100002' and fd_date = '2011'");
+    Tdm::ExecSQL("delete from db_zich where fd_comcode = '100003' and fd_date = '2011'");
+    CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), Codes());
+
+    const QList<TComparisonIndicator> indicators{
+        CurrentRatio(), Revenue(), {QStringLiteral("资产负债率"), QStringLiteral("600004"), QStringLiteral("yunsuan")},
+        {QStringLiteral("流动资产合计"), QStringLiteral("110100"), QStringLiteral("zich")},
+        {QStringLiteral("营运资本"), QStringLiteral("600014"), QStringLiteral("yunsuan")}};
+    const QList<TComparisonPeriod> first = Periods({QStringLiteral("2012年年终")});
+    const QList<TComparisonPeriod> both = Periods({QStringLiteral("2012年年终"), QStringLiteral("2011年年终")});
+    appserver::Database &db = appserver::AppServer::database();
+    // The grids of both periods, by company, indicator and period; and the statements they sent.
+    const auto grid = [&](std::shared_ptr<statements::TPeriodGaps> Known, TComparisonMode Mode, quint64 &Sent) {
+        if (Known) {
+            TComparisonCells year(first, analysisContext(), Known);
+            year.ReadAhead(Codes());
+            for (const QString &co : Codes())
+                for (const TComparisonIndicator &i : indicators)
+                    year.Text(i, co, first, 0, Mode);
+        }
+        TComparisonCells cells(both, analysisContext(), Known);
+        cells.ReadAhead(Codes());
+        const quint64 before = db.statementsSent();
+        QStringList out;
+        for (const QString &co : Codes())
+            for (const TComparisonIndicator &i : indicators)
+                for (int k = 0; k < both.size(); ++k)
+                    out << cells.Text(i, co, both, k, Mode);
+        Sent = db.statementsSent() - before;
+        return out;
+    };
+    for (const TComparisonMode mode : {TComparisonMode::Plain, TComparisonMode::Growth}) {
+        quint64 asked = 0, learnt = 0;
+        const QStringList expected = grid({}, mode, asked);
+        auto known = std::make_shared<statements::TPeriodGaps>();
+        known->TakeFromSnapshot(Codes());
+        EXPECT_EQ(grid(known, mode, learnt), expected) << int(mode);
+        EXPECT_LT(learnt, asked) << int(mode);
+        if (mode != TComparisonMode::Plain)
+            continue;
+        // Of 流动比率, 营业收入, 资产负债率, 流动资产合计 and 营运资本 in 2011: 100002 has its debt ratio
+        // alone, 100003 its revenue alone; 2012 has every figure.
+        const auto at = [&](int Company, int Indicator, int K) {
+            return expected[(Company * indicators.size() + Indicator) * 2 + K];
+        };
+        for (int i = 0; i < indicators.size(); ++i) {
+            EXPECT_EQ(at(0, i, 1), QStringLiteral("N/A")) << i;
+            EXPECT_EQ(at(1, i, 1) == QStringLiteral("N/A"), i != 2) << i;
+            EXPECT_EQ(at(2, i, 1) == QStringLiteral("N/A"), i != 1) << i;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NE(at(c, i, 0), QStringLiteral("N/A")) << c << " " << i;
+        }
+    }
+}
+
 // Growth compares a period with the same sub-period of the nearest earlier listed year.
 TEST_P(ComparisonValuesTest, GrowthTakesTheSamePeriodOfTheNearestEarlierYear)
 {

@@ -587,14 +587,7 @@ double snapshotCell(const dataset::DataSet &data, int row, int col)
 double TSnapshotCache::Value(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode,
                              const QString &Year, const QString &Column)
 {
-    Entry &e = entry(Kind);
-    const int col = e.data.fieldIndex(Column);
-    if (col < 0)
-        throw std::out_of_range("the statement snapshot has no column " + Column.toStdString());
-    int row = e.index.Find(e.data, ItemCode, CompanyCode, Year);
-    if (row < 0 && joinLater(Kind, e, CompanyCode, QString()))
-        row = e.index.Find(e.data, ItemCode, CompanyCode, Year);
-    return row < 0 ? 0 : snapshotCell(e.data, row, col);
+    return Figure(Kind, ItemCode, CompanyCode, Year, Column).value_or(0);
 }
 
 std::optional<double> TSnapshotCache::Figure(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode,

@@ -5,15 +5,10 @@
 
 QString ProgramLockRefusedText(const QString &LockFailure)
 {
-    return platform::Because(QStringLiteral("Morvex 无法启动"), LockFailure);
+    return platform::InstanceLock::startRefusedText(QStringLiteral("Morvex "), LockFailure);
 }
 
 bool TakeProgramLock(platform::InstanceLock &Lock, QString &Refusal)
 {
-    Refusal.clear();
-    if (Lock.tryAcquire())
-        return true;
-    if (!Lock.failure().isEmpty())
-        Refusal = ProgramLockRefusedText(Lock.failureText());
-    return false;
+    return Lock.tryAcquireAtStart(QStringLiteral("Morvex "), Refusal);
 }

@@ -7,17 +7,12 @@ namespace devuz {
 
 QString LockFileRefusedText(const QString &LockFailure)
 {
-    return platform::Because(QStringLiteral("数据导入程序无法启动"), LockFailure);
+    return platform::InstanceLock::startRefusedText(QStringLiteral("数据导入程序"), LockFailure);
 }
 
 bool TakeInstanceLock(platform::InstanceLock &Lock, QString &Refusal)
 {
-    Refusal.clear();
-    if (Lock.tryAcquire())
-        return true;
-    if (!Lock.failure().isEmpty())
-        Refusal = LockFileRefusedText(Lock.failureText());
-    return false;
+    return Lock.tryAcquireAtStart(QStringLiteral("数据导入程序"), Refusal);
 }
 
 std::unique_ptr<statements::DataFolderLock> TakeDataFolderAtStart(const QString &Folder, std::chrono::milliseconds Wait,

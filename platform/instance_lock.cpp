@@ -94,6 +94,21 @@ QString InstanceLock::failureText() const
     return QStringLiteral("无法写入锁文件%1：%2").arg(lockFilePath(m_name), m_failure);
 }
 
+bool InstanceLock::tryAcquireAtStart(const QString &Program, QString &Refusal)
+{
+    Refusal.clear();
+    if (tryAcquire())
+        return true;
+    if (!m_failure.isEmpty())
+        Refusal = startRefusedText(Program, failureText());
+    return false;
+}
+
+QString InstanceLock::startRefusedText(const QString &Program, const QString &LockFailure)
+{
+    return Because(Program + QStringLiteral("无法启动"), LockFailure);
+}
+
 void InstanceLock::release()
 {
     m_file.reset();   // QLockFile removes the file when it goes

@@ -31,6 +31,10 @@ public:
     QString failure() const { return m_failure; }
     // The same for the user: "无法写入锁文件<the file>：<the reason>"; empty when failure() is.
     QString failureText() const;
+    // Takes the lock as a program starts. False when it is not had: Refusal is then empty when
+    // another process holds the name, else "<Program>无法启动（无法写入锁文件…：…）" for the user.
+    bool tryAcquireAtStart(const QString &Program, QString &Refusal);
+    static QString startRefusedText(const QString &Program, const QString &LockFailure);
 
     // True when some live process holds the name: whether the mutex "can be opened".
     static bool isHeld(const QString &name);

@@ -262,8 +262,20 @@ TReportReadMemo::~TReportReadMemo()
 
 void ForgetReadsOfThisRun()
 {
-    if (t_memo)
+    if (t_memo) {
         t_memo->m_rows.clear();
+        t_memo->m_gaps.clear();
+    }
+}
+
+std::optional<TStatementGap> GapOncePerRun(const QString &Key, const std::function<std::optional<TStatementGap>()> &Find)
+{
+    if (!t_memo)
+        return Find();
+    auto found = t_memo->m_gaps.constFind(Key);
+    if (found == t_memo->m_gaps.cend())
+        found = t_memo->m_gaps.insert(Key, Find());
+    return *found;
 }
 
 dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params)

@@ -157,13 +157,20 @@ public:
 private:
     friend dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
     friend void ForgetReadsOfThisRun();
+    friend std::optional<TStatementGap> GapOncePerRun(const QString &Key,
+                                                      const std::function<std::optional<TStatementGap>()> &Find);
     QHash<QString, dataset::DataSet> m_rows; // by statement and values
+    QHash<QString, std::optional<TStatementGap>> m_gaps; // by statement table, company, period and kind
     TReportReadMemo *m_previous;
 };
 
 // A read of figures or thresholds that a report run makes again and again: made once while a
 // TReportReadMemo lives on this thread, else each time.
 dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
+
+// What a statement's period lacks, found once while a TReportReadMemo lives on this thread (every
+// part of a report asks again for the periods it reads), else each time.
+std::optional<TStatementGap> GapOncePerRun(const QString &Key, const std::function<std::optional<TStatementGap>()> &Find);
 
 // After the run itself writes figures (its derived rows), what it had read before is read again.
 void ForgetReadsOfThisRun();

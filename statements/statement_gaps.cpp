@@ -157,7 +157,9 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
 TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored)
 {
     return [WithUnstored](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
-        return FindStatementGap(Table, Company, Year, Column, WithUnstored);
+        const QString key = QStringList{Table.toLower(), Company, Year, Column.toLower(), WithUnstored ? QStringLiteral("1") : QStringLiteral("0")}
+                                .join(u'\x1f');
+        return GapOncePerRun(key, [&] { return FindStatementGap(Table, Company, Year, Column, WithUnstored); });
     };
 }
 

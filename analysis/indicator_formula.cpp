@@ -189,10 +189,16 @@ QString itemKey(const QString &Table, const QString &Code, const QString &Date)
 
 } // namespace
 
-TFormulaItemsReadAhead::TFormulaItemsReadAhead(const QStringList &Companies)
-    : m_companies(Companies.cbegin(), Companies.cend()), m_codes(Companies),
-      m_list(appserver::SqlDriver::textListParameter(Companies)), m_outer(t_readAhead)
+TFormulaItemsReadAhead::TFormulaItemsReadAhead(const QStringList &Companies, std::shared_ptr<TFormulaItemsRead> Kept)
+    : m_codes(Companies), m_list(appserver::SqlDriver::textListParameter(Companies)),
+      m_read(Kept ? std::move(Kept) : std::make_shared<TFormulaItemsRead>()), m_outer(t_readAhead)
 {
+    // What was read for other companies lacks some of these, or holds others.
+    QSet<QString> companies(Companies.cbegin(), Companies.cend());
+    if (m_read->Companies != companies) {
+        m_read->Items.clear();
+        m_read->Companies = std::move(companies);
+    }
     t_readAhead = this;
 }
 
@@ -203,7 +209,7 @@ TFormulaItemsReadAhead::~TFormulaItemsReadAhead()
 
 TFormulaItemsReadAhead *TFormulaItemsReadAhead::For(const QString &Company)
 {
-    return t_readAhead && t_readAhead->m_companies.contains(Company) ? t_readAhead : nullptr;
+    return t_readAhead && t_readAhead->m_read->Companies.contains(Company) ? t_readAhead : nullptr;
 }
 
 void TFormulaItemsReadAhead::read(const QList<Item> &Items)
@@ -220,40 +226,57 @@ void TFormulaItemsReadAhead::read(const QList<Item> &Items)
         QString Table;
         QStringList Codes;
         QStringList Dates;
+        QStringList Keys;
+        quint32 Columns = 0;
     };
     QList<Branch> branches;
     QHash<QString, qsizetype> branchOf;
-    QSet<QString> wanted;
+    QHash<QString, TFormulaItemsRead::Item> found;
     for (const Item &item : Items) {
         const QString key = itemKey(item.Table, item.Code, item.Date);
         const QString group = few ? item.Table : key;
         auto b = branchOf.constFind(group);
         if (b == branchOf.cend()) {
             b = branchOf.insert(group, branches.size());
-            branches.append({item.Table, {}, {}});
+            branches.append({item.Table, {}, {}, {}, 0});
         }
         Branch &branch = branches[*b];
         if (!branch.Codes.contains(item.Code))
             branch.Codes << item.Code;
         if (!branch.Dates.contains(item.Date))
             branch.Dates << item.Date;
-        wanted.insert(key);
+        // An item read again keeps the columns read before, since its values are replaced.
+        const auto before = m_read->Items.constFind(key);
+        branch.Columns |= item.Columns | (before == m_read->Items.cend() ? 0 : before->Columns);
+        if (!found.contains(key)) {
+            found.insert(key, {});
+            branch.Keys << key;
+        }
     }
     const QStringList &columns = PeriodColumnNames();
-    QHash<QString, QHash<QString, QList<long double>>> found;
-    for (const QString &key : std::as_const(wanted))
-        found.insert(key, {});
     // All in one statement, a round trip to a server costing more than the reading; SQLite takes at
     // most 500 branches in one. Without companies there is nothing to read.
     constexpr qsizetype branchesAStatement = 100;
     for (qsizetype from = 0; !m_codes.isEmpty() && from < branches.size(); from += branchesAStatement) {
+        const qsizetype to = std::min(from + branchesAStatement, branches.size());
+        // The columns its items are read in, the same for every branch of one statement.
+        quint32 mask = 0;
+        for (qsizetype b = from; b < to; ++b)
+            mask |= branches[b].Columns;
+        QList<int> selected;
+        QStringList names;
+        for (int c = 0; c < columns.size(); ++c)
+            if (mask & (1u << c)) {
+                selected << c;
+                names << columns[c];
+            }
         QStringList selects;
         QVariantList params;
-        for (qsizetype b = from; b < std::min(from + branchesAStatement, branches.size()); ++b) {
+        for (qsizetype b = from; b < to; ++b) {
             const Branch &branch = branches[b];
             selects << QStringLiteral("select ? as k, id, fd_code, fd_date, fd_comcode, %1 from %2 "
                                       "where fd_comcode in (%3) and fd_date in (%4) and fd_code in (%5)")
-                           .arg(columns.join(u','), branch.Table, companies,
+                           .arg(names.join(u','), branch.Table, companies,
                                 QStringList(branch.Dates.size(), QStringLiteral("?")).join(u','),
                                 QStringList(branch.Codes.size(), QStringLiteral("?")).join(u','));
             params << QString::number(b);
@@ -267,9 +290,11 @@ void TFormulaItemsReadAhead::read(const QList<Item> &Items)
                 params << d;
             for (const QString &c : branch.Codes)
                 params << c;
+            for (const QString &key : branch.Keys)
+                found[key].Columns = mask;
         }
         // By id, so each company's first row of an item is its first row by id, as its own statement
-        // would give it; every period column at once, for the grid's other periods of the year.
+        // would give it.
         const dataset::DataSet rows = appserver::CoAnalyseData::Create()->OpenSQL(
             selects.join(QStringLiteral(" union all ")) + QStringLiteral(" order by id"), params);
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -279,37 +304,37 @@ void TFormulaItemsReadAhead::read(const QList<Item> &Items)
             if (item == found.end())
                 continue;
             const QString company = rows.asString(r, 4);
-            if (item->contains(company))
+            if (item->ByCompany.contains(company))
                 continue;
-            QList<long double> values;
-            values.reserve(columns.size());
-            for (int c = 0; c < columns.size(); ++c)
-                values << operandOf(rows, r, c + 5);
-            item->insert(company, values);
+            QList<long double> values(columns.size(), 0);
+            for (int j = 0; j < selected.size(); ++j)
+                values[selected[j]] = operandOf(rows, r, j + 5);
+            item->ByCompany.insert(company, values);
         }
     }
-    m_values.insert(found);
+    m_read->Items.insert(found);
 }
 
 long double TFormulaItemsReadAhead::Value(const QString &Table, const QString &Column, const QString &Code,
                                           const QString &Date, const QString &Company)
 {
     const QString key = itemKey(Table, Code, Date);
-    auto values = m_values.constFind(key);
-    if (values == m_values.cend()) {
-        read({{Table, Code, Date}});
-        values = m_values.constFind(key);
+    const quint32 column = 1u << PeriodColumnNames().indexOf(Column);
+    auto item = m_read->Items.constFind(key);
+    if (item == m_read->Items.cend() || !(item->Columns & column)) {
+        read({{Table, Code, Date, column}});
+        item = m_read->Items.constFind(key);
     }
-    const auto company = values->constFind(Company);
-    return company == values->cend() ? 0 : company->value(PeriodColumnNames().indexOf(Column), 0);
+    const auto company = item->ByCompany.constFind(Company);
+    return company == item->ByCompany.cend() ? 0 : company->value(PeriodColumnNames().indexOf(Column), 0);
 }
 
 void TFormulaItemsReadAhead::ReadItemsOf(const QStringList &Formulas, const QList<std::pair<QString, QString>> &Periods)
 {
     QList<Item> items;
-    QSet<QString> listed;
-    // The formulas resolved as the cells resolve them, each item read as 0: the items GetTokenValue
-    // will read are listed, the one an empty 450000 falls back to among them.
+    QHash<QString, qsizetype> listed;
+    // The formulas resolved as the cells resolve them, each item read as 0: the items and columns
+    // GetTokenValue will read are listed, the one an empty 450000 falls back to among them.
     TFormulaReaders readers;
     readers.Sum = [](const QString &, const QString &, const QStringList &) -> long double { return 0; };
     readers.Average = [](const QString &, const QString &, const QString &) -> long double { return 0; };
@@ -317,10 +342,19 @@ void TFormulaItemsReadAhead::ReadItemsOf(const QStringList &Formulas, const QLis
                        const QString &Column) -> long double {
         try {
             const TTokenRead read = tokenRead(Token, Year, Column);
+            if (read.Table.isEmpty())
+                return 0;
             const QString key = itemKey(read.Table, read.Code, read.Date);
-            if (!read.Table.isEmpty() && !m_values.contains(key) && !listed.contains(key)) {
-                listed.insert(key);
-                items << Item{read.Table, read.Code, read.Date};
+            const quint32 column = 1u << PeriodColumnNames().indexOf(read.Column);
+            const auto before = m_read->Items.constFind(key);
+            if (before != m_read->Items.cend() && (before->Columns & column))
+                return 0;
+            const auto at = listed.constFind(key);
+            if (at == listed.cend()) {
+                listed.insert(key, items.size());
+                items << Item{read.Table, read.Code, read.Date, column};
+            } else {
+                items[*at].Columns |= column;
             }
         } catch (const std::exception &) {
             // Refused by GetTokenValue when its cell reads it.

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -50,24 +51,39 @@ Str_DateAndField SelectorPeriod(const QString &Selector, const QString &Year, co
 long double GetTokenValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Token,
                           const QString &Column, const QString &Options = {});
 
+// The items a read-ahead has read, by table, code and date: for each, the period columns read
+// (bit i for PeriodColumnNames()[i]) and each company's value in them. Kept past one read-ahead, a
+// window's grids of the same companies and statements read an item once; a read-ahead for other
+// companies starts it anew.
+struct TFormulaItemsRead {
+    struct Item {
+        quint32 Columns = 0;
+        QHash<QString, QList<long double>> ByCompany; // by PeriodColumnNames() index
+    };
+    QSet<QString> Companies;
+    QHash<QString, Item> Items;
+};
+
 // While one lives, on its thread, GetTokenValue reads an item of a year and column for all of
 // Companies at once when one of them first asks for it: one statement for the lot, where a value
 // of each company cost one (a round trip to a server each). The values are those read alone.
+// Kept, when given, holds what earlier ones read for the same companies and takes what this reads.
 class TFormulaItemsReadAhead {
 public:
-    explicit TFormulaItemsReadAhead(const QStringList &Companies);
+    explicit TFormulaItemsReadAhead(const QStringList &Companies, std::shared_ptr<TFormulaItemsRead> Kept = {});
     ~TFormulaItemsReadAhead();
     TFormulaItemsReadAhead(const TFormulaItemsReadAhead &) = delete;
     TFormulaItemsReadAhead &operator=(const TFormulaItemsReadAhead &) = delete;
 
     // The active one of this thread that reads for Company, or null.
     static TFormulaItemsReadAhead *For(const QString &Company);
-    // The item's value in the checked Table and Column, as GetTokenValue gives it.
+    // The item's value in the checked Table and Column, as GetTokenValue gives it; a column not yet
+    // read of the item is read now.
     long double Value(const QString &Table, const QString &Column, const QString &Code, const QString &Date,
                       const QString &Company);
     // Every item that Formulas (of the full language) read in Periods (year, period column), read
-    // now in one statement rather than one an item and year as the cells first ask. A token that
-    // GetTokenValue refuses is left for it to refuse.
+    // now in one statement rather than one an item and year as the cells first ask, in the
+    // columns the formulas read of it. A token that GetTokenValue refuses is left for it to refuse.
     void ReadItemsOf(const QStringList &Formulas, const QList<std::pair<QString, QString>> &Periods);
 
 private:
@@ -75,14 +91,13 @@ private:
         QString Table;
         QString Code;
         QString Date;
+        quint32 Columns; // as TFormulaItemsRead::Item
     };
     void read(const QList<Item> &Items);
 
-    QSet<QString> m_companies;
     QStringList m_codes;
     QString m_list; // the companies as one bound value
-    // By table, code and date; by company, the value of each period column (PeriodColumnNames).
-    QHash<QString, QHash<QString, QList<long double>>> m_values;
+    std::shared_ptr<TFormulaItemsRead> m_read;
     TFormulaItemsReadAhead *m_outer;
 };
 

@@ -77,7 +77,8 @@ void StoreIndustryLevels(const QString &Code, const QString &Year, const QString
 }
 
 TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysisContext &Context,
-                                      TComparisonCells *Cells, const std::function<void(int Done, int Total)> &Step)
+                                      TComparisonCells *Cells, const std::function<void(int Done, int Total)> &Step,
+                                      std::shared_ptr<TFormulaItemsRead> Items)
 {
     // Without the window's cells, cells of this grid alone: each formula read once all the same.
     std::optional<TComparisonCells> own;
@@ -100,7 +101,7 @@ TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysis
         codes << c.Code;
     std::optional<TFormulaItemsReadAhead> readAhead;
     if (FormulaIndicatorCount(Choice.Indicators) > 0)
-        readAhead.emplace(codes);
+        readAhead.emplace(codes, std::move(Items));
     // Which company-periods have statements, for all companies at once.
     Cells->ReadAhead(codes);
     if (mode == TComparisonMode::Plain) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct TComparisonCompany {
@@ -59,14 +60,19 @@ struct TComparisonGrid {
     QString Cell(int Row, int Column) const { return Cells.value(Row).value(Column); }
 };
 
+struct TFormulaItemsRead;
+
 // Computes the grid (and with one period stores the levels of every column that has numbers).
 // Fills the context: ComparePeriodCount, PeriodYears, PeriodColumns, PeriodLabels, and
 // PeriodKindWord (that of the last period). The choice needs companies, periods and indicators.
 // Cells, when given, holds the cells computed, for the charts of the same refresh. Step, when
-// given, hears of the rows done (one per company and indicator) of all of them.
+// given, hears of the rows done (one per company and indicator) of all of them. Items, when given,
+// holds the formulas' items read by grids before of the same companies and statements, and keeps
+// those this one reads (TFormulaItemsReadAhead).
 TComparisonGrid ComputeComparisonGrid(const TComparisonChoice &Choice, TAnalysisContext &Context = analysisContext(),
                                       TComparisonCells *Cells = nullptr,
-                                      const std::function<void(int Done, int Total)> &Step = {});
+                                      const std::function<void(int Done, int Total)> &Step = {},
+                                      std::shared_ptr<TFormulaItemsRead> Items = {});
 
 // The number a cell sorts by: "N/A" after every number (1E15 ascending, −1E15 descending); none for
 // text that is no number.

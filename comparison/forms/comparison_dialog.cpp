@@ -2,6 +2,7 @@
 
 #include "comparison_chart_window.h"
 
+#include "analysis/indicator_formula.h"
 #include "analysis/statement_snapshot.h"
 #include "comparison/comparison_export.h"
 #include "dataset/dataset.h"
@@ -428,6 +429,7 @@ void ComparisonDialog::LoadCompanyData()
     if (!std::includes(m_snapshotCompanies.cbegin(), m_snapshotCompanies.cend(), companies.cbegin(), companies.cend())) {
         m_snapshotCompanies.clear();
         m_gaps.reset();
+        m_items.reset();
         CacheSnapshot(TSnapshotKind::Actual, SnapshotTables(TSnapshotKind::Actual, false), codes);
         m_snapshotCompanies = companies;
         // Which periods hold figures is learnt from the rows just read, not read again per year.
@@ -461,11 +463,17 @@ void ComparisonDialog::computeGrid()
     if (!m_gaps)
         m_gaps = std::make_shared<statements::TPeriodGaps>();
     m_cells = std::make_shared<TComparisonCells>(c.Periods, analysisContext(), m_gaps);
+    // And the items of its formulas, read by the grids before of the same companies.
+    if (!m_items)
+        m_items = std::make_shared<TFormulaItemsRead>();
     // The snapshot before, the chart after: two steps more than the grid's rows.
-    m_grid = ComputeComparisonGrid(c, analysisContext(), m_cells.get(), [this](int Done, int Total) {
-        if (m_progress)
-            m_progress->Step(Done + 1, Total + 2);
-    });
+    m_grid = ComputeComparisonGrid(
+        c, analysisContext(), m_cells.get(),
+        [this](int Done, int Total) {
+            if (m_progress)
+                m_progress->Step(Done + 1, Total + 2);
+        },
+        m_items);
     showGrid();
 }
 

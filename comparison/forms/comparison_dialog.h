@@ -125,6 +125,7 @@ private:
     std::shared_ptr<TComparisonCells> m_cells; // of the last grid, shared with its chart
     QStringList m_snapshotCompanies;           // the companies of the snapshot written here, sorted
     std::shared_ptr<statements::TPeriodGaps> m_gaps; // what the snapshot's periods lack, learnt by its grids
+    std::shared_ptr<TFormulaItemsRead> m_items;      // the formulas' items its grids have read
     WorkProgress *m_progress = nullptr;        // of the refresh under way
     bool ComparisonViewed = false;
     QPointer<ComparisonChartWindow> m_chart;

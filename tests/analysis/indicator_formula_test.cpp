@@ -218,6 +218,70 @@ TEST_P(FormulaTest, ItemsOfAGridsFormulasReadAtOnceAreThoseReadAlone)
     }
 }
 
+// Read ahead in the columns a grid's periods read, an item asked for later in another column is
+// read in it then, never taken as 0; and the values read before stay as they were.
+TEST_P(FormulaTest, AColumnNotReadAheadIsReadWhenAsked)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", 200}, {"fd_quarter1", 30}}});
+    insertStatementRow({"db_lir", "002", "2010", "401003", "营业收入", {{"fd_year", 9}, {"fd_month3", 4}}});
+    const QString token = u8("401003@db_lir<basep>");
+    appserver::Database &db = appserver::AppServer::database();
+    for (const int count : {2, 60}) {
+        QStringList companies{"001", "002"};
+        for (int i = 2; i < count; ++i)
+            companies << QStringLiteral("Z%1").arg(i);
+        TFormulaItemsReadAhead ahead(companies);
+        const quint64 before = db.statementsSent();
+        ahead.ReadItemsOf({token}, {{u8("2010"), u8("fd_year")}});
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), u8("001"), token, u8("fd_quarter1")), 30) << count;
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), u8("002"), token, u8("fd_quarter1")), 0) << count;
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), u8("002"), token, u8("fd_month3")), 4) << count;
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), u8("001"), token, u8("fd_year")), 200) << count;
+        EXPECT_EQ(GetTokenValue({}, u8("2010"), u8("002"), token, u8("fd_year")), 9) << count;
+        EXPECT_EQ(db.statementsSent() - before, 3u) << count;
+    }
+}
+
+// What read-aheads keep for the next of the same companies is not read again; one for other
+// companies reads anew, for those that joined as for those that stayed.
+TEST_P(FormulaTest, ItemsKeptAcrossReadAheadsServeTheSameCompaniesOnly)
+{
+    insertStatementRow({"db_lir", "001", "2010", "401003", "营业收入", {{"fd_year", 200}}});
+    insertStatementRow({"db_lir", "001", "2011", "401003", "营业收入", {{"fd_year", 210}}});
+    insertStatementRow({"db_lir", "002", "2010", "401003", "营业收入", {{"fd_year", 9}}});
+    insertStatementRow({"db_lir", "003", "2010", "401003", "营业收入", {{"fd_year", 70}}});
+    const QString token = u8("401003@db_lir<basep>");
+    const auto value = [&](const char *Year, const char *Company) {
+        return double(GetTokenValue({}, u8(Year), u8(Company), token, u8("fd_year")));
+    };
+    appserver::Database &db = appserver::AppServer::database();
+    const auto kept = std::make_shared<TFormulaItemsRead>();
+    {
+        TFormulaItemsReadAhead ahead({"001", "002"}, kept);
+        ahead.ReadItemsOf({token}, {{u8("2010"), u8("fd_year")}});
+    }
+    {
+        TFormulaItemsReadAhead ahead({"001", "002"}, kept);
+        const quint64 before = db.statementsSent();
+        ahead.ReadItemsOf({token}, {{u8("2010"), u8("fd_year")}});
+        EXPECT_EQ(value("2010", "001"), 200);
+        EXPECT_EQ(value("2010", "002"), 9);
+        EXPECT_EQ(db.statementsSent() - before, 0u);
+        EXPECT_EQ(value("2011", "001"), 210);
+        EXPECT_EQ(value("2011", "002"), 0);
+        EXPECT_EQ(db.statementsSent() - before, 1u);
+    }
+    for (const QStringList &companies : {QStringList{"001", "002", "003"}, QStringList{"002"}}) {
+        TFormulaItemsReadAhead ahead(companies, kept);
+        const quint64 before = db.statementsSent();
+        ahead.ReadItemsOf({token}, {{u8("2010"), u8("fd_year")}});
+        EXPECT_EQ(db.statementsSent() - before, 1u) << companies.size();
+        EXPECT_EQ(value("2010", "002"), 9);
+        if (companies.size() == 3)
+            EXPECT_EQ(value("2010", "003"), 70);
+    }
+}
+
 // Of many companies, more items than one statement takes are read in as few as take them, each
 // item's rows its own, in its own statement table.
 TEST_P(FormulaTest, ManyItemsOfManyCompaniesAreReadInAFewStatements)

@@ -261,6 +261,32 @@ TEST_P(ComparisonDialogTest, TicksOfYearsReuseTheSnapshotAndLongWorkShowsItsProg
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
+// A year ticked while a company is left out is read for it when it is taken back, as a window
+// that compares all three from the start reads it: the items its formulas read before are not
+// taken for all of them.
+TEST_P(ComparisonDialogTest, AYearTickedWithoutACompanyIsReadForItWhenItComesBack)
+{
+    const QString east = companyNames()[2];
+    const QStringList years{QStringLiteral("2012年"), QStringLiteral("2011年")};
+    ComparisonDialog f;
+    f.show();
+    choose(f, {years[0]});
+    f.ListBox1->findItems(east, Qt::MatchExactly)[0]->setCheckState(Qt::Unchecked);
+    tickAll(f.cybox, {years[1]});
+    f.ListBox1->findItems(east, Qt::MatchExactly)[0]->setCheckState(Qt::Checked);
+
+    ComparisonDialog fresh;
+    fresh.show();
+    choose(fresh, years);
+    ASSERT_EQ(f.StringGrid1->rowCount(), 1 + 3 * 2);
+    ASSERT_EQ(fresh.StringGrid1->rowCount(), f.StringGrid1->rowCount());
+    for (int r = 1; r < f.StringGrid1->rowCount(); ++r)
+        for (int c = 1; c < f.StringGrid1->columnCount(); ++c)
+            EXPECT_EQ(cell(f.StringGrid1, r, c), cell(fresh.StringGrid1, r, c)) << r << ',' << c;
+    EXPECT_NE(cell(f.StringGrid1, 3, 3), QStringLiteral("N/A")) << "东方重工's 2011 current ratio";
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
 // The companies the filter unticks no longer limit the years offered at the next tick.
 TEST_P(ComparisonDialogTest, FilteredOutCompaniesNoLongerLimitTheYears)
 {

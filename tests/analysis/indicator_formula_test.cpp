@@ -277,8 +277,9 @@ TEST_P(FormulaTest, ItemsKeptAcrossReadAheadsServeTheSameCompaniesOnly)
         ahead.ReadItemsOf({token}, {{u8("2010"), u8("fd_year")}});
         EXPECT_EQ(db.statementsSent() - before, 1u) << companies.size();
         EXPECT_EQ(value("2010", "002"), 9);
-        if (companies.size() == 3)
+        if (companies.size() == 3) {
             EXPECT_EQ(value("2010", "003"), 70);
+        }
     }
 }
 

@@ -109,19 +109,33 @@ const QStringList &mainStatementTables()
 
 } // namespace
 
-QString MainStatementOfCode(const QString &Code, bool Cumulative)
+int MainStatementIndexOfCode(QStringView Code)
 {
     if (Code.size() != 6)
-        return QString();
+        return -1;
     switch (Code.at(0).unicode()) {
     case u'1':
     case u'2':
     case u'3':
-        return QStringLiteral("db_zich");
+        return 0;
     case u'4':
-        return Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
+        return 1;
     case u'6':
     case u'7':
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+QString MainStatementOfCode(const QString &Code, bool Cumulative)
+{
+    switch (MainStatementIndexOfCode(Code)) {
+    case 0:
+        return QStringLiteral("db_zich");
+    case 1:
+        return Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
+    case 2:
         return Cumulative ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj");
     default:
         return QString();

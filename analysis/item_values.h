@@ -59,6 +59,8 @@ struct TStatementGap {
 // statement for 4xxxxx and the cash-flow statement for 6xxxxx and 7xxxxx (the running ones in
 // cumulative mode); empty for any other code.
 QString MainStatementOfCode(const QString &Code, bool Cumulative);
+// The same as a place: 0 the balance sheet, 1 the income statement, 2 the cash flows, -1 none.
+int MainStatementIndexOfCode(QStringView Code);
 
 // While one lives on its thread (the innermost of nested ones), the readers of the statements tell
 // it of every period of a main statement they read (the item readers, the sums and families, the

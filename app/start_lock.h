@@ -10,9 +10,6 @@ namespace platform {
 class InstanceLock;
 }
 
-// "Morvex 无法启动（无法写入锁文件…：磁盘空间不足：No space left on device）".
-QString ProgramLockRefusedText(const QString &LockFailure);
-
 // Takes the lock. False when it is not had: Refusal is then empty when another Morvex runs (it is
-// brought to the front), else what the user is told.
+// brought to the front), else what the user is told: "Morvex 无法启动（无法写入锁文件…：磁盘空间不足：…）".
 bool TakeProgramLock(platform::InstanceLock &Lock, QString &Refusal);

@@ -1,18 +1,16 @@
 #include "start_locks.h"
 
 #include "platform/instance_lock.h"
-#include "platform/system_errors.h"
 
 namespace devuz {
 
-QString LockFileRefusedText(const QString &LockFailure)
-{
-    return platform::InstanceLock::startRefusedText(QStringLiteral("数据导入程序"), LockFailure);
+namespace {
+const QString Program = QStringLiteral("数据导入程序");
 }
 
 bool TakeInstanceLock(platform::InstanceLock &Lock, QString &Refusal)
 {
-    return Lock.tryAcquireAtStart(QStringLiteral("数据导入程序"), Refusal);
+    return Lock.tryAcquireAtStart(Program, Refusal);
 }
 
 std::unique_ptr<statements::DataFolderLock> TakeDataFolderAtStart(const QString &Folder, std::chrono::milliseconds Wait,
@@ -22,7 +20,7 @@ std::unique_ptr<statements::DataFolderLock> TakeDataFolderAtStart(const QString 
     QString failure;
     std::unique_ptr<statements::DataFolderLock> use = statements::TakeDataFolderUse(Folder, Wait, &failure);
     if (!use)
-        Refusal = failure.isEmpty() ? statements::backup_text::DataFolderBusy : LockFileRefusedText(failure);
+        Refusal = failure.isEmpty() ? statements::backup_text::DataFolderBusy : platform::InstanceLock::startRefusedText(Program, failure);
     return use;
 }
 

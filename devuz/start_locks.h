@@ -17,11 +17,8 @@ class InstanceLock;
 
 namespace devuz {
 
-// "数据导入程序无法启动（无法写入锁文件…：磁盘空间不足：No space left on device）".
-QString LockFileRefusedText(const QString &LockFailure);
-
 // Takes DevUz's own lock. False when it is not had: Refusal is then empty when another DevUz runs
-// (the start ends without a word), else what the user is told.
+// (the start ends without a word), else what the user is told: "数据导入程序无法启动（无法写入锁文件…：…）".
 bool TakeInstanceLock(platform::InstanceLock &Lock, QString &Refusal);
 
 // The data folder's use (statements::TakeDataFolderUse); nullptr with Refusal what the user is

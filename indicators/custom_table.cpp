@@ -34,7 +34,7 @@ thread_local statements::TPeriodGaps *t_tableGaps = nullptr;
 class SnapshotPeriods {
 public:
     SnapshotPeriods(statements::TPeriodGaps &Gaps, bool Cumulative, const QStringList &Companies)
-        : m_gaps(Gaps), m_cumulative(Cumulative), m_companies(Companies.cbegin(), Companies.cend()),
+        : m_gaps(Gaps), m_companies(Companies.cbegin(), Companies.cend()),
           m_tables{QStringLiteral("db_zich"), Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir"),
                    Cumulative ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj")}
     {
@@ -49,69 +49,33 @@ public:
             if (!m_scanned)
                 scan();
             const auto found = m_masks.constFind(Company + u'\x1f' + Year);
-            if (found != m_masks.cend() && (found->Nonzero[table] >> column & 1u) && !(found->Blank[table] >> column & 1u))
+            if (found != m_masks.cend() && (found->Figures[table] >> column & 1u) && !(found->Blanks[table] >> column & 1u))
                 return std::nullopt;
         }
         return m_gaps.Find(Table, Company, Year, Column);
     }
 
 private:
-    struct Masks {
-        std::array<quint32, 3> Nonzero{}, Blank{}; // by statement, a bit per period column
-    };
-
     // One pass over the snapshot's rows of the table's companies (a snapshot may hold many), each
     // counted in the statement its code names (as the readers tell the guard of them).
     void scan()
     {
         m_scanned = true;
-        const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
-        const int code = d.fieldIndex(QStringLiteral("fd_code"));
-        const int company = d.fieldIndex(QStringLiteral("fd_comcode"));
-        const int year = d.fieldIndex(QStringLiteral("fd_date"));
-        std::vector<int> columns;
-        for (const QString &c : PeriodColumnNames()) {
-            const int at = d.fieldIndex(c);
-            // A column it lacks, or one of text, is left to the statements.
-            if (at < 0 || (d.field(at).type != dataset::FieldType::Float && d.field(at).type != dataset::FieldType::Integer))
-                return;
-            columns.push_back(at);
-        }
-        if (code < 0 || company < 0 || year < 0)
-            return;
-        QString lastCompany, lastYear;
-        bool known = false;
-        Masks *masks = nullptr;
-        for (int r = 0; r < d.rowCount(); ++r) {
-            if (!known || d.textView(r, company) != lastCompany || d.textView(r, year) != lastYear) {
-                known = true;
-                lastCompany = d.asString(r, company);
-                lastYear = d.asString(r, year);
-                masks = m_companies.contains(lastCompany.trimmed())
-                    ? &m_masks[lastCompany.trimmed() + u'\x1f' + lastYear.trimmed()]
-                    : nullptr;
-            }
-            if (!masks)
-                continue;
-            const int table = int(m_tables.indexOf(MainStatementOfCode(d.asString(r, code).trimmed(), m_cumulative)));
-            if (table < 0)
-                continue;
-            for (size_t k = 0; k < columns.size(); ++k) {
-                if (d.isNull(r, columns[k]))
-                    masks->Blank[size_t(table)] |= 1u << k;
-                else if (d.field(columns[k]).type == dataset::FieldType::Float ? d.asFloat(r, columns[k]) != 0
-                                                                               : d.asInteger(r, columns[k]) != 0)
-                    masks->Nonzero[size_t(table)] |= 1u << k;
-            }
-        }
+        const bool scanned = statements::ScanSnapshotPeriods(
+            (1u << PeriodColumnNames().size()) - 1, [this](QStringView Company, QStringView Year) {
+                const QString company = Company.trimmed().toString();
+                return m_companies.contains(company) ? &m_masks[company + u'\x1f' + Year.trimmed().toString()] : nullptr;
+            });
+        // A snapshot without a field it reads leaves every period to the statements.
+        if (!scanned)
+            m_masks.clear();
     }
 
     statements::TPeriodGaps &m_gaps;
-    bool m_cumulative;
     QSet<QString> m_companies;
     QStringList m_tables;
     bool m_scanned = false;
-    QHash<QString, Masks> m_masks; // by company and year
+    QHash<QString, statements::TSnapshotPeriodMasks> m_masks; // by company and year
 };
 
 // What a row reads, worked out once for all its cells.
@@ -294,14 +258,9 @@ TArrAtrributeType GetTableCol(int &PeriodCount, const TArrAtrributeType &Kinds, 
 
 QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TAnalysisContext &Context)
 {
-    bool absent = false;
-    return CustomTableCell(Row, Column, absent, Context);
-}
-
-QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, bool &Absent, TAnalysisContext &Context)
-{
     const RowSource source = rowSource(Row, Context);
-    return cellText(source, Column, Absent, Context.Numbers(), Context, [&](bool Prior) {
+    bool absent = false;
+    return cellText(source, Column, absent, Context.Numbers(), Context, [&](bool Prior) {
         return Prior ? customRowValue(Row, source, Column.PriorYear, Column.PriorColumn, Column.Company, Context)
                      : customRowValue(Row, source, Column.Year, Column.Column, Column.Company, Context);
     });

@@ -48,11 +48,8 @@ TArrAtrributeType ChosenKinds(const QList<int> &Ticked, const QString &BaseSpec)
 TArrAtrributeType GetTableCol(int &PeriodCount, const TArrAtrributeType &Kinds, const QStringList &Years,
                               const QStringList &Columns, const QString &Company);
 
-// The text of one cell; Absent tells whether its "N/A" stands for a figure the database does not
-// hold (of the row or of the period compared with), not for a quotient without a divisor.
+// The text of one cell, as the table writes it.
 QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, TAnalysisContext &Context = analysisContext());
-QString CustomTableCell(const TRecordItem &Row, const TAtrributeType &Column, bool &Absent,
-                        TAnalysisContext &Context = analysisContext());
 // One row per item: its name, then the text of every column. RowsWithoutFigures, when given,
 // receives the indexes of the rows with a cell whose figure is absent.
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns,

@@ -127,12 +127,8 @@ void WriteDuPontChapter(TReportRun &Run, int &ChapterNo, int EntryIndex)
             break;
         WriteSectionHeading(Run, number, title);
         AddSectionChart(Run, current.DiagramPicture());
-        QStringList lines;
-        for (const TStatementGap &gap : current.DiagramGaps.value(0))
-            if (const QString line = MissingFiguresLine(gap); !lines.contains(line))
-                lines << line;
-        if (!lines.isEmpty())
-            Run.Writer.AddParagraph(lines.join(QString()));
+        if (const QString lines = MissingFiguresLines(current.DiagramGaps.value(0)); !lines.isEmpty())
+            Run.Writer.AddParagraph(lines);
         break;
     }
     case 2:

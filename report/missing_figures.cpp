@@ -130,6 +130,15 @@ QString MissingFiguresLine(const TStatementGap &Gap)
     return head + QStringLiteral("的") + StatementGapReason(Gap, Gap.Year, Gap.Column) + u'。';
 }
 
+QString MissingFiguresLines(const QList<TStatementGap> &Gaps)
+{
+    QStringList lines;
+    for (const TStatementGap &gap : Gaps)
+        if (const QString line = MissingFiguresLine(gap); !lines.contains(line))
+            lines << line;
+    return lines.join(QString());
+}
+
 std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::function<void(TReportRun &Run)> &Write,
                                                  QString *LastLine)
 {

@@ -14,6 +14,8 @@
 // The line that stands for a part left out for Gap: "2011年现金流量表没有数据。",
 // "2012年资产负债表的应收账款净额没有数据（减：坏账准备没有数值）。".
 QString MissingFiguresLine(const TStatementGap &Gap);
+// The lines of Gaps, each once, in one paragraph's text; empty without gaps.
+QString MissingFiguresLines(const QList<TStatementGap> &Gaps);
 
 // Runs Write with the run's writer held back. When a read in it meets a gap of the run's guard (a
 // gap thrown, or one a reader's own handler took), what it wrote is dropped but for its leading

@@ -24,32 +24,11 @@ QString lookKey(const QString &Table, const QString &Company, const QString &Yea
     return Table + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column;
 }
 
-// The main statements the actual snapshot holds, in the order of snapshotStatementOf.
+// The main statements the actual snapshot holds, in the order of MainStatementIndexOfCode.
 const QStringList &snapshotStatements()
 {
     static const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
     return tables;
-}
-
-// The statement of an item code of the actual snapshot as MainStatementOfCode names it (not in
-// cumulative mode): its index in snapshotStatements(), -1 for a code of none.
-int snapshotStatementOf(QStringView Code)
-{
-    if (Code.size() != 6)
-        return -1;
-    switch (Code.at(0).unicode()) {
-    case u'1':
-    case u'2':
-    case u'3':
-        return 0;
-    case u'4':
-        return 1;
-    case u'6':
-    case u'7':
-        return 2;
-    default:
-        return -1;
-    }
 }
 
 QString placeholders(qsizetype Count)
@@ -113,11 +92,34 @@ std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table,
     }
     for (const SnapshotYear &y : *company)
         if (y.Year == Year)
-            return Look{bool(y.Figures[size_t(statement)] & bit), bool(y.Blanks[size_t(statement)] & bit)};
+            return Look{bool(y.Masks.Figures[size_t(statement)] & bit), bool(y.Masks.Blanks[size_t(statement)] & bit)};
     return Look{};
 }
 
 void TPeriodGaps::learnFromSnapshot(quint32 Columns)
+{
+    // A company's rows of a year mostly come together. No company is added on the way, so its list
+    // stays where it is, and a year until one is added.
+    QString lastCompany;
+    QList<SnapshotYear> *years = nullptr;
+    const bool scanned = ScanSnapshotPeriods(Columns, [&](QStringView Company, QStringView Year) -> TSnapshotPeriodMasks * {
+        if (Company != lastCompany) {
+            lastCompany = Company.toString();
+            const auto found = m_snapshotYears.find(lastCompany);
+            years = found == m_snapshotYears.end() ? nullptr : &*found;
+        }
+        if (!years)
+            return nullptr;
+        const auto held = std::find_if(years->begin(), years->end(), [&](const SnapshotYear &Y) { return Y.Year == Year; });
+        return &(held != years->end() ? *held : years->emplaceBack(SnapshotYear{Year.toString(), {}})).Masks;
+    });
+    if (!scanned)
+        throw dataset::FormatError("the statement snapshot lacks a field of the statements");
+    m_snapshotColumns |= Columns;
+}
+
+bool ScanSnapshotPeriods(quint32 Columns,
+                         const std::function<TSnapshotPeriodMasks *(QStringView Company, QStringView Year)> &Slot)
 {
     const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
     const int code = d.fieldIndex(QStringLiteral("fd_code")), company = d.fieldIndex(QStringLiteral("fd_comcode")),
@@ -127,7 +129,7 @@ void TPeriodGaps::learnFromSnapshot(quint32 Columns)
         if (Columns & (1u << c))
             boxes << std::pair{1u << c, d.fieldIndex(PeriodColumnNames()[c])};
     if (code < 0 || company < 0 || date < 0 || std::any_of(boxes.cbegin(), boxes.cend(), [](const auto &B) { return B.second < 0; }))
-        throw dataset::FormatError("the statement snapshot lacks a field of the statements");
+        return false;
     const bool texts = d.field(code).type == dataset::FieldType::String && d.field(company).type == dataset::FieldType::String
                        && d.field(date).type == dataset::FieldType::String;
     const auto text = [&](int Row, int Column, QString &Scratch) -> QStringView {
@@ -138,39 +140,32 @@ void TPeriodGaps::learnFromSnapshot(quint32 Columns)
         Scratch = d.asString(Row, Column);
         return Scratch;
     };
-    QString codeText, companyText, yearText;
-    // A company's rows of a year mostly come together: the year is looked up when they change. No
-    // company is added on the way, so its list stays where it is, and a year until one is added.
-    QString lastCompany;
-    QList<SnapshotYear> *years = nullptr;
-    SnapshotYear *year = nullptr;
+    QString codeText, companyText, yearText, lastCompany, lastYear;
+    bool known = false;
+    TSnapshotPeriodMasks *masks = nullptr;
     for (int r = 0; r < d.rowCount(); ++r) {
-        const int statement = snapshotStatementOf(text(r, code, codeText));
+        const int statement = MainStatementIndexOfCode(text(r, code, codeText));
         if (statement < 0)
             continue;
         const QStringView c = text(r, company, companyText), y = text(r, date, yearText);
         if (c.isEmpty() || y.isEmpty())
             continue;
-        if (c != lastCompany) {
+        if (!known || c != lastCompany || y != lastYear) {
+            known = true;
             lastCompany = c.toString();
-            const auto found = m_snapshotYears.find(lastCompany);
-            years = found == m_snapshotYears.end() ? nullptr : &*found;
-            year = nullptr;
+            lastYear = y.toString();
+            masks = Slot(c, y);
         }
-        if (!years)
+        if (!masks)
             continue;
-        if (!year || year->Year != y) {
-            const auto held = std::find_if(years->begin(), years->end(), [&](const SnapshotYear &Y) { return Y.Year == y; });
-            year = held != years->end() ? &*held : &years->emplaceBack(SnapshotYear{y.toString(), {}, {}});
-        }
         for (const auto &[bit, box] : std::as_const(boxes)) {
-            if (d.asFloat(r, box) != 0) // NULL reads as 0
-                year->Figures[size_t(statement)] |= bit;
-            else if (d.isNull(r, box))
-                year->Blanks[size_t(statement)] |= bit;
+            if (d.isNull(r, box))
+                masks->Blanks[size_t(statement)] |= bit;
+            else if (d.field(box).type == dataset::FieldType::Integer ? d.asInteger(r, box) != 0 : d.asFloat(r, box) != 0)
+                masks->Figures[size_t(statement)] |= bit;
         }
     }
-    m_snapshotColumns |= Columns;
+    return true;
 }
 
 void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const QStringList &Years,

@@ -13,10 +13,25 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
 namespace statements {
+
+// What the actual snapshot's rows of a company's year hold, by main statement (the place
+// MainStatementIndexOfCode gives an item code): the period columns (bits in PeriodColumnNames'
+// order) with a figure other than 0, and those with a row without one.
+struct TSnapshotPeriodMasks {
+    std::array<quint32, 3> Figures{}, Blanks{};
+};
+
+// One pass over the actual snapshot's rows for the period columns of Columns (bits): each row of a
+// main statement counts in the masks Slot gives for its company and year (none: the row is passed
+// over). Slot is asked again only when the company or the year changes from one row to the next.
+// False when the snapshot lacks a field the pass reads.
+bool ScanSnapshotPeriods(quint32 Columns,
+                         const std::function<TSnapshotPeriodMasks *(QStringView Company, QStringView Year)> &Slot);
 
 class TPeriodGaps {
 public:
@@ -85,7 +100,7 @@ private:
     // without one, of the columns learnt so far.
     struct SnapshotYear {
         QString Year;
-        std::array<quint32, 3> Figures{}, Blanks{};
+        TSnapshotPeriodMasks Masks;
     };
     QHash<QString, QList<SnapshotYear>> m_snapshotYears; // by company: every one TakeFromSnapshot names
     quint32 m_snapshotColumns = 0;

@@ -115,12 +115,8 @@ void WriteViewReport(TReportRun &Run)
     if (ctx.ChartEnabled[88] == u"A") {
         AddSectionChart(Run, dupont.DiagramPicture());
         // Its N/A boxes say what is missing.
-        QStringList lines;
-        for (const TStatementGap &gap : dupont.DiagramGaps.value(0))
-            if (const QString line = MissingFiguresLine(gap); !lines.contains(line))
-                lines << line;
-        if (!lines.isEmpty())
-            Run.Writer.AddParagraph(lines.join(QString()));
+        if (const QString lines = MissingFiguresLines(dupont.DiagramGaps.value(0)); !lines.isEmpty())
+            Run.Writer.AddParagraph(lines);
     }
     ++Run.State.ChapterNo;
 }

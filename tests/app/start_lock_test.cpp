@@ -48,11 +48,7 @@ TEST(MorvexStart, ALockFileThatCannotBeWrittenIsSaidAtStart)
         SmallDisk disk(64 * 1024);
         if (!disk.mounted())
             GTEST_SKIP() << disk.problem().toStdString();
-        if (error == ENOSPC)
-            disk.fill();
-        else
-            ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
-                << std::strerror(errno);
+        ASSERT_EQ(disk.refuseWrites(error), QString());
         folder.set(disk.path());
         platform::InstanceLock instance(QStringLiteral("MorvexKVRN"));
         QString refusal;

@@ -317,11 +317,7 @@ TEST(DevUzProgram, ALockFileThatCannotBeWrittenIsSaidAtStart)
         SmallDisk disk(64 * 1024);
         if (!disk.mounted())
             GTEST_SKIP() << disk.problem().toStdString();
-        if (error == ENOSPC)
-            disk.fill();
-        else
-            ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
-                << std::strerror(errno);
+        ASSERT_EQ(disk.refuseWrites(error), QString());
         qputenv("MORVEX_LOCK_DIR", QFile::encodeName(disk.path()));
         const QString reason = QStringLiteral("：") + platform::FileErrorReason(error) + QStringLiteral("）");
         platform::InstanceLock instance(QStringLiteral("devuz"));

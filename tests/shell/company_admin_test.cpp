@@ -373,9 +373,7 @@ TEST_P(CompanyAdminTest, TheLastOfTwoDeletesAtOnceTakesTheStatements)
     bool secondWaited = GetParam() != Engine::PostgreSQL;
     std::thread other([&] {
         try {
-            appserver::OpenOptions existing;
-            existing.createIfMissing = false;
-            const std::unique_ptr<appserver::Database> db = appserver::Database::open(m_db->settings(), existing);
+            const std::unique_ptr<appserver::Database> db = m_db->openAnother();
             appserver::Transaction open(*db);
             otherSharing = DeleteCompany(secondRecord, *db);
             underWay.count_down();

@@ -243,12 +243,7 @@ TEST_P(CompanyRecordTest, StatementsOfACodeWithoutACompanyAreAskedForFirst)
 // the deleted company's rows (its budget) pass to nobody.
 TEST_P(CompanyRecordTest, ASharedCodeWhoseCompaniesChangedSinceTheQuestionIsRefused)
 {
-    const auto otherDesktop = [this](const std::function<void(appserver::Database &)> &work) {
-        appserver::OpenOptions existing;
-        existing.createIfMissing = false;
-        const std::unique_ptr<appserver::Database> db = appserver::Database::open(m_db->settings(), existing);
-        work(*db);
-    };
+    const auto otherDesktop = [this](const std::function<void(appserver::Database &)> &work) { work(*m_db->openAnother()); };
     struct Case {
         const char *what;
         QString code;
@@ -317,9 +312,7 @@ TEST_P(CompanyRecordTest, TheAnswerWaitsForADeleteUnderWayAndSeesItsOutcome)
     bool waited = GetParam() != Engine::PostgreSQL;
     std::thread other([&] {
         try {
-            appserver::OpenOptions existing;
-            existing.createIfMissing = false;
-            const std::unique_ptr<appserver::Database> db = appserver::Database::open(m_db->settings(), existing);
+            const std::unique_ptr<appserver::Database> db = m_db->openAnother();
             appserver::Transaction open(*db);
             DeleteCompany({QStringLiteral("甲公司"), code, QString::number(owner)}, *db);
             underWay.count_down();

@@ -104,12 +104,7 @@ protected:
     }
 
     // A connection of another program to the same database.
-    std::unique_ptr<appserver::Database> OtherProgram() const
-    {
-        appserver::OpenOptions existing;
-        existing.createIfMissing = false;
-        return appserver::Database::open(m_db->settings(), existing);
-    }
+    std::unique_ptr<appserver::Database> OtherProgram() const { return m_db->openAnother(); }
 
     std::unique_ptr<TestDatabase> m_db;
     // A server of the test's own (OnOwnServer) to make the database on.

@@ -62,6 +62,19 @@ public:
         }
     }
 
+    // No write goes through any more: the disk filled (ENOSPC) or mounted read-only again (EROFS).
+    // Empty when so, else why not.
+    QString refuseWrites(int Error) const
+    {
+        if (Error == ENOSPC) {
+            fill();
+            return {};
+        }
+        if (::mount(nullptr, QFile::encodeName(m_path).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0)
+            return {};
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;

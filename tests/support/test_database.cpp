@@ -228,6 +228,13 @@ TestDatabase::~TestDatabase()
     }
 }
 
+std::unique_ptr<appserver::Database> TestDatabase::openAnother() const
+{
+    appserver::OpenOptions existing;
+    existing.createIfMissing = false;
+    return appserver::Database::open(settings(), existing);
+}
+
 void TestDatabase::start()
 {
     // A first start takes the database from the template; a later one (after a rewind) keeps it.

@@ -55,6 +55,8 @@ public:
         return m_settings;
     }
     static QString adminPassword() { return QStringLiteral("Test-Admin-密码1"); }
+    // A connection of another program (another desktop) to this database, which must exist.
+    std::unique_ptr<appserver::Database> openAnother() const;
     void start();
     // Takes the running database back to an older schema version, as an older program left it:
     // tables, columns and indexes of later versions dropped, their version rows deleted. Rows

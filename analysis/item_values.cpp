@@ -279,7 +279,22 @@ void ForgetReadsOfThisRun()
     if (t_memo) {
         t_memo->m_rows.clear();
         t_memo->m_gaps.clear();
+        t_memo->m_kept.clear();
     }
+}
+
+const std::any *KeptThisRun(const QString &Key)
+{
+    if (!t_memo)
+        return nullptr;
+    const auto found = t_memo->m_kept.constFind(Key);
+    return found == t_memo->m_kept.cend() ? nullptr : &*found;
+}
+
+void KeepThisRun(const QString &Key, std::any Value)
+{
+    if (t_memo)
+        t_memo->m_kept.insert(Key, std::move(Value));
 }
 
 std::optional<TStatementGap> GapOncePerRun(const QString &Key, const std::function<std::optional<TStatementGap>()> &Find)

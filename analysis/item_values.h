@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
 #include <array>
 #include <functional>
 #include <optional>
@@ -161,10 +162,31 @@ private:
     friend void ForgetReadsOfThisRun();
     friend std::optional<TStatementGap> GapOncePerRun(const QString &Key,
                                                       const std::function<std::optional<TStatementGap>()> &Find);
+    friend const std::any *KeptThisRun(const QString &Key);
+    friend void KeepThisRun(const QString &Key, std::any Value);
     QHash<QString, dataset::DataSet> m_rows; // by statement and values
     QHash<QString, std::optional<TStatementGap>> m_gaps; // by statement table, company, period and kind
+    QHash<QString, std::any> m_kept;                     // by what the caller names
     TReportReadMemo *m_previous;
 };
+
+// What a report run worked out under Key (see OncePerRun); null when nothing is, or no run memo lives.
+const std::any *KeptThisRun(const QString &Key);
+// Keeps Value under Key while the run memo of this thread lives (none: nothing is kept).
+void KeepThisRun(const QString &Key, std::any Value);
+
+// Make() worked out once while a TReportReadMemo lives on this thread, else each time: for what a
+// report run asks again and again of what it does not write (a company's id, the format of a year,
+// a template). Key names what is made and of what.
+template <class MakeFn> auto OncePerRun(const QString &Key, MakeFn &&Make) -> decltype(Make())
+{
+    using T = decltype(Make());
+    if (const std::any *kept = KeptThisRun(Key))
+        return std::any_cast<const T &>(*kept);
+    T made = Make();
+    KeepThisRun(Key, made);
+    return made;
+}
 
 // A read of figures or thresholds that a report run makes again and again: made once while a
 // TReportReadMemo lives on this thread, else each time.

@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <type_traits>
@@ -256,6 +257,7 @@ Database::Database(const ConnectionSettings &settings)
 
 Database::~Database()
 {
+    m_selects.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -389,6 +391,7 @@ void Database::checkConnection()
 
 void Database::reopen()
 {
+    m_selects.clear();
     QSqlDatabase db = connection();
     db.close();
     if (!db.open()) {
@@ -484,9 +487,18 @@ dataset::DataSet Database::queryRows(const QString &sql, const QVariantList &par
             failStatement(st.error());
         return data;
     }
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    execPrepared(q, sql, params);
+    const std::shared_ptr<QSqlQuery> select = preparedSelect(sql);
+    QSqlQuery &q = *select;
+    ++m_statements;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        q.bindValue(int(i), checkedValue(params[i]));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        m_selects.remove(sql);
+        failStatement(error);
+    }
+    // Whatever ends the reading below, the statement is reset for its next use.
+    const auto finished = qScopeGuard([&q] { q.finish(); });
 
     dataset::DataSet data = emptyResultOf(q.record());
     const int n = data.fieldCount();
@@ -505,6 +517,27 @@ dataset::DataSet Database::queryRows(const QString &sql, const QVariantList &par
     if (q.lastError().isValid())
         failStatement(q.lastError());
     return data;
+}
+
+std::shared_ptr<QSqlQuery> Database::preparedSelect(const QString &sql)
+{
+    if (const auto found = m_selects.constFind(sql); found != m_selects.cend())
+        return *found;
+    auto q = std::make_shared<QSqlQuery>(connection());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        ++m_statements;
+        failStatement(q->lastError());
+    }
+    // The engine prepares a kept select again when the schema changed, but the driver does not
+    // take a different number of columns: a "*" that a new column widens is prepared each time.
+    if (QString(sql).remove(QStringLiteral("(*)")).contains(u'*'))
+        return q;
+    // Texts made afresh each time (a list of values written into one) would pile up.
+    if (m_selects.size() >= 200)
+        m_selects.clear();
+    m_selects.insert(sql, q);
+    return q;
 }
 
 sqlite3_stmt *Database::sqliteStatement(const QSqlQuery &q)

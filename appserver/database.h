@@ -3,6 +3,7 @@
 #include "connection_string.h"
 #include "dataset/dataset.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -124,6 +125,8 @@ private:
     void tellReopened();
     void setUpSession();
     dataset::DataSet queryRows(const QString &sql, const QVariantList &params, int ExpectedRows);
+    // The select prepared on the connection, its last rows finished; prepared now when new.
+    std::shared_ptr<QSqlQuery> preparedSelect(const QString &sql);
     int insertRowsOf(const QString &table, const dataset::DataSet &data, int firstRow);
     // The connection's last failure (a begin or commit) in words for the user.
     QString connectionErrorText();
@@ -154,6 +157,10 @@ private:
     bool m_reopened = false;
     quint64 m_session = 0;
     quint64 m_statements = 0;
+    // The embedded engine's selects, each prepared once on the connection: a report asks the same
+    // ones again and again, and parsing one costs more than reading its rows. Dropped before the
+    // connection closes.
+    QHash<QString, std::shared_ptr<class QSqlQuery>> m_selects;
 };
 
 // RAII guard of one unit of work: rolls back unless commit() was reached.

@@ -31,6 +31,18 @@ QString companyIdOf(appserver::Database &Db, const QString &Company)
     return corp.rowCount() > 0 ? corp.asString(0, 0) : QString();
 }
 
+// The format the year is read in, as 写数据 takes it. A run asks for the company's id and the year's
+// template once for all the statements of its periods.
+StatementFormat formatOfYear(appserver::Database &Db, const QString &Table, StatementKind Kind, const QString &Company,
+                             const QString &Year)
+{
+    const QString id = OncePerRun(u"corp id\x1f" + Company, [&] { return companyIdOf(Db, Company); });
+    if (const std::optional<StatementFormat> tagged = OncePerRun(
+            u"year template\x1f" + id + u'\x1f' + Year, [&] { return taggedStatementFormat(Db, id, Year); }))
+        return *tagged;
+    return companyStatementFormat(Db, id, Company, Table, Kind, Year);
+}
+
 // The names of a list, at most three of them.
 QString someNames(const QStringList &Names)
 {
@@ -57,7 +69,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
         return gap;
 
     const StatementKind kind = kindOfTable(table);
-    const StatementFormat format = companyStatementFormat(db, companyIdOf(db, Company), Company, table, kind, Year);
+    const StatementFormat format = formatOfYear(db, table, kind, Company, Year);
     const TotalRuleSet &rules = totalRuleSet(format, kind);
     const QSet<QString> totals = rules.targets();
     const auto figure = [&](const QString &Code) { return rows.nullableValue(Code, column).has_value(); };
@@ -130,7 +142,9 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     // Names in the statement's order.
     QStringList order;
     QHash<QString, QString> names;
-    for (const TemplateItem &item : LoadItemTemplate(db, templateTableName(kind, format)))
+    const QString templateTable = templateTableName(kind, format);
+    for (const TemplateItem &item :
+         OncePerRun(u"template\x1f" + templateTable, [&] { return LoadItemTemplate(db, templateTable); }))
         if (!names.contains(item.code)) {
             names.insert(item.code, item.name);
             order << item.code;

@@ -81,19 +81,27 @@ std::optional<StatementFormat> yearStatementFormat(const QString &companyId, con
     return yearStatementFormat(appserver::AppServer::database(), companyId, companyCode, table, kind, year);
 }
 
+std::optional<StatementFormat> taggedStatementFormat(appserver::Database &db, const QString &companyId,
+                                                     const QString &year)
+{
+    bool numeric = false;
+    const qint64 id = companyId.trimmed().toLongLong(&numeric);
+    if (!numeric)
+        return std::nullopt;
+    const dataset::DataSet tags =
+        db.query(QStringLiteral("select TableType from CorpTable where CorpID=? and idate=?"), {id, year.trimmed()});
+    for (int r = 0; r < tags.rowCount(); ++r)
+        if (const std::optional<StatementFormat> f = statementFormatOfTag(tags.asString(r, 0)))
+            return f;
+    return std::nullopt;
+}
+
 std::optional<StatementFormat> yearStatementFormat(appserver::Database &db, const QString &companyId,
                                                    const QString &companyCode, const QString &table, StatementKind kind,
                                                    const QString &year)
 {
-    bool numeric = false;
-    const qint64 id = companyId.trimmed().toLongLong(&numeric);
-    if (numeric) {
-        const dataset::DataSet tags =
-            db.query(QStringLiteral("select TableType from CorpTable where CorpID=? and idate=?"), {id, year.trimmed()});
-        for (int r = 0; r < tags.rowCount(); ++r)
-            if (const std::optional<StatementFormat> f = statementFormatOfTag(tags.asString(r, 0)))
-                return f;
-    }
+    if (const std::optional<StatementFormat> f = taggedStatementFormat(db, companyId, year))
+        return f;
     const StatementRows rows = StatementRows::read(db, table, companyCode, year);
     if (rows.isEmpty())
         return std::nullopt;

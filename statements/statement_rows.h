@@ -47,6 +47,10 @@ private:
 StatementFormat writtenFormat(const StatementRows &rows, StatementKind kind);
 StatementFormat writtenFormat(appserver::Database &db, const StatementRows &rows, StatementKind kind);
 
+// The template CorpTable records for the company record (corp.id) and year; nullopt for none.
+std::optional<StatementFormat> taggedStatementFormat(appserver::Database &db, const QString &companyId,
+                                                     const QString &year);
+
 // The format the year itself tells a company keeps a statement in: the template CorpTable records
 // for the company record (corp.id) and year, else the format its rows of the statement are written
 // in; nullopt for a year without either.

@@ -347,6 +347,35 @@ TEST_P(DatabaseTest, AFailureAfterTheFirstRowFailsTheQuery)
     EXPECT_EQ(data->OpenSQL("select 1 as one").asInteger(0, "one"), 1); // the connection is still usable
 }
 
+// A select asked again (the embedded engine keeps it prepared) reads what changed since: a row
+// another program wrote, a column added, a table made after the select first failed.
+TEST_P(DatabaseTest, ASelectAskedAgainReadsWhatChangedSince)
+{
+    const QString count = QStringLiteral("select count(*) as n from db_public where fd_code = ?");
+    EXPECT_EQ(db().query(count, {"7"}).asInteger(0, "n"), 0);
+    m_db->openAnother()->execute(QStringLiteral("insert into db_public (fd_code, fd_year) values ('7', 1)"));
+    EXPECT_EQ(db().query(count, {"7"}).asInteger(0, "n"), 1);
+    EXPECT_EQ(db().query(count, {"8"}).asInteger(0, "n"), 0);
+
+    const QString all = QStringLiteral("select * from probe_later");
+    EXPECT_THROW(db().query(all), ServerError);
+    db().execute(QStringLiteral("create table probe_later (a integer)"));
+    db().execute(QStringLiteral("insert into probe_later (a) values (1)"));
+    EXPECT_EQ(db().query(all).fieldCount(), 1);
+    db().execute(QStringLiteral("alter table probe_later add column b integer"));
+    db().execute(QStringLiteral("update probe_later set b = 2"));
+    const dataset::DataSet rows = db().query(all);
+    ASSERT_EQ(rows.fieldCount(), 2);
+    EXPECT_EQ(rows.asInteger(0, "b"), 2);
+
+    const QString named = QStringLiteral("select b from probe_later");
+    EXPECT_EQ(db().query(named).asInteger(0, "b"), 2);
+    db().execute(QStringLiteral("drop table probe_later"));
+    db().execute(QStringLiteral("create table probe_later (b varchar(10), c integer)"));
+    db().execute(QStringLiteral("insert into probe_later (b, c) values ('二', 3)"));
+    EXPECT_EQ(db().query(named).asString(0, "b"), QStringLiteral("二"));
+}
+
 // A large union is read by one connection per select on the embedded engine. It must give what
 // the one query gives, and read one by one inside a transaction or while a writer holds on.
 TEST_P(DatabaseTest, UnionOfLargeSelectsGivesTheRowsOfOneQuery)

@@ -283,6 +283,11 @@ void ForgetReadsOfThisRun()
     }
 }
 
+bool InReportRun()
+{
+    return t_memo != nullptr;
+}
+
 const std::any *KeptThisRun(const QString &Key)
 {
     if (!t_memo)

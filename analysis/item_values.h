@@ -101,6 +101,9 @@ public:
     void Reading(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                  const QString &Code);
     Mode How() const { return m_mode; }
+    // What it watches: the periods (none: any) and the tables, lower case (none: the main ones).
+    const QList<Period> &Periods() const { return m_periods; }
+    const QStringList &Tables() const { return m_tables; }
     // The first and the last gap met so far, and how many reads met one.
     const std::optional<TStatementGap> &FirstGap() const { return m_first; }
     const std::optional<TStatementGap> &LastGap() const { return m_last; }
@@ -170,6 +173,8 @@ private:
     TReportReadMemo *m_previous;
 };
 
+// Whether a TReportReadMemo lives on this thread.
+bool InReportRun();
 // What a report run worked out under Key (see OncePerRun); null when nothing is, or no run memo lives.
 const std::any *KeptThisRun(const QString &Key);
 // Keeps Value under Key while the run memo of this thread lives (none: nothing is kept).

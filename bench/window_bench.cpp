@@ -281,17 +281,20 @@ bool Finished(benchmark::State &state, const ReportOutcome &outcome)
     return false;
 }
 
-void BM_ConclusionReportOwnWork(benchmark::State &state)
+void BM_ConclusionReportOwnWork(benchmark::State &state, Engine engine)
 {
-    ReportDesk desk;
+    ReportDesk desk(engine);
     const ReportRequest request = ReportRequestFromWindow(*desk.window, QStringLiteral("BitBtn8"));
     SilentProgress progress;
     NoViewer viewer;
+    const quint64 before = AppServer::database().statementsSent();
     for (auto _ : state)
         if (!Finished(state, RunReport(request, progress, &viewer)))
             return;
+    state.counters["statements"] = double(AppServer::database().statementsSent() - before) / double(state.iterations());
 }
-BENCHMARK(BM_ConclusionReportOwnWork)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(BM_ConclusionReportOwnWork, sqlite, Engine::SQLite)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(BM_ConclusionReportOwnWork, pg, Engine::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // Timed to the written page (its modification time), as the issue of waiting is the file; the
 // page shown in the window afterwards is counted apart (shown_ms).

@@ -31,16 +31,69 @@ QString companyIdOf(appserver::Database &Db, const QString &Company)
     return corp.rowCount() > 0 ? corp.asString(0, 0) : QString();
 }
 
-// The format the year is read in, as 写数据 takes it. A run asks for the company's id and the year's
-// template once for all the statements of its periods.
+// The format the year is read in, as 写数据 takes it. A run reads the templates of the company's
+// years once for all the statements of its periods.
 StatementFormat formatOfYear(appserver::Database &Db, const QString &Table, StatementKind Kind, const QString &Company,
                              const QString &Year)
 {
-    const QString id = OncePerRun(u"corp id\x1f" + Company, [&] { return companyIdOf(Db, Company); });
-    if (const std::optional<StatementFormat> tagged = OncePerRun(
-            u"year template\x1f" + id + u'\x1f' + Year, [&] { return taggedStatementFormat(Db, id, Year); }))
-        return *tagged;
-    return companyStatementFormat(Db, id, Company, Table, Kind, Year);
+    const QHash<QString, StatementFormat> tagged =
+        OncePerRun(u"year templates\x1f" + Company, [&] { return taggedStatementFormats(Db, Company); });
+    if (const auto f = tagged.constFind(Year.trimmed()); f != tagged.cend())
+        return *f;
+    return companyStatementFormat(Db, companyIdOf(Db, Company), Company, Table, Kind, Year);
+}
+
+// The rows of the company's year of the statement. In a report run, the first one asked for reads
+// those of every main statement and year its guard watches of the company, in one statement.
+StatementRows rowsOfYear(appserver::Database &Db, const QString &Table, const QString &Company, const QString &Year)
+{
+    const TStatementGapGuard *guard = TStatementGapGuard::Active();
+    if (!guard || !InReportRun())
+        return StatementRows::read(Db, Table, Company, Year);
+    QStringList main;
+    for (const NamedTable &t : mainStatementTables())
+        main << t.table;
+    QStringList tables;
+    for (const QString &t : guard->Tables().isEmpty() ? main : guard->Tables())
+        if (main.contains(t) && !tables.contains(t))
+            tables << t;
+    QStringList years;
+    for (const TStatementGapGuard::Period &p : guard->Periods())
+        if (p.Company == Company && !years.contains(p.Year.trimmed()))
+            years << p.Year.trimmed();
+    if (!tables.contains(Table) || !years.contains(Year.trimmed()))
+        return StatementRows::read(Db, Table, Company, Year);
+
+    const QString key = u"statement rows\x1f" + Company + u'\x1f' + tables.join(u',') + u'\x1f' + years.join(u',');
+    const QHash<QString, StatementRows> all = OncePerRun(key, [&] {
+        // fd_code, fd_flag and the period columns first, as a year's rows are read alone.
+        QStringList selects;
+        QVariantList values;
+        const QString marks = QStringList(years.size(), QStringLiteral("?")).join(u',');
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            selects << QStringLiteral("select fd_code, fd_flag, ") + periodColumns().join(u',')
+                           + QStringLiteral(", %1 as part, fd_date, id from ").arg(t) + checkedStatementTable(tables[t])
+                           + QStringLiteral(" where fd_comcode=? and fd_date in (") + marks + u')';
+            values << boundText(Company);
+            for (const QString &y : std::as_const(years))
+                values << boundText(y);
+        }
+        const dataset::DataSet rows =
+            Db.query(selects.join(QStringLiteral(" union all ")) + QStringLiteral(" order by part, fd_date, id"), values);
+        const int part = rows.fieldIndex(QStringLiteral("part"));
+        const int date = rows.fieldIndex(QStringLiteral("fd_date"));
+        QHash<QString, QList<int>> byYear;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            byYear[tables.value(rows.asInteger(r, part)) + u'\x1f' + rows.asString(r, date).trimmed()] << r;
+        QHash<QString, StatementRows> out;
+        for (const QString &t : std::as_const(tables))
+            for (const QString &y : std::as_const(years)) {
+                const QString at = t + u'\x1f' + y;
+                out.insert(at, StatementRows::fromData(rows.selectRows(byYear.value(at))));
+            }
+        return out;
+    });
+    return all.value(Table + u'\x1f' + Year.trimmed());
 }
 
 // The names of a list, at most three of them.
@@ -57,7 +110,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     const QString table = checkedStatementTable(Table.toLower());
     const QString column = CheckedPeriodColumn(Column.toLower());
     appserver::Database &db = appserver::AppServer::database();
-    const StatementRows rows = StatementRows::read(db, table, Company, Year);
+    const StatementRows rows = rowsOfYear(db, table, Company, Year);
     TStatementGap gap{table, Company, Year, column, {}, {}, {}};
 
     bool anyFigure = false;

@@ -30,11 +30,16 @@ StatementRows StatementRows::read(appserver::Database &db, const QString &table,
                                   const QString &year)
 {
     const QString t = checkedStatementTable(table);
+    return fromData(db.query(QStringLiteral("select fd_code, fd_flag, ") + periodColumns().join(u',')
+                                 + QStringLiteral(" from ") + t
+                                 + QStringLiteral(" where fd_comcode=? and fd_date=? order by id"),
+                             {boundText(companyCode), boundText(year.trimmed())}));
+}
+
+StatementRows StatementRows::fromData(dataset::DataSet data)
+{
     StatementRows rows;
-    rows.m_data = db.query(QStringLiteral("select fd_code, fd_flag, ") + periodColumns().join(u',')
-                                   + QStringLiteral(" from ") + t
-                                   + QStringLiteral(" where fd_comcode=? and fd_date=? order by id"),
-                               {boundText(companyCode), boundText(year.trimmed())});
+    rows.m_data = std::move(data);
     for (int r = 0; r < rows.m_data.rowCount(); ++r) {
         const QString code = rows.m_data.asString(r, 0).trimmed();
         const auto it = rows.m_rowOfCode.constFind(code);
@@ -94,6 +99,21 @@ std::optional<StatementFormat> taggedStatementFormat(appserver::Database &db, co
         if (const std::optional<StatementFormat> f = statementFormatOfTag(tags.asString(r, 0)))
             return f;
     return std::nullopt;
+}
+
+QHash<QString, StatementFormat> taggedStatementFormats(appserver::Database &db, const QString &companyCode)
+{
+    const dataset::DataSet tags = db.query(
+        QStringLiteral("select idate, TableType from CorpTable where CorpID = (select min(id) from corp where CorpCode = ?)"),
+        {boundText(companyCode)});
+    QHash<QString, StatementFormat> formats;
+    for (int r = 0; r < tags.rowCount(); ++r) {
+        const QString year = tags.asString(r, 0).trimmed();
+        if (!formats.contains(year))
+            if (const std::optional<StatementFormat> f = statementFormatOfTag(tags.asString(r, 1)))
+                formats.insert(year, *f);
+    }
+    return formats;
 }
 
 std::optional<StatementFormat> yearStatementFormat(appserver::Database &db, const QString &companyId,

@@ -26,6 +26,8 @@ public:
     // The same on db (inside a writer's unit of work).
     static StatementRows read(appserver::Database &db, const QString &table, const QString &companyCode,
                               const QString &year);
+    // Rows read otherwise: fd_code, fd_flag and the period columns first, in the table's order.
+    static StatementRows fromData(dataset::DataSet data);
 
     bool isEmpty() const { return m_data.rowCount() == 0; }
     const dataset::DataSet &data() const { return m_data; }
@@ -50,6 +52,10 @@ StatementFormat writtenFormat(appserver::Database &db, const StatementRows &rows
 // The template CorpTable records for the company record (corp.id) and year; nullopt for none.
 std::optional<StatementFormat> taggedStatementFormat(appserver::Database &db, const QString &companyId,
                                                      const QString &year);
+
+// The templates CorpTable records for the company (by code: its first record), by year; a year
+// takes the first of its rows that names one.
+QHash<QString, StatementFormat> taggedStatementFormats(appserver::Database &db, const QString &companyCode);
 
 // The format the year itself tells a company keeps a statement in: the template CorpTable records
 // for the company record (corp.id) and year, else the format its rows of the statement are written

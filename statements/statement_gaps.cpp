@@ -43,9 +43,11 @@ StatementFormat formatOfYear(appserver::Database &Db, const QString &Table, Stat
     return companyStatementFormat(Db, companyIdOf(Db, Company), Company, Table, Kind, Year);
 }
 
-// The rows of the company's year of the statement. In a report run, the first one asked for reads
-// those of every main statement and year its guard watches of the company, in one statement.
-StatementRows rowsOfYear(appserver::Database &Db, const QString &Table, const QString &Company, const QString &Year)
+// The rows of the company's year of the statement, for the period column Column. In a report run,
+// the first one asked for reads those of every main statement and period its guard watches of the
+// company, in one statement.
+StatementRows rowsOfYear(appserver::Database &Db, const QString &Table, const QString &Company, const QString &Year,
+                         const QString &Column)
 {
     const TStatementGapGuard *guard = TStatementGapGuard::Active();
     if (!guard || !InReportRun())
@@ -57,39 +59,68 @@ StatementRows rowsOfYear(appserver::Database &Db, const QString &Table, const QS
     for (const QString &t : guard->Tables().isEmpty() ? main : guard->Tables())
         if (main.contains(t) && !tables.contains(t))
             tables << t;
-    QStringList years;
+    QStringList years, columns;
     for (const TStatementGapGuard::Period &p : guard->Periods())
-        if (p.Company == Company && !years.contains(p.Year.trimmed()))
-            years << p.Year.trimmed();
-    if (!tables.contains(Table) || !years.contains(Year.trimmed()))
+        if (p.Company == Company) {
+            if (!years.contains(p.Year.trimmed()))
+                years << p.Year.trimmed();
+            if (!columns.contains(p.Column))
+                columns << p.Column;
+        }
+    if (!tables.contains(Table) || !years.contains(Year.trimmed()) || !columns.contains(Column))
         return StatementRows::read(Db, Table, Company, Year);
 
-    const QString key = u"statement rows\x1f" + Company + u'\x1f' + tables.join(u',') + u'\x1f' + years.join(u',');
+    const QString key = u"statement rows\x1f" + Company + u'\x1f' + tables.join(u',') + u'\x1f' + years.join(u',')
+                        + u'\x1f' + columns.join(u',');
     const QHash<QString, StatementRows> all = OncePerRun(key, [&] {
-        // fd_code, fd_flag and the period columns first, as a year's rows are read alone.
+        // Only the columns of the periods watched; put in order here, as a server sorting by a text
+        // column takes longer than the rows' reading.
         QStringList selects;
         QVariantList values;
         const QString marks = QStringList(years.size(), QStringLiteral("?")).join(u',');
         for (qsizetype t = 0; t < tables.size(); ++t) {
-            selects << QStringLiteral("select fd_code, fd_flag, ") + periodColumns().join(u',')
+            selects << QStringLiteral("select fd_code, fd_flag, ") + columns.join(u',')
                            + QStringLiteral(", %1 as part, fd_date, id from ").arg(t) + checkedStatementTable(tables[t])
                            + QStringLiteral(" where fd_comcode=? and fd_date in (") + marks + u')';
             values << boundText(Company);
             for (const QString &y : std::as_const(years))
                 values << boundText(y);
         }
-        const dataset::DataSet rows =
-            Db.query(selects.join(QStringLiteral(" union all ")) + QStringLiteral(" order by part, fd_date, id"), values);
+        const dataset::DataSet rows = Db.query(selects.join(QStringLiteral(" union all ")), values);
         const int part = rows.fieldIndex(QStringLiteral("part"));
         const int date = rows.fieldIndex(QStringLiteral("fd_date"));
+        const int id = rows.fieldIndex(QStringLiteral("id"));
         QHash<QString, QList<int>> byYear;
         for (int r = 0; r < rows.rowCount(); ++r)
             byYear[tables.value(rows.asInteger(r, part)) + u'\x1f' + rows.asString(r, date).trimmed()] << r;
+
+        // Laid out as a year's rows read alone: fd_code, fd_flag, then every period column.
+        QList<dataset::FieldDef> fields{rows.field(0), rows.field(1)};
+        QList<int> from; // by period column: its place in the rows read, -1 for none
+        for (const QString &c : periodColumns()) {
+            const int at = int(columns.indexOf(c));
+            from << (at < 0 ? -1 : 2 + at);
+            dataset::FieldDef f = rows.field(2);
+            f.name = c;
+            fields << (at < 0 ? f : rows.field(2 + at));
+        }
         QHash<QString, StatementRows> out;
         for (const QString &t : std::as_const(tables))
             for (const QString &y : std::as_const(years)) {
-                const QString at = t + u'\x1f' + y;
-                out.insert(at, StatementRows::fromData(rows.selectRows(byYear.value(at))));
+                QList<int> order = byYear.value(t + u'\x1f' + y);
+                std::sort(order.begin(), order.end(),
+                          [&](int a, int b) { return rows.asInteger(a, id) < rows.asInteger(b, id); });
+                dataset::DataSet data(fields);
+                data.reserve(int(order.size()));
+                for (const int r : std::as_const(order)) {
+                    const int row = data.appendRow();
+                    data.setValue(row, 0, rows.value(r, 0));
+                    data.setValue(row, 1, rows.value(r, 1));
+                    for (qsizetype c = 0; c < from.size(); ++c)
+                        if (from[c] >= 0 && !rows.isNull(r, from[c]))
+                            data.setValue(row, int(2 + c), rows.value(r, from[c]));
+                }
+                out.insert(t + u'\x1f' + y, StatementRows::fromData(std::move(data)));
             }
         return out;
     });
@@ -110,7 +141,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     const QString table = checkedStatementTable(Table.toLower());
     const QString column = CheckedPeriodColumn(Column.toLower());
     appserver::Database &db = appserver::AppServer::database();
-    const StatementRows rows = rowsOfYear(db, table, Company, Year);
+    const StatementRows rows = rowsOfYear(db, table, Company, Year, column);
     TStatementGap gap{table, Company, Year, column, {}, {}, {}};
 
     bool anyFigure = false;

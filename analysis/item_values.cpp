@@ -99,6 +99,7 @@ thread_local TReportReadMemo *t_memo = nullptr;
 // The statement guard of this thread and the reads it is not told of.
 thread_local TStatementGapGuard *t_guard = nullptr;
 thread_local int t_unguarded = 0;
+thread_local int t_sentences = 0;
 
 const QStringList &mainStatementTables()
 {
@@ -183,11 +184,20 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     auto known = m_known.constFind(key);
     if (known == m_known.cend())
         known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
+    const bool sentenceBlank = t_sentences > 0 && *known && !Code.isEmpty() && (*known)->SentenceBlankCodes.contains(Code);
     if (!*known
         || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->UnstoredCodes.contains(Code)
-            && !(*known)->BlankCodes.contains(Code)))
+            && !(*known)->BlankCodes.contains(Code) && !sentenceBlank))
         return;
     TStatementGap met = **known;
+    if (sentenceBlank && !met.TotalCodes.contains(Code) && !met.BlankCodes.contains(Code)) {
+        met.Totals.clear();
+        met.TotalCodes.clear();
+        met.Unfilled = {met.SentenceBlanks.value(met.SentenceBlankCodes.indexOf(Code))};
+        met.BlankCodes = {Code};
+    }
+    met.SentenceBlanks.clear();
+    met.SentenceBlankCodes.clear();
     if (const qsizetype at = met.UnstoredCodes.indexOf(Code); at >= 0 && !met.TotalCodes.contains(Code)) {
         met.Totals = {met.Unstored.value(at)};
         met.TotalCodes = {Code};
@@ -201,6 +211,16 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     ++m_met;
     if (m_mode == Mode::Throw)
         throw met;
+}
+
+TSentenceReads::TSentenceReads()
+{
+    ++t_sentences;
+}
+
+TSentenceReads::~TSentenceReads()
+{
+    --t_sentences;
 }
 
 std::optional<TStatementGap> ReadGuarded(const std::function<void()> &Read, const TStatementGapGuard::Finder &Find)

@@ -53,7 +53,25 @@ struct TStatementGap {
     // Items whose own row holds no figure, where the finder looks for them (their names among
     // Unfilled): a read of one meets the gap as a read of a total without a figure does.
     QStringList BlankCodes;
-    bool Empty() const { return Totals.isEmpty() && Unstored.isEmpty() && BlankCodes.isEmpty(); }
+    // Items whose own row holds no figure, and their names, when the finder was asked for them (a
+    // report): a sentence's read of one (TSentenceReads) meets a gap of that item alone, while a
+    // table or chart that shows N/A in its cell reads on.
+    QStringList SentenceBlanks;
+    QStringList SentenceBlankCodes;
+    bool Empty() const
+    {
+        return Totals.isEmpty() && Unstored.isEmpty() && BlankCodes.isEmpty() && SentenceBlankCodes.isEmpty();
+    }
+};
+
+// While one lives on its thread, the reads are a sentence's: an item whose own row holds no figure
+// is not stated, as 0 or otherwise (see TStatementGap::SentenceBlankCodes).
+class TSentenceReads {
+public:
+    TSentenceReads();
+    ~TSentenceReads();
+    TSentenceReads(const TSentenceReads &) = delete;
+    TSentenceReads &operator=(const TSentenceReads &) = delete;
 };
 
 // The main statement an item code of DBAll belongs to: db_zich for 1xxxxx to 3xxxxx, the income

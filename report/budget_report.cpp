@@ -128,7 +128,7 @@ void WriteBudgetReport(TReportRun &Run)
             // No sentence: the item is not in the company's statement format, nor is the section. A
             // figure the database does not hold is said in its place, under the section's heading.
             QString text;
-            const std::optional<TStatementGap> gap = ReadLeavingOutGaps([&] { text = section.Text(ctx); });
+            const std::optional<TStatementGap> gap = ReadSentenceLeavingOutGaps([&] { text = section.Text(ctx); });
             if (!gap && text.isEmpty())
                 continue;
             if (!section.Heading.isEmpty())

@@ -129,9 +129,9 @@ TCashFlowPreamble::TCashFlowPreamble(TAnalysisContext &Context)
         return;
     if (totals[2] == 0)
         Context.ComparePeriodCount = 1;
-    leadTextGaps()[0] = ReadLeavingOutGaps([&Context] { GetCashInflowSourcesText(Context); });
-    leadTextGaps()[1] = ReadLeavingOutGaps([&Context] { GetActivityFundingBalanceText(Context); });
-    leadTextGaps()[2] = ReadLeavingOutGaps([&Context] { GetNetCashFlowChangesText(Context); });
+    leadTextGaps()[0] = ReadSentenceLeavingOutGaps([&Context] { GetCashInflowSourcesText(Context); });
+    leadTextGaps()[1] = ReadSentenceLeavingOutGaps([&Context] { GetActivityFundingBalanceText(Context); });
+    leadTextGaps()[2] = ReadSentenceLeavingOutGaps([&Context] { GetNetCashFlowChangesText(Context); });
 }
 
 TCashFlowPreamble::~TCashFlowPreamble()

@@ -106,7 +106,7 @@ void WriteConclusionReport(TReportRun &Run, const QString &Code)
             // the heading.
             QStringList paragraphs;
             const std::optional<TStatementGap> gap =
-                ReadLeavingOutGaps([&] { paragraphs = ConclusionModuleParagraphs(10, Run.Context); });
+                ReadSentenceLeavingOutGaps([&] { paragraphs = ConclusionModuleParagraphs(10, Run.Context); });
             SweepProgress(Run.Progress, module.ProgressText, module.ProgressRange);
             if (gap) {
                 writeHeading(module, Run.Writer);

@@ -134,7 +134,7 @@ void WriteDiagnosisReport(TReportRun &Run)
         for (const TDiagnosisEvaluation &evaluation : area.Evaluations) {
             QString slot;
             const std::optional<TStatementGap> gap =
-                ReadLeavingOutGaps([&] { slot = JoinItemTexts(evaluation.Items, Run.Context); });
+                ReadSentenceLeavingOutGaps([&] { slot = JoinItemTexts(evaluation.Items, Run.Context); });
             slots << (gap ? MissingFiguresLine(*gap) : slot);
             missing << gap.has_value();
         }

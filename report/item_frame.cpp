@@ -130,7 +130,7 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
     bool stated = false;
     for (const TItemText &item : Items) {
         QString text;
-        if (const std::optional<TStatementGap> gap = ReadLeavingOutGaps([&] { item(text, Context); })) {
+        if (const std::optional<TStatementGap> gap = ReadSentenceLeavingOutGaps([&] { item(text, Context); })) {
             if (!first)
                 first = gap;
             if (const QString line = MissingFiguresLine(*gap); !missing.contains(line))

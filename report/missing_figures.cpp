@@ -222,6 +222,14 @@ std::optional<TStatementGap> ReadLeavingOutGaps(const std::function<void()> &Rea
     return gap;
 }
 
+std::optional<TStatementGap> ReadSentenceLeavingOutGaps(const std::function<void()> &Read)
+{
+    return ReadLeavingOutGaps([&Read] {
+        const TSentenceReads sentence;
+        Read();
+    });
+}
+
 int PartsStated()
 {
     return t_stated;

@@ -29,6 +29,9 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
 // as taken: the part that states the text throws it then (and is left out for it), a part that
 // does not is written. Read without a gap counts as a part stated.
 std::optional<TStatementGap> ReadLeavingOutGaps(const std::function<void()> &Read);
+// The same for a sentence's reads (TSentenceReads): an item whose own line holds no number is a gap
+// there too.
+std::optional<TStatementGap> ReadSentenceLeavingOutGaps(const std::function<void()> &Read);
 
 // How many parts on this thread stated something (more than headings) so far: a run whose parts
 // were all left out has nothing to give and is refused.

@@ -220,7 +220,15 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
             if (!totals.contains(code))
                 unfilledItems.insert(code);
     }
-    if (missing.isEmpty() && unstored.isEmpty())
+    // For a report's sentences, the items whose own line holds no number.
+    QSet<QString> blanks;
+    if (WithUnstored)
+        for (int r = 0; r < rows.data().rowCount(); ++r) {
+            const QString code = rows.data().asString(r, 0).trimmed();
+            if (!code.isEmpty() && rows.rowOf(code) == r && unfilled(code) && !missing.contains(code))
+                blanks.insert(code);
+        }
+    if (missing.isEmpty() && unstored.isEmpty() && blanks.isEmpty())
         return std::nullopt;
 
     // Names in the statement's order.
@@ -249,6 +257,9 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     gap.UnstoredCodes = inOrder(unstored);
     for (const QString &code : std::as_const(gap.UnstoredCodes))
         gap.Unstored << names.value(code, code);
+    gap.SentenceBlankCodes = inOrder(blanks);
+    for (const QString &code : std::as_const(gap.SentenceBlankCodes))
+        gap.SentenceBlanks << names.value(code, code);
     return gap;
 }
 

@@ -255,6 +255,20 @@ TEST_P(AbsentFiguresTest, ABlankDeductionLineLeavesOutOnlyWhatStatesTheNetItem)
     ExpectDuPontWrittenWhole();
 }
 
+// 管理费用 stored as a line without a number under its given totals: no sentence states it, as 0 or
+// as a share of revenue; what says it is left out with the line, the sentences beside it stay.
+TEST_P(AbsentFiguresTest, ASentenceStatesNoItemWithoutANumber)
+{
+    SetNull("db_lir", "2012", "fd_year", "414502");
+    const ReportOutcome outcome = Run({"结论报告", TReportKind::Conclusion, 0}, "年终", "2012年", {"2011年", "2010年"});
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    const QString page = ReportPageTexts().join(u'|');
+    EXPECT_TRUE(page.contains(QStringLiteral("2012年利润表的管理费用没有数值。")));
+    EXPECT_FALSE(page.contains(QStringLiteral("管理费用为零")));
+    EXPECT_FALSE(page.contains(QStringLiteral("管理费用占销售收入的比例为0.00%")));
+    EXPECT_TRUE(page.contains(QStringLiteral("2012年实现利润为3,660.00万元")));
+}
+
 // A 流动资产合计 never stored over items all given (the batch import leaves it so when a company's
 // own line blocks the total) is no figure: no 流动资产 of 0, 流动比率 0.00 or 营运资本 made of nothing.
 TEST_P(AbsentFiguresTest, ATotalNeverStoredOverItsItemsIsAbsent)

@@ -172,6 +172,44 @@ TStatementGapGuard *TStatementGapGuard::Active()
     return t_unguarded > 0 ? nullptr : t_guard;
 }
 
+namespace {
+
+// Whether an item code matches an SQL "like" pattern of item codes ("4145__", "1131%").
+bool codeLike(QStringView Code, QStringView Pattern)
+{
+    if (Pattern.isEmpty())
+        return Code.isEmpty();
+    if (Pattern.front() == u'%') {
+        for (qsizetype i = 0; i <= Code.size(); ++i)
+            if (codeLike(Code.mid(i), Pattern.mid(1)))
+                return true;
+        return false;
+    }
+    return !Code.isEmpty() && (Pattern.front() == u'_' || Pattern.front() == Code.front())
+           && codeLike(Code.mid(1), Pattern.mid(1));
+}
+
+} // namespace
+
+void TStatementGapGuard::ReadingFamily(const QString &Table, const QString &Company, const QString &Year,
+                                       const QString &Column, const QStringList &Patterns)
+{
+    if (t_sentences == 0)
+        return;
+    const QString key = Table.toLower() + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column.toLower();
+    // The family's own read (GuardStatementRead) learnt the period's gap, if the period is watched.
+    const auto known = m_known.constFind(key);
+    if (known == m_known.cend() || !*known)
+        return;
+    const QStringList blanks = (*known)->SentenceBlankCodes;
+    for (const QString &code : blanks)
+        for (const QString &pattern : Patterns)
+            if (codeLike(code, pattern)) {
+                Reading(Table, Company, Year, Column, code);
+                break;
+            }
+}
+
 void TStatementGapGuard::Reading(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                                  const QString &Code)
 {
@@ -600,6 +638,8 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
     const QString condition = patternCondition(Patterns, Count, params);
     params << Year << CompanyCode;
     GuardStatementRead(table, CompanyCode, Year, column);
+    if (TStatementGapGuard *guard = TStatementGapGuard::Active())
+        guard->ReadingFamily(table, CompanyCode, Year, column, Patterns.mid(0, std::clamp(Count, 1, int(Patterns.size()))));
     const dataset::DataSet sum =
         ReadOncePerRun(QStringLiteral("select sum(%1) from %2 where %3 and fd_date = ? and fd_comcode = ?")
                                .arg(column, table, condition)

@@ -118,6 +118,10 @@ public:
     // the gap in Throw mode.
     void Reading(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                  const QString &Code);
+    // A read of the sum of the items whose codes match Patterns (SQL "like"): in a sentence
+    // (TSentenceReads), an item among them whose own row holds no figure is read as Reading reads it.
+    void ReadingFamily(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                       const QStringList &Patterns);
     Mode How() const { return m_mode; }
     // What it watches: the periods (none: any) and the tables, lower case (none: the main ones).
     const QList<Period> &Periods() const { return m_periods; }

@@ -266,6 +266,8 @@ TEST_P(AbsentFiguresTest, ASentenceStatesNoItemWithoutANumber)
     EXPECT_TRUE(page.contains(QStringLiteral("2012年利润表的管理费用没有数值。")));
     EXPECT_FALSE(page.contains(QStringLiteral("管理费用为零")));
     EXPECT_FALSE(page.contains(QStringLiteral("管理费用占销售收入的比例为0.00%")));
+    // Nor a sum over it: 成本费用 without 管理费用 would be 18,130.00 and its return 20.19%.
+    EXPECT_FALSE(page.contains(QStringLiteral("成本费用利润率为20.19%")));
     EXPECT_TRUE(page.contains(QStringLiteral("2012年实现利润为3,660.00万元")));
 }
 

@@ -40,14 +40,30 @@ QString FontSizeToPoints(const QString &SizeName)
 
 TTextStyles LoadTextStyles(int UserId)
 {
+    // Every letter in one read (a report loads them at each run): the user's default row of a
+    // letter, else the system's (one of each at most).
+    const dataset::DataSet rows = Tdm::OpenSQL(
+        QStringLiteral("select * from db_font where fd_flag in ('A','B','C','D','E','F') "
+                       "and ((isdefault = 1 and userid=?) or userid=0)"),
+        {UserId});
+    const int flag = rows.fieldIndex(QStringLiteral("fd_flag"));
+    const int user = rows.fieldIndex(QStringLiteral("userid"));
+    const int isDefault = rows.fieldIndex(QStringLiteral("isdefault"));
     TTextStyles styles;
     for (int i = 0; i < 6; ++i) {
         const QString letter = QLatin1String(Letters[i]);
-        dataset::DataSet rows = Tdm::OpenSQL(
-            QStringLiteral("select * from db_font where fd_flag=? and isdefault = 1 and userid=?"), {letter, UserId});
-        if (rows.rowCount() == 0)
-            rows = SystemRow(letter);
-        TakeRow(styles, i, rows);
+        int own = -1, system = -1;
+        for (int r = 0; r < rows.rowCount() && own < 0; ++r) {
+            if (rows.asString(r, flag).trimmed() != letter)
+                continue;
+            if (rows.asInteger(r, user) == UserId && !rows.isNull(r, isDefault) && rows.asInteger(r, isDefault) == 1)
+                own = r;
+            else if (system < 0 && rows.asInteger(r, user) == 0)
+                system = r;
+        }
+        const int chosen = own >= 0 ? own : system;
+        if (chosen >= 0)
+            TakeRow(styles, i, rows.selectRows({chosen}));
     }
     return styles;
 }

@@ -174,6 +174,12 @@ TStatementGapGuard *TStatementGapGuard::Active()
 
 namespace {
 
+// What a guard knows a period's gap by.
+QString gapKey(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
+{
+    return Table.toLower() + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column.toLower();
+}
+
 // Whether an item code matches an SQL "like" pattern of item codes ("4145__", "1131%").
 bool codeLike(QStringView Code, QStringView Pattern)
 {
@@ -196,7 +202,7 @@ void TStatementGapGuard::ReadingFamily(const QString &Table, const QString &Comp
 {
     if (t_sentences == 0)
         return;
-    const QString key = Table.toLower() + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column.toLower();
+    const QString key = gapKey(Table, Company, Year, Column);
     // The family's own read (GuardStatementRead) learnt the period's gap, if the period is watched.
     const auto known = m_known.constFind(key);
     if (known == m_known.cend() || !*known)
@@ -218,7 +224,7 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
         return;
     if (!m_periods.isEmpty() && !m_periods.contains(Period{Company, Year, Column.toLower()}))
         return;
-    const QString key = table + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column.toLower();
+    const QString key = gapKey(table, Company, Year, Column);
     auto known = m_known.constFind(key);
     if (known == m_known.cend())
         known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
@@ -336,7 +342,6 @@ void ForgetReadsOfThisRun()
 {
     if (t_memo) {
         t_memo->m_rows.clear();
-        t_memo->m_gaps.clear();
         t_memo->m_kept.clear();
     }
 }
@@ -358,16 +363,6 @@ void KeepThisRun(const QString &Key, std::any Value)
 {
     if (t_memo)
         t_memo->m_kept.insert(Key, std::move(Value));
-}
-
-std::optional<TStatementGap> GapOncePerRun(const QString &Key, const std::function<std::optional<TStatementGap>()> &Find)
-{
-    if (!t_memo)
-        return Find();
-    auto found = t_memo->m_gaps.constFind(Key);
-    if (found == t_memo->m_gaps.cend())
-        found = t_memo->m_gaps.insert(Key, Find());
-    return *found;
 }
 
 dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params)

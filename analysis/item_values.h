@@ -185,12 +185,9 @@ public:
 private:
     friend dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
     friend void ForgetReadsOfThisRun();
-    friend std::optional<TStatementGap> GapOncePerRun(const QString &Key,
-                                                      const std::function<std::optional<TStatementGap>()> &Find);
     friend const std::any *KeptThisRun(const QString &Key);
     friend void KeepThisRun(const QString &Key, std::any Value);
     QHash<QString, dataset::DataSet> m_rows; // by statement and values
-    QHash<QString, std::optional<TStatementGap>> m_gaps; // by statement table, company, period and kind
     QHash<QString, std::any> m_kept;                     // by what the caller names
     TReportReadMemo *m_previous;
 };
@@ -203,8 +200,8 @@ const std::any *KeptThisRun(const QString &Key);
 void KeepThisRun(const QString &Key, std::any Value);
 
 // Make() worked out once while a TReportReadMemo lives on this thread, else each time: for what a
-// report run asks again and again of what it does not write (a company's id, the format of a year,
-// a template). Key names what is made and of what.
+// report run asks again and again of what it does not write (what a statement's period lacks, the
+// templates of a company's years, a template's names). Key names what is made and of what.
 template <class MakeFn> auto OncePerRun(const QString &Key, MakeFn &&Make) -> decltype(Make())
 {
     using T = decltype(Make());
@@ -218,10 +215,6 @@ template <class MakeFn> auto OncePerRun(const QString &Key, MakeFn &&Make) -> de
 // A read of figures or thresholds that a report run makes again and again: made once while a
 // TReportReadMemo lives on this thread, else each time.
 dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
-
-// What a statement's period lacks, found once while a TReportReadMemo lives on this thread (every
-// part of a report asks again for the periods it reads), else each time.
-std::optional<TStatementGap> GapOncePerRun(const QString &Key, const std::function<std::optional<TStatementGap>()> &Find);
 
 // After the run itself writes figures (its derived rows), what it had read before is read again.
 void ForgetReadsOfThisRun();

@@ -559,13 +559,9 @@ void Database::readSqliteRows(QSqlQuery &q, sqlite3_stmt *stmt, dataset::DataSet
     // that row without stepping again.
     if (!q.next())
         return;
-    const int rc = readRowsFrom(stmt, SQLITE_ROW, out, columns, data, expectedRows);
-    if (rc != SQLITE_DONE) {
-        const QString message = SqliteMessage(sqlite3_db_handle(stmt));
-        q.finish();
-        failQuery(message);
-    }
-    q.finish();
+    // The caller finishes the statement, whatever ends the reading.
+    if (readRowsFrom(stmt, SQLITE_ROW, out, columns, data, expectedRows) != SQLITE_DONE)
+        failQuery(SqliteMessage(sqlite3_db_handle(stmt)));
 }
 
 dataset::DataSet Database::queryUnionAll(const QList<QueryPart> &parts)

@@ -266,9 +266,11 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
 TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored)
 {
     return [WithUnstored](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
-        const QString key = QStringList{Table.toLower(), Company, Year, Column.toLower(), WithUnstored ? QStringLiteral("1") : QStringLiteral("0")}
+        // Every part of a report asks again for the periods it reads.
+        const QString key = QStringList{QStringLiteral("gap"), Table.toLower(), Company, Year, Column.toLower(),
+                                        WithUnstored ? QStringLiteral("1") : QStringLiteral("0")}
                                 .join(u'\x1f');
-        return GapOncePerRun(key, [&] { return FindStatementGap(Table, Company, Year, Column, WithUnstored); });
+        return OncePerRun(key, [&] { return FindStatementGap(Table, Company, Year, Column, WithUnstored); });
     };
 }
 

@@ -543,62 +543,68 @@ const QStringList &YearEndBalanceColumns()
 }
 
 Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, const QString &Column,
-                                      const std::function<double(const Str_DateAndField &)> &TotalAssets,
+                                      const std::function<bool(const Str_DateAndField &)> &HasBalanceSheet,
                                       const TAnalysisContext &Context)
 {
     const Str_DateAndField prior = PriorPeriod(Kind, Year, Column, Context);
-    if (!YearEndBalanceColumns().contains(prior.Field) || TotalAssets(prior) != 0)
+    if (!YearEndBalanceColumns().contains(prior.Field) || HasBalanceSheet(prior))
         return prior;
     // A period without a balance sheet of its own opens nowhere else: the year end before would
     // give a month without figures a balance, and its ratios a figure of nothing.
-    if (TotalAssets({Year, Column}) == 0)
+    if (!HasBalanceSheet({Year, Column}))
         return prior;
     for (const QString &column : YearEndBalanceColumns()) {
         const Str_DateAndField yearEnd{prior.Date, column};
-        if (column != prior.Field && TotalAssets(yearEnd) != 0)
+        if (column != prior.Field && HasBalanceSheet(yearEnd))
             return yearEnd;
     }
     return prior;
 }
 
+bool HasBalanceSheet(const QString &CompanyCode, const QString &Year, const QString &Column, TAnalysisContext &Context)
+{
+    if (Year.isEmpty() || Column.isEmpty())
+        return false;
+    const TUnguardedReads probe;
+    if (GetItemValue(QStringLiteral("db_zich"), Year, CompanyCode, QStringLiteral("100100"), Column, Context) != 0)
+        return true;
+    return snapshotCache().StatementHolds(0, CompanyCode, Year, Column);
+}
+
 Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, const QString &Column,
                                       const QString &CompanyCode, TAnalysisContext &Context)
 {
-    const TUnguardedReads probes;
     return OpeningBalancePeriod(
         Kind, Year, Column,
-        [&](const Str_DateAndField &P) {
-            return GetItemValue(QStringLiteral("db_zich"), P.Date, CompanyCode, QStringLiteral("100100"), P.Field,
-                                Context);
-        },
-        Context);
+        [&](const Str_DateAndField &P) { return HasBalanceSheet(CompanyCode, P.Date, P.Field, Context); }, Context);
 }
 
 double AverageBalance(const QString &CompanyCode, const QString &Year, const QString &Column, const QString &ItemCode,
                       TAnalysisContext &Context)
 {
     const QString table = QStringLiteral("db_zich");
-    const QString totalAssets = QStringLiteral("100100");
     Context.CurTableName = table;
-    double a = 0, ta = 0, b = 0, tb = 0;
+    double a = 0, b = 0;
+    bool heldA = false, heldB = false;
     Str_DateAndField prior;
     {
         // Either end may lack a balance sheet: the average has its own rule for that.
         const TUnguardedReads ownRule;
-        a = GetItemValue(table, Year, CompanyCode, ItemCode, Column, Context);
-        ta = GetItemValue(table, Year, CompanyCode, totalAssets, Column, Context);
+        heldA = HasBalanceSheet(CompanyCode, Year, Column, Context);
         prior = OpeningBalancePeriod(Context.PeriodKindWord, Year, Column, CompanyCode, Context);
-        b = GetItemValue(table, prior.Date, CompanyCode, ItemCode, prior.Field, Context);
-        tb = GetItemValue(table, prior.Date, CompanyCode, totalAssets, prior.Field, Context);
+        heldB = HasBalanceSheet(CompanyCode, prior.Date, prior.Field, Context);
+        a = GetItemValue(table, Year, CompanyCode, ItemCode, Column, Context);
+        if (heldB)
+            b = GetItemValue(table, prior.Date, CompanyCode, ItemCode, prior.Field, Context);
     }
     // The ends it is made of are read as any figure is: a total without a figure there is none.
-    if (ta != 0)
+    if (heldA)
         GuardStatementRead(table, CompanyCode, Year, Column, ItemCode);
-    if (tb != 0)
+    if (heldB)
         GuardStatementRead(table, CompanyCode, prior.Date, prior.Field, ItemCode);
-    if (ta != 0 && tb != 0)
+    if (heldA && heldB)
         return (a + b) / 2;
-    if (tb == 0)
+    if (!heldB)
         return a;
     return b;
 }

@@ -282,12 +282,17 @@ Str_DateAndField PriorPeriod(const QString &Kind, const QString &Year, const QSt
 // The period whose closing balances open (Year, Column): PriorPeriod's. The balances at the end of a
 // year are one figure, which the balance sheet keeps in its year-end column and, where filled, in
 // its last month, quarter and half: where the period before is one of these without a balance sheet
-// (TotalAssets, its 100100, reads 0), it is the first of the others (the year end first) that has
-// one, provided the period itself has a balance sheet. Both strings empty as PriorPeriod.
+// (HasBalanceSheet false), it is the first of the others (the year end first) that has one, provided
+// the period itself has a balance sheet. Both strings empty as PriorPeriod.
 Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, const QString &Column,
-                                      const std::function<double(const Str_DateAndField &)> &TotalAssets,
+                                      const std::function<bool(const Str_DateAndField &)> &HasBalanceSheet,
                                       const TAnalysisContext &Context = analysisContext());
-// The same, the total assets of CompanyCode read with GetItemValue.
+// Whether the company has a balance sheet in the period: its total assets (100100) read other than 0,
+// or, without them, the statement holds another figure (a balance sheet whose 资产总计 is missing is
+// one still, and its missing total no 0).
+bool HasBalanceSheet(const QString &CompanyCode, const QString &Year, const QString &Column,
+                     TAnalysisContext &Context = analysisContext());
+// The same, HasBalanceSheet of CompanyCode.
 Str_DateAndField OpeningBalancePeriod(const QString &Kind, const QString &Year, const QString &Column,
                                       const QString &CompanyCode, TAnalysisContext &Context = analysisContext());
 
@@ -296,7 +301,8 @@ const QStringList &YearEndBalanceColumns();
 
 // Average balance of a balance-sheet item over one period: the mean of its balance at the end of
 // the period and at its start (OpeningBalancePeriod), or the one of them whose balance sheet exists
-// (total assets 100100 not 0). Sets CurTableName to "db_zich".
+// (HasBalanceSheet). An end read is guarded as any read: a figure it lacks there is none in the
+// average either. Sets CurTableName to "db_zich".
 double AverageBalance(const QString &CompanyCode, const QString &Year, const QString &Column, const QString &ItemCode,
                       TAnalysisContext &Context = analysisContext());
 

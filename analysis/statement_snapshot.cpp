@@ -7,6 +7,7 @@
 #include "platform/home_folder.h"
 #include "appserver/interfaces.h"
 #include "analysis/delphi_format.h"
+#include "analysis/item_values.h"
 #include "analysis/snapshot_index.h"
 #include "platform/parallel.h"
 
@@ -407,6 +408,10 @@ struct TSnapshotCache::Entry {
     TSnapshotIndex index;
     // Tables (of DBMXAll; "*" for the other kinds) whose later companies' rows are in data.
     QSet<QString> joined;
+    // Of the actual snapshot: what each company's year holds (by company and year), in the period
+    // columns learnt so far (bits); learnt again when rows join.
+    QHash<QString, TSnapshotPeriodMasks> held;
+    quint32 heldColumns = 0;
 };
 
 // Companies whose rows join a snapshot when first asked for, and the file they belong to.
@@ -547,6 +552,8 @@ bool TSnapshotCache::joinLater(TSnapshotKind Kind, Entry &E, const QString &Comp
         throw;
     }
     E.joined.insert(part);
+    E.held.clear();
+    E.heldColumns = 0;
     return true;
 }
 
@@ -618,6 +625,85 @@ double TSnapshotCache::TableValue(const QString &Table, const QString &ItemCode,
         row = e.index.Find(e.data, ItemCode, CompanyCode, Year, table);
     return row < 0 ? 0 : snapshotCell(e.data, row, col);
 }
+
+bool TSnapshotCache::StatementHolds(int Statement, const QString &CompanyCode, const QString &Year,
+                                    const QString &Column)
+{
+    const qsizetype at = PeriodColumnNames().indexOf(Column);
+    if (Statement < 0 || Statement > 2 || at < 0)
+        return false;
+    Entry *e = &entry(TSnapshotKind::Actual);
+    if (joinLater(TSnapshotKind::Actual, *e, CompanyCode, QString()))
+        e = &entry(TSnapshotKind::Actual);
+    const quint32 bit = 1u << at;
+    if (!(e->heldColumns & bit)) {
+        QHash<QString, TSnapshotPeriodMasks> &held = e->held;
+        const bool scanned = ScanSnapshotPeriods(bit, [&held](QStringView Company, QStringView Year) {
+            return &held[Company.toString() + u'\x1f' + Year.toString()];
+        });
+        if (!scanned)
+            throw dataset::FormatError("the statement snapshot lacks a field of the statements");
+        e->heldColumns |= bit;
+    }
+    const auto found = e->held.constFind(CompanyCode + u'\x1f' + Year);
+    return found != e->held.cend() && (found->Figures[size_t(Statement)] & bit);
+}
+
+bool ScanSnapshotPeriods(quint32 Columns,
+                         const std::function<TSnapshotPeriodMasks *(QStringView Company, QStringView Year)> &Slot,
+                         const std::function<int(QStringView Code)> &MarkOf)
+{
+    const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
+    const int code = d.fieldIndex(QStringLiteral("fd_code")), company = d.fieldIndex(QStringLiteral("fd_comcode")),
+              date = d.fieldIndex(QStringLiteral("fd_date"));
+    QList<std::pair<quint32, int>> boxes; // a column's bit and its field
+    for (qsizetype c = 0; c < PeriodColumnNames().size(); ++c)
+        if (Columns & (1u << c))
+            boxes << std::pair{1u << c, d.fieldIndex(PeriodColumnNames()[c])};
+    if (code < 0 || company < 0 || date < 0 || std::any_of(boxes.cbegin(), boxes.cend(), [](const auto &B) { return B.second < 0; }))
+        return false;
+    const bool texts = d.field(code).type == dataset::FieldType::String && d.field(company).type == dataset::FieldType::String
+                       && d.field(date).type == dataset::FieldType::String;
+    const auto text = [&](int Row, int Column, QString &Scratch) -> QStringView {
+        if (texts)
+            return d.textView(Row, Column); // a null view for NULL
+        if (d.isNull(Row, Column))
+            return {};
+        Scratch = d.asString(Row, Column);
+        return Scratch;
+    };
+    QString codeText, companyText, yearText, lastCompany, lastYear;
+    bool known = false;
+    TSnapshotPeriodMasks *masks = nullptr;
+    for (int r = 0; r < d.rowCount(); ++r) {
+        const QStringView itemCode = text(r, code, codeText);
+        const int statement = MainStatementIndexOfCode(itemCode);
+        if (statement < 0)
+            continue;
+        const QStringView c = text(r, company, companyText), y = text(r, date, yearText);
+        if (c.isEmpty() || y.isEmpty())
+            continue;
+        if (!known || c != lastCompany || y != lastYear) {
+            known = true;
+            lastCompany = c.toString();
+            lastYear = y.toString();
+            masks = Slot(c, y);
+        }
+        if (!masks)
+            continue;
+        if (MarkOf)
+            if (const int mark = MarkOf(itemCode); mark >= 0)
+                masks->Marks[size_t(statement)] |= quint64(1) << mark;
+        for (const auto &[bit, box] : std::as_const(boxes)) {
+            if (d.isNull(r, box))
+                masks->Blanks[size_t(statement)] |= bit;
+            else if (d.field(box).type == dataset::FieldType::Integer ? d.asInteger(r, box) != 0 : d.asFloat(r, box) != 0)
+                masks->Figures[size_t(statement)] |= bit;
+        }
+    }
+    return true;
+}
+
 
 const dataset::DataSet &TSnapshotCache::Data(TSnapshotKind Kind)
 {

@@ -18,6 +18,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QStringView>
+
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -105,6 +109,13 @@ public:
     double TableValue(const QString &Table, const QString &ItemCode, const QString &CompanyCode, const QString &Year,
                       const QString &Column);
 
+    // Whether the actual snapshot holds a figure other than 0 of the main statement Statement (its
+    // place by MainStatementIndexOfCode: 0 the balance sheet, 1 the income statement, 2 the cash
+    // flows) for the company in the period: whether that statement exists there, whatever figure
+    // of it is missing. Learnt for every company and year of the loaded snapshot in one pass over
+    // its rows when a period column is first asked for.
+    bool StatementHolds(int Statement, const QString &CompanyCode, const QString &Year, const QString &Column);
+
     // The whole snapshot as loaded (same errors as Value): the rows written and those of later
     // companies joined so far.
     const dataset::DataSet &Data(TSnapshotKind Kind);
@@ -143,3 +154,21 @@ private:
 };
 
 TSnapshotCache &snapshotCache();
+
+// What the actual snapshot's rows of a company's year hold, by main statement (the place
+// MainStatementIndexOfCode gives an item code): the period columns (bits in PeriodColumnNames'
+// order) with a figure other than 0, those with a row without one, and the marks (bits MarkOf
+// gives) of the item codes it has a row of.
+struct TSnapshotPeriodMasks {
+    std::array<quint32, 3> Figures{}, Blanks{};
+    std::array<quint64, 3> Marks{};
+};
+
+// One pass over the actual snapshot's rows for the period columns of Columns (bits): each row of a
+// main statement counts in the masks Slot gives for its company and year (none: the row is passed
+// over). Slot is asked again only when the company or the year changes from one row to the next.
+// MarkOf, when given, names the bit (0..63, or -1 for none) a row's item code sets in Marks.
+// False when the snapshot lacks a field the pass reads.
+bool ScanSnapshotPeriods(quint32 Columns,
+                         const std::function<TSnapshotPeriodMasks *(QStringView Company, QStringView Year)> &Slot,
+                         const std::function<int(QStringView Code)> &MarkOf = {});

@@ -251,7 +251,7 @@ long double ListedAverageBalance(const TListedStore &Store, const QString &Compa
     const long double a = GetListedItemValue(Store, zich, Year, CompanyCode, ItemCode, Column);
     const long double b = GetListedItemValue(Store, zich, Year, CompanyCode, total, Column);
     const Str_DateAndField prior = OpeningBalancePeriod(PeriodKind, Year, Column, [&](const Str_DateAndField &P) {
-        return double(GetListedItemValue(Store, zich, P.Date, CompanyCode, total, P.Field));
+        return GetListedItemValue(Store, zich, P.Date, CompanyCode, total, P.Field) != 0;
     });
     long double c = 0;
     long double d = 0;

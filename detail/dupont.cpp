@@ -47,11 +47,11 @@ QString nothingToAnalyse(const QString &CompanyCode, const QString &Year, const 
 
 // The gaps a column's reads meet: those of its own period, and of the period an average opens
 // with, where a balance sheet without any figure is the average's own business (it stands on the
-// period's end then). In a report, totals never stored over their given items are gaps too, as
-// the report's own reads find them.
+// period's end then). Totals never stored over their given items are gaps too, as a report's
+// reads find them.
 TStatementGapGuard::Finder columnGapFinder(const QString &Year, const QString &Column)
 {
-    const TStatementGapGuard::Finder find = statements::StatementGapFinder(TStatementGapGuard::Active() != nullptr);
+    const TStatementGapGuard::Finder find = statements::StatementGapFinder();
     return [find, Year, Column](const QString &Table, const QString &Company, const QString &Y,
                                 const QString &C) -> std::optional<TStatementGap> {
         if (Y.isEmpty() || C.isEmpty())

@@ -59,6 +59,7 @@ void TPeriodGaps::ReadAhead(const QStringList &Tables, const QStringList &Compan
 
 void TPeriodGaps::TakeFromSnapshot(const QStringList &Companies)
 {
+    m_seen += QSet<QString>(Companies.cbegin(), Companies.cend());
     // Learnt again, with the new companies, when next asked for.
     for (QList<SnapshotYear> &years : m_snapshotYears)
         years.clear();
@@ -92,7 +93,8 @@ std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table,
     }
     for (const SnapshotYear &y : *company)
         if (y.Year == Year)
-            return Look{bool(y.Masks.Figures[size_t(statement)] & bit), bool(y.Masks.Blanks[size_t(statement)] & bit)};
+            return Look{bool(y.Masks.Figures[size_t(statement)] & bit), bool(y.Masks.Blanks[size_t(statement)] & bit),
+                        MayLackStoredTotal(Table, y.Masks.Marks[size_t(statement)])};
     return Look{};
 }
 
@@ -112,60 +114,10 @@ void TPeriodGaps::learnFromSnapshot(quint32 Columns)
             return nullptr;
         const auto held = std::find_if(years->begin(), years->end(), [&](const SnapshotYear &Y) { return Y.Year == Year; });
         return &(held != years->end() ? *held : years->emplaceBack(SnapshotYear{Year.toString(), {}})).Masks;
-    });
+    }, TotalMarkOf);
     if (!scanned)
         throw dataset::FormatError("the statement snapshot lacks a field of the statements");
     m_snapshotColumns |= Columns;
-}
-
-bool ScanSnapshotPeriods(quint32 Columns,
-                         const std::function<TSnapshotPeriodMasks *(QStringView Company, QStringView Year)> &Slot)
-{
-    const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
-    const int code = d.fieldIndex(QStringLiteral("fd_code")), company = d.fieldIndex(QStringLiteral("fd_comcode")),
-              date = d.fieldIndex(QStringLiteral("fd_date"));
-    QList<std::pair<quint32, int>> boxes; // a column's bit and its field
-    for (qsizetype c = 0; c < PeriodColumnNames().size(); ++c)
-        if (Columns & (1u << c))
-            boxes << std::pair{1u << c, d.fieldIndex(PeriodColumnNames()[c])};
-    if (code < 0 || company < 0 || date < 0 || std::any_of(boxes.cbegin(), boxes.cend(), [](const auto &B) { return B.second < 0; }))
-        return false;
-    const bool texts = d.field(code).type == dataset::FieldType::String && d.field(company).type == dataset::FieldType::String
-                       && d.field(date).type == dataset::FieldType::String;
-    const auto text = [&](int Row, int Column, QString &Scratch) -> QStringView {
-        if (texts)
-            return d.textView(Row, Column); // a null view for NULL
-        if (d.isNull(Row, Column))
-            return {};
-        Scratch = d.asString(Row, Column);
-        return Scratch;
-    };
-    QString codeText, companyText, yearText, lastCompany, lastYear;
-    bool known = false;
-    TSnapshotPeriodMasks *masks = nullptr;
-    for (int r = 0; r < d.rowCount(); ++r) {
-        const int statement = MainStatementIndexOfCode(text(r, code, codeText));
-        if (statement < 0)
-            continue;
-        const QStringView c = text(r, company, companyText), y = text(r, date, yearText);
-        if (c.isEmpty() || y.isEmpty())
-            continue;
-        if (!known || c != lastCompany || y != lastYear) {
-            known = true;
-            lastCompany = c.toString();
-            lastYear = y.toString();
-            masks = Slot(c, y);
-        }
-        if (!masks)
-            continue;
-        for (const auto &[bit, box] : std::as_const(boxes)) {
-            if (d.isNull(r, box))
-                masks->Blanks[size_t(statement)] |= bit;
-            else if (d.field(box).type == dataset::FieldType::Integer ? d.asInteger(r, box) != 0 : d.asFloat(r, box) != 0)
-                masks->Figures[size_t(statement)] |= bit;
-        }
-    }
-    return true;
 }
 
 void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const QStringList &Years,
@@ -181,13 +133,22 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
     for (const QString &column : columns)
         flags += QStringLiteral(", max(case when %1 <> 0 then 1 else 0 end), max(case when %1 is null then 1 else 0 end)")
                      .arg(column);
+    // And how many of each format's totals the year has rows of: a total never stored has none.
+    const QList<QStringList> totals = FormatTotalCodes(table);
+    QVariantList totalCodes;
+    for (const QStringList &codes : totals) {
+        flags += QStringLiteral(", count(distinct case when fd_code in (%1) then fd_code end)").arg(placeholders(codes.size()));
+        for (const QString &code : codes)
+            totalCodes << code;
+    }
+    const int countsAt = 2 + 2 * int(columns.size());
     for (qsizetype first = 0; first < Companies.size(); first += kCompaniesPerStatement) {
         const QStringList some = Companies.mid(first, kCompaniesPerStatement);
         for (const QString &company : some)
             for (const QString &year : years)
                 for (const QString &column : columns)
                     m_looks.insert(lookKey(table, company, year, column), Look{});
-        QVariantList params;
+        QVariantList params = totalCodes;
         for (const QString &company : some)
             params << boundText(company);
         for (const QString &year : years)
@@ -197,10 +158,24 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
                            "group by fd_comcode, fd_date")
                 .arg(flags, table, placeholders(some.size()), placeholders(years.size())),
             params);
-        for (int r = 0; r < d.rowCount(); ++r)
+        QStringList lacking, lackingYears; // companies and years that may lack a total never stored
+        for (int r = 0; r < d.rowCount(); ++r) {
+            bool maybeUnstored = true;
+            for (int f = 0; f < totals.size(); ++f)
+                maybeUnstored = maybeUnstored && d.asInteger(r, countsAt + f) < totals[f].size();
+            const QString company = d.asString(r, 0).trimmed(), year = d.asString(r, 1).trimmed();
             for (int c = 0; c < columns.size(); ++c)
-                m_looks.insert(lookKey(table, d.asString(r, 0).trimmed(), d.asString(r, 1).trimmed(), columns[c]),
-                               Look{d.asInteger(r, 2 * c + 2) > 0, d.asInteger(r, 2 * c + 3) > 0});
+                m_looks.insert(lookKey(table, company, year, columns[c]),
+                               Look{d.asInteger(r, 2 * c + 2) > 0, d.asInteger(r, 2 * c + 3) > 0, maybeUnstored});
+            if (maybeUnstored && !m_figures.contains(table + u'\x1f' + company + u'\x1f' + year)) {
+                lacking << company;
+                lackingYears << year;
+            }
+        }
+        // Their items' figures, for all of them at once: what a total never stored is made of.
+        if (!lacking.isEmpty())
+            ReadFiguresAhead({table}, lacking, lackingYears);
+        m_seen += QSet<QString>(some.cbegin(), some.cend());
     }
 }
 
@@ -308,6 +283,7 @@ void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList 
         const QString table = checkedStatementTable(t.toLower());
         for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement) {
             const QStringList some = companies.mid(first, kCompaniesPerStatement);
+            m_seen += QSet<QString>(some.cbegin(), some.cend());
             QHash<QString, QHash<QString, quint32>> found;
             for (const QString &company : some)
                 for (const QString &year : std::as_const(years))
@@ -324,9 +300,13 @@ void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList 
             // The same rows tell which periods hold a figure other than 0 and which a row without
             // one, as read() would learn them: the table is not read again for those.
             QHash<QString, std::pair<quint32, quint32>> looks; // nonzero and blank columns
+            QHash<QString, quint64> marks;                      // the totals it has rows of
             for (int r = 0; r < d.rowCount(); ++r) {
                 const QString period = table + u'\x1f' + d.asString(r, 0).trimmed() + u'\x1f' + d.asString(r, 1).trimmed();
-                quint32 &mask = found[period][d.asString(r, 2).trimmed()];
+                const QString code = d.asString(r, 2).trimmed();
+                quint32 &mask = found[period][code];
+                if (const int mark = TotalMarkOf(code); mark >= 0)
+                    marks[period] |= quint64(1) << mark;
                 auto &[nonzero, blank] = looks[period];
                 for (int c = 0; c < columns.size(); ++c) {
                     if (d.isNull(r, 3 + c)) {
@@ -340,8 +320,10 @@ void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList 
             }
             for (auto it = found.begin(); it != found.end(); ++it) {
                 const auto [nonzero, blank] = looks.value(it.key());
+                const bool maybeUnstored = MayLackStoredTotal(table, marks.value(it.key()));
                 for (int c = 0; c < columns.size(); ++c)
-                    m_looks.insert(it.key() + u'\x1f' + columns[c], Look{bool((nonzero >> c) & 1u), bool((blank >> c) & 1u)});
+                    m_looks.insert(it.key() + u'\x1f' + columns[c],
+                                   Look{bool((nonzero >> c) & 1u), bool((blank >> c) & 1u), maybeUnstored});
                 m_figures.insert(it.key(), std::move(it.value()));
             }
         }
@@ -372,9 +354,18 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
 std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QString &Company, const QString &Year,
                                                const QString &Column)
 {
-    // A period of the snapshot without a row lacking a figure has no gap but an empty statement's.
-    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column); known && !known->Blanks)
-        return known->Figures ? std::nullopt : std::optional(TStatementGap{Table, Company, Year, Column, {}, {}, {}, {}});
+    // A period of the snapshot without a row lacking a figure has no gap but an empty statement's, or
+    // that of totals never stored over items all given, which its figures there tell.
+    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column); known && !known->Blanks) {
+        if (!known->Figures)
+            return TStatementGap{Table, Company, Year, Column, {}, {}, {}, {}};
+        if (!known->MaybeUnstored)
+            return std::nullopt;
+        const QString key = lookKey(Table, Company, Year, Column);
+        if (const auto found = m_gaps.constFind(key); found != m_gaps.cend())
+            return *found;
+        return *m_gaps.insert(key, unstoredGap(Table, Company, Year, Column, true));
+    }
     if (const auto known = m_gaps.constFind(lookKey(Table, Company, Year, Column)); known != m_gaps.cend())
         return *known;
     const QString table = checkedStatementTable(Table.toLower());
@@ -386,8 +377,11 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
     std::optional<TStatementGap> gap;
     if (!l.Figures) {
         gap = TStatementGap{table, Company, Year, column, {}, {}, {}, {}};
+    } else if (!l.Blanks && l.MaybeUnstored) {
+        // A total never stored over items all given is no figure either, as in a report.
+        gap = unstoredGap(table, Company, Year, column, false);
     } else if (l.Blanks) {
-        gap = FindStatementGap(table, Company, Year, column);
+        gap = FindStatementGap(table, Company, Year, column, true);
         const BlankItems blanks = blankItems(table, Company, Year, column);
         for (qsizetype i = 0; i < blanks.Codes.size(); ++i) {
             // A total without a figure is named as one already.
@@ -402,6 +396,34 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
     }
     m_gaps.insert(key, gap);
     return gap;
+}
+
+std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, const QString &Company, const QString &Year,
+                                                     const QString &Column, bool FromSnapshot)
+{
+    auto templates = m_templates.constFind(Table);
+    if (templates == m_templates.cend())
+        templates = m_templates.insert(Table, FormatTemplates(Table));
+    m_seen.insert(Company);
+    if (!m_tagged.contains(Company)) {
+        // The formats the companies' years are tagged with, for all those met so far at once.
+        QStringList untagged;
+        for (const QString &c : std::as_const(m_seen))
+            if (!m_tagged.contains(c))
+                untagged << c;
+        untagged.sort();
+        m_tags.insert(TaggedFormatsOf(untagged));
+        m_tagged += QSet<QString>(untagged.cbegin(), untagged.cend());
+    }
+    std::optional<StatementFormat> format;
+    if (const auto tags = m_tags.constFind(Company); tags != m_tags.cend())
+        if (const auto tag = tags->constFind(Year.trimmed()); tag != tags->cend())
+            format = *tag;
+    return UnstoredTotalsGap(Table, Company, Year, Column, format, *templates, [&](const QString &Code) {
+        if (FromSnapshot)
+            return snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
+        return ItemHasFigure(Table, Company, Year, Column, Code);
+    });
 }
 
 TStatementGapGuard::Finder TPeriodGaps::Finder()

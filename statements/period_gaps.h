@@ -5,6 +5,8 @@
 // nor for what is built on it, as it states none for a total without a figure.
 
 #include "analysis/item_values.h"
+#include "analysis/statement_snapshot.h"
+#include "statements/statement_tables.h"
 
 #include <QHash>
 #include <QList>
@@ -19,19 +21,9 @@
 
 namespace statements {
 
-// What the actual snapshot's rows of a company's year hold, by main statement (the place
-// MainStatementIndexOfCode gives an item code): the period columns (bits in PeriodColumnNames'
-// order) with a figure other than 0, and those with a row without one.
-struct TSnapshotPeriodMasks {
-    std::array<quint32, 3> Figures{}, Blanks{};
-};
-
-// One pass over the actual snapshot's rows for the period columns of Columns (bits): each row of a
-// main statement counts in the masks Slot gives for its company and year (none: the row is passed
-// over). Slot is asked again only when the company or the year changes from one row to the next.
-// False when the snapshot lacks a field the pass reads.
-bool ScanSnapshotPeriods(quint32 Columns,
-                         const std::function<TSnapshotPeriodMasks *(QStringView Company, QStringView Year)> &Slot);
+// The snapshot's pass over its periods, for the windows that tell which periods hold figures.
+using ::ScanSnapshotPeriods;
+using ::TSnapshotPeriodMasks;
 
 class TPeriodGaps {
 public:
@@ -74,6 +66,9 @@ private:
     struct Look {
         bool Figures = false;
         bool Blanks = false;
+        // Whichever its format, a total of it has no row in the year: one may never have been
+        // stored over items all given.
+        bool MaybeUnstored = false;
     };
     struct BlankItems {
         QStringList Codes, Names;
@@ -86,6 +81,10 @@ private:
     std::optional<Look> snapshotLook(const QString &Table, const QString &Company, const QString &Year,
                                      const QString &Column);
     void learnFromSnapshot(quint32 Columns);
+    // The gap of totals never stored of a period without a row lacking a figure, its items' figures
+    // read from the snapshot or from the database.
+    std::optional<TStatementGap> unstoredGap(const QString &Table, const QString &Company, const QString &Year,
+                                             const QString &Column, bool FromSnapshot);
     BlankItems blankItems(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
     const dataset::DataSet &yearRows(const QString &Table, const QString &Company, const QString &Year);
 
@@ -94,6 +93,9 @@ private:
     QHash<QString, dataset::DataSet> m_rows;             // by table, company and year
     QHash<QString, QHash<QString, quint32>> m_figures;   // the same: by item, the period columns with a value
     QHash<QString, std::optional<TStatementGap>> m_gaps; // the same
+    QHash<QString, QList<QList<TemplateItem>>> m_templates; // by table: its formats' items, new first
+    QHash<QString, QHash<QString, StatementFormat>> m_tags; // by company and year: the format tagged
+    QSet<QString> m_seen, m_tagged; // companies met, and those whose tags are read
 
     // What the snapshot's rows of a year of a company hold: for each main statement, the period
     // columns (bits in PeriodColumnNames' order) with a figure other than 0 and those with a row

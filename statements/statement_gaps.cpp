@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace statements {
@@ -127,45 +128,17 @@ StatementRows rowsOfYear(appserver::Database &Db, const QString &Table, const QS
     return all.value(Table + u'\x1f' + Year.trimmed());
 }
 
-// The names of a list, at most three of them.
-QString someNames(const QStringList &Names)
+// The totals of Rules without a figure that a period's items leave so (Missing, with the items
+// under them that are lines without a number), and, WithUnstored, those never stored over items all
+// given (Unstored). Figure, Unfilled and EmptyTotalRow tell of an item code in the period.
+struct TotalGaps {
+    QSet<QString> Missing, UnfilledItems, Unstored;
+};
+TotalGaps totalGapsOf(const TotalRuleSet &rules, const std::function<bool(const QString &)> &figure,
+                      const std::function<bool(const QString &)> &unfilled,
+                      const std::function<bool(const QString &)> &emptyTotalRow, bool WithUnstored)
 {
-    return Names.size() <= 3 ? Names.join(u'、') : Names.mid(0, 3).join(u'、') + u'等';
-}
-
-} // namespace
-
-std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
-                                              const QString &Column, bool WithUnstored)
-{
-    const QString table = checkedStatementTable(Table.toLower());
-    const QString column = CheckedPeriodColumn(Column.toLower());
-    appserver::Database &db = appserver::AppServer::database();
-    const StatementRows rows = rowsOfYear(db, table, Company, Year, column);
-    TStatementGap gap{table, Company, Year, column, {}, {}, {}};
-
-    bool anyFigure = false;
-    const int box = periodBoxOfColumn(column) + 1; // after fd_code and fd_flag
-    for (int r = 0; r < rows.data().rowCount() && !anyFigure; ++r)
-        if (const std::optional<Amount> v = amountOf(rows.data(), r, box))
-            anyFigure = *v != Amount();
-    if (!anyFigure)
-        return gap;
-
-    const StatementKind kind = kindOfTable(table);
-    const StatementFormat format = formatOfYear(db, table, kind, Company, Year);
-    const TotalRuleSet &rules = totalRuleSet(format, kind);
     const QSet<QString> totals = rules.targets();
-    const auto figure = [&](const QString &Code) { return rows.nullableValue(Code, column).has_value(); };
-    // A line of the statement without a number: the item's own row, its cell empty.
-    const auto unfilled = [&](const QString &Code) {
-        const int row = rows.rowOf(Code);
-        return row >= 0 && rows.data().asString(row, 1) != u"A" && !figure(Code);
-    };
-    // A total's own row without a figure, the system's too: one it made once and a later import
-    // emptied, as its items changed in a way they could not make it up.
-    const auto emptyTotalRow = [&](const QString &Code) { return rows.rowOf(Code) >= 0 && !figure(Code); };
-
     // What is under a total that has no figure, its totals without a figure passed through.
     struct Under {
         bool Figure = false;              // an item or total with a figure
@@ -201,9 +174,10 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
         return *under.insert(Total, found);
     };
 
-    QSet<QString> missing;
-    QSet<QString> unfilledItems;
-    QSet<QString> unstored;
+    TotalGaps out;
+    QSet<QString> &missing = out.Missing;
+    QSet<QString> &unfilledItems = out.UnfilledItems;
+    QSet<QString> &unstored = out.Unstored;
     for (const QString &total : totals) {
         if (figure(total))
             continue;
@@ -220,6 +194,50 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
             if (!totals.contains(code))
                 unfilledItems.insert(code);
     }
+    return out;
+}
+
+// The names of a list, at most three of them.
+QString someNames(const QStringList &Names)
+{
+    return Names.size() <= 3 ? Names.join(u'、') : Names.mid(0, 3).join(u'、') + u'等';
+}
+
+} // namespace
+
+std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
+                                              const QString &Column, bool WithUnstored)
+{
+    const QString table = checkedStatementTable(Table.toLower());
+    const QString column = CheckedPeriodColumn(Column.toLower());
+    appserver::Database &db = appserver::AppServer::database();
+    const StatementRows rows = rowsOfYear(db, table, Company, Year, column);
+    TStatementGap gap{table, Company, Year, column, {}, {}, {}};
+
+    bool anyFigure = false;
+    const int box = periodBoxOfColumn(column) + 1; // after fd_code and fd_flag
+    for (int r = 0; r < rows.data().rowCount() && !anyFigure; ++r)
+        if (const std::optional<Amount> v = amountOf(rows.data(), r, box))
+            anyFigure = *v != Amount();
+    if (!anyFigure)
+        return gap;
+
+    const StatementKind kind = kindOfTable(table);
+    const StatementFormat format = formatOfYear(db, table, kind, Company, Year);
+    const TotalRuleSet &rules = totalRuleSet(format, kind);
+    const auto figure = [&](const QString &Code) { return rows.nullableValue(Code, column).has_value(); };
+    // A line of the statement without a number: the item's own row, its cell empty.
+    const auto unfilled = [&](const QString &Code) {
+        const int row = rows.rowOf(Code);
+        return row >= 0 && rows.data().asString(row, 1) != u"A" && !figure(Code);
+    };
+    // A total's own row without a figure, the system's too: one it made once and a later import
+    // emptied, as its items changed in a way they could not make it up.
+    const auto emptyTotalRow = [&](const QString &Code) { return rows.rowOf(Code) >= 0 && !figure(Code); };
+    const TotalGaps found = totalGapsOf(rules, figure, unfilled, emptyTotalRow, WithUnstored);
+    const QSet<QString> &missing = found.Missing;
+    const QSet<QString> &unfilledItems = found.UnfilledItems;
+    const QSet<QString> &unstored = found.Unstored;
     // For a report's sentences, the items whose own line holds no number.
     QSet<QString> blanks;
     if (WithUnstored)
@@ -272,6 +290,153 @@ TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored)
                                 .join(u'\x1f');
         return OncePerRun(key, [&] { return FindStatementGap(Table, Company, Year, Column, WithUnstored); });
     };
+}
+
+namespace {
+
+// Every total of the rule sets of the main statements, once, in a fixed order; with each kind's and
+// format's totals as marks.
+struct TotalMarks {
+    QList<int> Codes; // as numbers, ascending
+    QHash<int, quint64> ByKindAndFormat;
+};
+
+const TotalMarks &totalMarks()
+{
+    static const TotalMarks marks = [] {
+        TotalMarks m;
+        const std::array kinds{StatementKind::BalanceSheet, StatementKind::IncomeStatement, StatementKind::CashFlow};
+        const std::array formats{StatementFormat::New, StatementFormat::Old};
+        QSet<int> codes;
+        for (const StatementKind k : kinds)
+            for (const StatementFormat f : formats)
+                for (const QString &code : totalRuleSet(f, k).targets())
+                    codes.insert(code.toInt());
+        m.Codes = QList<int>(codes.cbegin(), codes.cend());
+        std::sort(m.Codes.begin(), m.Codes.end());
+        Q_ASSERT(m.Codes.size() <= 64);
+        for (const StatementKind k : kinds)
+            for (const StatementFormat f : formats) {
+                quint64 bits = 0;
+                for (const QString &code : totalRuleSet(f, k).targets())
+                    bits |= quint64(1) << m.Codes.indexOf(code.toInt());
+                m.ByKindAndFormat.insert(int(k) * 8 + int(f), bits);
+            }
+        return m;
+    }();
+    return marks;
+}
+
+} // namespace
+
+int TotalMarkOf(QStringView Code)
+{
+    // Asked for every row of a snapshot: six digits read as a number, no text made.
+    if (Code.size() != 6)
+        return -1;
+    int number = 0;
+    for (const QChar c : Code) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    const QList<int> &codes = totalMarks().Codes;
+    const auto at = std::lower_bound(codes.cbegin(), codes.cend(), number);
+    return at != codes.cend() && *at == number ? int(at - codes.cbegin()) : -1;
+}
+
+bool MayLackStoredTotal(const QString &Table, quint64 Marks)
+{
+    const StatementKind kind = kindOfTable(Table);
+    for (const StatementFormat f : {StatementFormat::New, StatementFormat::Old}) {
+        const quint64 totals = totalMarks().ByKindAndFormat.value(int(kind) * 8 + int(f));
+        if ((totals & Marks) == totals)
+            return false;
+    }
+    return true;
+}
+
+QList<QStringList> FormatTotalCodes(const QString &Table)
+{
+    const StatementKind kind = kindOfTable(Table);
+    QList<QStringList> out;
+    for (const StatementFormat f : {StatementFormat::New, StatementFormat::Old}) {
+        const QSet<QString> totals = totalRuleSet(f, kind).targets();
+        QStringList codes(totals.cbegin(), totals.cend());
+        codes.sort();
+        out << codes;
+    }
+    return out;
+}
+
+QList<QList<TemplateItem>> FormatTemplates(const QString &Table)
+{
+    const StatementKind kind = kindOfTable(Table);
+    appserver::Database &db = appserver::AppServer::database();
+    QList<QList<TemplateItem>> out;
+    for (const StatementFormat f : {StatementFormat::New, StatementFormat::Old})
+        out << LoadItemTemplate(db, templateTableName(kind, f));
+    return out;
+}
+
+QHash<QString, QHash<QString, StatementFormat>> TaggedFormatsOf(const QStringList &Companies)
+{
+    appserver::Database &db = appserver::AppServer::database();
+    QHash<QString, QHash<QString, StatementFormat>> out;
+    constexpr qsizetype perStatement = 200;
+    for (qsizetype first = 0; first < Companies.size(); first += perStatement) {
+        const QStringList some = Companies.mid(first, perStatement);
+        QVariantList params;
+        for (const QString &c : some)
+            params << boundText(c);
+        // A company's record is its first one by id, as a year's template is looked up alone.
+        const dataset::DataSet tags = db.query(
+            QStringLiteral("select c.CorpCode, t.idate, t.TableType from CorpTable t join corp c on c.id = t.CorpID "
+                           "where c.id in (select min(id) from corp where CorpCode in (%1) group by CorpCode)")
+                .arg(QStringList(some.size(), QStringLiteral("?")).join(u',')),
+            params);
+        for (int r = 0; r < tags.rowCount(); ++r) {
+            QHash<QString, StatementFormat> &years = out[tags.asString(r, 0).trimmed()];
+            const QString year = tags.asString(r, 1).trimmed();
+            if (!years.contains(year))
+                if (const std::optional<StatementFormat> f = statementFormatOfTag(tags.asString(r, 2)))
+                    years.insert(year, *f);
+        }
+    }
+    return out;
+}
+
+std::optional<TStatementGap> UnstoredTotalsGap(const QString &Table, const QString &Company, const QString &Year,
+                                               const QString &Column, std::optional<StatementFormat> Format,
+                                               const QList<QList<TemplateItem>> &Templates,
+                                               const std::function<bool(const QString &)> &Figure)
+{
+    if (!Format) {
+        int held[2] = {0, 0};
+        for (int f = 0; f < 2; ++f)
+            for (const TemplateItem &item : Templates.value(f))
+                held[f] += Figure(item.code) ? 1 : 0;
+        Format = held[1] > held[0] ? StatementFormat::Old : StatementFormat::New;
+    }
+    const auto none = [](const QString &) { return false; };
+    const QSet<QString> unstored =
+        totalGapsOf(totalRuleSet(*Format, kindOfTable(Table)), Figure, none, none, true).Unstored;
+    if (unstored.isEmpty())
+        return std::nullopt;
+    TStatementGap gap{checkedStatementTable(Table.toLower()), Company, Year, Column.toLower(), {}, {}, {}};
+    for (const TemplateItem &item : Templates.value(*Format == StatementFormat::New ? 0 : 1))
+        if (unstored.contains(item.code) && !gap.UnstoredCodes.contains(item.code)) {
+            gap.UnstoredCodes << item.code;
+            gap.Unstored << item.name;
+        }
+    QStringList rest(unstored.cbegin(), unstored.cend()); // a total the template does not name
+    rest.sort();
+    for (const QString &code : std::as_const(rest))
+        if (!gap.UnstoredCodes.contains(code)) {
+            gap.UnstoredCodes << code;
+            gap.Unstored << code;
+        }
+    return gap;
 }
 
 QString MainStatementName(const QString &Table)

@@ -7,11 +7,15 @@
 // reads N/A.
 
 #include "analysis/item_values.h"
+#include "statements/statement_tables.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace statements {
@@ -31,7 +35,35 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
                                               const QString &Column, bool WithUnstored = false);
 
 // The finder a guard asks: FindStatementGap.
-TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored = false);
+TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored = true);
+
+// The mark of a total (a code some rule set of a main statement makes up), 0..63, for a pass over
+// many statements' rows that notes which totals each holds a row of; -1 for any other code.
+int TotalMarkOf(QStringView Code);
+
+// Whether a period of the main statement Table, whose year holds rows of the totals Marks (bits of
+// TotalMarkOf) and no row without a figure in the period, may still lack a total never stored:
+// whichever its format, a total of that format has no row. Only then need it be looked at.
+bool MayLackStoredTotal(const QString &Table, quint64 Marks);
+// The same asked of a reader that counts the rows of each format's totals: the totals of each
+// format of Table (new, old).
+QList<QStringList> FormatTotalCodes(const QString &Table);
+
+// The items of the templates of Table's statement, new format first, as the database holds them.
+QList<QList<TemplateItem>> FormatTemplates(const QString &Table);
+
+// The formats the companies' years are tagged with (CorpTable), by company and year; one statement
+// per 200 companies.
+QHash<QString, QHash<QString, StatementFormat>> TaggedFormatsOf(const QStringList &Companies);
+
+// The gap of a period of Table that holds no row without a figure, Figure telling whether it holds
+// one of an item code: the totals never stored over items all given (Unstored), the period read in
+// Format, or, untagged, in the format more of its items belong to (Templates: FormatTemplates), as
+// FindStatementGap reads a year. None when there are none.
+std::optional<TStatementGap> UnstoredTotalsGap(const QString &Table, const QString &Company, const QString &Year,
+                                               const QString &Column, std::optional<StatementFormat> Format,
+                                               const QList<QList<TemplateItem>> &Templates,
+                                               const std::function<bool(const QString &)> &Figure);
 
 // "资产负债表", "利润表", "现金流量表" (the running tables under the name of their statement).
 QString MainStatementName(const QString &Table);

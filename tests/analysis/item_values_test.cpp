@@ -346,18 +346,21 @@ TEST_P(ItemValuesTest, SubtotalParamsComeInReverseOrder)
 
 TEST_P(ItemValuesTest, AverageBalanceUsesThePeriodsWithABalanceSheet)
 {
-    // 2010 and 2009 year end exist; 2008 has no balance sheet (total assets 0); 2011 has none at all.
+    // 2010 and 2009 year end exist; 2008 has a balance sheet without its total assets, which is one
+    // still; 2007 has no figure but a 0; 2011 has none at all.
     insertStatementRow({"db_zich", "001", "2010", "100100", "资产总计", {{"fd_year", 1000}}});
     insertStatementRow({"db_zich", "001", "2010", "101001", "存货", {{"fd_year", 40}}});
     insertStatementRow({"db_zich", "001", "2009", "100100", "资产总计", {{"fd_year", 900}}});
     insertStatementRow({"db_zich", "001", "2009", "101001", "存货", {{"fd_year", 20}}});
     insertStatementRow({"db_zich", "001", "2008", "101001", "存货", {{"fd_year", 99}}});
+    insertStatementRow({"db_zich", "001", "2007", "101001", "存货", {{"fd_year", 0}}});
     CacheGroupStatements({utf8("001")}, false);
     m_context.PeriodKindWord = utf8("年");
 
     EXPECT_EQ(AverageBalance(utf8("001"), utf8("2010"), utf8("fd_year"), utf8("101001"), m_context), 30);
     EXPECT_EQ(m_context.CurTableName, utf8("db_zich"));
-    EXPECT_EQ(AverageBalance(utf8("001"), utf8("2009"), utf8("fd_year"), utf8("101001"), m_context), 20);
+    EXPECT_EQ(AverageBalance(utf8("001"), utf8("2009"), utf8("fd_year"), utf8("101001"), m_context), 59.5);
+    EXPECT_EQ(AverageBalance(utf8("001"), utf8("2008"), utf8("fd_year"), utf8("101001"), m_context), 99);
     EXPECT_EQ(AverageBalance(utf8("001"), utf8("2011"), utf8("fd_year"), utf8("101001"), m_context), 40);
 
     m_context.CurTableName = utf8("db_lir");
@@ -365,7 +368,7 @@ TEST_P(ItemValuesTest, AverageBalanceUsesThePeriodsWithABalanceSheet)
         AverageBalancePerPeriod({utf8("001"), utf8("002")}, {utf8("2010"), utf8("2009"), utf8("2011")},
                                 {utf8("fd_year"), utf8("fd_year"), utf8("fd_year")}, utf8("101001"), 1, m_context);
     EXPECT_EQ(perPeriod[0], 30);
-    EXPECT_EQ(perPeriod[1], 20);
+    EXPECT_EQ(perPeriod[1], 59.5);
     EXPECT_EQ(perPeriod[2], 0);
     EXPECT_EQ(m_context.CurTableName, utf8("db_zich"));
 }

@@ -143,10 +143,11 @@ TEST_P(DuPontTest, AnAbsentFigureReadsNAInTheBoxesThatNeedItAndOnlyThose)
         {"2012 months", SampleCode, {"4月", "5月", "6月", "7月"}, {"4月", "5月", "6月", "7月"}, {},
          {"5月：利润表没有数据", "6月：应收账款净额、流动资产合计没有数据（应收账款没有数值）"},
          {{}, incomeRows, currentAssetRows, {}}},
-        // The year end has the income statement's sales (and a profit line it never stored: 0) but
-        // no balance sheet; 2010 has neither statement.
-        {"2012 no balance sheet", "T003", {"年终"}, {"年终"}, {}, {"年终：资产负债表没有数据"},
-         {balanceRows + QList<int>{AssetTurnoverRow, AssetReturnRow, EquityReturnRow, CurrentLiabilitiesRow,
+        // The year end has the income statement's sales (but no profit line: its net profit was
+        // never stored over them, and is none) and no balance sheet; 2010 has neither statement.
+        {"2012 no balance sheet", "T003", {"年终"}, {"年终"}, {}, {"年终：净利润没有数据；资产负债表没有数据"},
+         {balanceRows + QList<int>{NetProfitRow, NetMarginRow, AssetTurnoverRow, AssetReturnRow, EquityReturnRow,
+                                   CurrentLiabilitiesRow,
                                    LongTermLiabilitiesRow, LongTermAssetsRow, CurrentAssetsRow, CashRow,
                                    ReceivablesRow, InventoryRow, OtherCurrentAssetsRow}}},
         {"2010 nothing", "T003", {"年终"}, {}, {"年终：资产负债表和利润表没有数据"}, {}, {}},

@@ -1,5 +1,7 @@
 #include "items_fixture.h"
 
+#include "statements/statement_preprocessing.h"
+
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
 #include "exhibits/tables_ratio.h"
@@ -123,6 +125,10 @@ TEST_P(IndicatorValuesTest, ChosenRowsAndTheTwelveNewestPeriods)
 
 TEST_P(IndicatorValuesTest, CommonIndicatorsAgreeWithTheReportsRatioTables)
 {
+    // The derived rows a report's pre-processing stores (应收账款净额 …), as the sample is loaded for
+    // a user: the tables and the indicators then read the same figures.
+    DeriveAllStatementRows(Co);
+    CacheGroupStatements({Co}, false);
     TAnalysisContext &ctx = analysisContext();
     // The report's tables count the comparison periods after the analysis period.
     ctx.ComparePeriodCount = 1;

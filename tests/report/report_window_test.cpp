@@ -22,6 +22,7 @@
 #include "report/forms/report_run_form.h"
 #include "analysis/analysis_context.h"
 #include "shell/current_company.h"
+#include "statements/statement_preprocessing.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 #include "shell/forms/app_globals.h"
@@ -223,6 +224,8 @@ TEST_P(ReportWindowTest, PreviewOfACompanyWithoutStatementsSaysSo)
 
 TEST_P(ReportWindowTest, DuPontFormModuleAndViewReportAsANewUserReachesThem)
 {
+    // As the sample is loaded for a user, with its derived rows (应收账款净额 …).
+    DeriveAllStatementRows(FixtureCode);
     RegisterDuPontForms();
     platform::MessageRecorder messages;
     MainWindow w;

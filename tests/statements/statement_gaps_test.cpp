@@ -5,6 +5,7 @@
 #include "statements/period_gaps.h"
 #include "statements/statement_gaps.h"
 
+#include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 
@@ -174,6 +175,101 @@ TEST_P(StatementGapsTest, ThePeriodsOfRowsReadAheadAreKnownWithoutAnotherRead)
             EXPECT_EQ(bool(gap), !c.Figures || !c.Blank.isEmpty()) << c.Year << c.Column;
             EXPECT_EQ(gap ? gap->BlankCodes : QStringList{}, c.Blank) << c.Year << c.Column;
         }
+    }
+}
+
+// A total never stored over items all given (流动资产合计 deleted, or an import that left no row) is
+// no figure: the report's finder and a window's, whether it learns the periods from the database,
+// from the rows read ahead or from the snapshot, name it alike. A total only the other format has
+// is none, and a complete year has no gap.
+TEST_P(StatementGapsTest, ATotalNeverStoredIsTheSameGapToEveryFinder)
+{
+    const QString company = kCompany;
+    Tdm::ExecSQL(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) "
+                                "select id, 'New', '2024' from corp where CorpCode = ?"),
+                 {company});
+    const auto cell = [&](const char *Y, const char *Code, double Value) {
+        InsertRow(QStringLiteral("db_zich"), company, QString::fromLatin1(Y), QString::fromLatin1(Code),
+                  QString::fromLatin1(Code), QStringLiteral("1"), {QStringLiteral("fd_year")}, {Value});
+    };
+    // 2023 (old format): its current assets given, their total never stored.
+    cell("2023", "100100", 990);
+    cell("2023", "111001", 400);
+    cell("2023", "115001", 590);
+    // 2022: the same year complete.
+    cell("2022", "100100", 990);
+    cell("2022", "110100", 990);
+    cell("2022", "111001", 400);
+    cell("2022", "115001", 590);
+    // 2024 (new format): 固定资产合计 is a total of the old format alone; its new totals are stored.
+    cell("2024", "100100", 50);
+    cell("2024", "120100", 50);
+    cell("2024", "132001", 50);
+    CacheGroupStatements({company}, false);
+
+    const QStringList years{QStringLiteral("2023"), QStringLiteral("2022"), QStringLiteral("2024")};
+    const QStringList tables{QStringLiteral("db_zich")};
+    QList<std::pair<QString, QString>> periods;
+    for (const QString &y : years)
+        periods << std::pair{y, QStringLiteral("fd_year")};
+    statements::TPeriodGaps alone, ahead, figures, snapshot;
+    ahead.ReadAhead(tables, {company}, periods);
+    figures.ReadFiguresAhead(tables, {company}, years);
+    snapshot.TakeFromSnapshot({company});
+    const auto unstored = [](const std::optional<TStatementGap> &Gap) {
+        return Gap ? Gap->UnstoredCodes.join(u',') + u'|' + Gap->Unstored.join(u',') : QString();
+    };
+    for (const QString &y : years) {
+        const QString expected = y == u"2023" ? QStringLiteral("110100|流动资产合计") : QString();
+        EXPECT_EQ(unstored(statements::FindStatementGap(QStringLiteral("db_zich"), company, y, QStringLiteral("fd_year"), true)),
+                  expected)
+            << y.toStdString();
+        for (statements::TPeriodGaps *gaps : {&alone, &ahead, &figures, &snapshot})
+            EXPECT_EQ(unstored(gaps->Find(QStringLiteral("db_zich"), company, y, QStringLiteral("fd_year"))), expected)
+                << y.toStdString();
+    }
+    // A read of the total meets the gap; a read of an item beside it does not.
+    for (const auto &[code, met] : {std::pair{"110100", true}, std::pair{"111001", false}}) {
+        TStatementGapGuard guard(snapshot.Finder(), TStatementGapGuard::Mode::Record);
+        GuardStatementRead(QStringLiteral("db_zich"), company, QStringLiteral("2023"), QStringLiteral("fd_year"),
+                           QString::fromLatin1(code));
+        EXPECT_EQ(guard.GapsMet() > 0, met) << code;
+    }
+}
+
+// A year whose balance sheet lacks 资产总计 still has one: an average over it takes both ends, and one
+// of 资产总计 itself is no figure, not the year before's alone.
+TEST_P(StatementGapsTest, AnAverageOverAYearWithoutTotalAssetsTakesBothEnds)
+{
+    const auto cell = [&](const char *Y, const char *Code, double Value) {
+        InsertRow(QStringLiteral("db_zich"), kCompany, QString::fromLatin1(Y), QString::fromLatin1(Code),
+                  QString::fromLatin1(Code), QStringLiteral("1"), {QStringLiteral("fd_year")}, {Value});
+    };
+    for (const auto &[code, value] : {std::pair{"100100", 7000.0}, std::pair{"110100", 7000.0},
+                                      std::pair{"111001", 7000.0}, std::pair{"200100", 3000.0},
+                                      std::pair{"210100", 3000.0}, std::pair{"211001", 3000.0},
+                                      std::pair{"320100", 4000.0}, std::pair{"321001", 4000.0}})
+        cell("2022", code, value);
+    for (const auto &[code, value] : {std::pair{"110100", 7570.0}, std::pair{"111001", 7570.0},
+                                      std::pair{"200100", 3070.0}, std::pair{"210100", 3070.0},
+                                      std::pair{"211001", 3070.0}, std::pair{"320100", 4500.0},
+                                      std::pair{"321001", 4500.0}})
+        cell("2023", code, value);
+    CacheGroupStatements({kCompany}, false);
+    TAnalysisContext context;
+    context.PeriodKindWord = QStringLiteral("年");
+    statements::TPeriodGaps gaps;
+    gaps.TakeFromSnapshot({kCompany});
+    const struct {
+        const char *code;
+        std::optional<double> average;
+    } cases[] = {{"200100", 3035}, {"320100", 4250}, {"100100", std::nullopt}};
+    for (const auto &c : cases) {
+        TStatementGapGuard guard(gaps.Finder(), TStatementGapGuard::Mode::Record);
+        const double average = AverageBalance(kCompany, Year, QStringLiteral("fd_year"), QString::fromLatin1(c.code), context);
+        EXPECT_EQ(guard.GapsMet() > 0, !c.average) << c.code;
+        if (c.average)
+            EXPECT_EQ(average, *c.average) << c.code;
     }
 }
 

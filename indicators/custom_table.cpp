@@ -127,11 +127,8 @@ QString cellText(const RowSource &Source, const TAtrributeType &Column, bool &Ab
         const int dollar = Column.BaseSpec.indexOf(u'$');
         QString baseTable = dollar < 0 ? QString() : Column.BaseSpec.mid(dollar + 1);
         baseTable.remove(u' ');
-        double c = 0;
-        // A base read through a gap of its period is no whole to take a share of.
-        if (ReadGuarded([&] { c = GetItemValue(baseTable, Column.Year, Column.Company, baseCode, Column.Column, Context); },
-                        statements::BlankItemGapFinder())
-            || c == 0)
+        const double c = GetItemValue(baseTable, Column.Year, Column.Company, baseCode, Column.Column, Context);
+        if (c == 0)
             return none;
         return FormatPercent(*a / c * 100, Numbers);
     }

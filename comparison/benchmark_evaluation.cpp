@@ -44,8 +44,8 @@ long double listedNumber(const dataset::DataSet &Rows, int Column)
     return TryStrToFloatDelphi(Rows.value(0, Column).toString().trimmed(), v) ? v : 0;
 }
 
-// The store's row of one item, company and year: the value of Column (first by rowid); 0 without a
-// row, none for a row without a number in Column.
+// The store's row of one item, company and year: the value of Column (first by rowid); none without
+// a row or for a row without a number in Column.
 std::optional<long double> listedRowFigure(const TListedStore &Store, const QString &Table, const QString &Code,
                                            const QString &CompanyCode, const QString &Year, const QString &Column,
                                            const QString &ExtraCondition = {}, const QVariantList &ExtraParams = {})
@@ -56,12 +56,22 @@ std::optional<long double> listedRowFigure(const TListedStore &Store, const QStr
         Store.query(QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ?%3 order by rowid")
                         .arg(CheckedPeriodColumn(Column), listedTable(Table), ExtraCondition),
                     params);
-    if (rows.isEmpty())
-        return 0;
     long double v = 0;
-    if (rows.isNull(0, 0) || !TryStrToFloatDelphi(rows.value(0, 0).toString().trimmed(), v))
+    if (rows.isEmpty() || rows.isNull(0, 0) || !TryStrToFloatDelphi(rows.value(0, 0).toString().trimmed(), v))
         return std::nullopt;
     return v;
+}
+
+// Whether the store holds the company's balance sheet of the period: a figure other than 0 in it.
+bool listedBalanceSheetHeld(const TListedStore &Store, const QString &CompanyCode, const Str_DateAndField &Period)
+{
+    if (Period.Date.isEmpty())
+        return false;
+    const dataset::DataSet found =
+        Store.query(QStringLiteral("select 1 from db_zich where fd_comcode = ? and fd_date = ? and cast(%1 as real) <> 0 limit 1")
+                        .arg(CheckedPeriodColumn(Period.Field)),
+                    {CompanyCode, Period.Date});
+    return !found.isEmpty();
 }
 
 long double listedRowValue(const TListedStore &Store, const QString &Table, const QString &Code,
@@ -110,16 +120,34 @@ void evaluateBenchmark(const QString &Formula, const QString &CompanyCode, const
     Context.PeriodKindWord = ownKind;
 
     TFormulaReaders readers;
-    bool unfilled = false; // an item of the listed store read without a number
+    bool unfilled = false; // a figure of the listed store read where it holds none
+    // An interest expense (450000) without a figure is read again as the financial expenses: the
+    // formula has none only when neither is there.
+    QString interestFallback;
+    bool interestAbsent = false;
     if (Listed) {
         readers.Sum = [&](const QString &Y, const QString &C, const QStringList &Patterns) {
-            return SumListedItemValues(*Listed, QStringLiteral("db_lir"), Y, CompanyCode, C, Patterns, 2);
+            return SumListedItemValues(*Listed, QStringLiteral("db_lir"), Y, CompanyCode, C, Patterns, 2, &unfilled);
         };
         readers.Average = [&](const QString &Y, const QString &C, const QString &Code) {
-            return ListedAverageBalance(*Listed, CompanyCode, Y, C, Code, ownKind);
+            return ListedAverageBalance(*Listed, CompanyCode, Y, C, Code, ownKind, &unfilled);
         };
         readers.Item = [&](const QString &Table, const QString &Y, const QString &Token, const QString &C) {
-            return GetListedTokenValue(*Listed, Table, Y, CompanyCode, Token, C, {}, &unfilled);
+            bool absent = false;
+            const long double v = GetListedTokenValue(*Listed, Table, Y, CompanyCode, Token, C, {}, &absent);
+            if (!interestFallback.isEmpty() && Token == interestFallback) {
+                interestFallback.clear();
+                unfilled = unfilled || (absent && interestAbsent);
+                return v;
+            }
+            interestFallback.clear();
+            if (v == 0 && Token.contains(QStringLiteral("450000"))) {
+                interestFallback = QString(Token).replace(QStringLiteral("450000"), QStringLiteral("414593"));
+                interestAbsent = absent;
+                return v;
+            }
+            unfilled = unfilled || absent;
+            return v;
         };
     } else {
         readers.Sum = [&](const QString &Y, const QString &C, const QStringList &Patterns) -> long double {
@@ -227,7 +255,7 @@ QString PeriodKindOfColumn(const QString &Column)
 
 long double SumListedItemValues(const TListedStore &Store, const QString &Table, const QString &Year,
                                 const QString &CompanyCode, const QString &Column, const QStringList &Patterns,
-                                int PatternCount)
+                                int PatternCount, bool *None)
 {
     QStringList conditions;
     QVariantList params;
@@ -240,30 +268,40 @@ long double SumListedItemValues(const TListedStore &Store, const QString &Table,
         Store.query(QStringLiteral("select sum(%1) from %2 where (%3) and fd_date = ? and fd_comcode = ?")
                         .arg(CheckedPeriodColumn(Column), listedTable(Table), conditions.join(QStringLiteral(" or "))),
                     params);
+    if (None && (sum.isEmpty() || sum.isNull(0, 0)))
+        *None = true;
     return listedNumber(sum, 0);
 }
 
 long double ListedAverageBalance(const TListedStore &Store, const QString &CompanyCode, const QString &Year,
-                                 const QString &Column, const QString &ItemCode, const QString &PeriodKind)
+                                 const QString &Column, const QString &ItemCode, const QString &PeriodKind, bool *None)
 {
     const QString zich = QStringLiteral("db_zich");
     const QString total = QStringLiteral("100100");
-    const long double a = GetListedItemValue(Store, zich, Year, CompanyCode, ItemCode, Column);
-    const long double b = GetListedItemValue(Store, zich, Year, CompanyCode, total, Column);
+    // An end has a balance sheet where the store holds a figure of it; the opening end is found by
+    // the rule of every average.
+    const Str_DateAndField end{Year, Column};
     const Str_DateAndField prior = OpeningBalancePeriod(PeriodKind, Year, Column, [&](const Str_DateAndField &P) {
-        return GetListedItemValue(Store, zich, P.Date, CompanyCode, total, P.Field) != 0;
+        return listedBalanceSheetHeld(Store, CompanyCode, P);
     });
-    long double c = 0;
-    long double d = 0;
-    if (!prior.Date.isEmpty()) {
-        c = GetListedItemValue(Store, zich, prior.Date, CompanyCode, ItemCode, prior.Field);
-        d = GetListedItemValue(Store, zich, prior.Date, CompanyCode, total, prior.Field);
-    }
-    if (b != 0 && d != 0)
-        return (a + c) / 2;
-    if (d == 0)
-        return a;
-    return c;
+    // Each end with a balance sheet is read as any figure is: its item and its total assets there
+    // must be held.
+    bool absent = false;
+    const auto atEnd = [&](const Str_DateAndField &P) -> std::optional<long double> {
+        if (!listedBalanceSheetHeld(Store, CompanyCode, P))
+            return std::nullopt;
+        const std::optional<long double> item = listedRowFigure(Store, zich, ItemCode, CompanyCode, P.Date, P.Field);
+        if (!item || !listedRowFigure(Store, zich, total, CompanyCode, P.Date, P.Field))
+            absent = true;
+        return item.value_or(0);
+    };
+    const std::optional<long double> a = atEnd(end);
+    const std::optional<long double> c = atEnd(prior);
+    if (None && (absent || (!a && !c)))
+        *None = true;
+    if (a && c)
+        return (*a + *c) / 2;
+    return a ? *a : c.value_or(0);
 }
 
 long double GetListedItemValue(const TListedStore &Store, const QString &Table, const QString &Year,

@@ -48,20 +48,25 @@ private:
 QString ListedStoreMissingMessage(const QString &Path = TListedStore::FilePath());
 
 // The listed readers. Tables are db_lir, db_zich and db_xianj of the store (others throw
-// EUnknownName, which the callers show as "0"); a missing row or NULL field counts 0.
+// EUnknownName, which the callers show as "0"); a missing row or NULL field counts 0, and where
+// None or Unfilled is given sets it: the store holds no figure there.
+// A sum sets *None when no row of the patterns has a figure.
 long double SumListedItemValues(const TListedStore &Store, const QString &Table, const QString &Year,
                                 const QString &CompanyCode, const QString &Column, const QStringList &Patterns,
-                                int PatternCount);
-// The mean of the item at (Year, Column) and at the period before it by PeriodKind, or the one
-// of them whose balance sheet exists (total assets 100100 not 0).
+                                int PatternCount, bool *None = nullptr);
+// The mean of the item at (Year, Column) and at the period that opens it (OpeningBalancePeriod by
+// PeriodKind), or the one of them that has a balance sheet (a figure other than 0 in it). *None is
+// set where an end with a balance sheet lacks the item or its total assets 100100, or neither end
+// has one.
 long double ListedAverageBalance(const TListedStore &Store, const QString &CompanyCode, const QString &Year,
-                                 const QString &Column, const QString &ItemCode, const QString &PeriodKind);
+                                 const QString &Column, const QString &ItemCode, const QString &PeriodKind,
+                                 bool *None = nullptr);
 // An item code holding "&" gives 0.
 long double GetListedItemValue(const TListedStore &Store, const QString &Table, const QString &Year,
                                const QString &CompanyCode, const QString &ItemCode, const QString &Column);
 // An item token (code "@" table "<" marker ">") with the markers of the own store's tokens;
-// Options beginning "A" restricts db_xianj to fd_flag 'A'. A row without a number reads 0 and sets
-// *Unfilled when given.
+// Options beginning "A" restricts db_xianj to fd_flag 'A'. No row, or a row without a number, reads
+// 0 and sets *Unfilled when given.
 long double GetListedTokenValue(const TListedStore &Store, const QString &Table, const QString &Year,
                                 const QString &CompanyCode, const QString &Token, const QString &Column,
                                 const QString &Options = {}, bool *Unfilled = nullptr);
@@ -72,7 +77,8 @@ enum class TBenchmarkStore { Own = 0, Listed = 1 };
 // and period column. PeriodKind gives M; average balances look back by the kind of the period
 // valued (Column). Decimals "1": ×100 with NumberFormat; up to "2": NumberFormat; more: that many
 // fixed decimals. A divisor written exactly "0", a formula the evaluator refuses and, on the listed
-// store, an item without a number give "N/A".
+// store, a figure it does not hold (an item without a row or a number, an average without one at
+// an end, a sum of no rows) give "N/A".
 // The formula comes from the listed store when one is given, else from the database. Errors while
 // reading values leave Result as it was and reach the caller.
 void EvaluateComparisonIndicator(const QString &IndicatorCode, const QString &CompanyCode, const QString &Year,

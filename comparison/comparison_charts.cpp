@@ -19,7 +19,7 @@ TComparisonCharts::TComparisonCharts(const TComparisonChoice &Choice, TAnalysisC
             QStringList codes;
             for (const TComparisonCompany &c : choice.Companies)
                 codes << c.Code;
-            presence->emplace().ReadAhead(codes, choice.Periods);
+            presence->emplace().ReadAhead(codes, choice.Periods, Context);
         }
         return ComparisonCellText(I, Co, P, K, M, Context, &**presence);
     };

@@ -209,11 +209,23 @@ TStatementPresence::TStatementPresence(std::shared_ptr<statements::TPeriodGaps> 
 {
 }
 
-void TStatementPresence::ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods)
+void TStatementPresence::ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods,
+                                   const TAnalysisContext &Context)
 {
     QList<std::pair<QString, QString>> periods;
-    for (const TComparisonPeriod &p : Periods)
+    for (const TComparisonPeriod &p : Periods) {
         periods << std::pair{p.Year, p.Column};
+        // An average balance reads the balance sheet that opens the period too: the period before,
+        // or where that is a year's end, the year end it is kept in.
+        const Str_DateAndField prior = PriorPeriod(p.Kind, p.Year, p.Column, Context);
+        if (prior.Date.isEmpty() || !IsPeriodColumn(prior.Field))
+            continue;
+        if (!YearEndBalanceColumns().contains(prior.Field))
+            periods << std::pair{prior.Date, prior.Field};
+        else
+            for (const QString &column : YearEndBalanceColumns())
+                periods << std::pair{prior.Date, column};
+    }
     m_gaps->ReadAhead(presenceTables(), Companies, periods);
 }
 
@@ -344,7 +356,7 @@ QString TComparisonCells::Text(const TComparisonIndicator &Indicator, const QStr
 
 void TComparisonCells::ReadAhead(const QStringList &Companies)
 {
-    m_presence.ReadAhead(Companies, m_periods);
+    m_presence.ReadAhead(Companies, m_periods, m_context);
 }
 
 void TComparisonCells::ReadFormulasAhead(const QList<TComparisonIndicator> &Indicators)

@@ -92,9 +92,11 @@ class TStatementPresence {
 public:
     // Known, when given, is what an earlier grid over the same snapshot learnt; it learns this one's.
     explicit TStatementPresence(std::shared_ptr<statements::TPeriodGaps> Known = {});
-    // The statements (db_zich, db_lir, db_xianj) of Companies in Periods, one plain statement per
-    // table whatever the number of periods, and per 200 companies.
-    void ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods);
+    // The statements (db_zich, db_lir, db_xianj) of Companies in Periods and in the periods that open
+    // their average balances (by Context's mode), one plain statement per table whatever the number
+    // of periods, and per 200 companies.
+    void ReadAhead(const QStringList &Companies, const QList<TComparisonPeriod> &Periods,
+                   const TAnalysisContext &Context = analysisContext());
     bool Has(const QString &Table, const QString &ComCode, const QString &Year, const QString &Column);
     // What a statement's period lacks, a total without a figure or an item whose row holds none
     // (statements::TPeriodGaps), each period looked at once for all the cells; the object must

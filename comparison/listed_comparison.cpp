@@ -303,8 +303,16 @@ void ReadOwnPeriodsAhead(statements::TPeriodGaps &Gaps, const QList<TListedCompa
     for (const TListedCompany &c : Companies)
         codes << c.Code;
     QList<std::pair<QString, QString>> periods;
-    for (const TPeriodEntry &p : Periods)
+    for (const TPeriodEntry &p : Periods) {
         periods << std::pair{p.year4(), p.Column};
+        // An average balance reads the balance sheet that opens the period too.
+        const Str_DateAndField prior = PriorPeriod(PeriodKindOfColumn(p.Column), p.year4(), p.Column);
+        if (prior.Date.isEmpty() || !IsPeriodColumn(prior.Field))
+            continue;
+        for (const QString &column : YearEndBalanceColumns().contains(prior.Field) ? YearEndBalanceColumns()
+                                                                                   : QStringList{prior.Field})
+            periods << std::pair{prior.Date, column};
+    }
     static const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
     Gaps.ReadAhead(tables, codes, periods);
 }

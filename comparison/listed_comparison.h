@@ -78,8 +78,9 @@ struct TListedComparisonRequest {
 QList<QStringList> ListedComparisonGrid(const TListedComparisonRequest &Request, const TListedStore *Store,
                                         TAnalysisContext &Context = analysisContext());
 
-// What the own companies' main statements lack in the periods, read ahead for a grid's cells
-// (statements::TPeriodGaps): one statement per table for all of them.
+// What the own companies' main statements lack in the periods and in those that open their average
+// balances, read ahead for a grid's cells (statements::TPeriodGaps): one statement per table for
+// all of them.
 void ReadOwnPeriodsAhead(statements::TPeriodGaps &Gaps, const QList<TListedCompany> &Companies,
                          const QList<TPeriodEntry> &Periods);
 

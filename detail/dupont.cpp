@@ -3,6 +3,7 @@
 #include "analysis/delphi_format.h"
 #include "analysis/item_values.h"
 #include "shell/data_module.h"
+#include "statements/period_gaps.h"
 #include "statements/statement_gaps.h"
 
 #include <QFontMetrics>
@@ -45,14 +46,13 @@ QString nothingToAnalyse(const QString &CompanyCode, const QString &Year, const 
     return QStringLiteral("资产负债表和利润表没有数据");
 }
 
-// The gaps a column's reads meet: those of its own period, and of the period an average opens
-// with, where a balance sheet without any figure is the average's own business (it stands on the
-// period's end then). Totals never stored over their given items are gaps too, as a report's
-// reads find them.
-TStatementGapGuard::Finder columnGapFinder(const QString &Year, const QString &Column)
+// The gaps a column's reads meet, as Find names them: those of its own period, and of the period an
+// average opens with, where a balance sheet without any figure is the average's own business (it
+// stands on the period's end then).
+TStatementGapGuard::Finder columnGapFinder(const TStatementGapGuard::Finder &Find, const QString &Year,
+                                           const QString &Column)
 {
-    const TStatementGapGuard::Finder find = statements::StatementGapFinder();
-    return [find, Year, Column](const QString &Table, const QString &Company, const QString &Y,
+    return [find = Find, Year, Column](const QString &Table, const QString &Company, const QString &Y,
                                 const QString &C) -> std::optional<TStatementGap> {
         if (Y.isEmpty() || C.isEmpty())
             return std::nullopt; // no period (a report without a comparison period)
@@ -332,6 +332,27 @@ void TDuPontAnalysis::LoadDuPontData(const QStringList &Columns, int Count, cons
     SetColumnCount(std::max(m_columnCount, Count + 1));
     ColumnGaps = QList<QList<TStatementGap>>(Count);
     DiagramGaps = QList<QList<TStatementGap>>(Count);
+    // In a report, the report's finder (totals never stored over their given items are gaps after
+    // its pre-processing); in the window, the finder of every window, each period looked at once.
+    statements::TPeriodGaps windowGaps;
+    TStatementGapGuard::Finder find;
+    if (TStatementGapGuard::Active()) {
+        find = statements::StatementGapFinder(true);
+    } else {
+        QList<std::pair<QString, QString>> periods;
+        for (int i = 0; i < Count; ++i) {
+            const QString column = Columns.value(i);
+            if (!IsPeriodColumn(column))
+                continue;
+            periods << std::pair{Year, column};
+            const Str_DateAndField prior = PriorPeriod(kindWordOfColumn(column), Year, column, m_context);
+            if (!prior.Date.isEmpty() && IsPeriodColumn(prior.Field))
+                periods << std::pair{prior.Date, prior.Field};
+        }
+        windowGaps.ReadAhead({QStringLiteral("db_zich"), m_context.CumulativeMode ? QStringLiteral("db_lirc") : QStringLiteral("db_lir")},
+                             {CompanyCode}, periods);
+        find = windowGaps.Finder();
+    }
     const auto add = [](QList<TStatementGap> &Gaps, const TStatementGap &Gap) {
         if (std::none_of(Gaps.cbegin(), Gaps.cend(), [&](const TStatementGap &g) { return sameGap(g, Gap); }))
             Gaps << Gap;
@@ -341,7 +362,7 @@ void TDuPontAnalysis::LoadDuPontData(const QStringList &Columns, int Count, cons
         const QString column = Columns.value(i);
         // Each read on its own: only an amount that needs a figure the statements do not hold
         // reads N/A, the others are stated.
-        const TStatementGapGuard guard(columnGapFinder(Year, column), TStatementGapGuard::Mode::Record);
+        const TStatementGapGuard guard(columnGapFinder(find, Year, column), TStatementGapGuard::Mode::Record);
         const auto read = [&](const QString &table, const char *code, bool inDiagram, bool averaged = true) {
             const int before = guard.GapsMet();
             // An average stands on one end where the other has no balance sheet; the period's own

@@ -3,6 +3,7 @@
 #include "factor/factor_exhibits.h"
 #include "factor/factor_texts.h"
 #include "output/word_writer.h"
+#include "statements/period_gaps.h"
 #include "statements/statement_gaps.h"
 
 #include <algorithm>
@@ -19,6 +20,18 @@ QStringList withZeroComparison(const QStringList &ValuedFormulas)
         if ((c >= u'0' && c <= u'9') || c == u'.')
             c = u'0';
     return {ValuedFormulas.at(0), compare};
+}
+
+// What the analysis says when it refuses a period for a gap it met: the statement or the totals it
+// lacks, or the lines without a number it read ("2012年资产负债表的存货没有数值。请在写数据中填上存货。").
+QString gapMessage(const TStatementGap &Gap)
+{
+    const QString entry = PeriodEntryOf(Gap.Year, Gap.Column);
+    if (Gap.Empty() || !Gap.Totals.isEmpty())
+        return statements::StatementGapMessage({entry}, Gap);
+    const QString items = Gap.Unfilled.join(u'、');
+    return entry + statements::MainStatementName(Gap.Table) + QStringLiteral("的") + items
+        + QStringLiteral("没有数值。请在写数据中填上") + items + QStringLiteral("。");
 }
 
 TFactorView textView(const QString &Text)
@@ -123,15 +136,26 @@ TFactorAnalysis EvaluateFactorAnalysis(const QString &Code, const QString &Name,
         if (Progress)
             Progress(Done, a.PeriodCount + 1);
     };
-    // An operand of a period without statements reads 0: the analysis would tell a change of zeros.
-    TStatementGapGuard guard(statements::StatementGapFinder(), TStatementGapGuard::Mode::Record);
+    // An operand the statements hold no figure of reads 0 (a period without statements, a total or
+    // a line without a figure): the analysis would tell a change of zeros. The periods are looked at
+    // by the finder of every window, at once.
+    statements::TPeriodGaps gaps;
+    QList<std::pair<QString, QString>> periods;
+    for (int p = 0; p < a.PeriodCount; ++p)
+        if (IsPeriodColumn(Context.PeriodColumns[p]))
+            periods << std::pair{Context.PeriodYears[p], Context.PeriodColumns[p]};
+    QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
+    if (Context.CumulativeMode)
+        tables << QStringLiteral("db_lirc") << QStringLiteral("db_xianjc");
+    gaps.ReadAhead(tables, {Context.CurCorpCode}, periods);
+    TStatementGapGuard guard(gaps.Finder(), TStatementGapGuard::Mode::Record);
     for (int p = 0; p < a.PeriodCount; ++p) {
         step(p);
         QString valued;
         EvaluateObjectFormula(Code, Context.CurCorpCode, Context.PeriodYears[p], Context.PeriodColumns[p], valued,
                               Context);
         if (const std::optional<TStatementGap> &gap = guard.FirstGap())
-            throw EFactorStatementGap(statements::StatementGapMessage({PeriodEntryOf(gap->Year, gap->Column)}, *gap));
+            throw EFactorStatementGap(gapMessage(*gap));
         a.ValuedFormulas << valued;
     }
     a.Object = FindAnalysisObject(Code).value_or(TAnalysisObject{});

@@ -38,8 +38,9 @@ private:
     mutable std::shared_ptr<const Tbiao> m_composition;
 };
 
-// An evaluation that read a period whose statement holds nothing, or a total without a figure:
-// its values would be zeros. what() (UTF-8) and Message say which period and statement.
+// An evaluation that read a period whose statement holds nothing, a total without a figure (one
+// never stored too) or a line without a number: its values would be zeros. what() (UTF-8) and
+// Message say which period and statement.
 class EFactorStatementGap : public std::runtime_error {
 public:
     explicit EFactorStatementGap(const QString &Text) : std::runtime_error(Text.toStdString()), Message(Text) {}
@@ -51,7 +52,7 @@ using TFactorProgress = std::function<void(int Done, int Total)>;
 
 // Evaluates the object Code (named Name, with its display formula) for periods 0 .. n-1 of the
 // context. Database errors reach the caller; EFactorStatementGap where an operand is read from a
-// statement period that holds nothing or is a total without a figure.
+// statement period that holds nothing, or is a total or a line without a figure there.
 TFactorAnalysis EvaluateFactorAnalysis(const QString &Code, const QString &Name, const QString &DisplayFormula,
                                        int Mode, TAnalysisContext &Context = analysisContext(),
                                        const TFactorProgress &Progress = {});

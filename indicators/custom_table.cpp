@@ -9,10 +9,8 @@
 #include "dataset/dataset.h"
 #include "output/word_writer.h"
 #include "statements/period_gaps.h"
-#include "statements/statement_gaps.h"
 
 #include <QScopeGuard>
-#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -27,56 +25,6 @@ constexpr int kTablePeriods = 12;
 
 // What the periods of the table being built lack, each read once for all its cells.
 thread_local statements::TPeriodGaps *t_tableGaps = nullptr;
-
-// The gaps of the table's periods of the main statements, told by the snapshot its figures are read
-// from where it can: a period whose rows there hold a figure other than 0 and none without a figure
-// has none. Any other period is asked of the statements (Gaps).
-class SnapshotPeriods {
-public:
-    SnapshotPeriods(statements::TPeriodGaps &Gaps, bool Cumulative, const QStringList &Companies)
-        : m_gaps(Gaps), m_companies(Companies.cbegin(), Companies.cend()),
-          m_tables{QStringLiteral("db_zich"), Cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir"),
-                   Cumulative ? QStringLiteral("db_xianjc") : QStringLiteral("db_xianj")}
-    {
-    }
-
-    std::optional<TStatementGap> Find(const QString &Table, const QString &Company, const QString &Year,
-                                      const QString &Column)
-    {
-        const int table = int(m_tables.indexOf(Table.toLower()));
-        const int column = int(PeriodColumnNames().indexOf(Column.toLower()));
-        if (table >= 0 && column >= 0) {
-            if (!m_scanned)
-                scan();
-            const auto found = m_masks.constFind(Company + u'\x1f' + Year);
-            if (found != m_masks.cend() && (found->Figures[table] >> column & 1u) && !(found->Blanks[table] >> column & 1u))
-                return std::nullopt;
-        }
-        return m_gaps.Find(Table, Company, Year, Column);
-    }
-
-private:
-    // One pass over the snapshot's rows of the table's companies (a snapshot may hold many), each
-    // counted in the statement its code names (as the readers tell the guard of them).
-    void scan()
-    {
-        m_scanned = true;
-        const bool scanned = statements::ScanSnapshotPeriods(
-            (1u << PeriodColumnNames().size()) - 1, [this](QStringView Company, QStringView Year) {
-                const QString company = Company.trimmed().toString();
-                return m_companies.contains(company) ? &m_masks[company + u'\x1f' + Year.trimmed().toString()] : nullptr;
-            });
-        // A snapshot without a field it reads leaves every period to the statements.
-        if (!scanned)
-            m_masks.clear();
-    }
-
-    statements::TPeriodGaps &m_gaps;
-    QSet<QString> m_companies;
-    QStringList m_tables;
-    bool m_scanned = false;
-    QHash<QString, statements::TSnapshotPeriodMasks> m_masks; // by company and year
-};
 
 // What a row reads, worked out once for all its cells.
 struct RowSource {
@@ -119,10 +67,11 @@ std::optional<double> customRowValue(const TRecordItem &Row, const RowSource &So
         TFormulaResult result;
         const std::optional<TStatementGap> gap = ReadGuarded(
             [&] { result = EvaluateIndicatorFormulaResult(Row.Code, Company, Year, Column, Context.PeriodKindWord, Context); },
-            statements::StatementGapFinder());
-        if (gap)
+            statements::BlankItemGapFinder());
+        // A quotient without a divisor is no figure either.
+        if (gap || result.Outcome != TFormulaOutcome::Value)
             return std::nullopt;
-        return result.Outcome == TFormulaOutcome::Value ? double(result.Value) : 0.0;
+        return double(result.Value);
     }
     if (Source.Snapshot) {
         if (!snapshotCache().Figure(TSnapshotKind::Actual, Row.Code, Company, Year, Column))
@@ -135,7 +84,7 @@ std::optional<double> customRowValue(const TRecordItem &Row, const RowSource &So
     }
     double value = 0;
     if (ReadGuarded([&] { value = GetItemValue(Row.Table, Year, Company, Row.Code, Column, Context); },
-                    statements::StatementGapFinder()))
+                    statements::BlankItemGapFinder()))
         return std::nullopt;
     return value;
 }
@@ -274,12 +223,13 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
 TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeType &Columns, QList<int> *RowsWithoutFigures,
                               TAnalysisContext &Context)
 {
-    // One guard for the table: each period is looked at once, in the snapshot's rows where they
-    // tell, else in the statements.
+    // One guard for the table: each period is looked at once, by the finder of every window.
     statements::TPeriodGaps gaps;
     statements::TPeriodGaps *const outer = std::exchange(t_tableGaps, &gaps);
     const auto restore = qScopeGuard([outer] { t_tableGaps = outer; });
     QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
+    if (Context.CumulativeMode)
+        tables << QStringLiteral("db_lirc") << QStringLiteral("db_xianjc");
     QStringList companies;
     QList<std::pair<QString, QString>> periods;
     for (const TAtrributeType &col : Columns) {
@@ -289,12 +239,11 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
                 periods << std::pair{year, column.toLower()};
     }
     gaps.ReadAhead(tables, companies, periods);
-    SnapshotPeriods snapshotPeriods(gaps, Context.CumulativeMode, companies);
-    TStatementGapGuard guard(
-        [&snapshotPeriods](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
-            return snapshotPeriods.Find(Table, Company, Year, Column);
-        },
-        TStatementGapGuard::Mode::Record);
+    // The values come from the snapshot written for the table's companies: what their periods hold
+    // is learnt from its rows. A running snapshot's income and cash-flow rows are no db_lir's.
+    if (!Context.CumulativeMode)
+        gaps.TakeFromSnapshot(companies);
+    TStatementGapGuard guard(gaps.Finder(), TStatementGapGuard::Mode::Record);
     QStringList years;
     for (const auto &[year, column] : std::as_const(periods))
         years << year;

@@ -3,9 +3,15 @@
 #include "analysis/delphi_format.h"
 #include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
+#include "indicators/indicator_values.h"
+#include "statements/period_gaps.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -21,11 +27,17 @@ QColor designerSeriesColor(int S)
     return c == QColor(Qt::white) ? RandomColor() : c;
 }
 
+// Whether the figures of a series (its points without one aside) differ.
 bool seriesVaries(const TParam &Row)
 {
-    for (int k = 0; k + 1 < Row.size(); ++k)
-        if (Row[k] != Row[k + 1])
+    std::optional<long double> first;
+    for (long double v : Row) {
+        if (std::isnan(v))
+            continue;
+        if (first && *first != v)
             return true;
+        first = v;
+    }
     return false;
 }
 
@@ -63,14 +75,29 @@ void FillChartData(TChartData &Data, const QList<TDesignerItem> &Items, const QS
 
 double ChartItemValue(const TChartData &Data, int J, int P, TAnalysisContext &Context)
 {
+    // What the output of the indicators says N/A of has no point here either: a figure read through
+    // a gap of its period (a statement without figures, a total or a line without one), an
+    // indicator built on one or without a quotient.
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
     const QString &table = Data.ChartItemTables[J];
+    const QString &code = Data.ChartItemCodes[J];
+    const QString &company = Data.ChartCompanies[0];
+    const QString &year = Data.ChartYears[P];
+    const QString &column = Context.PeriodColumns[P];
     if (IsIndicatorTable(table)) {
-        const double v = double(EvaluateIndicatorFormula(Data.ChartItemCodes[J], Data.ChartCompanies[0], Data.ChartYears[P],
-                                                         table, Context.PeriodColumns[P], Context.PeriodKindWord, Context));
+        TFormulaResult result;
+        if (ReadGuarded([&] { result = EvaluateIndicatorFormulaResult(code, company, year, column, Context.PeriodKindWord, Context); },
+                        statements::BlankItemGapFinder())
+            || result.Outcome != TFormulaOutcome::Value)
+            return none;
+        const double v = double(result.Value);
         return Data.ChartPercentFlags[J] == u"1" ? v * 100 : v;
     }
-    return GetItemValue(table, Data.ChartYears[P], Data.ChartCompanies[0], Data.ChartItemCodes[J], Context.PeriodColumns[P],
-                        Context);
+    double value = 0;
+    if (ReadGuarded([&] { value = GetItemValue(table, year, company, code, column, Context); },
+                    statements::BlankItemGapFinder()))
+        return none;
+    return value;
 }
 
 void UpdateChartOptions(TChartOptions &O, int P, int I)
@@ -143,8 +170,9 @@ TDesignerChart RegroupPeriods(const QStringList &Labels, const TParam &Values, c
         for (const QString &year : years) {
             TParam row;
             for (const QString &sub : subs) {
+                // A pair that is not listed has no figure: no point.
                 const int at = Labels.indexOf(year + u'年' + sub);
-                row << (at < 0 ? 0.0L : Values.value(at));
+                row << (at < 0 ? std::numeric_limits<long double>::quiet_NaN() : Values.value(at));
             }
             chart.Data << row;
         }
@@ -160,6 +188,11 @@ TDesignerChart ArrangeChart(const TChartData &D, TChartOptions &O, TAnalysisCont
 {
     const int items = D.ItemCount();
     const int periods = D.PeriodCount();
+    // What the chart's periods lack, looked at once for all its values.
+    QList<std::pair<QString, QString>> read;
+    for (int p = 0; p < periods; ++p)
+        read << std::pair{D.ChartYears[p], Context.PeriodColumns[p]};
+    const TIndicatorGapScope gaps(D.ChartCompanies.value(0), read, Context);
     const auto kindOf = [&](std::uint8_t Line) -> std::uint8_t {
         return O.Kind == TChartKindButton::Pie ? 5 : O.Kind == TChartKindButton::Bar ? 1 : Line;
     };
@@ -268,8 +301,12 @@ TChartDescription DrawChart(const TDesignerChart &Chart, const QSize &Size)
             series.DiamondPointers = true;
             series.PenWidth = 2;
             series.BarStyle = TChartBarStyle::Rectangle;
-            for (int k = 0; k < Chart.Categories.size(); ++k)
-                series.Points << point(s, k, series.Color);
+            for (int k = 0; k < Chart.Categories.size(); ++k) {
+                // A value without a figure has no point (nor, alone, a value in the legend).
+                const TChartPoint p = point(s, k, series.Color);
+                if (!std::isnan(p.Value) || seriesCount > 1)
+                    series.Points << p;
+            }
             d.Series << series;
         }
         break;
@@ -278,8 +315,9 @@ TChartDescription DrawChart(const TDesignerChart &Chart, const QSize &Size)
         if (Chart.Data.isEmpty())
             break;
         const TParam &row = Chart.Data.first();
+        // A part without a figure leaves the pie without the whole its shares are of.
         for (long double v : row)
-            if (v < 0)
+            if (v < 0 || std::isnan(v))
                 return d;
         d.LegendStyle = TChartLegendStyle::Automatic;
         d.View.Rotation = 15;

@@ -39,7 +39,8 @@ void FillChartData(TChartData &Data, const QList<TDesignerItem> &Items, const QS
                    TAnalysisContext &Context = analysisContext());
 
 // The value of item J in listed period P: an indicator evaluated (× 100 when its flag is "1"), an
-// item from the snapshot. Errors reading values reach the caller.
+// item from the snapshot; NaN (no point) where 输出指标 has none: a figure read through a gap of its
+// period, an indicator built on one or without a quotient. Errors reading values reach the caller.
 double ChartItemValue(const TChartData &Data, int J, int P, TAnalysisContext &Context = analysisContext());
 
 enum class TChartKindButton { Line, Bar, Pie };
@@ -71,7 +72,7 @@ void UpdateChartOptions(TChartOptions &Options, int PeriodCount, int ItemCount);
 void ApplyItemAdded(TChartOptions &Options, int PeriodCount, int ItemCount);
 
 // One item over several periods: several years and several sub-periods give one series per year
-// (its four digits) over the sub-periods, 0 where a pair is not listed; otherwise one series named
+// (its four digits) over the sub-periods, NaN where a pair is not listed; otherwise one series named
 // CompanyName over the labels.
 TDesignerChart RegroupPeriods(const QStringList &Labels, const TParam &Values, const QString &CompanyName);
 
@@ -80,7 +81,8 @@ TDesignerChart RegroupPeriods(const QStringList &Labels, const TParam &Values, c
 TDesignerChart ArrangeChart(const TChartData &Data, TChartOptions &Options, TAnalysisContext &Context = analysisContext());
 
 // The chart as drawn: lines of varying series, bars, or the pie of the first series (nothing but
-// the title when it holds a negative value).
+// the title when it holds a negative value or a value without a figure); a value that is NaN has no
+// point or bar.
 TChartDescription DrawChart(const TDesignerChart &Chart, const QSize &Size);
 // The 2D or 3D preview of a drawn chart: in 3D a pie is seen from above at a slant, any other
 // chart straight on with depth, and the axis labels and a pie's marks are a size larger.

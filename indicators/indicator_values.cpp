@@ -136,22 +136,34 @@ QString IndicatorFlag(const QString &IndicatorTable, const QString &Code)
 }
 
 TIndicatorGapScope::TIndicatorGapScope(const TAnalysisContext &Context)
+    : TIndicatorGapScope(Context.CurCorpCode,
+                         [&Context] {
+                             QList<std::pair<QString, QString>> periods;
+                             for (int k = 0; k <= Context.ComparePeriodCount && k < int(Context.PeriodYears.size()); ++k)
+                                 periods << std::pair{Context.PeriodYears[k], Context.PeriodColumns[k]};
+                             return periods;
+                         }(),
+                         Context)
+{
+}
+
+TIndicatorGapScope::TIndicatorGapScope(const QString &Company, const QList<std::pair<QString, QString>> &Periods,
+                                       const TAnalysisContext &Context)
     : m_guard(m_gaps.Finder(), TStatementGapGuard::Mode::Record)
 {
     QList<std::pair<QString, QString>> periods;
-    for (int k = 0; k <= Context.ComparePeriodCount && k < int(Context.PeriodYears.size()); ++k)
-        if (!Context.PeriodYears[k].isEmpty() && IsPeriodColumn(Context.PeriodColumns[k])) {
-            periods << std::pair{Context.PeriodYears[k], Context.PeriodColumns[k]};
+    for (const auto &[year, column] : Periods)
+        if (!year.isEmpty() && IsPeriodColumn(column)) {
+            periods << std::pair{year, column};
             // An average balance reads the period before as well.
-            const Str_DateAndField prior =
-                PriorPeriod(Context.PeriodKindWord, Context.PeriodYears[k], Context.PeriodColumns[k], Context);
+            const Str_DateAndField prior = PriorPeriod(Context.PeriodKindWord, year, column, Context);
             if (!prior.Date.isEmpty() && IsPeriodColumn(prior.Field))
                 periods << std::pair{prior.Date, prior.Field};
         }
     QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
     if (Context.CumulativeMode)
         tables << QStringLiteral("db_lirc") << QStringLiteral("db_xianjc");
-    m_gaps.ReadAhead(tables, {Context.CurCorpCode}, periods);
+    m_gaps.ReadAhead(tables, {Company}, periods);
 }
 
 TIndicatorValue IndicatorRowValue(const TIndicatorRow &Row, int K, TAnalysisContext &Context)

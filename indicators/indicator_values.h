@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // One indicator or item chosen for output or analysed: its name, code and where it comes from:
 // "yunsuan" (db_YunSuan), "ZiDingY"/"zidingy" (db_ZiDingY), "lir", "zich", "xianj" (db_lir,
@@ -56,6 +57,9 @@ QString IndicatorFlag(const QString &IndicatorTable, const QString &Code);
 class TIndicatorGapScope {
 public:
     explicit TIndicatorGapScope(const TAnalysisContext &Context = analysisContext());
+    // The same for Company in Periods (year, period column), by the context's period kind and mode.
+    TIndicatorGapScope(const QString &Company, const QList<std::pair<QString, QString>> &Periods,
+                       const TAnalysisContext &Context = analysisContext());
     TIndicatorGapScope(const TIndicatorGapScope &) = delete;
     TIndicatorGapScope &operator=(const TIndicatorGapScope &) = delete;
 

@@ -21,6 +21,14 @@ QString BenchmarkFixtureFolder()
     return TestFixturesDir() + QStringLiteral("/benchmarks");
 }
 
+// Whether a cell is a number.
+bool CellNumberOf(const QString &Cell)
+{
+    bool number = false;
+    Cell.toDouble(&number);
+    return number;
+}
+
 class BenchmarksTest : public ComparisonDbTest {
 protected:
     void SetUp() override
@@ -109,6 +117,46 @@ TEST_P(BenchmarksTest, ListedReadersStepBackAndAverage)
     EXPECT_EQ(double(ListedAverageBalance(store, QStringLiteral("600901"), QStringLiteral("2012"), QStringLiteral("fd_year"),
                                           QStringLiteral("320100"), QStringLiteral("年"))),
               795e6);
+}
+
+// A listed company's figure the store does not hold is no 0: an indicator over an item without its
+// row (the store's companies keep no 应收账款), over an average one of whose ends with a balance
+// sheet lacks it, or over an interest expense without the financial expenses to stand in, reads
+// N/A. With the rows stored the same indicators have their figures.
+TEST_P(BenchmarksTest, AListedFigureTheStoreDoesNotHoldIsNoZero)
+{
+    Formula(QStringLiteral("R1"), QStringLiteral("N*113001@db_zich<basep>P/(M*401003@db_lir<basep>)"));
+    Formula(QStringLiteral("R2"), QStringLiteral("113001@db_zich<basep>"));
+    Formula(QStringLiteral("R3"), QStringLiteral("450000@db_lir<basep>"));
+    const auto receivable = [](const char *Company, const char *Year, double Value) {
+        WriteStore(QStringLiteral("insert into db_zich (fd_comcode, fd_date, fd_code, fd_flag, fd_year) values (?, ?, '113001', '1', ?)"),
+                   {QString::fromLatin1(Company), QString::fromLatin1(Year), Value});
+    };
+    const QString none = QStringLiteral("N/A");
+    {
+        const TListedStore store;
+        EXPECT_EQ(Listed(QStringLiteral("R1"), store), none);
+        EXPECT_EQ(Listed(QStringLiteral("R2"), store), none);
+        // No interest expense of its own: the financial expenses stand in.
+        WriteStore(QStringLiteral("delete from db_lir where fd_comcode = '600901' and fd_date = '2012' and fd_code = '450000'"), {});
+        EXPECT_EQ(Listed(QStringLiteral("R3"), store), QStringLiteral("14000000.000000"));
+        WriteStore(QStringLiteral("delete from db_lir where fd_comcode = '600901' and fd_date = '2012' and fd_code = '414593'"), {});
+        EXPECT_EQ(Listed(QStringLiteral("R3"), store), none);
+    }
+    // 2012 alone: the opening end has a balance sheet without the item.
+    receivable("600901", "2012", 100e6);
+    receivable("600903", "2012", 300e6);
+    {
+        const TListedStore store;
+        EXPECT_EQ(Listed(QStringLiteral("R1"), store), none);
+        EXPECT_EQ(Listed(QStringLiteral("R2"), store), QStringLiteral("100000000.000000"));
+        // 北辰装备 keeps no balance sheet of 2011: its average is the 2012 figure.
+        EXPECT_EQ(Listed(QStringLiteral("R1"), store, QStringLiteral("600903")),
+                  FormatDelphi(QStringLiteral("%18.6f"), 360.0L * 300e6 / 1728e6).trimmed());
+    }
+    receivable("600901", "2011", 80e6);
+    const TListedStore store;
+    EXPECT_EQ(Listed(QStringLiteral("R1"), store), FormatDelphi(QStringLiteral("%18.6f"), 360.0L * 90e6 / 960e6).trimmed());
 }
 
 TEST_P(BenchmarksTest, ListedGridOfTheSample)
@@ -297,6 +345,36 @@ TEST_P(BenchmarksTest, AbsentFiguresAreNotAvailableInTheListedAndSasacGrids)
     EXPECT_NE(s[5][4], na) << "资产负债率 keeps its figure";
     ASSERT_EQ(s[9][1], QStringLiteral("应收账款周转率(次)"));
     EXPECT_EQ(s[9][3], na) << "2011's average receivables read 应收账款 without a number";
+}
+
+// 流动资产合计 deleted from the own company's 2012 (its items all given): the total is no 0 in
+// either grid, nor what is built on it, while 2011, which keeps it, states them.
+TEST_P(BenchmarksTest, ATotalNeverStoredIsNoFigureOfTheOwnCompany)
+{
+    Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2012' and fd_code = '110100'", {FixtureCode});
+    const QString na = QStringLiteral("N/A");
+    TListedComparisonRequest r;
+    r.Own = {{FixtureName, FixtureCode}};
+    r.Periods = BuildPeriodList({QStringLiteral("2012"), QStringLiteral("2011")}, {}, TPeriodType::YearEnd);
+    r.Indicators = {{QStringLiteral("流动资产合计"), QStringLiteral("110100"), QStringLiteral("db_zich")},
+                    {QStringLiteral("流动比率"), QStringLiteral("600002"), QStringLiteral("db_YunSuan2")},
+                    {QStringLiteral("资产负债率%"), QStringLiteral("600004"), QStringLiteral("db_YunSuan2")}};
+    const QList<QStringList> g = ListedComparisonGrid(r, nullptr);
+    // Columns: 2011, then 2012.
+    for (int row : {2, 3}) {
+        EXPECT_EQ(g[row][2], na) << g[row][0].toStdString();
+        EXPECT_TRUE(CellNumberOf(g[row][1])) << g[row][0].toStdString();
+    }
+    EXPECT_TRUE(CellNumberOf(g[4][2])) << "资产负债率 does not read it";
+
+    TSasacRequest sasac;
+    sasac.Companies = r.Own;
+    sasac.Periods = BuildPeriodList({QStringLiteral("2012年"), QStringLiteral("2011年")}, {}, TPeriodType::YearEnd);
+    sasac.SizeCode = QStringLiteral("1");
+    const QList<QStringList> s = SasacComparisonGrid(sasac, nullptr);
+    ASSERT_EQ(s[4][1], QStringLiteral("流动资产周转率(次)"));
+    EXPECT_EQ(s[4][3], na) << "2012's average current assets end on the total it never stored";
+    EXPECT_TRUE(CellNumberOf(s[4][2]));
 }
 
 TEST_P(BenchmarksTest, SupplementaryFiguresRoundTrip)

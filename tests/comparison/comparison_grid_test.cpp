@@ -324,6 +324,76 @@ TEST_P(ComparisonGridTest, AnItemWithoutANumberIsLeftOutOfTheLevelsAndTheRanking
                   QStringLiteral("N/A"));
 }
 
+// A total 华信 never stored in 2012 over items all given (流动资产合计, or 资产总计 beside its stored
+// 负债合计 and 所有者权益) gives no figure, nor does what is built on it: a ratio over it, an average
+// balance whose end it is. Those cells read N/A for 华信 alone; the average of several periods is
+// that of the other year, and the levels, the stored row and the ranking are the peers'. The control
+// states every figure.
+TEST_P(ComparisonGridTest, ATotalNeverStoredIsLeftOutOfTheAveragesLevelsAndRanking)
+{
+    const TComparisonIndicator workingCapital{QStringLiteral("营运资本"), QStringLiteral("600014"), QStringLiteral("yunsuan")};
+    const TComparisonIndicator assetTurnover{QStringLiteral("总资产周转率"), QStringLiteral("600015"), QStringLiteral("yunsuan")};
+    const TComparisonIndicator receivableDays{QStringLiteral("试算690014"), QStringLiteral("690014"), QStringLiteral("yunsuan")};
+    const QList<TComparisonIndicator> chosen{CurrentRatio(), workingCapital, assetTurnover, receivableDays};
+    const struct {
+        const char *Name;
+        const char *Total; // deleted from 华信's 2012 balance sheet, or none
+        QList<bool> Absent; // by indicator, for 华信 in 2012
+    } cases[] = {
+        {"control", nullptr, {false, false, false, false}},
+        {"流动资产合计", "110100", {true, true, false, false}},
+        {"资产总计", "100100", {false, false, true, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Total) {
+            // Each case on the sample as loaded: the total deleted before is back.
+            TearDown();
+            SetUp();
+            Tdm::ExecSQL("delete from db_zich where fd_comcode = '100001' and fd_date = '2012' and fd_code = ?",
+                         {QString::fromLatin1(c.Total)});
+            SaveSnapshot(TSnapshotKind::Actual, QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), Codes()));
+        }
+        Indicator(receivableDays.Code, QStringLiteral("N*113904@db_zich<basep>P/(M*401003@db_lir<basep>)"));
+        Tdm::ExecSQL(QStringLiteral("delete from db_hangyezhibiao"));
+        const QList<TComparisonPeriod> year = Periods({QStringLiteral("2012年年终")});
+        TComparisonCells cells(year);
+        const TComparisonGrid one = ComputeComparisonGrid({Companies(), year, chosen, true}, analysisContext(), &cells);
+        const TComparisonGrid two = ComputeComparisonGrid(
+            {Companies(), Periods({QStringLiteral("2012年年终"), QStringLiteral("2011年年终")}), chosen, true});
+        ASSERT_EQ(one.RowCount(), 3 + 1 + 5);
+        ASSERT_EQ(two.RowCount(), 3 * 4 + 1);
+        for (int i = 1; i <= chosen.size(); ++i) {
+            const TComparisonIndicator &indicator = chosen[i - 1];
+            SCOPED_TRACE(indicator.Name.toStdString());
+            const bool absent = c.Absent[i - 1];
+            const std::optional<double> own = CellNumber(one.Cell(1, i));
+            const std::optional<double> peer2 = CellNumber(one.Cell(2, i)), peer3 = CellNumber(one.Cell(3, i));
+            ASSERT_TRUE(peer2 && peer3);
+            EXPECT_EQ(one.Cell(1, i) == QStringLiteral("N/A"), absent) << one.Cell(1, i).toStdString();
+            EXPECT_EQ(!own, absent);
+            // The levels and the row stored of them are of the figures there are.
+            const double mean = absent ? (*peer2 + *peer3) / 2 : (own.value_or(0) + *peer2 + *peer3) / 3;
+            EXPECT_EQ(one.Cell(6, i), FormatFloat(QStringLiteral("0.000"), mean));
+            const dataset::DataSet stored =
+                Tdm::OpenSQL(QStringLiteral("select Fd_month3 from db_hangyezhibiao where Fd_code = ?"), {indicator.Code});
+            ASSERT_EQ(stored.rowCount(), 1);
+            EXPECT_NEAR(stored.asFloat(0, 0), mean, 1e-6);
+            EXPECT_EQ(one.RankingText.contains(QStringLiteral("华信机械有限公司的") + indicator.Name + QStringLiteral("为N/A")),
+                      absent)
+                << one.RankingText.toStdString();
+            // Over two years 华信's average is its 2011 figure alone.
+            const QStringList &row = two.Cells[(i - 1) * 3 + 1];
+            EXPECT_EQ(row[2] == QStringLiteral("N/A"), absent) << row[2].toStdString();
+            const std::optional<double> y2011 = CellNumber(row[3]);
+            ASSERT_TRUE(y2011);
+            if (absent) {
+                EXPECT_EQ(row[4], FormatFloat(QStringLiteral("0.000"), *y2011));
+            }
+        }
+    }
+}
+
 // A formula indicator's items are read for all the companies at once: a thousand companies on a
 // server cost a round trip per item and period, not per company.
 TEST_P(ComparisonGridTest, TheGridsStatementsDoNotGrowWithItsCompanies)

@@ -143,13 +143,12 @@ TEST_P(DuPontTest, AnAbsentFigureReadsNAInTheBoxesThatNeedItAndOnlyThose)
         {"2012 months", SampleCode, {"4月", "5月", "6月", "7月"}, {"4月", "5月", "6月", "7月"}, {},
          {"5月：利润表没有数据", "6月：应收账款净额、流动资产合计没有数据（应收账款没有数值）"},
          {{}, incomeRows, currentAssetRows, {}}},
-        // The year end has the income statement's sales (but no profit line: its net profit was
-        // never stored over them, and is none) and no balance sheet; 2010 has neither statement.
+        // The year end has the income statement's sales (and a profit it never stored over them, no
+        // figure either) but no balance sheet; 2010 has neither statement.
         {"2012 no balance sheet", "T003", {"年终"}, {"年终"}, {}, {"年终：净利润没有数据；资产负债表没有数据"},
          {balanceRows + QList<int>{NetProfitRow, NetMarginRow, AssetTurnoverRow, AssetReturnRow, EquityReturnRow,
-                                   CurrentLiabilitiesRow,
-                                   LongTermLiabilitiesRow, LongTermAssetsRow, CurrentAssetsRow, CashRow,
-                                   ReceivablesRow, InventoryRow, OtherCurrentAssetsRow}}},
+                                   CurrentLiabilitiesRow, LongTermLiabilitiesRow, LongTermAssetsRow, CurrentAssetsRow,
+                                   CashRow, ReceivablesRow, InventoryRow, OtherCurrentAssetsRow}}},
         {"2010 nothing", "T003", {"年终"}, {}, {"年终：资产负债表和利润表没有数据"}, {}, {}},
     };
     for (const auto &c : cases) {
@@ -194,6 +193,55 @@ TEST_P(DuPontTest, AnAbsentFigureReadsNAInTheBoxesThatNeedItAndOnlyThose)
     // A recomputation keeps the N/A of an absent amount.
     may.ComputeDuPontRatios(0);
     EXPECT_EQ(may.Cell(1, NetMarginRow), na);
+}
+
+// A 2012 balance sheet without 资产总计 (never stored, or its line without a number) beside its stored
+// 负债合计 and 所有者权益: the window averages nothing over 2011 alone. Every average balance and the
+// ratios on them read N/A, the box names the total, and the profit, the sales and the period-end
+// breakdown but the long-term assets are stated; the control states them all.
+TEST_P(DuPontTest, AYearWithoutTotalAssetsHasNoAverageOfTheYearBefore)
+{
+    // What is built on 资产总计; the averages of the liabilities and the equity take both years' ends,
+    // and the return on equity is stated over them.
+    const QList<int> withoutFigure{AverageAssetsRow, EquityMultiplierRow, DebtRatioRow,     MinorityRatioRow,
+                                   AssetTurnoverRow, AssetReturnRow,      LongTermAssetsRow};
+    const struct {
+        const char *name;
+        const char *change; // on the sample's 2012 资产总计, or none
+        bool absent;
+    } cases[] = {
+        {"control", nullptr, false},
+        {"line without a number", "update db_zich set fd_year = null where fd_comcode = ? and fd_date = '2012' "
+                                  "and fd_code = '100100'",
+         true},
+        {"never stored", "delete from db_zich where fd_comcode = ? and fd_date = '2012' and fd_code = '100100'", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change)
+            Tdm::ExecSQL(QString::fromUtf8(c.change), {SampleCode});
+        CacheGroupStatements({SampleCode}, false);
+        TDuPontAnalysis analysis;
+        analysis.ChoosePeriods({"年终"}, "2012年", SampleCode);
+        ASSERT_EQ(analysis.ColumnCount(), 2);
+        EXPECT_EQ(analysis.MissingFigures,
+                  c.absent ? QStringList{QStringLiteral("年终：资产总计没有数据")} : QStringList{});
+        for (int row = EquityReturnRow; row < SecondSeparatorRow; ++row) {
+            if (row == FirstSeparatorRow)
+                continue;
+            const QString cell = analysis.Cell(1, row).trimmed();
+            EXPECT_EQ(cell == QStringLiteral("N/A"), c.absent && withoutFigure.contains(row)) << "row " << row << ": "
+                                                                                             << cell.toStdString();
+            EXPECT_FALSE(cell.isEmpty()) << "row " << row;
+        }
+        EXPECT_EQ(analysis.ValueText("lab13") == QStringLiteral("N/A"), c.absent); // 平均总资产
+        EXPECT_EQ(analysis.Cell(1, AverageEquityRow).trimmed(), QStringLiteral("7427.50")); // (7,850 + 7,005) / 2
+        EXPECT_NE(analysis.ValueText("lab1"), QStringLiteral("N/A")); // 权益净利率
+        EXPECT_FALSE(std::isnan(analysis.EquityReturn));
+        EXPECT_FALSE(std::isnan(analysis.NetMargin));
+        ASSERT_EQ(analysis.DiagramGaps.size(), 1);
+        EXPECT_EQ(analysis.DiagramGaps[0].isEmpty(), !c.absent);
+    }
 }
 
 TEST_P(DuPontTest, ZeroSalesOrZeroEquityShowTheZeroTextsAndOnlyThose)

@@ -396,4 +396,37 @@ TEST_P(FactorFormulaDbTest, AnAnalysisOverAPeriodWithoutFiguresIsRefused)
     }
 }
 
+// An operand whose line holds no number in a period whose statement has figures is no 0 either: the
+// analysis says what the period lacks (the totals over the line, or the line alone where they are
+// given) and tells nothing; with the number typed in (0 too) it is analysed.
+TEST_P(FactorFormulaDbTest, AnOperandWithoutANumberIsRefused)
+{
+    SetStatementCells("db_lir", FactorCompany, "2012", {{"401504", 100}, {"414506", 50}}, QStringLiteral("fd_month1"));
+    SetStatementCells("db_lir", FactorCompany, "2012", {{"401504", 90}}, QStringLiteral("fd_month3"));
+    Tdm::ExecSQL("update db_lir set fd_name = '销售费用' where fd_comcode = ? and fd_code = '414506'", {FactorCompany});
+    const QString formula = QStringLiteral("401504@db_lir<basep>+414506@db_lir<basep>");
+    TAnalysisContext &ctx = analysisContext();
+    ctx.ComparePeriodCount = 2;
+    ctx.PeriodYears[0] = ctx.PeriodYears[1] = QStringLiteral("2012");
+    ctx.PeriodColumns[0] = QStringLiteral("fd_month3");
+    ctx.PeriodColumns[1] = QStringLiteral("fd_month1");
+    const auto refusal = [&]() -> QString {
+        try {
+            EvaluateFactorAnalysis(formula, QStringLiteral("成本费用"), formula, 1, ctx);
+        } catch (const EFactorStatementGap &gap) {
+            return gap.Message;
+        }
+        return {};
+    };
+    EXPECT_EQ(refusal(), QStringLiteral("2012年03月利润表的营业利润、利润总额、净利润没有数据（销售费用没有数值）。"
+                                        "请在写数据中填上销售费用，或直接填上营业利润、利润总额、净利润。"));
+    SetStatementCells("db_lir", FactorCompany, "2012", {{"420100", 20}, {"430100", 20}, {"440100", 15}},
+                      QStringLiteral("fd_month3"));
+    EXPECT_EQ(refusal(), QStringLiteral("2012年03月利润表的销售费用没有数值。请在写数据中填上销售费用。"));
+    SetStatementCells("db_lir", FactorCompany, "2012", {{"414506", 0}}, QStringLiteral("fd_month3"));
+    EXPECT_EQ(refusal(), QString());
+    EXPECT_EQ(EvaluateFactorAnalysis(formula, QStringLiteral("成本费用"), formula, 1, ctx).ValuedFormulas,
+              (QStringList{QStringLiteral("090+0"), QStringLiteral("0100+50")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FactorFormulaDbTest, ::testing::ValuesIn(testEngines()), EngineParamName());

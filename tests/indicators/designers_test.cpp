@@ -7,6 +7,8 @@
 #include "indicators/report_composer.h"
 #include "indicators/user_defined_store.h"
 
+#include <cmath>
+
 namespace {
 
 const TDesignerItem kRevenue{QStringLiteral("营业收入"), QStringLiteral("401003&营业收入"), QStringLiteral("db_lir")};
@@ -52,9 +54,11 @@ TEST(DesignerChartRules, OneItemOverSeveralYearsAndSubPeriodsIsRegroupedByYear)
     EXPECT_EQ(months.SeriesNames, (QStringList{"2007", "2008"}));
     EXPECT_EQ(months.Categories, (QStringList{"01月", "02月"}));
     EXPECT_EQ(plain(months.Data), (Doubles{{1, 2}, {3, 4}}));
-    // A pair that is not listed is 0.
+    // A pair that is not listed has no point, not one at 0.
     const TDesignerChart gap = RegroupPeriods({"2007年01月", "2008年01月", "2008年02月"}, {1, 3, 4}, "华信");
-    EXPECT_EQ(plain(gap.Data), (Doubles{{1, 0}, {3, 4}}));
+    EXPECT_EQ(plain(gap.Data)[1], (QList<double>{3, 4}));
+    EXPECT_EQ(plain(gap.Data)[0][0], 1);
+    EXPECT_TRUE(std::isnan(plain(gap.Data)[0][1]));
     // Year ends are one series named after the company.
     const TDesignerChart years = RegroupPeriods({"2007年", "2008年"}, {5, 6}, "华信");
     EXPECT_EQ(years.SeriesNames, QStringList{"华信"});
@@ -223,6 +227,9 @@ TEST_P(DesignersDbTest, CellsOfUserDefinedTables)
     EXPECT_EQ(CustomTableCell(revenue, column(0, "2011", "2010")), QStringLiteral("N/A"));
     EXPECT_EQ(CustomTableCell(cost, column(2, "2012", "2011")), QStringLiteral("13.19%"));
     EXPECT_EQ(CustomTableCell(percent, column(0, "2012", "2011")), QStringLiteral("12.34%"));
+    // A quotient without a divisor is no figure, not 0.00.
+    const TRecordItem noDivisor = TableRowsOf({{"无除数", "01/00&无除数", "db_YunSuan&0"}})[0];
+    EXPECT_EQ(CustomTableCell(noDivisor, column(0, "2012", "2011")), QStringLiteral("N/A"));
     // Shares: of revenue; of a zero base; of an indicator.
     const QString base = BaseSpecOf(kRevenue);
     EXPECT_EQ(CustomTableCell(cost, column(3, "2012", "2012", base)), QStringLiteral("70.87%"));
@@ -322,7 +329,12 @@ TEST_P(DesignersDbTest, FourArrangements)
     c = ArrangeChart(data, o);
     EXPECT_EQ(c.Title, QStringLiteral("多时期多指标比较图"));
     EXPECT_EQ(c.SeriesNames, (QStringList{"营业收入", "营业成本"}));
-    EXPECT_EQ(plain(c.Data), (Doubles{{18000, 0, 23000}, {13000, 14400, 16300}}));
+    // The sample's 2011 never stored its 营业收入 over the items that make it: no point, not one at 0.
+    ASSERT_EQ(c.Data.size(), 2);
+    EXPECT_EQ(plain(c.Data)[1], (QList<double>{13000, 14400, 16300}));
+    EXPECT_EQ(plain(c.Data)[0][0], 18000);
+    EXPECT_TRUE(std::isnan(plain(c.Data)[0][1]));
+    EXPECT_EQ(plain(c.Data)[0][2], 23000);
     EXPECT_TRUE(o.ByTimeEnabled);
     o.ByTime = false;
     c = ArrangeChart(data, o);

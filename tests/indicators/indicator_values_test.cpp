@@ -7,6 +7,8 @@
 #include "exhibits/tables_ratio.h"
 #include "indicators/formula_editor.h"
 #include "indicators/indicator_periods.h"
+#include "indicators/custom_table.h"
+#include "indicators/designer_chart.h"
 #include "indicators/indicator_values.h"
 
 #include <cmath>
@@ -319,6 +321,86 @@ TEST_P(IndicatorValuesTest, AnItemWithoutANumberIsNotAvailable)
     Use({QStringLiteral("2012年"), QStringLiteral("2011年")});
     const TIndicatorGapScope scope(analysisContext());
     EXPECT_EQ(IndicatorRowValue(receivable, 0).Text, QStringLiteral("0.00"));
+}
+
+// Every window of the indicators reads the same absence: a total never stored over its items, a
+// line without a number. Where 输出指标 says N/A, so do the trend, the structure, the user-defined
+// table, and the chart draws no point; the control without the gap states every figure.
+TEST_P(IndicatorValuesTest, EveryWindowReadsTheSameAbsence)
+{
+    const TIndicatorRow current{QStringLiteral("流动资产合计"), QStringLiteral("110100"), QStringLiteral("zich")};
+    const TIndicatorRow cash{QStringLiteral("货币资金"), QStringLiteral("111001"), QStringLiteral("zich")};
+    const QString ratioFormula = QStringLiteral("110100@db_zich<basep>/210100@db_zich<basep>");
+    const TIndicatorRow ratio{QStringLiteral("流动比率"), UserIndicator(ratioFormula), QStringLiteral("zidingy")};
+    const QVariant cashFigure =
+        Tdm::OpenSQL("select fd_year from db_zich where fd_comcode = '100001' and fd_date = '2012' and fd_code = '111001'")
+            .value(0, 0);
+    struct Case {
+        const char *Name;
+        QString Change; // SQL on the sample's 2012 balance sheet, undone after the case
+        QVariantList Values;
+        QString Undo;
+        QStringList Reasons; // of current, cash and ratio in 2012; empty where it has a figure
+    };
+    const QString cashCell = QStringLiteral("update db_zich set fd_year = ? where fd_comcode = '100001' and fd_date = '2012' "
+                                            "and fd_code = '111001'");
+    const Case cases[] = {
+        {"control", {}, {}, {}, {{}, {}, {}}},
+        {"货币资金 without a number", cashCell, {QVariant(QMetaType::fromType<double>())}, cashCell,
+         {{}, QStringLiteral("货币资金没有数值"), {}}},
+        {"流动资产合计 never stored",
+         QStringLiteral("delete from db_zich where fd_comcode = '100001' and fd_date = '2012' and fd_code = '110100'"),
+         {}, {}, {QStringLiteral("流动资产合计没有数据"), {}, QStringLiteral("流动资产合计没有数据")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Change.isEmpty())
+            Tdm::ExecSQL(c.Change, c.Values);
+        Use({QStringLiteral("2012年"), QStringLiteral("2011年")});
+        TAnalysisContext &ctx = analysisContext();
+        const QList<TIndicatorRow> rows{current, cash, ratio};
+        // 定义图 of the three over the two years.
+        QList<TDesignerItem> items;
+        for (const TIndicatorRow &r : rows)
+            items << (r.Tag == u"zich" ? TDesignerItem{r.Name, r.Code + u'&' + r.Name, QStringLiteral("db_zich")}
+                                      : TDesignerItem{r.Name, ratioFormula + u'&' + r.Name, QStringLiteral("db_ZiDingY&0")});
+        TChartData &data = chartData();
+        FillChartData(data, items, {QStringLiteral("2012年"), QStringLiteral("2011年")}, ctx);
+        TChartOptions options;
+        options.Kind = TChartKindButton::Bar;
+        const TDesignerChart chart = ArrangeChart(data, options, ctx);
+        ASSERT_EQ(chart.Data.size(), 3);
+        // 自定义表 of the three, 实际数 of 2012.
+        int periods = 1;
+        const TArrAtrributeType columns =
+            GetTableCol(periods, ChosenKinds({0}, {}), {QStringLiteral("2012")}, {QStringLiteral("fd_year")}, Co);
+        const TDbItem table = BuildCustomTableCells(TableRowsOf(items), columns, ctx);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const TIndicatorRow &row = rows[i];
+            SCOPED_TRACE(row.Name.toStdString());
+            const bool absent = !c.Reasons[i].isEmpty();
+            const QString na = QStringLiteral("N/A");
+            for (const bool scoped : {false, true}) {
+                std::optional<TIndicatorGapScope> scope;
+                if (scoped)
+                    scope.emplace(ctx);
+                const TIndicatorValue v = IndicatorRowValue(row, 0, ctx);
+                EXPECT_EQ(v.Text == na, absent) << v.Text.toStdString();
+                EXPECT_EQ(v.Reason, c.Reasons[i]);
+                EXPECT_NE(IndicatorRowValue(row, 1, ctx).Text, na);
+                EXPECT_EQ(TrendCells(row, false, ctx) == QStringList{na}, absent);
+                if (row.Tag == u"zich") {
+                    EXPECT_EQ(StructureCells(row, ctx).first() == na, absent);
+                }
+            }
+            EXPECT_EQ(table[i][1] == QStringLiteral("N/A"), absent) << table[i][1].toStdString();
+            ASSERT_EQ(chart.Data[i].size(), 2);
+            EXPECT_EQ(std::isnan(double(chart.Data[i][0])), absent);
+            EXPECT_FALSE(std::isnan(double(chart.Data[i][1])));
+        }
+        if (!c.Undo.isEmpty())
+            Tdm::ExecSQL(c.Undo, {cashFigure});
+    }
 }
 
 TEST_P(IndicatorValuesTest, UserIndicatorsAreNumberedAndDeletedByTheirOwnersOnly)

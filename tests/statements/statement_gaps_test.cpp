@@ -268,8 +268,9 @@ TEST_P(StatementGapsTest, AnAverageOverAYearWithoutTotalAssetsTakesBothEnds)
         TStatementGapGuard guard(gaps.Finder(), TStatementGapGuard::Mode::Record);
         const double average = AverageBalance(kCompany, Year, QStringLiteral("fd_year"), QString::fromLatin1(c.code), context);
         EXPECT_EQ(guard.GapsMet() > 0, !c.average) << c.code;
-        if (c.average)
+        if (c.average) {
             EXPECT_EQ(average, *c.average) << c.code;
+        }
     }
 }
 

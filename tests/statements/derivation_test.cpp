@@ -340,8 +340,9 @@ TEST_P(DerivationTest, AStoredFigureThatDiffersIsReplacedOnlyWhenTheUserSaysSo)
 // 营业利润 runs as 营业收入 less 管理费用 (90 a month). A total the derivation would leave beside items that
 // no longer make it up follows them instead: beside a 管理费用 of 15 kept (否), or a 销售费用 of 5 the
 // running statement does not have, 营业利润 is what the items make up, and where one of its items
-// holds no figure it has none, nor beside a line no item took. A total whose items all come from the
-// running statement keeps its figure, and the question counts only the figures that end up changed.
+// holds no figure it has none; a line without an item code is none of its items. A total whose items
+// all come from the running statement keeps its figure, and the question counts only the figures
+// that end up changed.
 TEST_P(DerivationTest, ATotalNeverContradictsTheItemsItIsLeftWith)
 {
     const struct {
@@ -360,9 +361,6 @@ TEST_P(DerivationTest, ATotalNeverContradictsTheItemsItIsLeftWith)
          HeldFigures::Keep, 1, QVariant(), 90.0},
         {"beside a line no item took",
          {{"414502", "管理费用", {QStringLiteral("fd_month1")}, {15.0}}, {"", "自编项目", {QStringLiteral("fd_month1")}, {5.0}}},
-         HeldFigures::Keep, 1, QVariant(), 90.0},
-        {"beside a ratio no item took",
-         {{"414502", "管理费用", {QStringLiteral("fd_month1")}, {15.0}}, {"", "毛利率%", {QStringLiteral("fd_month1")}, {5.0}}},
          HeldFigures::Keep, 1, 85.0, 90.0},
     };
     for (const auto &c : cases) {

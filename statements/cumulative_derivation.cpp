@@ -186,6 +186,41 @@ struct DerivedTable {
     QList<PeriodValues> values;
 };
 
+// Whether row r of d is a flow of a cash-flow statement a reader counts: an item's own row other than
+// the two balances.
+bool isCashFlowRow(const dataset::DataSet &d, int r)
+{
+    const QString code = d.asString(r, QStringLiteral("fd_code")).trimmed();
+    return !code.isEmpty() && code != OpeningCash && code != ClosingCash && d.asString(r, QStringLiteral("fd_flag")) != u"A";
+}
+
+// A period whose flows are all absent once the derivation is written (none derived, none held) has
+// no cash-flow statement: the running balances give it no opening or closing cash either, which
+// alone would read as a statement of no flows.
+void leaveLoneBalancesOut(DerivedTable &t)
+{
+    QHash<QString, std::array<bool, 19>> flows; // by year: the periods with a flow
+    const auto year = [](const dataset::DataSet &d, int r) { return d.asString(r, QStringLiteral("fd_date")).trimmed(); };
+    for (int r = 0; r < t.running.rowCount(); ++r)
+        if (isCashFlowRow(t.running, r))
+            for (int c = 0; c < 19; ++c)
+                flows[year(t.running, r)][c] = flows[year(t.running, r)][c] || t.values.at(r)[c].has_value();
+    for (int r = 0; r < t.held.rowCount(); ++r)
+        if (isCashFlowRow(t.held, r))
+            for (int c = 0; c < 19; ++c)
+                flows[year(t.held, r)][c] = flows[year(t.held, r)][c]
+                                            || amountOf(t.held, r, t.held.fieldIndex(periodColumns().at(c))).has_value();
+    for (int r = 0; r < t.running.rowCount(); ++r) {
+        const QString code = t.running.asString(r, QStringLiteral("fd_code")).trimmed();
+        if (code != OpeningCash && code != ClosingCash)
+            continue;
+        const std::array<bool, 19> withFlows = flows.value(year(t.running, r));
+        for (int c = 0; c < 19; ++c)
+            if (!withFlows[c])
+                t.values[r][c].reset();
+    }
+}
+
 DerivedTable readDerivedTable(appserver::IAnalyseData &server, const QString &source, const QString &target,
                               const QString &companyCode, const QVariantList &years)
 {
@@ -194,6 +229,8 @@ DerivedTable readDerivedTable(appserver::IAnalyseData &server, const QString &so
     const QHash<QString, MonthValues> closingCash = closingCashByYear(t.running);
     for (int r = 0; r < t.running.rowCount(); ++r)
         t.values << periodValuesOf(t.running, r, closingCash);
+    if (const EntryStatement *statement = findEntryStatementOfTable(target); statement && statement->kind == StatementKind::CashFlow)
+        leaveLoneBalancesOut(t);
     return t;
 }
 

@@ -176,12 +176,12 @@ public:
 };
 
 // The formula that makes up a total; where two do, the later one, which works from the items
-// further down the statement.
-const Formula *formulaOf(const TotalRuleSet &rules, const QString &code)
+// further down the statement, unless it lacks a member the other has (incomplete).
+const Formula *formulaOf(const TotalRuleSet &rules, const QString &code, const QSet<QString> &incomplete)
 {
     const Formula *found = nullptr;
     for (const Formula &f : rules.formulas())
-        if (f.target == code)
+        if (f.target == code && !incomplete.contains(f.id))
             found = &f;
     return found;
 }
@@ -299,7 +299,7 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
                     ApplyTotals(*rules, code, figures, without);
                     continue;
                 }
-                const Formula *f = formulaOf(*rules, code);
+                const Formula *f = formulaOf(*rules, code, unmade.formulas);
                 const Amount expected = evaluateFormula(*f, figures);
                 const Amount given = *typed.at(r).at(k);
                 if (given != expected)

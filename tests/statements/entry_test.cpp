@@ -655,4 +655,29 @@ TEST_P(EntryTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
     }
 }
 
+// 长期投资净额 of the old format is made of the investments, or of 长期投资合计 less its provision: with
+// the provision a line without a number, a typed figure is checked against the investments, the way
+// that is complete, not against 长期投资合计 as if the provision were 0.
+TEST_P(EntryTest, ATypedTotalOfTwoFormulasIsCheckedByItsCompleteOne)
+{
+    const QStringList year{QStringLiteral("fd_year")};
+    for (const auto &[code, figure] : {std::pair{"121001", QVariant(900.0)}, std::pair{"121002", QVariant(220.0)},
+                                       std::pair{"121904", QVariant(1150.0)},
+                                       std::pair{"121503", QVariant(QMetaType::fromType<double>())}})
+        InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QString::fromLatin1(code), QStringLiteral("长期投资"),
+                  QStringLiteral("1"), year, {figure});
+    EntryRequest r;
+    r.companyCode = kCompany;
+    r.year = QStringLiteral("2012");
+    r.statementCaption = QStringLiteral("资产负债表");
+    r.format = StatementFormat::Old;
+    r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
+    r.unit = MoneyUnit::WanYuan;
+    for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items)
+        r.rows << (i.code == u"121100" ? EntryRow{i.code, i.name, {QStringLiteral("1120")}, {true}}
+                                       : EntryRow{i.code, i.name, {QString()}, {false}});
+    WriteStatementEntry(r);
+    EXPECT_EQ(Value("db_zich", kCompany, "2012", "121100", "fd_year"), 1120.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EntryTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -186,6 +186,41 @@ struct DerivedTable {
     QList<PeriodValues> values;
 };
 
+// Whether row r of d is a flow of a cash-flow statement a reader counts: an item's own row other than
+// the two balances.
+bool isCashFlowRow(const dataset::DataSet &d, int r)
+{
+    const QString code = d.asString(r, QStringLiteral("fd_code")).trimmed();
+    return !code.isEmpty() && code != OpeningCash && code != ClosingCash && d.asString(r, QStringLiteral("fd_flag")) != u"A";
+}
+
+// A period whose flows are all absent once the derivation is written (none derived, none held) has
+// no cash-flow statement: the running balances give it no opening or closing cash either, which
+// alone would read as a statement of no flows.
+void leaveLoneBalancesOut(DerivedTable &t)
+{
+    QHash<QString, std::array<bool, 19>> flows; // by year: the periods with a flow
+    const auto year = [](const dataset::DataSet &d, int r) { return d.asString(r, QStringLiteral("fd_date")).trimmed(); };
+    for (int r = 0; r < t.running.rowCount(); ++r)
+        if (isCashFlowRow(t.running, r))
+            for (int c = 0; c < 19; ++c)
+                flows[year(t.running, r)][c] = flows[year(t.running, r)][c] || t.values.at(r)[c].has_value();
+    for (int r = 0; r < t.held.rowCount(); ++r)
+        if (isCashFlowRow(t.held, r))
+            for (int c = 0; c < 19; ++c)
+                flows[year(t.held, r)][c] = flows[year(t.held, r)][c]
+                                            || amountOf(t.held, r, t.held.fieldIndex(periodColumns().at(c))).has_value();
+    for (int r = 0; r < t.running.rowCount(); ++r) {
+        const QString code = t.running.asString(r, QStringLiteral("fd_code")).trimmed();
+        if (code != OpeningCash && code != ClosingCash)
+            continue;
+        const std::array<bool, 19> withFlows = flows.value(year(t.running, r));
+        for (int c = 0; c < 19; ++c)
+            if (!withFlows[c])
+                t.values[r][c].reset();
+    }
+}
+
 DerivedTable readDerivedTable(appserver::IAnalyseData &server, const QString &source, const QString &target,
                               const QString &companyCode, const QVariantList &years)
 {
@@ -194,6 +229,8 @@ DerivedTable readDerivedTable(appserver::IAnalyseData &server, const QString &so
     const QHash<QString, MonthValues> closingCash = closingCashByYear(t.running);
     for (int r = 0; r < t.running.rowCount(); ++r)
         t.values << periodValuesOf(t.running, r, closingCash);
+    if (const EntryStatement *statement = findEntryStatementOfTable(target); statement && statement->kind == StatementKind::CashFlow)
+        leaveLoneBalancesOut(t);
     return t;
 }
 
@@ -263,19 +300,7 @@ struct StatementYear {
     QHash<QString, PeriodValues> after;
     QHash<QString, QString> names;
     QSet<QPair<QString, int>> kept; // a differing figure the user chose to keep (否)
-    // The columns where a line no item took has a figure (an amount): as beside a line of an
-    // import's sheet, no total is made up there.
-    QSet<int> uncoded;
 };
-
-// Whether row r of d is a line of year that no item took, with an amount (not a per-share figure or
-// a ratio).
-bool isUncodedLine(const dataset::DataSet &d, int r, const QString &year)
-{
-    return d.asString(r, QStringLiteral("fd_code")).trimmed().isEmpty() && d.asString(r, QStringLiteral("fd_flag")) != u"A"
-           && d.asString(r, QStringLiteral("fd_date")).trimmed() == year
-           && !isUnscaledItemName(d.asString(r, QStringLiteral("fd_name")).trimmed());
-}
 
 // The coded rows of d in year by code, an own row before an auxiliary one, with fill's figures.
 template <typename Fill>
@@ -322,21 +347,6 @@ QList<StatementYear> statementYears(const DerivationInput &in, const QList<Deriv
                 s.columns << c;
             byCode(t->held, year, s.held, [&](int r) { return rowValues(t->held, r); }, &s.names);
             byCode(t->running, year, s.derived, [&](int r) { return t->values.at(r); }, &s.names);
-            // The lines no item took as the derivation leaves them: a running one with its figures,
-            // or those of the row it takes the place of; a held one no running line replaces.
-            for (int r = 0; r < t->running.rowCount(); ++r) {
-                if (!isUncodedLine(t->running, r, year))
-                    continue;
-                const int h = t->replaced.at(r);
-                for (int c = 0; c < 19; ++c)
-                    if (t->values.at(r)[c] || (h >= 0 && amountOf(t->held, h, t->held.fieldIndex(periodColumns().at(c)))))
-                        s.uncoded.insert(c);
-            }
-            for (int r = 0; r < t->held.rowCount(); ++r)
-                if (isUncodedLine(t->held, r, year) && !t->replaced.contains(r))
-                    for (int c = 0; c < 19; ++c)
-                        if (amountOf(t->held, r, t->held.fieldIndex(periodColumns().at(c))))
-                            s.uncoded.insert(c);
             out << s;
         }
         StatementYear b;
@@ -350,18 +360,6 @@ QList<StatementYear> statementYears(const DerivationInput &in, const QList<Deriv
         for (PeriodValues &v : b.derived)
             for (const auto &[period, month] : BalancePeriods)
                 v[periodColumns().indexOf(QLatin1String(period))] = v[periodColumns().indexOf(QLatin1String(month))];
-        const dataset::DataSet &sheet = in.balanceSheet;
-        for (int r = 0; r < sheet.rowCount(); ++r) {
-            if (!isUncodedLine(sheet, r, year))
-                continue;
-            PeriodValues v = rowValues(sheet, r);
-            for (const auto &[period, month] : BalancePeriods)
-                if (const auto m = v[periodColumns().indexOf(QLatin1String(month))])
-                    v[periodColumns().indexOf(QLatin1String(period))] = m;
-            for (int c = 0; c < 19; ++c)
-                if (v[c])
-                    b.uncoded.insert(c);
-        }
         out << b;
     }
     for (StatementYear &s : out) {
@@ -424,8 +422,20 @@ QList<TotalFix> totalFixes(const StatementYear &s, const TotalRuleSet &rules)
             moved.insert(code, changed);
             return changed;
         };
-        // The figure the year holds once its totals follow: an item without a row adds nothing, one
-        // whose row has no figure leaves its totals without one.
+        // A total keeps its figure where the user kept it, where the running statement gives it with
+        // its items, or where the derivation moved nothing under it; any other follows its items by
+        // the rule every writer makes a total by: an item without a row adds nothing, one whose row
+        // has no figure leaves its totals without one, and a line without an item code is none of them.
+        const auto keeps = [&](const QString &code) {
+            return cell(s.after, code) && (s.kept.contains({code, c}) || fromRunning(code) || !touched(code));
+        };
+        YearColumn column;
+        column.figure = [&](const QString &code) { return cell(s.after, code).has_value(); };
+        column.row = [&](const QString &code) { return s.after.contains(code); };
+        column.given = keeps;
+        column.name = [&](const QString &code) { return s.names.value(code, code); };
+        const TotalsWithoutFigure without = TotalsWithoutFigureIn(rules, column);
+        // The figure the year holds once its totals follow.
         QHash<QString, std::optional<Amount>> made;
         const std::function<std::optional<Amount>(const QString &)> figure = [&](const QString &code) -> std::optional<Amount> {
             if (!totals.contains(code))
@@ -433,24 +443,20 @@ QList<TotalFix> totalFixes(const StatementYear &s, const TotalRuleSet &rules)
             if (const auto known = made.constFind(code); known != made.cend())
                 return *known;
             made.insert(code, std::nullopt);
-            std::optional<Amount> value = cell(s.after, code);
-            if (!value || !(s.kept.contains({code, c}) || fromRunning(code) || !touched(code))) {
-                value.reset();
+            std::optional<Amount> value;
+            if (keeps(code)) {
+                value = cell(s.after, code);
+            } else if (!without.totals.contains(code)) {
                 for (const Formula &f : rules.formulas()) {
-                    if (f.target != code || s.uncoded.contains(c))
+                    if (f.target != code || without.formulas.contains(f.id))
                         continue;
                     Amount sum;
-                    bool complete = true;
                     for (const Term &t : f.terms) {
-                        const std::optional<Amount> v = figure(t.code);
-                        complete = complete && v.has_value();
-                        if (v)
-                            sum = t.sign < 0 ? sum - *v : sum + *v;
+                        const Amount v = figure(t.code).value_or(Amount());
+                        sum = t.sign < 0 ? sum - v : sum + v;
                     }
-                    if (complete) {
-                        value = sum;
-                        break;
-                    }
+                    value = sum;
+                    break;
                 }
             }
             made.insert(code, value);

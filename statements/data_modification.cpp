@@ -192,11 +192,9 @@ public:
     }
     // The totals of the column that no figure can be given once the typed one is in.
     void findWithoutFigure(const TotalRuleSet &rules, const QString &typedCode, const std::optional<Amount> &typed,
-                           const QHash<QString, QString> &names, const QStringList &uncoded)
+                           const QHash<QString, QString> &names)
     {
         YearColumn column;
-        // A line of the year no item took leaves the totals without a figure, as an import's does.
-        column.unmatched = uncoded;
         column.figure = [&](const QString &code) {
             return code == typedCode ? typed.has_value() : m_rows.nullableValue(code, m_column).has_value();
         };
@@ -278,7 +276,6 @@ FollowingTotals followingTotals(const StatementTotals &totals, const Modificatio
         if (!names.contains(i.code))
             names.insert(i.code, i.name.trimmed());
     QHash<QString, UncomputedTotal> uncomputed;
-    const UncodedLines uncoded = ReadUncodedLines(appserver::AppServer::database(), table, key.companyCode, key.year);
     for (int c = 0; c < 19; ++c) {
         if (typed[c] == stored[c])
             continue;
@@ -286,7 +283,7 @@ FollowingTotals followingTotals(const StatementTotals &totals, const Modificatio
         StoredColumnTotals target(rows, column);
         target.setBudget(isBudgetTable(table));
         target.setTyped(key.itemCode, typed[c]);
-        target.findWithoutFigure(*totals.rules, key.itemCode, typed[c], names, uncoded[c]);
+        target.findWithoutFigure(*totals.rules, key.itemCode, typed[c], names);
         target.completeAbsent(*totals.rules, key.itemCode, typed[c].has_value());
         ApplyTotals(*totals.rules, key.itemCode, target, target.withoutFigure());
         const QHash<QString, std::optional<Amount>> values = target.changedTotals(key.itemCode);

@@ -143,10 +143,6 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         }
         if (changedItems.isEmpty() && changedTotals.isEmpty())
             continue;
-        // The totals the year lacks count as 写数据 shows them, made up of their items.
-        const QSet<QString> completed = CompleteAbsentTotals(*rules, held, figures);
-        figures.written.clear();
-        figures.keepGiven = true;
         TotalSources sources;
         sources.given = [&](const QString &code) { return given(code, c); };
         // In a budget an item without one is no budget, not 0: a line the sheet does not have too.
@@ -167,10 +163,18 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         // lines is not listed for nothing).
         if (sheet.unmatched && std::any_of(totals.cbegin(), totals.cend(), [&](const QString &code) { return !given(code, c); }))
             sources.unmatched = sheet.unmatched(c);
-        figures.unsound = UnsoundTotals(*rules, sources);
-        ApplyTotalsForEdits(*rules, changedItems, figures);
+        const TotalsWithoutFigure without = TotalsWithoutFigureOf(*rules, sources);
+        // A total that cannot be made up is refused by the column, which keeps what its items would
+        // make for it; one that has a complete formula beside an incomplete one is made by that one.
+        const TotalsWithoutFigure byComplete{{}, without.formulas};
+        figures.unsound = without.totals;
+        // The totals the year lacks count as 写数据 shows them, made up of their items.
+        const QSet<QString> completed = CompleteAbsentTotals(*rules, held, figures, byComplete);
+        figures.written.clear();
+        figures.keepGiven = true;
+        ApplyTotalsForEdits(*rules, changedItems, figures, byComplete);
         for (const QString &code : std::as_const(changedTotals))
-            ApplyTotals(*rules, code, figures);
+            ApplyTotals(*rules, code, figures, byComplete);
         // A total written is made of figures the year holds: a total among its members the year
         // lacks, made up of its items for it, is written too.
         for (QStringList queue(figures.written.cbegin(), figures.written.cend()); !queue.isEmpty();)

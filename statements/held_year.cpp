@@ -1,6 +1,5 @@
 #include "held_year.h"
 
-#include "line_items.h"
 #include "periods.h"
 #include "statement_preprocessing.h"
 #include "statement_tables.h"
@@ -30,27 +29,6 @@ HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QStri
             if (!rows.isNull(r, c + 3))
                 row.cells[c] = rows.asFloat(r, c + 3);
         out << std::move(row);
-    }
-    return out;
-}
-
-UncodedLines ReadUncodedLines(appserver::Database &db, const QString &table, const QString &companyCode,
-                              const QString &year)
-{
-    const dataset::DataSet rows =
-        db.query(QStringLiteral("select fd_name, ") + periodColumns().join(u',') + QStringLiteral(" from ")
-                     + checkedStatementTable(table)
-                     + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(trim(fd_code),'')='' "
-                                      "and coalesce(trim(fd_flag),'')<>'A' order by id"),
-                 {boundText(companyCode), boundText(year.trimmed())});
-    UncodedLines out;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        const QString name = StoredLineName(rows.asString(r, 0));
-        if (name.isEmpty())
-            continue;
-        for (int c = 0; c < 19; ++c)
-            if (!rows.isNull(r, c + 1) && !out[c].contains(name))
-                out[c] << name;
     }
     return out;
 }

@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -28,12 +27,6 @@ using HeldYear = QList<HeldRow>;
 
 // The company's coded rows of the year in table order.
 HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year);
-
-// The names of the year's lines that no item took (rows without an item code), by period column
-// (position in periodColumns()): in each, the lines with a figure there, as the imports name a line.
-using UncodedLines = std::array<QStringList, 19>;
-UncodedLines ReadUncodedLines(appserver::Database &db, const QString &table, const QString &companyCode,
-                              const QString &year);
 
 // What StatementWrite::settle does to the year of table, done on rows: an item's own row takes the
 // figures of its auxiliary twins in the periods it has none for and the twins go; the auxiliary rows

@@ -176,12 +176,12 @@ public:
 };
 
 // The formula that makes up a total; where two do, the later one, which works from the items
-// further down the statement.
-const Formula *formulaOf(const TotalRuleSet &rules, const QString &code)
+// further down the statement, unless it lacks a member the other has (incomplete).
+const Formula *formulaOf(const TotalRuleSet &rules, const QString &code, const QSet<QString> &incomplete)
 {
     const Formula *found = nullptr;
     for (const Formula &f : rules.formulas())
-        if (f.target == code)
+        if (f.target == code && !incomplete.contains(f.id))
             found = &f;
     return found;
 }
@@ -219,7 +219,7 @@ ChangedSinceLoaded changedSinceLoaded(const EntryRequest &request, const Checked
 }
 
 EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, const TypedCells &typed,
-                  const EntryFigures &stored, const EntryFigures &derived, const UncodedLines &uncoded)
+                  const EntryFigures &stored, const EntryFigures &derived)
 {
     const TotalRuleSet *rules = entryTotalRuleSet(request.statementCaption, request.format);
     EntryWork work;
@@ -279,9 +279,6 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
             year.row = [&](const QString &code) { return stored.contains(code) || typedItems.contains(code); };
             year.name = [&names](const QString &code) { return names.value(code, code); };
             year.budget = isBudgetTable(checked.table);
-            // A line of the year no item took leaves the totals not typed without a figure, as an
-            // import leaves them beside a line of its sheet.
-            year.unmatched = uncoded[periodBoxOfColumn(column) - 1];
             const TotalsWithoutFigure unmade = TotalsWithoutFigureIn(*rules, year);
             QSet<QString> typedTotals;
             for (int r : std::as_const(givenTotals))
@@ -302,7 +299,7 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
                     ApplyTotals(*rules, code, figures, without);
                     continue;
                 }
-                const Formula *f = formulaOf(*rules, code);
+                const Formula *f = formulaOf(*rules, code, unmade.formulas);
                 const Amount expected = evaluateFormula(*f, figures);
                 const Amount given = *typed.at(r).at(k);
                 if (given != expected)
@@ -395,7 +392,6 @@ EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &
     b.companyCode = companyCode;
     b.year = year.trimmed();
     b.figures = entryFigures(ReadHeldYear(appserver::AppServer::database(), b.table, companyCode, b.year));
-    b.uncoded = ReadUncodedLines(appserver::AppServer::database(), b.table, companyCode, b.year);
     return b;
 }
 
@@ -441,7 +437,7 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored, const std::function<void(ParseStatus)> &onUnreadable,
-                             const QList<bool> &itemRows, const QStringList &unmatched)
+                             const QList<bool> &itemRows)
 {
     QStringList texts;
     QStringList edited;
@@ -479,7 +475,6 @@ QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes
         items.row = [&rowsHeld](const QString &code) { return rowsHeld.contains(code); };
         items.given = [&typedTotals](const QString &code) { return typedTotals.contains(code); };
         items.name = [&](const QString &code) { return names.value(codes.indexOf(code), code); };
-        items.unmatched = unmatched;
         const TotalsWithoutFigure without = TotalsWithoutFigureIn(*rules, items);
         EntryColumnTotals year(codes, texts, unit, onUnreadable);
         year.setUnseenRows(unseen);
@@ -618,7 +613,7 @@ struct EntryOutcome {
     EntryWork work;
     FigureChanges changes; // in what the year shows once the write has settled
 };
-EntryOutcome entryOutcome(const HeldYear &held, const UncodedLines &uncoded, const EntryRequest &request,
+EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request,
                           const CheckedEntry &checked, const TypedCells &typed, bool checkBaseline)
 {
     EntryOutcome out;
@@ -634,7 +629,7 @@ EntryOutcome entryOutcome(const HeldYear &held, const UncodedLines &uncoded, con
                         throw StaleCellError(row.name, checked.year, request.periods.at(k).label);
                 }
     }
-    out.work = workOut(request, checked, typed, stored, out.derived, uncoded);
+    out.work = workOut(request, checked, typed, stored, out.derived);
 
     // The rows as the writes below leave them: an item's row takes its figures, or a new row does
     // (after every stored one), with the derived figures of the periods left alone where a derived
@@ -786,8 +781,7 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
     // One writer of the table at a time: the checks and the writes see the same rows.
     StatementWrite write(db, ownerOf(request), {checked.table});
     const EntryOutcome outcome =
-        entryOutcome(ReadHeldYear(db, checked.table, request.companyCode, checked.year),
-                     ReadUncodedLines(db, checked.table, request.companyCode, checked.year), request, checked, typed, true);
+        entryOutcome(ReadHeldYear(db, checked.table, request.companyCode, checked.year), request, checked, typed, true);
     // Figures typed as the year holds them change nothing: nothing is written (the unit rolls back).
     if (outcome.changes.replaced == 0 && outcome.changes.added == 0)
         return EntryResult{0, 0, true};
@@ -807,8 +801,7 @@ EntryPlan PlanStatementEntry(const EntryRequest &request)
     // Reads only: what the write changes is worked out on the year's rows, the derived rows and the
     // totals that follow included; nothing is held while the user is asked.
     const HeldYear held = ReadHeldYear(db, checked.table, request.companyCode, checked.year);
-    const EntryOutcome outcome = entryOutcome(held, ReadUncodedLines(db, checked.table, request.companyCode, checked.year),
-                                              request, checked, typed, false);
+    const EntryOutcome outcome = entryOutcome(held, request, checked, typed, false);
     EntryPlan plan;
     plan.yearHasData = !outcome.stored.isEmpty();
     plan.replacedFigures = outcome.changes.replaced;

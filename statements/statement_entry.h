@@ -59,14 +59,12 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 // figures alone: the stored figures, and every total that counts one, stay empty. names: the item
 // name of each row; a stored figure shows in the row's itemMoneyUnit (a per-share row as stored).
 // itemRows: whether the year holds a row of the item (or the write will make one); a row without a
-// figure leaves its totals empty. Without it only the rows with a figure count as held. unmatched:
-// the names of the year's lines with a figure in the column that no item took; beside one, no total
-// not typed is made up.
+// figure leaves its totals empty. Without it only the rows with a figure count as held.
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored = true,
                              const std::function<void(ParseStatus)> &onUnreadable = {},
-                             const QList<bool> &itemRows = {}, const QStringList &unmatched = {});
+                             const QList<bool> &itemRows = {});
 
 // One period column of the entry grid for the totals: the cell texts of rows 1 … N (index 0 is
 // row 1) with the item codes of those rows. A code is found in the last row that carries it, as
@@ -116,8 +114,6 @@ struct EntryBaseline {
     QString companyCode;
     QString year;
     QHash<QString, QHash<QString, std::optional<Amount>>> figures;
-    // The year's lines no item took with a figure, by period column.
-    UncodedLines uncoded;
     // No row, or NULL: nullopt.
     std::optional<Amount> figure(const QString &code, const QString &column) const;
     bool covers(const QString &table, const QString &companyCode, const QString &year) const;

@@ -380,15 +380,11 @@ bool IsBalanceItem(StatementKind kind, const QString &code)
 
 } // namespace
 
-namespace {
-
-// UnsoundTotals' work. With eachFormula a total made up by several formulas is unsound only when
-// none of them is complete, and the formulas that are not are collected in incomplete.
-QHash<QString, QString> unsoundTotals(const TotalRuleSet &rules, const TotalSources &sources, bool eachFormula,
-                                      QSet<QString> *incomplete)
+TotalsWithoutFigure TotalsWithoutFigureOf(const TotalRuleSet &rules, const TotalSources &sources)
 {
     const QSet<QString> totals = rules.targets();
-    QHash<QString, QString> out;
+    TotalsWithoutFigure without;
+    QHash<QString, QString> &out = without.totals;
     // A per-share or ratio line is no amount: no total of amounts misses it.
     QStringList unmatched;
     for (const QString &line : sources.unmatched)
@@ -408,7 +404,7 @@ QHash<QString, QString> unsoundTotals(const TotalRuleSet &rules, const TotalSour
             }
             out.insert(code, reason);
         }
-        return out;
+        return without;
     }
     QSet<QString> visited;
     const std::function<bool(const QString &)> unsound = [&](const QString &total) -> bool {
@@ -423,6 +419,7 @@ QHash<QString, QString> unsoundTotals(const TotalRuleSet &rules, const TotalSour
         QStringList phrases;
         QHash<QString, QStringList> names;
         bool completeFormula = false;
+        QStringList incomplete;
         for (const Formula &f : rules.formulas()) {
             if (f.target != total)
                 continue;
@@ -453,8 +450,7 @@ QHash<QString, QString> unsoundTotals(const TotalRuleSet &rules, const TotalSour
                 completeFormula = true;
                 continue;
             }
-            if (incomplete)
-                incomplete->insert(f.id);
+            incomplete << f.id;
             for (const QString &phrase : std::as_const(fPhrases)) {
                 if (!phrases.contains(phrase))
                     phrases << phrase;
@@ -463,8 +459,14 @@ QHash<QString, QString> unsoundTotals(const TotalRuleSet &rules, const TotalSour
                         names[phrase] << name;
             }
         }
-        if (phrases.isEmpty() || (eachFormula && completeFormula))
+        if (phrases.isEmpty())
             return false;
+        if (completeFormula) {
+            // Made up by its complete formula: the others give way to it.
+            for (const QString &id : std::as_const(incomplete))
+                without.formulas.insert(id);
+            return false;
+        }
         QStringList reasons;
         for (const QString &phrase : std::as_const(phrases))
             reasons << names.value(phrase).join(QStringLiteral("、")) + phrase;
@@ -474,19 +476,12 @@ QHash<QString, QString> unsoundTotals(const TotalRuleSet &rules, const TotalSour
     for (const Formula &f : rules.formulas())
         if (!sources.given(f.target))
             unsound(f.target);
-    return out;
+    return without;
 }
-
-} // namespace
 
 QString DifferentLinesReason()
 {
     return QStringLiteral("表中各行数值不同");
-}
-
-QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSources &sources)
-{
-    return unsoundTotals(rules, sources, false, nullptr);
 }
 
 bool isBudgetTable(const QString &table)
@@ -516,10 +511,7 @@ TotalsWithoutFigure TotalsWithoutFigureIn(const TotalRuleSet &rules, const YearC
     };
     sources.held = column.figure;
     sources.name = column.name;
-    sources.unmatched = column.unmatched;
-    TotalsWithoutFigure out;
-    out.totals = unsoundTotals(rules, sources, true, &out.formulas);
-    return out;
+    return TotalsWithoutFigureOf(rules, sources);
 }
 
 } // namespace statements

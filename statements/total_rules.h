@@ -101,9 +101,8 @@ private:
     QHash<QString, Amount> m_values;
 };
 
-// What a column of a writer's year cannot make up (TotalsWithoutFigureIn): the totals no figure can
-// be given, each with why, and the formulas with a member lacking (a total made up by another,
-// complete one still has a figure).
+// What a column cannot make up (TotalsWithoutFigureOf): the totals no figure can be given, each with
+// why, and the formulas with a member lacking of a total that another, complete formula makes up.
 struct TotalsWithoutFigure {
     QHash<QString, QString> totals;
     QSet<QString> formulas;
@@ -155,10 +154,14 @@ struct TotalSources {
 // imports name it among the totals not computed.
 QString DifferentLinesReason();
 
-// The totals of rules not given that cannot be made up soundly, each with why ("应收账款没有数值",
-// "流动资产合计没有计算"): a member whose line holds no figure, a balance the year does not hold, a
-// total below that cannot be made up itself, or a line of the sheet no item took that is an amount.
-QHash<QString, QString> UnsoundTotals(const TotalRuleSet &rules, const TotalSources &sources);
+// The one rule every writer (the imports, 写数据, 数据修改, 数据计算) gives a total its figure by. A
+// formula is complete when each of its members has a figure or no line: not a member whose line holds
+// no figure, a balance the year does not hold, or a total below that cannot be made up itself. A
+// total the writer was not given is made up when one of its formulas is complete (长期投资净额 of the
+// investments, its provision a line without a number), by that formula; only when none is does it
+// stay without a figure, with why ("应收账款没有数值", "流动资产合计没有计算"). Beside a line of an
+// import's sheet that no item took (an amount), no total not given is made up.
+TotalsWithoutFigure TotalsWithoutFigureOf(const TotalRuleSet &rules, const TotalSources &sources);
 
 // A column of a writer's year (写数据, 数据修改) as its totals see it once the writer's figures are in,
 // by item code.
@@ -172,14 +175,12 @@ struct YearColumn {
     std::function<QString(const QString &code)> name;
     // A budget: an item without a budget is no budget, row or not.
     bool budget = false;
-    // The names of the year's lines with a figure in the column that no item took: as an import's
-    // sheet, no total not given is made up beside one that is an amount.
-    QStringList unmatched;
 };
 
-// What no figure can be given in the column, each total with why ("应收账款没有数值"): a total
-// follows its items only where each of them has a figure or no row (in a budget: has a figure); a
-// total two formulas make up, where one of them does; none beside a line no item took (unmatched).
+// What no figure can be given in the column, by TotalsWithoutFigureOf's rule: a total follows its
+// items only where each of them has a figure or no row (in a budget: has a figure). A line of the
+// year without an item code is no member of any total: the totals are made up of the coded items
+// alone, as without it.
 TotalsWithoutFigure TotalsWithoutFigureIn(const TotalRuleSet &rules, const YearColumn &column);
 
 // A budget statement's value table (利润预算表, 资产预算表, 利润预算累计表).

@@ -407,13 +407,7 @@ void StatementEntryDialog::refreshColumn(int column)
             typed << std::nullopt;
     }
     const TotalRuleSet *rules = entryTotalRuleSet(TableNameBox->currentText(), chosenFormat());
-    // Beside a line no item took the totals stay empty, as the write leaves them; only a user who may
-    // see the stored figures is shown it, for it tells that such a line has a figure.
-    QStringList unmatched;
-    if (const int c = periodBoxOfColumn(periodColumn) - 1; m_baseline && m_showStored && c >= 0)
-        unmatched = m_baseline->uncoded[c];
-    const QStringList texts =
-        entryColumnTexts(rules, codes, names, stored, typed, typedUnit(), m_showStored, {}, itemRows, unmatched);
+    const QStringList texts = entryColumnTexts(rules, codes, names, stored, typed, typedUnit(), m_showStored, {}, itemRows);
     const QScopedValueRollback making(m_makingCells, true);
     for (int r = 0; r < texts.size(); ++r)
         if (QTableWidgetItem *item = StringGrid1->item(r, column); item && item->text() != texts.at(r))

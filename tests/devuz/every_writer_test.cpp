@@ -1,9 +1,11 @@
 // One table of small balance sheets through every writer of statement figures in turn, each step
-// checked the same way: every total equals its items by the company's format or has no figure (a
-// total the sheet gave stays as given), every line is under its own item, no item has two rows. A
-// total a writer is given that its items do not make up is refused, naming it, with nothing written,
-// or stored as given: never made up of its items over what was given. A rule mended in one writer
-// and not in another fails here for that other.
+// checked the same way: every total equals its coded items by the company's format or has no figure
+// (a total the sheet gave stays as given; a line without an item code is no member of any total),
+// a total a sheet names among those every writer makes has its figure wherever one of its formulas
+// is complete, every line is under its own item, no item has two rows. A total a writer is given
+// that its items do not make up is refused, naming it, with nothing written, or stored as given:
+// never made up of its items over what was given. A rule mended in one writer and not in another
+// fails here for that other.
 
 #include "devuz/statement_import.h"
 
@@ -26,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 using namespace devuz;
@@ -48,9 +52,12 @@ struct SheetLine {
 struct Fixture {
     const char *what;
     QList<SheetLine> lines;
+    // Totals every writer gives a figure wherever one of their formulas is complete.
+    QList<const char *> made = {};
+    StatementFormat format = StatementFormat::New;
 };
 
-// Balance sheets of the new format, each with 货币资金 and 短期借款, which the writers change.
+// Balance sheets, each with 货币资金 and 短期借款, which the writers change.
 const Fixture kFixtures[] = {
     {"items with and without a number",
      {{"货币资金", 100}, {"应收账款", {}}, {"存货", 300}, {"短期借款", 200}, {"实收资本（或股本）", 200}}},
@@ -66,13 +73,25 @@ const Fixture kFixtures[] = {
      {{"货币资金", 100}, {"其他应收款", 20}, {"其他应收款", 30}, {"短期借款", 100}}},
     {"a total contradicting its items",
      {{"货币资金", 100}, {"存货", 300}, {"流动资产合计", 9999}, {"短期借款", 200}, {"实收资本（或股本）", 200}}},
+    // The sheet's totals follow the coded items when they change: the line counts for none of them.
+    {"a company's own line beside the totals the sheet gives",
+     {{"货币资金", 100}, {"存货", 300}, {"特别储备金", 50}, {"流动资产合计", 400}, {"资产总计", 400}, {"短期借款", 200},
+      {"实收资本（或股本）", 200}, {"负债和所有者权益（或股东权益）总计", 400}},
+     {"110100", "100100", "330100"}},
+    // 长期投资净额 of the investments, or of 长期投资合计 less a provision without a number: the first
+    // is complete, so it and 资产总计 have a figure.
+    {"two formulas of a total, one complete",
+     {{"货币资金", 100}, {"长期股权投资", 900}, {"长期债权投资", 220}, {"长期投资合计", 1120}, {"减：长期投资减值准备", {}},
+      {"短期借款", 200}, {"实收资本（或股本）", 1020}},
+     {"121100", "100100"},
+     StatementFormat::Old},
 };
 
 // The template's codes by item name.
-QHash<QString, QString> templateCodes()
+QHash<QString, QString> templateCodes(StatementFormat format)
 {
     QHash<QString, QString> out;
-    for (const TemplateItem &i : LoadEntryTemplate(QStringLiteral("资产负债表"), StatementFormat::New).items)
+    for (const TemplateItem &i : LoadEntryTemplate(QStringLiteral("资产负债表"), format).items)
         out.insert(i.name.trimmed(), i.code);
     return out;
 }
@@ -108,29 +127,19 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
         QStringLiteral("select fd_code, fd_name, fd_flag, ") + periodColumns().join(u',')
             + QStringLiteral(" from db_zich where fd_comcode = ? and fd_date = '2012' order by id"),
         {company});
-    const QHash<QString, QString> codes = templateCodes();
+    const QHash<QString, QString> codes = templateCodes(fixture.format);
     // figures[code][column]: an own row's, else an auxiliary row's; ownRows: the codes with a row of
-    // their own (an auxiliary row stands for an item without a line, or derives it).
+    // their own (an auxiliary row stands for an item without a line, or derives it). A line without
+    // an item code (a company's own, or one of an item's lines of different figures an import kept
+    // apart) is no member of any total.
     QHash<QString, QList<std::optional<double>>> figures;
     QHash<QString, int> ownRows;
-    // The columns where a line no item took has a figure (an amount): no total is made up there.
-    QSet<int> besideUncoded;
-    // The items whose lines of different figures are kept without the item: lines without a number
-    // to their totals.
-    QSet<QString> keptLines;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString code = rows.asString(r, 0).trimmed();
         const QString name = rows.asString(r, 1).trimmed();
         const bool auxiliary = rows.asString(r, 2).trimmed() == u"A";
-        if (code.isEmpty()) {
-            if (codes.contains(name))
-                keptLines.insert(codes.value(name));
-            else
-                for (int c = 0; c < 19; ++c)
-                    if (!rows.isNull(r, 3 + c) && !auxiliary && !isUnscaledItemName(name))
-                        besideUncoded.insert(c);
+        if (code.isEmpty())
             continue;
-        }
         if (!auxiliary) {
             ++ownRows[code];
             // A line of the sheet named as an item is under that item.
@@ -162,11 +171,35 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
     const StatementFormat format = companyStatementFormat(companyId, company, QStringLiteral("db_zich"),
                                                           StatementKind::BalanceSheet, QStringLiteral("2012"));
     const TotalRuleSet &rules = totalRuleSet(format, StatementKind::BalanceSheet);
+    const QSet<QString> totals = rules.targets();
     for (int c = 0; c < 19; ++c) {
-        for (const QString &total : rules.targets()) {
+        // What a member counts for: its figure; nothing (0) without a line; a total the year lacks
+        // made up of its own items. None: a line without a figure, or a total its items cannot make.
+        std::function<std::optional<double>(const QString &, int)> member = [&](const QString &code,
+                                                                                int depth) -> std::optional<double> {
+            if (const std::optional<double> v = figures.value(code).value(c))
+                return v;
+            if (ownRows.contains(code) || depth > 8)
+                return std::nullopt;
+            if (!totals.contains(code))
+                return 0.0;
+            for (const Formula &f : rules.formulas()) {
+                if (f.target != code)
+                    continue;
+                double sum = 0;
+                bool whole = true;
+                for (const Term &t : f.terms) {
+                    const std::optional<double> v = member(t.code, depth + 1);
+                    whole = whole && v.has_value();
+                    sum += t.sign * v.value_or(0);
+                }
+                if (whole)
+                    return sum;
+            }
+            return std::nullopt;
+        };
+        for (const QString &total : totals) {
             const std::optional<double> figure = figures.value(total).value(c);
-            if (!figure)
-                continue;
             bool complete = false;
             bool equal = false;
             QString made;
@@ -176,25 +209,32 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
                     continue;
                 double sum = 0;
                 bool whole = true;
+                bool any = false;
                 for (const Term &t : f.terms) {
-                    if (!ownRows.contains(t.code) && !keptLines.contains(t.code) && !figures.value(t.code).value(c))
-                        continue; // no line: nothing
-                    const std::optional<double> v = figures.value(t.code).value(c);
+                    const std::optional<double> v = member(t.code, 0);
                     if (!v && lacking.isEmpty())
                         lacking = t.code;
                     whole = whole && v.has_value();
+                    any = any || figures.value(t.code).value(c).has_value() || (v && totals.contains(t.code));
                     sum += t.sign * v.value_or(0);
                 }
-                if (!whole)
+                if (!whole || (!figure && !any))
                     continue;
                 complete = true;
-                equal = equal || std::abs(sum - *figure) < 1e-6;
+                equal = equal || (figure && std::abs(sum - *figure) < 1e-6);
                 made = QString::number(sum);
+            }
+            if (!figure) {
+                if (std::any_of(fixture.made.cbegin(), fixture.made.cend(),
+                                [&total](const char *code) { return total == QLatin1String(code); })) {
+                    EXPECT_FALSE(complete) << total.toStdString() << ' ' << periodColumns().at(c).toStdString()
+                                           << " has no figure, its items make " << made.toStdString();
+                }
+                continue;
             }
             const QString where = total + u' ' + periodColumns().at(c) + QStringLiteral(" = ") + QString::number(*figure);
             if (given.contains(total) && std::abs(given.value(total) - *figure) < 1e-6)
                 continue; // as the sheet gave it
-            EXPECT_FALSE(besideUncoded.contains(c)) << "a total made up beside a line no item took: " << where.toStdString();
             EXPECT_TRUE(complete) << "a figure over an item without one (" << lacking.toStdString()
                                   << "): " << where.toStdString();
             EXPECT_TRUE(!complete || equal) << where.toStdString() << ", its items make " << made.toStdString();
@@ -205,8 +245,8 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
 // The totals of a fixture given with a figure, by code.
 QHash<QString, double> givenTotals(const Fixture &fixture)
 {
-    const QHash<QString, QString> codes = templateCodes();
-    const QSet<QString> totals = totalRuleSet(StatementFormat::New, StatementKind::BalanceSheet).targets();
+    const QHash<QString, QString> codes = templateCodes(fixture.format);
+    const QSet<QString> totals = totalRuleSet(fixture.format, StatementKind::BalanceSheet).targets();
     QHash<QString, double> out;
     for (const SheetLine &line : fixture.lines) {
         const QString code = codes.value(QString::fromUtf8(line.name));
@@ -397,7 +437,7 @@ static void DevUzAndTheForms()
         job.CorpName = QStringLiteral("华信机械有限公司");
         job.Year = QStringLiteral("2012");
         job.Type = 0;
-        job.Format = 0;
+        job.Format = fixture.format == StatementFormat::New ? 0 : 1;
         job.Unit = 2;
         every_writer::tick({11, 18}, job.Periods);
         for (const SheetLine &line : fixture.lines) {
@@ -467,6 +507,9 @@ static void TheBatchImportAndTheForms()
     for (const Fixture &fixture : kFixtures)
         for (const ImportLayout layout : {ImportLayout::ZP3, ImportLayout::Tarvel}) {
             const bool zp3 = layout == ImportLayout::ZP3;
+            // The bank lists are read by the new format's items only.
+            if (!zp3 && fixture.format == StatementFormat::Old)
+                continue;
             SCOPED_TRACE(std::string(fixture.what) + (zp3 ? " ZP3" : " bank list"));
             const QString name = QStringLiteral("表格公司%1").arg(++n);
             QTemporaryDir dir;
@@ -479,7 +522,8 @@ static void TheBatchImportAndTheForms()
                 sheet.setRowTexts(1, 1, {QStringLiteral("资产负债表")});
                 sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), name});
                 sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(),
-                                         QStringLiteral("企业类新准则2007版")});
+                                         fixture.format == StatementFormat::New ? QStringLiteral("企业类新准则2007版")
+                                                                                : QStringLiteral("企业类旧准则2005版")});
                 sheet.setRowTexts(7, 1, {QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
                 row = 8;
             } else {
@@ -537,6 +581,137 @@ TEST_P(EveryWriterTest, DevUzAndTheFormsKeepEveryTotalSound)
 TEST_P(EveryWriterTest, TheBatchImportAndTheFormsKeepEveryTotalSound)
 {
     TheBatchImportAndTheForms();
+}
+
+namespace every_writer {
+
+// The company's row of an item in a table's year (its own, not an auxiliary one): the figure of a
+// period column, none without a row or a figure.
+std::optional<double> itemFigure(const QString &table, const QString &company, const char *code, const char *column)
+{
+    const dataset::DataSet d = db().query(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral(" from ") + table
+                                              + QStringLiteral(" where fd_comcode = ? and fd_date = '2012' and fd_code = ? "
+                                                               "and coalesce(fd_flag,'') <> 'A'"),
+                                          {company, QString::fromLatin1(code)});
+    return d.rowCount() == 1 && !d.isNull(0, 0) ? std::optional<double>(d.asFloat(0, 0)) : std::nullopt;
+}
+
+// The rows of the year without an item code, every column but the id, as text.
+QStringList uncodedRows(const QString &table, const QString &company)
+{
+    const dataset::DataSet d = db().query(QStringLiteral("select fd_name, fd_flag, ") + periodColumns().join(u',')
+                                              + QStringLiteral(" from ") + table
+                                              + QStringLiteral(" where fd_comcode = ? and coalesce(fd_code,'') = '' order by id"),
+                                          {company});
+    QStringList out;
+    for (int r = 0; r < d.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < d.fieldCount(); ++c)
+            cells << (d.isNull(r, c) ? QStringLiteral("-") : d.asString(r, c));
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+} // namespace every_writer
+
+// A sheet's second 其中：利息支出, under 营业成本, stays without an item code (the one under 财务费用 is
+// the item's). A line without a code is no member of any total: 数据修改, 写数据 and 数据计算 make
+// every total of the coded items, as without that line; the line stays as stored, the per-share
+// figure as it was, and no box names the line.
+TEST_P(EveryWriterTest, AnUncodedLineIsNoMemberOfAnyTotal)
+{
+    using every_writer::itemFigure;
+    using every_writer::uncodedRows;
+    QTemporaryDir dir;
+    office::XlsxWorkbook book;
+    office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setRowTexts(1, 1, {QStringLiteral("利润表")});
+    sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), QStringLiteral("利息公司")});
+    sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(), QStringLiteral("企业类新准则2007版")});
+    sheet.setRowTexts(7, 1, {QStringLiteral("项目"), QStringLiteral("本期数")});
+    const std::pair<const char *, double> lines[] = {
+        {"一、营业收入", 5000}, {"减：营业成本", 3000}, {"其中：利息支出", 20}, {"营业税金及附加", 100},
+        {"销售费用", 550}, {"管理费用", 400}, {"财务费用", 168}, {"其中：利息支出", 30}, {"二、营业利润", 782},
+        {"加：营业外收入", 10}, {"减：营业外支出", 3}, {"三、利润总额", 789}, {"减：所得税费用", 197.25},
+        {"四、净利润", 591.75}};
+    int row = 8;
+    for (const auto &[name, figure] : lines) {
+        sheet.setText(row, 1, QString::fromUtf8(name));
+        sheet.setNumber(row++, 3, figure * 10000);
+    }
+    sheet.setText(row, 1, QStringLiteral("(一)基本每股收益"));
+    sheet.setNumber(row, 3, 0.38);
+    book.save(dir.filePath(QStringLiteral("lir.xlsx")));
+    ImportSink sink;
+    sink.log = [](const QString &) {};
+    sink.unmatched = [](const QString &) {};
+    BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
+    const QString company =
+        every_writer::db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {QStringLiteral("利息公司")}).asString(0, 0);
+    ASSERT_FALSE(company.isEmpty());
+    const QString companyId = corpIdOf(company);
+    const QString lir = QStringLiteral("db_lir");
+    ASSERT_EQ(itemFigure(lir, company, "450000", "fd_year"), 30.0);
+    const QStringList uncoded = uncodedRows(lir, company);
+    ASSERT_EQ(uncoded.size(), 1);
+    ASSERT_TRUE(uncoded.first().startsWith(QStringLiteral("其中：利息支出|"))) << uncoded.first().toStdString();
+
+    const auto expectProfit = [&](const QString &table, const char *column, double operating) {
+        EXPECT_EQ(itemFigure(table, company, "420100", column), operating);
+        EXPECT_EQ(itemFigure(table, company, "430100", column), operating + 7);
+        EXPECT_EQ(itemFigure(table, company, "440100", column), operating + 7 - 197.25);
+        EXPECT_EQ(itemFigure(table, company, "460101", column), 0.38);
+    };
+    // period: the field's place (fd_month12 11, fd_year 18).
+    const auto modify = [&](const QString &table, int period, const QString &text) {
+        ModificationKey key{table, company, QStringLiteral("414506"), {}, QStringLiteral("销售费用"), QStringLiteral("2012"),
+                            companyId, {}};
+        const ModificationRow loaded = LoadModificationRow(key, company, QStringLiteral("万元"));
+        std::array<QString, 19> texts = loaded.texts;
+        texts[period] = text;
+        const ModificationPreview preview = PreviewModification(key, company, loaded, texts, QStringLiteral("万元"));
+        EXPECT_EQ(preview.totals, (QStringList{QStringLiteral("营业利润"), QStringLiteral("利润总额"), QStringLiteral("净利润")}));
+        EXPECT_EQ(UncomputedTotalsNote(preview.uncomputed), QString());
+        EXPECT_EQ(modificationSavedText(SaveModification(key, company, loaded, texts, QStringLiteral("万元"))),
+                  QStringLiteral("数据已保存。"));
+    };
+    {
+        SCOPED_TRACE("数据修改 550 → 560");
+        modify(lir, 18, QStringLiteral("560"));
+        expectProfit(lir, "fd_year", 772);
+        EXPECT_EQ(uncodedRows(lir, company), uncoded);
+    }
+    {
+        SCOPED_TRACE("写数据 570");
+        EntryRequest r;
+        r.companyId = companyId;
+        r.companyCode = company;
+        r.year = QStringLiteral("2012");
+        r.statementCaption = QStringLiteral("利润表");
+        r.format = companyStatementFormat(companyId, company, lir, StatementKind::IncomeStatement, r.year);
+        r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
+        r.unit = MoneyUnit::WanYuan;
+        for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items)
+            r.rows << (i.code == u"414506" ? EntryRow{i.code, i.name, {QStringLiteral("570")}, {true}}
+                                           : EntryRow{i.code, i.name, {QString()}, {false}});
+        EXPECT_EQ(UncomputedTotalsNote(PlanStatementEntry(r).uncomputed), QString());
+        EXPECT_EQ(UncomputedTotalsNote(WriteStatementEntry(r).uncomputed), QString());
+        expectProfit(lir, "fd_year", 762);
+        EXPECT_EQ(uncodedRows(lir, company), uncoded);
+    }
+    {
+        // The running statement's December changed, then the year derived from it.
+        SCOPED_TRACE("数据修改 of the running statement, then 数据计算");
+        const QString running = QStringLiteral("db_lirc");
+        const QStringList uncodedRunning = uncodedRows(running, company);
+        modify(running, 11, QStringLiteral("560"));
+        expectProfit(running, "fd_month12", 772);
+        EXPECT_EQ(uncodedRows(running, company), uncodedRunning);
+        DeriveFromCumulative(company, {QStringLiteral("2012")}, companyId);
+        EXPECT_EQ(itemFigure(lir, company, "414506", "fd_year"), 560.0);
+        expectProfit(lir, "fd_year", 772);
+    }
 }
 
 // The same steps on SQLite and on PostgreSQL leave the same rows after every step.

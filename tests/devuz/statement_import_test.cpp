@@ -1045,7 +1045,7 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
         const QString year = racing ? QStringLiteral("2010") : QStringLiteral("2009");
         SCOPED_TRACE(year.toStdString());
         const TImportResult imported = run(incomeJob(year));
-        const statements::EntryRequest typed = entryOfOneAndAnAddedLine(year, QStringLiteral("414502"), QStringLiteral("95"));
+        const statements::EntryRequest typed = entryOfOneAndAnAddedLine(year, QStringLiteral("414502"), QStringLiteral("96"));
         // Also a month the import did not write.
         const auto writeJanuary = [&](appserver::Database &Db) {
             Db.execute(QStringLiteral("update db_lir set fd_month1 = 1 where fd_date = ? and fd_name = '财务费用'"), {year});
@@ -1080,12 +1080,13 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
             undo.join();
         }
         // The other program's figure stays; the import's other rows go.
-        EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(3), QStringLiteral("95"));
-        // The totals 写数据 took away beside 营业费用 and 其他项目, lines no item took, are changed rows too.
+        EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(3), QStringLiteral("96"));
+        // The totals that followed 管理费用 in 写数据 are changed rows too (营业费用 and 其他项目, lines no
+        // item took, count for none of them).
         EXPECT_EQ(undone.ChangedRows, (QStringList{QStringLiteral("管理费用"), QStringLiteral("财务费用"),
                                                    QStringLiteral("二、营业利润"), QStringLiteral("三、利润总额"),
                                                    QStringLiteral("四、净利润")}));
-        EXPECT_EQ(row("db_lir", year, QStringLiteral("二、营业利润")).value(3), QStringLiteral("null"));
+        EXPECT_EQ(row("db_lir", year, QStringLiteral("二、营业利润")).value(3), QStringLiteral("208.5678"));
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("一、营业收入")).isEmpty());
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("其他项目")).isEmpty());
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("利息支出")).isEmpty());
@@ -1249,9 +1250,9 @@ TEST_P(StatementImportTest, ARepeatAfterAPartialUndoWritesTheRowsTheYearLacks)
     const TImportJob job = incomeJob(year);
     const TImportResult first = run(job);
     std::unique_ptr<appserver::Database> other = otherProgram();
-    statements::WriteStatementEntry(entryOfOneAndAnAddedLine(year, QStringLiteral("414502"), QStringLiteral("95")), *other);
+    statements::WriteStatementEntry(entryOfOneAndAnAddedLine(year, QStringLiteral("414502"), QStringLiteral("96")), *other);
     const TUndoResult preview = PreviewUndo(first.target);
-    // The totals 写数据 took away beside 营业费用 and 其他项目, lines no item took, are changed rows too.
+    // The totals that followed 管理费用 in 写数据 are changed rows too.
     ASSERT_EQ(preview.ChangedRows, (QStringList{QStringLiteral("管理费用"), QStringLiteral("二、营业利润"),
                                                 QStringLiteral("三、利润总额"), QStringLiteral("四、净利润")}));
     ASSERT_GT(preview.AddedRows, 0);
@@ -1286,7 +1287,7 @@ TEST_P(StatementImportTest, ARepeatAfterAPartialUndoWritesTheRowsTheYearLacks)
     // Its 撤消: the written rows go, 管理费用 has the other program's figure again.
     EXPECT_TRUE(RestoreReplacedFigures(again.target, again.Replaced).ChangedRows.isEmpty());
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = ?"), {year}), kept);
-    EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(3), QStringLiteral("95"));
+    EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(3), QStringLiteral("96"));
 }
 
 // A repeated import into the sample's 2012 changes 短期投资: the auxiliary 短期投资净额 the loader

@@ -247,6 +247,7 @@ TEST_P(DerivationTest, CashBalancesOfEachPeriodOpenAndCloseIt)
     Cum("db_xianjc", "2009", "600102", closing);
     // A year without its closing cash: only the periods that start the year have an opening.
     Cum("db_xianjc", "2010", "600101", Cumulative({70}));
+    Cum("db_xianjc", "2010", "611001", Cumulative({5}));
     DeriveFromCumulative(kCompany, {QStringLiteral("2009"), QStringLiteral("2010")});
 
     const QStringList cols = periodColumns();
@@ -262,6 +263,35 @@ TEST_P(DerivationTest, CashBalancesOfEachPeriodOpenAndCloseIt)
     }
     EXPECT_EQ(Value("db_xianj", kCompany, "2010", "600101", "fd_quarter1"), 70.0);
     EXPECT_EQ(Values("db_xianj", kCompany, "2010", "600101", "fd_quarter2"), QVariantList{QVariant()});
+}
+
+// A period whose flows are all absent, derived or held, has no cash-flow statement: the running
+// balances give it no opening or closing cash, which alone would read as a statement of no flows.
+TEST_P(DerivationTest, APeriodWithoutFlowsGetsNoCashBalances)
+{
+    Cum("db_xianjc", "2011", "600101", Cumulative({50}));
+    Cum("db_xianjc", "2011", "600102", Cumulative({60, 70, 80}));
+    QVariantList sales{10.0, 20.0, 30.0};
+    while (sales.size() < 12)
+        sales << QVariant(QMetaType::fromType<double>());
+    Cum("db_xianjc", "2011", "611001", sales);
+    // A flow of May held, which the running statement has none for (a stored 0 is a figure).
+    InsertRow(QStringLiteral("db_xianj"), kCompany, QStringLiteral("2011"), QStringLiteral("611001"), QStringLiteral("销售收到的现金"),
+              QStringLiteral("1"), {QStringLiteral("fd_month5")}, {0.0});
+    DeriveFromCumulative(kCompany, {QStringLiteral("2011")});
+
+    // January to March, May and the first quarter have flows.
+    const QSet<int> withFlows{0, 1, 2, 4, 12};
+    for (int c = 0; c < 19; ++c) {
+        const QString &column = periodColumns().at(c);
+        for (const char *code : {"600101", "600102"}) {
+            const QVariantList v = Values("db_xianj", kCompany, "2011", code, column);
+            ASSERT_EQ(v.size(), 1) << code;
+            EXPECT_EQ(!v.first().isNull(), withFlows.contains(c)) << code << ' ' << column.toStdString();
+        }
+    }
+    EXPECT_EQ(Value("db_xianj", kCompany, "2011", "600101", "fd_month5"), 80.0);
+    EXPECT_EQ(Value("db_xianj", kCompany, "2011", "600102", "fd_quarter1"), 80.0);
 }
 
 TEST_P(DerivationTest, FailuresLeaveEverythingAsItWasAndSayWhy)
@@ -340,8 +370,9 @@ TEST_P(DerivationTest, AStoredFigureThatDiffersIsReplacedOnlyWhenTheUserSaysSo)
 // 营业利润 runs as 营业收入 less 管理费用 (90 a month). A total the derivation would leave beside items that
 // no longer make it up follows them instead: beside a 管理费用 of 15 kept (否), or a 销售费用 of 5 the
 // running statement does not have, 营业利润 is what the items make up, and where one of its items
-// holds no figure it has none, nor beside a line no item took. A total whose items all come from the
-// running statement keeps its figure, and the question counts only the figures that end up changed.
+// holds no figure it has none; a line without an item code is none of its items. A total whose items
+// all come from the running statement keeps its figure, and the question counts only the figures
+// that end up changed.
 TEST_P(DerivationTest, ATotalNeverContradictsTheItemsItIsLeftWith)
 {
     const struct {
@@ -360,9 +391,6 @@ TEST_P(DerivationTest, ATotalNeverContradictsTheItemsItIsLeftWith)
          HeldFigures::Keep, 1, QVariant(), 90.0},
         {"beside a line no item took",
          {{"414502", "管理费用", {QStringLiteral("fd_month1")}, {15.0}}, {"", "自编项目", {QStringLiteral("fd_month1")}, {5.0}}},
-         HeldFigures::Keep, 1, QVariant(), 90.0},
-        {"beside a ratio no item took",
-         {{"414502", "管理费用", {QStringLiteral("fd_month1")}, {15.0}}, {"", "毛利率%", {QStringLiteral("fd_month1")}, {5.0}}},
          HeldFigures::Keep, 1, 85.0, 90.0},
     };
     for (const auto &c : cases) {

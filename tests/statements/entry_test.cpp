@@ -580,7 +580,8 @@ TEST_P(EntryTest, NothingIsWrittenForACompanyRecordThatIsGone)
 // A total follows its items only where each of them has a figure or no row: 营业收入 typed beside a
 // 营业成本 the year holds without a number leaves 营业利润, 利润总额 and 净利润 without one (a stored one
 // goes), and the write names them and why; a typed 0 is a figure. In a budget an item without a
-// budget is no budget, row or not. Beside a line no item took with an amount no total is made up.
+// budget is no budget, row or not. A line without an item code is no member of any total: beside
+// one the totals are made up of the coded items, as without it.
 TEST_P(EntryTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
 {
     const QStringList year{QStringLiteral("fd_year")};
@@ -622,11 +623,8 @@ TEST_P(EntryTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
          QStringLiteral("\n以下合计数没有计算：营业利润（营业税金及附加、销售费用、财务费用、资产减值损失、公允价值变动收益、"
                         "投资收益没有预算数据）、利润总额（营业利润没有计算；营业外收入、营业外支出没有预算数据）、"
                         "净利润（利润总额没有计算；所得税费用没有预算数据）。")},
-        {"beside a line no item took", "利润表", "db_lir", false, 0, {{"401003", "110"}}, std::nullopt,
-         QStringLiteral("\n以下合计数没有计算：营业利润（表中“自编项目”没有对应的项目）、利润总额（表中“自编项目”没有对应的项目）、"
-                        "净利润（表中“自编项目”没有对应的项目）。"),
+        {"beside a line no item took, a stored total follows", "利润表", "db_lir", false, 80, {{"401003", "110"}}, 110.0, {},
          "自编项目"},
-        {"a ratio no item took is no amount", "利润表", "db_lir", false, 0, {{"401003", "110"}}, 110.0, {}, "毛利率%"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -655,6 +653,31 @@ TEST_P(EntryTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
             }
         }
     }
+}
+
+// 长期投资净额 of the old format is made of the investments, or of 长期投资合计 less its provision: with
+// the provision a line without a number, a typed figure is checked against the investments, the way
+// that is complete, not against 长期投资合计 as if the provision were 0.
+TEST_P(EntryTest, ATypedTotalOfTwoFormulasIsCheckedByItsCompleteOne)
+{
+    const QStringList year{QStringLiteral("fd_year")};
+    for (const auto &[code, figure] : {std::pair{"121001", QVariant(900.0)}, std::pair{"121002", QVariant(220.0)},
+                                       std::pair{"121904", QVariant(1150.0)},
+                                       std::pair{"121503", QVariant(QMetaType::fromType<double>())}})
+        InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QString::fromLatin1(code), QStringLiteral("长期投资"),
+                  QStringLiteral("1"), year, {figure});
+    EntryRequest r;
+    r.companyCode = kCompany;
+    r.year = QStringLiteral("2012");
+    r.statementCaption = QStringLiteral("资产负债表");
+    r.format = StatementFormat::Old;
+    r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
+    r.unit = MoneyUnit::WanYuan;
+    for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items)
+        r.rows << (i.code == u"121100" ? EntryRow{i.code, i.name, {QStringLiteral("1120")}, {true}}
+                                       : EntryRow{i.code, i.name, {QString()}, {false}});
+    WriteStatementEntry(r);
+    EXPECT_EQ(Value("db_zich", kCompany, "2012", "121100", "fd_year"), 1120.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EntryTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -306,7 +306,8 @@ TEST_P(ModificationTest, ATotalTheYearLacksReadsAsItsItemsNotAsZero)
 // A total follows the item only where each item under it has a figure or no row: beside an
 // 应收账款 stored without a number, or with 货币资金 emptied, 流动资产合计 and 资产总计 are left without
 // a figure (a stored one goes), and the question and the closing box say which and why. A typed 0
-// is a figure. So are they beside a line no item took with a figure.
+// is a figure. A line without an item code is no member of any total: beside one they follow the
+// coded items, as without it.
 TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
 {
     const QStringList year{QStringLiteral("fd_year")};
@@ -326,10 +327,7 @@ TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
          QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + why.arg(QStringLiteral("货币资金")) + u'。'},
         {"an item typed as 0", 300.0, 400.0, "0", 300.0, {}},
         {"every item with a figure", 300.0, 400.0, "200", 500.0, {}},
-        {"beside a line no item took", 300.0, 400.0, "200", std::nullopt,
-         QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：流动资产合计（表中“自编项目”没有对应的项目）、"
-                        "资产总计（表中“自编项目”没有对应的项目）。"),
-         "自编项目"},
+        {"beside a line no item took", 300.0, 400.0, "200", 500.0, {}, "自编项目"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

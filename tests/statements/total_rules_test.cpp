@@ -190,8 +190,7 @@ TEST(EntryGridTotals, TotalsCountingAStoredFigureStayHiddenFromAUserWhoMayNotVie
 
 // The grid's totals follow their items only where each has a figure or no row: an item the year
 // holds without a number (or typed in another period, so that the write makes its row) leaves
-// them empty; a typed 0 is a figure. Beside a line no item took that has a figure (an amount) only
-// the typed totals show.
+// them empty; a typed 0 is a figure.
 TEST(EntryGridTotals, AnItemRowWithoutAFigureLeavesItsTotalsEmpty)
 {
     // 新表格式: 营业收入, 营业成本, 营业利润, 利润总额, 净利润
@@ -205,7 +204,6 @@ TEST(EntryGridTotals, AnItemRowWithoutAFigureLeavesItsTotalsEmpty)
         QList<std::optional<Amount>> stored;
         QList<std::optional<QString>> typed;
         QStringList shown;
-        QStringList unmatched;
     } cases[] = {
         {"营业成本 stored without a number", {false, true, true, true, true}, {{}, {}, Wan("80"), Wan("80"), Wan("80")},
          {u"110"_s, none, none, none, none}, {u"110"_s, {}, {}, {}, {}}},
@@ -213,16 +211,11 @@ TEST(EntryGridTotals, AnItemRowWithoutAFigureLeavesItsTotalsEmpty)
          {u"110"_s, {}, u"110"_s, u"110"_s, u"110"_s}},
         {"营业成本 typed as 0", {false, true, false, false, false}, {}, {u"110"_s, u"0"_s, none, none, none},
          {u"110"_s, u"0"_s, u"110"_s, u"110"_s, u"110"_s}},
-        {"beside a line no item took", {false, false, false, false, false}, {}, {u"110"_s, none, none, none, none},
-         {u"110"_s, {}, {}, {}, {}}, {u"自编项目"_s}},
-        {"beside a ratio no item took", {false, false, false, false, false}, {}, {u"110"_s, none, none, none, none},
-         {u"110"_s, {}, u"110"_s, u"110"_s, u"110"_s}, {u"毛利率%"_s}},
     };
     const TotalRuleSet &rules = Rules(StatementFormat::New, StatementKind::IncomeStatement);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(entryColumnTexts(&rules, codes, QStringList(), c.stored, c.typed, MoneyUnit::WanYuan, true, {}, c.rows,
-                                   c.unmatched),
+        EXPECT_EQ(entryColumnTexts(&rules, codes, QStringList(), c.stored, c.typed, MoneyUnit::WanYuan, true, {}, c.rows),
                   c.shown);
     }
 }

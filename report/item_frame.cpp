@@ -120,6 +120,17 @@ double BalanceValue(int K, const char *Code, TAnalysisContext &Context, const QS
     return PeriodValue(Balance, K, QString::fromLatin1(Code), Context, Company);
 }
 
+std::array<double, 11> AverageBalancesTo(int Last, const QString &Code, TAnalysisContext &Context)
+{
+    QStringList years, columns;
+    for (int k = 0; k < TAnalysisContext::PeriodSlots; ++k) {
+        years << Context.PeriodYears[size_t(k)];
+        columns << Context.PeriodColumns[size_t(k)];
+    }
+    return AverageBalancePerPeriod(Context.CorpCodePair(), years, columns, Code,
+                                   std::min(Last, Context.ComparePeriodCount), Context);
+}
+
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
 {
     // A text that reads a figure the database does not hold is left out, and what is missing is

@@ -105,7 +105,7 @@ void GetShortTermSolvencyChangeText(QString &Text, TAnalysisContext &Context)
 {
     Text.clear();
     const QString income = IncomeTable(Context);
-    const std::array<double, 11> avgCurrent = AverageBalances(QStringLiteral("110100"), Context);
+    const std::array<double, 11> avgCurrent = AverageBalancesTo(1, QStringLiteral("110100"), Context);
     TParam ratio, days, adjusted;
     for (int k = 0; k < 2; ++k) {
         const QString company = PairCompany(k, Context);

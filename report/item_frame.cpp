@@ -7,6 +7,7 @@
 #include "report/report_run.h"
 
 #include <algorithm>
+#include <utility>
 
 NarrativeSettings ItemNarrativeSettings(const TAnalysisContext &Context)
 {
@@ -131,16 +132,33 @@ std::array<double, 11> AverageBalancesTo(int Last, const QString &Code, TAnalysi
                                    std::min(Last, Context.ComparePeriodCount), Context);
 }
 
+namespace {
+
+thread_local bool t_leadIn = false;
+
+} // namespace
+
+TItemText LeadInText(const QString &Text)
+{
+    return [Text](QString &Out, TAnalysisContext &) {
+        Out = Text;
+        t_leadIn = true;
+    };
+}
+
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
 {
     // A text that reads a figure the database does not hold is left out, and what is missing is
-    // said after the others; only when every text is left out does the gap go to the part.
+    // said after the others; only when every text is left out does the gap go to the part. A
+    // lead-in stands only before a text that is stated.
     QString joined;
     QStringList missing;
     std::optional<TStatementGap> first;
     bool stated = false;
+    QString leadIn;
     for (const TItemText &item : Items) {
         QString text;
+        t_leadIn = false;
         if (const std::optional<TStatementGap> gap = ReadSentenceLeavingOutGaps([&] { item(text, Context); })) {
             if (!first)
                 first = gap;
@@ -148,12 +166,22 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
                 missing << line;
             continue;
         }
+        if (std::exchange(t_leadIn, false)) {
+            leadIn += text;
+            continue;
+        }
         stated = true;
+        if (!text.isEmpty())
+            joined += std::exchange(leadIn, QString());
         joined += text;
     }
     if (first && !stated)
         throw *first;
-    return joined + missing.join(QString());
+    // A line an inner text already said is not said again.
+    for (const QString &line : std::as_const(missing))
+        if (!joined.contains(line))
+            joined += line;
+    return joined;
 }
 
 double CashFlowItem(TAnalysisContext &Context, int K, const char *Code)

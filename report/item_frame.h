@@ -63,6 +63,10 @@ using TItemText = std::function<void(QString &Text, TAnalysisContext &Context)>;
 // separator: the paragraph of a report section.
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context = analysisContext());
 
+// A fixed lead-in among the texts of a paragraph ("从变化情况来看，"): JoinItemTexts writes it only
+// before a text that follows it and is stated.
+TItemText LeadInText(const QString &Text);
+
 // The subjects some generators take: CurCorpName and CompareCorpName.
 QStringList Subjects(const TAnalysisContext &Context = analysisContext());
 

@@ -182,13 +182,13 @@ void WriteDiagnosisReport(TReportRun &Run)
         }
         ++chapter;
     }
-    QString lines;
+    bool anyLine = false;
     for (const QString &line : std::as_const(unopened))
-        if (std::none_of(said.cbegin(), said.cend(), [&line](const QString &s) { return s.contains(line); }))
-            lines += line;
-    if (!lines.isEmpty())
-        Run.Writer.AddParagraph(lines);
-    else if (chapter == 1)
+        if (std::none_of(said.cbegin(), said.cend(), [&line](const QString &s) { return s.contains(line); })) {
+            Run.Writer.AddParagraph(line);
+            anyLine = true;
+        }
+    if (!anyLine && chapter == 1)
         Run.Notice = QStringLiteral("未发现问题。");
 }
 

@@ -6,6 +6,8 @@
 #include "report/missing_figures.h"
 #include "report/report_run.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <utility>
 
@@ -135,6 +137,7 @@ std::array<double, 11> AverageBalancesTo(int Last, const QString &Code, TAnalysi
 namespace {
 
 thread_local bool t_leadIn = false;
+thread_local QStringList *t_outerLines = nullptr;
 
 } // namespace
 
@@ -156,6 +159,9 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
     std::optional<TStatementGap> first;
     bool stated = false;
     QString leadIn;
+    // The lines of a text made of texts of its own go after the outer texts, said once.
+    QStringList *const outer = std::exchange(t_outerLines, &missing);
+    const auto restore = qScopeGuard([outer] { t_outerLines = outer; });
     for (const TItemText &item : Items) {
         QString text;
         t_leadIn = false;
@@ -164,6 +170,7 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
                 first = gap;
             if (const QString line = MissingFiguresLine(*gap); !missing.contains(line))
                 missing << line;
+            leadIn.clear();
             continue;
         }
         if (std::exchange(t_leadIn, false)) {
@@ -172,15 +179,18 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
         }
         stated = true;
         if (!text.isEmpty())
-            joined += std::exchange(leadIn, QString());
+            joined += leadIn;
+        leadIn.clear();
         joined += text;
     }
     if (first && !stated)
         throw *first;
-    // A line an inner text already said is not said again.
-    for (const QString &line : std::as_const(missing))
-        if (!joined.contains(line))
+    for (const QString &line : std::as_const(missing)) {
+        if (outer && !outer->contains(line))
+            *outer << line;
+        else if (!outer)
             joined += line;
+    }
     return joined;
 }
 

@@ -64,7 +64,7 @@ using TItemText = std::function<void(QString &Text, TAnalysisContext &Context)>;
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context = analysisContext());
 
 // A fixed lead-in among the texts of a paragraph ("从变化情况来看，"): JoinItemTexts writes it only
-// before a text that follows it and is stated.
+// where the text right after it is stated.
 TItemText LeadInText(const QString &Text);
 
 // The subjects some generators take: CurCorpName and CompareCorpName.

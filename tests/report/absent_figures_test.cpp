@@ -626,6 +626,27 @@ TEST_P(AbsentFiguresTest, TheMainBudgetRanksNoItemWithoutANumber)
     ExpectPages(*this, cases, [] { SetNull("db_zich", "2012", "fd_year", "111001"); });
 }
 
+// A month whose flows are all absent but for its cash balances (期初/期末现金) has no cash-flow
+// statement: the report says so once, naming no item of it, and states no 0 of it.
+TEST_P(AbsentFiguresTest, CashBalancesAloneAreNoCashFlowStatement)
+{
+    FillSubPeriodsOf2012();
+    const PageCase cases[] = {
+        {"net flows", TReportKind::CashFlow, 0, "现金净流量12.50", "现金净流量12.50N/AN/A", "没有数值"},
+        {"said once", TReportKind::CashFlow, 0, nullptr, "|2012年05月现金流量表没有数据。|", "资产现金报酬率0.08%0.00%"},
+    };
+    ExpectPages(
+        *this, cases,
+        [] {
+            SetNull("db_xianj", "2012", "fd_month5");
+            for (const auto &[code, value] : {std::pair{"600101", 1400.0}, std::pair{"600102", 1412.5}})
+                Tdm::ExecSQL("insert into db_xianj (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_month5) "
+                             "values (?, '2012', ?, ?, '1', ?)",
+                             {FixtureCode, QString::fromLatin1(code), QString::fromLatin1(code), value});
+        },
+        "月份", "2012年06月", {"2012年05月"});
+}
+
 void ExpectPages(AbsentFiguresTest &Test, std::span<const PageCase> Cases, const std::function<void()> &Gap,
                  const char *PeriodKind, const char *Analysis, const QStringList &Compare)
 {

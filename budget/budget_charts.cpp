@@ -165,11 +165,15 @@ TChartRequest GroupCompositionRequest(const QString &ChartName, const QStringLis
                                       TAnalysisContext &Context)
 {
     const TGetChildItem items = RankGroupAgainstYearStart(Patterns, Context);
+    // An item whose line holds no number has no slice.
     int named = 0;
-    for (const QString &name : items.Names)
-        named += name.isEmpty() ? 0 : 1;
+    std::vector<double> current(items.FirstValues.begin(), items.FirstValues.end());
+    for (int i = 0; i < TGetChildItem::Slots; ++i) {
+        if (!items.HasFirstValues[size_t(i)])
+            current[size_t(i)] = EmptySlot;
+        named += items.Names[size_t(i)].isEmpty() || !items.HasFirstValues[size_t(i)] ? 0 : 1;
+    }
     const int j = std::min(named, 5);
-    const std::vector<double> current(items.FirstValues.begin(), items.FirstValues.end());
     TParam values;
     QStringList labels;
     double sum = 0;

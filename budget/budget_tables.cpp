@@ -79,7 +79,12 @@ void writeRankedTable(TReportWriter &Writer, const QString &Title, const QString
                                  ? QStringLiteral("N/A")
                                  : cells.P(items.Differences[size_t(i)] / base * 100);
         const QString name = items.Names[size_t(i)], current = cells.A(items.FirstValues[size_t(i)]);
-        if (items.HasSecondValues[size_t(i)])
+        // A line without a number has no balance to show, nor a change against the year start.
+        if (!items.HasFirstValues[size_t(i)])
+            appendCells(data, {name, QStringLiteral("-"),
+                               items.HasSecondValues[size_t(i)] ? cells.A(opening) : QStringLiteral("-"),
+                               QStringLiteral("-"), QStringLiteral("N/A")});
+        else if (items.HasSecondValues[size_t(i)])
             appendCells(data, {name, current, cells.A(opening), cells.A(items.Differences[size_t(i)]), rate});
         else
             appendCells(data, QStringList{name, current} + cells.Against(items.FirstValues[size_t(i)], 0, false));

@@ -302,8 +302,9 @@ QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnal
     for (int i = 0; i < TGetChildItem::Slots; ++i) {
         const QString &name = items.Names[size_t(i)];
         const double d = items.Differences[size_t(i)];
-        // An item without its opening balance neither rose nor fell by its whole balance.
-        if (name.isEmpty() || d == 0 || !items.HasSecondValues[size_t(i)])
+        // An item without its opening balance neither rose nor fell by its whole balance, nor one
+        // whose line holds no number now.
+        if (name.isEmpty() || d == 0 || !items.HasSecondValues[size_t(i)] || !items.HasFirstValues[size_t(i)])
             continue;
         const QString share = u'占' + Name + w.P(ratio(items.FirstValues[size_t(i)], std::fabs(c)) * 100) + u'；';
         if (d > 0)

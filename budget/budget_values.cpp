@@ -551,6 +551,7 @@ TGetChildItem GetChangedItems(const QString &Table, const QString &Company, cons
         out.Names[size_t(i)] = CleanListItemName(j.First.Name);
         out.Codes[size_t(i)] = j.First.Code;
         out.FirstValues[size_t(i)] = j.First.Value;
+        out.HasFirstValues[size_t(i)] = j.First.HasValue;
         out.SecondValues[size_t(i)] = j.Second;
         out.HasSecondValues[size_t(i)] = j.HasSecond;
         out.Differences[size_t(i)] = j.First.Value - j.Second;

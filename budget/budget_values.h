@@ -177,6 +177,8 @@ struct TGetChildItem {
     std::array<QString, Slots> Names;
     std::array<double, Slots> SecondValues;
     std::array<double, Slots> FirstValues;
+    // Whether the first period holds a figure of the item (a line without a number reads 0 but is none).
+    std::array<bool, Slots> HasFirstValues{};
     // Whether the second period holds a figure of the item (an empty cell reads 0 but is none).
     std::array<bool, Slots> HasSecondValues{};
     std::array<double, Slots> Differences;

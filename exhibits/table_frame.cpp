@@ -84,17 +84,38 @@ TComparedPeriodsAsNA::~TComparedPeriodsAsNA()
     --t_comparedAsNA;
 }
 
+namespace {
+
+// A gap of items whose own lines hold no number, the statement's totals all there.
+bool blankItemsOnly(const std::optional<TStatementGap> &Gap)
+{
+    return Gap && !Gap->Empty() && Gap->Totals.isEmpty();
+}
+
+} // namespace
+
 double ReadOfPeriod(int P, const std::function<double()> &Read)
 {
     TStatementGapGuard *active = TStatementGapGuard::Active();
-    if (P == 0 || t_comparedAsNA == 0 || !active || active->How() != TStatementGapGuard::Mode::Throw)
+    if (t_comparedAsNA == 0 || !active || active->How() != TStatementGapGuard::Mode::Throw)
         return Read();
-    // The report's own question, kept to this read: a gap met here is this cell's alone.
-    const TStatementGapGuard record(*active, TStatementGapGuard::Mode::Record);
-    const double value = Read();
-    if (record.GapsMet() == 0)
-        return value;
-    t_comparedGaps << *record.LastGap();
+    std::optional<TStatementGap> met;
+    double value = 0;
+    {
+        // The report's own question, kept to this read: a gap met here is this cell's alone. An
+        // item whose own line holds no number is no figure of a cell either, in any period.
+        const TStatementGapGuard record(*active, TStatementGapGuard::Mode::Record);
+        const TSentenceReads items;
+        value = Read();
+        if (record.GapsMet() == 0)
+            return value;
+        met = blankItemsOnly(record.FirstGap()) ? record.LastGap() : record.FirstGap();
+    }
+    // The analysis period without a statement or a total leaves the table out: read again under
+    // the report's guard, which throws.
+    if (P == 0 && !blankItemsOnly(met))
+        return Read();
+    t_comparedGaps << *met;
     return std::numeric_limits<double>::quiet_NaN();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -279,7 +280,8 @@ void CollectCashSolvencyIndicators(TAnalysisContext &Context, TExhibitBuffer &Bu
     for (int p = 0; p <= std::min(2, Context.ComparePeriodCount); ++p) {
         const QList<std::optional<double>> values = cashSolvency(PeriodReader{Context, p});
         for (int k = 0; k < kept; ++k)
-            rows[k].Values << values[k].value_or(0.0);
+            // A zero divisor gives no figure, and the chart no point for the period.
+            rows[k].Values << values[k].value_or(std::numeric_limits<double>::quiet_NaN());
     }
     CollectIndicators(rows, Context, Buffer);
 }

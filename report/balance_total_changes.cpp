@@ -63,6 +63,11 @@ public:
     Opened open(const QString &Code, int Sign, bool Top, int Depth = 0)
     {
         if (isLeaf(Code) || Depth > kMaxDepth) {
+            // A line without a number has no change to tell, nor has the rest of its total: a
+            // sentence's read of it meets its gap.
+            for (const TBalancePeriod *p : {&m_current, &m_prior})
+                if (p->Blanks.contains(Code))
+                    GuardStatementRead(QStringLiteral("db_zich"), p->Company, p->Year, p->Column, Code);
             const std::optional<double> now = figure(Code, m_current);
             const std::optional<double> before = figure(Code, m_prior);
             if (!now && !before)
@@ -209,6 +214,9 @@ TBalancePeriod ReadBalancePeriod(int K, TAnalysisContext &Context)
     const int name = rows.fieldIndex(QStringLiteral("fd_name"));
     const int value = rows.fieldIndex(CheckedPeriodColumn(column));
     TBalancePeriod period;
+    period.Company = Context.CurCorpCode;
+    period.Year = year;
+    period.Column = column;
     if (code < 0 || company < 0 || date < 0 || name < 0 || value < 0)
         return period;
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -218,8 +226,10 @@ TBalancePeriod ReadBalancePeriod(int K, TAnalysisContext &Context)
         // Balance-sheet items only: the snapshot holds the income and cash-flow rows beside them.
         if (item.size() != 6 || item.front() < u'1' || item.front() > u'3' || period.Values.contains(item))
             continue;
-        if (rows.isNull(r, value) || rows.asString(r, value).trimmed().isEmpty())
+        if (rows.isNull(r, value) || rows.asString(r, value).trimmed().isEmpty()) {
+            period.Blanks.insert(item);
             continue;
+        }
         period.Values.insert(item, PeriodValue(Balance, K, item, Context));
         period.Names.insert(item, rows.asString(r, name));
     }

@@ -12,6 +12,7 @@
 #include "statements/total_rules.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 
@@ -19,6 +20,8 @@
 struct TBalancePeriod {
     QHash<QString, double> Values; // by item code
     QHash<QString, QString> Names; // by item code, as the row names it
+    QSet<QString> Blanks;          // items whose own line holds no number in the period
+    QString Company, Year, Column; // the period read
 };
 
 struct TItemChange {

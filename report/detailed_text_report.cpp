@@ -105,7 +105,7 @@ const QList<TTextChapter> &TextChapters()
           StepChart(C::UndistributedProfit), StepTable(BuildEquityChangeTable)}},
         {QStringLiteral("偿债能力分析"),
          {StepHeading3(QStringLiteral("    1.短期偿债能力")),
-          StepParagraph({GetPaymentAbilityText, FixedText(QStringLiteral("从变化情况来看，")), GetCurrentRatioChangeText,
+          StepParagraph({GetPaymentAbilityText, LeadInText(QStringLiteral("从变化情况来看，")), GetCurrentRatioChangeText,
                          GetQuickRatioChangeText}),
           StepChart(C::CurrentRatio), StepChart(C::QuickRatio), StepParagraph({GetShortTermSolvencyChangeText}),
           StepHeading3(QStringLiteral("    2.还本付息能力")),

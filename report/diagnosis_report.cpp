@@ -1,5 +1,6 @@
 #include "report/diagnosis_report.h"
 
+#include "exhibits/table_frame.h"
 #include "exhibits/tables_diagnosis.h"
 #include "exhibits/tables_ratio.h"
 #include "output/html_writer.h"
@@ -14,6 +15,8 @@
 #include "report/items_solvency.h"
 #include "report/items_turnover.h"
 #include "report/missing_figures.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -100,6 +103,11 @@ const QList<TDiagnosisArea> &DiagnosisAreas()
 // The hidden exhibit of an evaluation on the page.
 void WriteProblemExhibit(TReportRun &Run, TOut2Html &Page, const TDiagnosisEvaluation &Evaluation)
 {
+    // A cell over a figure the database does not hold reads N/A, as in the report's own tables; the
+    // paragraph above says what is missing.
+    const TComparedPeriodsAsNA comparedAsNA;
+    const int comparedBefore = ComparedPeriodGapCount();
+    const auto taken = qScopeGuard([comparedBefore] { TakeComparedPeriodGaps(comparedBefore); });
     switch (Evaluation.Exhibit) {
     case TDiagnosisExhibit::Growth:
         // Every item of the slot runs again; the codes the last one names make the table.
@@ -126,6 +134,9 @@ void WriteDiagnosisReport(TReportRun &Run)
 {
     RefreshPeriodLabels(TLabelForm::Flow, Run.AnalysisEntry, Run.CompareEntries, Run.Context);
     int chapter = 1;
+    // Lines of areas whose evaluations were all left out: a missing figure opens no chapter of its
+    // own, and is said once after the chapters.
+    QStringList unopened, said;
     for (const TDiagnosisArea &area : DiagnosisAreas()) {
         SweepProgress(Run.Progress, area.Progress, 100);
         // An evaluation that reads a figure the database does not hold says so in its place.
@@ -140,6 +151,15 @@ void WriteDiagnosisReport(TReportRun &Run)
         }
         if (std::all_of(slots.cbegin(), slots.cend(), [](const QString &s) { return s.isEmpty(); }))
             continue;
+        bool stated = false;
+        for (qsizetype i = 0; i < slots.size(); ++i)
+            stated = stated || (!missing[i] && !slots[i].isEmpty());
+        if (!stated) {
+            for (qsizetype i = 0; i < slots.size(); ++i)
+                if (missing[i] && !unopened.contains(slots[i]))
+                    unopened << slots[i];
+            continue;
+        }
         Run.Writer.AddHeading1(NumberToChineseNumeral(chapter) + QStringLiteral("、") + area.Title);
         int number = 1;
         for (qsizetype i = 0; i < area.Evaluations.size(); ++i) {
@@ -150,16 +170,25 @@ void WriteDiagnosisReport(TReportRun &Run)
             ++number;
             if (missing[i]) {
                 Run.Writer.AddParagraph(slots[i]);
+                said << slots[i];
                 continue;
             }
-            Run.Writer.AddParagraph(evaluation.RunsAgain ? JoinItemTexts(evaluation.Items, Run.Context) : slots[i]);
+            const QString paragraph = evaluation.RunsAgain ? JoinItemTexts(evaluation.Items, Run.Context) : slots[i];
+            Run.Writer.AddParagraph(paragraph);
+            said << paragraph;
             // Its exhibit reads figures of its own; one it cannot state is left off.
             if (TOut2Html *page = Run.Writer.Html())
                 ReadLeavingOutGaps([&] { WriteProblemExhibit(Run, *page, evaluation); });
         }
         ++chapter;
     }
-    if (chapter == 1)
+    bool anyLine = false;
+    for (const QString &line : std::as_const(unopened))
+        if (std::none_of(said.cbegin(), said.cend(), [&line](const QString &s) { return s.contains(line); })) {
+            Run.Writer.AddParagraph(line);
+            anyLine = true;
+        }
+    if (!anyLine && chapter == 1)
         Run.Notice = QStringLiteral("未发现问题。");
 }
 

@@ -34,7 +34,7 @@ const QList<TAbilitiesChapter> &AbilitiesChapters()
         {QStringLiteral("正在生成偿债能力指标..."),
          QStringLiteral("偿债能力指标"),
          {StepTable(BuildSolvencyTable), StepHeading2(QStringLiteral("(一)流动比率")),
-          StepParagraph({FixedText(QStringLiteral("从变化情况来看，")), GetCurrentRatioChangeText, GetCurrentRatioDriversText, GetCurrentRatioLevelText}),
+          StepParagraph({LeadInText(QStringLiteral("从变化情况来看，")), GetCurrentRatioChangeText, GetCurrentRatioDriversText, GetCurrentRatioLevelText}),
           StepHeading2(QStringLiteral("(二)付息能力")), StepParagraph({GetInterestCoverageText})}},
         {QStringLiteral("正在生成营运能力指标..."),
          QStringLiteral("营运能力指标"),

@@ -6,7 +6,10 @@
 #include "report/missing_figures.h"
 #include "report/report_run.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <utility>
 
 NarrativeSettings ItemNarrativeSettings(const TAnalysisContext &Context)
 {
@@ -120,29 +123,75 @@ double BalanceValue(int K, const char *Code, TAnalysisContext &Context, const QS
     return PeriodValue(Balance, K, QString::fromLatin1(Code), Context, Company);
 }
 
+std::array<double, 11> AverageBalancesTo(int Last, const QString &Code, TAnalysisContext &Context)
+{
+    QStringList years, columns;
+    for (int k = 0; k < TAnalysisContext::PeriodSlots; ++k) {
+        years << Context.PeriodYears[size_t(k)];
+        columns << Context.PeriodColumns[size_t(k)];
+    }
+    return AverageBalancePerPeriod(Context.CorpCodePair(), years, columns, Code,
+                                   std::min(Last, Context.ComparePeriodCount), Context);
+}
+
+namespace {
+
+thread_local bool t_leadIn = false;
+thread_local QStringList *t_outerLines = nullptr;
+
+} // namespace
+
+TItemText LeadInText(const QString &Text)
+{
+    return [Text](QString &Out, TAnalysisContext &) {
+        Out = Text;
+        t_leadIn = true;
+    };
+}
+
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
 {
     // A text that reads a figure the database does not hold is left out, and what is missing is
-    // said after the others; only when every text is left out does the gap go to the part.
+    // said after the others; only when every text is left out does the gap go to the part. A
+    // lead-in stands only before a text that is stated.
     QString joined;
     QStringList missing;
     std::optional<TStatementGap> first;
     bool stated = false;
+    QString leadIn;
+    // The lines of a text made of texts of its own go after the outer texts, said once.
+    QStringList *const outer = std::exchange(t_outerLines, &missing);
+    const auto restore = qScopeGuard([outer] { t_outerLines = outer; });
     for (const TItemText &item : Items) {
         QString text;
+        t_leadIn = false;
         if (const std::optional<TStatementGap> gap = ReadSentenceLeavingOutGaps([&] { item(text, Context); })) {
             if (!first)
                 first = gap;
             if (const QString line = MissingFiguresLine(*gap); !missing.contains(line))
                 missing << line;
+            leadIn.clear();
+            continue;
+        }
+        if (std::exchange(t_leadIn, false)) {
+            leadIn += text;
             continue;
         }
         stated = true;
+        if (!text.isEmpty())
+            joined += leadIn;
+        leadIn.clear();
         joined += text;
     }
     if (first && !stated)
         throw *first;
-    return joined + missing.join(QString());
+    for (const QString &line : std::as_const(missing)) {
+        if (outer && !outer->contains(line))
+            *outer << line;
+        else if (!outer)
+            joined += line;
+    }
+    return joined;
 }
 
 double CashFlowItem(TAnalysisContext &Context, int K, const char *Code)

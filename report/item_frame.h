@@ -29,6 +29,10 @@ inline const QString Balance = QStringLiteral("db_zich");
 // A balance-sheet item of period k (of Company, else CurCorpCode).
 double BalanceValue(int K, const char *Code, TAnalysisContext &Context, const QString &Company = QString());
 
+// The average balances of a balance-sheet item in periods 0..Last (later slots 0), as
+// AverageBalances makes them: a text that states the latest periods reads no older one, nor its gaps.
+std::array<double, 11> AverageBalancesTo(int Last, const QString &Code, TAnalysisContext &Context);
+
 // An item of the cash-flow table of period k for CurCorpCode (the cumulative table in cumulative
 // mode).
 double CashFlowItem(TAnalysisContext &Context, int K, const char *Code);
@@ -58,6 +62,10 @@ using TItemText = std::function<void(QString &Text, TAnalysisContext &Context)>;
 // The texts of the items, each called once with an empty text, in order, run together without a
 // separator: the paragraph of a report section.
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context = analysisContext());
+
+// A fixed lead-in among the texts of a paragraph ("从变化情况来看，"): JoinItemTexts writes it only
+// where the text right after it is stated.
+TItemText LeadInText(const QString &Text);
 
 // The subjects some generators take: CurCorpName and CompareCorpName.
 QStringList Subjects(const TAnalysisContext &Context = analysisContext());

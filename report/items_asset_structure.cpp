@@ -9,6 +9,7 @@
 #include "shell/data_module.h"
 
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -148,19 +149,21 @@ void GetAssetToSalesRatiosText(QString &Text, TAnalysisContext &Context)
 {
     const QString income = IncomeTable(Context);
     const QString cashFlow = CashFlowTable(Context);
-    // The eleven values of one period in the generator's order.
+    // The values of one period in the generator's order: those it states, the fixed assets only for
+    // the analysis period. What the text does not use is not read (NaN), nor its gaps: a period
+    // without cash flows or with an older balance sheet item missing keeps the text.
     const auto period = [&](int K) {
-        return TParam{BalanceValue(K, "113001", Context),
-                      BalanceValue(K, "113002", Context),
-                      BalanceValue(K, "115001", Context),
-                      PeriodValue(cashFlow, K, QStringLiteral("622501"), Context),
-                      BalanceValue(K, "131903", Context),
-                      BalanceValue(K, "146003", Context) + BalanceValue(K, "116001", Context),
-                      PeriodValue(income, K, QStringLiteral("401003"), Context),
-                      BalanceValue(K, "131904", Context),
-                      BalanceValue(K, "121100", Context),
-                      BalanceValue(K, "141001", Context),
-                      BalanceValue(K, "100100", Context)};
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        TParam values(11, none);
+        values[SalesReceivables] = BalanceValue(K, "113001", Context);
+        values[SalesOtherReceivables] = BalanceValue(K, "113002", Context);
+        values[SalesInventory] = BalanceValue(K, "115001", Context);
+        values[SalesRevenue] = PeriodValue(income, K, QStringLiteral("401003"), Context);
+        if (K == 0) {
+            values[SalesFixedAssets] = BalanceValue(K, "131903", Context);
+            values[SalesFixedAssetCost] = BalanceValue(K, "131904", Context);
+        }
+        return values;
     };
     const TParam current = period(0);
     const TParam previous = period(1);

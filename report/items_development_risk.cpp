@@ -25,7 +25,8 @@ struct TFunds {
     double Ability() const { return WorkingCapital() - Need(); }
 };
 
-TFunds FundsOf(int K, TAnalysisContext &Context, const QString &Company = QString())
+// TotalsOnly: the two totals alone, for a text of the working capital that states nothing else.
+TFunds FundsOf(int K, TAnalysisContext &Context, const QString &Company = QString(), bool TotalsOnly = false)
 {
     const auto bs = [&](const char *code) {
         return PeriodValue(Balance, K, QString::fromLatin1(code), Context, Company);
@@ -33,6 +34,8 @@ TFunds FundsOf(int K, TAnalysisContext &Context, const QString &Company = QStrin
     TFunds f;
     f.CurrentAssets = bs("110100");
     f.CurrentLiabilities = bs("210100");
+    if (TotalsOnly)
+        return f;
     f.Cash = bs("111001") + bs("111002") + bs("111005");
     f.Loans = bs("211001") + bs("211002");
     return f;
@@ -42,7 +45,7 @@ TFunds FundsOf(int K, TAnalysisContext &Context, const QString &Company = QStrin
 
 void GetLongTermFundingCoordinationText(QString &Text, TAnalysisContext &Context)
 {
-    const TFunds f = FundsOf(0, Context);
+    const TFunds f = FundsOf(0, Context, QString(), true);
     WriteLongTermFundingCoordination(ItemNarrativeSettings(Context), Text, f.CurrentAssets, f.CurrentLiabilities);
     SetExhibitItemCodes({QStringLiteral("110100"), QStringLiteral("210100")});
 }
@@ -117,7 +120,7 @@ void GetSelfDevelopmentText(QString &Text, TAnalysisContext &Context)
 void GetTurnoverSavingsText(QString &Text, TAnalysisContext &Context)
 {
     const double revenue = PeriodValue(IncomeTable(Context), 0, QStringLiteral("401003"), Context);
-    const double avgCurrent = AverageBalances(QStringLiteral("110100"), Context)[0];
+    const double avgCurrent = AverageBalancesTo(0, QStringLiteral("110100"), Context)[0];
     WriteTurnoverSavings(ItemNarrativeSettings(Context), Context.PeriodKindWord, Text, avgCurrent, revenue,
                          CorpParamValue(QStringLiteral("1021"), Context));
 }

@@ -50,12 +50,15 @@ struct TWorkingCapital {
     double Need = 0;     // working capital less the monetary position
 };
 
-TWorkingCapital ReadWorkingCapital(TAnalysisContext &Context, int K)
+// CapitalOnly: the two totals alone are read, a text of the working capital stating nothing else.
+TWorkingCapital ReadWorkingCapital(TAnalysisContext &Context, int K, bool CapitalOnly = false)
 {
     SetCodes(Context.BalanceCodes, {"110100", "210100", "111001", "111002", "111005", "211001", "211002"});
     const auto b = [&](const char *Code) { return BalanceValue(K, Code, Context); };
     TWorkingCapital w;
     w.Capital = b("110100") - b("210100");
+    if (CapitalOnly)
+        return w;
     const double monetaryAssets = b("111001") + b("111002") + b("111005");
     const double shortDebt = b("211001") + b("211002");
     w.Monetary = monetaryAssets - shortDebt;
@@ -260,7 +263,7 @@ void GetInvestmentStructureChangeText(QString &Text, TAnalysisContext &Context)
 
 void GetWorkingCapitalChangeText(QString &Text, TAnalysisContext &Context)
 {
-    const TWorkingCapital w0 = ReadWorkingCapital(Context, 0), w1 = ReadWorkingCapital(Context, 1);
+    const TWorkingCapital w0 = ReadWorkingCapital(Context, 0, true), w1 = ReadWorkingCapital(Context, 1, true);
     DescribeAmountChange(ItemNarrativeSettings(Context), QStringLiteral("营运资本"), ItemPeriodLabels(Context),
                          {w0.Capital, w1.Capital}, ThresholdParam("2000", Context), AmountWorkingCapital, Text);
 }

@@ -35,7 +35,7 @@ TParam BalancePair(const char *Code, TAnalysisContext &Context)
 
 TParam AveragePair(const QString &Code, TAnalysisContext &Context)
 {
-    const std::array<double, 11> avg = AverageBalances(Code, Context);
+    const std::array<double, 11> avg = AverageBalancesTo(1, Code, Context);
     return {avg[0], avg[1]};
 }
 
@@ -85,8 +85,8 @@ void GetProfitabilitySummaryText(QString &Text, TAnalysisContext &Context)
     // and those due within a year), as the investment-return sentence of the same chapter states
     // it: one figure under one name.
     const double investedAssets = bs("111002") + longTermInvestment + bs("117001");
-    const double avgAssets = AverageBalances(QStringLiteral("100100"), Context)[0];
-    const double avgEquity = AverageBalances(QStringLiteral("320100"), Context)[0];
+    const double avgAssets = AverageBalancesTo(0, QStringLiteral("100100"), Context)[0];
+    const double avgEquity = AverageBalancesTo(0, QStringLiteral("320100"), Context)[0];
     WriteProfitabilitySummary(ItemNarrativeSettings(Context), Context.PeriodKindWord, Context.CurCorpName, Context.PeriodLabels[0],
                               netProfit, profit, operatingProfit, investedAssets, revenue, avgEquity, costs,
                               ownOperatingAssets, avgAssets, interest, investmentIncome, Text);

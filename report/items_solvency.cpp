@@ -66,15 +66,20 @@ bool RatioPerPeriod(TAnalysisContext &Context, const std::function<double(int)> 
 
 void GetPaymentAbilityText(QString &Text, TAnalysisContext &Context)
 {
-    const double cash = Cash(0, Context);
-    const double loans = LoansAndNotes(0, Context);
-    const double operatingProfit = PeriodValue(IncomeTable(Context), 0, QStringLiteral("420100"), Context);
-    const NarrativeSettings settings = ItemNarrativeSettings(Context);
-    QString t1, t2;
-    WritePaymentAbility(settings, Context.CurCorpName, Context.PeriodLabels[0], t1, cash, loans);
-    WriteShortDebtRepaymentOutlook(settings, Context.PeriodKindWord, Context.CurCorpName, t2, operatingProfit, cash,
-                                   loans);
-    Text = t1 + t2;
+    // Two texts: the payment ability needs the balance sheet alone, the outlook the operating profit
+    // too; one left out for a figure it lacks leaves the other.
+    const TItemText ability = [](QString &T, TAnalysisContext &C) {
+        WritePaymentAbility(ItemNarrativeSettings(C), C.CurCorpName, C.PeriodLabels[0], T, Cash(0, C),
+                            LoansAndNotes(0, C));
+    };
+    const TItemText outlook = [](QString &T, TAnalysisContext &C) {
+        const double cash = Cash(0, C);
+        const double loans = LoansAndNotes(0, C);
+        const double operatingProfit = PeriodValue(IncomeTable(C), 0, QStringLiteral("420100"), C);
+        WriteShortDebtRepaymentOutlook(ItemNarrativeSettings(C), C.PeriodKindWord, C.CurCorpName, T, operatingProfit,
+                                       cash, loans);
+    };
+    Text = JoinItemTexts({ability, outlook}, Context);
 }
 
 void GetCurrentRatioChangeText(QString &Text, TAnalysisContext &Context)
@@ -105,7 +110,7 @@ void GetShortTermSolvencyChangeText(QString &Text, TAnalysisContext &Context)
 {
     Text.clear();
     const QString income = IncomeTable(Context);
-    const std::array<double, 11> avgCurrent = AverageBalances(QStringLiteral("110100"), Context);
+    const std::array<double, 11> avgCurrent = AverageBalancesTo(1, QStringLiteral("110100"), Context);
     TParam ratio, days, adjusted;
     for (int k = 0; k < 2; ++k) {
         const QString company = PairCompany(k, Context);

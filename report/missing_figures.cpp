@@ -28,7 +28,11 @@ public:
     void AddHeading2(const QString &Text) override { hold([=](TReportWriter &W) { W.AddHeading2(Text); }, true); }
     void AddHeading3(const QString &Text) override { hold([=](TReportWriter &W) { W.AddHeading3(Text); }, true); }
     void AddLeadText(const QString &Text) override { hold([=](TReportWriter &W) { W.AddLeadText(Text); }); }
-    void AddParagraph(const QString &Text) override { hold([=](TReportWriter &W) { W.AddParagraph(Text); }); }
+    void AddParagraph(const QString &Text) override
+    {
+        m_paragraphs << Text;
+        hold([=](TReportWriter &W) { W.AddParagraph(Text); });
+    }
     void AddChart(const QImage &Picture) override { hold([=](TReportWriter &W) { W.AddChart(Picture); }); }
     void AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
                   const QString &SortField) override
@@ -84,6 +88,11 @@ public:
         return false;
     }
     bool Empty() const { return m_held.empty(); }
+    // Whether a paragraph held back says Line.
+    bool Says(const QString &Line) const
+    {
+        return std::any_of(m_paragraphs.cbegin(), m_paragraphs.cend(), [&Line](const QString &p) { return p.contains(Line); });
+    }
 
     // Everything held back goes to the writer underneath.
     void Release()
@@ -118,7 +127,23 @@ private:
 
     TReportWriter &m_inner;
     std::vector<Call> m_held;
+    QStringList m_paragraphs;
 };
+
+// Whether Gap is of items without a number alone that Others name already, as a total's gap of the
+// same period does ("流动负债合计没有数据（应付账款没有数值）").
+bool namedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others)
+{
+    if (!Gap.Totals.isEmpty() || Gap.Unfilled.isEmpty())
+        return false;
+    return std::any_of(Others.cbegin(), Others.cend(), [&Gap](const TStatementGap &o) {
+        if (o.Totals.isEmpty() || o.Table != Gap.Table || o.Year != Gap.Year
+            || o.Column.compare(Gap.Column, Qt::CaseInsensitive) != 0)
+            return false;
+        return std::all_of(Gap.Unfilled.cbegin(), Gap.Unfilled.cend(),
+                           [&o](const QString &item) { return o.Unfilled.contains(item); });
+    });
+}
 
 } // namespace
 
@@ -178,9 +203,11 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
         if (LastLine && !held.Empty())
             LastLine->clear();
         held.Release();
+        // What the part's own paragraphs or a line of a total's gap said already is not said again.
         QStringList lines;
         for (const TStatementGap &g : stated ? compared : QList<TStatementGap>{})
-            if (const QString line = MissingFiguresLine(g); line != saidBefore && !lines.contains(line))
+            if (const QString line = MissingFiguresLine(g);
+                line != saidBefore && !lines.contains(line) && !held.Says(line) && !namedByAnother(g, compared))
                 lines << line;
         for (const QString &line : std::as_const(lines))
             Run.Writer.AddParagraph(line);

@@ -35,7 +35,7 @@ void RegisterSolvencyChapter()
         7, {
                {1, {GetPaymentAbilityText}, {}},
                {2,
-                {FixedText(QStringLiteral("从变化情况来看，")), GetCurrentRatioChangeText, GetCurrentRatioDriversText,
+                {LeadInText(QStringLiteral("从变化情况来看，")), GetCurrentRatioChangeText, GetCurrentRatioDriversText,
                  GetCurrentRatioLevelText},
                 {SectionChart(C::CurrentRatio)}},
                {3,

@@ -37,8 +37,8 @@ void SummaryParagraph(QString &Text, TAnalysisContext &Context)
     const double assets = bs(0);
     const double liabilities = bs(1);
     const double equity = bs(2);
-    const double avgAssets = AverageBalances(QStringLiteral("100100"), Context)[0];
-    const double avgEquity = AverageBalances(QStringLiteral("320100"), Context)[0];
+    const double avgAssets = AverageBalancesTo(0, QStringLiteral("100100"), Context)[0];
+    const double avgEquity = AverageBalancesTo(0, QStringLiteral("320100"), Context)[0];
 
     const NumberSettings numbers = Context.Numbers();
     const auto amt = [&](double v) { return FormatAmount(v, numbers).trimmed(); };

@@ -4,6 +4,8 @@
 #include "exhibits/tables_diagnosis.h"
 #include "analysis/statement_snapshot.h"
 
+#include <cmath>
+
 namespace {
 
 class CashTableTest : public ExhibitTest {
@@ -196,9 +198,10 @@ TEST_P(CashTableTest, CashSolvencyWithoutRepaymentsOrOperatingCash)
     EXPECT_EQ(buffer.ExhibitItemNames, QStringList({"现金流动负债比", "经营偿债能力", "现金流动资产比", "经营还债期"}));
     EXPECT_EQ(buffer.ExhibitValues[0][0], 0.5);
     EXPECT_EQ(buffer.ExhibitValues[1][1], 0.3);
-    EXPECT_EQ(buffer.ExhibitValues[0][3], 0.0); // no repayments
+    // A zero divisor gives no figure (the chart draws no point), never a 0.
+    EXPECT_TRUE(std::isnan(buffer.ExhibitValues[0][3])); // no repayments
     EXPECT_EQ(buffer.ExhibitValues[1][3], 1.5);
-    EXPECT_EQ(buffer.ExhibitValues[2][0], 0.0); // 2010 has no figures: every divisor is 0
+    EXPECT_TRUE(std::isnan(buffer.ExhibitValues[2][0])); // 2010 has no figures: every divisor is 0
     EXPECT_EQ(buffer.ExhibitItemCodes, QStringList({"610100"}));
 
     // No operating cash in the first comparison period: no table, and no stale values under the

@@ -22,7 +22,9 @@
 
 #include <QFile>
 
+#include <functional>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -55,6 +57,13 @@ protected:
         GrantEveryRight();
     }
 
+public:
+    ReportOutcome RunKind(const Kind &K, const char *PeriodKind, const char *Analysis, const QStringList &Compare)
+    {
+        return Run(K, PeriodKind, Analysis, Compare);
+    }
+
+protected:
     ReportOutcome Run(const Kind &K, const char *PeriodKind, const char *Analysis, const QStringList &Compare,
                       TReportTarget Target = TReportTarget::Html)
     {
@@ -97,6 +106,7 @@ protected:
         EXPECT_FALSE(joined.contains(QStringLiteral("没有数据"))) << joined.toStdString();
     }
 
+public:
     static void SetNull(const char *Table, const char *Year, const char *Column, const char *Code = nullptr)
     {
         Tdm::ExecSQL(QStringLiteral("update %1 set %2 = null where fd_comcode = ? and fd_date = ?")
@@ -185,7 +195,7 @@ TEST_P(AbsentFiguresTest, APeriodWithoutFlowsLeavesNothingOfWhatReadsThem)
             }
             ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
             if (target == TReportTarget::Html) {
-                EXPECT_TRUE(ReportPageTexts().contains(QString::fromUtf8(c.Line)));
+                EXPECT_TRUE(ReportPageTexts().join(u'|').contains(QString::fromUtf8(c.Line)));
             }
         }
 }
@@ -500,6 +510,165 @@ TEST_P(AbsentFiguresTest, StructureTablesSayNAForALineWithoutANumber)
     const qsizetype rest = table.indexOf(QStringLiteral("其他"));
     if (rest >= 0) {
         EXPECT_TRUE(table.mid(rest).startsWith(QStringLiteral("其他0.000.00%N/AN/A"))) << table.mid(rest).toStdString();
+    }
+}
+
+// The page of a run, its texts joined by "|" (a table's cells run together).
+QString PageOf(const ReportOutcome &Outcome)
+{
+    EXPECT_EQ(Outcome.Status, ReportStatus::Finished) << (Outcome.Message ? Outcome.Message->Text.toStdString() : "");
+    return ReportPageTexts().join(u'|');
+}
+
+// What one run of a kind must and must not say, without the gap (the control) and with it.
+struct PageCase {
+    const char *Name;
+    TReportKind Report;
+    int Module;
+    const char *Control; // said without the gap (null: nothing asked)
+    const char *Gapped;  // said with it
+    const char *Never;   // never said with it (null: nothing asked)
+};
+
+// Runs each case on the complete company, then after Gap, for the year 2012 against 2011 and 2010
+// unless the case's period kind says otherwise.
+void ExpectPages(AbsentFiguresTest &Test, std::span<const PageCase> Cases, const std::function<void()> &Gap,
+                 const char *PeriodKind = "年终", const char *Analysis = "2012年",
+                 const QStringList &Compare = {"2011年", "2010年"});
+
+// 2011's 货币资金 stored as a line without a number under given totals: no change of 1,500.00 (from
+// 0) in the texts, no 0.00 ratios, no rest that takes its amount in a table; what does not read it
+// is written.
+TEST_P(AbsentFiguresTest, AnItemWithoutANumberInAComparedYearIsNoFigureOfAnyPart)
+{
+    const PageCase cases[] = {
+        {"cash ratios", TReportKind::CashFlow, 0, "现金流动负债比0.290.280.27", "现金流动负债比0.29N/A0.27",
+         "现金流动负债比0.290.00"},
+        {"cash operating index", TReportKind::CashFlow, 0, "现金营运指数1.111.141.00", "现金营运指数N/AN/A1.00",
+         "现金营运指数0.83"},
+        {"asset changes", TReportKind::None, 5, "货币资金增加150.00万元", "2011年资产负债表的货币资金没有数值。",
+         "货币资金增加1,500.00万元"},
+        {"rest of the current assets", TReportKind::None, 5, nullptr, "2011年资产负债表的货币资金没有数值。",
+         "流动资产其他项目减少"},
+        {"liability changes", TReportKind::None, 6, "具体来说，以下项目的变动使负债总额增加",
+         "具体来说，以下项目的变动使负债总额增加", nullptr},
+        {"operating assets", TReportKind::None, 11, "合计6,450.0010.825,820.0010.865,250.00",
+         "合计6,450.00N/AN/AN/A5,250.00", "1,350.00-0.00"},
+        {"working capital", TReportKind::None, 11, "2012年营运资本为3,130.00万元", "2012年营运资本为3,130.00万元",
+         nullptr},
+    };
+    ExpectPages(*this, cases, [] { SetNull("db_zich", "2011", "fd_year", "111001"); });
+}
+
+// 应收票据 and 应付票据 stored without a number (lines the company does not use) under 2012 totals all
+// given: a text of the two totals is written, and 问题诊断 opens no chapter for the line alone.
+TEST_P(AbsentFiguresTest, LinesACompanyDoesNotUseLeaveOutOnlyWhatReadsThem)
+{
+    const PageCase cases[] = {
+        {"long-term funding", TReportKind::None, 11, "公司长期投融资活动能为企业提供3,130.00万元的营运资本",
+         "公司长期投融资活动能为企业提供3,130.00万元的营运资本", nullptr},
+        {"working capital", TReportKind::None, 11, "2012年营运资本为3,130.00万元", "2012年营运资本为3,130.00万元",
+         nullptr},
+        {"no chapter of its own", TReportKind::Diagnosis, 0, "一、偿债能力|(一)偿债能力分析", "一、偿债能力|(一)偿债能力分析",
+         "资产结构"},
+        {"said once", TReportKind::Diagnosis, 0, nullptr, "2012年资产负债表的应收票据没有数值。", nullptr},
+    };
+    ExpectPages(*this, cases, [] {
+        for (const auto &[code, name] : {std::pair{"111005", "应收票据"}, std::pair{"211002", "应付票据"}})
+            Tdm::ExecSQL("insert into db_zich (fd_comcode, fd_date, fd_code, fd_name, fd_flag) values (?, ?, ?, ?, '1')",
+                         {FixtureCode, QStringLiteral("2012"), QString::fromLatin1(code), QString::fromUtf8(name)});
+    });
+}
+
+// What states two periods reads no third, nor a statement it does not state: 2012's turnover saving
+// stands beside a 2010 without 流动资产合计, the asset-to-sales text beside a 2011 without cash flows;
+// 问题诊断's 现金周转天数 is no sum over a blank 应收账款净额.
+TEST_P(AbsentFiguresTest, ATextReadsOnlyThePeriodsAndItemsItStates)
+{
+    const PageCase savings[] = {{"turnover saving", TReportKind::Conclusion, 0, "流动资产占用", "流动资产占用", nullptr}};
+    ExpectPages(*this, savings, [] { SetNull("db_zich", "2010", "fd_year", "110100"); });
+    const PageCase sales[] = {{"asset to sales", TReportKind::None, 5, "从资产各项目与营业收入的比例关系来看",
+                               "从资产各项目与营业收入的比例关系来看", nullptr}};
+    ExpectPages(*this, sales, [] { Tdm::ExecSQL("delete from db_xianj where fd_date = '2011'"); });
+    const PageCase days[] = {{"cash cycle", TReportKind::Diagnosis, 0, "现金周转天数72.6073.7277.08",
+                              "现金周转天数N/A73.7277.08", "现金周转天数49.35"}};
+    ExpectPages(*this, days, [] {
+        Tdm::ExecSQL("delete from db_zich where fd_date = '2012' and fd_code in ('113904', '113503')");
+        Tdm::ExecSQL("insert into db_zich (fd_comcode, fd_date, fd_code, fd_name, fd_flag) values (?, '2012', '113001', ?, '1')",
+                     {FixtureCode, QStringLiteral("应收账款")});
+    });
+}
+
+// A month without an income statement keeps what the balance sheet alone gives: 偿债能力's payment
+// ability in 结论报告.
+TEST_P(AbsentFiguresTest, AMonthWithoutFlowsKeepsTheBalanceSheetsText)
+{
+    FillSubPeriodsOf2012();
+    const PageCase cases[] = {
+        {"payment ability", TReportKind::Conclusion, 0, "四、偿债能力|从支付能力来看，",
+         "四、偿债能力|从支付能力来看，华信机械有限公司2012年06月的日常现金支付资金比较紧张，主要依靠短期借款。"
+         "2012年06月利润表没有数据。",
+         nullptr},
+    };
+    ExpectPages(*this, cases, [] { SetNull("db_lir", "2012", "fd_month6"); }, "月份", "2012年06月", {"2012年05月"});
+}
+
+// 主表预算 over a 2012 货币资金 without a number: no fall to 0 against the year start, in the text
+// or the table.
+TEST_P(AbsentFiguresTest, TheMainBudgetRanksNoItemWithoutANumber)
+{
+    const PageCase cases[] = {
+        {"current assets", TReportKind::MainBudget, 0, "货币资金1,500.001,350.00150.0011.11%",
+         "货币资金-1,350.00-N/A", "货币资金，比年初减少"},
+        {"no 0.00 row", TReportKind::MainBudget, 0, nullptr, "2012年华信机械有限公司货币资金没有数据。",
+         "货币资金0.00"},
+    };
+    ExpectPages(*this, cases, [] { SetNull("db_zich", "2012", "fd_year", "111001"); });
+}
+
+// A month whose flows are all absent but for its cash balances (期初/期末现金) has no cash-flow
+// statement: the report says so once, naming no item of it, and states no 0 of it.
+TEST_P(AbsentFiguresTest, CashBalancesAloneAreNoCashFlowStatement)
+{
+    FillSubPeriodsOf2012();
+    const PageCase cases[] = {
+        {"net flows", TReportKind::CashFlow, 0, "现金净流量12.50", "现金净流量12.50N/AN/A", "没有数值"},
+        {"said once", TReportKind::CashFlow, 0, nullptr, "|2012年05月现金流量表没有数据。|", "资产现金报酬率0.08%0.00%"},
+    };
+    ExpectPages(
+        *this, cases,
+        [] {
+            SetNull("db_xianj", "2012", "fd_month5");
+            for (const auto &[code, value] : {std::pair{"600101", 1400.0}, std::pair{"600102", 1412.5}})
+                Tdm::ExecSQL("insert into db_xianj (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_month5) "
+                             "values (?, '2012', ?, ?, '1', ?)",
+                             {FixtureCode, QString::fromLatin1(code), QString::fromLatin1(code), value});
+        },
+        "月份", "2012年06月", {"2012年05月"});
+}
+
+void ExpectPages(AbsentFiguresTest &Test, std::span<const PageCase> Cases, const std::function<void()> &Gap,
+                 const char *PeriodKind, const char *Analysis, const QStringList &Compare)
+{
+    const auto pages = [&] {
+        QStringList out;
+        for (const PageCase &c : Cases)
+            out << PageOf(Test.RunKind({c.Name, c.Report, c.Module}, PeriodKind, Analysis, Compare));
+        return out;
+    };
+    const QStringList control = pages();
+    Gap();
+    const QStringList gapped = pages();
+    for (size_t i = 0; i < Cases.size(); ++i) {
+        const PageCase &c = Cases[i];
+        SCOPED_TRACE(c.Name);
+        if (c.Control) {
+            EXPECT_TRUE(control[qsizetype(i)].contains(QString::fromUtf8(c.Control))) << control[qsizetype(i)].toStdString();
+        }
+        EXPECT_TRUE(gapped[qsizetype(i)].contains(QString::fromUtf8(c.Gapped))) << gapped[qsizetype(i)].toStdString();
+        if (c.Never) {
+            EXPECT_FALSE(gapped[qsizetype(i)].contains(QString::fromUtf8(c.Never))) << gapped[qsizetype(i)].toStdString();
+        }
     }
 }
 

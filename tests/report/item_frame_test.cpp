@@ -106,4 +106,38 @@ TEST_P(ItemFrameTest, AveragesThresholdsAndSubjects)
     EXPECT_EQ(exhibitBuffer().ExhibitItemCodes, QStringList({"100100", "113001"}));
 }
 
+// A lead-in ("从变化情况来看，") stands before the text right after it only where that text is
+// stated: one left out for a figure the database does not hold leaves no lead-in dangling.
+TEST_P(ItemFrameTest, ALeadInGoesWithTheTextItLeadsInto)
+{
+    const TStatementGapGuard guard(
+        [](const QString &Table, const QString &Company, const QString &Year, const QString &Column)
+            -> std::optional<TStatementGap> {
+            if (Year != u"2011")
+                return std::nullopt;
+            return TStatementGap{Table, Company, Year, Column, {}, {}, {}};
+        },
+        TStatementGapGuard::Mode::Throw);
+    const auto reading = [](const char *Year, const char *Said) -> TItemText {
+        return [=](QString &Text, TAnalysisContext &) {
+            GuardStatementRead(QStringLiteral("db_lir"), Co, QString::fromLatin1(Year), QStringLiteral("fd_year"),
+                               QStringLiteral("401003"));
+            Text = QString::fromUtf8(Said);
+        };
+    };
+    const TItemText lead = LeadInText(QStringLiteral("从变化情况来看，"));
+    struct Case {
+        const char *Name;
+        QList<TItemText> Items;
+        const char *Joined;
+    } cases[] = {
+        {"stated", {lead, reading("2012", "甲。"), reading("2012", "乙。")}, "从变化情况来看，甲。乙。"},
+        {"left out", {lead, reading("2011", "甲。"), reading("2012", "乙。")}, "乙。2011年利润表没有数据。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(JoinItemTexts(c.Items), QString::fromUtf8(c.Joined));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ItemFrameTest, ::testing::ValuesIn(testEngines()), EngineParamName());

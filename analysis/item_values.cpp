@@ -649,14 +649,27 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
     return cellNumber(sum, 0, 0);
 }
 
+const QStringList &CashBalanceCodes()
+{
+    static const QStringList codes{QStringLiteral("600101"), QStringLiteral("600102")};
+    return codes;
+}
+
+bool IsCashBalanceCode(QStringView Code)
+{
+    return Code == u"600101" || Code == u"600102";
+}
+
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column)
 {
     const QString table = CheckedStatementTable(Table);
     const QString column = CheckedPeriodColumn(Column);
+    const QStringList &balances = CashBalanceCodes();
     const dataset::DataSet found = ReadOncePerRun(
-        QStringLiteral("select count(*) from %2 where fd_date = ? and fd_comcode = ? and %1 is not null and %1 <> 0")
+        QStringLiteral("select count(*) from %2 where fd_date = ? and fd_comcode = ? and %1 is not null and %1 <> 0 "
+                       "and fd_code not in (?, ?)")
             .arg(column, table),
-        {Year, CompanyCode});
+        {Year, CompanyCode, balances[0], balances[1]});
     return cellNumber(found, 0, 0) > 0;
 }
 

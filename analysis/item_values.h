@@ -19,6 +19,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <any>
 #include <array>
@@ -327,8 +328,15 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
                      const QStringList &Patterns, int Count);
 
 
+// The cash balances at the start and the end of a period (期初/期末现金, 600101 and 600102): the
+// cash-flow statement carries them beside its flows, and they alone make no statement of a period
+// (a period whose flows are all absent has none).
+bool IsCashBalanceCode(QStringView Code);
+const QStringList &CashBalanceCodes();
+
 // Whether the company's statement in Table holds a figure for the period: a row of the year with
-// a value other than 0 in Column. A period without one has no data to analyse or compare with.
+// a value other than 0 in Column, the cash balances aside. A period without one has no data to
+// analyse or compare with.
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column);
 
 // Whether the company's statement in Table holds a figure of the item for the period: a row of the

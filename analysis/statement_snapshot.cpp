@@ -694,10 +694,13 @@ bool ScanSnapshotPeriods(quint32 Columns,
         if (MarkOf)
             if (const int mark = MarkOf(itemCode); mark >= 0)
                 masks->Marks[size_t(statement)] |= quint64(1) << mark;
+        // The cash balances alone make no cash-flow statement of a period.
+        const bool counts = statement != 2 || !IsCashBalanceCode(itemCode);
         for (const auto &[bit, box] : std::as_const(boxes)) {
             if (d.isNull(r, box))
                 masks->Blanks[size_t(statement)] |= bit;
-            else if (d.field(box).type == dataset::FieldType::Integer ? d.asInteger(r, box) != 0 : d.asFloat(r, box) != 0)
+            else if (counts
+                     && (d.field(box).type == dataset::FieldType::Integer ? d.asInteger(r, box) != 0 : d.asFloat(r, box) != 0))
                 masks->Figures[size_t(statement)] |= bit;
         }
     }

@@ -26,12 +26,7 @@ QStringList withZeroComparison(const QStringList &ValuedFormulas)
 // lacks, or the lines without a number it read ("2012年资产负债表的存货没有数值。请在写数据中填上存货。").
 QString gapMessage(const TStatementGap &Gap)
 {
-    const QString entry = PeriodEntryOf(Gap.Year, Gap.Column);
-    if (Gap.Empty() || !Gap.Totals.isEmpty())
-        return statements::StatementGapMessage({entry}, Gap);
-    const QString items = Gap.Unfilled.join(u'、');
-    return entry + statements::MainStatementName(Gap.Table) + QStringLiteral("的") + items
-        + QStringLiteral("没有数值。请在写数据中填上") + items + QStringLiteral("。");
+    return statements::StatementGapMessage({PeriodEntryOf(Gap.Year, Gap.Column)}, Gap);
 }
 
 TFactorView textView(const QString &Text)

@@ -685,22 +685,6 @@ ReportOutcome WriteGuardedRun(const ReportRequest &Request, TReportPlan &plan, T
 
 namespace {
 
-// Whether the period of a cash-flow table holds figures of the cash balances (600101, 600102) and of
-// no flow: a period written so by an older pre-processing, whose flows are all absent.
-bool CashBalancesOnly(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
-{
-    const QString table = Table.toLower();
-    if (table != u"db_xianj" && table != u"db_xianjc")
-        return false;
-    const QString column = CheckedPeriodColumn(Column.toLower());
-    const dataset::DataSet found = ReadOncePerRun(
-        QStringLiteral("select sum(case when fd_code in (?, ?) then 0 else 1 end), count(*) from %1 "
-                       "where fd_comcode = ? and fd_date = ? and %2 is not null and %2 <> 0")
-            .arg(table, column),
-        {QStringLiteral("600101"), QStringLiteral("600102"), Company, Year});
-    return found.rowCount() > 0 && found.asInteger(0, 1) > 0 && found.asInteger(0, 0) == 0;
-}
-
 } // namespace
 
 ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, ReportViewer *Viewer)
@@ -766,9 +750,6 @@ ReportOutcome RunReport(const ReportRequest &Request, ReportProgress &Progress, 
         std::optional<TStatementGap> gap = stated(Table, Company, Year, Column);
         if (openingOnly && gap && gap->Empty())
             return std::nullopt;
-        // Cash balances alone (期初/期末现金) are no cash-flow statement of the period.
-        if (!openingOnly && CashBalancesOnly(Table, Company, Year, Column))
-            return TStatementGap{Table.toLower(), Company, Year, Column.toLower(), {}, {}, {}};
         return gap;
     };
     // The statements of the run's mode (the running ones in cumulative mode); 成本分析 needs no

@@ -129,10 +129,15 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
     appserver::Database &db = appserver::AppServer::database();
     // Per company and year, for each column: whether a row holds a figure other than 0, and whether
     // one holds none. A grouped read of the key index's rows; no list expanded inside the statement.
+    // The cash balances alone make no cash-flow statement of a period.
     QString flags;
-    for (const QString &column : columns)
-        flags += QStringLiteral(", max(case when %1 <> 0 then 1 else 0 end), max(case when %1 is null then 1 else 0 end)")
+    QVariantList flagValues;
+    for (const QString &column : columns) {
+        flags += QStringLiteral(", max(case when %1 <> 0 and fd_code not in (?, ?) then 1 else 0 end), "
+                                "max(case when %1 is null then 1 else 0 end)")
                      .arg(column);
+        flagValues << CashBalanceCodes()[0] << CashBalanceCodes()[1];
+    }
     // And how many of each format's totals the year has rows of: a total never stored has none.
     const QList<QStringList> totals = FormatTotalCodes(table);
     QVariantList totalCodes;
@@ -148,7 +153,7 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
             for (const QString &year : years)
                 for (const QString &column : columns)
                     m_looks.insert(lookKey(table, company, year, column), Look{});
-        QVariantList params = totalCodes;
+        QVariantList params = flagValues + totalCodes;
         for (const QString &company : some)
             params << boundText(company);
         for (const QString &year : years)
@@ -239,38 +244,6 @@ const dataset::DataSet &TPeriodGaps::yearRows(const QString &Table, const QStrin
     return *found;
 }
 
-TPeriodGaps::BlankItems TPeriodGaps::blankItems(const QString &Table, const QString &Company, const QString &Year,
-                                                const QString &Column)
-{
-    const dataset::DataSet &d = yearRows(Table, Company, Year);
-    const int box = 3 + int(PeriodColumnNames().indexOf(Column));
-    // An item's own row is its first one that is no auxiliary "A" row, as the statement reads it.
-    QHash<QString, int> own;
-    QStringList order;
-    for (int r = 0; r < d.rowCount(); ++r) {
-        const QString code = d.asString(r, 0).trimmed();
-        if (code.isEmpty())
-            continue;
-        const auto it = own.constFind(code);
-        if (it == own.cend()) {
-            own.insert(code, r);
-            order << code;
-        } else if (d.asString(*it, 2) == u"A" && d.asString(r, 2) != u"A") {
-            own.insert(code, r);
-        }
-    }
-    BlankItems blanks;
-    for (const QString &code : std::as_const(order)) {
-        const int r = own.value(code);
-        if (d.asString(r, 2) == u"A" || !d.isNull(r, box))
-            continue;
-        blanks.Codes << code;
-        const QString name = d.asString(r, 1).trimmed();
-        blanks.Names << (name.isEmpty() ? code : name);
-    }
-    return blanks;
-}
-
 void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList &Companies, const QStringList &Years)
 {
     QStringList companies = Companies, years = Years;
@@ -314,7 +287,7 @@ void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList 
                         continue;
                     }
                     mask |= 1u << c;
-                    if (d.asFloat(r, 3 + c) != 0)
+                    if (d.asFloat(r, 3 + c) != 0 && !IsCashBalanceCode(code))
                         nonzero |= 1u << c;
                 }
             }
@@ -381,17 +354,15 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
         // A total never stored over items all given is no figure either, as in a report.
         gap = unstoredGap(table, Company, Year, column, false);
     } else if (l.Blanks) {
+        // The items whose own line holds no number are no figure of a window's cell either.
         gap = FindStatementGap(table, Company, Year, column, true);
-        const BlankItems blanks = blankItems(table, Company, Year, column);
-        for (qsizetype i = 0; i < blanks.Codes.size(); ++i) {
-            // A total without a figure is named as one already.
-            if (gap && gap->TotalCodes.contains(blanks.Codes[i]))
-                continue;
-            if (!gap)
-                gap = TStatementGap{table, Company, Year, column, {}, {}, {}, {}};
-            gap->BlankCodes << blanks.Codes[i];
-            if (!gap->Unfilled.contains(blanks.Names[i]))
-                gap->Unfilled << blanks.Names[i];
+        if (gap) {
+            gap->BlankCodes = gap->SentenceBlankCodes;
+            for (const QString &name : std::as_const(gap->SentenceBlanks))
+                if (!gap->Unfilled.contains(name))
+                    gap->Unfilled << name;
+            gap->SentenceBlanks.clear();
+            gap->SentenceBlankCodes.clear();
         }
     }
     m_gaps.insert(key, gap);

@@ -70,9 +70,6 @@ private:
         // stored over items all given.
         bool MaybeUnstored = false;
     };
-    struct BlankItems {
-        QStringList Codes, Names;
-    };
     struct Plan {
         QSet<QString> Companies, Years, Columns;
     };
@@ -85,7 +82,6 @@ private:
     // read from the snapshot or from the database.
     std::optional<TStatementGap> unstoredGap(const QString &Table, const QString &Company, const QString &Year,
                                              const QString &Column, bool FromSnapshot);
-    BlankItems blankItems(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
     const dataset::DataSet &yearRows(const QString &Table, const QString &Company, const QString &Year);
 
     QHash<QString, QList<Plan>> m_plans;                 // by table: what is read ahead when first asked

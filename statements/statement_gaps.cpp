@@ -218,7 +218,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     const int box = periodBoxOfColumn(column) + 1; // after fd_code and fd_flag
     for (int r = 0; r < rows.data().rowCount() && !anyFigure; ++r)
         if (const std::optional<Amount> v = amountOf(rows.data(), r, box))
-            anyFigure = *v != Amount();
+            anyFigure = *v != Amount() && !IsCashBalanceCode(rows.data().asString(r, 0).trimmed());
     if (!anyFigure)
         return gap;
 
@@ -238,12 +238,30 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     const QSet<QString> &missing = found.Missing;
     const QSet<QString> &unfilledItems = found.UnfilledItems;
     const QSet<QString> &unstored = found.Unstored;
-    // For a report's sentences, the items whose own line holds no number.
+    // The items whose own line holds no number, but for a line the company does not use: one whose
+    // total is given and made up exactly by the items that have figures, so that it holds 0 by the
+    // statement's own figures.
+    const auto unused = [&](const QString &Code) {
+        for (const Formula &f : rules.formulas()) {
+            if (!std::any_of(f.terms.cbegin(), f.terms.cend(), [&](const Term &t) { return t.code == Code; }))
+                continue;
+            const std::optional<Amount> total = rows.nullableValue(f.target, column);
+            if (!total)
+                continue;
+            Amount sum;
+            for (const Term &t : f.terms)
+                if (const std::optional<Amount> v = rows.nullableValue(t.code, column))
+                    sum += t.sign > 0 ? *v : -*v;
+            if (sum == *total)
+                return true;
+        }
+        return false;
+    };
     QSet<QString> blanks;
     if (WithUnstored)
         for (int r = 0; r < rows.data().rowCount(); ++r) {
             const QString code = rows.data().asString(r, 0).trimmed();
-            if (!code.isEmpty() && rows.rowOf(code) == r && unfilled(code) && !missing.contains(code))
+            if (!code.isEmpty() && rows.rowOf(code) == r && unfilled(code) && !missing.contains(code) && !unused(code))
                 blanks.insert(code);
         }
     if (missing.isEmpty() && unstored.isEmpty() && blanks.isEmpty())
@@ -457,7 +475,13 @@ QString StatementGapMessage(const QStringList &Entries, const TStatementGap &Gap
     const QString statement = MainStatementName(Gap.Table);
     if (Gap.Empty())
         return Entries.join(u'、') + statement + QStringLiteral("数据为空，请先输入数据！");
-    const QString totals = someNames(Gap.Totals);
+    // A gap of items alone: the lines without a number that were read.
+    if (Gap.Totals.isEmpty() && Gap.Unstored.isEmpty()) {
+        const QString items = someNames(Gap.Unfilled);
+        return Entries.value(0) + statement + QStringLiteral("的") + items + QStringLiteral("没有数值。请在写数据中填上")
+            + items + QStringLiteral("。");
+    }
+    const QString totals = someNames(Gap.Totals.isEmpty() ? Gap.Unstored : Gap.Totals);
     QString text = Entries.value(0) + statement + QStringLiteral("的") + totals + QStringLiteral("没有数据");
     if (Gap.Unfilled.isEmpty())
         return text + QStringLiteral("。请在写数据中填上") + totals + QStringLiteral("。");

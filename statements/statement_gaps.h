@@ -71,7 +71,8 @@ QString MainStatementName(const QString &Table);
 // What an analysis says when it refuses a period for its gap, Entries being the panel's entries of the
 // periods with that gap: "2024年04季度利润表数据为空，请先输入数据！" for statements without figures
 // (every entry), "2023年资产负债表的流动资产合计没有数据（应收账款没有数值）。请在写数据中填上应收账款，
-// 或直接填上流动资产合计。" for totals (the first entry).
+// 或直接填上流动资产合计。" for totals (the first entry), "2012年03月利润表的销售费用没有数值。请在写数据中填上
+// 销售费用。" for items alone.
 QString StatementGapMessage(const QStringList &Entries, const TStatementGap &Gap);
 
 } // namespace statements

@@ -571,7 +571,10 @@ TEST_P(AbsentFiguresTest, LinesACompanyDoesNotUseLeaveOutOnlyWhatReadsThem)
          nullptr},
         {"no chapter of its own", TReportKind::Diagnosis, 0, "一、偿债能力|(一)偿债能力分析", "一、偿债能力|(一)偿债能力分析",
          "资产结构"},
-        {"said once", TReportKind::Diagnosis, 0, nullptr, "2012年资产负债表的应收票据没有数值。", nullptr},
+        // Their totals are given and made up exactly by the other items: the lines hold 0 by the
+        // statement's own figures, and what sums them is stated.
+        {"payment ability", TReportKind::Diagnosis, 0, "现金支付能力为负420.00万元", "现金支付能力为负420.00万元",
+         "没有数值"},
     };
     ExpectPages(*this, cases, [] {
         for (const auto &[code, name] : {std::pair{"111005", "应收票据"}, std::pair{"211002", "应付票据"}})

@@ -274,6 +274,54 @@ TEST_P(StatementGapsTest, AnAverageOverAYearWithoutTotalAssetsTakesBothEnds)
     }
 }
 
+// A line without a number under a total that the other items make up exactly is one the company
+// does not use (a workbook's blank line): it holds 0 by the statement's own figures, to a report's
+// sentence and to a window's cell alike. Under a total they do not make up it is no figure.
+TEST_P(StatementGapsTest, ALineTheCompanyDoesNotUseIsNoGap)
+{
+    for (const auto &[total, blank] : {std::pair{1000.0, false}, std::pair{1200.0, true}}) {
+        Tdm::ExecSQL(QStringLiteral("delete from db_zich"));
+        Balance("100100", 2000);
+        Balance("110100", total);
+        Balance("111001", 600);
+        Balance("115001", 400);
+        Balance("111005", std::nullopt); // 应收票据
+        const std::optional<TStatementGap> gap =
+            statements::FindStatementGap(QStringLiteral("db_zich"), kCompany, Year, QStringLiteral("fd_year"), true);
+        EXPECT_EQ(gap ? gap->SentenceBlankCodes : QStringList{}, blank ? QStringList{"111005"} : QStringList{}) << total;
+        statements::TPeriodGaps gaps;
+        const std::optional<TStatementGap> cell = gaps.Find(QStringLiteral("db_zich"), kCompany, Year, QStringLiteral("fd_year"));
+        EXPECT_EQ(cell ? cell->BlankCodes : QStringList{}, blank ? QStringList{"111005"} : QStringList{}) << total;
+        EXPECT_EQ(cell ? cell->Unfilled : QStringList{}, blank ? QStringList{"应收票据"} : QStringList{}) << total;
+    }
+}
+
+// A cash-flow period that holds its opening and closing cash alone has no cash-flow statement, to
+// every finder and reader that tells whether a period holds one.
+TEST_P(StatementGapsTest, CashBalancesAloneAreNoStatement)
+{
+    const auto cash = [](const char *Code, const QStringList &Columns, const QVariantList &Values) {
+        InsertRow(QStringLiteral("db_xianj"), kCompany, Year, QString::fromLatin1(Code), QString::fromLatin1(Code),
+                  QStringLiteral("1"), Columns, Values);
+    };
+    const QStringList months{QStringLiteral("fd_month5"), QStringLiteral("fd_month6")};
+    cash("600101", months, {900.0, 900.0});
+    cash("600102", months, {900.0, 950.0});
+    cash("611001", {QStringLiteral("fd_month6")}, {50.0});
+    CacheGroupStatements({kCompany}, false);
+    for (const auto &[column, holds] : {std::pair{"fd_month5", false}, std::pair{"fd_month6", true}}) {
+        const QString c = QString::fromLatin1(column);
+        const std::optional<TStatementGap> gap = statements::FindStatementGap(QStringLiteral("db_xianj"), kCompany, Year, c, true);
+        EXPECT_EQ(gap && gap->Empty(), !holds) << column;
+        EXPECT_EQ(PeriodHasFigures(QStringLiteral("db_xianj"), Year, kCompany, c), holds) << column;
+        statements::TPeriodGaps alone, snapshot;
+        snapshot.TakeFromSnapshot({kCompany});
+        EXPECT_EQ(alone.HasFigures(QStringLiteral("db_xianj"), kCompany, Year, c), holds) << column;
+        EXPECT_EQ(snapshot.HasFigures(QStringLiteral("db_xianj"), kCompany, Year, c), holds) << column;
+        EXPECT_EQ(snapshotCache().StatementHolds(2, kCompany, Year, c), holds) << column;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StatementGapsTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 } // namespace

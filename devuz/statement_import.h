@@ -174,6 +174,9 @@ struct TImportTarget {
     // A first import: by row name, the item whose rows of that name in the sheet give different
     // figures; neither row stands for it, for the matching window's totals too.
     QHash<QString, QString> ConflictingLines;
+    // A first import: by row name, the item whose figures those rows give again, as a row of
+    // another name gives them: they stand for nothing, nor are they rows no item took.
+    QHash<QString, QString> RepeatedLines;
 
     // "华信机械有限公司2012年的利润表"
     QString describe() const;

@@ -534,6 +534,7 @@ QStringList MatchLines(const dataset::DataSet &rows, QList<ImportPair> &pairs)
         names << pair.cleaned;
         columns << pair.nameColumn;
     }
+    rule.keepOwnNamesBesideCaptions(itemOfLine, names);
     rule.keepSubItemsUnderTheirLines(itemOfLine, names, columns);
     QSet<int> carried;
     for (qsizetype p = 0; p < pairs.size(); ++p) {
@@ -600,29 +601,18 @@ QString LinePlace(const ImportPair &pair)
            + QStringLiteral("列（") + pair.cleaned + QStringLiteral("）");
 }
 
-// The lines of one item code that give different figures: no row can hold them all, so none is
-// written. Of lines that agree, the first is written and the others are left out (skipped).
-struct SameItemLines {
-    QSet<int> conflicting;
-    QSet<int> skipped;
-};
-SameItemLines FindSameItemLines(const QList<ImportPair> &pairs)
+// The lines of one item that give different figures: no row can hold them all, so none is written.
+// Of lines that agree, the first is written and the others are left out (repeated). A line with an
+// error value gives no figure.
+SameItemLines SameItemLinesOf(const QList<ImportPair> &pairs)
 {
-    QHash<QString, QList<int>> byCode;
-    for (int p = 0; p < pairs.size(); ++p)
-        if (!pairs[p].cleaned.isEmpty() && !pairs[p].code.isEmpty() && pairs[p].error.isEmpty() && pairs[p].value)
-            byCode[pairs[p].code] << p;
-    SameItemLines out;
-    for (const QList<int> &lines : std::as_const(byCode)) {
-        if (lines.size() < 2)
-            continue;
-        bool agree = true;
-        for (int p : lines)
-            agree = agree && *pairs[p].value == *pairs[lines.first()].value;
-        for (int p : lines.mid(agree ? 1 : 0))
-            (agree ? out.skipped : out.conflicting).insert(p);
+    QStringList items;
+    QList<QList<std::optional<double>>> figures;
+    for (const ImportPair &pair : pairs) {
+        items << (pair.cleaned.isEmpty() || !pair.error.isEmpty() ? QString() : pair.code);
+        figures << QList<std::optional<double>>{pair.value};
     }
-    return out;
+    return FindSameItemLines(items, [&figures](int line) -> const QList<std::optional<double>> & { return figures[line]; });
 }
 
 // Writes a workbook's lines into one statement table's period columns. A coded line goes to its
@@ -785,7 +775,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
     if (!secondTable.isEmpty())
         extra.emplace(write.db(), secondTable, period.periodColumns, period.year, companyCode);
     const QString where = path + QStringLiteral("：工作表“") + sheetName + QStringLiteral("”");
-    const SameItemLines sameItem = FindSameItemLines(pairs);
+    const SameItemLines sameItem = SameItemLinesOf(pairs);
     const UnscaledRows unscaled(write.db(), mainTable);
 
     LinesRead read;
@@ -796,7 +786,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
         if (pair.cleaned.isEmpty())
             continue;
         const int occurrence = pair.code.isEmpty() ? uncodedSeen[pair.cleaned]++ : 0;
-        if (sameItem.skipped.contains(p))
+        if (sameItem.repeated.contains(p))
             continue;
         // An error value is no figure: the line keeps what it had, and the log names the cell.
         if (!pair.error.isEmpty()) {

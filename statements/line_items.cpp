@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace statements {
 
 namespace {
@@ -144,6 +146,27 @@ int LineItemRule::itemOf(const QString &lineName) const
     return plain.isEmpty() ? -1 : m_byPlain.value(plain, -1);
 }
 
+bool LineItemRule::keepOwnNamesBesideCaptions(QList<int> &Items, const QStringList &LineNames) const
+{
+    QHash<int, QSet<QString>> forms; // of each item given, the forms of the lines giving it
+    for (int l = 0; l < Items.size(); ++l)
+        if (Items[l] >= 0)
+            forms[Items[l]].insert(MatchForm(LineNames[l]));
+    bool changed = false;
+    for (int l = 0; l < Items.size(); ++l) {
+        const int item = Items[l];
+        if (item < 0 || forms.value(item).size() < 2)
+            continue;
+        const QString form = MatchForm(LineNames[l]);
+        const int own = m_byName.value(form, -1);
+        if (m_byCaption.value(form, -1) != item || own < 0 || own == item)
+            continue;
+        Items[l] = own;
+        changed = true;
+    }
+    return changed;
+}
+
 bool LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringList &LineNames, const QList<int> &Columns) const
 {
     QHash<int, QList<int>> linesOf; // of each "其中" item given by a line
@@ -173,6 +196,53 @@ bool LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringL
                 }
     }
     return gaveWay;
+}
+
+SameItemLines FindSameItemLines(const QStringList &Items,
+                                const std::function<const QList<std::optional<double>> &(int Line)> &Figures)
+{
+    // Two numbers are one figure when they differ by no more than a computed figure's noise.
+    const auto same = [](double A, double B) {
+        return std::fabs(A - B) <= 5e-7 + 1e-12 * std::max(std::fabs(A), std::fabs(B));
+    };
+    QHash<QString, QList<int>> byItem;
+    QStringList order;
+    for (int l = 0; l < Items.size(); ++l) {
+        if (Items[l].isEmpty())
+            continue;
+        const QList<std::optional<double>> &figures = Figures(l);
+        if (std::none_of(figures.cbegin(), figures.cend(), [](const std::optional<double> &v) { return v.has_value(); }))
+            continue;
+        QList<int> &lines = byItem[Items[l]];
+        if (lines.isEmpty())
+            order << Items[l];
+        lines << l;
+    }
+    SameItemLines out;
+    for (const QString &item : std::as_const(order)) {
+        const QList<int> &lines = byItem[item];
+        if (lines.size() < 2)
+            continue;
+        // The first number of each period, and whether a later one differs from it.
+        QList<std::optional<double>> first;
+        bool agree = true;
+        for (int l : lines) {
+            const QList<std::optional<double>> &figures = Figures(l);
+            if (first.size() < figures.size())
+                first.resize(figures.size());
+            for (qsizetype k = 0; k < figures.size(); ++k) {
+                if (!figures[k])
+                    continue;
+                if (!first[k])
+                    first[k] = figures[k];
+                else if (!same(*first[k], *figures[k]))
+                    agree = false;
+            }
+        }
+        for (int l : lines.mid(agree ? 1 : 0))
+            (agree ? out.repeated : out.conflicting).insert(l);
+    }
+    return out;
 }
 
 } // namespace statements

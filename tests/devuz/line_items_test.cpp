@@ -74,8 +74,8 @@ protected:
     };
 
     // DevUz's first import of the sheet for the year's 年终, in 元, and its matching window; a
-    // repeat when the year has rows, its question answered 是.
-    static void importInDevUz(const Sheet &sheet, const QString &year)
+    // repeat when the year has rows, its question answered 是. What its closing message names.
+    static devuz::TImportNotes importInDevUz(const Sheet &sheet, const QString &year)
     {
         devuz::TImportJob job;
         job.CorpId = QStringLiteral("9");
@@ -91,13 +91,13 @@ protected:
                                     line.figure ? QString::number(*line.figure, 'f', 2) : QString()};
         const devuz::TImportResult first =
             devuz::RunImport(job, [](const QString &) { return false; }, {}, [](const QString &) { return true; });
-        if (first.kind == devuz::TImportResult::Kind::Repeated)
-            return;
+        if (first.kind != devuz::TImportResult::Kind::Matching)
+            return first.target.Notes;
         // The matching window's 导入, every item it lists left without a row.
         QList<QPair<QString, QString>> window;
         for (const QString &item : first.UnmatchedItems)
             window.append({item, QString()});
-        devuz::ApplyManualMatches(first.target, window);
+        return devuz::ApplyManualMatches(first.target, window).Notes;
     }
 
     // The bank layout's workbook of the sheet for December, imported for a company of its own.
@@ -209,6 +209,55 @@ TEST_P(BothImportsTest, ASheetLineIsCodedAlikeByBoth)
                            QStringLiteral("2012"), QLatin1String(code), QStringLiteral("fd_year")),
                   figure)
             << "batch " << code;
+    }
+}
+
+// A total a sheet gives twice under two names that both read as its item: with different figures
+// neither line gives it one, in either import, and both name the lines; the total over it is not
+// computed. With the same figure it is given once and the total over it follows.
+TEST_P(BothImportsTest, AnItemGivenTwiceUnderTwoNamesTakesNeitherFigureWhenTheyDiffer)
+{
+    const auto cashFlow = [](double second) {
+        return Sheet{"现金流量表", 2, "db_xianjc",
+                     {{"经营活动产生的现金流量净额", 1000000, ""},
+                      {"投资活动产生的现金流量净额", 1000000, ""},
+                      {"筹资活动产生的现金流量净额", -130000, ""},
+                      {"五、现金及现金等价物净增加额", 1870000, ""},
+                      {"期初现金及现金等价物余额", 1000000, ""},
+                      {"现金及现金等价物净增加额", second, ""}}};
+    };
+    const QString net = QStringLiteral("600100");
+    const QString closing = QStringLiteral("600102");
+    const QString yearEnd = QStringLiteral("fd_year");
+
+    statements::ImportRunResult batch;
+    const devuz::TImportNotes differing = importInDevUz(cashFlow(1875000), QStringLiteral("2012"));
+    const QString differingCode = importInBatch(cashFlow(1875000), QStringLiteral("批量甲公司"), &batch);
+    EXPECT_EQ(figureOf(QStringLiteral("db_xianj"), QStringLiteral("100001"), QStringLiteral("2012"), net, yearEnd), std::nullopt);
+    EXPECT_EQ(figureOf(QStringLiteral("db_xianj"), QStringLiteral("100001"), QStringLiteral("2012"), closing, yearEnd),
+              std::nullopt);
+    EXPECT_EQ(differing.DifferentLines,
+              QStringList{QStringLiteral("五、现金及现金等价物净增加额（表中第4行、第6行“现金及现金等价物净增加额”）")});
+    EXPECT_TRUE(devuz::ClosingMessage(QStringLiteral("数据成功导入！！"), differing)
+                    .contains(QStringLiteral("以下项目在表中有多行而数值不同，没有导入：")));
+    EXPECT_EQ(figureOf(QStringLiteral("db_xianjc"), differingCode, QStringLiteral("2012"), net, yearEnd), std::nullopt);
+    ASSERT_EQ(batch.notes.size(), 1);
+    EXPECT_EQ(batch.notes.first().sameItem.size(), 2);
+
+    // A repeat with other figures that still differ gives it none either.
+    importInDevUz(cashFlow(1876000), QStringLiteral("2012"));
+    EXPECT_EQ(figureOf(QStringLiteral("db_xianj"), QStringLiteral("100001"), QStringLiteral("2012"), net, yearEnd), std::nullopt);
+
+    const devuz::TImportNotes agreeing = importInDevUz(cashFlow(1870000), QStringLiteral("2013"));
+    const QString agreeingCode = importInBatch(cashFlow(1870000), QStringLiteral("批量乙公司"));
+    EXPECT_TRUE(agreeing.DifferentLines.isEmpty());
+    EXPECT_TRUE(agreeing.UncomputedTotals.isEmpty()) << agreeing.UncomputedTotals.join(u',').toStdString();
+    for (const auto &[table, company, year] :
+         {std::tuple{QStringLiteral("db_xianj"), QStringLiteral("100001"), QStringLiteral("2013")},
+          std::tuple{QStringLiteral("db_xianjc"), agreeingCode, QStringLiteral("2012")}}) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(figureOf(table, company, year, net, yearEnd), 187);
+        EXPECT_EQ(figureOf(table, company, year, closing, yearEnd), 287);
     }
 }
 

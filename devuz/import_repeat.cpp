@@ -371,11 +371,7 @@ QString namedInQuestion(QStringList Names)
 {
     for (QString &name : Names)
         name = name.trimmed();
-    Names.removeDuplicates();
-    QString shown = Names.mid(0, 5).join(u'、');
-    if (Names.size() > 5)
-        shown += QStringLiteral("等%1项").arg(Names.size());
-    return shown;
+    return statements::NamedInQuestion(Names);
 }
 
 // The figures of Figures that differ (an empty cell counts as 0), by their rows' names.
@@ -461,9 +457,9 @@ QString replaceQuestion(const TImportRun &Run, const TRepeatPlan &Plan, const TR
                 + QStringLiteral("）。");
     }
     if (const QStringList different = differentLinesNotes(Run); !different.isEmpty())
-        text += QStringLiteral("以下项目在表中有多行而数值不同，不导入：") + different.join(u'、') + u'。';
+        text += QStringLiteral("以下项目在表中有多行而数值不同，不导入：") + namedInQuestion(different) + u'。';
     if (!Plan.unpaired.isEmpty())
-        text += QStringLiteral("以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入：") + Plan.unpaired.join(u'、')
+        text += QStringLiteral("以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入：") + namedInQuestion(Plan.unpaired)
                 + u'。';
     return text + QStringLiteral("\r是否替换？");
 }

@@ -400,10 +400,21 @@ statements::FollowOutcome followTotals(statements::StatementWrite &Write, const 
 
 QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed, bool Cleared)
 {
+    // The totals left for one reason are named together and the reason once: a sheet of many rows
+    // no item took gives every total over them the same reason.
+    QStringList reasons;
+    QHash<QString, QStringList> totals;
+    for (const statements::UncomputedTotal &total : Uncomputed) {
+        if (total.cleared != Cleared)
+            continue;
+        QStringList &names = totals[total.reason];
+        if (names.isEmpty())
+            reasons << total.reason;
+        names << total.name.trimmed();
+    }
     QStringList out;
-    for (const statements::UncomputedTotal &total : Uncomputed)
-        if (total.cleared == Cleared)
-            out << statements::UncomputedTotalsText({total});
+    for (const QString &reason : std::as_const(reasons))
+        out << totals.value(reason).join(u'、') + u'（' + reason + u'）';
     return out;
 }
 

@@ -550,8 +550,8 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     messages.queueAnswer(MsgButton::Yes);
     importButton->click();
     EXPECT_EQ(messages.last().text,
-              QStringLiteral("数据成功导入！！\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：营业利润%1、利润总额%1、净利润%1。")
-                  .arg(QStringLiteral("（表中“预算调整”没有对应的项目）")));
+              QStringLiteral("数据成功导入！！\n以下合计数的项目已改变，但无法重新计算，原有数值已删除："
+                             "营业利润、利润总额、净利润（表中“预算调整”没有对应的项目）。"));
     EXPECT_EQ(totals(), 0);
     EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
     EXPECT_EQ(stored(QStringLiteral("2012"), QStringLiteral("预算调整")), 10);

@@ -510,7 +510,7 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     Meter.at(10, 10, 0, 1);
     QList<TReplacedFigure> changes = Plan.changes;
     QList<TYearRow> rows = RowsBefore; // by name, code and flag
-    // A name stored with a leading mark is stored as read now, before anything finds rows by name.
+    // A name stored with a mark is stored as read now, before anything finds rows by name.
     for (const TYearRow &row : RowsBefore)
         if (row.MarkedName)
             db.execute(QStringLiteral("update ") + target.Table + QStringLiteral(" set fd_name = ? where id = ?"),

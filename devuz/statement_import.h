@@ -97,7 +97,7 @@ struct TYearRow {
     QString Code; // trimmed
     QString Flag;
     std::array<std::optional<double>, 19> Values;
-    bool MarkedName = false; // stored with a leading U+FEFF, which Name is without
+    bool MarkedName = false; // stored with a mark U+FEFF or U+FFFE, which Name is without
 };
 
 // The company's remembered pairs of one table: each template item with the row names paired with

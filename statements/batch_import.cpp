@@ -385,6 +385,8 @@ struct Recognition {
     std::optional<StatementKind> kind;
     QString listWord;   // the word of the item list (the Tarvel layout: of the first kind its title names)
     QString companyName;
+    int companyRow = 0; // the company name's cell in the sheet
+    int companyColumn = 0;
     QString period;     // the period's text
 };
 
@@ -421,7 +423,10 @@ Recognition RecogniseZp3(const office::WorkbookSheet &sheet)
     }
     if (r.kind)
         r.listWord = QString::fromLatin1(TablesOf(*r.kind).word);
-    r.companyName = RawText(sheet, r.shift, 2, 2).trimmed();
+    // The company's name is read as a line's: one name on either engine.
+    r.companyName = ReadLineName(RawText(sheet, r.shift, 2, 2));
+    r.companyRow = 2 - r.shift;
+    r.companyColumn = 2;
     r.period = RawText(sheet, r.shift, 3, 2).trimmed();
     return r;
 }
@@ -447,7 +452,9 @@ Recognition RecogniseTarvel(const office::WorkbookSheet &sheet)
             r.listWord = QString::fromLatin1(TablesOf(k).word);
         r.kind = k;
     }
-    r.companyName = items[0].trimmed();
+    r.companyName = ReadLineName(items[0]);
+    r.companyRow = 1;
+    r.companyColumn = 1;
     r.period = items[1].trimmed();
     return r;
 }
@@ -458,21 +465,33 @@ struct ImportCompany {
     QString code;
     bool added = false;
 };
+// The user's company of the name: stored so, else (the previous version kept a mark U+FEFF or
+// U+FFFE in a name) stored with a mark that is no part of it.
+std::optional<ImportCompany> FindCompany(appserver::Database &db, const QString &name)
+{
+    const dataset::DataSet named = db.query(
+        QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"), {name, CurUser().Id});
+    if (named.rowCount() > 0)
+        return ImportCompany{named.asInteger(0, 0), named.asString(0, 1).trimmed(), false};
+    const dataset::DataSet all =
+        db.query(QStringLiteral("select id, CorpCode, CorpName from corp where userid = ? order by id"), {CurUser().Id});
+    for (int r = 0; r < all.rowCount(); ++r)
+        if (const QString stored = all.asString(r, 2); HasNameMark(stored) && StoredLineName(stored) == name)
+            return ImportCompany{all.asInteger(r, 0), all.asString(r, 1).trimmed(), false};
+    return std::nullopt;
+}
+
 ImportCompany FindOrAddCompany(appserver::Database &db, const QString &name, BatchCompanyCodes &codes)
 {
-    const auto find = [&db, &name] {
-        return db.query(QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"),
-                        {name, CurUser().Id});
-    };
-    dataset::DataSet found = find();
-    if (found.rowCount() == 0) {
+    std::optional<ImportCompany> found = FindCompany(db, name);
+    if (!found) {
         // Held as 新建公司 holds it: of two desktops adding companies at one moment, the later one
         // picks its code (and finds the company, when it was the same) once the other's is in.
         db.lockTables({QStringLiteral("corp")});
-        found = find();
+        found = FindCompany(db, name);
     }
-    if (found.rowCount() > 0)
-        return {found.asInteger(0, 0), found.asString(0, 1).trimmed(), false};
+    if (found)
+        return *found;
     ImportCompany company;
     company.code = codes.next(db);
     company.id = InsertCompany(name, company.code, kImportVocation, CurUser().OrgId, CurUser().Id);
@@ -631,8 +650,8 @@ public:
                          + QStringLiteral(" where fd_date = ? and fd_comcode = ? order by id"),
                      {year, companyCode});
         for (int r = 0; r < rows.rowCount(); ++r) {
-            // A name the previous version stored with a leading mark (PostgreSQL kept it) is the
-            // bare name read now: it is stored so, and its row found, rather than doubled.
+            // A name the previous version stored with a mark (PostgreSQL kept a leading one) is
+            // the bare name read now: it is stored so, and its row found, rather than doubled.
             const QString stored = rows.asString(r, 1);
             const QString name = StoredLineName(stored);
             if (name != stored)
@@ -903,20 +922,23 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     const QString itemList = checkedTemplateTable(recognised.listFormat.arg(recognised.listWord));
 
     // The names are read before anything is written: one that cannot be stored as read keeps the
-    // workbook out, as a repeat would no longer find its rows.
+    // workbook out, as each engine would store it otherwise and a repeat would no longer find it.
+    const auto refuseBroken = [&](int row, int column, const QString &what, const QString &name) {
+        const QString why = QStringLiteral("第") + QString::number(row) + QStringLiteral("行") + office::ColumnLetters(column)
+                            + QStringLiteral("列的") + what + QStringLiteral("“") + QString::fromUtf8(name.toUtf8())
+                            + QStringLiteral("”中有残缺的字符，无法按原样保存，本文件没有导入。请在工作簿中改正这个名称后重新导入。");
+        say(path + QStringLiteral("：") + why);
+        result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
+        return Outcome::Skipped;
+    };
+    if (HasBrokenCharacter(recognised.companyName))
+        return refuseBroken(recognised.companyRow, recognised.companyColumn, QStringLiteral("单位名称"), recognised.companyName);
     const ImportGrid grid(sheet, recognised.shift);
     QList<ImportPair> pairs = ReadLines(grid, m_layout, kind);
     NameLines(pairs, m_layout, kind);
     for (const ImportPair &pair : std::as_const(pairs))
-        if (HasBrokenCharacter(pair.cleaned)) {
-            const QString why = QStringLiteral("第") + QString::number(pair.row) + QStringLiteral("行")
-                                + office::ColumnLetters(pair.nameColumn)
-                                + QStringLiteral("列的项目名称“") + QString::fromUtf8(pair.cleaned.toUtf8())
-                                + QStringLiteral("”中有残缺的字符，无法按原样保存，本文件没有导入。请在工作簿中改正这个名称后重新导入。");
-            say(path + QStringLiteral("：") + why);
-            result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
-            return Outcome::Skipped;
-        }
+        if (HasBrokenCharacter(pair.cleaned))
+            return refuseBroken(pair.row, pair.nameColumn, QStringLiteral("项目名称"), pair.cleaned);
 
     // Everything the workbook writes, or nothing of it.
     appserver::Database &db = appserver::AppServer::database();

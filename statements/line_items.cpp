@@ -52,14 +52,14 @@ QString ReadLineName(const QString &cell)
     return name.trimmed();
 }
 
-bool HasLeadingMark(const QString &stored)
+bool HasNameMark(const QString &stored)
 {
-    return stored.startsWith(QChar(0xFEFF)) || stored.startsWith(QChar(0xFFFE));
+    return stored.contains(QChar(0xFEFF)) || stored.contains(QChar(0xFFFE));
 }
 
 QString StoredLineName(const QString &stored)
 {
-    return HasLeadingMark(stored) ? ReadLineName(stored) : stored;
+    return HasNameMark(stored) ? ReadLineName(stored) : stored;
 }
 
 bool HasBrokenCharacter(const QString &name)

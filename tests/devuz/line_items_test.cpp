@@ -337,35 +337,49 @@ TEST_P(BothImportsTest, ANameIsStoredAsReadAndARepeatAddsNoRow)
     EXPECT_EQ(database().query(QStringLiteral("select count(*) from corp where CorpName = '残缺公司'")).asInteger(0, 0), 0);
 }
 
-// A row the previous version stored under a name with a leading U+FEFF (PostgreSQL kept the mark)
-// is the row of the bare name to a repeat of either import: it takes the sheet's figure, its name is
-// stored bare, and no second row of the name is added.
-TEST_P(BothImportsTest, ARepeatFindsARowStoredWithAMarkInFrontOfItsName)
+// A row the previous version stored under a name with a mark (PostgreSQL kept a leading U+FEFF, both
+// engines one inside a name) is the row of the bare name to a repeat of either import: it takes the
+// sheet's figure, its name is stored bare, and no second row of the name is added.
+TEST_P(BothImportsTest, ARepeatFindsARowStoredWithAMarkInItsName)
 {
     const Sheet first{"资产负债表", 0, "db_zich", {{"自编项目", 1000000, ""}, {"货币资金", 500000, "111001"}}};
     const Sheet again{"资产负债表", 0, "db_zich", {{"自编项目", 2000000, ""}, {"货币资金", 700000, "111001"}}};
-    importInDevUz(first, QStringLiteral("2012"));
-    const QString batchCode = importInBatch(first, QStringLiteral("批量公司"));
-    for (const QString &company : {QStringLiteral("100001"), batchCode}) {
-        const dataset::DataSet rows = database().query(
-            QStringLiteral("select id, fd_name from db_zich where fd_comcode = ? and fd_date = '2012'"), {company});
-        for (int r = 0; r < rows.rowCount(); ++r)
-            database().execute(QStringLiteral("update db_zich set fd_name = ? where id = ?"),
-                               {QVariant(QChar(0xFEFF) + rows.asString(r, 1)), rows.asInteger(r, 0)});
-    }
-    importInDevUz(again, QStringLiteral("2012"));
-    importInBatch(again, QStringLiteral("批量公司"));
     const QString column = statements::periodColumns()[18];
-    for (const QString &company : {QStringLiteral("100001"), batchCode}) {
-        SCOPED_TRACE(company.toStdString());
-        const dataset::DataSet rows = database().query(QStringLiteral("select fd_name, ") + column
-                                                           + QStringLiteral(" from db_zich where fd_comcode = ? and fd_date = '2012' and ") + column
-                                                           + QStringLiteral(" is not null order by id"),
-                                                       {company});
-        QStringList stored;
-        for (int r = 0; r < rows.rowCount(); ++r)
-            stored << rows.asString(r, 0) + u'=' + QString::number(rows.asFloat(r, 1));
-        EXPECT_EQ(stored, (QStringList{QStringLiteral("自编项目=200"), QStringLiteral("货币资金=70")}));
+    // SQLite reads a stored U+FFFE back as U+FFFD: such a name is no longer known there.
+    const bool server = GetParam() == appserver::Engine::PostgreSQL;
+    const struct {
+        const char *year;
+        qsizetype at; // where the mark goes into each stored name
+        QChar mark;
+    } cases[] = {{"2012", 0, QChar(0xFEFF)}, {"2013", 2, QChar(0xFEFF)}, {"2014", 1, QChar(server ? 0xFFFE : 0xFEFF)}};
+    int number = 0;
+    for (const auto &c : cases) {
+        const QString year = QString::fromLatin1(c.year);
+        SCOPED_TRACE(c.year);
+        const QString batchCompany = QStringLiteral("批量%1公司").arg(++number);
+        importInDevUz(first, year);
+        const QString batchCode = importInBatch(first, batchCompany);
+        const QString batchYear = QStringLiteral("2012");
+        for (const auto &[company, y] : {std::pair{QStringLiteral("100001"), year}, std::pair{batchCode, batchYear}}) {
+            const dataset::DataSet rows = database().query(
+                QStringLiteral("select id, fd_name from db_zich where fd_comcode = ? and fd_date = ?"), {company, y});
+            for (int r = 0; r < rows.rowCount(); ++r)
+                database().execute(QStringLiteral("update db_zich set fd_name = ? where id = ?"),
+                                   {QVariant(rows.asString(r, 1).insert(c.at, c.mark)), rows.asInteger(r, 0)});
+        }
+        importInDevUz(again, year);
+        importInBatch(again, batchCompany);
+        for (const auto &[company, y] : {std::pair{QStringLiteral("100001"), year}, std::pair{batchCode, batchYear}}) {
+            SCOPED_TRACE(company.toStdString());
+            const dataset::DataSet rows = database().query(QStringLiteral("select fd_name, ") + column
+                                                               + QStringLiteral(" from db_zich where fd_comcode = ? and fd_date = ? and ")
+                                                               + column + QStringLiteral(" is not null order by id"),
+                                                           {company, y});
+            QStringList stored;
+            for (int r = 0; r < rows.rowCount(); ++r)
+                stored << rows.asString(r, 0) + u'=' + QString::number(rows.asFloat(r, 1));
+            EXPECT_EQ(stored, (QStringList{QStringLiteral("自编项目=200"), QStringLiteral("货币资金=70")}));
+        }
     }
 }
 

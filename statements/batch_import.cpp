@@ -899,6 +899,12 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
             result.unread << QFileInfo(path).fileName() + QStringLiteral("：") + why;
             return Outcome::Skipped;
         }
+        // A text of it that cannot be read as it stands, as a name that cannot be stored: the box
+        // names the file and where to correct it.
+        if (e.reason() == office::WorkbookRefusal::BrokenText) {
+            result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
+            return Outcome::Skipped;
+        }
         return zp3 ? Outcome::NotRecognised : Outcome::Skipped;
     }
     const office::WorkbookSheet noSheet;

@@ -5,6 +5,7 @@
 #include "refused_processes.h"
 #include "refused_threads.h"
 #include "widget_driver.h"
+#include "workbook_fixtures.h"
 #include "write_limit.h"
 
 #include "appserver/app_server.h"
@@ -239,10 +240,14 @@ TEST_P(DataInputFormTest, RefusesABadWorkbookWithItsReasonAndDropsTheEarlierOne)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("项目,2012\n货币资金,100\n");
     }
+    // Half a character in a text, which no format keeps: the cell to correct, no other advice.
+    const QString broken = platform::homePath(QStringLiteral("broken.xls"));
+    SaveWithHalfCharacter(QStringLiteral("devuz/balance_100001.xls"), QStringLiteral("货币资金"), 1, broken);
     const struct {
         QString path;
         const char *reason;
     } cases[] = {
+        {broken, "工作表“资产负债表”第2行A列的文字“货?资金”中有残缺的字符（半个字符），文件无法读取。请在表格程序中改正后重新导入"},
         {workbook(QStringLiteral("truncated.xlsx")), "文件已损坏"},
         {workbook(QStringLiteral("encrypted.xlsx")), "文件有密码保护"},
         {workbook(QStringLiteral("excel40.xls")), "Excel 4.0及更早版本的旧格式文件不能读取，请在表格程序中另存为.xlsx"},

@@ -1029,6 +1029,25 @@ TEST_P(BatchImportTest, ACompanyNameIsReadAsALineName)
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 2);
 }
 
+// An .xls with half a character in a text, which cannot be read: either layout names the file and
+// the cell in the closing box, not only in the log.
+TEST_P(BatchImportTest, AnXlsWithHalfACharacterIsNamedWithItsCell)
+{
+    for (const auto &[layout, fixture, row] : {std::tuple{ImportLayout::ZP3, "zp3_1_zichan.xls", 8},
+                                              std::tuple{ImportLayout::Tarvel, "tarvel_1_zichan.xls", 2}}) {
+        SCOPED_TRACE(fixture);
+        QTemporaryDir dir;
+        SaveWithHalfCharacter(QString::fromLatin1(fixture), QStringLiteral("货币资金"), 1, dir.filePath(QStringLiteral("a.xls")));
+        const ImportRunResult result = run(layout, dir.path());
+        EXPECT_EQ(result.notRecognised, 0);
+        EXPECT_EQ(ImportRefusedText(result.refused),
+                  QStringLiteral("\n\n以下文件没有导入：\na.xls：工作表“Sheet1”第%1行A列的文字“货?资金”中有残缺的字符（半个字符），"
+                                 "文件无法读取。请在表格程序中改正后重新导入")
+                      .arg(row));
+    }
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 0);
+}
+
 // Files the readers refuse are logged with why; an .et also with what to do.
 TEST_P(BatchImportTest, UnreadableWorkbooksAreLoggedWithTheirReason)
 {

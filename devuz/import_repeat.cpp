@@ -6,6 +6,7 @@
 
 #include "appserver/database.h"
 #include "statements/held_year.h"
+#include "statements/statement_entry.h"
 #include "statements/statement_rows.h"
 
 #include <QHash>
@@ -464,6 +465,20 @@ QString replaceQuestion(const TImportRun &Run, const TRepeatPlan &Plan, const TR
     return text + QStringLiteral("\r是否替换？");
 }
 
+// The question of a user who may not see the stored figures, as 写数据 asks it: the sheet's rows
+// that give a number, nothing of the year's.
+QString unseenQuestion(const TImportRun &Run)
+{
+    QStringList rows;
+    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r) {
+        const QList<std::optional<double>> &numbers = Run.numbersOf(r);
+        if (!Run.names[r].trimmed().isEmpty()
+            && std::any_of(numbers.cbegin(), numbers.cend(), [](const std::optional<double> &v) { return v.has_value(); }))
+            rows << Run.names[r].trimmed();
+    }
+    return statements::ReplaceUnseenQuestion(Run.target.describe(), rows);
+}
+
 // The sheet's rows a repeat finds the year without, written as a first import writes them: under
 // their names from the start row on, coded by the matcher and the remembered pairs, and the
 // interest row.
@@ -665,6 +680,10 @@ TYearChange tryRepeat(appserver::Database &Db, const TImportRun &Run, const TYea
 bool askBeforeRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State, const QList<TYearRow> &Rows,
                      const TRepeatPlan &Plan, const TReplaceQuestion &Ask, std::optional<TYearChange> &Asked)
 {
+    // A user who may not see the stored figures is asked at every repeat, alike: whether it comes,
+    // what it counts or names would tell what the year holds.
+    if (Ask && !Run.job.ShowStored)
+        return !State.repeated || Ask(unseenQuestion(Run));
     if (!Ask || (Plan.changes.isEmpty() && Plan.missing.isEmpty()))
         return true;
     // The sheet's rows the year lacks are written first, coded by the matcher: that repeat is tried.
@@ -700,13 +719,17 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     });
     target.ImportedRows = written.change.added;
     target.RemovedRows = written.change.removed;
-    target.Notes.ComputedTotals = written.made;
-    target.Notes.UncomputedTotals = written.uncomputed;
-    target.Notes.ClearedTotals = written.cleared;
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, Run.firstRow(), written.rowsAfter);
-    target.Notes.UnpairedRows = Plan.unpaired;
-    target.Notes.RefusedPairs = Plan.unsurePairs;
     target.Notes.DifferentLines = differentLinesNotes(Run);
+    // The totals it made or left, and the rows it could not pair, say what the year held: told only
+    // to a user who may see it, as 写数据 tells its totals.
+    if (Run.job.ShowStored) {
+        target.Notes.ComputedTotals = written.made;
+        target.Notes.UncomputedTotals = written.uncomputed;
+        target.Notes.ClearedTotals = written.cleared;
+        target.Notes.UnpairedRows = Plan.unpaired;
+        target.Notes.RefusedPairs = Plan.unsurePairs;
+    }
     WriteUnmatchedItems({});
     result.target = target;
     return result;

@@ -120,6 +120,7 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     Target.Format = Job.Format;
     Target.Table = StatementTableOf(Job.Type);
     Target.Template = TemplateTableOf(Job.Type, Job.Format);
+    Target.ShowStored = Job.ShowStored;
     return run;
 }
 

@@ -88,6 +88,9 @@ struct TImportJob {
     QString Interest;    // the 利息支出 field as typed: the figure of the year's item 450000 in the first
                          // ticked period, in Unit; empty or 0 gives none
     QList<QStringList> Grid; // the grid's rows as shown: the name, then the values by position
+    // The user may see the stored figures (数据查看). Without it no question or message of a repeat
+    // tells what the year holds: its question comes alike whatever is stored (TReplaceQuestion).
+    bool ShowStored = true;
 };
 
 // A stored row of the company's year: the period values by position in statements::periodColumns().
@@ -154,6 +157,8 @@ struct TImportTarget {
     int Format = -1;
     QString Table;
     QString Template;
+    // TImportJob::ShowStored: without it 撤消 of a repeat says nothing of what it puts back.
+    bool ShowStored = true;
     // CorpTable's format tag of the company and year before the import; nullopt: it had no row.
     std::optional<QString> PriorFormatTag;
     // A first import: the rows it stored as it left them, and the company's pairs of the table
@@ -228,7 +233,9 @@ QStringList DescribeErrorCells(const QString &Sheet, const QList<TSheetErrorCell
 using TSameItemsQuestion = std::function<bool(const QString &Question)>;
 // Asked before a repeated import changes stored values of the year: how many figures of the sheet
 // replace different ones, the totals and derived figures that change with them, the rows it
-// writes and removes, and the sheet's rows it cannot pair by name. Yes writes; No writes nothing.
+// writes and removes, and the sheet's rows it cannot pair by name. Of a user who may not see the
+// stored figures (TImportJob::ShowStored) it is asked at every repeat, as 写数据 asks: the same
+// question whatever the year holds, naming the sheet's rows. Yes writes; No writes nothing.
 // Unset: written without asking.
 using TReplaceQuestion = std::function<bool(const QString &Question)>;
 // Asked when the chosen format is not the one the company's year is kept in, naming both: Yes
@@ -328,7 +335,8 @@ QString UndoneText(const TImportTarget &Target, const TUndoResult &Result);
 // company and the statement table held.
 TUndoResult RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
 // The question before that 撤消: the figures it puts back, the rows it deletes and those it puts
-// back; and what the window says after it.
+// back; and what the window says after it. Neither counts anything for a user who may not see the
+// stored figures (TImportTarget::ShowStored).
 QString RepeatUndoQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
 QString RepeatUndoneText(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced, const TUndoResult &Result);
 TUndoResult RestoreReplacedFigures(appserver::Database &Db, const TImportTarget &Target,

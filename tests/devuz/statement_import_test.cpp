@@ -898,6 +898,49 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
     }
 }
 
+// A user who may not see the stored figures is asked before every repeat, the same question
+// whatever the year holds (the sheet's figures those stored, or others), naming the sheet's rows as
+// 写数据 names what was typed; neither the closing notes nor 撤消 count or name what the year held.
+TEST_P(StatementImportTest, ARepeatAsksAUserWhoMayNotViewTheFiguresAlike)
+{
+    TImportJob job = incomeJob(QStringLiteral("2012"));
+    job.Unit = 2;
+    tickAt({18}, job.Periods);
+    job.Interest.clear();
+    job.Grid = {{QStringLiteral("营业收入"), QStringLiteral("52000")},
+                {QStringLiteral("销售费用"), QStringLiteral("2932.1")},
+                {QStringLiteral("管理费用"), QStringLiteral("3518.52")},
+                {QStringLiteral("预算调整"), QString()}};
+    const TImportResult first = run(job);
+    if (first.kind == TImportResult::Kind::Matching)
+        matchNone(first);
+    QStringList asked;
+    const auto ask = [&asked](const QString &Question) {
+        asked << Question;
+        return true;
+    };
+    // With the right, the sheet as stored asks nothing.
+    EXPECT_EQ(RunImport(job, {}, {}, ask).kind, TImportResult::Kind::Repeated);
+    EXPECT_TRUE(asked.isEmpty());
+
+    job.ShowStored = false;
+    const TImportResult same = RunImport(job, {}, {}, ask);
+    TImportJob other = job;
+    other.Grid[1][1] = QStringLiteral("3000");
+    const TImportResult changed = RunImport(other, {}, {}, ask);
+    ASSERT_EQ(changed.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(asked, QStringList(2, QStringLiteral("“华信机械有限公司”2012年的利润表已有数据，本次导入的数据（营业收入、销售费用、管理费用）"
+                                                   "将替换同一项目、同一期间已存的数据。确定要导入吗？")));
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("销售费用")).value(3), QStringLiteral("3000"));
+    for (const TImportResult *result : {&same, &changed}) {
+        const TImportNotes &notes = result->target.Notes;
+        EXPECT_TRUE(notes.ComputedTotals.isEmpty() && notes.UncomputedTotals.isEmpty() && notes.ClearedTotals.isEmpty())
+            << ClosingMessage(QString(), notes).toStdString();
+        EXPECT_EQ(RepeatUndoQuestion(result->target, result->Replaced),
+                  QStringLiteral("撤消最近一次导入：把“华信机械有限公司”2012年的利润表恢复为导入前的数据？"));
+    }
+}
+
 // A budget sheet imported by a slip into a year that holds the income statement: the import says
 // how many figures of which year and table it would replace and which rows it writes (the sheet's;
 // no total, for a row of it no item took could belong to any), and writes nothing unless told Yes; 撤消 puts back exactly what

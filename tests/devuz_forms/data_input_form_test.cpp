@@ -594,6 +594,46 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     EXPECT_FALSE(undo->isEnabled());
 }
 
+// Handed over by a user without 数据查看: a repeat of the sheet as stored is asked about and said
+// to be imported, as one with other figures is; 撤消 counts nothing.
+TEST_P(DataInputFormTest, AUserWhoMayNotViewTheFiguresIsAskedAndToldAlike)
+{
+    handOver(QString::number(kCorpId), false);
+    const QString statement = incomeBook(QStringLiteral("statement.xlsx"),
+                                         {{QStringLiteral("营业收入"), 52000}, {QStringLiteral("销售费用"), 2932.1}});
+    MessageRecorder messages;
+    auto form = openWindow(statement);
+    control<QSpinBox>(*form, "SpinEdit1")->setValue(2012);
+    auto *importButton = control<QPushButton>(*form, "BitBtn2");
+    const auto importSheet = [&](bool Asked) {
+        control<QPushButton>(*form, "BitBtn1")->click();
+        control<QPushButton>(*form, "BitBtn5")->click();
+        control<QComboBox>(*form, "ComboBox4")->setCurrentIndex(2); // 万元
+        control<QComboBox>(*form, "ComboBox5")->setCurrentIndex(0); // 新表格式
+        messages.clear();
+        if (Asked)
+            messages.queueAnswer(MsgButton::Yes);
+        importButton->click();
+    };
+    ModalDriver<TInputMoreForm> matching([](TInputMoreForm &Window) { control<QPushButton>(Window, "BitBtn3")->click(); });
+    importSheet(false);
+    ASSERT_TRUE(matching.ran());
+
+    importSheet(true);
+    const QList<MessageRecorder::Record> said = messages.records();
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[0].text, QStringLiteral("“华信机械有限公司”2012年的利润表已有数据，本次导入的数据（营业收入、销售费用）"
+                                               "将替换同一项目、同一期间已存的数据。确定要导入吗？"));
+    EXPECT_EQ(said[0].defaultButton, MsgButton::No);
+    EXPECT_EQ(said[1].text, QStringLiteral("数据成功导入！！"));
+
+    auto *undo = control<QPushButton>(*form, "BitBtn6");
+    ASSERT_TRUE(undo->isEnabled());
+    messages.clear();
+    undo->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("撤消最近一次导入：把“华信机械有限公司”2012年的利润表恢复为导入前的数据？"));
+}
+
 // A balance sheet with two rows named 其他: the matching window lists both, telling them apart, and
 // the second one chosen for 其他非流动资产 gives it the second row's figure, not the first's.
 TEST_P(DataInputFormTest, TheMatchingWindowPairsTheRowOfANameChosen)

@@ -108,7 +108,7 @@ struct TRowUnits {
     }
 };
 
-QList<int> ruleItemsOfRows(const statements::LineItemRule &Rule, const QStringList &RowNames, bool *GaveWay = nullptr);
+QList<int> ruleItemsOfRows(const statements::LineItemRule &Rule, const QStringList &RowNames);
 QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, const TMatchPass &Pass, const QSet<QString> &Held);
 bool applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowUnits &Units, const QString &Item,
                const QString &Code, const QString &Row, int Line);
@@ -179,6 +179,10 @@ struct TImportRun {
     }
 
     mutable QList<QList<std::optional<double>>> numbersRead; // by grid row, once asked for
+    // The items the rule gives the rows read (ruleItemsOfRows) by the template ruleTemplate, read
+    // once for the matching pass too.
+    QList<int> ruleItems;
+    QString ruleTemplate;
 };
 
 // The matching pass of a run over the rows it reads, with the template's captions.

@@ -55,17 +55,15 @@ void giveCode(appserver::Database &Db, const TImportTarget &Target, const QStrin
 
 // The item the rule both imports read a name by gives each row (its place in the rule's items; -1:
 // none): a row named as an item beside one that carries the item's caption is that item's, and a
-// "其中" row gives way to the one under its item's own row (GaveWay: one did).
-QList<int> ruleItemsOfRows(const statements::LineItemRule &Rule, const QStringList &RowNames, bool *GaveWay)
+// "其中" row gives way to the one under its item's own row.
+QList<int> ruleItemsOfRows(const statements::LineItemRule &Rule, const QStringList &RowNames)
 {
     QList<int> items;
     items.reserve(RowNames.size());
     for (const QString &name : RowNames)
         items << Rule.itemOf(name);
     Rule.keepOwnNamesBesideCaptions(items, RowNames);
-    const bool gaveWay = Rule.keepSubItemsUnderTheirLines(items, RowNames);
-    if (GaveWay)
-        *GaveWay = gaveWay;
+    Rule.keepSubItemsUnderTheirLines(items, RowNames);
     return items;
 }
 
@@ -135,8 +133,9 @@ bool applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowU
 TMatchPass matchRun(appserver::Database &Db, const TImportRun &Run, const QList<QPair<QString, QString>> &Items,
                     const TImportProgress &Progress)
 {
+    const bool ruled = Run.ruleTemplate == Run.target.Template && Run.ruleItems.size() == Run.names.size() - Run.firstRow();
     return MatchItems(Items, Run.namesRead(), StatementTypes()[Run.job.Type], Progress,
-                      templateCaptions(Db, Run.target.Template));
+                      templateCaptions(Db, Run.target.Template), ruled ? &Run.ruleItems : nullptr);
 }
 
 // Remembers Item paired with the Line-th row named Row; no line for an empty Row, nor for a line not
@@ -174,7 +173,9 @@ void readSameItemRows(appserver::Database &Db, TImportRun &Run)
     const QStringList captions = templateCaptions(Db, Run.target.Template);
     for (const auto &item : items)
         ruled << statements::LineItemNames{item.first, item.second, captions.value(ruled.size())};
-    const QList<int> itemOfRow = ruleItemsOfRows(statements::LineItemRule(ruled), names);
+    Run.ruleItems = ruleItemsOfRows(statements::LineItemRule(ruled), names);
+    Run.ruleTemplate = Run.target.Template;
+    const QList<int> &itemOfRow = Run.ruleItems;
     QStringList codes;
     codes.reserve(names.size());
     QHash<QString, QString> codeOfName; // empty: rows of the name read as several items, or none
@@ -262,7 +263,8 @@ bool IsHeadingItem(const QString &Name)
 }
 
 TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
-                      const QString &StatementType, const TImportProgress &Progress, const QStringList &Captions)
+                      const QString &StatementType, const TImportProgress &Progress, const QStringList &Captions,
+                      const QList<int> *RuleItems)
 {
     TMatchPass pass;
     pass.UnmatchedRowNames << QString() << RowNames;
@@ -279,17 +281,21 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
     };
     // The rule both imports read a row's name by decides first: a row it gives an item is that
     // item's row and keeps its code; an item it gives no row takes the first row its words fit.
-    QList<statements::LineItemNames> names;
-    names.reserve(TemplateItems.size());
-    for (const auto &item : TemplateItems)
-        names << statements::LineItemNames{item.first, item.second, Captions.value(names.size())};
-    bool gaveWay = false;
-    const QList<int> itemOfRow = ruleItemsOfRows(statements::LineItemRule(names), RowNames, &gaveWay);
+    QList<int> itemOfRow;
+    if (RuleItems) {
+        itemOfRow = *RuleItems;
+    } else {
+        QList<statements::LineItemNames> names;
+        names.reserve(TemplateItems.size());
+        for (const auto &item : TemplateItems)
+            names << statements::LineItemNames{item.first, item.second, Captions.value(names.size())};
+        itemOfRow = ruleItemsOfRows(statements::LineItemRule(names), RowNames);
+    }
     QHash<int, qsizetype> firstRowOfItem;
     // Which row of its name a row the rule gives a "其中" item is, where another row of that name
     // gave way to it: the code goes to that one.
     QHash<qsizetype, int> lineOfRow;
-    if (gaveWay) {
+    {
         QHash<QString, int> seen;
         for (qsizetype r = 0; r < rows; ++r)
             if (const int line = ++seen[RowNames[r]]; line > 1 && itemOfRow[r] >= 0)

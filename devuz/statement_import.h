@@ -278,9 +278,11 @@ struct TMatchPass {
 };
 // Captions: the items' captions (yitem) by place in TemplateItems, which a row may carry instead
 // of the item's name.
+// RuleItems: the items the rule gives the rows (detail::ruleItemsOfRows of these items and names),
+// when read already.
 TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
                       const QString &StatementType, const TImportProgress &Progress = {},
-                      const QStringList &Captions = {});
+                      const QStringList &Captions = {}, const QList<int> *RuleItems = nullptr);
 
 // A template item name that is a section heading: ends in its first "：", or one of the eight.
 bool IsHeadingItem(const QString &Name);

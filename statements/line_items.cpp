@@ -27,6 +27,9 @@ QString MatchForm(const QString &name)
 QString PlainLineName(const QString &bare)
 {
     static const QRegularExpression remark(QStringLiteral("\\s*[（(][^（）()]*[）)]\\s*"));
+    // Most names hold no bracket: no expression is run for them.
+    if (!bare.contains(u'（') && !bare.contains(u'('))
+        return bare;
     QString out = bare;
     return out.remove(remark);
 }
@@ -73,11 +76,17 @@ QString BareLineName(const QString &name)
         "^\\s*(?:[（(]\\s*[一二三四五六七八九十百零〇\\d]+\\s*[）)]|[一二三四五六七八九十百零〇]+\\s*[、.．]|\\d+\\s*[、．]|\\d+\\.(?!\\d)"
         "|[减加]\\s*[：:])\\s*"));
     static const QRegularExpression remark(QStringLiteral("\\s*[（(][^（）()]*[）)]\\s*$"));
+    // A numbering or sign starts with one of these, a remark ends with a bracket: a name that does
+    // neither (most) runs no expression.
+    static const QString starts = QStringLiteral("（(一二三四五六七八九十百零〇减加");
+    const auto mayStart = [](const QString &text) { return !text.isEmpty() && (starts.contains(text[0]) || text[0].isDigit()); };
+    const auto mayEnd = [](const QString &text) { return text.endsWith(u'）') || text.endsWith(u')'); };
     QString out = name.trimmed();
-    for (QRegularExpressionMatch m = prefix.match(out); m.hasMatch() && m.capturedLength() < out.size();
-         m = prefix.match(out))
+    for (QRegularExpressionMatch m = mayStart(out) ? prefix.match(out) : QRegularExpressionMatch();
+         m.hasMatch() && m.capturedLength() < out.size(); m = mayStart(out) ? prefix.match(out) : QRegularExpressionMatch())
         out.remove(0, m.capturedLength());
-    for (QRegularExpressionMatch m = remark.match(out); m.hasMatch() && m.capturedStart() > 0; m = remark.match(out))
+    for (QRegularExpressionMatch m = mayEnd(out) ? remark.match(out) : QRegularExpressionMatch(); m.hasMatch() && m.capturedStart() > 0;
+         m = mayEnd(out) ? remark.match(out) : QRegularExpressionMatch())
         out.truncate(m.capturedStart());
     return out;
 }

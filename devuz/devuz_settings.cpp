@@ -26,6 +26,7 @@ TDevUzSettings ReadDevUzSettings(const QString &SetupPath)
         s.FormatSetting = ini.readString(kOffice, QStringLiteral("type"), s.FormatSetting);
     }
     s.HandOverCorpId = ini.readString(QStringLiteral("devuz"), QStringLiteral("devuz"), s.HandOverCorpId);
+    s.ShowStoredFigures = ini.readString(QStringLiteral("devuz"), QStringLiteral("view")).trimmed() == u"1";
     return s;
 }
 

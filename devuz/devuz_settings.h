@@ -16,6 +16,9 @@ struct TDevUzSettings {
     QString SpreadsheetProgId = QStringLiteral("excel.application"); // [office] excel; drives nothing
     QString FormatSetting = QStringLiteral("0");                   // [office] type
     QString HandOverCorpId = QStringLiteral("0");                  // [devuz] devuz
+    // [devuz] view: the user who handed the company over holds 数据查看 ("1"); any other value, or
+    // none (a hand-over that did not say), shows nothing of the stored figures.
+    bool ShowStoredFigures = false;
 };
 
 // Missing file: the defaults. A file whose soft reads empty: soft, excel and type take the

@@ -6,6 +6,7 @@
 #include "devuz/statement_import.h"
 
 #include "statements/following_totals.h"
+#include "statements/line_items.h"
 #include "statements/statement_tables.h"
 #include "statements/statement_write.h"
 
@@ -107,6 +108,7 @@ struct TRowUnits {
     }
 };
 
+QList<int> ruleItemsOfRows(const statements::LineItemRule &Rule, const QStringList &RowNames);
 QStringList passCodes(const QStringList &Names, const QList<int> &GridRows, const TMatchPass &Pass, const QSet<QString> &Held);
 bool applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowUnits &Units, const QString &Item,
                const QString &Code, const QString &Row, int Line);
@@ -153,9 +155,13 @@ struct TImportRun {
     QVariantList interestRow;       // the figures of a row written for it: the field's, none in the other periods
 
     statements::UnscaledRows unscaled; // the rule of per-share and ratio rows for the table
-    // By name, the item whose rows of that name (from the start row on) give different figures: no
-    // row of them stands for it, and the totals over it are not computed (conflictingLines).
+    // By name, the item whose rows of that name (from the start row on) give different figures,
+    // among them or with rows of other names the item is read from: no row of them stands for it,
+    // and the totals over it are not computed (readSameItemRows).
     QHash<QString, QString> conflicting;
+    // By name, the item whose figures its rows give again, as another row of the sheet (named
+    // otherwise) gives them: they give the item nothing more, nor are they rows no item took.
+    QHash<QString, QString> repeated;
 
     bool incomeStatement() const { return IsIncomeType(job.Type); }
     // The first grid row (from 0) the import reads: a first import and a repeat alike.
@@ -173,16 +179,21 @@ struct TImportRun {
     }
 
     mutable QList<QList<std::optional<double>>> numbersRead; // by grid row, once asked for
+    // The items the rule gives the rows read (ruleItemsOfRows) by the template ruleTemplate, read
+    // once for the matching pass too.
+    QList<int> ruleItems;
+    QString ruleTemplate;
 };
 
 // The matching pass of a run over the rows it reads, with the template's captions.
 TMatchPass matchRun(appserver::Database &Db, const TImportRun &Run, const QList<QPair<QString, QString>> &Items,
                     const TImportProgress &Progress = {});
 
-// The names the sheet has more than once, from the start row on, whose rows give different numbers
-// in a ticked period, with the item the matcher (Pass; run here when not given and there is such a
-// name) gives the name; a name whose line the matcher chose, or that no item takes, is none.
-QHash<QString, QString> conflictingLines(appserver::Database &Db, const TImportRun &Run, const TMatchPass *Pass = nullptr);
+// The rows from the start row on that give one item, by the rule both imports share
+// (statements::FindSameItemLines), into Run.conflicting and Run.repeated: the rows of a name the
+// sheet has more than once, with the item the matcher gives the name (a name whose line the matcher
+// chose, or that no item takes, is none), and rows of several names the rule reads as one item.
+void readSameItemRows(appserver::Database &Db, TImportRun &Run);
 // The items of Conflicting: a step gives no row their codes.
 QSet<QString> conflictingItems(const QHash<QString, QString> &Conflicting);
 
@@ -210,6 +221,7 @@ struct TRowsRead {
     qsizetype FirstRow = 0;
     QSet<qsizetype> Elsewhere; // grid rows read only under another row's name (TReadAs::only)
     QHash<QString, QString> Conflicting; // TImportRun::conflicting
+    QHash<QString, QString> Repeated;    // TImportRun::repeated
 };
 // A grid row read under the name of a stored row it gives its figures to, as well as under its own
 // or (Only) instead of it: a row an item's line stands for that is named otherwise now.

@@ -53,6 +53,20 @@ void giveCode(appserver::Database &Db, const TImportTarget &Target, const QStrin
 
 } // namespace
 
+// The item the rule both imports read a name by gives each row (its place in the rule's items; -1:
+// none): a row named as an item beside one that carries the item's caption is that item's, and a
+// "其中" row gives way to the one under its item's own row.
+QList<int> ruleItemsOfRows(const statements::LineItemRule &Rule, const QStringList &RowNames)
+{
+    QList<int> items;
+    items.reserve(RowNames.size());
+    for (const QString &name : RowNames)
+        items << Rule.itemOf(name);
+    Rule.keepOwnNamesBesideCaptions(items, RowNames);
+    Rule.keepSubItemsUnderTheirLines(items, RowNames);
+    return items;
+}
+
 // The codes the matching pass gives the grid rows GridRows (from 0) that a step writes, by place in
 // GridRows: each name's code to the first of them of that name (or the one LineByName says), unless
 // the year has a row of the item (Held); empty for the others. Known before the rows are written, so
@@ -119,8 +133,9 @@ bool applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowU
 TMatchPass matchRun(appserver::Database &Db, const TImportRun &Run, const QList<QPair<QString, QString>> &Items,
                     const TImportProgress &Progress)
 {
+    const bool ruled = Run.ruleTemplate == Run.target.Template && Run.ruleItems.size() == Run.names.size() - Run.firstRow();
     return MatchItems(Items, Run.namesRead(), StatementTypes()[Run.job.Type], Progress,
-                      templateCaptions(Db, Run.target.Template));
+                      templateCaptions(Db, Run.target.Template), ruled ? &Run.ruleItems : nullptr);
 }
 
 // Remembers Item paired with the Line-th row named Row; no line for an empty Row, nor for a line not
@@ -133,43 +148,59 @@ void insertPair(appserver::Database &Db, const TImportTarget &Target, const QStr
                 Row.isEmpty() || Line < 1 ? QVariant(QMetaType::fromType<int>()) : QVariant(Line)});
 }
 
-QHash<QString, QString> conflictingLines(appserver::Database &Db, const TImportRun &Run, const TMatchPass *Pass)
+void readSameItemRows(appserver::Database &Db, TImportRun &Run)
 {
-    // The first number of each name by period; a name whose rows differ somewhere is a candidate.
-    QHash<QString, QList<std::optional<double>>> first;
-    QSet<QString> differ;
-    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r) {
-        const QString &name = Run.names[r];
-        if (name.isEmpty())
-            continue;
-        const QList<std::optional<double>> &numbers = Run.numbersOf(r);
-        auto it = first.find(name);
-        if (it == first.end()) {
-            first.insert(name, numbers);
-            continue;
-        }
-        for (qsizetype k = 0; k < numbers.size(); ++k) {
-            if (!numbers[k])
-                continue;
-            if (k >= it->size())
-                it->resize(k + 1);
-            std::optional<double> &seen = (*it)[k];
-            if (!seen)
-                seen = numbers[k];
-            else if (!sameFigure(*seen, *numbers[k]))
-                differ.insert(name);
-        }
+    Run.conflicting.clear();
+    Run.repeated.clear();
+    const QStringList names = Run.namesRead();
+    const qsizetype from = Run.firstRow();
+    const auto figures = [&Run, from](int Row) -> const QList<std::optional<double>> & { return Run.numbersOf(from + Row); };
+    const QList<QPair<QString, QString>> items = templateItems(Db, Run.target.Template);
+    // Rows of one name: the item the matcher gives the name, when it gives it to every row of it.
+    const statements::SameItemLines sameName = statements::FindSameItemLines(names, figures);
+    if (!sameName.conflicting.isEmpty()) {
+        const TMatchPass pass = matchRun(Db, Run, items);
+        QSet<QString> differ;
+        for (int r : sameName.conflicting)
+            differ.insert(names[r]);
+        for (const auto &[name, code] : pass.CodesByName)
+            if (differ.contains(name) && !code.isEmpty() && !pass.LineByName.contains(name))
+                Run.conflicting.insert(name, code);
     }
-    QHash<QString, QString> out;
-    if (differ.isEmpty())
-        return out;
-    std::optional<TMatchPass> matched;
-    if (!Pass)
-        Pass = &matched.emplace(matchRun(Db, Run, templateItems(Db, Run.target.Template)));
-    for (const auto &[name, code] : Pass->CodesByName)
-        if (differ.contains(name) && !code.isEmpty() && !Pass->LineByName.contains(name))
-            out.insert(name, code);
-    return out;
+    // Rows of several names that the rule reads as one item: a name whose every row is that item's.
+    QList<statements::LineItemNames> ruled;
+    ruled.reserve(items.size());
+    const QStringList captions = templateCaptions(Db, Run.target.Template);
+    for (const auto &item : items)
+        ruled << statements::LineItemNames{item.first, item.second, captions.value(ruled.size())};
+    Run.ruleItems = ruleItemsOfRows(statements::LineItemRule(ruled), names);
+    Run.ruleTemplate = Run.target.Template;
+    const QList<int> &itemOfRow = Run.ruleItems;
+    QStringList codes;
+    codes.reserve(names.size());
+    QHash<QString, QString> codeOfName; // empty: rows of the name read as several items, or none
+    for (qsizetype r = 0; r < names.size(); ++r) {
+        codes << (itemOfRow[r] >= 0 ? items[itemOfRow[r]].first : QString());
+        const auto it = codeOfName.constFind(names[r]);
+        codeOfName.insert(names[r], it == codeOfName.cend() || *it == codes.last() ? codes.last() : QString());
+    }
+    const statements::SameItemLines sameItem = statements::FindSameItemLines(codes, figures);
+    QSet<QString> conflictingCodes;
+    for (int r : sameItem.conflicting)
+        conflictingCodes.insert(codes[r]);
+    QHash<QString, QString> firstName; // of each item, the name of its row that stands for it
+    for (qsizetype r = 0; r < names.size(); ++r)
+        if (!codes[r].isEmpty() && !sameItem.repeated.contains(int(r)) && !firstName.contains(codes[r]))
+            firstName.insert(codes[r], names[r]);
+    for (qsizetype r = 0; r < names.size(); ++r) {
+        const QString &code = codes[r];
+        if (code.isEmpty() || codeOfName.value(names[r]) != code)
+            continue;
+        if (conflictingCodes.contains(code))
+            Run.conflicting.insert(names[r], code);
+        else if (sameItem.repeated.contains(int(r)) && names[r] != firstName.value(code))
+            Run.repeated.insert(names[r], code);
+    }
 }
 
 QSet<QString> conflictingItems(const QHash<QString, QString> &Conflicting)
@@ -232,7 +263,8 @@ bool IsHeadingItem(const QString &Name)
 }
 
 TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
-                      const QString &StatementType, const TImportProgress &Progress, const QStringList &Captions)
+                      const QString &StatementType, const TImportProgress &Progress, const QStringList &Captions,
+                      const QList<int> *RuleItems)
 {
     TMatchPass pass;
     pass.UnmatchedRowNames << QString() << RowNames;
@@ -249,20 +281,21 @@ TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const
     };
     // The rule both imports read a row's name by decides first: a row it gives an item is that
     // item's row and keeps its code; an item it gives no row takes the first row its words fit.
-    QList<statements::LineItemNames> names;
-    names.reserve(TemplateItems.size());
-    for (const auto &item : TemplateItems)
-        names << statements::LineItemNames{item.first, item.second, Captions.value(names.size())};
-    const statements::LineItemRule rule(names);
     QList<int> itemOfRow;
-    itemOfRow.reserve(rows);
+    if (RuleItems) {
+        itemOfRow = *RuleItems;
+    } else {
+        QList<statements::LineItemNames> names;
+        names.reserve(TemplateItems.size());
+        for (const auto &item : TemplateItems)
+            names << statements::LineItemNames{item.first, item.second, Captions.value(names.size())};
+        itemOfRow = ruleItemsOfRows(statements::LineItemRule(names), RowNames);
+    }
     QHash<int, qsizetype> firstRowOfItem;
-    for (qsizetype r = 0; r < rows; ++r)
-        itemOfRow << rule.itemOf(RowNames[r]);
     // Which row of its name a row the rule gives a "其中" item is, where another row of that name
     // gave way to it: the code goes to that one.
     QHash<qsizetype, int> lineOfRow;
-    if (rule.keepSubItemsUnderTheirLines(itemOfRow, RowNames)) {
+    {
         QHash<QString, int> seen;
         for (qsizetype r = 0; r < rows; ++r)
             if (const int line = ++seen[RowNames[r]]; line > 1 && itemOfRow[r] >= 0)
@@ -364,6 +397,7 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     QSet<qint64> imported;
     TRowsRead sheet;
     sheet.Conflicting = Target.ConflictingLines;
+    sheet.Repeated = Target.RepeatedLines;
     QHash<QString, QList<std::pair<QSet<int>, QSet<int>>>> byLine; // numbered and unnumbered periods
     for (const TYearRow &row : Target.ImportedRows) {
         imported.insert(row.Id);

@@ -201,8 +201,9 @@ TYearRow yearRowOf(const dataset::DataSet &Rows, int r, const QList<int> &Column
     TYearRow row;
     row.Id = Rows.asInteger(r, 0);
     row.Name = Rows.asString(r, 1);
-    // The previous version stored a leading mark on PostgreSQL: the row is the bare name's.
-    row.MarkedName = statements::HasLeadingMark(row.Name);
+    // The previous version stored a mark in a name (PostgreSQL kept a leading one): the row is the
+    // bare name's.
+    row.MarkedName = statements::HasNameMark(row.Name);
     if (row.MarkedName)
         row.Name = statements::StoredLineName(row.Name);
     row.Code = Rows.asString(r, 2).trimmed();

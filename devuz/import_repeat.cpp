@@ -6,6 +6,7 @@
 
 #include "appserver/database.h"
 #include "statements/held_year.h"
+#include "statements/statement_entry.h"
 #include "statements/statement_rows.h"
 
 #include <QHash>
@@ -371,11 +372,7 @@ QString namedInQuestion(QStringList Names)
 {
     for (QString &name : Names)
         name = name.trimmed();
-    Names.removeDuplicates();
-    QString shown = Names.mid(0, 5).join(u'、');
-    if (Names.size() > 5)
-        shown += QStringLiteral("等%1项").arg(Names.size());
-    return shown;
+    return statements::NamedInQuestion(Names);
 }
 
 // The figures of Figures that differ (an empty cell counts as 0), by their rows' names.
@@ -461,11 +458,25 @@ QString replaceQuestion(const TImportRun &Run, const TRepeatPlan &Plan, const TR
                 + QStringLiteral("）。");
     }
     if (const QStringList different = differentLinesNotes(Run); !different.isEmpty())
-        text += QStringLiteral("以下项目在表中有多行而数值不同，不导入：") + different.join(u'、') + u'。';
+        text += QStringLiteral("以下项目在表中有多行而数值不同，不导入：") + namedInQuestion(different) + u'。';
     if (!Plan.unpaired.isEmpty())
-        text += QStringLiteral("以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入：") + Plan.unpaired.join(u'、')
+        text += QStringLiteral("以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入：") + namedInQuestion(Plan.unpaired)
                 + u'。';
     return text + QStringLiteral("\r是否替换？");
+}
+
+// The question of a user who may not see the stored figures, as 写数据 asks it: the sheet's rows
+// that give a number, nothing of the year's.
+QString unseenQuestion(const TImportRun &Run)
+{
+    QStringList rows;
+    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r) {
+        const QList<std::optional<double>> &numbers = Run.numbersOf(r);
+        if (!Run.names[r].trimmed().isEmpty()
+            && std::any_of(numbers.cbegin(), numbers.cend(), [](const std::optional<double> &v) { return v.has_value(); }))
+            rows << Run.names[r].trimmed();
+    }
+    return statements::ReplaceUnseenQuestion(Run.target.describe(), rows);
 }
 
 // The sheet's rows a repeat finds the year without, written as a first import writes them: under
@@ -514,7 +525,7 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     Meter.at(10, 10, 0, 1);
     QList<TReplacedFigure> changes = Plan.changes;
     QList<TYearRow> rows = RowsBefore; // by name, code and flag
-    // A name stored with a leading mark is stored as read now, before anything finds rows by name.
+    // A name stored with a mark is stored as read now, before anything finds rows by name.
     for (const TYearRow &row : RowsBefore)
         if (row.MarkedName)
             db.execute(QStringLiteral("update ") + target.Table + QStringLiteral(" set fd_name = ? where id = ?"),
@@ -669,6 +680,10 @@ TYearChange tryRepeat(appserver::Database &Db, const TImportRun &Run, const TYea
 bool askBeforeRepeat(appserver::Database &Db, const TImportRun &Run, const TYearState &State, const QList<TYearRow> &Rows,
                      const TRepeatPlan &Plan, const TReplaceQuestion &Ask, std::optional<TYearChange> &Asked)
 {
+    // A user who may not see the stored figures is asked at every repeat, alike: whether it comes,
+    // what it counts or names would tell what the year holds.
+    if (Ask && !Run.job.ShowStored)
+        return !State.repeated || Ask(unseenQuestion(Run));
     if (!Ask || (Plan.changes.isEmpty() && Plan.missing.isEmpty()))
         return true;
     // The sheet's rows the year lacks are written first, coded by the matcher: that repeat is tried.
@@ -704,13 +719,17 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     });
     target.ImportedRows = written.change.added;
     target.RemovedRows = written.change.removed;
-    target.Notes.ComputedTotals = written.made;
-    target.Notes.UncomputedTotals = written.uncomputed;
-    target.Notes.ClearedTotals = written.cleared;
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, Run.firstRow(), written.rowsAfter);
-    target.Notes.UnpairedRows = Plan.unpaired;
-    target.Notes.RefusedPairs = Plan.unsurePairs;
     target.Notes.DifferentLines = differentLinesNotes(Run);
+    // The totals it made or left, and the rows it could not pair, say what the year held: told only
+    // to a user who may see it, as 写数据 tells its totals.
+    if (Run.job.ShowStored) {
+        target.Notes.ComputedTotals = written.made;
+        target.Notes.UncomputedTotals = written.uncomputed;
+        target.Notes.ClearedTotals = written.cleared;
+        target.Notes.UnpairedRows = Plan.unpaired;
+        target.Notes.RefusedPairs = Plan.unsurePairs;
+    }
     WriteUnmatchedItems({});
     result.target = target;
     return result;

@@ -187,6 +187,9 @@ QString UndoneText(const TImportTarget &Target, const TUndoResult &Result)
 
 QString RepeatUndoQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced)
 {
+    // How many figures it puts back would tell how many the import found otherwise.
+    if (!Target.ShowStored)
+        return QStringLiteral("撤消最近一次导入：把") + Target.describe() + QStringLiteral("恢复为导入前的数据？");
     const int figures = ChangedFigureCount(Replaced);
     const qsizetype written = Target.ImportedRows.size();
     QStringList steps;
@@ -202,6 +205,9 @@ QString RepeatUndoQuestion(const TImportTarget &Target, const QList<TReplacedFig
 
 QString RepeatUndoneText(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced, const TUndoResult &Result)
 {
+    if (!Target.ShowStored)
+        return QStringLiteral("已撤消：") + Target.describe() + QStringLiteral("已恢复为导入前的数据")
+               + (Result.ChangedRows.isEmpty() ? QString() : QStringLiteral("，被另一程序更改过的行保留")) + u'。';
     const int figures = ChangedFigureCount(Replaced);
     const qsizetype written = Target.ImportedRows.size();
     const qsizetype kept = Result.ChangedRows.size();

@@ -274,6 +274,7 @@ TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsiz
     rows.Run = &Run;
     rows.FirstRow = std::max<qsizetype>(0, FirstRow);
     rows.Conflicting = Run.conflicting;
+    rows.Repeated = Run.repeated;
     for (const TReadAs &as : As) {
         rows.pairedNumbers[as.name] += periodsOf(Run, as.gridRow, true);
         rows.pairedWithout[as.name] += periodsOf(Run, as.gridRow, false);
@@ -325,7 +326,7 @@ TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TR
             if (ByName.Elsewhere.contains(r))
                 continue;
             const QString &name = run.names[r];
-            if (ByName.Conflicting.contains(name))
+            if (ByName.Conflicting.contains(name) || ByName.Repeated.contains(name))
                 continue;
             if (codedNames.contains(name)) {
                 numbers[name] += periodsOf(run, r, true);
@@ -338,7 +339,8 @@ TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TR
         }
     } else {
         for (auto it = ByName.numbers.cbegin(); it != ByName.numbers.cend(); ++it)
-            if (!it.key().trimmed().isEmpty() && !codedNames.contains(it.key()) && !ByName.Conflicting.contains(it.key()))
+            if (!it.key().trimmed().isEmpty() && !codedNames.contains(it.key()) && !ByName.Conflicting.contains(it.key())
+                && !ByName.Repeated.contains(it.key()))
                 for (int column : *it)
                     out.unmatched[column] << it.key().trimmed();
         for (QStringList &names : out.unmatched)
@@ -398,10 +400,21 @@ statements::FollowOutcome followTotals(statements::StatementWrite &Write, const 
 
 QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed, bool Cleared)
 {
+    // The totals left for one reason are named together and the reason once: a sheet of many rows
+    // no item took gives every total over them the same reason.
+    QStringList reasons;
+    QHash<QString, QStringList> totals;
+    for (const statements::UncomputedTotal &total : Uncomputed) {
+        if (total.cleared != Cleared)
+            continue;
+        QStringList &names = totals[total.reason];
+        if (names.isEmpty())
+            reasons << total.reason;
+        names << total.name.trimmed();
+    }
     QStringList out;
-    for (const statements::UncomputedTotal &total : Uncomputed)
-        if (total.cleared == Cleared)
-            out << statements::UncomputedTotalsText({total});
+    for (const QString &reason : std::as_const(reasons))
+        out << totals.value(reason).join(u'、') + u'（' + reason + u'）';
     return out;
 }
 
@@ -530,17 +543,26 @@ QStringList settleNamingMade(statements::StatementWrite &Write, const TImportTar
 
 QStringList differentLinesNotes(const TImportRun &Run)
 {
-    QStringList names;
+    // By item, in the order of its first row: the name of that row, and each row, with its name
+    // where it is named otherwise.
+    QStringList codes;
+    QHash<QString, QString> label;
     QHash<QString, QStringList> rows;
-    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r)
-        if (Run.conflicting.contains(Run.names[r])) {
-            if (!rows.contains(Run.names[r]))
-                names << Run.names[r];
-            rows[Run.names[r]] << QStringLiteral("第%1行").arg(r + 1);
+    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r) {
+        const QString &name = Run.names[r];
+        const auto code = Run.conflicting.constFind(name);
+        if (code == Run.conflicting.cend())
+            continue;
+        if (!label.contains(*code)) {
+            codes << *code;
+            label.insert(*code, name);
         }
+        rows[*code] << QStringLiteral("第%1行").arg(r + 1)
+                           + (name == label.value(*code) ? QString() : QStringLiteral("“") + name.trimmed() + QStringLiteral("”"));
+    }
     QStringList out;
-    for (const QString &name : std::as_const(names))
-        out << name + QStringLiteral("（表中") + rows.value(name).join(u'、') + u'）';
+    for (const QString &code : std::as_const(codes))
+        out << label.value(code).trimmed() + QStringLiteral("（表中") + rows.value(code).join(u'、') + u'）';
     return out;
 }
 

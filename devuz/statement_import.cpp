@@ -120,6 +120,7 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     Target.Format = Job.Format;
     Target.Table = StatementTableOf(Job.Type);
     Target.Template = TemplateTableOf(Job.Type, Job.Format);
+    Target.ShowStored = Job.ShowStored;
     return run;
 }
 
@@ -172,6 +173,7 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
         gridRows << int(r);
     // An item whose rows give different figures gets no row: neither is its figure.
     target.ConflictingLines = Run.conflicting;
+    target.RepeatedLines = Run.repeated;
     target.Notes.DifferentLines = differentLinesNotes(Run);
     target.SheetFigures = insertGridRows(db, Run, gridRows,
                                          passCodes(Run.names, gridRows, pass,
@@ -276,9 +278,11 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
         return declined();
 
     // The questions come before the transaction, so no table waits on the user: a repeat that would
-    // change stored values is tried first, and the question says what it did.
-    run.conflicting = conflictingLines(db, run);
+    // change stored values is tried first, and the question says what it did. A first import reads
+    // the template inside its work.
     const TYearState seen = yearState(db, target);
+    if (seen.repeated)
+        readSameItemRows(db, run);
     const bool replay = seen.asks() && AskSameItems
                         && AskSameItems(QStringLiteral("没有“") + target.CorpName + u'”' + target.Year
                                         + QStringLiteral("年的数据，\r本期表与已有表项目是否一致？"));
@@ -299,6 +303,8 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
     beginWrite(write, db, target);
     // The rule of per-share and ratio rows reads the templates inside the work, as the import does.
     run.unscaled = statements::UnscaledRows(db, target.Table);
+    if (!seen.repeated)
+        readSameItemRows(db, run);
     const TYearState now = yearState(db, target);
     const QList<TYearRow> rowsNow = now.repeated ? yearRows(db, target) : QList<TYearRow>();
     const TRepeatPlan nowPlan = planRepeatOf(db, run, now, rowsNow);

@@ -88,6 +88,9 @@ struct TImportJob {
     QString Interest;    // the 利息支出 field as typed: the figure of the year's item 450000 in the first
                          // ticked period, in Unit; empty or 0 gives none
     QList<QStringList> Grid; // the grid's rows as shown: the name, then the values by position
+    // The user may see the stored figures (数据查看). Without it no question or message of a repeat
+    // tells what the year holds: its question comes alike whatever is stored (TReplaceQuestion).
+    bool ShowStored = true;
 };
 
 // A stored row of the company's year: the period values by position in statements::periodColumns().
@@ -97,7 +100,7 @@ struct TYearRow {
     QString Code; // trimmed
     QString Flag;
     std::array<std::optional<double>, 19> Values;
-    bool MarkedName = false; // stored with a leading U+FEFF, which Name is without
+    bool MarkedName = false; // stored with a mark U+FEFF or U+FFFE, which Name is without
 };
 
 // The company's remembered pairs of one table: each template item with the row names paired with
@@ -154,6 +157,8 @@ struct TImportTarget {
     int Format = -1;
     QString Table;
     QString Template;
+    // TImportJob::ShowStored: without it 撤消 of a repeat says nothing of what it puts back.
+    bool ShowStored = true;
     // CorpTable's format tag of the company and year before the import; nullopt: it had no row.
     std::optional<QString> PriorFormatTag;
     // A first import: the rows it stored as it left them, and the company's pairs of the table
@@ -174,6 +179,9 @@ struct TImportTarget {
     // A first import: by row name, the item whose rows of that name in the sheet give different
     // figures; neither row stands for it, for the matching window's totals too.
     QHash<QString, QString> ConflictingLines;
+    // A first import: by row name, the item whose figures those rows give again, as a row of
+    // another name gives them: they stand for nothing, nor are they rows no item took.
+    QHash<QString, QString> RepeatedLines;
 
     // "华信机械有限公司2012年的利润表"
     QString describe() const;
@@ -225,7 +233,9 @@ QStringList DescribeErrorCells(const QString &Sheet, const QList<TSheetErrorCell
 using TSameItemsQuestion = std::function<bool(const QString &Question)>;
 // Asked before a repeated import changes stored values of the year: how many figures of the sheet
 // replace different ones, the totals and derived figures that change with them, the rows it
-// writes and removes, and the sheet's rows it cannot pair by name. Yes writes; No writes nothing.
+// writes and removes, and the sheet's rows it cannot pair by name. Of a user who may not see the
+// stored figures (TImportJob::ShowStored) it is asked at every repeat, as 写数据 asks: the same
+// question whatever the year holds, naming the sheet's rows. Yes writes; No writes nothing.
 // Unset: written without asking.
 using TReplaceQuestion = std::function<bool(const QString &Question)>;
 // Asked when the chosen format is not the one the company's year is kept in, naming both: Yes
@@ -268,9 +278,11 @@ struct TMatchPass {
 };
 // Captions: the items' captions (yitem) by place in TemplateItems, which a row may carry instead
 // of the item's name.
+// RuleItems: the items the rule gives the rows (detail::ruleItemsOfRows of these items and names),
+// when read already.
 TMatchPass MatchItems(const QList<QPair<QString, QString>> &TemplateItems, const QStringList &RowNames,
                       const QString &StatementType, const TImportProgress &Progress = {},
-                      const QStringList &Captions = {});
+                      const QStringList &Captions = {}, const QList<int> *RuleItems = nullptr);
 
 // A template item name that is a section heading: ends in its first "：", or one of the eight.
 bool IsHeadingItem(const QString &Name);
@@ -325,7 +337,8 @@ QString UndoneText(const TImportTarget &Target, const TUndoResult &Result);
 // company and the statement table held.
 TUndoResult RestoreReplacedFigures(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
 // The question before that 撤消: the figures it puts back, the rows it deletes and those it puts
-// back; and what the window says after it.
+// back; and what the window says after it. Neither counts anything for a user who may not see the
+// stored figures (TImportTarget::ShowStored).
 QString RepeatUndoQuestion(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced);
 QString RepeatUndoneText(const TImportTarget &Target, const QList<TReplacedFigure> &Replaced, const TUndoResult &Result);
 TUndoResult RestoreReplacedFigures(appserver::Database &Db, const TImportTarget &Target,

@@ -37,6 +37,14 @@ QString notStartedText(const QString &cause)
     return platform::Because(QStringLiteral("系统无法启动读取程序"), cause) + QStringLiteral("，文件没有读取");
 }
 
+// A text of the file holds half a character: no format it could be saved in keeps it, so the text
+// itself is to be corrected, where it stands when that is known.
+QString brokenTextText(const QString &where)
+{
+    return (where.isEmpty() ? QStringLiteral("文件中的文字") : where)
+           + QStringLiteral("中有残缺的字符（半个字符），文件无法读取。请在表格程序中改正后重新导入");
+}
+
 } // namespace
 
 QString WorkbookCell::plainText() const
@@ -84,6 +92,7 @@ QString WorkbookRefusalText(WorkbookRefusal reason)
     case WorkbookRefusal::Damaged: return QStringLiteral("文件已损坏");
     case WorkbookRefusal::Unsupported: return QStringLiteral("不支持此工作簿的格式，请在表格程序中另存为.xlsx");
     case WorkbookRefusal::OldExcel: return QStringLiteral("Excel 4.0及更早版本的旧格式文件不能读取，请在表格程序中另存为.xlsx");
+    case WorkbookRefusal::BrokenText: return brokenTextText({});
     case WorkbookRefusal::TooLarge: return QStringLiteral("文件太大");
     case WorkbookRefusal::Unknown: return QStringLiteral("不是Excel表格文件");
     case WorkbookRefusal::Cancelled: return QStringLiteral("已取消读取");
@@ -106,7 +115,11 @@ WorkbookError::WorkbookError(WorkbookRefusal reason, const QString &detail, cons
 
 QString WorkbookError::message() const
 {
-    return m_reason == WorkbookRefusal::NotStarted ? notStartedText(m_cause) : WorkbookRefusalText(m_reason);
+    switch (m_reason) {
+    case WorkbookRefusal::NotStarted: return notStartedText(m_cause);
+    case WorkbookRefusal::BrokenText: return brokenTextText(m_cause);
+    default: return WorkbookRefusalText(m_reason);
+    }
 }
 
 bool WorkbookRefusalOfFile(WorkbookRefusal reason)
@@ -117,7 +130,7 @@ bool WorkbookRefusalOfFile(WorkbookRefusal reason)
 QString WorkbookRefusalText(const WorkbookError &error, const QString &path)
 {
     const bool saysHow = error.reason() == WorkbookRefusal::Unsupported || error.reason() == WorkbookRefusal::OldExcel
-                         || !WorkbookRefusalOfFile(error.reason());
+                         || error.reason() == WorkbookRefusal::BrokenText || !WorkbookRefusalOfFile(error.reason());
     if (path.endsWith(QStringLiteral(".et"), Qt::CaseInsensitive) && !saysHow)
         return error.message() + QStringLiteral("，请在WPS中另存为.xls或.xlsx");
     return error.message();

@@ -69,6 +69,7 @@ enum class WorkbookRefusal {
     Damaged,     // cut short or broken inside
     Unsupported, // sound, but of a kind the reader does not know (FreeXL cannot read it)
     OldExcel,    // a sheet of Excel 2.x to 4.0 (BIFF2 to BIFF4), which is not read
+    BrokenText,  // a text holding half a character (a lone surrogate), which the reader cannot read
     TooLarge,    // beyond the size limits
     Unknown,     // not a spreadsheet file at all
     Cancelled,   // stopped on request (WorkbookLimits::cancel)
@@ -85,8 +86,9 @@ bool WorkbookRefusalOfFile(WorkbookRefusal reason);
 
 class WorkbookError : public std::runtime_error {
 public:
-    // cause: the system's reason in words for the user (platform/system_errors), which the message
-    // of NotStarted gives in brackets.
+    // cause: what the message adds for the user: the system's reason in words (platform/
+    // system_errors), which the message of NotStarted gives in brackets; the broken text and where
+    // it stands ("工作表“Sheet1”第9行A列的文字“货?资金”"), which BrokenText names.
     WorkbookError(WorkbookRefusal reason, const QString &detail = {}, const QString &cause = {});
     WorkbookRefusal reason() const { return m_reason; }
     // The reason's text for the user.

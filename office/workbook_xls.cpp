@@ -52,10 +52,13 @@ enum BiffRecord : quint16 {
     kCodePage = 0x0042,
     kBoundSheet = 0x0085,
     kMulRk = 0x00BD,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
     kXf = 0x00E0,
     kDimensions = 0x0200,
     kNumber = 0x0203,
     kBoolErr = 0x0205,
+    kLabel = 0x0204,
     kString = 0x0207,
     kRk = 0x027E,
     kFormat = 0x041E,
@@ -87,10 +90,21 @@ struct BiffSheet {
     QList<BiffPlacedCell> cells;
 };
 
+// A text of the workbook holding half a character (a lone surrogate), and where it stands: a cell
+// (row 0: no cell shows it, or the sheet's name is the text).
+struct BiffBrokenText {
+    QString text;
+    QString sheet;
+    int row = 0;
+    int column = 0;
+    bool sheetName = false;
+};
+
 struct BiffScan {
     bool encrypted = false;
     bool date1904 = false;
     QList<BiffSheet> sheets;
+    std::optional<BiffBrokenText> broken; // the first one met
 };
 
 class RecordReader {
@@ -228,6 +242,107 @@ QString ReadFormulaString(RecordReader &records, const BiffText &strings)
     return text;
 }
 
+// The shared string table (SST) of an Excel 97 workbook with the CONTINUE records it runs on into:
+// the strings that hold half a character, by their index. A string's characters may run on into the
+// next record, which then starts with a flags byte of its own; its formatting runs and extra data
+// may too, without one.
+class SstReader {
+public:
+    explicit SstReader(QList<QByteArrayView> Records) : m_records(std::move(Records)) {}
+
+    QHash<quint32, QString> brokenStrings()
+    {
+        QHash<quint32, QString> broken;
+        const quint32 count = U32At(m_records.value(0), 4);
+        m_at = 8;
+        for (quint32 i = 0; i < count; ++i) {
+            if (!nextRecordIfDone())
+                break;
+            const int chars = readU16();
+            const quint8 flags = readU8();
+            const int runs = (flags & 0x08) ? readU16() : 0;
+            const qint64 extra = (flags & 0x04) ? qint64(readU32()) : 0;
+            if (m_failed)
+                break;
+            QString text;
+            bool wide = flags & 0x01;
+            while (int(text.size()) < chars) {
+                if (m_at >= record().size()) {
+                    // The characters run on: the next record says their width again.
+                    if (++m_record >= m_records.size() || record().isEmpty()) {
+                        m_failed = true;
+                        break;
+                    }
+                    wide = record()[0] & 0x01;
+                    m_at = 1;
+                }
+                const qsizetype width = wide ? 2 : 1;
+                const qsizetype take = std::min<qsizetype>(chars - text.size(), (record().size() - m_at) / width);
+                if (take <= 0) {
+                    m_failed = true;
+                    break;
+                }
+                for (qsizetype k = 0; k < take; ++k)
+                    text += wide ? QChar(qFromLittleEndian<quint16>(record().data() + m_at + 2 * k)) : QChar(uchar(record()[m_at + k]));
+                m_at += take * width;
+            }
+            if (m_failed)
+                break;
+            if (!text.isValidUtf16())
+                broken.insert(i, text);
+            skip(qint64(runs) * 4 + std::max<qint64>(0, extra));
+            if (m_failed)
+                break;
+        }
+        return broken;
+    }
+
+private:
+    QByteArrayView record() const { return m_records.value(m_record); }
+    // At the end of a record between two strings: the next one begins the next string.
+    bool nextRecordIfDone()
+    {
+        while (m_at >= record().size()) {
+            if (++m_record >= m_records.size())
+                return false;
+            m_at = 0;
+        }
+        return true;
+    }
+    quint64 read(int Bytes)
+    {
+        quint64 value = 0;
+        for (int b = 0; b < Bytes; ++b) {
+            if (!nextRecordIfDone()) {
+                m_failed = true;
+                return 0;
+            }
+            value |= quint64(uchar(record()[m_at++])) << (8 * b);
+        }
+        return value;
+    }
+    int readU16() { return int(read(2)); }
+    quint8 readU8() { return quint8(read(1)); }
+    quint32 readU32() { return quint32(read(4)); }
+    void skip(qint64 Bytes)
+    {
+        while (Bytes > 0) {
+            if (!nextRecordIfDone()) {
+                m_failed = Bytes > 0;
+                return;
+            }
+            const qint64 take = std::min<qint64>(Bytes, record().size() - m_at);
+            m_at += take;
+            Bytes -= take;
+        }
+    }
+
+    QList<QByteArrayView> m_records;
+    qsizetype m_record = 0;
+    qsizetype m_at = 0;
+    bool m_failed = false;
+};
+
 class BiffScanner {
 public:
     BiffScanner(const QByteArray &stream, const WorkbookLimits &limits) : m_stream(stream), m_limits(limits) {}
@@ -239,6 +354,13 @@ public:
             for (BiffSheet &sheet : m_scan.sheets)
                 if (sheet.type == 0)
                     readSheet(sheet);
+        // A broken string no cell shows still keeps the workbook from being read.
+        if (!m_scan.broken && !m_brokenStrings.isEmpty()) {
+            quint32 first = m_brokenStrings.constBegin().key();
+            for (auto it = m_brokenStrings.cbegin(); it != m_brokenStrings.cend(); ++it)
+                first = std::min(first, it.key());
+            m_scan.broken = BiffBrokenText{m_brokenStrings.value(first), {}, 0, 0, false};
+        }
         return m_scan;
     }
 
@@ -288,7 +410,18 @@ private:
                 if (m_text.charsAt(7) + qsizetype(count) * (wide ? 2 : 1) > records.data.size())
                     BiffDamaged(QStringLiteral("sheet name beyond its record"));
                 m_text.append(sheet.name, records.data, m_text.charsAt(7), count, wide);
+                if (!m_scan.broken && !sheet.name.isValidUtf16())
+                    m_scan.broken = BiffBrokenText{sheet.name, sheet.name, 0, 0, true};
                 m_scan.sheets << sheet;
+                break;
+            }
+            case kSst: {
+                if (!m_text.biff8)
+                    break;
+                QList<QByteArrayView> parts{records.data};
+                while (records.peekType() == kContinue && records.next())
+                    parts << records.data;
+                m_brokenStrings = SstReader(parts).brokenStrings();
                 break;
             }
             default: break;
@@ -302,6 +435,13 @@ private:
             return false;
         const int format = m_xfFormats.at(xf);
         return m_formatIsDate.contains(format) ? m_formatIsDate.value(format) : IsBuiltInDateFormat(format);
+    }
+
+    // A cell's text holding half a character: the first one met is where the workbook is refused.
+    void brokenCell(const BiffSheet &sheet, int row, int column, const QString &text)
+    {
+        if (!m_scan.broken)
+            m_scan.broken = BiffBrokenText{text, sheet.name, row + 1, column + 1, false};
     }
 
     void add(BiffSheet &sheet, int row, int column, WorkbookCell cell)
@@ -420,6 +560,21 @@ private:
                     add(sheet, row, column, std::move(cell));
                 break;
             }
+            case kLabelSst:
+                if (depth == 1 && d.size() >= 10 && !m_brokenStrings.isEmpty())
+                    if (const auto it = m_brokenStrings.constFind(U32At(d, 6)); it != m_brokenStrings.cend())
+                        brokenCell(sheet, U16At(d, 0), U16At(d, 2), *it);
+                break;
+            case kLabel: {
+                // Excel 97 writes its strings to the table; another program may write them here.
+                if (depth != 1 || !m_text.biff8 || d.size() < 9)
+                    break;
+                QString text;
+                m_text.append(text, d, 9, U16At(d, 6), m_text.wideAt(d, 8));
+                if (!text.isValidUtf16())
+                    brokenCell(sheet, U16At(d, 0), U16At(d, 2), text);
+                break;
+            }
             case kBoolErr: {
                 // FreeXL reads an error value as the number of its code's truth: it is read here.
                 if (depth != 1 || d.size() < 8)
@@ -447,6 +602,7 @@ private:
     QList<int> m_xfFormats;
     QHash<int, bool> m_formatIsDate;
     qint64 m_cells = 0;
+    QHash<quint32, QString> m_brokenStrings; // of the string table, by index
 };
 
 QDateTime FreeXLMoment(unsigned char type, const QString &value)
@@ -834,6 +990,23 @@ Workbook ReadXlsWorkbook(const QString &path, const WorkbookLimits &limits)
     const BiffScan scan = BiffScanner(*stream, limits).scan();
     if (scan.encrypted)
         throw WorkbookError(WorkbookRefusal::Encrypted, QStringLiteral("BIFF FILEPASS"));
+    // FreeXL reads no workbook with half a character in a text (it answers with none at all): said
+    // here, with the text and its cell.
+    if (scan.broken) {
+        const BiffBrokenText &b = *scan.broken;
+        // Shown as the system shows such a text: the half character as "?".
+        const QString text = QString::fromUtf8(b.text.toUtf8());
+        const QString sheet = QString::fromUtf8(b.sheet.toUtf8());
+        QString where;
+        if (b.sheetName)
+            where = QStringLiteral("工作表名称“") + sheet + QStringLiteral("”");
+        else if (b.row > 0)
+            where = QStringLiteral("工作表“") + sheet + QStringLiteral("”第") + QString::number(b.row) + QStringLiteral("行")
+                    + ColumnLetters(b.column) + QStringLiteral("列的文字“") + text + QStringLiteral("”");
+        else
+            where = QStringLiteral("文件中的文字“") + text + QStringLiteral("”");
+        throw WorkbookError(WorkbookRefusal::BrokenText, QStringLiteral("lone surrogate"), where);
+    }
 
     const QByteArray cells = RunFreeXL(path, limits);
 

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace appserver {
+class Database;
+}
+
 // The component names (exact text) that the user's rights name. A UserRight row whose right id
 // is not in the right list unlocks nothing; server and SQL errors propagate.
 QSet<QString> GrantedMenuItems(const QString &UserCode);
@@ -22,5 +26,8 @@ struct MenuRight {
     QString component;
     QString name;
 };
-// Adds the rights the list names that the right list lacks, and grants each to the administrator.
+// Adds the rights the list names that the right list lacks, and grants each to the administrator,
+// on the running server's database or on Db. Two programs doing so at once on one database: the
+// later one waits for the other's and finds them.
 void EnsureAdministratorMenuRights(const QList<MenuRight> &Rights);
+void EnsureAdministratorMenuRights(appserver::Database &Db, const QList<MenuRight> &Rights);

@@ -385,6 +385,8 @@ struct Recognition {
     std::optional<StatementKind> kind;
     QString listWord;   // the word of the item list (the Tarvel layout: of the first kind its title names)
     QString companyName;
+    int companyRow = 0; // the company name's cell in the sheet
+    int companyColumn = 0;
     QString period;     // the period's text
 };
 
@@ -421,7 +423,10 @@ Recognition RecogniseZp3(const office::WorkbookSheet &sheet)
     }
     if (r.kind)
         r.listWord = QString::fromLatin1(TablesOf(*r.kind).word);
-    r.companyName = RawText(sheet, r.shift, 2, 2).trimmed();
+    // The company's name is read as a line's: one name on either engine.
+    r.companyName = ReadLineName(RawText(sheet, r.shift, 2, 2));
+    r.companyRow = 2 - r.shift;
+    r.companyColumn = 2;
     r.period = RawText(sheet, r.shift, 3, 2).trimmed();
     return r;
 }
@@ -447,7 +452,9 @@ Recognition RecogniseTarvel(const office::WorkbookSheet &sheet)
             r.listWord = QString::fromLatin1(TablesOf(k).word);
         r.kind = k;
     }
-    r.companyName = items[0].trimmed();
+    r.companyName = ReadLineName(items[0]);
+    r.companyRow = 1;
+    r.companyColumn = 1;
     r.period = items[1].trimmed();
     return r;
 }
@@ -458,21 +465,33 @@ struct ImportCompany {
     QString code;
     bool added = false;
 };
+// The user's company of the name: stored so, else (the previous version kept a mark U+FEFF or
+// U+FFFE in a name) stored with a mark that is no part of it.
+std::optional<ImportCompany> FindCompany(appserver::Database &db, const QString &name)
+{
+    const dataset::DataSet named = db.query(
+        QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"), {name, CurUser().Id});
+    if (named.rowCount() > 0)
+        return ImportCompany{named.asInteger(0, 0), named.asString(0, 1).trimmed(), false};
+    const dataset::DataSet all =
+        db.query(QStringLiteral("select id, CorpCode, CorpName from corp where userid = ? order by id"), {CurUser().Id});
+    for (int r = 0; r < all.rowCount(); ++r)
+        if (const QString stored = all.asString(r, 2); HasNameMark(stored) && StoredLineName(stored) == name)
+            return ImportCompany{all.asInteger(r, 0), all.asString(r, 1).trimmed(), false};
+    return std::nullopt;
+}
+
 ImportCompany FindOrAddCompany(appserver::Database &db, const QString &name, BatchCompanyCodes &codes)
 {
-    const auto find = [&db, &name] {
-        return db.query(QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"),
-                        {name, CurUser().Id});
-    };
-    dataset::DataSet found = find();
-    if (found.rowCount() == 0) {
+    std::optional<ImportCompany> found = FindCompany(db, name);
+    if (!found) {
         // Held as 新建公司 holds it: of two desktops adding companies at one moment, the later one
         // picks its code (and finds the company, when it was the same) once the other's is in.
         db.lockTables({QStringLiteral("corp")});
-        found = find();
+        found = FindCompany(db, name);
     }
-    if (found.rowCount() > 0)
-        return {found.asInteger(0, 0), found.asString(0, 1).trimmed(), false};
+    if (found)
+        return *found;
     ImportCompany company;
     company.code = codes.next(db);
     company.id = InsertCompany(name, company.code, kImportVocation, CurUser().OrgId, CurUser().Id);
@@ -534,6 +553,7 @@ QStringList MatchLines(const dataset::DataSet &rows, QList<ImportPair> &pairs)
         names << pair.cleaned;
         columns << pair.nameColumn;
     }
+    rule.keepOwnNamesBesideCaptions(itemOfLine, names);
     rule.keepSubItemsUnderTheirLines(itemOfLine, names, columns);
     QSet<int> carried;
     for (qsizetype p = 0; p < pairs.size(); ++p) {
@@ -600,29 +620,18 @@ QString LinePlace(const ImportPair &pair)
            + QStringLiteral("列（") + pair.cleaned + QStringLiteral("）");
 }
 
-// The lines of one item code that give different figures: no row can hold them all, so none is
-// written. Of lines that agree, the first is written and the others are left out (skipped).
-struct SameItemLines {
-    QSet<int> conflicting;
-    QSet<int> skipped;
-};
-SameItemLines FindSameItemLines(const QList<ImportPair> &pairs)
+// The lines of one item that give different figures: no row can hold them all, so none is written.
+// Of lines that agree, the first is written and the others are left out (repeated). A line with an
+// error value gives no figure.
+SameItemLines SameItemLinesOf(const QList<ImportPair> &pairs)
 {
-    QHash<QString, QList<int>> byCode;
-    for (int p = 0; p < pairs.size(); ++p)
-        if (!pairs[p].cleaned.isEmpty() && !pairs[p].code.isEmpty() && pairs[p].error.isEmpty() && pairs[p].value)
-            byCode[pairs[p].code] << p;
-    SameItemLines out;
-    for (const QList<int> &lines : std::as_const(byCode)) {
-        if (lines.size() < 2)
-            continue;
-        bool agree = true;
-        for (int p : lines)
-            agree = agree && *pairs[p].value == *pairs[lines.first()].value;
-        for (int p : lines.mid(agree ? 1 : 0))
-            (agree ? out.skipped : out.conflicting).insert(p);
+    QStringList items;
+    QList<QList<std::optional<double>>> figures;
+    for (const ImportPair &pair : pairs) {
+        items << (pair.cleaned.isEmpty() || !pair.error.isEmpty() ? QString() : pair.code);
+        figures << QList<std::optional<double>>{pair.value};
     }
-    return out;
+    return FindSameItemLines(items, [&figures](int line) -> const QList<std::optional<double>> & { return figures[line]; });
 }
 
 // Writes a workbook's lines into one statement table's period columns. A coded line goes to its
@@ -641,8 +650,8 @@ public:
                          + QStringLiteral(" where fd_date = ? and fd_comcode = ? order by id"),
                      {year, companyCode});
         for (int r = 0; r < rows.rowCount(); ++r) {
-            // A name the previous version stored with a leading mark (PostgreSQL kept it) is the
-            // bare name read now: it is stored so, and its row found, rather than doubled.
+            // A name the previous version stored with a mark (PostgreSQL kept a leading one) is
+            // the bare name read now: it is stored so, and its row found, rather than doubled.
             const QString stored = rows.asString(r, 1);
             const QString name = StoredLineName(stored);
             if (name != stored)
@@ -785,7 +794,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
     if (!secondTable.isEmpty())
         extra.emplace(write.db(), secondTable, period.periodColumns, period.year, companyCode);
     const QString where = path + QStringLiteral("：工作表“") + sheetName + QStringLiteral("”");
-    const SameItemLines sameItem = FindSameItemLines(pairs);
+    const SameItemLines sameItem = SameItemLinesOf(pairs);
     const UnscaledRows unscaled(write.db(), mainTable);
 
     LinesRead read;
@@ -796,7 +805,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
         if (pair.cleaned.isEmpty())
             continue;
         const int occurrence = pair.code.isEmpty() ? uncodedSeen[pair.cleaned]++ : 0;
-        if (sameItem.skipped.contains(p))
+        if (sameItem.repeated.contains(p))
             continue;
         // An error value is no figure: the line keeps what it had, and the log names the cell.
         if (!pair.error.isEmpty()) {
@@ -890,6 +899,12 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
             result.unread << QFileInfo(path).fileName() + QStringLiteral("：") + why;
             return Outcome::Skipped;
         }
+        // A text of it that cannot be read as it stands, as a name that cannot be stored: the box
+        // names the file and where to correct it.
+        if (e.reason() == office::WorkbookRefusal::BrokenText) {
+            result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
+            return Outcome::Skipped;
+        }
         return zp3 ? Outcome::NotRecognised : Outcome::Skipped;
     }
     const office::WorkbookSheet noSheet;
@@ -913,20 +928,23 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     const QString itemList = checkedTemplateTable(recognised.listFormat.arg(recognised.listWord));
 
     // The names are read before anything is written: one that cannot be stored as read keeps the
-    // workbook out, as a repeat would no longer find its rows.
+    // workbook out, as each engine would store it otherwise and a repeat would no longer find it.
+    const auto refuseBroken = [&](int row, int column, const QString &what, const QString &name) {
+        const QString why = QStringLiteral("第") + QString::number(row) + QStringLiteral("行") + office::ColumnLetters(column)
+                            + QStringLiteral("列的") + what + QStringLiteral("“") + QString::fromUtf8(name.toUtf8())
+                            + QStringLiteral("”中有残缺的字符，无法按原样保存，本文件没有导入。请在工作簿中改正这个名称后重新导入。");
+        say(path + QStringLiteral("：") + why);
+        result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
+        return Outcome::Skipped;
+    };
+    if (HasBrokenCharacter(recognised.companyName))
+        return refuseBroken(recognised.companyRow, recognised.companyColumn, QStringLiteral("单位名称"), recognised.companyName);
     const ImportGrid grid(sheet, recognised.shift);
     QList<ImportPair> pairs = ReadLines(grid, m_layout, kind);
     NameLines(pairs, m_layout, kind);
     for (const ImportPair &pair : std::as_const(pairs))
-        if (HasBrokenCharacter(pair.cleaned)) {
-            const QString why = QStringLiteral("第") + QString::number(pair.row) + QStringLiteral("行")
-                                + office::ColumnLetters(pair.nameColumn)
-                                + QStringLiteral("列的项目名称“") + QString::fromUtf8(pair.cleaned.toUtf8())
-                                + QStringLiteral("”中有残缺的字符，无法按原样保存，本文件没有导入。请在工作簿中改正这个名称后重新导入。");
-            say(path + QStringLiteral("：") + why);
-            result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
-            return Outcome::Skipped;
-        }
+        if (HasBrokenCharacter(pair.cleaned))
+            return refuseBroken(pair.row, pair.nameColumn, QStringLiteral("项目名称"), pair.cleaned);
 
     // Everything the workbook writes, or nothing of it.
     appserver::Database &db = appserver::AppServer::database();

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace statements {
 
 namespace {
@@ -25,6 +27,9 @@ QString MatchForm(const QString &name)
 QString PlainLineName(const QString &bare)
 {
     static const QRegularExpression remark(QStringLiteral("\\s*[（(][^（）()]*[）)]\\s*"));
+    // Most names hold no bracket: no expression is run for them.
+    if (!bare.contains(u'（') && !bare.contains(u'('))
+        return bare;
     QString out = bare;
     return out.remove(remark);
 }
@@ -50,14 +55,14 @@ QString ReadLineName(const QString &cell)
     return name.trimmed();
 }
 
-bool HasLeadingMark(const QString &stored)
+bool HasNameMark(const QString &stored)
 {
-    return stored.startsWith(QChar(0xFEFF)) || stored.startsWith(QChar(0xFFFE));
+    return stored.contains(QChar(0xFEFF)) || stored.contains(QChar(0xFFFE));
 }
 
 QString StoredLineName(const QString &stored)
 {
-    return HasLeadingMark(stored) ? ReadLineName(stored) : stored;
+    return HasNameMark(stored) ? ReadLineName(stored) : stored;
 }
 
 bool HasBrokenCharacter(const QString &name)
@@ -71,11 +76,17 @@ QString BareLineName(const QString &name)
         "^\\s*(?:[（(]\\s*[一二三四五六七八九十百零〇\\d]+\\s*[）)]|[一二三四五六七八九十百零〇]+\\s*[、.．]|\\d+\\s*[、．]|\\d+\\.(?!\\d)"
         "|[减加]\\s*[：:])\\s*"));
     static const QRegularExpression remark(QStringLiteral("\\s*[（(][^（）()]*[）)]\\s*$"));
+    // A numbering or sign starts with one of these, a remark ends with a bracket: a name that does
+    // neither (most) runs no expression.
+    static const QString starts = QStringLiteral("（(一二三四五六七八九十百零〇减加");
+    const auto mayStart = [](const QString &text) { return !text.isEmpty() && (starts.contains(text[0]) || text[0].isDigit()); };
+    const auto mayEnd = [](const QString &text) { return text.endsWith(u'）') || text.endsWith(u')'); };
     QString out = name.trimmed();
-    for (QRegularExpressionMatch m = prefix.match(out); m.hasMatch() && m.capturedLength() < out.size();
-         m = prefix.match(out))
+    for (QRegularExpressionMatch m = mayStart(out) ? prefix.match(out) : QRegularExpressionMatch();
+         m.hasMatch() && m.capturedLength() < out.size(); m = mayStart(out) ? prefix.match(out) : QRegularExpressionMatch())
         out.remove(0, m.capturedLength());
-    for (QRegularExpressionMatch m = remark.match(out); m.hasMatch() && m.capturedStart() > 0; m = remark.match(out))
+    for (QRegularExpressionMatch m = mayEnd(out) ? remark.match(out) : QRegularExpressionMatch(); m.hasMatch() && m.capturedStart() > 0;
+         m = mayEnd(out) ? remark.match(out) : QRegularExpressionMatch())
         out.truncate(m.capturedStart());
     return out;
 }
@@ -144,6 +155,27 @@ int LineItemRule::itemOf(const QString &lineName) const
     return plain.isEmpty() ? -1 : m_byPlain.value(plain, -1);
 }
 
+bool LineItemRule::keepOwnNamesBesideCaptions(QList<int> &Items, const QStringList &LineNames) const
+{
+    QHash<int, QSet<QString>> forms; // of each item given, the forms of the lines giving it
+    for (int l = 0; l < Items.size(); ++l)
+        if (Items[l] >= 0)
+            forms[Items[l]].insert(MatchForm(LineNames[l]));
+    bool changed = false;
+    for (int l = 0; l < Items.size(); ++l) {
+        const int item = Items[l];
+        if (item < 0 || forms.value(item).size() < 2)
+            continue;
+        const QString form = MatchForm(LineNames[l]);
+        const int own = m_byName.value(form, -1);
+        if (m_byCaption.value(form, -1) != item || own < 0 || own == item)
+            continue;
+        Items[l] = own;
+        changed = true;
+    }
+    return changed;
+}
+
 bool LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringList &LineNames, const QList<int> &Columns) const
 {
     QHash<int, QList<int>> linesOf; // of each "其中" item given by a line
@@ -173,6 +205,53 @@ bool LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringL
                 }
     }
     return gaveWay;
+}
+
+SameItemLines FindSameItemLines(const QStringList &Items,
+                                const std::function<const QList<std::optional<double>> &(int Line)> &Figures)
+{
+    // Two numbers are one figure when they differ by no more than a computed figure's noise.
+    const auto same = [](double A, double B) {
+        return std::fabs(A - B) <= 5e-7 + 1e-12 * std::max(std::fabs(A), std::fabs(B));
+    };
+    QHash<QString, QList<int>> byItem;
+    QStringList order;
+    for (int l = 0; l < Items.size(); ++l) {
+        if (Items[l].isEmpty())
+            continue;
+        const QList<std::optional<double>> &figures = Figures(l);
+        if (std::none_of(figures.cbegin(), figures.cend(), [](const std::optional<double> &v) { return v.has_value(); }))
+            continue;
+        QList<int> &lines = byItem[Items[l]];
+        if (lines.isEmpty())
+            order << Items[l];
+        lines << l;
+    }
+    SameItemLines out;
+    for (const QString &item : std::as_const(order)) {
+        const QList<int> &lines = byItem[item];
+        if (lines.size() < 2)
+            continue;
+        // The first number of each period, and whether a later one differs from it.
+        QList<std::optional<double>> first;
+        bool agree = true;
+        for (int l : lines) {
+            const QList<std::optional<double>> &figures = Figures(l);
+            if (first.size() < figures.size())
+                first.resize(figures.size());
+            for (qsizetype k = 0; k < figures.size(); ++k) {
+                if (!figures[k])
+                    continue;
+                if (!first[k])
+                    first[k] = figures[k];
+                else if (!same(*first[k], *figures[k]))
+                    agree = false;
+            }
+        }
+        for (int l : lines.mid(agree ? 1 : 0))
+            (agree ? out.repeated : out.conflicting).insert(l);
+    }
+    return out;
 }
 
 } // namespace statements

@@ -5,7 +5,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace statements {
 
@@ -26,13 +30,16 @@ bool IsHeadingLineName(const QString &name);
 // "（每股1元）"). "五、实收资本（或股本）（每股1元）" is 实收资本.
 QString BareLineName(const QString &name);
 
-// A line's name as both imports read, store and compare it: without the marks U+FEFF and U+FFFE,
-// which SQLite takes at the start of a bound text for the order of its bytes and drops, and trimmed.
+// A line's name (or a company's) as both imports read, store and compare it: without the marks
+// U+FEFF and U+FFFE wherever they stand, and trimmed. They show nothing, and SQLite takes one at the
+// start of a bound text for the order of its bytes: it drops U+FEFF and reads the rest of the text
+// after U+FFFE with each character's bytes swapped.
 QString ReadLineName(const QString &cell);
-// A stored row's name as the imports compare it: one the previous version stored on PostgreSQL with
-// a leading mark is the name read without it; any other is as stored.
+// A stored row's name as the imports compare it: one the previous version stored with such a mark
+// (PostgreSQL kept a leading one, both engines one inside) is the name read without it, by the one
+// rule of ReadLineName; any other is as stored.
 QString StoredLineName(const QString &stored);
-bool HasLeadingMark(const QString &stored);
+bool HasNameMark(const QString &stored);
 // A name holding half a character (a lone surrogate, which an .xls can hold): no engine stores it
 // as read.
 bool HasBrokenCharacter(const QString &name);
@@ -49,6 +56,12 @@ public:
     // no item, or more than one.
     int itemOf(const QString &lineName) const;
 
+    // Of the lines (by place; Items: itemOf of each) that give one item, one that reads as it by the
+    // item's caption alone while its name is another item's own name is that other item's line,
+    // where a line of another name gives the first: "存货" beside "存货净额" is the item 存货 even
+    // where 存货净额's caption is 存货. True when a line changed its item.
+    bool keepOwnNamesBesideCaptions(QList<int> &Items, const QStringList &LineNames) const;
+
     // Of the lines (by place; Items: itemOf of each) that give one item of the form "其中：…", only
     // the one under the item's own line keeps it when the sheet has several: "其中：利息支出" under
     // 财务费用, not the one under 营业成本. The line above a line is the nearest one of its column
@@ -63,5 +76,18 @@ private:
     QHash<QString, int> m_byBare; // likewise
     QHash<QString, int> m_byPlain; // likewise: bare forms without remarks inside them
 };
+
+// The lines of a sheet that give one item, as both imports treat them. Items: the key of the item
+// each line is read as (its code; empty: no item); Figures: the numbers a line gives, by period
+// (nullopt: none there). Only lines with a number take part. Where two of them give different
+// numbers in a period, no row can hold them all: every one of them is conflicting and none gives
+// the item its figure. Where they all agree the item is given once: the first stands for it and the
+// others are repeated.
+struct SameItemLines {
+    QSet<int> conflicting;
+    QSet<int> repeated;
+};
+SameItemLines FindSameItemLines(const QStringList &Items,
+                                const std::function<const QList<std::optional<double>> &(int Line)> &Figures);
 
 } // namespace statements

@@ -593,8 +593,13 @@ QString entryReplaceQuestion(const QString &year, const QString &statementCaptio
 
 QString entryReplaceUnseenQuestion(const QString &year, const QString &statementCaption, const QStringList &typedItems)
 {
-    return QStringLiteral("%1年的%2已有数据，本次导入的数据（%3）将替换同一项目、同一期间已存的数据。确定要导入吗？")
-        .arg(year.trimmed(), statementCaption, NamedInQuestion(typedItems));
+    return ReplaceUnseenQuestion(year.trimmed() + QStringLiteral("年的") + statementCaption, typedItems);
+}
+
+QString ReplaceUnseenQuestion(const QString &statement, const QStringList &items)
+{
+    return QStringLiteral("%1已有数据，本次导入的数据（%2）将替换同一项目、同一期间已存的数据。确定要导入吗？")
+        .arg(statement, NamedInQuestion(items));
 }
 
 QString entryYearChangedText(const QString &year, int figures)

@@ -196,6 +196,9 @@ QString entryReplaceQuestion(const QString &year, const QString &statementCaptio
 // when what was typed is what it holds: which of them a write changes would tell which are not 0,
 // and whether it asks, what they are. Names the items typed (the first five, 等N项 for more).
 QString entryReplaceUnseenQuestion(const QString &year, const QString &statementCaption, const QStringList &typedItems);
+// The same question of any writer, of the statement as it names it ("2012年的利润表") and the items
+// it writes.
+QString ReplaceUnseenQuestion(const QString &statement, const QStringList &items);
 // Said when the year changes while typed figures wait in the grid.
 QString entryYearChangedText(const QString &year, int figures);
 

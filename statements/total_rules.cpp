@@ -1,4 +1,5 @@
 #include "total_rules.h"
+#include "statement_tables.h"
 
 #include <QRegularExpression>
 
@@ -391,7 +392,7 @@ TotalsWithoutFigure TotalsWithoutFigureOf(const TotalRuleSet &rules, const Total
         if (!isUnscaledItemName(line))
             unmatched << line;
     if (!unmatched.isEmpty()) {
-        // Said only when a total needs it: a sheet of many lines no item took names them all.
+        // Said only when a total needs it: a sheet of many lines no item took names the first few.
         QString reason;
         for (const QString &code : totals) {
             if (sources.given(code))
@@ -400,7 +401,7 @@ TotalsWithoutFigure TotalsWithoutFigureOf(const TotalRuleSet &rules, const Total
                 QStringList quoted;
                 for (const QString &line : std::as_const(unmatched))
                     quoted << QStringLiteral("“") + line + QStringLiteral("”");
-                reason = QStringLiteral("表中") + quoted.join(QStringLiteral("、")) + QStringLiteral("没有对应的项目");
+                reason = QStringLiteral("表中") + NamedInQuestion(quoted) + QStringLiteral("没有对应的项目");
             }
             out.insert(code, reason);
         }

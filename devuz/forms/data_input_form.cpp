@@ -680,6 +680,7 @@ devuz::TImportJob TDataInputForm::importJob() const
     job.StartRow = SpinEdit2->value();
     job.Interest = Edit1->text();
     job.Grid = gridRows();
+    job.ShowStored = m_settings.ShowStoredFigures;
     return job;
 }
 
@@ -766,7 +767,9 @@ void TDataInputForm::importClicked()
     Edit1->setText(QStringLiteral("0.00"));
     const bool first = result.kind != devuz::TImportResult::Kind::Repeated;
     const QString tag = result.target.Format == 0 ? QStringLiteral("New") : QStringLiteral("Old");
-    const bool changed = first || !result.Replaced.isEmpty() || !result.target.ImportedRows.isEmpty()
+    // Whether a repeat changed anything would tell a user who may not see the stored figures
+    // whether the sheet's are those stored: for such a user each import changed the year.
+    const bool changed = first || !job.ShowStored || !result.Replaced.isEmpty() || !result.target.ImportedRows.isEmpty()
                          || !result.target.RemovedRows.isEmpty() || result.target.PriorFormatTag != tag;
     // An import that changed nothing leaves the 撤消 of the one before it.
     if (changed)

@@ -115,7 +115,11 @@ void MainWindow::importDataClick()
     const QString corpId = CurGroupCom() ? CurGroupCom()->Id : QString::number(info.id);
     // DevUz takes the company from setup.scf: unwritten, it would import into the last one handed over.
     platform::IniFile setup(SetupFilePath);
-    if (!setup.writeString(QStringLiteral("devuz"), QStringLiteral("devuz"), corpId)) {
+    // With the company, whether its user may see the stored figures (数据查看): DevUz's questions
+    // tell nothing of them to one who may not.
+    if (!setup.writeString(QStringLiteral("devuz"), QStringLiteral("devuz"), corpId)
+        || !setup.writeString(QStringLiteral("devuz"), QStringLiteral("view"),
+                              commandRightHeld(QStringLiteral("N66")) ? QStringLiteral("1") : QStringLiteral("0"))) {
         errorMessage(platform::SaveFailedText(SetupFilePath, setup.errorString())
                          + QStringLiteral("，无法把公司交给数据导入程序，数据导入程序没有启动。"),
                      QStringLiteral("导入数据"), this);

@@ -74,8 +74,8 @@ protected:
     };
 
     // DevUz's first import of the sheet for the year's 年终, in 元, and its matching window; a
-    // repeat when the year has rows, its question answered 是.
-    static void importInDevUz(const Sheet &sheet, const QString &year)
+    // repeat when the year has rows, its question answered 是. What its closing message names.
+    static devuz::TImportNotes importInDevUz(const Sheet &sheet, const QString &year)
     {
         devuz::TImportJob job;
         job.CorpId = QStringLiteral("9");
@@ -91,13 +91,13 @@ protected:
                                     line.figure ? QString::number(*line.figure, 'f', 2) : QString()};
         const devuz::TImportResult first =
             devuz::RunImport(job, [](const QString &) { return false; }, {}, [](const QString &) { return true; });
-        if (first.kind == devuz::TImportResult::Kind::Repeated)
-            return;
+        if (first.kind != devuz::TImportResult::Kind::Matching)
+            return first.target.Notes;
         // The matching window's 导入, every item it lists left without a row.
         QList<QPair<QString, QString>> window;
         for (const QString &item : first.UnmatchedItems)
             window.append({item, QString()});
-        devuz::ApplyManualMatches(first.target, window);
+        return devuz::ApplyManualMatches(first.target, window).Notes;
     }
 
     // The bank layout's workbook of the sheet for December, imported for a company of its own.
@@ -212,6 +212,55 @@ TEST_P(BothImportsTest, ASheetLineIsCodedAlikeByBoth)
     }
 }
 
+// A total a sheet gives twice under two names that both read as its item: with different figures
+// neither line gives it one, in either import, and both name the lines; the total over it is not
+// computed. With the same figure it is given once and the total over it follows.
+TEST_P(BothImportsTest, AnItemGivenTwiceUnderTwoNamesTakesNeitherFigureWhenTheyDiffer)
+{
+    const auto cashFlow = [](double second) {
+        return Sheet{"现金流量表", 2, "db_xianjc",
+                     {{"经营活动产生的现金流量净额", 1000000, ""},
+                      {"投资活动产生的现金流量净额", 1000000, ""},
+                      {"筹资活动产生的现金流量净额", -130000, ""},
+                      {"五、现金及现金等价物净增加额", 1870000, ""},
+                      {"期初现金及现金等价物余额", 1000000, ""},
+                      {"现金及现金等价物净增加额", second, ""}}};
+    };
+    const QString net = QStringLiteral("600100");
+    const QString closing = QStringLiteral("600102");
+    const QString yearEnd = QStringLiteral("fd_year");
+
+    statements::ImportRunResult batch;
+    const devuz::TImportNotes differing = importInDevUz(cashFlow(1875000), QStringLiteral("2012"));
+    const QString differingCode = importInBatch(cashFlow(1875000), QStringLiteral("批量甲公司"), &batch);
+    EXPECT_EQ(figureOf(QStringLiteral("db_xianj"), QStringLiteral("100001"), QStringLiteral("2012"), net, yearEnd), std::nullopt);
+    EXPECT_EQ(figureOf(QStringLiteral("db_xianj"), QStringLiteral("100001"), QStringLiteral("2012"), closing, yearEnd),
+              std::nullopt);
+    EXPECT_EQ(differing.DifferentLines,
+              QStringList{QStringLiteral("五、现金及现金等价物净增加额（表中第4行、第6行“现金及现金等价物净增加额”）")});
+    EXPECT_TRUE(devuz::ClosingMessage(QStringLiteral("数据成功导入！！"), differing)
+                    .contains(QStringLiteral("以下项目在表中有多行而数值不同，没有导入：")));
+    EXPECT_EQ(figureOf(QStringLiteral("db_xianjc"), differingCode, QStringLiteral("2012"), net, yearEnd), std::nullopt);
+    ASSERT_EQ(batch.notes.size(), 1);
+    EXPECT_EQ(batch.notes.first().sameItem.size(), 2);
+
+    // A repeat with other figures that still differ gives it none either.
+    importInDevUz(cashFlow(1876000), QStringLiteral("2012"));
+    EXPECT_EQ(figureOf(QStringLiteral("db_xianj"), QStringLiteral("100001"), QStringLiteral("2012"), net, yearEnd), std::nullopt);
+
+    const devuz::TImportNotes agreeing = importInDevUz(cashFlow(1870000), QStringLiteral("2013"));
+    const QString agreeingCode = importInBatch(cashFlow(1870000), QStringLiteral("批量乙公司"));
+    EXPECT_TRUE(agreeing.DifferentLines.isEmpty());
+    EXPECT_TRUE(agreeing.UncomputedTotals.isEmpty()) << agreeing.UncomputedTotals.join(u',').toStdString();
+    for (const auto &[table, company, year] :
+         {std::tuple{QStringLiteral("db_xianj"), QStringLiteral("100001"), QStringLiteral("2013")},
+          std::tuple{QStringLiteral("db_xianjc"), agreeingCode, QStringLiteral("2012")}}) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(figureOf(table, company, year, net, yearEnd), 187);
+        EXPECT_EQ(figureOf(table, company, year, closing, yearEnd), 287);
+    }
+}
+
 // Two lines "其中：利息支出", one under 营业成本 and one under 财务费用: both imports give the item the
 // one under 财务费用 and keep the other as a line of no item.
 TEST_P(BothImportsTest, TheInterestLineUnderFinanceCostsIsTheItem)
@@ -288,35 +337,49 @@ TEST_P(BothImportsTest, ANameIsStoredAsReadAndARepeatAddsNoRow)
     EXPECT_EQ(database().query(QStringLiteral("select count(*) from corp where CorpName = '残缺公司'")).asInteger(0, 0), 0);
 }
 
-// A row the previous version stored under a name with a leading U+FEFF (PostgreSQL kept the mark)
-// is the row of the bare name to a repeat of either import: it takes the sheet's figure, its name is
-// stored bare, and no second row of the name is added.
-TEST_P(BothImportsTest, ARepeatFindsARowStoredWithAMarkInFrontOfItsName)
+// A row the previous version stored under a name with a mark (PostgreSQL kept a leading U+FEFF, both
+// engines one inside a name) is the row of the bare name to a repeat of either import: it takes the
+// sheet's figure, its name is stored bare, and no second row of the name is added.
+TEST_P(BothImportsTest, ARepeatFindsARowStoredWithAMarkInItsName)
 {
     const Sheet first{"资产负债表", 0, "db_zich", {{"自编项目", 1000000, ""}, {"货币资金", 500000, "111001"}}};
     const Sheet again{"资产负债表", 0, "db_zich", {{"自编项目", 2000000, ""}, {"货币资金", 700000, "111001"}}};
-    importInDevUz(first, QStringLiteral("2012"));
-    const QString batchCode = importInBatch(first, QStringLiteral("批量公司"));
-    for (const QString &company : {QStringLiteral("100001"), batchCode}) {
-        const dataset::DataSet rows = database().query(
-            QStringLiteral("select id, fd_name from db_zich where fd_comcode = ? and fd_date = '2012'"), {company});
-        for (int r = 0; r < rows.rowCount(); ++r)
-            database().execute(QStringLiteral("update db_zich set fd_name = ? where id = ?"),
-                               {QVariant(QChar(0xFEFF) + rows.asString(r, 1)), rows.asInteger(r, 0)});
-    }
-    importInDevUz(again, QStringLiteral("2012"));
-    importInBatch(again, QStringLiteral("批量公司"));
     const QString column = statements::periodColumns()[18];
-    for (const QString &company : {QStringLiteral("100001"), batchCode}) {
-        SCOPED_TRACE(company.toStdString());
-        const dataset::DataSet rows = database().query(QStringLiteral("select fd_name, ") + column
-                                                           + QStringLiteral(" from db_zich where fd_comcode = ? and fd_date = '2012' and ") + column
-                                                           + QStringLiteral(" is not null order by id"),
-                                                       {company});
-        QStringList stored;
-        for (int r = 0; r < rows.rowCount(); ++r)
-            stored << rows.asString(r, 0) + u'=' + QString::number(rows.asFloat(r, 1));
-        EXPECT_EQ(stored, (QStringList{QStringLiteral("自编项目=200"), QStringLiteral("货币资金=70")}));
+    // SQLite reads a stored U+FFFE back as U+FFFD: such a name is no longer known there.
+    const bool server = GetParam() == appserver::Engine::PostgreSQL;
+    const struct {
+        const char *year;
+        qsizetype at; // where the mark goes into each stored name
+        QChar mark;
+    } cases[] = {{"2012", 0, QChar(0xFEFF)}, {"2013", 2, QChar(0xFEFF)}, {"2014", 1, QChar(server ? 0xFFFE : 0xFEFF)}};
+    int number = 0;
+    for (const auto &c : cases) {
+        const QString year = QString::fromLatin1(c.year);
+        SCOPED_TRACE(c.year);
+        const QString batchCompany = QStringLiteral("批量%1公司").arg(++number);
+        importInDevUz(first, year);
+        const QString batchCode = importInBatch(first, batchCompany);
+        const QString batchYear = QStringLiteral("2012");
+        for (const auto &[company, y] : {std::pair{QStringLiteral("100001"), year}, std::pair{batchCode, batchYear}}) {
+            const dataset::DataSet rows = database().query(
+                QStringLiteral("select id, fd_name from db_zich where fd_comcode = ? and fd_date = ?"), {company, y});
+            for (int r = 0; r < rows.rowCount(); ++r)
+                database().execute(QStringLiteral("update db_zich set fd_name = ? where id = ?"),
+                                   {QVariant(rows.asString(r, 1).insert(c.at, c.mark)), rows.asInteger(r, 0)});
+        }
+        importInDevUz(again, year);
+        importInBatch(again, batchCompany);
+        for (const auto &[company, y] : {std::pair{QStringLiteral("100001"), year}, std::pair{batchCode, batchYear}}) {
+            SCOPED_TRACE(company.toStdString());
+            const dataset::DataSet rows = database().query(QStringLiteral("select fd_name, ") + column
+                                                               + QStringLiteral(" from db_zich where fd_comcode = ? and fd_date = ? and ")
+                                                               + column + QStringLiteral(" is not null order by id"),
+                                                           {company, y});
+            QStringList stored;
+            for (int r = 0; r < rows.rowCount(); ++r)
+                stored << rows.asString(r, 0) + u'=' + QString::number(rows.asFloat(r, 1));
+            EXPECT_EQ(stored, (QStringList{QStringLiteral("自编项目=200"), QStringLiteral("货币资金=70")}));
+        }
     }
 }
 

@@ -898,6 +898,49 @@ TEST_P(StatementImportTest, FirstImportsRacingAnotherWriterLeaveOneRowPerItem)
     }
 }
 
+// A user who may not see the stored figures is asked before every repeat, the same question
+// whatever the year holds (the sheet's figures those stored, or others), naming the sheet's rows as
+// 写数据 names what was typed; neither the closing notes nor 撤消 count or name what the year held.
+TEST_P(StatementImportTest, ARepeatAsksAUserWhoMayNotViewTheFiguresAlike)
+{
+    TImportJob job = incomeJob(QStringLiteral("2012"));
+    job.Unit = 2;
+    tickAt({18}, job.Periods);
+    job.Interest.clear();
+    job.Grid = {{QStringLiteral("营业收入"), QStringLiteral("52000")},
+                {QStringLiteral("销售费用"), QStringLiteral("2932.1")},
+                {QStringLiteral("管理费用"), QStringLiteral("3518.52")},
+                {QStringLiteral("预算调整"), QString()}};
+    const TImportResult first = run(job);
+    if (first.kind == TImportResult::Kind::Matching)
+        matchNone(first);
+    QStringList asked;
+    const auto ask = [&asked](const QString &Question) {
+        asked << Question;
+        return true;
+    };
+    // With the right, the sheet as stored asks nothing.
+    EXPECT_EQ(RunImport(job, {}, {}, ask).kind, TImportResult::Kind::Repeated);
+    EXPECT_TRUE(asked.isEmpty());
+
+    job.ShowStored = false;
+    const TImportResult same = RunImport(job, {}, {}, ask);
+    TImportJob other = job;
+    other.Grid[1][1] = QStringLiteral("3000");
+    const TImportResult changed = RunImport(other, {}, {}, ask);
+    ASSERT_EQ(changed.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(asked, QStringList(2, QStringLiteral("“华信机械有限公司”2012年的利润表已有数据，本次导入的数据（营业收入、销售费用、管理费用）"
+                                                   "将替换同一项目、同一期间已存的数据。确定要导入吗？")));
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("销售费用")).value(3), QStringLiteral("3000"));
+    for (const TImportResult *result : {&same, &changed}) {
+        const TImportNotes &notes = result->target.Notes;
+        EXPECT_TRUE(notes.ComputedTotals.isEmpty() && notes.UncomputedTotals.isEmpty() && notes.ClearedTotals.isEmpty())
+            << ClosingMessage(QString(), notes).toStdString();
+        EXPECT_EQ(RepeatUndoQuestion(result->target, result->Replaced),
+                  QStringLiteral("撤消最近一次导入：把“华信机械有限公司”2012年的利润表恢复为导入前的数据？"));
+    }
+}
+
 // A budget sheet imported by a slip into a year that holds the income statement: the import says
 // how many figures of which year and table it would replace and which rows it writes (the sheet's;
 // no total, for a row of it no item took could belong to any), and writes nothing unless told Yes; 撤消 puts back exactly what
@@ -955,10 +998,8 @@ TEST_P(StatementImportTest, ReplacingAYearsFiguresIsAskedAndUndoPutsThemBack)
     EXPECT_EQ(figure("利息支出"), QStringLiteral("900"));
     EXPECT_EQ(figure("预算调整"), QStringLiteral("10"));
     // 预算调整, which no item took, could belong to any total: none is computed, and the notes say why.
-    const QString unmatched = QStringLiteral("（表中“预算调整”没有对应的项目）");
     EXPECT_EQ(replaced.target.Notes.UncomputedTotals,
-              (QStringList{QStringLiteral("营业利润") + unmatched, QStringLiteral("利润总额") + unmatched,
-                           QStringLiteral("净利润") + unmatched}));
+              QStringList{QStringLiteral("营业利润、利润总额、净利润（表中“预算调整”没有对应的项目）")});
     EXPECT_EQ(row("db_lir", "2012", QStringLiteral("营业利润")), QStringList());
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where CorpID = 9 and idate = '2012' and TableType = 'Old'")), 1);
     asked.clear();
@@ -1493,7 +1534,7 @@ TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
          {QStringLiteral("流动资产合计（货币资金、应收账款没有数值）"), QStringLiteral("资产总计（流动资产合计没有计算）")}},
         {"2014", 0, {cell("货币资金", "100"), cell("存货", "1200"), cell("其他", "15")},
          {{"110100", "null"}, {"100100", "null"}},
-         {QStringLiteral("流动资产合计（表中“其他”没有对应的项目）"), QStringLiteral("资产总计（表中“其他”没有对应的项目）")}},
+         {QStringLiteral("流动资产合计、资产总计（表中“其他”没有对应的项目）")}},
         {"2015", 0, {cell("货币资金", "1000"), cell("存货", "3515"), cell("资产总计", "4530")},
          {{"100100", "4530"}, {"110100", "4515"}},
          {}},
@@ -1635,6 +1676,34 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
     ASSERT_EQ(stored.rowCount(), 20);
     for (int r = 0; r < 20; ++r)
         EXPECT_DOUBLE_EQ(stored.asFloat(r, 1), stored.asString(r, 0) == u"卯%s%n%x%1%2" ? 1001 + r : 3001 + r) << "row " << r + 1;
+}
+
+// A repeat of a sheet with many rows no item takes: every total over them is left for one reason,
+// said once, which names the first few rows and how many there are; a row is named once however
+// many totals and periods it leaves without a figure.
+TEST_P(StatementImportTest, ARepeatOfManyRowsNoItemTakesNamesEachRowOnce)
+{
+    QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")},
+                            {QStringLiteral("短期借款"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}};
+    for (int r = 0; r < 40; ++r)
+        grid.append({QStringLiteral("自编项目%1").arg(r, 2, 10, QLatin1Char('0')), QStringLiteral("5"), QStringLiteral("5"),
+                     QStringLiteral("5")});
+    TImportJob job = balanceJob(QStringLiteral("2012"), grid);
+    tickAt({0, 1, 18}, job.Periods);
+    const TImportResult first = run(job);
+    if (first.kind == TImportResult::Kind::Matching)
+        matchNone(first);
+    for (QStringList &row : job.Grid)
+        row[1] = QStringLiteral("7");
+    const TImportResult again = RunImport(job, {}, {}, [](const QString &) { return true; });
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    const QString said = ClosingMessage(QStringLiteral("数据成功导入！！"), again.target.Notes);
+    ASSERT_EQ(again.target.Notes.UncomputedTotals.size(), 1) << said.toStdString();
+    EXPECT_TRUE(again.target.Notes.UncomputedTotals.first().endsWith(
+        QStringLiteral("（表中“自编项目00”、“自编项目01”、“自编项目02”、“自编项目03”、“自编项目04”等40项没有对应的项目）")))
+        << said.toStdString();
+    EXPECT_EQ(said.count(QStringLiteral("自编项目00")), 1) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("自编项目05")));
 }
 
 // A sheet with two rows named 其他: the matching window lists both, the row chosen is the row paired

@@ -5,6 +5,7 @@
 #include "refused_processes.h"
 #include "refused_threads.h"
 #include "widget_driver.h"
+#include "workbook_fixtures.h"
 #include "write_limit.h"
 
 #include "appserver/app_server.h"
@@ -239,10 +240,14 @@ TEST_P(DataInputFormTest, RefusesABadWorkbookWithItsReasonAndDropsTheEarlierOne)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("项目,2012\n货币资金,100\n");
     }
+    // Half a character in a text, which no format keeps: the cell to correct, no other advice.
+    const QString broken = platform::homePath(QStringLiteral("broken.xls"));
+    SaveWithHalfCharacter(QStringLiteral("devuz/balance_100001.xls"), QStringLiteral("货币资金"), 1, broken);
     const struct {
         QString path;
         const char *reason;
     } cases[] = {
+        {broken, "工作表“资产负债表”第2行A列的文字“货?资金”中有残缺的字符（半个字符），文件无法读取。请在表格程序中改正后重新导入"},
         {workbook(QStringLiteral("truncated.xlsx")), "文件已损坏"},
         {workbook(QStringLiteral("encrypted.xlsx")), "文件有密码保护"},
         {workbook(QStringLiteral("excel40.xls")), "Excel 4.0及更早版本的旧格式文件不能读取，请在表格程序中另存为.xlsx"},
@@ -550,8 +555,8 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     messages.queueAnswer(MsgButton::Yes);
     importButton->click();
     EXPECT_EQ(messages.last().text,
-              QStringLiteral("数据成功导入！！\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：营业利润%1、利润总额%1、净利润%1。")
-                  .arg(QStringLiteral("（表中“预算调整”没有对应的项目）")));
+              QStringLiteral("数据成功导入！！\n以下合计数的项目已改变，但无法重新计算，原有数值已删除："
+                             "营业利润、利润总额、净利润（表中“预算调整”没有对应的项目）。"));
     EXPECT_EQ(totals(), 0);
     EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
     EXPECT_EQ(stored(QStringLiteral("2012"), QStringLiteral("预算调整")), 10);
@@ -587,6 +592,46 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
                   .asInteger(0, 0),
               0);
     EXPECT_FALSE(undo->isEnabled());
+}
+
+// Handed over by a user without 数据查看: a repeat of the sheet as stored is asked about and said
+// to be imported, as one with other figures is; 撤消 counts nothing.
+TEST_P(DataInputFormTest, AUserWhoMayNotViewTheFiguresIsAskedAndToldAlike)
+{
+    handOver(QString::number(kCorpId), false);
+    const QString statement = incomeBook(QStringLiteral("statement.xlsx"),
+                                         {{QStringLiteral("营业收入"), 52000}, {QStringLiteral("销售费用"), 2932.1}});
+    MessageRecorder messages;
+    auto form = openWindow(statement);
+    control<QSpinBox>(*form, "SpinEdit1")->setValue(2012);
+    auto *importButton = control<QPushButton>(*form, "BitBtn2");
+    const auto importSheet = [&](bool Asked) {
+        control<QPushButton>(*form, "BitBtn1")->click();
+        control<QPushButton>(*form, "BitBtn5")->click();
+        control<QComboBox>(*form, "ComboBox4")->setCurrentIndex(2); // 万元
+        control<QComboBox>(*form, "ComboBox5")->setCurrentIndex(0); // 新表格式
+        messages.clear();
+        if (Asked)
+            messages.queueAnswer(MsgButton::Yes);
+        importButton->click();
+    };
+    ModalDriver<TInputMoreForm> matching([](TInputMoreForm &Window) { control<QPushButton>(Window, "BitBtn3")->click(); });
+    importSheet(false);
+    ASSERT_TRUE(matching.ran());
+
+    importSheet(true);
+    const QList<MessageRecorder::Record> said = messages.records();
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[0].text, QStringLiteral("“华信机械有限公司”2012年的利润表已有数据，本次导入的数据（营业收入、销售费用）"
+                                               "将替换同一项目、同一期间已存的数据。确定要导入吗？"));
+    EXPECT_EQ(said[0].defaultButton, MsgButton::No);
+    EXPECT_EQ(said[1].text, QStringLiteral("数据成功导入！！"));
+
+    auto *undo = control<QPushButton>(*form, "BitBtn6");
+    ASSERT_TRUE(undo->isEnabled());
+    messages.clear();
+    undo->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("撤消最近一次导入：把“华信机械有限公司”2012年的利润表恢复为导入前的数据？"));
 }
 
 // A balance sheet with two rows named 其他: the matching window lists both, telling them apart, and

@@ -36,8 +36,9 @@ protected:
     }
     void TearDown() override { m_db.reset(); }
 
-    // Morvex hands a company over to DevUz: its record is in the database.
-    void handOver(const QString &Id = QString::number(kCorpId))
+    // Morvex hands a company over to DevUz, as 导入数据 does for a user who holds 数据查看 (mayView)
+    // or not: its record is in the database.
+    void handOver(const QString &Id = QString::number(kCorpId), bool mayView = true)
     {
         appserver::Database &db = appserver::AppServer::database();
         if (db.query(QStringLiteral("select count(*) from corp where id = ?"), {Id.toLongLong()}).asInteger(0, 0) == 0) {
@@ -48,6 +49,8 @@ protected:
                                         corps.asString(r, QStringLiteral("corpname")));
         }
         platform::IniFile(platform::setupFilePath()).writeString(QStringLiteral("devuz"), QStringLiteral("devuz"), Id);
+        platform::IniFile(platform::setupFilePath()).writeString(QStringLiteral("devuz"), QStringLiteral("view"),
+                                                                 mayView ? QStringLiteral("1") : QStringLiteral("0"));
     }
     // The sample company loaded, the company cache written as Morvex writes it when it builds its
     // tree, and 导入数据 handing the company over; its id.

@@ -114,7 +114,7 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
     control<QPushButton>(form, "BitBtn3")->click();
     // 客户欠款, left unpaired, could belong to any total the sheet leaves out: none is computed, and
     // the closing message says why.
-    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！\n以下合计数没有计算：流动资产合计（表中“客户欠款”没有对应的项目）、"
+    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！\n以下合计数没有计算：流动资产合计、"
                                                    "负债和所有者权益（或股东权益）总计（表中“客户欠款”没有对应的项目）。"));
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from Match where Id = '100001' and TableName = 'db_zich'")), 3);

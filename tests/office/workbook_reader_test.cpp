@@ -4,6 +4,7 @@
 
 #include "refused_processes.h"
 #include "test_home.h"
+#include "workbook_fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -311,6 +312,25 @@ TEST(WorkbookReader, RefusedFilesSayWhy)
     EXPECT_EQ(WorkbookError(WorkbookRefusal::Damaged, QStringLiteral("x")).message(), QStringLiteral("文件已损坏"));
     EXPECT_EQ(WorkbookError(WorkbookRefusal::OldExcel).message(),
               QStringLiteral("Excel 4.0及更早版本的旧格式文件不能读取，请在表格程序中另存为.xlsx"));
+}
+
+// An .xls whose text holds half a character (FreeXL reads no such workbook): refused for what it
+// is, naming the sheet, the cell and the text; never the advice to save it as .xlsx, which cannot
+// keep it either.
+TEST(WorkbookReader, AnXlsWithHalfACharacterNamesItsCell)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.xls"));
+    SaveWithHalfCharacter(QStringLiteral("zp3_1_zichan.xls"), QStringLiteral("货币资金"), 1, path);
+    try {
+        ReadWorkbook(path);
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookError &e) {
+        EXPECT_EQ(e.reason(), WorkbookRefusal::BrokenText);
+        EXPECT_EQ(e.message(), QStringLiteral("工作表“Sheet1”第8行A列的文字“货?资金”中有残缺的字符（半个字符），文件无法读取。"
+                                              "请在表格程序中改正后重新导入"));
+        EXPECT_EQ(WorkbookRefusalText(e, dir.filePath(QStringLiteral("broken.et"))), e.message());
+    }
 }
 
 TEST(WorkbookReader, LimitsBoundWhatIsRead)

@@ -1,10 +1,14 @@
 #include "test_database.h"
 
+#include "appserver/database.h"
 #include "appserver/interfaces.h"
 #include "shell/data_module.h"
 #include "shell/menu_rights.h"
 
 #include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
 
 using appserver::Engine;
 
@@ -53,6 +57,47 @@ TEST_P(MenuRightsTest, AdministratorHoldsEveryRightOfTheList)
     EXPECT_EQ(GrantedMenuItems(QStringLiteral("admin")), all);
     EXPECT_TRUE(all.contains(QStringLiteral("N66")));
     EXPECT_TRUE(all.contains(QStringLiteral("N64")));
+}
+
+// Two programs starting at once on a new database add the same rights: the later one waits for
+// the earlier one's and finds them, each right once and no error (on the server; the embedded
+// engine lets one writer in at a time).
+TEST_P(MenuRightsTest, TwoProgramsStartingAtOnceAddEachRightOnce)
+{
+    const QList<MenuRight> rights{{QStringLiteral("NewItem1"), QStringLiteral("新菜单-甲")},
+                                  {QStringLiteral("NewItem2"), QStringLiteral("新菜单-乙")}};
+    std::latch underWay(1);
+    QString otherFailure;
+    bool waited = GetParam() != Engine::PostgreSQL;
+    std::thread other([&] {
+        try {
+            const std::unique_ptr<appserver::Database> db = m_db->openAnother();
+            appserver::Transaction open(*db);
+            EnsureAdministratorMenuRights(*db, rights);
+            underWay.count_down();
+            if (GetParam() == Engine::PostgreSQL)
+                waited = LockWaitsReach(*db, 1);
+            open.commit();
+        } catch (const std::exception &e) {
+            otherFailure = QString::fromUtf8(e.what());
+            underWay.count_down();
+        }
+    });
+    underWay.wait();
+    EXPECT_NO_THROW(EnsureAdministratorMenuRights(rights));
+    other.join();
+    ASSERT_TRUE(otherFailure.isEmpty()) << otherFailure.toStdString();
+    EXPECT_TRUE(waited) << "the two starts did not meet";
+    for (const MenuRight &r : rights) {
+        SCOPED_TRACE(r.component.toStdString());
+        EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from \"right\" where ComponentName = ?"), {r.component})
+                      .asInteger(0, 0),
+                  1);
+    }
+    EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from (select id from \"right\" group by id having count(*) > 1) d"))
+                  .asInteger(0, 0),
+              0);
+    EXPECT_TRUE(GrantedMenuItems(QStringLiteral("admin")).contains(QStringLiteral("NewItem2")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MenuRightsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -124,6 +124,23 @@ TEST_P(CommandRightsTest, EveryPathOfACommandFollowsItsRight)
     }
 }
 
+// 导入数据 hands DevUz, with the company, whether the user may see the stored figures (数据查看), so
+// that its questions tell one who may not nothing of them.
+TEST_P(CommandRightsTest, ImportTellsDevUzWhetherTheUserMayViewTheFigures)
+{
+    for (const bool viewHeld : {true, false}) {
+        SCOPED_TRACE(viewHeld ? "数据查看 held" : "数据查看 withdrawn");
+        prepare(viewHeld ? QString() : QStringLiteral("N66"));
+        MainWindow w;
+        w.show();
+        clickNode(w, QStringLiteral("华东甲"));
+        use(w, Path::MenuEntry, "mnuImportData");
+        ASSERT_EQ(m_started.size(), 1);
+        EXPECT_EQ(platform::IniFile(SetupFilePath).readString(QStringLiteral("devuz"), QStringLiteral("view")),
+                  viewHeld ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
 // A report-kind button, and its menu entry, choose the report that 分析预览 then runs; without the
 // right neither chooses it and no run of that kind follows.
 TEST_P(CommandRightsTest, ReportKindsFollowTheirEntries)

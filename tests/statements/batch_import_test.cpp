@@ -999,6 +999,55 @@ TEST_P(BatchImportTest, ErrorValuesAreLeftOutAndNamed)
     EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "330100", QStringLiteral("fd_year")), std::optional<double>(258));
 }
 
+// A company's name is read as a line's: a mark U+FEFF/U+FFFE is no part of it (SQLite would swap
+// the bytes of every character after a leading U+FFFE), so both engines store one name, and a company
+// the previous version stored with a mark in its name is found; a name holding half a character is
+// refused naming its cell, in either layout, and adds no company.
+TEST_P(BatchImportTest, ACompanyNameIsReadAsALineName)
+{
+    QTemporaryDir dir;
+    const QList<Line> lines{{QStringLiteral("货币资金"), 1000000}};
+    // Written as the format escapes a character: read as the mark, or as half a character.
+    SaveTarvel(dir.filePath(QStringLiteral("a.xlsx")), QStringLiteral("_xFFFE_自编公司乙"), QStringLiteral("资产负债表"), lines);
+    SaveTarvel(dir.filePath(QStringLiteral("b.xlsx")), QStringLiteral("自编_xFEFF_公司丙"), QStringLiteral("资产负债表"), lines);
+    SaveTarvel(dir.filePath(QStringLiteral("c.xlsx")), QStringLiteral("自编_xD800_目公司甲"), QStringLiteral("资产负债表"), lines);
+    // Stored by the previous version with a mark inside its name.
+    InsertCompanyRecord(50, QStringLiteral("000050"), QStringLiteral("自编") + QChar(0xFEFF) + QStringLiteral("公司丙"));
+    db().execute(QStringLiteral("update corp set userid = ? where id = 50"), {CurUser().Id});
+    const ImportRunResult tarvel = run(ImportLayout::Tarvel, dir.path());
+    EXPECT_FALSE(CompanyCode(QStringLiteral("自编公司乙")).isEmpty());
+    EXPECT_GT(RowsOf(QStringLiteral("db_zich"), QStringLiteral("000050")), 0) << "the company stored with a mark was not found";
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 2);
+    EXPECT_EQ(tarvel.refused, QStringList{QStringLiteral("c.xlsx：第1行A列的单位名称“自编?目公司甲”中有残缺的字符，无法按原样保存，"
+                                                         "本文件没有导入。请在工作簿中改正这个名称后重新导入。")});
+
+    QTemporaryDir zp3;
+    SaveZp3(zp3.filePath(QStringLiteral("d.xlsx")), StatementKind::BalanceSheet, lines, 12, QStringLiteral("自编_xD800_目公司甲"));
+    const ImportRunResult broken = run(ImportLayout::ZP3, zp3.path());
+    EXPECT_EQ(broken.refused, QStringList{QStringLiteral("d.xlsx：第2行B列的单位名称“自编?目公司甲”中有残缺的字符，无法按原样保存，"
+                                                         "本文件没有导入。请在工作簿中改正这个名称后重新导入。")});
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 2);
+}
+
+// An .xls with half a character in a text, which cannot be read: either layout names the file and
+// the cell in the closing box, not only in the log.
+TEST_P(BatchImportTest, AnXlsWithHalfACharacterIsNamedWithItsCell)
+{
+    for (const auto &[layout, fixture, row] : {std::tuple{ImportLayout::ZP3, "zp3_1_zichan.xls", 8},
+                                              std::tuple{ImportLayout::Tarvel, "tarvel_1_zichan.xls", 2}}) {
+        SCOPED_TRACE(fixture);
+        QTemporaryDir dir;
+        SaveWithHalfCharacter(QString::fromLatin1(fixture), QStringLiteral("货币资金"), 1, dir.filePath(QStringLiteral("a.xls")));
+        const ImportRunResult result = run(layout, dir.path());
+        EXPECT_EQ(result.notRecognised, 0);
+        EXPECT_EQ(ImportRefusedText(result.refused),
+                  QStringLiteral("\n\n以下文件没有导入：\na.xls：工作表“Sheet1”第%1行A列的文字“货?资金”中有残缺的字符（半个字符），"
+                                 "文件无法读取。请在表格程序中改正后重新导入")
+                      .arg(row));
+    }
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 0);
+}
+
 // Files the readers refuse are logged with why; an .et also with what to do.
 TEST_P(BatchImportTest, UnreadableWorkbooksAreLoggedWithTheirReason)
 {

@@ -119,6 +119,22 @@ double ReadOfPeriod(int P, const std::function<double()> &Read)
     return std::numeric_limits<double>::quiet_NaN();
 }
 
+double ReadCellFigure(const std::function<double()> &Read, const TStatementGapGuard::Finder &Find)
+{
+    const TStatementGapGuard *report = TStatementGapGuard::Active();
+    std::optional<TStatementGap> met;
+    {
+        const TStatementGapGuard record(Find, TStatementGapGuard::Mode::Record);
+        const double value = Read();
+        if (record.GapsMet() == 0)
+            return value;
+        met = record.FirstGap();
+    }
+    if (report && report->How() == TStatementGapGuard::Mode::Throw)
+        t_comparedGaps << *met;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 std::array<double, 11> AverageBalancesOfPeriods(const QString &Code, TAnalysisContext &Context)
 {
     // Each period's average on its own, as AverageBalances makes them, so that one period's gap

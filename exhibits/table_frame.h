@@ -73,6 +73,12 @@ public:
 // Read, a read of period P's figures for a table, under the rule of TComparedPeriodsAsNA.
 double ReadOfPeriod(int P, const std::function<double()> &Read);
 
+// Read, a read of one cell's figures by a table that finds its own periods (the key-data tables),
+// under a recording guard of its own that asks Find of every period it reads: NaN where it meets a
+// figure the database does not hold. Inside a report the gap is the cell's alone, and the part that
+// wrote the table says what it lacks after it, as for a compared period's cell.
+double ReadCellFigure(const std::function<double()> &Read, const TStatementGapGuard::Finder &Find);
+
 // AverageBalances (slots 0..ComparePeriodCount) under the rule of TComparedPeriodsAsNA: a compared
 // period whose average needs a figure the database does not hold, at its end or at its opening,
 // reads NaN.

@@ -6,7 +6,11 @@
 // Word document with one paragraph end after it). None has a gate; the caller chooses the table.
 //
 // Amounts are shown in 元 whatever the money unit (stored 万元 × 10 000) with FloatPattern; a
-// percentage is the quotient × 100 with "0.00" and "%"; a cell whose divisor is 0 shows "N/A".
+// percentage is the quotient × 100 with "0.00" and "%"; a cell whose divisor is 0 shows "N/A", and
+// so does one over a figure the database does not hold: a statement figure the gap finder finds
+// none of (in a report the line saying what is missing follows the part), or a supplementary
+// figure of 数据输入 never entered (no row, or no number in the period; a stored 0 is a figure),
+// which the table's Note names ("补充数据中没有2012年国有资本。").
 // The comparison periods of the analysis context are not used: each table finds its own.
 
 #include "exhibits/text_tables.h"

@@ -34,6 +34,8 @@ bool WriteTextTableToReport(const TTextTable &Table)
 {
     if (TReportWriter *writer = activeReportWriter()) {
         writer->AddTextTable(Table.Caption, Table.Heads, Table.Body);
+        if (!Table.Note.isEmpty())
+            writer->AddParagraph(Table.Note);
         return true;
     }
     return WriteTextTableToReport(Table, reportOutput());

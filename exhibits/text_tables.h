@@ -22,6 +22,8 @@ struct TTextTable {
     QString Caption;
     QStringList Heads; // one per column; entry 0 heads the name column
     TDbData Body;
+    // What cells of it lack, said in a paragraph after it in a run; empty: nothing.
+    QString Note;
 };
 
 // At the document's insertion point: the caption centred and bold in a paragraph of its own, then
@@ -41,6 +43,6 @@ bool WriteWordTable(TOutputWord &Writer, const QString &Caption, const QStringLi
 // next element starts below it. Nothing, and false, for an HTML report or without a Word writer
 // that has a document.
 bool WriteTextTableToReport(const TTextTable &Table, TReportOutput &Output);
-// Inside a run the table goes to the run's writer (page, document or slides) and true; outside
-// one as above.
+// Inside a run the table goes to the run's writer (page, document or slides), its note after it,
+// and true; outside one as above.
 bool WriteTextTableToReport(const TTextTable &Table);

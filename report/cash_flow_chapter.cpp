@@ -142,7 +142,7 @@ TCashFlowPreamble::~TCashFlowPreamble()
 void WriteCashFlowChapter(TReportRun &Run, int &ChapterNo, int EntryIndex)
 {
     RefreshPeriodLabels(TLabelForm::Flow, Run.AnalysisEntry, Run.CompareEntries, Run.Context);
-    const int sectionNumber = Run.State.SectionNo;
+    const int sectionNumber = Run.State.SectionNo - Run.LeftOutSections;
     const TCashFlowPreamble preamble(Run.Context);
     if (!preamble.HasCashFlow()) {
         if (EntryIndex == 0 && reportParts().MessageBox)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -183,12 +184,18 @@ QStringList WalkChapterOrder(TReportRun &Run)
     QStringList leftOut;
     Run.State.SectionNo = -1;
     Run.Progress.ShowProgress(QStringLiteral("正在生成报告，请等待..."), 0, order.Count(), 0);
+    // The entries of one code in a row are one chapter, which says what is missing once.
+    std::optional<TChapterLines> chapter;
     for (int s = 0; s < order.Count(); ++s) {
         const int code = order.Codes.at(s);
         const int previous = order.Codes.at(s > 0 ? s - 1 : s);
         Run.State.SectionNo = code == previous ? Run.State.SectionNo + 1 : 0;
-        if (Run.State.SectionNo == 0)
+        if (Run.State.SectionNo == 0) {
+            if (chapter)
+                chapter->Finish();
             Run.LeftOutSections = 0;
+            chapter.emplace(Run);
+        }
         Run.Progress.SetProgressPosition(s);
         const TChapterInfo *info = ChapterInfo(code);
         if (!info)
@@ -202,7 +209,11 @@ QStringList WalkChapterOrder(TReportRun &Run)
             Run.Progress.SetProgressHint(info->Hint);
         // An entry that reads a figure the database does not hold is left out with a line saying
         // so; the entries after it are written.
-        WriteLeavingOutGaps(Run, [s](TReportRun &R) { WriteChapterEntry(R, R.State.ChapterNo, s); });
+        chapter->Section([s](TReportRun &R) {
+            WriteLeavingOutGaps(R, [s](TReportRun &E) { WriteChapterEntry(E, E.State.ChapterNo, s); });
+        });
     }
+    if (chapter)
+        chapter->Finish();
     return leftOut;
 }

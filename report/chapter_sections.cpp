@@ -15,7 +15,7 @@ TSectionExhibit SectionTable(void (*Build)())
 
 TSectionExhibit SectionTable(TIncrementTable Table)
 {
-    return [Table](TReportRun &, const QString &) { BuildIncrementTable(Table); };
+    return TSectionExhibit([Table](TReportRun &, const QString &) { BuildIncrementTable(Table); }, true);
 }
 
 TItemText FixedText(const QString &Text)

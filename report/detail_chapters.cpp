@@ -103,7 +103,7 @@ void WriteDuPontChapter(TReportRun &Run, int &ChapterNo, int EntryIndex)
     LoadPeriod(current, Run, 0);
     LoadPeriod(previous, Run, 1);
     const int section = Run.State.ChapterOrder.Sections.value(EntryIndex);
-    const int number = Run.State.SectionNo;
+    const int number = Run.State.SectionNo - Run.LeftOutSections;
     const QString title = Run.State.ChapterOrder.Titles.value(EntryIndex);
     // The text of a section, or the gap that leaves it out: Fields are the ratios it compares.
     const auto writeText = [&](std::initializer_list<double TDuPontAnalysis::*> Fields,

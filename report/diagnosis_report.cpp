@@ -161,18 +161,29 @@ void WriteDiagnosisReport(TReportRun &Run)
             continue;
         }
         Run.Writer.AddHeading1(NumberToChineseNumeral(chapter) + QStringLiteral("、") + area.Title);
+        // Nor does it open a section: the lines of the evaluations left out stand once under the
+        // area's heading, unless an evaluation stated says them.
+        QStringList top;
+        for (qsizetype i = 0; i < slots.size(); ++i) {
+            const QString &line = slots[i];
+            const auto saysLine = [&](qsizetype k) { return !missing[k] && slots[k].contains(line); };
+            bool saidHere = false;
+            for (qsizetype k = 0; k < slots.size() && !saidHere; ++k)
+                saidHere = saysLine(k);
+            if (missing[i] && !saidHere && !top.contains(line))
+                top << line;
+        }
+        for (const QString &line : std::as_const(top)) {
+            Run.Writer.AddParagraph(line);
+            said << line;
+        }
         int number = 1;
         for (qsizetype i = 0; i < area.Evaluations.size(); ++i) {
-            if (slots[i].isEmpty())
+            if (slots[i].isEmpty() || missing[i])
                 continue;
             const TDiagnosisEvaluation &evaluation = area.Evaluations[i];
             Run.Writer.AddHeading2(u'(' + NumberToChineseNumeral(number) + evaluation.Title);
             ++number;
-            if (missing[i]) {
-                Run.Writer.AddParagraph(slots[i]);
-                said << slots[i];
-                continue;
-            }
             const QString paragraph = evaluation.RunsAgain ? JoinItemTexts(evaluation.Items, Run.Context) : slots[i];
             Run.Writer.AddParagraph(paragraph);
             said << paragraph;

@@ -11,13 +11,20 @@
 #include "report/items_profitability.h"
 #include "report/items_solvency.h"
 #include "report/items_turnover.h"
+#include "report/missing_figures.h"
 
 namespace {
+
+struct TAbilitiesSection {
+    QString Title;
+    QList<TReportStep> Steps;
+};
 
 struct TAbilitiesChapter {
     QString Progress;
     QString Title;
-    QList<TReportStep> Steps;
+    QList<TReportStep> Steps; // under the chapter's heading, before its sections
+    QList<TAbilitiesSection> Sections;
 };
 
 const QList<TAbilitiesChapter> &AbilitiesChapters()
@@ -26,27 +33,33 @@ const QList<TAbilitiesChapter> &AbilitiesChapters()
         {QStringLiteral("正在生成实现利润指标..."),
          QStringLiteral("实现利润指标"),
          {StepTable(BuildProfitChangeTable), StepParagraph({GetTotalProfitText, GetProfitAuthenticityText}),
-          StepTable(BuildCostToRevenueTable)}},
+          StepTable(BuildCostToRevenueTable)},
+         {}},
         {QStringLiteral("正在生成盈利能力指标..."),
          QStringLiteral("盈利能力指标"),
          {StepTable(BuildProfitabilityTable), StepParagraph({GetProfitabilitySummaryText}),
-          StepChart(TReportChart::OperatingProfit), StepParagraph({GetOperatingProfitText, GetOperatingProfitDriversText})}},
+          StepChart(TReportChart::OperatingProfit), StepParagraph({GetOperatingProfitText, GetOperatingProfitDriversText})},
+         {}},
         {QStringLiteral("正在生成偿债能力指标..."),
          QStringLiteral("偿债能力指标"),
-         {StepTable(BuildSolvencyTable), StepHeading2(QStringLiteral("(一)流动比率")),
-          StepParagraph({LeadInText(QStringLiteral("从变化情况来看，")), GetCurrentRatioChangeText, GetCurrentRatioDriversText, GetCurrentRatioLevelText}),
-          StepHeading2(QStringLiteral("(二)付息能力")), StepParagraph({GetInterestCoverageText})}},
+         {StepTable(BuildSolvencyTable)},
+         {{QStringLiteral("流动比率"),
+           {StepParagraph({LeadInText(QStringLiteral("从变化情况来看，")), GetCurrentRatioChangeText,
+                           GetCurrentRatioDriversText, GetCurrentRatioLevelText})}},
+          {QStringLiteral("付息能力"), {StepParagraph({GetInterestCoverageText})}}}},
         {QStringLiteral("正在生成营运能力指标..."),
          QStringLiteral("营运能力指标"),
-         {StepTable(BuildAssetTurnoverTable), StepHeading2(QStringLiteral("(一)总资产周转天数")),
-          StepParagraph({GetTotalAssetTurnoverText}), StepTable(BuildOperatingCapabilityTable),
-          StepHeading2(QStringLiteral("(二)营业周期")), StepParagraph({GetOperatingCycleVerdictText})}},
+         {StepTable(BuildAssetTurnoverTable)},
+         {{QStringLiteral("总资产周转天数"),
+           {StepParagraph({GetTotalAssetTurnoverText}), StepTable(BuildOperatingCapabilityTable)}},
+          {QStringLiteral("营业周期"), {StepParagraph({GetOperatingCycleVerdictText})}}}},
         {QStringLiteral("正在生成发展能力指标..."),
          QStringLiteral("发展能力指标"),
-         {StepTable(BuildDevelopmentCapabilityTable), StepHeading2(QStringLiteral("(一)销售收入增长率")),
-          StepParagraph({GetSalesGrowthTrendText}), StepHeading2(QStringLiteral("(二)净利润增长率")),
-          StepParagraph({GetNetProfitGrowthTrendText}), StepChart(TReportChart::NetProfit),
-          StepHeading2(QStringLiteral("(三)资本增长性")), StepParagraph({GetEquityGrowthTrendText})}},
+         {StepTable(BuildDevelopmentCapabilityTable)},
+         {{QStringLiteral("销售收入增长率"), {StepParagraph({GetSalesGrowthTrendText})}},
+          {QStringLiteral("净利润增长率"),
+           {StepParagraph({GetNetProfitGrowthTrendText}), StepChart(TReportChart::NetProfit)}},
+          {QStringLiteral("资本增长性"), {StepParagraph({GetEquityGrowthTrendText})}}}},
     };
     return chapters;
 }
@@ -59,8 +72,19 @@ void WriteFourAbilitiesReport(TReportRun &Run)
     int number = 1;
     for (const TAbilitiesChapter &chapter : AbilitiesChapters()) {
         SweepProgress(Run.Progress, chapter.Progress, 100);
-        Run.Writer.AddHeading1(NumberToChineseNumeral(number++) + QStringLiteral("、") + chapter.Title);
-        RunSteps(Run, chapter.Steps);
+        // A chapter says what is missing once; a section of nothing else opens none.
+        TChapterLines lines(Run);
+        lines.Section([&](TReportRun &R) {
+            R.Writer.AddHeading1(NumberToChineseNumeral(number++) + QStringLiteral("、") + chapter.Title);
+            RunSteps(R, chapter.Steps);
+        });
+        int section = 1;
+        for (const TAbilitiesSection &s : chapter.Sections) {
+            const QString heading = u'(' + NumberToChineseNumeral(section) + u')' + s.Title;
+            if (lines.Section([&](TReportRun &R) { RunSteps(R, QList<TReportStep>{StepHeading2(heading)} + s.Steps); }))
+                ++section;
+        }
+        lines.Finish();
     }
 }
 

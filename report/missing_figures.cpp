@@ -11,6 +11,8 @@ namespace {
 
 thread_local int t_taken = 0;
 thread_local int t_stated = 0;
+// The lines made while a chapter (TChapterLines) lives on this thread, with their gaps.
+thread_local QHash<QString, TStatementGap> *t_chapterLines = nullptr;
 
 // Holds back what a part writes until it is known whether the part is stated; the writer
 // underneath gets it in order then. A caller that asks for the page or the document underneath
@@ -150,9 +152,11 @@ bool namedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others
 QString MissingFiguresLine(const TStatementGap &Gap)
 {
     const QString head = PeriodEntryOf(Gap.Year, Gap.Column) + statements::MainStatementName(Gap.Table);
-    if (Gap.Empty())
-        return head + QStringLiteral("没有数据。");
-    return head + QStringLiteral("的") + StatementGapReason(Gap, Gap.Year, Gap.Column) + u'。';
+    const QString line = Gap.Empty() ? QString(head + QStringLiteral("没有数据。"))
+                                     : QString(head + QStringLiteral("的") + StatementGapReason(Gap, Gap.Year, Gap.Column) + u'。');
+    if (t_chapterLines)
+        t_chapterLines->insert(line, Gap);
+    return line;
 }
 
 QString MissingFiguresLines(const QList<TStatementGap> &Gaps)
@@ -265,4 +269,238 @@ int PartsStated()
 int GapsTakenByParts()
 {
     return t_taken;
+}
+
+// What a chapter's sections write, held as calls; paragraphs and headings as their texts, so that
+// the chapter can tell what only says what is missing.
+class TChapterLines::Hold final : public TReportWriter {
+public:
+    enum class Kind { Chapter, Heading, Lead, Paragraph, Other };
+    struct Call {
+        Kind What;
+        QString Text;
+        std::function<void(TReportWriter &)> Write; // Other only
+    };
+
+    Hold(TReportWriter &Inner, TChapterLines &Owner) : m_inner(Inner), m_owner(Owner) {}
+
+    bool IsHtml() const override { return m_inner.IsHtml(); }
+    void BeginDocument(const QString &Title, const QString &KindText) override
+    {
+        other([=](TReportWriter &W) { W.BeginDocument(Title, KindText); });
+    }
+    void AddHeading1(const QString &Text) override { Calls.push_back({Kind::Chapter, Text, {}}); }
+    void AddHeading2(const QString &Text) override
+    {
+        Calls.push_back({Kind::Heading, Text, [=](TReportWriter &W) { W.AddHeading2(Text); }});
+    }
+    void AddHeading3(const QString &Text) override
+    {
+        Calls.push_back({Kind::Heading, Text, [=](TReportWriter &W) { W.AddHeading3(Text); }});
+    }
+    void AddLeadText(const QString &Text) override { Calls.push_back({Kind::Lead, Text, {}}); }
+    void AddParagraph(const QString &Text) override { Calls.push_back({Kind::Paragraph, Text, {}}); }
+    void AddChart(const QImage &Picture) override { other([=](TReportWriter &W) { W.AddChart(Picture); }); }
+    void AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
+                  const QString &SortField) override
+    {
+        other([=](TReportWriter &W) { W.AddTable(Title, Headers, Data, SortField); });
+    }
+    void AddGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                         const dataset::DataSet &Data, const QString &SortField) override
+    {
+        other([=](TReportWriter &W) { W.AddGroupedTable(Title, Headers, SubHeaders, Data, SortField); });
+    }
+    void AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                            const dataset::DataSet &Data, const QString &SortField) override
+    {
+        other([=](TReportWriter &W) { W.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField); });
+    }
+    void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                        const dataset::DataSet &Data, int RowCount) override
+    {
+        other([=](TReportWriter &W) { W.AddChangeTable(Title, Headers, SubHeaders, Data, RowCount); });
+    }
+    void AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                        const dataset::DataSet &Data, int RowCount) override
+    {
+        other([=](TReportWriter &W) { W.AddBudgetTable(Title, Headers, SubHeaders, Data, RowCount); });
+    }
+    void AddWideGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
+                             int GroupWidth, const dataset::DataSet &Data) override
+    {
+        other([=](TReportWriter &W) { W.AddWideGroupedTable(Title, Headers, SubHeaders, GroupWidth, Data); });
+    }
+    void AddTextTable(const QString &Caption, const QStringList &Heads, const QList<QStringList> &Body) override
+    {
+        other([=](TReportWriter &W) { W.AddTextTable(Caption, Heads, Body); });
+    }
+    // A caller that writes underneath itself gets what was held written first.
+    TOut2Html *Html() override
+    {
+        m_owner.release();
+        return m_inner.Html();
+    }
+    TOutputWord *Word() override
+    {
+        m_owner.release();
+        return m_inner.Word();
+    }
+
+    void WriteOut(const Call &C)
+    {
+        switch (C.What) {
+        case Kind::Chapter:
+            m_inner.AddHeading1(C.Text);
+            break;
+        case Kind::Lead:
+            m_inner.AddLeadText(C.Text);
+            break;
+        case Kind::Paragraph:
+            m_inner.AddParagraph(C.Text);
+            break;
+        default:
+            C.Write(m_inner);
+        }
+    }
+
+    std::vector<Call> Calls;
+    int Released = 0; // calls written out before the chapter ended
+
+private:
+    void other(std::function<void(TReportWriter &)> Write) { Calls.push_back({Kind::Other, {}, std::move(Write)}); }
+
+    TReportWriter &m_inner;
+    TChapterLines &m_owner;
+};
+
+TChapterLines::TChapterLines(TReportRun &Run)
+    : m_outer(Run)
+    , m_hold(std::make_unique<Hold>(Run.Writer, *this))
+    , m_run(std::make_unique<TReportRun>(RunWithWriter(Run, *m_hold)))
+    , m_outerLines(std::exchange(t_chapterLines, &m_lines))
+{
+}
+
+TChapterLines::~TChapterLines()
+{
+    t_chapterLines = m_outerLines;
+}
+
+TReportRun &TChapterLines::Run()
+{
+    return *m_run;
+}
+
+QStringList TChapterLines::linesIn(const QString &Text) const
+{
+    QList<std::pair<qsizetype, QString>> found;
+    for (auto line = m_lines.cbegin(); line != m_lines.cend(); ++line)
+        if (const qsizetype at = Text.indexOf(line.key()); at >= 0)
+            found << std::pair{at, line.key()};
+    std::sort(found.begin(), found.end());
+    QStringList lines;
+    for (const auto &[at, line] : std::as_const(found))
+        lines << line;
+    return lines;
+}
+
+bool TChapterLines::Section(const std::function<void(TReportRun &Run)> &Write)
+{
+    const size_t start = m_hold->Calls.size();
+    const int released = m_hold->Released;
+    {
+        TActiveWriterScope active(*m_hold);
+        Write(*m_run);
+    }
+    if (m_hold->Released != released)
+        return true;
+    QStringList lines;
+    for (size_t i = start; i < m_hold->Calls.size(); ++i) {
+        const Hold::Call &call = m_hold->Calls[i];
+        if (call.What == Hold::Kind::Heading)
+            continue;
+        if (call.What != Hold::Kind::Paragraph)
+            return true;
+        QString rest = call.Text;
+        for (const QString &line : linesIn(call.Text)) {
+            rest.remove(line);
+            if (!lines.contains(line))
+                lines << line;
+        }
+        if (!rest.trimmed().isEmpty())
+            return true;
+    }
+    if (lines.isEmpty())
+        return true;
+    m_hold->Calls.erase(m_hold->Calls.begin() + qsizetype(start), m_hold->Calls.end());
+    ++m_run->LeftOutSections;
+    for (const QString &line : std::as_const(lines))
+        if (!m_unopened.contains(line))
+            m_unopened << line;
+    return false;
+}
+
+void TChapterLines::release()
+{
+    std::vector<Hold::Call> &calls = m_hold->Calls;
+    // The lines of the sections dropped, where no other place of the chapter says them (nor a
+    // total's line of the same period names their items), go under its heading.
+    QSet<QString> elsewhere = m_said;
+    for (const Hold::Call &c : std::as_const(calls))
+        if (c.What == Hold::Kind::Paragraph)
+            for (const QString &line : linesIn(c.Text))
+                elsewhere.insert(line);
+    QList<TStatementGap> elsewhereGaps;
+    for (const QString &line : std::as_const(elsewhere))
+        elsewhereGaps << m_lines.value(line);
+    QStringList top;
+    for (const QString &line : std::as_const(m_unopened))
+        if (!elsewhere.contains(line) && !top.contains(line) && !namedByAnother(m_lines.value(line), elsewhereGaps))
+            top << line;
+    m_unopened.clear();
+    auto at = std::find_if(calls.begin(), calls.end(), [](const Hold::Call &c) { return c.What != Hold::Kind::Chapter; });
+    for (const QString &line : std::as_const(top))
+        at = calls.insert(at, Hold::Call{Hold::Kind::Paragraph, line, {}}) + 1;
+    // A line said already is not said again; a paragraph of such lines alone goes, and with it a
+    // lead-in before it.
+    for (size_t i = 0; i < calls.size(); ++i) {
+        Hold::Call &call = calls[i];
+        if (call.What != Hold::Kind::Paragraph)
+            continue;
+        const QStringList lines = linesIn(call.Text);
+        QString text = call.Text;
+        for (const QString &line : lines)
+            if (m_said.contains(line))
+                text.remove(line);
+        for (const QString &line : lines)
+            m_said.insert(line);
+        if (text == call.Text)
+            continue;
+        if (!text.trimmed().isEmpty()) {
+            call.Text = text;
+            continue;
+        }
+        call.What = Hold::Kind::Other;
+        call.Write = [](TReportWriter &) {};
+        if (i > 0 && calls[i - 1].What == Hold::Kind::Lead) {
+            calls[i - 1].What = Hold::Kind::Other;
+            calls[i - 1].Write = [](TReportWriter &) {};
+        }
+    }
+    std::vector<Hold::Call> out;
+    out.swap(calls);
+    for (const Hold::Call &call : out)
+        m_hold->WriteOut(call);
+    ++m_hold->Released;
+}
+
+void TChapterLines::Finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    release();
+    m_outer.Notice = m_run->Notice;
+    m_outer.LeftOutSections = m_run->LeftOutSections;
 }

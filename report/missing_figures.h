@@ -7,9 +7,12 @@
 #include "report/report_run.h"
 #include "analysis/item_values.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The line that stands for a part left out for Gap: "2011年现金流量表没有数据。",
 // "2012年资产负债表的应收账款净额没有数据（减：坏账准备没有数值）。".
@@ -40,3 +43,42 @@ int PartsStated();
 // How many gaps met on this thread the parts took so far; a run compares it with its guard's count
 // to find a gap met outside every part.
 int GapsTakenByParts();
+
+// A chapter of a report (the entries of one chapter code in a row of a template's walk), the part
+// a user reads as one: what its sections write is held until it ends, and what is missing is said
+// once in it. A section that says nothing but what is missing (every text of it left out) opens
+// no section: it is dropped whole, and the chapter's sections after it close up their numbers; its
+// lines stand once under the chapter's heading, unless the chapter says them elsewhere. A line the
+// chapter said already is not said again, also where it ends a paragraph of texts. Lines are those
+// MissingFiguresLine makes while the chapter lives.
+class TChapterLines {
+public:
+    // Holds what is written through Run() until Finish (or the end of its life).
+    explicit TChapterLines(TReportRun &Run);
+    ~TChapterLines();
+    TChapterLines(const TChapterLines &) = delete;
+    TChapterLines &operator=(const TChapterLines &) = delete;
+
+    // The run the sections write through; its LeftOutSections counts the sections dropped.
+    TReportRun &Run();
+    // Writes one section; false when it said nothing but what is missing and was dropped.
+    bool Section(const std::function<void(TReportRun &Run)> &Write);
+    // The chapter to the writer underneath; the run's notice goes back to the run it came from.
+    void Finish();
+
+private:
+    class Hold;
+    // The lines among Text's, in the order it says them.
+    QStringList linesIn(const QString &Text) const;
+    // What is held to the writer underneath, said once.
+    void release();
+
+    TReportRun &m_outer;
+    std::unique_ptr<Hold> m_hold;
+    std::unique_ptr<TReportRun> m_run;
+    QHash<QString, TStatementGap> m_lines; // the lines made while it lives, and their gaps
+    QHash<QString, TStatementGap> *m_outerLines;
+    QStringList m_unopened; // the lines of the sections dropped, in order
+    QSet<QString> m_said;   // the lines written out
+    bool m_finished = false;
+};

@@ -111,13 +111,14 @@ TEST_P(ExhibitTest, AnnualKeyDataOfThreeYearsInYuanWhateverTheUnit)
         row({"扣除非经常性损益的净利润", "800,000.00", "0.00", "N/A", "300,000.00"}),
         row({"总资产（元）", "10,000,000.00", "8,000,000.00", "25.00%", "5,000,000.00"}),
         row({"股东权益", "6,000,000.00", "3,000,000.00", "100.00%", "3,000,000.00"}),
-        row({"经营活动产生的现金流量净额（元）", "1,500,000.00", "0.00", "N/A", "800,000.00"}),
+        // No cash-flow statement of 2011: no figure, and none per share.
+        row({"经营活动产生的现金流量净额（元）", "1,500,000.00", "N/A", "N/A", "800,000.00"}),
         row({"主要财务指标", "", "", "", ""}),
         row({"每股收益（元）", "0.50", "0.30", "66.67%", "0.10"}),
         row({"净资产收益率（%）", "22.22%", "20.00%", "11.11%", "16.00%"}),
         row({"扣除非经常性损益的净利润的净资产收益率(%)", "17.78%", "0.00%", "N/A", "12.00%"}),
         // One scale in every year: 150 / 200 × 10 000 and 80 / 400 × 10 000.
-        row({"每股经营活动产生的现金净流量", "7,500.00", "0.00", "N/A", "2,000.00"}),
+        row({"每股经营活动产生的现金净流量", "7,500.00", "N/A", "N/A", "2,000.00"}),
         row({"每股净资产", "3.00", "1.50", "100.00%", "0.75"}),
         row({"调整后的每股净资产（元）", "4.00", "2.00", "100.00%", "1.00"}),
     });
@@ -166,9 +167,8 @@ TEST_P(ExhibitTest, QuarterlyKeyDataOfACompanyWithoutAPreviousYearShowsNoChanges
 
     const TTextTable t = MakeQuarterlyKeyDataTable(ctx);
     ASSERT_EQ(t.Body.size(), 9);
-    EXPECT_EQ(t.Body[0][2], "0.00");
-    EXPECT_EQ(t.Body[1][2], "0.00");
-    EXPECT_EQ(t.Body[2][2], "N/A");
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(t.Body[r][2], "N/A") << r;
     for (int r = 0; r < 9; ++r) {
         if (r == 4)
             continue;
@@ -228,9 +228,12 @@ TEST_P(ExhibitTest, StateCapitalOfAFirstQuarterReadsTheTwoQuartersBefore)
     // No 390009 at the end of 2023: the 2024 preservation rates have no base.
     Cells("db_zich", "2023",
           {{"100100", 800}, {"200100", 440}, {"320100", 350}, {"390007", 500}, {"390008", 10}, {"116002", 60},
-           {"136002", 40}},
+           {"136002", 40}, {"390005", 0}, {"390006", 0}},
           q4);
-    Cells("db_zich", "2023", {{"100100", 700}, {"320100", 300}, {"390009", 400}, {"116002", 50}}, q3);
+    Cells("db_zich", "2023",
+          {{"100100", 700}, {"320100", 300}, {"390009", 400}, {"116002", 50}, {"136002", 0}, {"390005", 0},
+           {"390006", 0}},
+          q3);
     Cells("db_lir", "2024", {{"440100", 30}, {"430100", 100}}, q1);
     Cells("db_lir", "2023", {{"440100", 39}, {"430100", 80}}, q4);
     Cells("db_lir", "2023", {{"430100", 50}}, q3);
@@ -260,12 +263,76 @@ TEST_P(ExhibitTest, StateCapitalOfAFirstQuarterReadsTheTwoQuartersBefore)
     });
 }
 
+// A supplementary figure never entered (no row, or a row without a number in the period) is none,
+// as 数据输入 shows it and 效绩评价 reads it; a stored 0 is a figure. Neither it nor a rate or sum
+// over it reads 0, and a line after the table names what to enter.
+TEST_P(ExhibitTest, StateCapitalFiguresNeverEnteredReadNA)
+{
+    const QString q1 = QStringLiteral("fd_quarter1");
+    const QString q4 = QStringLiteral("fd_quarter4");
+    const QString q3 = QStringLiteral("fd_quarter3");
+    // 2024/1: no 390008 and no 390006 row; 390009 only at the year end, which the table does not read.
+    Cells("db_zich", "2024", {{"100100", 1000}, {"200100", 600}, {"390007", 550}, {"116002", 70}, {"390005", 0}}, q1);
+    Cells("db_zich", "2024", {{"390009", 480}});
+    Cells("db_zich", "2023",
+          {{"100100", 800}, {"200100", 440}, {"390007", 500}, {"390008", 0}, {"390009", 500}, {"116002", 60},
+           {"136002", 40}, {"390005", 0}, {"390006", 0}},
+          q4);
+    Cells("db_zich", "2023", {{"100100", 700}, {"116002", 50}, {"390005", 5}, {"390006", 5}}, q3);
+    Cells("db_lir", "2024", {{"440100", 30}, {"430100", 100}}, q1);
+    Cells("db_lir", "2023", {{"440100", 39}, {"430100", 80}}, q4);
+    Cells("db_lir", "2023", {{"430100", 50}}, q3);
+    TAnalysisContext &ctx = usePeriod(Co, QStringLiteral("季度"), QStringLiteral("2024年01季度"));
+
+    const TTextTable t = MakeStateCapitalTable(ctx);
+    expectBody(t, {
+        row({"国有资本保值增值率", "110.00%", "N/A", "N/A"}),
+        row({"扣除客观因素后的期末国有资本", "5,500,000.00", "5,000,000.00", "10.00%"}),
+        row({"修正指标", "", "", ""}),
+        row({"不良资产比率", "N/A", "12.50%", "N/A"}),
+        row({"不良资产", "N/A", "1,000,000.00", "N/A"}),
+        row({"修正后国有资本保值增值率(未执行)", "N/A", "N/A", "N/A"}),
+        row({"修正后国有资本保值增值率(已执行)", "N/A", "N/A", "N/A"}),
+        row({"有问题资产预计损失额", "N/A", "0.00", "N/A"}),
+        row({"参考指标", "", "", ""}),
+        row({"净资产收益率（%）", "N/A", "N/A", "N/A"}),
+        row({"利润增长率", "25.00%", "60.00%", "-35.00%"}),
+        row({"盈余现金保障倍数", "N/A", "N/A", "N/A"}),
+        row({"资产负债率", "60.00%", "55.00%", "5.00%"}),
+    });
+    EXPECT_EQ(t.Note, "补充数据中没有2024年01季度有问题资产预计损失额、2024年01季度应提未提金额、2023年03季度国有资本。");
+}
+
+// The same for the listed-company figures: 调整后的每股净资产 and what is built on the share count or
+// on 非经常性损益项目合计; a year without statements has none of its figures either.
+TEST_P(ExhibitTest, ListedKeyDataNeverEnteredReadNA)
+{
+    Cells("db_zich", "2012", {{"100100", 1000}, {"320100", 600}, {"390001", 200}});
+    Cells("db_zich", "2011", {{"100100", 800}, {"320100", 300}, {"390003", 0}});
+    Cells("db_lir", "2012", {{"401003", 5000}, {"440100", 100}});
+    Cells("db_lir", "2012", {{"490001", 1}}, QStringLiteral("fd_month1")); // a row, but none for the year
+    Cells("db_lir", "2011", {{"401003", 4000}, {"440100", 60}, {"490001", 0}});
+    Cells("db_xianj", "2012", {{"610100", 150}});
+    Cells("db_xianj", "2011", {{"610100", 90}});
+    TAnalysisContext &ctx = Use(QStringLiteral("2012年"), {QStringLiteral("2011年")});
+
+    const TTextTable t = MakeAnnualKeyDataTable(ctx);
+    ASSERT_EQ(t.Body.size(), 15);
+    EXPECT_EQ(t.Body[4], row({"扣除非经常性损益的净利润", "N/A", "600,000.00", "N/A", "N/A"}));
+    EXPECT_EQ(t.Body[5], row({"总资产（元）", "10,000,000.00", "8,000,000.00", "25.00%", "N/A"}));
+    EXPECT_EQ(t.Body[9], row({"每股收益（元）", "0.50", "N/A", "N/A", "N/A"}));
+    EXPECT_EQ(t.Body[11], row({"扣除非经常性损益的净利润的净资产收益率(%)", "N/A", "20.00%", "N/A", "N/A"}));
+    EXPECT_EQ(t.Body[14], row({"调整后的每股净资产（元）", "N/A", "0.00", "N/A", "N/A"}));
+    EXPECT_EQ(t.Note, "补充数据中没有2012年非经常性损益项目合计、2012年调整后的每股净资产、2011年当期股票总数、"
+                      "2010年当期股票总数、2010年非经常性损益项目合计、2010年调整后的每股净资产。");
+}
+
 TEST_P(ExhibitTest, StateCapitalOfACumulativeMonthReadsMonthlyProfitOfDecembers)
 {
     const QString may = QStringLiteral("fd_month5");
     const QString dec = QStringLiteral("fd_month12");
-    Cells("db_zich", "2024", {{"100100", 1000}, {"116002", 12}}, may);
-    Cells("db_zich", "2023", {{"100100", 1000}, {"116002", 10}}, dec);
+    Cells("db_zich", "2024", {{"100100", 1000}, {"116002", 12}, {"136002", 0}, {"390005", 0}, {"390006", 0}}, may);
+    Cells("db_zich", "2023", {{"100100", 1000}, {"116002", 10}, {"136002", 0}, {"390005", 0}, {"390006", 0}}, dec);
     Cells("db_lir", "2024", {{"430100", 110}}, may);
     Cells("db_lirc", "2024", {{"430100", 500}}, may);
     Cells("db_lir", "2023", {{"430100", 100}}, dec);

@@ -21,6 +21,7 @@
 #include "analysis/item_values.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 #include <span>
@@ -143,9 +144,13 @@ TEST_P(AbsentFiguresTest, ATotalAnImportLeftWithoutAFigureLeavesOutWhatStatesIt)
     Tdm::ExecSQL("update db_zich set fd_year = 3100 where fd_code = '113904' and fd_date = '2012'");
     Tdm::ExecSQL("update db_zich set fd_year = 8280 where fd_code = '110100' and fd_date = '2012'");
     ASSERT_EQ(Run(turnover, "年终", "2012年", {"2011年", "2010年"}).Status, ReportStatus::Finished);
-    const QStringList whole = ReportPageTexts();
-    for (const QString &text : gapped) {
+    // The sections left out gapped close up the numbers of those after them.
+    static const QRegularExpression number(QStringLiteral("^\\([一二三四五六七八九十]+\\)"));
+    QStringList whole = ReportPageTexts();
+    whole.replaceInStrings(number, QString());
+    for (QString text : gapped) {
         if (!text.contains(QStringLiteral("没有数据"))) {
+            text.remove(number);
             EXPECT_TRUE(whole.contains(text)) << text.toStdString();
         }
     }
@@ -229,9 +234,13 @@ TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWit
           "|现金流量净额变化表|项目名称2012年2011年2010年数值(万元)增长率(%)数值(万元)增长率(%)数值(万元)增长率(%)"
           "现金净流量150.00N/AN/AN/A350.00-",
           "|现金盈利能力指标|项目名称2012年2011年2010年销售现金收益率18.70%N/A13.89%",
-          "资本现金收益率1.91%N/A5.62%|2011年现金流量表没有数据。|",
           "|现金管理效率指标|项目名称2012年2011年2010年销售收现率108.70%N/A105.56%"})
         EXPECT_TRUE(joined.contains(QString::fromUtf8(shown))) << shown << "\n" << joined.toStdString();
+    // The chapter says so once, before the first table that shows it; a section with nothing else
+    // to say (现金流量的变化情况) opens none.
+    EXPECT_EQ(joined.count(QStringLiteral("2011年现金流量表没有数据。")), 1) << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("(一)现金流入结构分析|2011年现金流量表没有数据。|现金流入结构表|")));
+    EXPECT_FALSE(joined.contains(QStringLiteral("现金流量的变化情况"))) << joined.toStdString();
 
     EXPECT_EQ(Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", compare).Status, ReportStatus::Finished);
 }
@@ -368,12 +377,14 @@ TEST_P(AbsentFiguresTest, AParagraphLeftOutKeepsItsFixedTable)
     const ReportOutcome outcome = Run(Kinds[4], "月份", "2012年06月", {"2012年05月"});
     ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
     const QString page = ReportPageTexts().join(u'|');
-    EXPECT_TRUE(page.contains(QStringLiteral("(五)经营业务的盈利能力|2012年05月利润表没有数据。|实现利润增减变化表|"
-                                             "项目名称2012年06月2012年05月数值(万元)增长率(%)数值(万元)增长率(%)"
-                                             "销售收入1,858.59N/AN/A-")))
+    // The sections without a table open none: the chapter says what is missing once, where that
+    // table's section says it.
+    EXPECT_TRUE(page.contains(QStringLiteral("一、实现利润分析|(一)经营业务的盈利能力|2012年05月利润表没有数据。|"
+                                             "实现利润增减变化表|项目名称2012年06月2012年05月数值(万元)增长率(%)"
+                                             "数值(万元)增长率(%)销售收入1,858.59N/AN/A-")))
         << page.toStdString();
-    // The sections without a table are left out as before, saying what is missing.
-    EXPECT_TRUE(page.contains(QStringLiteral("(一)利润总额|2012年05月利润表没有数据。|(二)营业利润|"))) << page.toStdString();
+    EXPECT_EQ(page.count(QStringLiteral("2012年05月利润表没有数据。")), 1) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("利润总额|"))) << page.toStdString();
 }
 
 // 杜邦分析 over a total the database does not hold: the diagram is drawn (its boxes over the total
@@ -389,8 +400,9 @@ TEST_P(AbsentFiguresTest, DuPontDrawsWhatTheFiguresGiveAndNamesTheAbsentTotal)
     // 2012's average liabilities open with 2011's.
     EXPECT_TRUE(page.contains(QStringLiteral("(一)杜邦分析图|") + line + QStringLiteral("|(二)总资产报酬率分解|同上期相比，")))
         << page.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("(三)权益乘数|") + line + QStringLiteral("|(四)净资产收益率分解|同上期相比，")))
-        << page.toStdString();
+    // 权益乘数, which the line already accounts for, opens no section; the one after it closes up.
+    EXPECT_TRUE(page.contains(QStringLiteral("|(三)净资产收益率分解|同上期相比，"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("权益乘数|"))) << page.toStdString();
     EXPECT_EQ(reportOutput().ChartFileNo, 1);
 }
 
@@ -581,6 +593,33 @@ TEST_P(AbsentFiguresTest, LinesACompanyDoesNotUseLeaveOutOnlyWhatReadsThem)
             Tdm::ExecSQL("insert into db_zich (fd_comcode, fd_date, fd_code, fd_name, fd_flag) values (?, ?, ?, ?, '1')",
                          {FixtureCode, QStringLiteral("2012"), QString::fromLatin1(code), QString::fromUtf8(name)});
     });
+}
+
+// The same lines in 经营风险: the sections of 经营协调分析 whose texts all read 应收票据 open none,
+// and the chapter says so once, not once per section; in 资本结构 the table of fixed items of
+// 流动负债构成情况 (no 应付票据 row among them) stands beside the blank 应付票据 under the line, while
+// the paragraph that reads it is left out.
+TEST_P(AbsentFiguresTest, AChapterSaysALineOnce)
+{
+    Tdm::ExecSQL("update db_zhibiao set fd_zhibiao = 'A'"); // every table on
+    for (const auto &[code, name] : {std::pair{"111005", "应收票据"}, std::pair{"211002", "应付票据"}})
+        Tdm::ExecSQL("insert into db_zich (fd_comcode, fd_date, fd_code, fd_name, fd_flag) values (?, ?, ?, ?, '1')",
+                     {FixtureCode, QStringLiteral("2012"), QString::fromLatin1(code), QString::fromUtf8(name)});
+    const Kind risk{"经营风险", TReportKind::OperatingRisk, 0};
+    ASSERT_EQ(Run(risk, "年终", "2012年", {"2011年", "2010年"}).Status, ReportStatus::Finished);
+    const QString coordination = Between(ReportPageTexts(), QStringLiteral("二、经营协调分析")).join(u'|');
+    EXPECT_EQ(coordination.count(QStringLiteral("2012年资产负债表的应收票据没有数值。")), 1) << coordination.toStdString();
+    EXPECT_TRUE(coordination.contains(QStringLiteral("|(二)营运资本变化情况|2012年营运资本为3,130.00万元")))
+        << coordination.toStdString();
+    EXPECT_FALSE(coordination.contains(QStringLiteral("整体协调情况"))) << coordination.toStdString();
+
+    ASSERT_EQ(Run({"资本结构", TReportKind::None, 6}, "年终", "2012年", {"2011年", "2010年"}).Status,
+              ReportStatus::Finished);
+    const QString page = ReportPageTexts().join(u'|');
+    EXPECT_TRUE(page.contains(QStringLiteral("|(二)流动负债构成情况|2012年资产负债表的应付票据没有数值。|流动负债各项增量表 (万元)|"
+                                             "项目名称2012年2011年短期借款150.00100.00")))
+        << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("短期借款及应付票据"))) << page.toStdString();
 }
 
 // What states two periods reads no third, nor a statement it does not state: 2012's turnover saving

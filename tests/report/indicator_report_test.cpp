@@ -226,4 +226,44 @@ TEST_P(IndicatorReportTest, ListedCompanyTablesByPeriodKind)
     EXPECT_EQ(LogRows(QStringLiteral("生成报告:") + FixtureName), logged);
 }
 
+// 国资委分析 and 上市企业分析 of the fixture company, which has no supplementary figure entered: none
+// of them, nor a rate or sum over them, reads 0.00 on the page, in the document or on a slide, and
+// a line says what to enter; a figure entered as 0 reads 0.00.
+TEST_P(IndicatorReportTest, SupplementaryFiguresNeverEnteredReadNAOnEveryWriter)
+{
+    const auto pageHas = [](const QString &Text) {
+        const QString page = ReportPageTexts().join(u'|');
+        EXPECT_TRUE(page.contains(Text)) << page.toStdString();
+    };
+    ASSERT_EQ(Run(1).Status, ReportStatus::Finished);
+    pageHas(QStringLiteral("扣除客观因素后的期末国有资本N/AN/AN/A"));
+    pageHas(QStringLiteral("不良资产比率N/AN/AN/A不良资产N/AN/AN/A"));
+    pageHas(QStringLiteral("有问题资产预计损失额N/AN/AN/A"));
+    pageHas(QStringLiteral("|补充数据中没有2012年扣除客观因素后的国有资本、2012年有问题资产预计损失额、"));
+    ASSERT_EQ(Run(0).Status, ReportStatus::Finished);
+    pageHas(QStringLiteral("调整后的每股净资产（元）N/AN/AN/AN/A"));
+    pageHas(QStringLiteral("|补充数据中没有2012年当期股票总数、"));
+
+    const ReportOutcome word = Run(1, TReportTarget::Word);
+    ASSERT_EQ(word.SavedFiles.size(), 1);
+    const DocxProbe doc = ReadDocxFile(word.SavedFiles[0]);
+    ASSERT_EQ(doc.tables().size(), 1);
+    EXPECT_EQ(doc.tables()[0].textAt(3, 1), "扣除客观因素后的期末国有资本");
+    EXPECT_EQ(doc.tables()[0].textAt(3, 2), "N/A");
+    EXPECT_NE(doc.find("补充数据中没有2012年扣除客观因素后的国有资本"), nullptr);
+    const ReportOutcome slides = Run(1, TReportTarget::Ppt);
+    ASSERT_EQ(slides.SavedFiles.size(), 1);
+    EXPECT_TRUE(SlideTablesText(slides.SavedFiles[0]).contains("扣除客观因素后的期末国有资本 N/A N/A N/A"));
+
+    // Entered through 数据输入 as 0 for 2012: a figure.
+    for (const char *code : {"390007", "390008", "390005", "390006"})
+        Tdm::ExecSQL(QStringLiteral("insert into db_zich (fd_code, fd_name, fd_date, fd_comcode, fd_flag, fd_year) "
+                                    "values (?, ?, '2012', ?, 'A', 0)"),
+                     {QString::fromLatin1(code), QString::fromLatin1(code), FixtureCode});
+    ASSERT_EQ(Run(1).Status, ReportStatus::Finished);
+    pageHas(QStringLiteral("扣除客观因素后的期末国有资本0.00N/AN/A"));
+    pageHas(QStringLiteral("有问题资产预计损失额0.00N/AN/A"));
+    pageHas(QStringLiteral("|补充数据中没有2011年扣除客观因素后的国有资本、"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, IndicatorReportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -551,6 +551,9 @@ TEST_P(ReportWindowTest, IndicatorReportFromTheMenu)
     const DocxProbe doc = ReadDocxFile(documents[0]);
     ASSERT_EQ(doc.tables().size(), 1);
     EXPECT_EQ(doc.tables()[0].textAt(1, 1), "考核指标");
+    // The company entered no state capital in 数据输入: none, not 0.00.
+    EXPECT_EQ(doc.tables()[0].textAt(3, 1), "扣除客观因素后的期末国有资本");
+    EXPECT_EQ(doc.tables()[0].textAt(3, 2), "N/A");
 
     // 指标表 again writes the module tables; a report-kind button leaves the indicator report.
     tables->trigger();

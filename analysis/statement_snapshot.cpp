@@ -612,6 +612,15 @@ std::optional<double> TSnapshotCache::Figure(TSnapshotKind Kind, const QString &
     return snapshotCell(e.data, row, col);
 }
 
+bool TSnapshotCache::HasRow(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode, const QString &Year)
+{
+    Entry &e = entry(Kind);
+    int row = e.index.Find(e.data, ItemCode, CompanyCode, Year);
+    if (row < 0 && joinLater(Kind, e, CompanyCode, QString()))
+        row = e.index.Find(e.data, ItemCode, CompanyCode, Year);
+    return row >= 0;
+}
+
 double TSnapshotCache::TableValue(const QString &Table, const QString &ItemCode, const QString &CompanyCode,
                                   const QString &Year, const QString &Column)
 {

@@ -104,6 +104,8 @@ public:
     // The same, none where Value reads 0 for no row or an empty cell: the snapshot holds no figure.
     std::optional<double> Figure(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode,
                                  const QString &Year, const QString &Column);
+    // Whether the snapshot of Kind has a row of the item, company and year, whatever its cells hold.
+    bool HasRow(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode, const QString &Year);
     // The same from DBMXAll, for the rows of Table (a statement table, any case): 0 also for a
     // table the snapshot does not hold.
     double TableValue(const QString &Table, const QString &ItemCode, const QString &CompanyCode, const QString &Year,

@@ -19,6 +19,9 @@ namespace {
 // as a few keys do.
 constexpr int kCompaniesPerStatement = 200;
 
+// At most so many companies' years are read whole rather than grouped by period.
+constexpr qsizetype kYearsReadWhole = 60;
+
 QString lookKey(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
 {
     return Table + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column;
@@ -94,8 +97,8 @@ std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table,
     for (const SnapshotYear &y : *company)
         if (y.Year == Year)
             return Look{bool(y.Masks.Figures[size_t(statement)] & bit), bool(y.Masks.Blanks[size_t(statement)] & bit),
-                        MayLackStoredTotal(Table, y.Masks.Marks[size_t(statement)])};
-    return Look{};
+                        MayLackStoredTotal(Table, y.Masks.Marks[size_t(statement)]), true};
+    return Look{false, false, false, true};
 }
 
 void TPeriodGaps::learnFromSnapshot(quint32 Columns)
@@ -124,36 +127,35 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
                        const QStringList &Columns)
 {
     const QString &table = Table;
+    m_seen += QSet<QString>(Companies.cbegin(), Companies.cend());
+    // A few companies' years are read whole: the same rows tell which periods hold a figure, which
+    // hold a row without one and which totals each year has rows of, in one statement.
+    if (Companies.size() * Years.size() <= kYearsReadWhole) {
+        readYears(table, Companies, Years, Columns);
+        return;
+    }
     const QStringList &years = Years;
     const QStringList &columns = Columns;
     appserver::Database &db = appserver::AppServer::database();
     // Per company and year, for each column: whether a row holds a figure other than 0, and whether
     // one holds none. A grouped read of the key index's rows; no list expanded inside the statement.
     // The cash balances alone make no cash-flow statement of a period.
+    const bool cashFlows = table.startsWith(u"db_xianj");
     QString flags;
     QVariantList flagValues;
     for (const QString &column : columns) {
-        flags += QStringLiteral(", max(case when %1 <> 0 and fd_code not in (?, ?) then 1 else 0 end), "
-                                "max(case when %1 is null then 1 else 0 end)")
-                     .arg(column);
-        flagValues << CashBalanceCodes()[0] << CashBalanceCodes()[1];
+        flags += QStringLiteral(", max(case when %1 <> 0%2 then 1 else 0 end), max(case when %1 is null then 1 else 0 end)")
+                     .arg(column, cashFlows ? QStringLiteral(" and fd_code not in (?, ?)") : QString());
+        if (cashFlows)
+            flagValues << CashBalanceCodes()[0] << CashBalanceCodes()[1];
     }
-    // And how many of each format's totals the year has rows of: a total never stored has none.
-    const QList<QStringList> totals = FormatTotalCodes(table);
-    QVariantList totalCodes;
-    for (const QStringList &codes : totals) {
-        flags += QStringLiteral(", count(distinct case when fd_code in (%1) then fd_code end)").arg(placeholders(codes.size()));
-        for (const QString &code : codes)
-            totalCodes << code;
-    }
-    const int countsAt = 2 + 2 * int(columns.size());
     for (qsizetype first = 0; first < Companies.size(); first += kCompaniesPerStatement) {
         const QStringList some = Companies.mid(first, kCompaniesPerStatement);
         for (const QString &company : some)
             for (const QString &year : years)
                 for (const QString &column : columns)
                     m_looks.insert(lookKey(table, company, year, column), Look{});
-        QVariantList params = flagValues + totalCodes;
+        QVariantList params = flagValues;
         for (const QString &company : some)
             params << boundText(company);
         for (const QString &year : years)
@@ -163,25 +165,28 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
                            "group by fd_comcode, fd_date")
                 .arg(flags, table, placeholders(some.size()), placeholders(years.size())),
             params);
-        QStringList lacking, lackingYears; // companies and years that may lack a total never stored
-        for (int r = 0; r < d.rowCount(); ++r) {
-            bool maybeUnstored = true;
-            for (int f = 0; f < totals.size(); ++f)
-                maybeUnstored = maybeUnstored && d.asInteger(r, countsAt + f) < totals[f].size();
-            const QString company = d.asString(r, 0).trimmed(), year = d.asString(r, 1).trimmed();
+        for (int r = 0; r < d.rowCount(); ++r)
             for (int c = 0; c < columns.size(); ++c)
-                m_looks.insert(lookKey(table, company, year, columns[c]),
-                               Look{d.asInteger(r, 2 * c + 2) > 0, d.asInteger(r, 2 * c + 3) > 0, maybeUnstored});
-            if (maybeUnstored && !m_figures.contains(table + u'\x1f' + company + u'\x1f' + year)) {
-                lacking << company;
-                lackingYears << year;
-            }
-        }
-        // Their items' figures, for all of them at once: what a total never stored is made of.
-        if (!lacking.isEmpty())
-            ReadFiguresAhead({table}, lacking, lackingYears);
-        m_seen += QSet<QString>(some.cbegin(), some.cend());
+                m_looks.insert(lookKey(table, d.asString(r, 0).trimmed(), d.asString(r, 1).trimmed(), columns[c]),
+                               Look{d.asInteger(r, 2 * c + 2) > 0, d.asInteger(r, 2 * c + 3) > 0});
+        // Which totals their years have rows of is read when a period of them first needs it.
+        m_grouped[table] << GroupedRead{some, years, columns};
     }
+}
+
+void TPeriodGaps::readTotalsOf(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
+{
+    QList<GroupedRead> &reads = m_grouped[Table];
+    const auto read = std::find_if(reads.begin(), reads.end(), [&](const GroupedRead &R) {
+        return R.Companies.contains(Company) && R.Years.contains(Year) && R.Columns.contains(Column);
+    });
+    if (read == reads.end()) {
+        readYears(Table, {Company}, {Year}, {Column});
+        return;
+    }
+    const GroupedRead whole = *read;
+    reads.erase(read);
+    readYears(Table, whole.Companies, whole.Years, whole.Columns);
 }
 
 TPeriodGaps::Look TPeriodGaps::look(const QString &Table, const QString &Company, const QString &Year,
@@ -246,14 +251,27 @@ const dataset::DataSet &TPeriodGaps::yearRows(const QString &Table, const QStrin
 
 void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList &Companies, const QStringList &Years)
 {
+    for (const QString &t : Tables)
+        readYears(checkedStatementTable(t.toLower()), Companies, Years, PeriodColumnNames());
+}
+
+void TPeriodGaps::readYears(const QString &Table, const QStringList &Companies, const QStringList &Years,
+                            const QStringList &Columns)
+{
     QStringList companies = Companies, years = Years;
     companies.removeDuplicates();
     years.removeDuplicates();
     if (companies.isEmpty() || years.isEmpty())
         return;
-    const QStringList &columns = PeriodColumnNames();
-    for (const QString &t : Tables) {
-        const QString table = checkedStatementTable(t.toLower());
+    const QStringList &columns = Columns;
+    quint32 read = 0; // the columns read, as bits in PeriodColumnNames' order
+    QList<int> bits;
+    for (const QString &c : columns) {
+        bits << int(PeriodColumnNames().indexOf(c));
+        read |= 1u << bits.back();
+    }
+    {
+        const QString &table = Table;
         for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement) {
             const QStringList some = companies.mid(first, kCompaniesPerStatement);
             m_seen += QSet<QString>(some.cbegin(), some.cend());
@@ -274,21 +292,34 @@ void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList 
             // one, as read() would learn them: the table is not read again for those.
             QHash<QString, std::pair<quint32, quint32>> looks; // nonzero and blank columns
             QHash<QString, quint64> marks;                      // the totals it has rows of
+            // A year's rows mostly come together: its entries are found again only when it changes.
+            QString lastCompany, lastYear;
+            QHash<QString, quint32> *codes = nullptr;
+            std::pair<quint32, quint32> *look = nullptr;
+            quint64 *mark = nullptr;
             for (int r = 0; r < d.rowCount(); ++r) {
-                const QString period = table + u'\x1f' + d.asString(r, 0).trimmed() + u'\x1f' + d.asString(r, 1).trimmed();
+                const QString company = d.asString(r, 0).trimmed(), year = d.asString(r, 1).trimmed();
+                if (!codes || company != lastCompany || year != lastYear) {
+                    lastCompany = company;
+                    lastYear = year;
+                    const QString period = table + u'\x1f' + company + u'\x1f' + year;
+                    codes = &found[period];
+                    look = &looks[period];
+                    mark = &marks[period];
+                }
                 const QString code = d.asString(r, 2).trimmed();
-                quint32 &mask = found[period][code];
-                if (const int mark = TotalMarkOf(code); mark >= 0)
-                    marks[period] |= quint64(1) << mark;
-                auto &[nonzero, blank] = looks[period];
+                quint32 &mask = (*codes)[code];
+                if (const int m = TotalMarkOf(code); m >= 0)
+                    *mark |= quint64(1) << m;
+                const bool counts = !IsCashBalanceCode(code);
                 for (int c = 0; c < columns.size(); ++c) {
                     if (d.isNull(r, 3 + c)) {
-                        blank |= 1u << c;
+                        look->second |= 1u << bits[c];
                         continue;
                     }
-                    mask |= 1u << c;
-                    if (d.asFloat(r, 3 + c) != 0 && !IsCashBalanceCode(code))
-                        nonzero |= 1u << c;
+                    mask |= 1u << bits[c];
+                    if (counts && d.asFloat(r, 3 + c) != 0)
+                        look->first |= 1u << bits[c];
                 }
             }
             for (auto it = found.begin(); it != found.end(); ++it) {
@@ -296,7 +327,8 @@ void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList 
                 const bool maybeUnstored = MayLackStoredTotal(table, marks.value(it.key()));
                 for (int c = 0; c < columns.size(); ++c)
                     m_looks.insert(it.key() + u'\x1f' + columns[c],
-                                   Look{bool((nonzero >> c) & 1u), bool((blank >> c) & 1u), maybeUnstored});
+                                   Look{bool((nonzero >> bits[c]) & 1u), bool((blank >> bits[c]) & 1u), maybeUnstored, true});
+                m_figuresRead.insert(it.key(), read);
                 m_figures.insert(it.key(), std::move(it.value()));
             }
         }
@@ -309,8 +341,9 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
     const QString table = checkedStatementTable(Table.toLower());
     const QString column = CheckedPeriodColumn(Column.toLower());
     const QString key = table + u'\x1f' + Company + u'\x1f' + Year;
+    const quint32 bit = 1u << PeriodColumnNames().indexOf(column);
     auto figures = m_figures.constFind(key);
-    if (figures == m_figures.cend()) {
+    if (figures == m_figures.cend() || !(m_figuresRead.value(key) & bit)) {
         const dataset::DataSet &d = yearRows(table, Company, Year);
         QHash<QString, quint32> masks;
         for (int r = 0; r < d.rowCount(); ++r) {
@@ -319,6 +352,7 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
                 if (!d.isNull(r, 3 + c))
                     mask |= 1u << c;
         }
+        m_figuresRead.insert(key, ~0u);
         figures = m_figures.insert(key, masks);
     }
     return (figures->value(Code) >> PeriodColumnNames().indexOf(column)) & 1u;
@@ -346,7 +380,11 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
     const QString key = lookKey(table, Company, Year, column);
     if (const auto known = m_gaps.constFind(key); known != m_gaps.cend())
         return *known;
-    const Look l = look(table, Company, Year, column);
+    Look l = look(table, Company, Year, column);
+    if (l.Figures && !l.Blanks && !l.TotalsKnown) {
+        readTotalsOf(table, Company, Year, column);
+        l = look(table, Company, Year, column);
+    }
     std::optional<TStatementGap> gap;
     if (!l.Figures) {
         gap = TStatementGap{table, Company, Year, column, {}, {}, {}, {}};
@@ -375,25 +413,39 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
     auto templates = m_templates.constFind(Table);
     if (templates == m_templates.cend())
         templates = m_templates.insert(Table, FormatTemplates(Table));
-    m_seen.insert(Company);
-    if (!m_tagged.contains(Company)) {
-        // The formats the companies' years are tagged with, for all those met so far at once.
-        QStringList untagged;
-        for (const QString &c : std::as_const(m_seen))
-            if (!m_tagged.contains(c))
-                untagged << c;
-        untagged.sort();
-        m_tags.insert(TaggedFormatsOf(untagged));
-        m_tagged += QSet<QString>(untagged.cbegin(), untagged.cend());
+    // The year's rows as the database holds them, read at once for the companies read ahead.
+    const QString yearKey = Table + u'\x1f' + Company + u'\x1f' + Year;
+    const QHash<QString, quint32> *figures = nullptr;
+    if (!FromSnapshot) {
+        ItemHasFigure(Table, Company, Year, Column, QString()); // the year's rows, when not read ahead
+        figures = &*m_figures.constFind(yearKey);
     }
-    std::optional<StatementFormat> format;
-    if (const auto tags = m_tags.constFind(Company); tags != m_tags.cend())
-        if (const auto tag = tags->constFind(Year.trimmed()); tag != tags->cend())
-            format = *tag;
-    return UnstoredTotalsGap(Table, Company, Year, Column, format, *templates, [&](const QString &Code) {
+    auto format = m_formats.constFind(yearKey);
+    if (format == m_formats.cend()) {
+        m_seen.insert(Company);
+        if (!m_tagged.contains(Company)) {
+            // The formats the companies' years are tagged with, for all those met so far at once.
+            QStringList untagged;
+            for (const QString &c : std::as_const(m_seen))
+                if (!m_tagged.contains(c))
+                    untagged << c;
+            untagged.sort();
+            m_tags.insert(TaggedFormatsOf(untagged));
+            m_tagged += QSet<QString>(untagged.cbegin(), untagged.cend());
+        }
+        std::optional<StatementFormat> tagged;
+        if (const auto tags = m_tags.constFind(Company); tags != m_tags.cend())
+            if (const auto tag = tags->constFind(Year.trimmed()); tag != tags->cend())
+                tagged = *tag;
+        format = m_formats.insert(yearKey, tagged ? *tagged : WrittenFormatOf(*templates, [&](const QString &Code) {
+            return FromSnapshot ? snapshotCache().HasRow(TSnapshotKind::Actual, Code, Company, Year) : figures->contains(Code);
+        }));
+    }
+    const quint32 bit = 1u << PeriodColumnNames().indexOf(Column);
+    return UnstoredTotalsGap(Table, Company, Year, Column, *format, *templates, [&](const QString &Code) {
         if (FromSnapshot)
             return snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
-        return ItemHasFigure(Table, Company, Year, Column, Code);
+        return bool(figures->value(Code) & bit);
     });
 }
 

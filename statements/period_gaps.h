@@ -69,12 +69,19 @@ private:
         // Whichever its format, a total of it has no row in the year: one may never have been
         // stored over items all given.
         bool MaybeUnstored = false;
+        bool TotalsKnown = false; // whether MaybeUnstored was learnt
     };
     struct Plan {
         QSet<QString> Companies, Years, Columns;
     };
     Look look(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
     void read(const QString &Table, const QStringList &Companies, const QStringList &Years, const QStringList &Columns);
+    // The rows of the years a grouped read learnt the company's year with, read whole at once.
+    void readTotalsOf(const QString &Table, const QString &Company, const QString &Year, const QString &Column);
+    // The rows of the companies' years, their Columns, whole: the periods' looks, the items'
+    // figures and the totals each year has rows of.
+    void readYears(const QString &Table, const QStringList &Companies, const QStringList &Years,
+                   const QStringList &Columns);
     std::optional<Look> snapshotLook(const QString &Table, const QString &Company, const QString &Year,
                                      const QString &Column);
     void learnFromSnapshot(quint32 Columns);
@@ -89,8 +96,14 @@ private:
     QHash<QString, dataset::DataSet> m_rows;             // by table, company and year
     QHash<QString, QHash<QString, quint32>> m_figures;   // the same: by item, the period columns with a value
     QHash<QString, std::optional<TStatementGap>> m_gaps; // the same
+    struct GroupedRead {
+        QStringList Companies, Years, Columns;
+    };
+    QHash<QString, QList<GroupedRead>> m_grouped;        // by table: what a grouped read learnt
+    QHash<QString, quint32> m_figuresRead;               // by table, company and year: the columns m_figures holds
     QHash<QString, QList<QList<TemplateItem>>> m_templates; // by table: its formats' items, new first
     QHash<QString, QHash<QString, StatementFormat>> m_tags; // by company and year: the format tagged
+    QHash<QString, StatementFormat> m_formats;              // by table, company and year: the format read in
     QSet<QString> m_seen, m_tagged; // companies met, and those whose tags are read
 
     // What the snapshot's rows of a year of a company hold: for each main statement, the period

@@ -391,9 +391,14 @@ QList<QList<TemplateItem>> FormatTemplates(const QString &Table)
 {
     const StatementKind kind = kindOfTable(Table);
     appserver::Database &db = appserver::AppServer::database();
-    QList<QList<TemplateItem>> out;
-    for (const StatementFormat f : {StatementFormat::New, StatementFormat::Old})
-        out << LoadItemTemplate(db, templateTableName(kind, f));
+    // Both templates in one statement, each in its line order.
+    const dataset::DataSet rows = db.query(
+        QStringLiteral("select 0 as f, itemid, itemname, id from %1 union all select 1, itemid, itemname, id from %2 "
+                       "order by 1, 4")
+            .arg(templateTableName(kind, StatementFormat::New), templateTableName(kind, StatementFormat::Old)));
+    QList<QList<TemplateItem>> out(2);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out[rows.asInteger(r, 0) == 0 ? 0 : 1] << TemplateItem{rows.asString(r, 1).trimmed(), rows.asString(r, 2).trimmed()};
     return out;
 }
 
@@ -424,25 +429,28 @@ QHash<QString, QHash<QString, StatementFormat>> TaggedFormatsOf(const QStringLis
     return out;
 }
 
+StatementFormat WrittenFormatOf(const QList<QList<TemplateItem>> &Templates,
+                                const std::function<bool(const QString &)> &HasRow)
+{
+    int held[2] = {0, 0};
+    for (int f = 0; f < 2; ++f)
+        for (const TemplateItem &item : Templates.value(f))
+            held[f] += HasRow(item.code) ? 1 : 0;
+    return held[1] > held[0] ? StatementFormat::Old : StatementFormat::New;
+}
+
 std::optional<TStatementGap> UnstoredTotalsGap(const QString &Table, const QString &Company, const QString &Year,
-                                               const QString &Column, std::optional<StatementFormat> Format,
+                                               const QString &Column, StatementFormat Format,
                                                const QList<QList<TemplateItem>> &Templates,
                                                const std::function<bool(const QString &)> &Figure)
 {
-    if (!Format) {
-        int held[2] = {0, 0};
-        for (int f = 0; f < 2; ++f)
-            for (const TemplateItem &item : Templates.value(f))
-                held[f] += Figure(item.code) ? 1 : 0;
-        Format = held[1] > held[0] ? StatementFormat::Old : StatementFormat::New;
-    }
     const auto none = [](const QString &) { return false; };
     const QSet<QString> unstored =
-        totalGapsOf(totalRuleSet(*Format, kindOfTable(Table)), Figure, none, none, true).Unstored;
+        totalGapsOf(totalRuleSet(Format, kindOfTable(Table)), Figure, none, none, true).Unstored;
     if (unstored.isEmpty())
         return std::nullopt;
     TStatementGap gap{checkedStatementTable(Table.toLower()), Company, Year, Column.toLower(), {}, {}, {}};
-    for (const TemplateItem &item : Templates.value(*Format == StatementFormat::New ? 0 : 1))
+    for (const TemplateItem &item : Templates.value(Format == StatementFormat::New ? 0 : 1))
         if (unstored.contains(item.code) && !gap.UnstoredCodes.contains(item.code)) {
             gap.UnstoredCodes << item.code;
             gap.Unstored << item.name;

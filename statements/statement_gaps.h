@@ -56,12 +56,16 @@ QList<QList<TemplateItem>> FormatTemplates(const QString &Table);
 // per 200 companies.
 QHash<QString, QHash<QString, StatementFormat>> TaggedFormatsOf(const QStringList &Companies);
 
-// The gap of a period of Table that holds no row without a figure, Figure telling whether it holds
-// one of an item code: the totals never stored over items all given (Unstored), the period read in
-// Format, or, untagged, in the format more of its items belong to (Templates: FormatTemplates), as
-// FindStatementGap reads a year. None when there are none.
+// The format of a year read by its rows, as it is where its template is not tagged: the one more
+// of its item codes (HasRow) belong to (Templates: FormatTemplates).
+StatementFormat WrittenFormatOf(const QList<QList<TemplateItem>> &Templates,
+                                const std::function<bool(const QString &)> &HasRow);
+
+// The gap of a period of Table in Format that holds no row without a figure, Figure telling whether
+// it holds one of an item code: the totals never stored over items all given (Unstored), named as
+// Templates name them. None when there are none.
 std::optional<TStatementGap> UnstoredTotalsGap(const QString &Table, const QString &Company, const QString &Year,
-                                               const QString &Column, std::optional<StatementFormat> Format,
+                                               const QString &Column, StatementFormat Format,
                                                const QList<QList<TemplateItem>> &Templates,
                                                const std::function<bool(const QString &)> &Figure);
 

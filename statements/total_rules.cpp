@@ -239,6 +239,8 @@ TotalRuleSet::TotalRuleSet(StatementFormat format, StatementKind kind, QList<For
                            QList<RuleBlock> blocks)
     : m_format(format), m_kind(kind), m_formulas(std::move(formulas)), m_blocks(std::move(blocks))
 {
+    for (const Formula &f : m_formulas)
+        m_targets.insert(f.target);
 }
 
 const Formula &TotalRuleSet::formula(const QString &id) const
@@ -249,12 +251,9 @@ const Formula &TotalRuleSet::formula(const QString &id) const
     throw std::out_of_range("no formula " + id.toStdString());
 }
 
-QSet<QString> TotalRuleSet::targets() const
+const QSet<QString> &TotalRuleSet::targets() const
 {
-    QSet<QString> out;
-    for (const Formula &f : m_formulas)
-        out.insert(f.target);
-    return out;
+    return m_targets;
 }
 
 const TotalRuleSet &totalRuleSet(StatementFormat format, StatementKind kind)

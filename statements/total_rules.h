@@ -53,13 +53,14 @@ public:
     // std::out_of_range for an id the set does not have.
     const Formula &formula(const QString &id) const;
     // Every code some formula writes.
-    QSet<QString> targets() const;
+    const QSet<QString> &targets() const;
 
 private:
     StatementFormat m_format;
     StatementKind m_kind;
     QList<Formula> m_formulas;
     QList<RuleBlock> m_blocks;
+    QSet<QString> m_targets;
 };
 
 // The six rule sets.

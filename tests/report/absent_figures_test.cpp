@@ -605,6 +605,10 @@ TEST_P(AbsentFiguresTest, AChapterSaysALineOnce)
     for (const auto &[code, name] : {std::pair{"111005", "应收票据"}, std::pair{"211002", "应付票据"}})
         Tdm::ExecSQL("insert into db_zich (fd_comcode, fd_date, fd_code, fd_name, fd_flag) values (?, ?, ?, ?, '1')",
                      {FixtureCode, QStringLiteral("2012"), QString::fromLatin1(code), QString::fromUtf8(name)});
+    // Under totals that hold 100 more than their other items: what the lines hold is not known.
+    Tdm::ExecSQL("update db_zich set fd_year = fd_year + 100 where fd_comcode = ? and fd_date = '2012' "
+                 "and fd_code in ('110100', '210100')",
+                 {FixtureCode});
     const Kind risk{"经营风险", TReportKind::OperatingRisk, 0};
     ASSERT_EQ(Run(risk, "年终", "2012年", {"2011年", "2010年"}).Status, ReportStatus::Finished);
     const QString coordination = Between(ReportPageTexts(), QStringLiteral("二、经营协调分析")).join(u'|');

@@ -402,4 +402,35 @@ TEST_P(AbsenceReportsTest, EveryReportStatesNoFigureBuiltOnTheAbsentOne)
         GTEST_SKIP() << "faults of the reports the table names:\n" << seen.join(u'\n').toStdString();
 }
 
+// Supplementary figures entered for 2011's second half (数据输入 takes them by period) make no balance
+// sheet of that half: 2012's first half still opens its averages with the year end, and with 2011's
+// 资产总计 never stored the average of total assets has no figure, rather than half of 2012's.
+TEST_P(AbsenceReportsTest, SupplementaryFiguresMakeNoBalanceSheetOfTheirPeriod)
+{
+    GTEST_SKIP() << "a period whose balance sheet holds only supplementary figures (3900xx) is taken for a balance sheet "
+                    "(analysis/item_values.cpp HasBalanceSheet, the snapshot's StatementHolds): 2012上半年's averages open "
+                    "at 2011下半年, whose 资产总计 no item gives and the finder (statements/) passes as none, and read it "
+                    "as 0: 平均总资产 7,778.75万元 (half of 15,557.50), 总资产周转天数 148.81天";
+    const TAbsencePeriods half{QStringLiteral("中期"), {QStringLiteral("2012年下半年"), QStringLiteral("2012年上半年")}};
+    const auto pages = [&](bool Entered) {
+        TAbsenceDatabase db(GetParam(), [Entered] {
+            FillSubPeriodsOf2012();
+            Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2011' and fd_code = '100100'", {FixtureCode});
+            if (Entered)
+                Tdm::ExecSQL("update db_zich set fd_demi2 = fd_year where fd_comcode = ? and fd_date = '2011' "
+                             "and fd_code like '3900%'",
+                             {FixtureCode});
+        });
+        return WritePages(half, PrepareReports());
+    };
+    const QMap<QString, QStringList> without = pages(false), with = pages(true);
+    for (const char *report : {"图文报告", "结论报告", "问题诊断"}) {
+        SCOPED_TRACE(report);
+        const QString control = without.value(QString::fromUtf8(report)).join(u'\n');
+        for (const QString &line : with.value(QString::fromUtf8(report)))
+            for (const QString &figure : Figures(line))
+                EXPECT_TRUE(control.contains(figure)) << figure.toStdString() << ": " << line.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AbsenceReportsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

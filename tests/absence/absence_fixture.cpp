@@ -252,7 +252,7 @@ const TAbsenceKind &AbsenceKindNamed(const QString &Name)
     throw std::invalid_argument("no absence kind " + Name.toStdString());
 }
 
-TAbsenceDatabase::TAbsenceDatabase(appserver::Engine Engine, const std::function<void()> &Gap)
+TAbsenceDatabase::TAbsenceDatabase(appserver::Engine Engine, const std::function<void()> &Gap, bool Benchmarks)
 {
     m_db = std::make_unique<TestDatabase>(Engine);
     m_db->start();
@@ -266,7 +266,8 @@ TAbsenceDatabase::TAbsenceDatabase(appserver::Engine Engine, const std::function
         if (Gap)
             Gap();
     });
-    InstallBenchmarkSample(BenchmarkFolder());
+    if (Benchmarks)
+        InstallBenchmarkSample(BenchmarkFolder());
     snapshotCache().Invalidate();
     analysisContext() = TAnalysisContext{};
 }

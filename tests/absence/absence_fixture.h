@@ -46,11 +46,11 @@ inline const QString kEarningsPerShare = QStringLiteral("每股收益");
 inline const QString kStateCapitalRate = QStringLiteral("国有资本保值增值率");
 
 // A fresh database of the engine with the sample and its peers loaded as a user loads them, the
-// control's supplementary figures entered and the benchmark data installed; Gap, when given, run
-// on the tables before their derived rows are stored.
+// control's supplementary figures entered and, for the comparisons' windows, the benchmark data
+// installed; Gap, when given, run on the tables before their derived rows are stored.
 class TAbsenceDatabase {
 public:
-    TAbsenceDatabase(appserver::Engine Engine, const std::function<void()> &Gap);
+    TAbsenceDatabase(appserver::Engine Engine, const std::function<void()> &Gap, bool Benchmarks = true);
     ~TAbsenceDatabase();
 
 private:

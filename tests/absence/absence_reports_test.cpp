@@ -367,7 +367,7 @@ TEST_P(AbsenceReportsTest, EveryReportStatesNoFigureBuiltOnTheAbsentOne)
 {
     QMap<QString, QMap<QString, QStringList>> control; // by period kind
     {
-        TAbsenceDatabase db(GetParam(), {});
+        TAbsenceDatabase db(GetParam(), {}, false);
         const QList<TTemplateItem> ticked = PrepareReports();
         for (const bool months : {false, true}) {
             const TAbsencePeriods periods = TAbsenceKind{"", "", months, {}}.Periods();
@@ -379,7 +379,7 @@ TEST_P(AbsenceReportsTest, EveryReportStatesNoFigureBuiltOnTheAbsentOne)
     for (const TAbsenceKind &kind : AbsenceKinds()) {
         const TReportRow &row = ReportRowOf(QString::fromUtf8(kind.Name));
         const TAbsencePeriods periods = kind.Periods();
-        TAbsenceDatabase db(GetParam(), kind.Gap);
+        TAbsenceDatabase db(GetParam(), kind.Gap, false);
         const QMap<QString, QStringList> gapped = WritePages(periods, PrepareReports());
         for (auto it = gapped.cbegin(); it != gapped.cend(); ++it)
             for (const QString &p : PageProblems(row, it.key(), control.value(periods.Kind).value(it.key()), it.value())) {
@@ -420,7 +420,7 @@ TEST_P(AbsenceReportsTest, SupplementaryFiguresMakeNoBalanceSheetOfTheirPeriod)
                 Tdm::ExecSQL("update db_zich set fd_demi2 = fd_year where fd_comcode = ? and fd_date = '2011' "
                              "and fd_code like '3900%'",
                              {FixtureCode});
-        });
+        }, false);
         return WritePages(half, PrepareReports());
     };
     const QMap<QString, QStringList> without = pages(false), with = pages(true);

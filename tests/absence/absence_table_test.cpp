@@ -349,45 +349,72 @@ const TAbsenceRow &RowOf(const QString &Kind)
     throw std::invalid_argument("no row of " + Kind.toStdString());
 }
 
-using TAbsenceParam = std::tuple<appserver::Engine, QString>;
+// The cells of the kind's gapped company checked against its row and the control's cells.
+void CheckKind(appserver::Engine Engine, const TAbsenceKind &Kind, const TCells &Control)
+{
+    SCOPED_TRACE(Kind.Name);
+    const TAbsencePeriods periods = Kind.Periods();
+    TCells gapped;
+    {
+        TAbsenceDatabase db(Engine, Kind.Gap);
+        gapped = WindowCells(periods);
+    }
+    TAbsenceCheck(RowOf(QString::fromUtf8(Kind.Name)), periods).Check(Control, gapped);
+    CheckComparisonAggregates(gapped, periods.Labels[0]);
+}
+
+TCells ControlCells(appserver::Engine Engine, const TAbsencePeriods &Periods)
+{
+    TAbsenceDatabase db(Engine, {});
+    return WindowCells(Periods);
+}
 
 } // namespace
 
-class AbsenceTableTest : public ::testing::TestWithParam<TAbsenceParam> {};
+class AbsenceTableTest : public ::testing::TestWithParam<appserver::Engine> {};
 
+// Every row of the table but those that show a fault, one after another against the control of its
+// periods (computed once).
 TEST_P(AbsenceTableTest, EveryWindowStatesNoFigureBuiltOnTheAbsentOne)
 {
+    QMap<QString, TCells> control; // by period kind
+    for (const TAbsenceKind &kind : AbsenceKinds()) {
+        if (RowOf(QString::fromUtf8(kind.Name)).Fault)
+            continue;
+        const TAbsencePeriods periods = kind.Periods();
+        if (!control.contains(periods.Kind))
+            control.insert(periods.Kind, ControlCells(GetParam(), periods));
+        CheckKind(GetParam(), kind, control.value(periods.Kind));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AbsenceTableTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// The rows that show a fault of the gap finder: each its own case, skipped with the fault's name; the
+// checks below the skip are what the row expects once it is mended.
+class AbsenceFaultTest : public ::testing::TestWithParam<std::tuple<appserver::Engine, QString>> {};
+
+TEST_P(AbsenceFaultTest, EveryWindowStatesNoFigureBuiltOnTheAbsentOne)
+{
     const TAbsenceKind &kind = AbsenceKindNamed(std::get<1>(GetParam()));
-    const TAbsenceRow &row = RowOf(std::get<1>(GetParam()));
-    if (row.Fault)
-        GTEST_SKIP() << row.Fault;
-    const TAbsencePeriods periods = kind.Periods();
-    TCells control, gapped;
-    {
-        TAbsenceDatabase db(std::get<0>(GetParam()), {});
-        control = WindowCells(periods);
-    }
-    {
-        TAbsenceDatabase db(std::get<0>(GetParam()), kind.Gap);
-        gapped = WindowCells(periods);
-    }
-    TAbsenceCheck(row, periods).Check(control, gapped);
-    CheckComparisonAggregates(gapped, periods.Labels[0]);
+    GTEST_SKIP() << RowOf(std::get<1>(GetParam())).Fault;
+    CheckKind(std::get<0>(GetParam()), kind, ControlCells(std::get<0>(GetParam()), kind.Periods()));
 }
 
 namespace {
 
-std::vector<TAbsenceParam> Params()
+std::vector<std::tuple<appserver::Engine, QString>> FaultParams()
 {
-    std::vector<TAbsenceParam> out;
+    std::vector<std::tuple<appserver::Engine, QString>> out;
     for (const appserver::Engine engine : testEngines())
         for (const TAbsenceKind &kind : AbsenceKinds())
-            out.emplace_back(engine, QString::fromUtf8(kind.Name));
+            if (RowOf(QString::fromUtf8(kind.Name)).Fault)
+                out.emplace_back(engine, QString::fromUtf8(kind.Name));
     return out;
 }
 
-struct ParamName {
-    std::string operator()(const ::testing::TestParamInfo<TAbsenceParam> &Info) const
+struct FaultName {
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<appserver::Engine, QString>> &Info) const
     {
         return AbsenceKindNamed(std::get<1>(Info.param)).Id + ("_" + engineName(std::get<0>(Info.param)));
     }
@@ -395,4 +422,4 @@ struct ParamName {
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Absence, AbsenceTableTest, ::testing::ValuesIn(Params()), ParamName());
+INSTANTIATE_TEST_SUITE_P(Faults, AbsenceFaultTest, ::testing::ValuesIn(FaultParams()), FaultName());

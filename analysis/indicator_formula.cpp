@@ -458,10 +458,14 @@ TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QStr
         return T.size() > 1 && !T.startsWith(u'0') && T.contains(u'P');
     });
     TPeriodPosition period;
-    if (averages && PeriodColumnPosition(period, Column)
-        && GetItemValue(QStringLiteral("db_zich"), Year, CompanyCode, QStringLiteral("100100"), Column, Context) == 0
-        && !PeriodHasFigures(lir, Year, CompanyCode, Column))
-        return refused(QStringLiteral("本期没有报表数据"));
+    if (averages && PeriodColumnPosition(period, Column)) {
+        // Whether the period has statements at all: a probe, no figure of the formula. A balance sheet
+        // without its 资产总计 still opens and closes the averages of its other items.
+        const TUnguardedReads probe;
+        if (GetItemValue(QStringLiteral("db_zich"), Year, CompanyCode, QStringLiteral("100100"), Column, Context) == 0
+            && !PeriodHasFigures(lir, Year, CompanyCode, Column))
+            return refused(QStringLiteral("本期没有报表数据"));
+    }
     TFormulaReaders readers;
     readers.Sum = [&](const QString &Y, const QString &C, const QStringList &Patterns) -> long double {
         return SumItemValues(lir, Y, CompanyCode, C, Patterns, 2);

@@ -126,11 +126,14 @@ void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString
 // The figures of one cost row.
 struct TCostFigures {
     long double C = 0, B = 0, L = 0, AB = 0, K = 0;
-    // A budget of the period, of the year, last year's figure is there: in a total, of every item.
-    bool HasB = true, HasAB = true, HasL = true;
+    // The period's figure, the running one, a budget of the period, of the year, last year's figure is
+    // there: in a total, of every item.
+    bool HasC = true, HasK = true, HasB = true, HasAB = true, HasL = true;
     TCostFigures &operator+=(const TCostFigures &o)
     {
         C += o.C;
+        HasC = HasC && o.HasC;
+        HasK = HasK && o.HasK;
         B += o.B;
         HasB = HasB && o.HasB;
         HasAB = HasAB && o.HasAB;
@@ -151,6 +154,7 @@ QList<std::pair<QString, TCostFigures>> costRows(TAnalysisContext &Context)
         ys.SetCode(item.Code);
         TCostFigures f;
         f.C = ys.GetActual();
+        f.HasC = ys.HasFigure(BudgetValueKind::Actual);
         f.B = ys.GetBudget();
         f.HasB = ys.HasBudgetFigure();
         f.L = ys.GetLastYearActual();
@@ -158,10 +162,20 @@ QList<std::pair<QString, TCostFigures>> costRows(TAnalysisContext &Context)
         f.AB = ys.GetAnnualBudget();
         f.HasAB = ys.HasFigure(BudgetValueKind::AnnualBudget);
         f.K = ys.GetCumulative();
+        f.HasK = ys.HasFigure(BudgetValueKind::Cumulative);
         rows.first().second += f;
         rows << std::pair{item.Name, f};
     }
     return rows;
+}
+
+// A cost row's 本期实际 and its comparison with Base: a line without a number (and a total over one)
+// states no figure, nor a difference of one, beside the base it would be compared with.
+QStringList costCells(const TCostFigures &F, long double Base, bool HasBase, const TBudgetCells &Cells)
+{
+    if (!F.HasC)
+        return {QStringLiteral("-"), HasBase ? Cells.A(Base) : QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("N/A")};
+    return QStringList{Cells.A(F.C)} + Cells.Against(F.C, Base, HasBase);
 }
 
 } // namespace
@@ -256,9 +270,9 @@ void WriteCostBudgetTable(TReportWriter &Writer, TAnalysisContext &Context)
     dataset::DataSet data = budgetTableData(8);
     const auto rows = costRows(Context);
     for (const auto &[name, f] : rows)
-        appendCells(data, QStringList{name, unit, cells.A(f.C)} + cells.Against(f.C, f.B, f.HasB)
+        appendCells(data, QStringList{name, unit} + costCells(f, f.B, f.HasB, cells)
                               + QStringList{AnnualBudgetCell(f.AB, f.HasAB, cells.Numbers),
-                                            f.HasAB ? cells.Rate(f.K, f.AB) : QStringLiteral("N/A")});
+                                            f.HasAB && f.HasK ? cells.Rate(f.K, f.AB) : QStringLiteral("N/A")});
     QStringList sub{QStringLiteral("本期预算"), QStringLiteral("差额"), QStringLiteral("差异率%")};
     if (IsMonthColumn(Context.PeriodColumns[0]))
         sub << QStringLiteral("本年预算") << QStringLiteral("累计完成%");
@@ -277,7 +291,7 @@ void WriteCostYearOnYearTable(TReportWriter &Writer, TAnalysisContext &Context)
     dataset::DataSet data = budgetTableData(6);
     const auto rows = costRows(Context);
     for (const auto &[name, f] : rows)
-        appendCells(data, QStringList{name, unit, cells.A(f.C)} + cells.Against(f.C, f.L, f.HasL));
+        appendCells(data, QStringList{name, unit} + costCells(f, f.L, f.HasL, cells));
     Writer.AddBudgetTable(QStringLiteral("成本费用与上年同期对比表"),
                           {QStringLiteral("项目名"), QStringLiteral("计量单位"), QStringLiteral("本期实际"),
                            QStringLiteral("与上年同期比")},

@@ -342,7 +342,8 @@ TEST_P(ComparisonGridTest, ATotalNeverStoredIsLeftOutOfTheAveragesLevelsAndRanki
     } cases[] = {
         {"control", nullptr, {false, false, false, false}},
         {"流动资产合计", "110100", {true, true, false, false}},
-        {"资产总计", "100100", {false, false, true, true}},
+        // A balance sheet without its 资产总计 still ends the average of its receivables.
+        {"资产总计", "100100", {false, false, true, false}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -100,6 +100,10 @@ QStringList GoldenPagesTest::Write(const GoldenReport &Report)
             reportRunState().ReportTopicCode = QString::number(Report.Module);
             request.ModuleButtonDown = true;
         }
+        if (Report.IndicatorMode >= 0) {
+            request.IndicatorReportState = true;
+            reportRunState().IndicatorReportMode = Report.IndicatorMode;
+        }
         reportOutput().HtmlWriter.reset();
         m_questions.clear();
         RecordingProgress progress;

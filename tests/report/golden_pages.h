@@ -16,6 +16,7 @@ struct GoldenReport {
     const char *Name; // the reference file's name
     TReportKind Kind;
     int Module; // a module run when not 0
+    int IndicatorMode = -1; // 指标报告 in this variant (0 上市企业分析, 1 国资委分析) when not -1
 };
 
 inline constexpr GoldenReport kGoldenReports[] = {
@@ -41,6 +42,12 @@ inline constexpr GoldenReport kGoldenReports[] = {
     {"module_12_risk", TReportKind::None, 12},
     {"module_13_cash_flow", TReportKind::None, 13},
     {"module_14_dupont", TReportKind::None, 14},
+};
+
+// 指标报告's variants over the supplementary figures, which only a company that has them shows.
+inline constexpr GoldenReport kKeyDataReports[] = {
+    {"key_data_listed", TReportKind::None, 0, 0},
+    {"key_data_state_capital", TReportKind::None, 0, 1},
 };
 
 // The page of the last run as lines of text: a table row's cells joined by " | ", tags and links

@@ -17,5 +17,17 @@
 // Throws std::runtime_error when a step finds nothing to change (the sample changed under it).
 void MakeGappedCompany(const QString &Code);
 
+// Makes the sample company Code gapped in the kinds the first one lacks (the sub-periods of 2012
+// filled first):
+// - 2011's balance sheet without its 资产总计 (a compared year, the opening of 2012's averages);
+// - 应收票据 and 应付票据, lines the company does not use, stored without a number in every year under
+//   totals that equal their other items;
+// - 2012/05 of the cash-flow statement with its cash balances (期初/期末现金) and no flow, the balances
+//   of the other months of 2012 stored as 数据计算 stores them;
+// - supplementary figures (数据输入) entered for the year ends of 2010 to 2012 and every period of 2012,
+//   but 扣除客观因素后的国有资本 never entered for 2012.
+// Throws std::runtime_error when a step finds nothing to change.
+void MakeSecondGappedCompany(const QString &Code);
+
 // Removes every cash-flow statement of the company, monthly and running.
 void RemoveCashFlowStatements(const QString &Code);

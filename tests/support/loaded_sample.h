@@ -7,6 +7,11 @@
 
 #include <QString>
 
+#include <functional>
+
 void LoadSampleFolder(const QString &Folder);
 // The sample company's folder and its two peers, as the script loads them.
 void LoadSampleAndPeers();
+// The same with Edit run on the tables as the files gave them, before the derived rows are stored:
+// the sample as a user loads it from files that had Edit's change.
+void LoadSampleAndPeers(const std::function<void()> &Edit);

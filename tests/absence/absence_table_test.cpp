@@ -1,0 +1,425 @@
+// One table of the kinds of absence through every window that shows a figure. Each kind is made on
+// the sample as a user loads it, every window is computed for it and for the control without the
+// gap, and the cells that differ are checked against the table: each cell the table names (an item
+// or indicator read through the absent figure, in a period) has no figure, every other cell reads
+// as in the control, and each line a window writes of what is missing says what the table says.
+// The levels, averages and ranking of 企业间比较 are checked to be made of the figures there are.
+#include "absence_fixture.h"
+
+#include "analysis/delphi_format.h"
+#include "comparison/comparison_grid.h"
+#include "indicators/indicator_values.h"
+
+#include <QRegularExpression>
+
+#include <set>
+
+namespace {
+
+// How far an absent figure reaches: its own cells (value, share of its base, and the changes to and
+// from its period), or only the shares of the items whose base it is.
+enum class TReach { Value, Share };
+
+struct TAbsent {
+    const char *Windows;  // the windows, a regular expression
+    const char *Subjects; // the rows: "zich:货币资金", "yunsuan:流动比率" (no unit), a DuPont row, an object
+    const char *Periods;  // the periods of the figures without one
+    TReach Reach = TReach::Value;
+};
+
+struct TAbsenceRow {
+    const char *Kind;
+    QList<TAbsent> Absent;
+    const char *Says;            // every line that says what is missing matches it
+    const char *Fault = nullptr; // a fault of the gap finder this row shows: the case is skipped, naming it
+};
+
+// The windows of the statements' items and indicators.
+#define FIGURES "输出指标|趋势分析|结构分析|自定义表|定义图|图展现表|图展现图|企业间比较.*|上市企业比较|国资委分析|数据输出"
+// The common indicators an income statement's figures of the period enter.
+#define ON_INCOME                                                                                                   \
+    "yunsuan:(净资产收益率|存货周转天数|已获利息倍数|应收账款周转天数|总资产周转天数|总资产周转率|总资产报酬率|成本费用利润率|" \
+    "流动资产周转率|营业利润率|营业周期|营业毛利率|销售增长率)|(zidingy|yunsuan):每股收益"
+// The DuPont rows made of the income statement.
+#define DUPONT_INCOME                                                                                              \
+    "净利润|销售收入|权益净利率|资产净利率|资产周转率|销售净利率|主营业务利润|主营业务收入|利润总额|所得税|投资收益|管理费用|" \
+    "营业利润|营业外支出|营业外收入|营业成本|营业收入|营业税金及附加|财务费用|销售费用"
+// The DuPont rows made of the average total assets.
+#define DUPONT_ASSETS "平均总资产|权益乘数|资产净利率|资产周转率|资产负债率|少数权益率"
+// The flows of a cash-flow statement, its balances left out.
+#define FLOWS "xianj:(?!期初|期末).*"
+
+const QList<TAbsenceRow> &Table()
+{
+    static const QList<TAbsenceRow> rows{
+        {"2011年没有利润表",
+         {{FIGURES, "lir:.*", "2011年"},
+          {FIGURES, ON_INCOME, "2011年"},
+          {FIGURES, "yunsuan:销售增长率", "2012年"},
+          {"杜邦分析", DUPONT_INCOME, "2011年"},
+          {"因素分析", "营业利润", ".*"}},
+         "利润表|没有报表数据"},
+        {"2011年现金流量表只有期初期末现金",
+         {{FIGURES, FLOWS, "2011年"}, {"结构分析|企业间比较百分比", "xianj:.*", "2011年", TReach::Share}, {"因素分析", "经营现金净流量", ".*"}},
+         "现金流量表|没有报表数据",
+         "a cash-flow period holding only 期初/期末现金 (600101/600102) counts as a statement of zeros in the gap finder "
+         "(statements/period_gaps.cpp, statement_gaps.cpp): 2011's flows read 0.00 in 输出指标, 0 in 定义图 and 上市企业比较, "
+         "-100% in 趋势分析 and 企业间比较, and 因素分析 analyses 0-0"},
+        {"2012年05月没有利润表",
+         {{FIGURES, "lir:.*", "2012年05月"}, {FIGURES, ON_INCOME, "2012年05月"}, {"杜邦分析", DUPONT_INCOME, "2012年05月"},
+          {"因素分析", "营业利润", ".*"}},
+         "利润表|没有报表数据"},
+        {"2012年05月现金流量表只有期初期末现金",
+         {{FIGURES, FLOWS, "2012年05月"}, {"结构分析|企业间比较百分比", "xianj:.*", "2012年05月", TReach::Share},
+          {"因素分析", "经营现金净流量", ".*"}},
+         "现金流量表没有数据|现金流量表数据为空|本期没有报表数据",
+         "a cash-flow month holding only 期初/期末现金 is taken by the gap finder (statements/statement_gaps.cpp, "
+         "period_gaps.cpp) for a statement whose flow lines have no number: 输出指标 and 因素分析 say \"销售商品、提供劳务收到的"
+         "现金、…、净利润没有数值\" (28 lines) instead of \"2012年05月现金流量表数据为空\", and 上市企业比较 reads the items the "
+         "statement has no row of as 0"},
+        {"2012年管理费用没有数值",
+         {{FIGURES, "lir:管理费用|yunsuan:成本费用利润率", "2012.*"},
+          {"杜邦分析", "管理费用", "2012年"},
+          {"效绩评价", "成本费用利润率", ".*"},
+          {"因素分析", "营业利润", ".*"}},
+         "管理费用没有数值"},
+        {"2011年货币资金没有数值",
+         {{FIGURES, "zich:货币资金", "2011年"}, {"杜邦分析", "货币资金|其它流动资产", "2011年"}, {"因素分析", "速动资产", ".*"}},
+         "货币资金没有数值"},
+        {"2010年应收账款没有数值",
+         {{FIGURES, "zich:应收账款", "2010年"},
+          {FIGURES, "yunsuan:(应收账款周转天数|营业周期)", "2010年|2011年"},
+          {"杜邦分析", "应收账款|其它流动资产", "2010年"},
+          {"因素分析", "速动资产", ".*"}},
+         "应收账款没有数值"},
+        {"2012年流动负债合计从未存入",
+         {{FIGURES, "zich:流动负债合计|yunsuan:(流动比率|速动比率|营运资本)", "2012.*"},
+          {"杜邦分析", "流动负债", "2012年"},
+          {"效绩评价", "流动比率|速动比率|现金流动负债比率", ".*"},
+          {"因素分析", "所有者权益", ".*"}},
+         "流动负债合计没有数据|没有2012年流动负债合计"},
+        {"2011年没有资产总计",
+         {{FIGURES, "zich:资产总计|yunsuan:资产负债率", "2011.*"},
+          {FIGURES, "yunsuan:(总资产周转天数|总资产周转率|总资产报酬率)", "2011年|2012年"},
+          {"结构分析|企业间比较百分比", "zich:.*", "2011年", TReach::Share},
+          {"自定义表|图展现表", ".*", "2011年", TReach::Share},
+          {"杜邦分析", DUPONT_ASSETS, "2011年|2012年"},
+          {"杜邦分析", "长期资产", "2011年"},
+          {"效绩评价", "总资产增长率", ".*"},
+          {"因素分析", "所有者权益", ".*"}},
+         "资产总计没有数据|没有2011年资产总计"},
+        {"2012年没有资产总计",
+         {{FIGURES, "zich:资产总计|yunsuan:(资产负债率|总资产周转天数|总资产周转率|总资产报酬率)", "2012.*"},
+          {"结构分析|企业间比较百分比", "zich:.*", "2012年", TReach::Share},
+          {"自定义表|图展现表", ".*", "2012年", TReach::Share},
+          {"杜邦分析", DUPONT_ASSETS "|长期资产", "2012年"},
+          {"效绩评价", "总资产增长率|不良资产比率|资产损失率", ".*"},
+          {"因素分析", "所有者权益", ".*"}},
+         "资产总计没有数据|资产总计|资产损失"},
+        {"2012年资产损失未录入", {{"效绩评价", "资产损失率", ".*"}}, "补充数据中没有2012年资产损失"},
+        {"2012年股票总数和国有资本未录入",
+         {{FIGURES, "(zidingy|yunsuan):(每股收益|国有资本保值增值率)", "2012年"}},
+         "股票总数|国有资本",
+         "a supplementary figure (3900xx, 数据输入) never entered has no row, and the gap finder (statements/period_gaps.cpp) "
+         "and GetItemValue (analysis/item_values.cpp) read it as 0: 国有资本保值增值率 390007/390009 of 2012 reads 0.00 in "
+         "输出指标, 自定义表, 定义图, 上市企业比较 and 企业间比较 (and the levels it stores), -100% in 趋势分析; 每股收益 over "
+         "390001 reads N/A as \"除数为零\", not as a figure never entered"},
+        {"不用的应收票据和应付票据存为没有数值", {{FIGURES, "zich:(应收票据|应付票据)", "201[012]年"}}, "应收票据|应付票据"},
+    };
+    return rows;
+}
+
+struct TKey {
+    QString Window, Subject, Period, Part;
+};
+
+TKey SplitKey(const QString &Key)
+{
+    const QStringList p = Key.split(u'|');
+    return {p.value(0), p.value(1), p.value(2), p.value(3)};
+}
+
+// A row as the table names it: the common indicators of the comparisons under their own tag, the
+// unit their caption carries left out.
+QString CanonicalSubject(QString Subject)
+{
+    if (Subject.startsWith(QStringLiteral("yunsuan2:")))
+        Subject.replace(0, 9, QStringLiteral("yunsuan:"));
+    static const QRegularExpression unit(QStringLiteral("\\((%|次|倍)\\)$"));
+    return Subject.remove(unit);
+}
+
+bool FullMatch(const char *Pattern, const QString &Text)
+{
+    // The table's patterns are few and asked of every cell.
+    static QHash<const char *, QRegularExpression> compiled;
+    auto it = compiled.find(Pattern);
+    if (it == compiled.end())
+        it = compiled.insert(Pattern, QRegularExpression(QStringLiteral("^(?:%1)$").arg(QString::fromUtf8(Pattern))));
+    return it->match(Text).hasMatch();
+}
+
+bool IsChange(const TKey &K)
+{
+    return K.Window == u"趋势分析" || K.Window == u"企业间比较增长率" || K.Part == u"增长率" || K.Part == u"差值";
+}
+
+bool IsShare(const TKey &K)
+{
+    return K.Window == u"结构分析" || K.Window == u"企业间比较百分比" || K.Part == u"占比";
+}
+
+bool IsNote(const TKey &K)
+{
+    return K.Part == u"说明" || K.Part == u"拒绝" || K.Subject == u"说明";
+}
+
+// The levels and averages of 企业间比较, made of the companies' cells (checked on their own).
+bool IsAggregate(const TKey &K)
+{
+    return K.Window.startsWith(QStringLiteral("企业间比较"))
+           && (K.Period == u"平均值" || IndustryLevelNames().contains(K.Part) || K.Part.startsWith(QStringLiteral("存入")));
+}
+
+// The company a cell is of, where the window shows several.
+bool OfOtherCompany(const TKey &K)
+{
+    const bool companies = K.Window.startsWith(QStringLiteral("企业间比较")) || K.Window == u"上市企业比较";
+    return companies && K.Part != FixtureName && K.Part != u"排名";
+}
+
+class TAbsenceCheck {
+public:
+    TAbsenceCheck(const TAbsenceRow &Row, const TAbsencePeriods &Periods) : m_row(Row), m_periods(Periods) {}
+
+    // The entry of the table that takes the cell's figure away, if any.
+    const TAbsent *Absent(const TKey &K) const
+    {
+        if (OfOtherCompany(K))
+            return nullptr;
+        const QString subject = CanonicalSubject(K.Subject);
+        for (const TAbsent &a : m_row.Absent) {
+            if (!FullMatch(a.Windows, K.Window) || !FullMatch(a.Subjects, subject))
+                continue;
+            // 效绩评价 and 因素分析 evaluate the periods together.
+            if (K.Window == u"效绩评价" || K.Window == u"因素分析")
+                return &a;
+            if (a.Reach == TReach::Share) {
+                if (IsShare(K) && FullMatch(a.Periods, K.Period))
+                    return &a;
+                continue;
+            }
+            if (FullMatch(a.Periods, K.Period))
+                return &a;
+            // A change to the period after the absent one compares with it.
+            const qsizetype at = m_periods.Labels.indexOf(K.Period);
+            if (IsChange(K) && at >= 0 && at + 1 < m_periods.Labels.size() && FullMatch(a.Periods, m_periods.Labels[at + 1]))
+                return &a;
+        }
+        return nullptr;
+    }
+
+    // Whether an indicator of 效绩评价 is not evaluated.
+    bool Evaluates() const
+    {
+        for (const TAbsent &a : m_row.Absent)
+            if (FullMatch(a.Windows, QStringLiteral("效绩评价")))
+                return true;
+        return false;
+    }
+
+    void Check(const TCells &Control, const TCells &Gapped)
+    {
+        std::set<QString> keys;
+        for (auto it = Control.cbegin(); it != Control.cend(); ++it)
+            keys.insert(it.key());
+        for (auto it = Gapped.cbegin(); it != Gapped.cend(); ++it)
+            keys.insert(it.key());
+        const QRegularExpression says(QString::fromUtf8(m_row.Says));
+        QList<const TAbsent *> used;
+        int lines = 0;
+        for (const QString &key : keys) {
+            const TKey k = SplitKey(key);
+            const QString c = Control.value(key, QStringLiteral("<none>")), g = Gapped.value(key, QStringLiteral("<none>"));
+            const bool same = c == g || (NoFigureText(c) && NoFigureText(g));
+            if (IsNote(k) && k.Window == u"效绩评价" && k.Subject == u"合计") {
+                // The total's line names the indicators it leaves out.
+                EXPECT_EQ(g.contains(QStringLiteral("无法评价的指标")), Evaluates()) << g.toStdString();
+                continue;
+            }
+            if (IsNote(k)) {
+                if (!same && !g.isEmpty() && g != u"<none>") {
+                    ++lines;
+                    EXPECT_TRUE(says.match(g).hasMatch()) << key.toStdString() << " says: " << g.toStdString();
+                }
+                continue;
+            }
+            if (IsAggregate(k))
+                continue;
+            // The scores of a category and the total leave out an indicator that is not evaluated.
+            if (k.Window == u"效绩评价" && (k.Subject.startsWith(QStringLiteral("小计")) || k.Subject == u"合计")) {
+                EXPECT_TRUE(same || Evaluates()) << key.toStdString() << ": " << c.toStdString() << " -> " << g.toStdString();
+                continue;
+            }
+            const TAbsent *absent = Absent(k);
+            if (k.Part == u"排名") {
+                // A ranking states no figure of the company whose figure is absent.
+                if (absent) {
+                    EXPECT_FALSE(g.contains(FixtureName + QStringLiteral("，其")) || g.contains(FixtureName + QStringLiteral(",其")))
+                        << key.toStdString() << ": " << g.toStdString();
+                } else {
+                    EXPECT_TRUE(same) << key.toStdString() << "\n control: " << c.toStdString() << "\n  gapped: " << g.toStdString();
+                }
+                continue;
+            }
+            if (!absent) {
+                EXPECT_TRUE(same) << key.toStdString() << ": " << c.toStdString() << " -> " << g.toStdString();
+                continue;
+            }
+            if (!NoFigureText(c) && !used.contains(absent))
+                used << absent;
+            // An evaluation row's standards may stay; its value is not evaluated.
+            if (k.Window == u"效绩评价" && k.Part != u"指标实际值") {
+                EXPECT_TRUE(same || NoFigureText(g)) << key.toStdString() << ": " << c.toStdString() << " -> " << g.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(NoFigureText(g)) << key.toStdString() << ": " << c.toStdString() << " -> " << g.toStdString();
+        }
+        // Every entry of the row takes a figure away: the table names no cell that has none anyway.
+        for (const TAbsent &a : m_row.Absent)
+            EXPECT_TRUE(used.contains(&a)) << "no figure of " << a.Windows << " / " << a.Subjects << " / " << a.Periods
+                                           << " was there to take away";
+        // And a line says what is missing.
+        EXPECT_GT(lines, 0) << "no line says what is missing";
+    }
+
+private:
+    const TAbsenceRow &m_row;
+    const TAbsencePeriods &m_periods;
+};
+
+// The levels, stored levels and averages of 企业间比较 are made of the figures there are: a company
+// without one is no 0 in them.
+void CheckComparisonAggregates(const TCells &Cells, const QString &Period)
+{
+    QMap<QString, QList<double>> columns; // one period: by indicator, the companies' numbers
+    QMap<QString, QList<double>> rows;    // several periods: by window, indicator and company
+    for (auto it = Cells.cbegin(); it != Cells.cend(); ++it) {
+        const TKey k = SplitKey(it.key());
+        if (!k.Window.startsWith(QStringLiteral("企业间比较")) || IsAggregate(k) || k.Part == u"排名")
+            continue;
+        const std::optional<double> v = CellNumber(it.value());
+        QList<double> &numbers = k.Window == u"企业间比较" ? columns[k.Subject] : rows[k.Window + u'|' + k.Subject + u'|' + k.Part];
+        if (v && it.value() != u"N/A")
+            numbers << *v;
+    }
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        for (int l = 0; l < 5; ++l) {
+            const QString level = IndustryLevelNames()[l];
+            const QString key = QStringLiteral("企业间比较|%1|%2|").arg(it.key(), Period);
+            const QString shown = Cells.value(key + level), stored = Cells.value(key + QStringLiteral("存入") + level);
+            if (it.value().isEmpty()) {
+                EXPECT_EQ(shown, QStringLiteral("N/A")) << key.toStdString();
+                EXPECT_TRUE(stored.isEmpty()) << key.toStdString() << " stores a level of no figure";
+                continue;
+            }
+            const QString expected = FormatFloat(QStringLiteral("0.000"), IndustryLevels(it.value())[size_t(l)]);
+            EXPECT_EQ(shown, expected) << key.toStdString() << level.toStdString();
+            EXPECT_EQ(stored, expected) << key.toStdString() << "存入" << level.toStdString();
+        }
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const QStringList parts = it.key().split(u'|');
+        const QString average = Cells.value(QStringLiteral("%1|%2|平均值|%3").arg(parts[0], parts[1], parts[2]));
+        if (it.value().isEmpty()) {
+            EXPECT_EQ(average, QStringLiteral("N/A")) << it.key().toStdString();
+            continue;
+        }
+        double sum = 0;
+        for (double v : it.value())
+            sum += v;
+        EXPECT_EQ(average, FormatFloat(QStringLiteral("0.000"), sum / it.value().size())) << it.key().toStdString();
+    }
+}
+
+const TAbsenceRow &RowOf(const QString &Kind)
+{
+    for (const TAbsenceRow &row : Table())
+        if (QString::fromUtf8(row.Kind) == Kind)
+            return row;
+    throw std::invalid_argument("no row of " + Kind.toStdString());
+}
+
+// The cells of the kind's gapped company checked against its row and the control's cells.
+void CheckKind(appserver::Engine Engine, const TAbsenceKind &Kind, const TCells &Control)
+{
+    SCOPED_TRACE(Kind.Name);
+    const TAbsencePeriods periods = Kind.Periods();
+    TCells gapped;
+    {
+        TAbsenceDatabase db(Engine, Kind.Gap);
+        gapped = WindowCells(periods);
+    }
+    TAbsenceCheck(RowOf(QString::fromUtf8(Kind.Name)), periods).Check(Control, gapped);
+    CheckComparisonAggregates(gapped, periods.Labels[0]);
+}
+
+TCells ControlCells(appserver::Engine Engine, const TAbsencePeriods &Periods)
+{
+    TAbsenceDatabase db(Engine, {});
+    return WindowCells(Periods);
+}
+
+} // namespace
+
+class AbsenceTableTest : public ::testing::TestWithParam<appserver::Engine> {};
+
+// Every row of the table but those that show a fault, one after another against the control of its
+// periods (computed once).
+TEST_P(AbsenceTableTest, EveryWindowStatesNoFigureBuiltOnTheAbsentOne)
+{
+    QMap<QString, TCells> control; // by period kind
+    for (const TAbsenceKind &kind : AbsenceKinds()) {
+        if (RowOf(QString::fromUtf8(kind.Name)).Fault)
+            continue;
+        const TAbsencePeriods periods = kind.Periods();
+        if (!control.contains(periods.Kind))
+            control.insert(periods.Kind, ControlCells(GetParam(), periods));
+        CheckKind(GetParam(), kind, control.value(periods.Kind));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AbsenceTableTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// The rows that show a fault of the gap finder: each its own case, skipped with the fault's name; the
+// checks below the skip are what the row expects once it is mended.
+class AbsenceFaultTest : public ::testing::TestWithParam<std::tuple<appserver::Engine, QString>> {};
+
+TEST_P(AbsenceFaultTest, EveryWindowStatesNoFigureBuiltOnTheAbsentOne)
+{
+    const TAbsenceKind &kind = AbsenceKindNamed(std::get<1>(GetParam()));
+    GTEST_SKIP() << RowOf(std::get<1>(GetParam())).Fault;
+    CheckKind(std::get<0>(GetParam()), kind, ControlCells(std::get<0>(GetParam()), kind.Periods()));
+}
+
+namespace {
+
+std::vector<std::tuple<appserver::Engine, QString>> FaultParams()
+{
+    std::vector<std::tuple<appserver::Engine, QString>> out;
+    for (const appserver::Engine engine : testEngines())
+        for (const TAbsenceKind &kind : AbsenceKinds())
+            if (RowOf(QString::fromUtf8(kind.Name)).Fault)
+                out.emplace_back(engine, QString::fromUtf8(kind.Name));
+    return out;
+}
+
+struct FaultName {
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<appserver::Engine, QString>> &Info) const
+    {
+        return AbsenceKindNamed(std::get<1>(Info.param)).Id + ("_" + engineName(std::get<0>(Info.param)));
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Faults, AbsenceFaultTest, ::testing::ValuesIn(FaultParams()), FaultName());

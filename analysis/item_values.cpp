@@ -216,6 +216,17 @@ void TStatementGapGuard::ReadingFamily(const QString &Table, const QString &Comp
             }
 }
 
+std::optional<TStatementGap> TStatementGapGuard::Lacks(const QString &Table, const QString &Company, const QString &Year,
+                                                      const QString &Column)
+{
+    const QString table = Table.toLower();
+    const QString key = gapKey(table, Company, Year, Column);
+    auto known = m_known.constFind(key);
+    if (known == m_known.cend())
+        known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
+    return *known;
+}
+
 void TStatementGapGuard::Reading(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                                  const QString &Code)
 {
@@ -649,27 +660,55 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
     return cellNumber(sum, 0, 0);
 }
 
-const QStringList &CashBalanceCodes()
+const QList<std::pair<QString, QString>> &SupplementaryFigures()
 {
-    static const QStringList codes{QStringLiteral("600101"), QStringLiteral("600102")};
+    static const QList<std::pair<QString, QString>> figures{
+        {QStringLiteral("390001"), QStringLiteral("当期股票总数")},
+        {QStringLiteral("390002"), QStringLiteral("当期股票价格")},
+        {QStringLiteral("390003"), QStringLiteral("调整后的每股净资产")},
+        {QStringLiteral("390005"), QStringLiteral("潜亏挂帐金额")},
+        {QStringLiteral("390006"), QStringLiteral("应提未提金额")},
+        {QStringLiteral("390007"), QStringLiteral("扣除客观因素后的国有资本")},
+        {QStringLiteral("390008"), QStringLiteral("有问题资产预计损失额")},
+        {QStringLiteral("390009"), QStringLiteral("国有资本")},
+        {QStringLiteral("490001"), QStringLiteral("非经常性损益项目合计")},
+    };
+    return figures;
+}
+
+const QStringList &BesideStatementCodes()
+{
+    static const QStringList codes = [] {
+        QStringList c{QStringLiteral("600101"), QStringLiteral("600102")};
+        for (const auto &[code, name] : SupplementaryFigures())
+            c << code;
+        return c;
+    }();
     return codes;
 }
 
-bool IsCashBalanceCode(QStringView Code)
+bool IsBesideStatementCode(QStringView Code)
 {
-    return Code == u"600101" || Code == u"600102";
+    if (Code.size() != 6)
+        return false;
+    if (Code == u"600101" || Code == u"600102" || Code == u"490001")
+        return true;
+    return Code.startsWith(u"3900") && Code[4] == u'0' && Code[5] >= u'1' && Code[5] <= u'9';
 }
 
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column)
 {
     const QString table = CheckedStatementTable(Table);
     const QString column = CheckedPeriodColumn(Column);
-    const QStringList &balances = CashBalanceCodes();
+    const QStringList &beside = BesideStatementCodes();
+    QVariantList params{Year, CompanyCode};
+    for (const QString &code : beside)
+        params << code;
     const dataset::DataSet found = ReadOncePerRun(
         QStringLiteral("select count(*) from %2 where fd_date = ? and fd_comcode = ? and %1 is not null and %1 <> 0 "
-                       "and fd_code not in (?, ?)")
-            .arg(column, table),
-        {Year, CompanyCode, balances[0], balances[1]});
+                       "and fd_code not in (%3)")
+            .arg(column, table, QStringList(beside.size(), QStringLiteral("?")).join(u',')),
+        params);
     return cellNumber(found, 0, 0) > 0;
 }
 
@@ -704,7 +743,16 @@ bool StatementHasItem(const QString &Table, const QString &Year, const QString &
 double UnlessLineWithoutNumber(double Value, const QString &Table, const QString &Year, const QString &CompanyCode,
                                const QString &ItemCode, const QString &Column)
 {
-    if (Value == 0 && StatementHasItem(Table, Year, CompanyCode, ItemCode)
+    if (Value != 0)
+        return Value;
+    if (TStatementGapGuard *guard = TStatementGapGuard::Active();
+        guard && mainStatementTables().contains(Table.toLower())) {
+        const std::optional<TStatementGap> gap = guard->Lacks(Table, CompanyCode, Year, Column);
+        const bool blank = gap && (gap->BlankCodes.contains(ItemCode) || gap->SentenceBlankCodes.contains(ItemCode)
+                                   || gap->TotalCodes.contains(ItemCode));
+        return blank ? std::numeric_limits<double>::quiet_NaN() : Value;
+    }
+    if (StatementHasItem(Table, Year, CompanyCode, ItemCode)
         && !ItemHasFigure(Table, Year, CompanyCode, ItemCode, Column))
         return std::numeric_limits<double>::quiet_NaN();
     return Value;

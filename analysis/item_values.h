@@ -127,6 +127,10 @@ public:
     // What it watches: the periods (none: any) and the tables, lower case (none: the main ones).
     const QList<Period> &Periods() const { return m_periods; }
     const QStringList &Tables() const { return m_tables; }
+    // What the period of Table lacks, as the finder says (asked once), whether or not the guard
+    // watches it; no read meets it.
+    std::optional<TStatementGap> Lacks(const QString &Table, const QString &Company, const QString &Year,
+                                       const QString &Column);
     // The first and the last gap met so far, and how many reads met one.
     const std::optional<TStatementGap> &FirstGap() const { return m_first; }
     const std::optional<TStatementGap> &LastGap() const { return m_last; }
@@ -328,15 +332,20 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
                      const QStringList &Patterns, int Count);
 
 
-// The cash balances at the start and the end of a period (期初/期末现金, 600101 and 600102): the
-// cash-flow statement carries them beside its flows, and they alone make no statement of a period
-// (a period whose flows are all absent has none).
-bool IsCashBalanceCode(QStringView Code);
-const QStringList &CashBalanceCodes();
+// The supplementary figures entered beside the statements (补充数据: 股票总数, 国有资本 …), by code,
+// with their names: a balance sheet's 3900xx and the income statement's 490001.
+const QList<std::pair<QString, QString>> &SupplementaryFigures();
+
+// The item codes whose figures alone make no statement of their period: the cash balances at the
+// start and the end of a period (期初/期末现金, 600101 and 600102), which the cash-flow statement
+// carries beside its flows (a period whose flows are all absent has none), and the supplementary
+// figures.
+bool IsBesideStatementCode(QStringView Code);
+const QStringList &BesideStatementCodes();
 
 // Whether the company's statement in Table holds a figure for the period: a row of the year with
-// a value other than 0 in Column, the cash balances aside. A period without one has no data to
-// analyse or compare with.
+// a value other than 0 in Column, the codes beside the statement aside. A period without one has no
+// data to analyse or compare with.
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column);
 
 // Whether the company's statement in Table holds a figure of the item for the period: a row of the
@@ -351,7 +360,8 @@ bool StatementHasItem(const QString &Table, const QString &Year, const QString &
 
 // Value as read, or NaN where it is 0 and the statement holds the item as a line without a number in
 // the period (a row of its own with no figure in Column): what is built over it then has no value
-// either. Only a 0 is asked about.
+// either. Only a 0 is asked about. Under a guard, its finder decides (a line the company does not
+// use, under a total its other items make up, holds 0).
 double UnlessLineWithoutNumber(double Value, const QString &Table, const QString &Year, const QString &CompanyCode,
                                const QString &ItemCode, const QString &Column);
 

@@ -703,8 +703,8 @@ bool ScanSnapshotPeriods(quint32 Columns,
         if (MarkOf)
             if (const int mark = MarkOf(itemCode); mark >= 0)
                 masks->Marks[size_t(statement)] |= quint64(1) << mark;
-        // The cash balances alone make no cash-flow statement of a period.
-        const bool counts = statement != 2 || !IsCashBalanceCode(itemCode);
+        // The cash balances and the supplementary figures alone make no statement of a period.
+        const bool counts = !IsBesideStatementCode(itemCode);
         for (const auto &[bit, box] : std::as_const(boxes)) {
             if (d.isNull(r, box))
                 masks->Blanks[size_t(statement)] |= bit;

@@ -33,7 +33,8 @@ const QString kNoFigure = QStringLiteral("N/A");
 
 // The own store's value of a statement item as the grid shows it: "N/A" for a line without a
 // number, a period whose statement holds nothing, or a total it lacks (the gaps Find tells);
-// "0" for an item the company's template does not have (no row).
+// "0" for an item the company's template does not have (no row), and for a line without a number
+// the company does not use (Find names none: its total's other items make the total).
 QString ownStatementCell(const TBenchmarkIndicator &Indicator, const QString &Company, const TPeriodEntry &Period,
                          const TStatementGapGuard::Finder &Find)
 {
@@ -50,10 +51,10 @@ QString ownStatementCell(const TBenchmarkIndicator &Indicator, const QString &Co
         Find);
     if (gap)
         return kNoFigure;
-    if (row.isEmpty())
+    if (row.isEmpty() || row.isNull(0, 0))
         return QStringLiteral("0");
     long double v = 0;
-    if (row.isNull(0, 0) || !TryStrToFloatDelphi(row.value(0, 0).toString().trimmed(), v))
+    if (!TryStrToFloatDelphi(row.value(0, 0).toString().trimmed(), v))
         return kNoFigure;
     return FloatToStrGeneral(v);
 }

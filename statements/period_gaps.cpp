@@ -139,16 +139,16 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
     appserver::Database &db = appserver::AppServer::database();
     // Per company and year, for each column: whether a row holds a figure other than 0, and whether
     // one holds none. A grouped read of the key index's rows; no list expanded inside the statement.
-    // The cash balances alone make no cash-flow statement of a period.
-    const bool cashFlows = table.startsWith(u"db_xianj");
+    // The cash balances and the supplementary figures alone make no statement of a period: each row
+    // says once whether it is one of them.
     QString flags;
+    for (const QString &column : columns)
+        flags += QStringLiteral(", max(case when %1 <> 0 and beside = 0 then 1 else 0 end), "
+                                "max(case when %1 is null then 1 else 0 end)")
+                     .arg(column);
     QVariantList flagValues;
-    for (const QString &column : columns) {
-        flags += QStringLiteral(", max(case when %1 <> 0%2 then 1 else 0 end), max(case when %1 is null then 1 else 0 end)")
-                     .arg(column, cashFlows ? QStringLiteral(" and fd_code not in (?, ?)") : QString());
-        if (cashFlows)
-            flagValues << CashBalanceCodes()[0] << CashBalanceCodes()[1];
-    }
+    for (const QString &code : BesideStatementCodes())
+        flagValues << code;
     for (qsizetype first = 0; first < Companies.size(); first += kCompaniesPerStatement) {
         const QStringList some = Companies.mid(first, kCompaniesPerStatement);
         for (const QString &company : some)
@@ -161,9 +161,11 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
         for (const QString &year : years)
             params << boundText(year);
         const dataset::DataSet d = db.query(
-            QStringLiteral("select fd_comcode, fd_date%1 from %2 where fd_comcode in (%3) and fd_date in (%4) "
+            QStringLiteral("select fd_comcode, fd_date%1 from (select fd_comcode, fd_date, %5, case when fd_code in (%6) "
+                           "then 1 else 0 end as beside from %2 where fd_comcode in (%3) and fd_date in (%4)) t "
                            "group by fd_comcode, fd_date")
-                .arg(flags, table, placeholders(some.size()), placeholders(years.size())),
+                .arg(flags, table, placeholders(some.size()), placeholders(years.size()), columns.join(u','),
+                     placeholders(flagValues.size())),
             params);
         for (int r = 0; r < d.rowCount(); ++r)
             for (int c = 0; c < columns.size(); ++c)
@@ -311,7 +313,7 @@ void TPeriodGaps::readYears(const QString &Table, const QStringList &Companies, 
                 quint32 &mask = (*codes)[code];
                 if (const int m = TotalMarkOf(code); m >= 0)
                     *mark |= quint64(1) << m;
-                const bool counts = !IsCashBalanceCode(code);
+                const bool counts = !IsBesideStatementCode(code);
                 for (int c = 0; c < columns.size(); ++c) {
                     if (d.isNull(r, 3 + c)) {
                         look->second |= 1u << bits[c];
@@ -366,12 +368,14 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
     if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column); known && !known->Blanks) {
         if (!known->Figures)
             return TStatementGap{Table, Company, Year, Column, {}, {}, {}, {}};
-        if (!known->MaybeUnstored)
-            return std::nullopt;
         const QString key = lookKey(Table, Company, Year, Column);
         if (const auto found = m_gaps.constFind(key); found != m_gaps.cend())
             return *found;
-        return *m_gaps.insert(key, unstoredGap(Table, Company, Year, Column, true));
+        std::optional<TStatementGap> gap = known->MaybeUnstored ? unstoredGap(Table, Company, Year, Column, true) : std::nullopt;
+        withUnentered(gap, Table, Company, Year, Column, [&](const QString &Code) {
+            return snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
+        });
+        return *m_gaps.insert(key, gap);
     }
     if (const auto known = m_gaps.constFind(lookKey(Table, Company, Year, Column)); known != m_gaps.cend())
         return *known;
@@ -388,10 +392,13 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
     std::optional<TStatementGap> gap;
     if (!l.Figures) {
         gap = TStatementGap{table, Company, Year, column, {}, {}, {}, {}};
-    } else if (!l.Blanks && l.MaybeUnstored) {
+    } else if (!l.Blanks) {
         // A total never stored over items all given is no figure either, as in a report.
-        gap = unstoredGap(table, Company, Year, column, false);
-    } else if (l.Blanks) {
+        if (l.MaybeUnstored)
+            gap = unstoredGap(table, Company, Year, column, false);
+        withUnentered(gap, table, Company, Year, column,
+                      [&](const QString &Code) { return ItemHasFigure(table, Company, Year, column, Code); });
+    } else {
         // The items whose own line holds no number are no figure of a window's cell either.
         gap = FindStatementGap(table, Company, Year, column, true);
         if (gap) {
@@ -405,6 +412,16 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
     }
     m_gaps.insert(key, gap);
     return gap;
+}
+
+void TPeriodGaps::withUnentered(std::optional<TStatementGap> &Gap, const QString &Table, const QString &Company,
+                                const QString &Year, const QString &Column,
+                                const std::function<bool(const QString &)> &Figure)
+{
+    TStatementGap gap = Gap ? *Gap : TStatementGap{Table, Company, Year, Column, {}, {}, {}, {}};
+    AddUnenteredFigures(gap, Figure);
+    if (!gap.Empty())
+        Gap = gap;
 }
 
 std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, const QString &Company, const QString &Year,

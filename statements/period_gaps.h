@@ -85,6 +85,11 @@ private:
     std::optional<Look> snapshotLook(const QString &Table, const QString &Company, const QString &Year,
                                      const QString &Column);
     void learnFromSnapshot(quint32 Columns);
+    // Gap with the supplementary figures of the period's statement never entered (Figure: whether
+    // the period holds one of an item code); none when it has nothing missing.
+    static void withUnentered(std::optional<TStatementGap> &Gap, const QString &Table, const QString &Company,
+                              const QString &Year, const QString &Column,
+                              const std::function<bool(const QString &)> &Figure);
     // The gap of totals never stored of a period without a row lacking a figure, its items' figures
     // read from the snapshot or from the database.
     std::optional<TStatementGap> unstoredGap(const QString &Table, const QString &Company, const QString &Year,

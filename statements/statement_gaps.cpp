@@ -218,7 +218,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     const int box = periodBoxOfColumn(column) + 1; // after fd_code and fd_flag
     for (int r = 0; r < rows.data().rowCount() && !anyFigure; ++r)
         if (const std::optional<Amount> v = amountOf(rows.data(), r, box))
-            anyFigure = *v != Amount() && !IsCashBalanceCode(rows.data().asString(r, 0).trimmed());
+            anyFigure = *v != Amount() && !IsBesideStatementCode(rows.data().asString(r, 0).trimmed());
     if (!anyFigure)
         return gap;
 
@@ -264,8 +264,11 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
             if (!code.isEmpty() && rows.rowOf(code) == r && unfilled(code) && !missing.contains(code) && !unused(code))
                 blanks.insert(code);
         }
-    if (missing.isEmpty() && unstored.isEmpty() && blanks.isEmpty())
-        return std::nullopt;
+    if (missing.isEmpty() && unstored.isEmpty() && blanks.isEmpty()) {
+        if (WithUnstored)
+            AddUnenteredFigures(gap, figure);
+        return gap.Empty() ? std::nullopt : std::optional(gap);
+    }
 
     // Names in the statement's order.
     QStringList order;
@@ -296,7 +299,21 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     gap.SentenceBlankCodes = inOrder(blanks);
     for (const QString &code : std::as_const(gap.SentenceBlankCodes))
         gap.SentenceBlanks << names.value(code, code);
+    if (WithUnstored)
+        AddUnenteredFigures(gap, figure);
     return gap;
+}
+
+void AddUnenteredFigures(TStatementGap &Gap, const std::function<bool(const QString &)> &Figure)
+{
+    const int statement = kindOfTable(Gap.Table) == StatementKind::BalanceSheet     ? 0
+                          : kindOfTable(Gap.Table) == StatementKind::IncomeStatement ? 1
+                                                                                      : -1;
+    for (const auto &[code, name] : SupplementaryFigures())
+        if (MainStatementIndexOfCode(code) == statement && !Figure(code) && !Gap.UnstoredCodes.contains(code)) {
+            Gap.UnstoredCodes << code;
+            Gap.Unstored << name;
+        }
 }
 
 TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored)

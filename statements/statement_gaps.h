@@ -29,10 +29,16 @@ namespace statements {
 //     empty cell; a total that has no figure passes on what is under it). A total none of whose
 //     items has a figure is none, and one whose items are all given but was never stored reads as
 //     it did: the report neither derives nor refuses it; unless WithUnstored (a report, after
-//     pre-processing derived what it could), which lists such totals as Unstored.
+//     pre-processing derived what it could, and every window), which lists such totals as Unstored,
+//     with the supplementary figures never entered (AddUnenteredFigures).
 // Names are those of the format's template, in the statement's order.
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
                                               const QString &Column, bool WithUnstored = false);
+
+// The supplementary figures of the gap's statement (a balance sheet's 3900xx, an income statement's
+// 490001) that its period holds none of (Figure), added to what it never stored: a read of one
+// meets a gap of it alone, as a figure never entered is none.
+void AddUnenteredFigures(TStatementGap &Gap, const std::function<bool(const QString &)> &Figure);
 
 // The finder a guard asks: FindStatementGap.
 TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored = true);

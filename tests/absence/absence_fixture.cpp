@@ -244,14 +244,6 @@ const QList<TAbsenceKind> &AbsenceKinds()
     return kinds;
 }
 
-const TAbsenceKind &AbsenceKindNamed(const QString &Name)
-{
-    for (const TAbsenceKind &k : AbsenceKinds())
-        if (QString::fromUtf8(k.Name) == Name)
-            return k;
-    throw std::invalid_argument("no absence kind " + Name.toStdString());
-}
-
 TAbsenceDatabase::TAbsenceDatabase(appserver::Engine Engine, const std::function<void()> &Gap, bool Benchmarks)
 {
     m_db = std::make_unique<TestDatabase>(Engine);

@@ -39,7 +39,6 @@ struct TAbsenceKind {
 
 // Every kind of absence, in the order of the table.
 const QList<TAbsenceKind> &AbsenceKinds();
-const TAbsenceKind &AbsenceKindNamed(const QString &Name);
 
 // The user-defined indicators over the supplementary figures, as 输出指标 names them.
 inline const QString kEarningsPerShare = QStringLiteral("每股收益");

@@ -166,10 +166,6 @@ struct TReportRow {
     "营业|利润|收入|成本|费用|收益|周转|盈利|盈亏|资产结构|所占比例|投入使用时间|偿债能力|营运|销售|毛利|报酬率|收益率|"             \
     "平均所有者权益|平均总资产|造血|现金回收"
 #define CASH_TEXTS "现金|工资性支出|还债期|债务偿还率|造血|净现率|收现"
-#define REFUSED_KEY_DATA                                                                                           \
-    "上市企业分析 and 国资委分析 (指标报告's variants) refuse the whole report for a compared period without a statement "       \
-    "(report/report_pipeline.cpp, report/indicator_report.cpp): their 本期 columns are all there; the 上期 cells and "   \
-    "changes should read N/A"
 #define CASH_CHANGES_LEFT_OUT                                                                                      \
     "图文报告 leaves out the cash-flow change sentences (现金及现金等价物净额, 经营/投资/筹资活动产生的现金流量净额 …与上期相比) "    \
     "with the 销售现金收益率 text over the compared period's income statement, although they read only cash flows "     \
@@ -183,17 +179,12 @@ const QList<TReportRow> &ReportTable()
 {
     static const QList<TReportRow> rows{
         {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据", INCOME_TEXTS, "",
-         {{"上市企业分析|国资委分析", "2011年利润表数据为空", REFUSED_KEY_DATA},
-          {"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT},
+         {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT},
           {"问题诊断", "new part|new figure", DIAGNOSIS_OPENS_PARTS}}},
-        {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", CASH_TEXTS, "",
-         {{"上市企业分析|国资委分析", "2011年现金流量表数据为空", REFUSED_KEY_DATA}}},
+        {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", CASH_TEXTS},
         {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)", INCOME_TEXTS, "",
-         {{"国资委分析", "2012年05月利润表数据为空", REFUSED_KEY_DATA},
-          {"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT},
-          {"问题诊断", "new part", DIAGNOSIS_OPENS_PARTS}}},
-        {"2012年05月现金流量表只有期初期末现金", "2012年05月现金流量表(没有数据|数据为空)", CASH_TEXTS, "",
-         {{"国资委分析", "2012年05月现金流量表数据为空", REFUSED_KEY_DATA}}},
+         {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT}}},
+        {"2012年05月现金流量表只有期初期末现金", "2012年05月现金流量表(没有数据|数据为空)", CASH_TEXTS},
         {"2012年管理费用没有数值", "管理费用没有(数值|数据)|成本费用总额没有数据",
          "管理费用|成本费用|期间费用|营业利润|盈亏平衡|营业安全|盈利能力|营业利润率", "",
          {{"四大能力|图文报告", "管理费用减少1,300.00万元",
@@ -204,8 +195,7 @@ const QList<TReportRow> &ReportTable()
            "(report/report_pipeline.cpp's preface)"},
           {"问题诊断", "new part", DIAGNOSIS_OPENS_PARTS}}},
         {"2011年货币资金没有数值", "2011年资产负债表的货币资金没有数值", "货币资金|营运资本|营运资金|现金支付能力|资金协调|资金需要"},
-        {"2010年应收账款没有数值", "2010年资产负债表的应收账款净额没有数据", "应收账款|营业周期|现金周转|营运能力|资金占用", "",
-         {{"问题诊断", "new part", DIAGNOSIS_OPENS_PARTS}}},
+        {"2010年应收账款没有数值", "2010年资产负债表的应收账款净额没有数据", "应收账款|营业周期|现金周转|营运能力|资金占用"},
         {"2012年流动负债合计从未存入", "流动负债(合计)?没有数据",
          "流动负债|流动比率|速动比率|营运资本|营运资金|偿债|支付能力|负债|资金协调|资金需要", "",
          {{"指标报告", "流动负债合计没有数据",
@@ -407,10 +397,6 @@ TEST_P(AbsenceReportsTest, EveryReportStatesNoFigureBuiltOnTheAbsentOne)
 // 资产总计 never stored the average of total assets has no figure, rather than half of 2012's.
 TEST_P(AbsenceReportsTest, SupplementaryFiguresMakeNoBalanceSheetOfTheirPeriod)
 {
-    GTEST_SKIP() << "a period whose balance sheet holds only supplementary figures (3900xx) is taken for a balance sheet "
-                    "(analysis/item_values.cpp HasBalanceSheet, the snapshot's StatementHolds): 2012上半年's averages open "
-                    "at 2011下半年, whose 资产总计 no item gives and the finder (statements/) passes as none, and read it "
-                    "as 0: 平均总资产 7,778.75万元 (half of 15,557.50), 总资产周转天数 148.81天";
     const TAbsencePeriods half{QStringLiteral("中期"), {QStringLiteral("2012年下半年"), QStringLiteral("2012年上半年")}};
     const auto pages = [&](bool Entered) {
         TAbsenceDatabase db(GetParam(), [Entered] {

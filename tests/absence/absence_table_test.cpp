@@ -30,12 +30,12 @@ struct TAbsent {
 struct TAbsenceRow {
     const char *Kind;
     QList<TAbsent> Absent;
-    const char *Says;            // every line that says what is missing matches it
-    const char *Fault = nullptr; // a fault of the gap finder this row shows: the case is skipped, naming it
+    const char *Says; // every line that says what is missing matches it
 };
 
-// The windows of the statements' items and indicators.
-#define FIGURES "输出指标|趋势分析|结构分析|自定义表|定义图|图展现表|图展现图|企业间比较.*|上市企业比较|国资委分析|数据输出"
+// The windows of the statements' items and indicators, and those of them that analyse.
+#define ANALYSES "输出指标|趋势分析|结构分析|自定义表|定义图|图展现表|图展现图|企业间比较.*|上市企业比较|国资委分析"
+#define FIGURES ANALYSES "|数据输出"
 // The common indicators an income statement's figures of the period enter.
 #define ON_INCOME                                                                                                   \
     "yunsuan:(净资产收益率|存货周转天数|已获利息倍数|应收账款周转天数|总资产周转天数|总资产周转率|总资产报酬率|成本费用利润率|" \
@@ -59,24 +59,18 @@ const QList<TAbsenceRow> &Table()
           {"杜邦分析", DUPONT_INCOME, "2011年"},
           {"因素分析", "营业利润", ".*"}},
          "利润表|没有报表数据"},
+        // A statement of the balances alone is none: its balances have no figure in an analysis either,
+        // while 数据输出 writes the rows stored.
         {"2011年现金流量表只有期初期末现金",
-         {{FIGURES, FLOWS, "2011年"}, {"结构分析|企业间比较百分比", "xianj:.*", "2011年", TReach::Share}, {"因素分析", "经营现金净流量", ".*"}},
-         "现金流量表|没有报表数据",
-         "a cash-flow period holding only 期初/期末现金 (600101/600102) counts as a statement of zeros in the gap finder "
-         "(statements/period_gaps.cpp, statement_gaps.cpp): 2011's flows read 0.00 in 输出指标, 0 in 定义图 and 上市企业比较, "
-         "-100% in 趋势分析 and 企业间比较, and 因素分析 analyses 0-0"},
+         {{ANALYSES, "xianj:.*", "2011年"}, {"数据输出", FLOWS, "2011年"}, {"因素分析", "经营现金净流量", ".*"}},
+         "现金流量表|没有报表数据"},
         {"2012年05月没有利润表",
          {{FIGURES, "lir:.*", "2012年05月"}, {FIGURES, ON_INCOME, "2012年05月"}, {"杜邦分析", DUPONT_INCOME, "2012年05月"},
           {"因素分析", "营业利润", ".*"}},
          "利润表|没有报表数据"},
         {"2012年05月现金流量表只有期初期末现金",
-         {{FIGURES, FLOWS, "2012年05月"}, {"结构分析|企业间比较百分比", "xianj:.*", "2012年05月", TReach::Share},
-          {"因素分析", "经营现金净流量", ".*"}},
-         "现金流量表没有数据|现金流量表数据为空|本期没有报表数据",
-         "a cash-flow month holding only 期初/期末现金 is taken by the gap finder (statements/statement_gaps.cpp, "
-         "period_gaps.cpp) for a statement whose flow lines have no number: 输出指标 and 因素分析 say \"销售商品、提供劳务收到的"
-         "现金、…、净利润没有数值\" (28 lines) instead of \"2012年05月现金流量表数据为空\", and 上市企业比较 reads the items the "
-         "statement has no row of as 0"},
+         {{ANALYSES, "xianj:.*", "2012年05月"}, {"数据输出", FLOWS, "2012年05月"}, {"因素分析", "经营现金净流量", ".*"}},
+         "现金流量表没有数据|现金流量表数据为空|本期没有报表数据"},
         {"2012年管理费用没有数值",
          {{FIGURES, "lir:管理费用|yunsuan:成本费用利润率", "2012.*"},
           {"杜邦分析", "管理费用", "2012年"},
@@ -119,12 +113,10 @@ const QList<TAbsenceRow> &Table()
         {"2012年资产损失未录入", {{"效绩评价", "资产损失率", ".*"}}, "补充数据中没有2012年资产损失"},
         {"2012年股票总数和国有资本未录入",
          {{FIGURES, "(zidingy|yunsuan):(每股收益|国有资本保值增值率)", "2012年"}},
-         "股票总数|国有资本",
-         "a supplementary figure (3900xx, 数据输入) never entered has no row, and the gap finder (statements/period_gaps.cpp) "
-         "and GetItemValue (analysis/item_values.cpp) read it as 0: 国有资本保值增值率 390007/390009 of 2012 reads 0.00 in "
-         "输出指标, 自定义表, 定义图, 上市企业比较 and 企业间比较 (and the levels it stores), -100% in 趋势分析; 每股收益 over "
-         "390001 reads N/A as \"除数为零\", not as a figure never entered"},
-        {"不用的应收票据和应付票据存为没有数值", {{FIGURES, "zich:(应收票据|应付票据)", "201[012]年"}}, "应收票据|应付票据"},
+         "股票总数|国有资本"},
+        // Under totals their other items make up exactly, they hold 0 by the statement's own figures:
+        // nothing is missing, and every window shows what it shows without them.
+        {"不用的应收票据和应付票据存为没有数值", {}, ""},
     };
     return rows;
 }
@@ -289,8 +281,11 @@ public:
         for (const TAbsent &a : m_row.Absent)
             EXPECT_TRUE(used.contains(&a)) << "no figure of " << a.Windows << " / " << a.Subjects << " / " << a.Periods
                                            << " was there to take away";
-        // And a line says what is missing.
-        EXPECT_GT(lines, 0) << "no line says what is missing";
+        // And a line says what is missing, where something is.
+        if (m_row.Absent.isEmpty())
+            EXPECT_EQ(lines, 0) << "a line says that something is missing";
+        else
+            EXPECT_GT(lines, 0) << "no line says what is missing";
     }
 
 private:
@@ -373,14 +368,11 @@ TCells ControlCells(appserver::Engine Engine, const TAbsencePeriods &Periods)
 
 class AbsenceTableTest : public ::testing::TestWithParam<appserver::Engine> {};
 
-// Every row of the table but those that show a fault, one after another against the control of its
-// periods (computed once).
+// Every row of the table, one after another against the control of its periods (computed once).
 TEST_P(AbsenceTableTest, EveryWindowStatesNoFigureBuiltOnTheAbsentOne)
 {
     QMap<QString, TCells> control; // by period kind
     for (const TAbsenceKind &kind : AbsenceKinds()) {
-        if (RowOf(QString::fromUtf8(kind.Name)).Fault)
-            continue;
         const TAbsencePeriods periods = kind.Periods();
         if (!control.contains(periods.Kind))
             control.insert(periods.Kind, ControlCells(GetParam(), periods));
@@ -390,36 +382,3 @@ TEST_P(AbsenceTableTest, EveryWindowStatesNoFigureBuiltOnTheAbsentOne)
 
 INSTANTIATE_TEST_SUITE_P(Engines, AbsenceTableTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
-// The rows that show a fault of the gap finder: each its own case, skipped with the fault's name; the
-// checks below the skip are what the row expects once it is mended.
-class AbsenceFaultTest : public ::testing::TestWithParam<std::tuple<appserver::Engine, QString>> {};
-
-TEST_P(AbsenceFaultTest, EveryWindowStatesNoFigureBuiltOnTheAbsentOne)
-{
-    const TAbsenceKind &kind = AbsenceKindNamed(std::get<1>(GetParam()));
-    GTEST_SKIP() << RowOf(std::get<1>(GetParam())).Fault;
-    CheckKind(std::get<0>(GetParam()), kind, ControlCells(std::get<0>(GetParam()), kind.Periods()));
-}
-
-namespace {
-
-std::vector<std::tuple<appserver::Engine, QString>> FaultParams()
-{
-    std::vector<std::tuple<appserver::Engine, QString>> out;
-    for (const appserver::Engine engine : testEngines())
-        for (const TAbsenceKind &kind : AbsenceKinds())
-            if (RowOf(QString::fromUtf8(kind.Name)).Fault)
-                out.emplace_back(engine, QString::fromUtf8(kind.Name));
-    return out;
-}
-
-struct FaultName {
-    std::string operator()(const ::testing::TestParamInfo<std::tuple<appserver::Engine, QString>> &Info) const
-    {
-        return AbsenceKindNamed(std::get<1>(Info.param)).Id + ("_" + engineName(std::get<0>(Info.param)));
-    }
-};
-
-} // namespace
-
-INSTANTIATE_TEST_SUITE_P(Faults, AbsenceFaultTest, ::testing::ValuesIn(FaultParams()), FaultName());

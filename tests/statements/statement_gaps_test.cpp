@@ -179,9 +179,10 @@ TEST_P(StatementGapsTest, ThePeriodsOfRowsReadAheadAreKnownWithoutAnotherRead)
 }
 
 // A total never stored over items all given (流动资产合计 deleted, or an import that left no row) is
-// no figure: the report's finder and a window's, whether it learns the periods from the database,
-// from the rows read ahead or from the snapshot, name it alike. A total only the other format has
-// is none, and a complete year has no gap.
+// no figure, and so is a supplementary figure never entered (补充数据): the report's finder and a
+// window's, whether it learns the periods from the database, from the rows read ahead or from the
+// snapshot, name them alike. A total only the other format has is none, and a complete year has no
+// gap of totals; its supplementary figures entered, none at all.
 TEST_P(StatementGapsTest, ATotalNeverStoredIsTheSameGapToEveryFinder)
 {
     const QString company = kCompany;
@@ -201,6 +202,10 @@ TEST_P(StatementGapsTest, ATotalNeverStoredIsTheSameGapToEveryFinder)
     cell("2022", "110100", 990);
     cell("2022", "111001", 400);
     cell("2022", "115001", 590);
+    for (const auto &[code, name] : SupplementaryFigures())
+        if (code.startsWith(u"39"))
+            InsertRow(QStringLiteral("db_zich"), company, QStringLiteral("2022"), code, name, QStringLiteral("1"),
+                      {QStringLiteral("fd_year")}, {code == u"390001" ? 0.0 : 1.0}); // a 0 entered is a figure
     // 2024 (new format): 固定资产合计 is a total of the old format alone; its new totals are stored.
     cell("2024", "100100", 50);
     cell("2024", "120100", 50);
@@ -219,8 +224,17 @@ TEST_P(StatementGapsTest, ATotalNeverStoredIsTheSameGapToEveryFinder)
     const auto unstored = [](const std::optional<TStatementGap> &Gap) {
         return Gap ? Gap->UnstoredCodes.join(u',') + u'|' + Gap->Unstored.join(u',') : QString();
     };
+    QStringList unentered, unenteredNames; // the balance sheet's supplementary figures
+    for (const auto &[code, name] : SupplementaryFigures())
+        if (code.startsWith(u"39")) {
+            unentered << code;
+            unenteredNames << name;
+        }
+    const QString neverEntered = unentered.join(u',') + u'|' + unenteredNames.join(u',');
+    const QString totalAndNeverEntered = QStringLiteral("110100,") + unentered.join(u',') + QStringLiteral("|流动资产合计,")
+                                         + unenteredNames.join(u',');
     for (const QString &y : years) {
-        const QString expected = y == u"2023" ? QStringLiteral("110100|流动资产合计") : QString();
+        const QString expected = y == u"2023" ? totalAndNeverEntered : y == u"2022" ? QString() : neverEntered;
         EXPECT_EQ(unstored(statements::FindStatementGap(QStringLiteral("db_zich"), company, y, QStringLiteral("fd_year"), true)),
                   expected)
             << y.toStdString();
@@ -228,12 +242,15 @@ TEST_P(StatementGapsTest, ATotalNeverStoredIsTheSameGapToEveryFinder)
             EXPECT_EQ(unstored(gaps->Find(QStringLiteral("db_zich"), company, y, QStringLiteral("fd_year"))), expected)
                 << y.toStdString();
     }
-    // A read of the total meets the gap; a read of an item beside it does not.
-    for (const auto &[code, met] : {std::pair{"110100", true}, std::pair{"111001", false}}) {
+    // A read of the total or of a figure never entered meets the gap; a read of an item beside them,
+    // or of a figure entered, does not.
+    for (const auto &[year, code, met] : {std::tuple{"2023", "110100", true}, std::tuple{"2023", "111001", false},
+                                          std::tuple{"2023", "390007", true}, std::tuple{"2022", "390007", false},
+                                          std::tuple{"2022", "390001", false}}) {
         TStatementGapGuard guard(snapshot.Finder(), TStatementGapGuard::Mode::Record);
-        GuardStatementRead(QStringLiteral("db_zich"), company, QStringLiteral("2023"), QStringLiteral("fd_year"),
+        GuardStatementRead(QStringLiteral("db_zich"), company, QString::fromLatin1(year), QStringLiteral("fd_year"),
                            QString::fromLatin1(code));
-        EXPECT_EQ(guard.GapsMet() > 0, met) << code;
+        EXPECT_EQ(guard.GapsMet() > 0, met) << year << " " << code;
     }
 }
 

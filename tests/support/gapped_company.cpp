@@ -106,12 +106,13 @@ void MakeSecondGappedCompany(const QString &Code)
          {Code});
 
     // 数据输入's figures in 万元 (shares in 10,000s): 股票总数, 调整后的每股净资产, 潜亏挂帐, 应提未提, 国有资本,
-    // 扣除客观因素后的国有资本, 有问题资产预计损失额.
+    // 扣除客观因素后的国有资本, 有问题资产预计损失额; within the columns' six decimals every year, so that
+    // both engines keep the same figures.
     const struct {
         const char *Code, *Name;
         double Figure;
     } supplementary[] = {
-        {"390001", "当期股票总数", 5000},   {"390003", "调整后的每股净资产", 0.000155}, {"390005", "潜亏挂帐金额", 30},
+        {"390001", "当期股票总数", 5000},   {"390003", "调整后的每股净资产", 0.00016}, {"390005", "潜亏挂帐金额", 30},
         {"390006", "应提未提金额", 20},     {"390009", "国有资本", 6000},              {"390007", "扣除客观因素后的国有资本", 6200},
         {"390008", "有问题资产预计损失额", 50},
     };

@@ -170,17 +170,12 @@ struct TReportRow {
     "图文报告 leaves out the cash-flow change sentences (现金及现金等价物净额, 经营/投资/筹资活动产生的现金流量净额 …与上期相比) "    \
     "with the 销售现金收益率 text over the compared period's income statement, although they read only cash flows "     \
     "(report/, the cash-flow chapter)"
-#define DIAGNOSIS_OPENS_PARTS                                                                                      \
-    "问题诊断 opens a chapter or section (盈利能力, 盈利能力分析, 销售/管理费用合理性评价, 经营风险, 营运能力分析) for an "            \
-    "evaluation it cannot make for want of a figure, holding only the line of what is missing (said again in each), "  \
-    "while a chapter it wrote for the control goes (report/diagnosis_report.cpp)"
 
 const QList<TReportRow> &ReportTable()
 {
     static const QList<TReportRow> rows{
         {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据", INCOME_TEXTS, "",
-         {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT},
-          {"问题诊断", "new part|new figure", DIAGNOSIS_OPENS_PARTS}}},
+         {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT}}},
         {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", CASH_TEXTS},
         {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)", INCOME_TEXTS, "",
          {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT}}},
@@ -192,8 +187,7 @@ const QList<TReportRow> &ReportTable()
            "(report/, the profit items' change text)"},
           {"图文报告", "成本费用总额为18,130.00万元",
            "前言 (SummaryParagraph) sums 成本费用总额 over the blank 管理费用: \"成本费用总额为18,130.00万元，占营业收入的78.83%\" "
-           "(report/report_pipeline.cpp's preface)"},
-          {"问题诊断", "new part", DIAGNOSIS_OPENS_PARTS}}},
+           "(report/report_pipeline.cpp's preface)"}}},
         {"2011年货币资金没有数值", "2011年资产负债表的货币资金没有数值", "货币资金|营运资本|营运资金|现金支付能力|资金协调|资金需要"},
         {"2010年应收账款没有数值", "2010年资产负债表的应收账款净额没有数据", "应收账款|营业周期|现金周转|营运能力|资金占用"},
         {"2012年流动负债合计从未存入", "流动负债(合计)?没有数据",

@@ -192,9 +192,10 @@ const QList<TReportRow> &ReportTable()
         {"2010年应收账款没有数值", "2010年资产负债表的应收账款净额没有数据", "应收账款|营业周期|现金周转|营运能力|资金占用"},
         {"2012年流动负债合计从未存入", "流动负债(合计)?没有数据",
          "流动负债|流动比率|速动比率|营运资本|营运资金|偿债|支付能力|负债|资金协调|资金需要", "",
-         {{"指标报告", "流动负债合计没有数据",
-           "指标报告 is refused whole for a total its 偿债能力 tables read, although its other tables' figures are all there: "
-           "the report is one part (report/report_pipeline.cpp WriteLeavingOutGaps around report/indicator_report.cpp)"},
+         {{"指标报告", "经营性资产增减变化表|现金管理效率指标",
+           "指标报告 leaves out 经营性资产增减变化表, which reads no 流动负债合计, as one builder makes it with "
+           "经营性负债增减变化表 (whose 其他经营性负债 does); and 现金管理效率指标 whole where only its 现金营运指数 reads "
+           "the total's change (exhibits/tables_operating.cpp, exhibits/tables_cash.cpp)"},
           {"图文报告", "负债其他项目增加5,150.00万元",
            "负债增减变化原因 gives the never stored 流动负债合计's amount to a rest: \"负债其他项目增加5,150.00万元，共计增加5,590.00万元\" "
            "(report/, the liabilities' change text)"},

@@ -174,7 +174,8 @@ struct TReportRow {
 const QList<TReportRow> &ReportTable()
 {
     static const QList<TReportRow> rows{
-        {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据", INCOME_TEXTS, "",
+        {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据|补充数据中没有2011年非经常性损益项目合计",
+         INCOME_TEXTS, "",
          {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT}}},
         {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", CASH_TEXTS},
         {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)", INCOME_TEXTS, "",
@@ -205,14 +206,7 @@ const QList<TReportRow> &ReportTable()
         {"2011年没有资产总计", "2011年资产负债表的资产总计没有数据", "资产总额|资产增减", "(?!主表预算).*"},
         {"2012年没有资产总计", "2012年资产负债表的资产总计没有数据|2012年资产数据为空", "", ".*"},
         {"2012年资产损失未录入", "资产损失", ""},
-        {"2012年股票总数和国有资本未录入", "股票总数|国有资本", "国有资本|每股", "",
-         {{"国资委分析", "new figure|no line says",
-           "国资委分析's state-capital table reads the never entered 390007 as 0: 国有资本保值增值率 0.00% (-108.50%), 扣除客观因素后"
-           "的期末国有资本 0.00 (-100.00%), 修正后… -0.04% and -0.87%, with no line saying what is missing "
-           "(exhibits/tables_key_data.cpp)"},
-          {"上市企业分析", "no line says",
-           "上市企业分析 shows 每股收益, 每股经营活动产生的现金净流量 and 每股净资产 of 2012 as N/A without a line saying that "
-           "当期股票总数 was never entered (exhibits/tables_key_data.cpp)"}}},
+        {"2012年股票总数和国有资本未录入", "股票总数|国有资本", "国有资本|每股"},
         {"不用的应收票据和应付票据存为没有数值", "应收票据没有数值|应付票据没有数值",
          "应收票据|应付票据|应收款项|被别人占用|营业环节|资产总额增加|负债总额增加|资产结构|支付能力|偿还短期|短期借款|营运资本|营运资金|"
          "资金协调|资金需要|流动负债"},
@@ -254,7 +248,7 @@ QString HeadingTitle(const QString &Line)
 
 bool SaysMissing(const QString &Text)
 {
-    static const QRegularExpression missing(QStringLiteral("没有数据|没有数值|数据为空"));
+    static const QRegularExpression missing(QStringLiteral("没有数据|没有数值|数据为空|^补充数据中没有"));
     return missing.match(Text).hasMatch();
 }
 

@@ -139,39 +139,49 @@ void WriteDiagnosisReport(TReportRun &Run)
     QStringList unopened, said;
     for (const TDiagnosisArea &area : DiagnosisAreas()) {
         SweepProgress(Run.Progress, area.Progress, 100);
-        // An evaluation that reads a figure the database does not hold says so in its place.
-        QStringList slots;
-        QList<bool> missing;
+        // What each evaluation finds, and the lines of its texts that read a figure the database
+        // does not hold. One that finds nothing but what is missing (its other texts see no
+        // problem) is an evaluation it cannot make: left out as one whose texts all are.
+        QStringList texts;
+        QList<QStringList> lines;
         for (const TDiagnosisEvaluation &evaluation : area.Evaluations) {
-            QString slot;
-            const std::optional<TStatementGap> gap =
-                ReadSentenceLeavingOutGaps([&] { slot = JoinItemTexts(evaluation.Items, Run.Context); });
-            slots << (gap ? MissingFiguresLine(*gap) : slot);
-            missing << gap.has_value();
+            QString text;
+            QStringList missing;
+            if (const std::optional<TStatementGap> gap = ReadSentenceLeavingOutGaps(
+                    [&] { text = JoinItemTexts(evaluation.Items, Run.Context, &missing); })) {
+                text.clear();
+                missing = QStringList{MissingFiguresLine(*gap)};
+            }
+            texts << text;
+            lines << missing;
         }
-        if (std::all_of(slots.cbegin(), slots.cend(), [](const QString &s) { return s.isEmpty(); }))
-            continue;
-        bool stated = false;
-        for (qsizetype i = 0; i < slots.size(); ++i)
-            stated = stated || (!missing[i] && !slots[i].isEmpty());
-        if (!stated) {
-            for (qsizetype i = 0; i < slots.size(); ++i)
-                if (missing[i] && !unopened.contains(slots[i]))
-                    unopened << slots[i];
+        const auto stated = [&](qsizetype i) { return !texts[i].isEmpty(); };
+        // A stated evaluation's paragraph says its own lines after its texts.
+        const auto paragraph = [&](qsizetype i) { return QString(texts[i] + lines[i].join(QString())); };
+        bool any = false;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            any = any || stated(i);
+        if (!any) {
+            for (const QStringList &missing : std::as_const(lines))
+                for (const QString &line : missing)
+                    if (!unopened.contains(line))
+                        unopened << line;
             continue;
         }
         Run.Writer.AddHeading1(NumberToChineseNumeral(chapter) + QStringLiteral("、") + area.Title);
         // Nor does it open a section: the lines of the evaluations left out stand once under the
         // area's heading, unless an evaluation stated says them.
         QStringList top;
-        for (qsizetype i = 0; i < slots.size(); ++i) {
-            const QString &line = slots[i];
-            const auto saysLine = [&](qsizetype k) { return !missing[k] && slots[k].contains(line); };
-            bool saidHere = false;
-            for (qsizetype k = 0; k < slots.size() && !saidHere; ++k)
-                saidHere = saysLine(k);
-            if (missing[i] && !saidHere && !top.contains(line))
-                top << line;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (stated(i))
+                continue;
+            for (const QString &line : std::as_const(lines[i])) {
+                bool saidHere = false;
+                for (qsizetype k = 0; k < texts.size() && !saidHere; ++k)
+                    saidHere = stated(k) && paragraph(k).contains(line);
+                if (!saidHere && !top.contains(line))
+                    top << line;
+            }
         }
         for (const QString &line : std::as_const(top)) {
             Run.Writer.AddParagraph(line);
@@ -179,14 +189,14 @@ void WriteDiagnosisReport(TReportRun &Run)
         }
         int number = 1;
         for (qsizetype i = 0; i < area.Evaluations.size(); ++i) {
-            if (slots[i].isEmpty() || missing[i])
+            if (!stated(i))
                 continue;
             const TDiagnosisEvaluation &evaluation = area.Evaluations[i];
             Run.Writer.AddHeading2(u'(' + NumberToChineseNumeral(number) + evaluation.Title);
             ++number;
-            const QString paragraph = evaluation.RunsAgain ? JoinItemTexts(evaluation.Items, Run.Context) : slots[i];
-            Run.Writer.AddParagraph(paragraph);
-            said << paragraph;
+            const QString text = evaluation.RunsAgain ? JoinItemTexts(evaluation.Items, Run.Context) : paragraph(i);
+            Run.Writer.AddParagraph(text);
+            said << text;
             // Its exhibit reads figures of its own; one it cannot state is left off.
             if (TOut2Html *page = Run.Writer.Html())
                 ReadLeavingOutGaps([&] { WriteProblemExhibit(Run, *page, evaluation); });

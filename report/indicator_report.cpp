@@ -10,6 +10,7 @@
 #include "report/chapter_frame.h"
 #include "report/items_cash_flow.h"
 #include "report/items_liquidity.h"
+#include "report/missing_figures.h"
 #include "shell/current_user.h"
 
 #include <functional>
@@ -151,13 +152,17 @@ void WriteIndicatorTables(TReportRun &Run)
     default:
         break;
     }
+    // Each table is a part of its own: one that reads a figure the database does not hold is left
+    // out, the others are written, and what is missing is said once, ahead of the tables.
+    TChapterLines lines(Run);
     for (const TIndicatorModule &module : IndicatorModules()) {
         if (!CurUser().Rights[size_t(module.Right)])
             continue;
         RefreshPeriodLabels(module.Labels, Run.AnalysisEntry, Run.CompareEntries, Run.Context);
         for (const TIndicatorStep &step : module.Steps)
-            step(Run);
+            lines.Section([&step](TReportRun &R) { WriteLeavingOutGaps(R, step); });
     }
+    lines.Finish();
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TItemText LeadInText(const QString &Text)
     };
 }
 
-QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
+QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, QStringList *Lines)
 {
     // A text that reads a figure the database does not hold is left out, and what is missing is
     // said after the others; only when every text is left out does the gap go to the part. A
@@ -185,10 +185,11 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context)
     }
     if (first && !stated)
         throw *first;
+    QStringList *const to = Lines ? Lines : outer;
     for (const QString &line : std::as_const(missing)) {
-        if (outer && !outer->contains(line))
-            *outer << line;
-        else if (!outer)
+        if (to && !to->contains(line))
+            *to << line;
+        else if (!to)
             joined += line;
     }
     return joined;

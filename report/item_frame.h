@@ -60,8 +60,10 @@ bool ConclusionReportChosen();
 // An analysis item that writes its text into Text.
 using TItemText = std::function<void(QString &Text, TAnalysisContext &Context)>;
 // The texts of the items, each called once with an empty text, in order, run together without a
-// separator: the paragraph of a report section.
-QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context = analysisContext());
+// separator: the paragraph of a report section. With Lines, the lines of the texts left out go there
+// rather than after the texts stated.
+QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context = analysisContext(),
+                      QStringList *Lines = nullptr);
 
 // A fixed lead-in among the texts of a paragraph ("从变化情况来看，"): JoinItemTexts writes it only
 // where the text right after it is stated.

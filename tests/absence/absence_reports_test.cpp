@@ -170,17 +170,13 @@ struct TReportRow {
     "图文报告 leaves out the cash-flow change sentences (现金及现金等价物净额, 经营/投资/筹资活动产生的现金流量净额 …与上期相比) "    \
     "with the 销售现金收益率 text over the compared period's income statement, although they read only cash flows "     \
     "(report/, the cash-flow chapter)"
-#define DIAGNOSIS_OPENS_PARTS                                                                                      \
-    "问题诊断 opens a chapter or section (盈利能力, 盈利能力分析, 销售/管理费用合理性评价, 经营风险, 营运能力分析) for an "            \
-    "evaluation it cannot make for want of a figure, holding only the line of what is missing (said again in each), "  \
-    "while a chapter it wrote for the control goes (report/diagnosis_report.cpp)"
 
 const QList<TReportRow> &ReportTable()
 {
     static const QList<TReportRow> rows{
-        {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据", INCOME_TEXTS, "",
-         {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT},
-          {"问题诊断", "new part|new figure", DIAGNOSIS_OPENS_PARTS}}},
+        {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据|补充数据中没有2011年非经常性损益项目合计",
+         INCOME_TEXTS, "",
+         {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT}}},
         {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", CASH_TEXTS},
         {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)", INCOME_TEXTS, "",
          {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT}}},
@@ -192,15 +188,15 @@ const QList<TReportRow> &ReportTable()
            "(report/, the profit items' change text)"},
           {"图文报告", "成本费用总额为18,130.00万元",
            "前言 (SummaryParagraph) sums 成本费用总额 over the blank 管理费用: \"成本费用总额为18,130.00万元，占营业收入的78.83%\" "
-           "(report/report_pipeline.cpp's preface)"},
-          {"问题诊断", "new part", DIAGNOSIS_OPENS_PARTS}}},
+           "(report/report_pipeline.cpp's preface)"}}},
         {"2011年货币资金没有数值", "2011年资产负债表的货币资金没有数值", "货币资金|营运资本|营运资金|现金支付能力|资金协调|资金需要"},
         {"2010年应收账款没有数值", "2010年资产负债表的应收账款净额没有数据", "应收账款|营业周期|现金周转|营运能力|资金占用"},
         {"2012年流动负债合计从未存入", "流动负债(合计)?没有数据",
          "流动负债|流动比率|速动比率|营运资本|营运资金|偿债|支付能力|负债|资金协调|资金需要", "",
-         {{"指标报告", "流动负债合计没有数据",
-           "指标报告 is refused whole for a total its 偿债能力 tables read, although its other tables' figures are all there: "
-           "the report is one part (report/report_pipeline.cpp WriteLeavingOutGaps around report/indicator_report.cpp)"},
+         {{"指标报告", "经营性资产增减变化表|现金管理效率指标",
+           "指标报告 leaves out 经营性资产增减变化表, which reads no 流动负债合计, as one builder makes it with "
+           "经营性负债增减变化表 (whose 其他经营性负债 does); and 现金管理效率指标 whole where only its 现金营运指数 reads "
+           "the total's change (exhibits/tables_operating.cpp, exhibits/tables_cash.cpp)"},
           {"图文报告", "负债其他项目增加5,150.00万元",
            "负债增减变化原因 gives the never stored 流动负债合计's amount to a rest: \"负债其他项目增加5,150.00万元，共计增加5,590.00万元\" "
            "(report/, the liabilities' change text)"},
@@ -210,14 +206,7 @@ const QList<TReportRow> &ReportTable()
         {"2011年没有资产总计", "2011年资产负债表的资产总计没有数据", "资产总额|资产增减", "(?!主表预算).*"},
         {"2012年没有资产总计", "2012年资产负债表的资产总计没有数据|2012年资产数据为空", "", ".*"},
         {"2012年资产损失未录入", "资产损失", ""},
-        {"2012年股票总数和国有资本未录入", "股票总数|国有资本", "国有资本|每股", "",
-         {{"国资委分析", "new figure|no line says",
-           "国资委分析's state-capital table reads the never entered 390007 as 0: 国有资本保值增值率 0.00% (-108.50%), 扣除客观因素后"
-           "的期末国有资本 0.00 (-100.00%), 修正后… -0.04% and -0.87%, with no line saying what is missing "
-           "(exhibits/tables_key_data.cpp)"},
-          {"上市企业分析", "no line says",
-           "上市企业分析 shows 每股收益, 每股经营活动产生的现金净流量 and 每股净资产 of 2012 as N/A without a line saying that "
-           "当期股票总数 was never entered (exhibits/tables_key_data.cpp)"}}},
+        {"2012年股票总数和国有资本未录入", "股票总数|国有资本", "国有资本|每股"},
         {"不用的应收票据和应付票据存为没有数值", "应收票据没有数值|应付票据没有数值",
          "应收票据|应付票据|应收款项|被别人占用|营业环节|资产总额增加|负债总额增加|资产结构|支付能力|偿还短期|短期借款|营运资本|营运资金|"
          "资金协调|资金需要|流动负债"},
@@ -259,7 +248,7 @@ QString HeadingTitle(const QString &Line)
 
 bool SaysMissing(const QString &Text)
 {
-    static const QRegularExpression missing(QStringLiteral("没有数据|没有数值|数据为空"));
+    static const QRegularExpression missing(QStringLiteral("没有数据|没有数值|数据为空|^补充数据中没有"));
     return missing.match(Text).hasMatch();
 }
 

@@ -34,6 +34,15 @@ private:
     QHash<QString, QList<double>> m_values;
 };
 
+// The rows and their 合计 row after them.
+void withTotal(QList<TTableRow> &Rows)
+{
+    QList<QList<double>> parts;
+    for (const TTableRow &row : Rows)
+        parts << row.Values;
+    Rows << TTableRow{QStringLiteral("合计"), Sum(parts)};
+}
+
 struct TRiskIndicators {
     double BreakEven = 0;
     double SafetyRate = 0;
@@ -101,24 +110,19 @@ void BuildWorkingCapitalChangeTable()
     WriteExhibitTable(MakeWorkingCapitalChangeTable());
 }
 
-QList<TExhibitTable> MakeOperatingAssetLiabilityTables(TAnalysisContext &Context)
+// Each table reads its own items: the assets' table stands where 流动负债合计, which the
+// liabilities' rest reads, is not held.
+std::optional<TExhibitTable> MakeOperatingAssetTable(TAnalysisContext &Context)
 {
     const TComparedPeriodsAsNA comparedAsNA;
     if (!TableSwitchedOn(21, Context))
-        return {};
+        return std::nullopt;
     const int periods = PeriodsRead(TExhibitTableKind::Growth, Context);
-    const TItemValues v(kBalanceSheet,
-                        {"115001", "113001", "113002", "110100", "210100", "212001", "212008", "211001", "211002",
-                         "111001", "111002", "111005", "113005", "212002", "212004", "212006", "212005", "212007"},
+    const TItemValues v(kBalanceSheet, {"115001", "113001", "113002", "110100", "111001", "111002", "111005", "113005"},
                         periods, Context);
-
     QList<double> receivables = v["113001"];
     QList<double> otherAssets = Remainder(v["110100"], {v["115001"], v["113001"], v["113002"], v["111001"],
                                                         v["111002"], v["111005"], v["113005"]});
-    QList<double> payables = v["212001"];
-    QList<double> otherLiabilities =
-        Remainder(v["210100"], {v["212001"], v["212008"], v["211001"], v["211002"], v["212002"], v["212004"],
-                                v["212006"], v["212005"], v["212007"]});
     for (int p = 0; p < periods; ++p) {
         // A negative remainder means the receivables item already holds the other receivables.
         if (otherAssets[p] < -1e-9) {
@@ -127,13 +131,7 @@ QList<TExhibitTable> MakeOperatingAssetLiabilityTables(TAnalysisContext &Context
         }
         if (std::fabs(otherAssets[p]) < 1e-9)
             otherAssets[p] = 0;
-        // Likewise the payables item may hold the other payables.
-        if (otherLiabilities[p] < 0) {
-            payables[p] -= ValueAt(v["212008"], p);
-            otherLiabilities[p] += ValueAt(v["212008"], p);
-        }
     }
-
     QList<TTableRow> assets{
         {QStringLiteral("存货"), v["115001"]},
         {QStringLiteral("应收账款"), receivables},
@@ -141,6 +139,31 @@ QList<TExhibitTable> MakeOperatingAssetLiabilityTables(TAnalysisContext &Context
         {QStringLiteral("预付账款"), v["113005"]},
         {QStringLiteral("其他经营性资产"), otherAssets},
     };
+    withTotal(assets);
+    return GrowthTable(QStringLiteral("经营性资产增减变化表"), assets, QStringLiteral("#0.00"), Context);
+}
+
+std::optional<TExhibitTable> MakeOperatingLiabilityTable(TAnalysisContext &Context)
+{
+    const TComparedPeriodsAsNA comparedAsNA;
+    if (!TableSwitchedOn(21, Context))
+        return std::nullopt;
+    const int periods = PeriodsRead(TExhibitTableKind::Growth, Context);
+    const TItemValues v(kBalanceSheet,
+                        {"210100", "212001", "212008", "211001", "211002", "212002", "212004", "212006", "212005",
+                         "212007"},
+                        periods, Context);
+    QList<double> payables = v["212001"];
+    QList<double> otherLiabilities =
+        Remainder(v["210100"], {v["212001"], v["212008"], v["211001"], v["211002"], v["212002"], v["212004"],
+                                v["212006"], v["212005"], v["212007"]});
+    for (int p = 0; p < periods; ++p) {
+        // The payables item may hold the other payables.
+        if (otherLiabilities[p] < 0) {
+            payables[p] -= ValueAt(v["212008"], p);
+            otherLiabilities[p] += ValueAt(v["212008"], p);
+        }
+    }
     QList<TTableRow> liabilities{
         {QStringLiteral("应付账款"), payables},
         {QStringLiteral("其他应付款"), v["212008"]},
@@ -150,23 +173,18 @@ QList<TExhibitTable> MakeOperatingAssetLiabilityTables(TAnalysisContext &Context
         {QStringLiteral("应交税金"), v["212007"]},
         {QStringLiteral("其他经营性负债"), otherLiabilities},
     };
-    const auto withTotal = [](QList<TTableRow> &Rows) {
-        QList<QList<double>> parts;
-        for (const TTableRow &row : Rows)
-            parts << row.Values;
-        Rows << TTableRow{QStringLiteral("合计"), Sum(parts)};
-    };
-    withTotal(assets);
     withTotal(liabilities);
-    const QString rate = QStringLiteral("#0.00");
-    return {GrowthTable(QStringLiteral("经营性资产增减变化表"), assets, rate, Context),
-            GrowthTable(QStringLiteral("经营性负债增减变化表"), liabilities, rate, Context)};
+    return GrowthTable(QStringLiteral("经营性负债增减变化表"), liabilities, QStringLiteral("#0.00"), Context);
 }
 
-void BuildOperatingAssetLiabilityTables()
+void BuildOperatingAssetTable()
 {
-    for (const TExhibitTable &table : MakeOperatingAssetLiabilityTables())
-        WriteExhibitTable(table);
+    WriteExhibitTable(MakeOperatingAssetTable());
+}
+
+void BuildOperatingLiabilityTable()
+{
+    WriteExhibitTable(MakeOperatingLiabilityTable());
 }
 
 std::optional<TExhibitTable> MakeOperatingRiskTable(TAnalysisContext &Context)

@@ -14,9 +14,12 @@
 std::optional<TExhibitTable> MakeWorkingCapitalChangeTable(TAnalysisContext &Context = analysisContext());
 void BuildWorkingCapitalChangeTable();
 
-// b021: the operating-asset table, then the operating-liability table; empty when switched off.
-QList<TExhibitTable> MakeOperatingAssetLiabilityTables(TAnalysisContext &Context = analysisContext());
-void BuildOperatingAssetLiabilityTables();
+// b021 "经营性资产增减变化表" and "经营性负债增减变化表", each reading only its own items (the
+// liabilities' rest reads 流动负债合计, the assets' 流动资产合计); std::nullopt when switched off.
+std::optional<TExhibitTable> MakeOperatingAssetTable(TAnalysisContext &Context = analysisContext());
+std::optional<TExhibitTable> MakeOperatingLiabilityTable(TAnalysisContext &Context = analysisContext());
+void BuildOperatingAssetTable();
+void BuildOperatingLiabilityTable();
 
 // b022 "经营风险指标表": growth layout whose cells are indicator values (no money unit).
 // std::nullopt when switched off or when an indicator of a period the table uses cannot be

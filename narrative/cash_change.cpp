@@ -1,6 +1,5 @@
 #include "narrative/cash_change.h"
 
-#include "narrative/cash_profit.h"
 #include "narrative/narrative_numbers.h"
 #include "narrative/phrase_library.h"
 #include "narrative/problem_marker.h"
@@ -36,8 +35,8 @@ void WriteOperatingCashSufficiency(const NarrativeSettings &Settings, QString &T
 void WriteNetCashFlowChanges(const NarrativeSettings &Settings, const QStringList &Labels, const QStringList &,
                              const TParam &NetCash, const TParam &Investing, const TParam &Operating,
                              const TParam &Financing, const TParam &ThresholdsNet, const TParam &ThresholdsOperating,
-                             const TParam &ThresholdsInvesting, const TParam &ThresholdsFinancing, bool WithProfitGap,
-                             QString &Text, TAnalysisContext &Context)
+                             const TParam &ThresholdsInvesting, const TParam &ThresholdsFinancing,
+                             const QString &ProfitGap, QString &Text)
 {
     const QString cr = QStringLiteral("\r");
     const QString indent = QStringLiteral("    ");
@@ -46,13 +45,10 @@ void WriteNetCashFlowChanges(const NarrativeSettings &Settings, const QStringLis
         DescribeCashFlowChange(Settings, QString::fromUtf8(Name), Labels, Values, Thresholds, Kind, s);
         return s;
     };
-    QString gap;
-    if (WithProfitGap)
-        GetOperatingCashVsProfitText(Settings, gap, Context);
     Text = line("现金及现金等价物净额", NetCash, ThresholdsNet, CashFlowNetChange) + cr + indent
          + line("经营活动产生的现金流量净额", Operating, ThresholdsOperating, CashFlowOperating) + cr;
-    if (WithProfitGap && !gap.isEmpty())
-        Text += indent + gap + cr;
+    if (!ProfitGap.isEmpty())
+        Text += indent + ProfitGap + cr;
     Text += indent + line("投资活动产生的现金流量净额", Investing, ThresholdsInvesting, CashFlowInvesting) + cr + indent
           + line("筹资活动产生的现金流量净额", Financing, ThresholdsFinancing, CashFlowFinancing);
 }

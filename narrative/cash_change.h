@@ -24,15 +24,14 @@ void WriteOperatingCashSufficiency(const NarrativeSettings &Settings, QString &T
                                    double ThreeYearCoverage, double OperatingCash, double InterestBearingDebt);
 
 // The four net flows 600100, 620100, 610100, 630100 with the thresholds of "2057" to "2060", one line
-// each (lines end with "\r", the three after the first indented by four blanks). WithProfitGap: add
-// the text of GetOperatingCashVsProfitText (read through Context) after the operating line when it
-// has one. Subjects is not read.
+// each (lines end with "\r", the three after the first indented by four blanks). ProfitGap (the text
+// of GetOperatingCashVsProfitText), when not empty, is a line of its own after the operating line.
+// Subjects is not read.
 void WriteNetCashFlowChanges(const NarrativeSettings &Settings, const QStringList &Labels,
                              const QStringList &Subjects, const TParam &NetCash, const TParam &Investing,
                              const TParam &Operating, const TParam &Financing, const TParam &ThresholdsNet,
                              const TParam &ThresholdsOperating, const TParam &ThresholdsInvesting,
-                             const TParam &ThresholdsFinancing, bool WithProfitGap, QString &Text,
-                             TAnalysisContext &Context = analysisContext());
+                             const TParam &ThresholdsFinancing, const QString &ProfitGap, QString &Text);
 
 // ItemName "现金流入" or "现金流出"; the profit-change sentence of the total. Subjects is not read.
 void WriteCashTotalChange(const NarrativeSettings &Settings, const QStringList &Labels, const QStringList &Subjects,

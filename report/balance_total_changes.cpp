@@ -93,7 +93,9 @@ public:
             Items << TItemChange{sectionName(name(Code)), change, Sign < 0, m_prior.Values.value(Code)};
             return {own, true};
         }
-        if (ownRow) {
+        // What its items leave unexplained takes its figure in both periods: a subtotal never stored
+        // (or without a number) in one leaves that to the total above it, whose rest then holds it.
+        if (m_current.Values.contains(Code) && m_prior.Values.contains(Code)) {
             const double rest = toCents(own - opened.Accounted);
             if (rest != 0) {
                 Rest << TItemChange{sectionName(name(Code)) + QStringLiteral("其他项目"), rest, false, 0};

@@ -6,7 +6,8 @@
 // whole instead of its gross value and contra account, and a deducted item (库存股, 累计折旧 in the
 // new format) is marked as such. What a subtotal's items do not explain (a statement that carries
 // the subtotal without all its items) is told as that subtotal's "其他项目", so the listed changes
-// always add up to the change of the total.
+// always add up to the change of the total. A subtotal without a figure in one of the periods has
+// no rest of its own: what its items leave unexplained is told with the total above it.
 
 #include "analysis/analysis_context.h"
 #include "statements/total_rules.h"

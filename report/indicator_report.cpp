@@ -119,7 +119,7 @@ const QList<TIndicatorModule> &IndicatorModules()
         {6, F::Flow,                                                                       // 盈利能力
          {Table(BuildProfitabilityTable), Table(BuildOperatingCapabilityTable), Table(BuildAssetTurnoverTable)}},
         {8, F::Flow, {}},                                                                  // 发展能力: labels only
-        {9, F::Plain, {Table(BuildWorkingCapitalChangeTable), Table(BuildOperatingAssetLiabilityTables)}}, // 经营协调
+        {9, F::Plain, {Table(BuildWorkingCapitalChangeTable), Table(BuildOperatingAssetTable), Table(BuildOperatingLiabilityTable)}}, // 经营协调
         {10, F::Flow, {Table(BuildOperatingRiskTable)}},                                   // 经营风险
         {11, F::Flow,                                                                      // 现金流量
          {Table(BuildCashInflowStructureTable), Table(WriteIndicatorCashOutflowTable),

@@ -89,6 +89,15 @@ Str_ItemNameAndValue RankPeriodItemChanges(const QString &Table, const QString &
                                            const Str_DateAndField &Prior, const QStringList &Patterns, int Count,
                                            bool Descending)
 {
+    // The scratch tables hold the figures as numbers: the family is read of both periods here, so
+    // that a sentence over the ranking states no item whose own line holds no number, as 0 or as a
+    // change, nor a sum over one.
+    const QStringList family = Patterns.mid(0, std::clamp(Count, 1, int(Patterns.size())));
+    for (const Str_DateAndField &period : {Current, Prior}) {
+        GuardStatementRead(Table, Company, period.Date, period.Field);
+        if (TStatementGapGuard *guard = TStatementGapGuard::Active())
+            guard->ReadingFamily(Table, Company, period.Date, period.Field, family);
+    }
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
     const QString clear = QStringLiteral("delete from db_public; delete from db_public_two");

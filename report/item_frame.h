@@ -79,7 +79,9 @@ void SetExhibitItemCodes(const QStringList &Codes, TExhibitBuffer &Buffer = exhi
 // Prior, ranked by the prior value (largest first when Descending), at most 30, names cleaned, each
 // with its current minus prior value, as RankItemChanges gives them. The shared scratch tables db_public
 // and db_public_two are emptied, filled, read and emptied again in one transaction, so a ranking
-// never sees rows another user or an earlier call left there, and leaves none behind.
+// never sees rows another user or an earlier call left there, and leaves none behind. Both periods'
+// families are reads of the running guard: a sentence's ranking meets an item among them whose own
+// line holds no number.
 Str_ItemNameAndValue RankPeriodItemChanges(const QString &Table, const QString &Company, const Str_DateAndField &Current,
                                            const Str_DateAndField &Prior, const QStringList &Patterns, int Count,
                                            bool Descending);

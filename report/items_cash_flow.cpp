@@ -2,9 +2,11 @@
 
 #include "dataset/dataset.h"
 #include "narrative/cash_change.h"
+#include "narrative/cash_profit.h"
 #include "narrative/cash_sources.h"
 #include "report/item_frame.h"
 #include "report/items_profit.h"
+#include "report/missing_figures.h"
 #include "statements/statement_gaps.h"
 #include "output/report_writer.h"
 #include "analysis/number_format.h"
@@ -189,12 +191,20 @@ void GetNetCashFlowChangesText(TAnalysisContext &Context)
     const auto pair = [&](const char *Code) { return TParam{CashFlowItem(Context, 0, Code), CashFlowItem(Context, 1, Code)}; };
     const TParam investing = pair("620100"), operating = pair("610100"), financing = pair("630100");
     const TParam net = pair("600100");
-    const bool withProfitGap = CashFlowItem(Context, 0, "720100") != 0;
+    // The gap between the operating cash flow and operating profit reads the income statements: it is
+    // left out on its own, with the line saying what is missing after the lines of the flows.
+    QString profitGap;
+    std::optional<TStatementGap> profitGapLeftOut;
+    if (CashFlowItem(Context, 0, "720100") != 0)
+        profitGapLeftOut = ReadSentenceLeavingOutGaps(
+            [&] { GetOperatingCashVsProfitText(ItemNarrativeSettings(Context), profitGap, Context); });
     QString text;
     WriteNetCashFlowChanges(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), Subjects(Context), net, investing,
                             operating, financing, ThresholdParam(QStringLiteral("2057"), Context),
                             ThresholdParam(QStringLiteral("2058"), Context), ThresholdParam(QStringLiteral("2059"), Context),
-                            ThresholdParam(QStringLiteral("2060"), Context), withProfitGap, text, Context);
+                            ThresholdParam(QStringLiteral("2060"), Context), profitGapLeftOut ? QString() : profitGap, text);
+    if (profitGapLeftOut)
+        text += MissingFiguresLine(*profitGapLeftOut);
     cashFlowState().CashFlowText3 = text;
 }
 

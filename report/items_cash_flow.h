@@ -34,6 +34,9 @@ void ResetCashFlowState();
 // "0" and leave their text as it was.
 void GetCashInflowSourcesText(TAnalysisContext &Context = analysisContext());
 void GetActivityFundingBalanceText(TAnalysisContext &Context = analysisContext());
+// The net flows' text takes the gap between operating cash flow and operating profit where it can
+// be told; where that reads a figure the database does not hold, the line saying what is missing
+// ends the text instead.
 void GetNetCashFlowChangesText(TAnalysisContext &Context = analysisContext());
 
 void GetCashInflowStructureText(QString &Text, TAnalysisContext &Context = analysisContext());

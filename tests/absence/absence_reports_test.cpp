@@ -166,43 +166,22 @@ struct TReportRow {
     "营业|利润|收入|成本|费用|收益|周转|盈利|盈亏|资产结构|所占比例|投入使用时间|偿债能力|营运|销售|毛利|报酬率|收益率|"             \
     "平均所有者权益|平均总资产|造血|现金回收"
 #define CASH_TEXTS "现金|工资性支出|还债期|债务偿还率|造血|净现率|收现"
-#define CASH_CHANGES_LEFT_OUT                                                                                      \
-    "图文报告 leaves out the cash-flow change sentences (现金及现金等价物净额, 经营/投资/筹资活动产生的现金流量净额 …与上期相比) "    \
-    "with the 销售现金收益率 text over the compared period's income statement, although they read only cash flows "     \
-    "(report/, the cash-flow chapter)"
 
 const QList<TReportRow> &ReportTable()
 {
     static const QList<TReportRow> rows{
         {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据|补充数据中没有2011年非经常性损益项目合计",
-         INCOME_TEXTS, "",
-         {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT}}},
+         INCOME_TEXTS},
         {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", CASH_TEXTS},
-        {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)", INCOME_TEXTS, "",
-         {{"图文报告", "现金及现金等价物净额|活动产生的现金流量净额", CASH_CHANGES_LEFT_OUT}}},
+        {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)", INCOME_TEXTS},
         {"2012年05月现金流量表只有期初期末现金", "2012年05月现金流量表(没有数据|数据为空)", CASH_TEXTS},
         {"2012年管理费用没有数值", "管理费用没有(数值|数据)|成本费用总额没有数据",
-         "管理费用|成本费用|期间费用|营业利润|盈亏平衡|营业安全|盈利能力|营业利润率", "",
-         {{"四大能力|图文报告", "管理费用减少1,300.00万元",
-           "营业利润增减变化原因 reads 2012's blank 管理费用 as 0: \"管理费用减少1,300.00万元，共计增加4,450.00万元\" "
-           "(report/, the profit items' change text)"},
-          {"图文报告", "成本费用总额为18,130.00万元",
-           "前言 (SummaryParagraph) sums 成本费用总额 over the blank 管理费用: \"成本费用总额为18,130.00万元，占营业收入的78.83%\" "
-           "(report/report_pipeline.cpp's preface)"}}},
+         "管理费用|成本费用|期间费用|营业利润|盈亏平衡|营业安全|盈利能力|营业利润率"},
         {"2011年货币资金没有数值", "2011年资产负债表的货币资金没有数值", "货币资金|营运资本|营运资金|现金支付能力|资金协调|资金需要"},
         {"2010年应收账款没有数值", "2010年资产负债表的应收账款净额没有数据", "应收账款|营业周期|现金周转|营运能力|资金占用"},
+        // 现金管理效率指标 reads the total: its 现金营运指数 takes the change of 流动负债合计.
         {"2012年流动负债合计从未存入", "流动负债(合计)?没有数据",
-         "流动负债|流动比率|速动比率|营运资本|营运资金|偿债|支付能力|负债|资金协调|资金需要", "",
-         {{"指标报告", "经营性资产增减变化表|现金管理效率指标",
-           "指标报告 leaves out 经营性资产增减变化表, which reads no 流动负债合计, as one builder makes it with "
-           "经营性负债增减变化表 (whose 其他经营性负债 does); and 现金管理效率指标 whole where only its 现金营运指数 reads "
-           "the total's change (exhibits/tables_operating.cpp, exhibits/tables_cash.cpp)"},
-          {"图文报告", "负债其他项目增加5,150.00万元",
-           "负债增减变化原因 gives the never stored 流动负债合计's amount to a rest: \"负债其他项目增加5,150.00万元，共计增加5,590.00万元\" "
-           "(report/, the liabilities' change text)"},
-          {"图文报告", "经营性资产增减变化表|现金管理效率指标",
-           "the tables 经营性资产增减变化表 and 现金管理效率指标, none of whose figures reads 流动负债合计, are left out with the "
-           "paragraphs beside them (report/)"}}},
+         "流动负债|流动比率|速动比率|营运资本|营运资金|偿债|支付能力|负债|资金协调|资金需要|现金管理效率"},
         {"2011年没有资产总计", "2011年资产负债表的资产总计没有数据", "资产总额|资产增减", "(?!主表预算).*"},
         {"2012年没有资产总计", "2012年资产负债表的资产总计没有数据|2012年资产数据为空", "", ".*"},
         {"2012年资产损失未录入", "资产损失", ""},

@@ -91,8 +91,7 @@ TEST_P(OperatingTablesTest, OperatingItemsMoveTheOtherItemsOutOfReceivablesAndPa
                               {"212005", 30}});
     Use("2012年", {"2011年", "2010年"});
 
-    const QList<TExhibitTable> tables = MakeOperatingAssetLiabilityTables();
-    ASSERT_EQ(tables.size(), 2);
+    const QList<TExhibitTable> tables{*MakeOperatingAssetTable(), *MakeOperatingLiabilityTable()};
     EXPECT_EQ(tables[0].Title, "经营性资产增减变化表");
     EXPECT_EQ(TableTexts(tables[0]),
               QList<QStringList>({
@@ -116,12 +115,11 @@ TEST_P(OperatingTablesTest, OperatingItemsMoveTheOtherItemsOutOfReceivablesAndPa
                   {"合计", "300.00", "0.00", "300.00", "328.57", "70.00", "-"},
               }));
 
-    // The builder writes both, the assets first.
+    // Each builder writes its own table.
     Page();
-    BuildOperatingAssetLiabilityTables();
-    const QString page = PageText();
-    ASSERT_TRUE(page.contains(QStringLiteral("经营性负债增减变化表")));
-    EXPECT_LT(page.indexOf(QStringLiteral("经营性资产增减变化表")), page.indexOf(QStringLiteral("经营性负债增减变化表")));
+    BuildOperatingLiabilityTable();
+    EXPECT_TRUE(PageText().contains(QStringLiteral("经营性负债增减变化表")));
+    EXPECT_FALSE(PageText().contains(QStringLiteral("经营性资产增减变化表")));
 }
 
 TEST_P(OperatingTablesTest, RiskIndicatorsSplitCostsByTheCompanysSharesAndKeepTheirOwnUnit)
@@ -204,12 +202,14 @@ TEST_P(OperatingTablesTest, SwitchedOffTablesWriteNothing)
     for (int code : {20, 21, 22})
         ctx.TableEnabled[size_t(code)].clear();
     EXPECT_FALSE(MakeWorkingCapitalChangeTable());
-    EXPECT_TRUE(MakeOperatingAssetLiabilityTables().isEmpty());
+    EXPECT_FALSE(MakeOperatingAssetTable());
+    EXPECT_FALSE(MakeOperatingLiabilityTable());
     EXPECT_FALSE(MakeOperatingRiskTable());
 
     Page();
     BuildWorkingCapitalChangeTable();
-    BuildOperatingAssetLiabilityTables();
+    BuildOperatingAssetTable();
+    BuildOperatingLiabilityTable();
     BuildOperatingRiskTable();
     EXPECT_FALSE(PageText().contains(QStringLiteral("变化表")));
     EXPECT_FALSE(PageText().contains(QStringLiteral("经营风险指标表")));

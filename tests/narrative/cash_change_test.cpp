@@ -39,7 +39,7 @@ TEST(NetCashFlowChanges, FourLinesWithoutGap)
         return s;
     };
     QString text = u("前文");
-    WriteNetCashFlowChanges(settingsIn(), Labels, {}, {50, 40}, {-30, -20}, {120, 100}, {-40, -40}, t, t, t, t, false,
+    WriteNetCashFlowChanges(settingsIn(), Labels, {}, {50, 40}, {-30, -20}, {120, 100}, {-40, -40}, t, t, t, t, {},
                             text);
     EXPECT_EQ(text, line("现金及现金等价物净额", {50, 40}, 0) + u("\r    ")
                         + line("经营活动产生的现金流量净额", {120, 100}, 1) + u("\r    ")

@@ -118,9 +118,9 @@ TEST_P(OperatingCashVsProfit, NetCashFlowParagraphPlacesTheGapText)
     const QString investing = line("投资活动产生的现金流量净额", {-30, -20}, 2);
     const QString financing = line("筹资活动产生的现金流量净额", {-40, -40}, 3);
     const auto paragraph = [&] {
-        QString text;
-        WriteNetCashFlowChanges(m_settings, Labels, {}, {50, 40}, {-30, -20}, {60, 100}, {-40, -40}, t, t, t, t, true, text,
-                                m_context);
+        QString gap, text;
+        GetOperatingCashVsProfitText(m_settings, gap, m_context);
+        WriteNetCashFlowChanges(m_settings, Labels, {}, {50, 40}, {-30, -20}, {60, 100}, {-40, -40}, t, t, t, t, gap, text);
         return text;
     };
 

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 using statements::StatementFormat;
 using statements::StatementKind;
@@ -58,6 +60,9 @@ ToldChange toldChange(const QString &Text, const QString &Total)
     }
     return told;
 }
+
+// A figure the period does not hold.
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 struct Row {
     const char *Code;
@@ -118,6 +123,12 @@ TEST(BalanceTotalChanges, LeafItemsOfEitherFormatAddUpToTheTotal)
          {{"200100", "负债合计", 7910, 8350},   {"210100", "流动负债合计", 4810, 5150}, {"211001", "短期借款", 2100, 2250},
           {"212001", "应付账款", 1950, 2100},   {"220100", "长期负债合计", 3100, 3200}},
          {"长期负债 100.00", "短期借款 150.00", "应付账款 150.00", "流动负债其他项目 40.00"}},
+        {"a subtotal never stored in one period has no rest of its own: the total's rest holds it",
+         StatementFormat::Old,
+         "200100",
+         {{"200100", "负债合计", 7910, 8350},   {"210100", "流动负债合计", 4810, kNone}, {"211001", "短期借款", 2100, 2250},
+          {"212001", "应付账款", 1950, 2100},   {"220100", "长期负债合计", 3100, 3200}},
+         {"长期负债 100.00", "短期借款 150.00", "应付账款 150.00", "负债其他项目 40.00"}},
         {"a deducted item of the new format's equity",
          StatementFormat::New,
          "320100",
@@ -130,10 +141,11 @@ TEST(BalanceTotalChanges, LeafItemsOfEitherFormatAddUpToTheTotal)
         double totalChange = 0;
         for (const Row &r : c.Rows) {
             const QString code = QString::fromLatin1(r.Code);
-            prior.Values.insert(code, r.Prior);
-            current.Values.insert(code, r.Current);
-            prior.Names.insert(code, QString::fromUtf8(r.Name));
-            current.Names.insert(code, QString::fromUtf8(r.Name));
+            for (const auto &[period, value] : {std::pair{&prior, r.Prior}, std::pair{&current, r.Current}})
+                if (!std::isnan(value)) {
+                    period->Values.insert(code, value);
+                    period->Names.insert(code, QString::fromUtf8(r.Name));
+                }
             if (code == QLatin1String(c.Total))
                 totalChange = r.Current - r.Prior;
         }

@@ -2,6 +2,7 @@
 #include "items_rows.h"
 
 #include "narrative/cash_change.h"
+#include "narrative/cash_profit.h"
 #include "narrative/cash_sources.h"
 #include "output/html_writer.h"
 #include "output/report_output.h"
@@ -55,12 +56,13 @@ TEST_P(CashFlowItemsTest, LeadInsLeaveTheirTextsAndTheResetClearsThem)
     GetActivityFundingBalanceText();
     GetNetCashFlowChangesText();
 
-    QString sources, balance, net;
+    QString sources, balance, net, profitGap;
+    GetOperatingCashVsProfitText(Settings(), profitGap);
     WriteCashInflowSources(Settings(), {0.5, 0.3}, sources, 1700, 700, 200, -200, 1100, 40, 150, 250, 20);
     WriteActivityFundingBalance(Settings(), Labels(), Subjects(), -200, 700, 200, 700, 0.2, balance);
     WriteNetCashFlowChanges(Settings(), Labels(), Subjects(), {700, 650}, {-200, -150}, {700, 600}, {200, 200},
                             T4(0.1, 0.3, -0.1, -0.3), T4(0.15, 0.35, -0.15, -0.35), T4(0.2, 0.4, -0.2, -0.4),
-                            T4(0.25, 0.45, -0.25, -0.45), true, net);
+                            T4(0.25, 0.45, -0.25, -0.45), profitGap, net);
     ASSERT_FALSE(sources.isEmpty());
     ASSERT_FALSE(balance.isEmpty());
     ASSERT_FALSE(net.isEmpty());

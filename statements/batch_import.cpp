@@ -473,11 +473,15 @@ std::optional<ImportCompany> FindCompany(appserver::Database &db, const QString 
         QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"), {name, CurUser().Id});
     if (named.rowCount() > 0)
         return ImportCompany{named.asInteger(0, 0), named.asString(0, 1).trimmed(), false};
-    const dataset::DataSet all =
-        db.query(QStringLiteral("select id, CorpCode, CorpName from corp where userid = ? order by id"), {CurUser().Id});
-    for (int r = 0; r < all.rowCount(); ++r)
-        if (const QString stored = all.asString(r, 2); HasNameMark(stored) && StoredLineName(stored) == name)
-            return ImportCompany{all.asInteger(r, 0), all.asString(r, 1).trimmed(), false};
+    // Only the names holding a mark are read: a run adding many companies reads no whole list each.
+    const dataset::DataSet marked = db.query(
+        QStringLiteral("select id, CorpCode, CorpName from corp where userid = ? and (CorpName like ? or CorpName like ?) "
+                       "order by id"),
+        {QVariant(CurUser().Id), QString(QStringLiteral("%") + QChar(0xFEFF) + QStringLiteral("%")),
+         QString(QStringLiteral("%") + QChar(0xFFFE) + QStringLiteral("%"))});
+    for (int r = 0; r < marked.rowCount(); ++r)
+        if (const QString stored = marked.asString(r, 2); HasNameMark(stored) && StoredLineName(stored) == name)
+            return ImportCompany{marked.asInteger(r, 0), marked.asString(r, 1).trimmed(), false};
     return std::nullopt;
 }
 

@@ -428,8 +428,10 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
                                                      const QString &Column, bool FromSnapshot)
 {
     auto templates = m_templates.constFind(Table);
-    if (templates == m_templates.cend())
+    if (templates == m_templates.cend()) {
         templates = m_templates.insert(Table, FormatTemplates(Table));
+        m_telling.insert(Table, FormatTellingCodes(*templates));
+    }
     // The year's rows as the database holds them, read at once for the companies read ahead.
     const QString yearKey = Table + u'\x1f' + Company + u'\x1f' + Year;
     const QHash<QString, quint32> *figures = nullptr;
@@ -454,7 +456,7 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
         if (const auto tags = m_tags.constFind(Company); tags != m_tags.cend())
             if (const auto tag = tags->constFind(Year.trimmed()); tag != tags->cend())
                 tagged = *tag;
-        format = m_formats.insert(yearKey, tagged ? *tagged : WrittenFormatOf(*templates, [&](const QString &Code) {
+        format = m_formats.insert(yearKey, tagged ? *tagged : WrittenFormatOf(m_telling[Table], [&](const QString &Code) {
             return FromSnapshot ? snapshotCache().HasRow(TSnapshotKind::Actual, Code, Company, Year) : figures->contains(Code);
         }));
     }

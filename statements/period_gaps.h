@@ -107,6 +107,7 @@ private:
     QHash<QString, QList<GroupedRead>> m_grouped;        // by table: what a grouped read learnt
     QHash<QString, quint32> m_figuresRead;               // by table, company and year: the columns m_figures holds
     QHash<QString, QList<QList<TemplateItem>>> m_templates; // by table: its formats' items, new first
+    QHash<QString, QList<std::pair<QString, int>>> m_telling; // by table: the codes telling its formats apart
     QHash<QString, QHash<QString, StatementFormat>> m_tags; // by company and year: the format tagged
     QHash<QString, StatementFormat> m_formats;              // by table, company and year: the format read in
     QSet<QString> m_seen, m_tagged; // companies met, and those whose tags are read

@@ -446,14 +446,33 @@ QHash<QString, QHash<QString, StatementFormat>> TaggedFormatsOf(const QStringLis
     return out;
 }
 
-StatementFormat WrittenFormatOf(const QList<QList<TemplateItem>> &Templates,
+QList<std::pair<QString, int>> FormatTellingCodes(const QList<QList<TemplateItem>> &Templates)
+{
+    QHash<QString, int> weight;
+    QStringList order;
+    for (int f = 0; f < 2; ++f)
+        for (const TemplateItem &item : Templates.value(f)) {
+            if (!weight.contains(item.code))
+                order << item.code;
+            weight[item.code] += f == 1 ? 1 : -1;
+        }
+    QList<std::pair<QString, int>> telling;
+    for (const QString &code : std::as_const(order))
+        if (const int w = weight.value(code); w != 0)
+            telling << std::pair{code, w};
+    return telling;
+}
+
+StatementFormat WrittenFormatOf(const QList<std::pair<QString, int>> &Telling,
                                 const std::function<bool(const QString &)> &HasRow)
 {
-    int held[2] = {0, 0};
-    for (int f = 0; f < 2; ++f)
-        for (const TemplateItem &item : Templates.value(f))
-            held[f] += HasRow(item.code) ? 1 : 0;
-    return held[1] > held[0] ? StatementFormat::Old : StatementFormat::New;
+    // The old format holds more of its items than the new one of its own exactly when the items
+    // only one of them names (as often) lean to it.
+    int lean = 0;
+    for (const auto &[code, weight] : Telling)
+        if (HasRow(code))
+            lean += weight;
+    return lean > 0 ? StatementFormat::Old : StatementFormat::New;
 }
 
 std::optional<TStatementGap> UnstoredTotalsGap(const QString &Table, const QString &Company, const QString &Year,

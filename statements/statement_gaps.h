@@ -62,9 +62,13 @@ QList<QList<TemplateItem>> FormatTemplates(const QString &Table);
 // per 200 companies.
 QHash<QString, QHash<QString, StatementFormat>> TaggedFormatsOf(const QStringList &Companies);
 
+// The item codes that tell the two templates apart (Templates: FormatTemplates), each with how many
+// more times the old one names it than the new; a code both name alike weighs on neither side.
+QList<std::pair<QString, int>> FormatTellingCodes(const QList<QList<TemplateItem>> &Templates);
+
 // The format of a year read by its rows, as it is where its template is not tagged: the one more
-// of its item codes (HasRow) belong to (Templates: FormatTemplates).
-StatementFormat WrittenFormatOf(const QList<QList<TemplateItem>> &Templates,
+// of its item codes (HasRow) belong to (Telling: FormatTellingCodes).
+StatementFormat WrittenFormatOf(const QList<std::pair<QString, int>> &Telling,
                                 const std::function<bool(const QString &)> &HasRow);
 
 // The gap of a period of Table in Format that holds no row without a figure, Figure telling whether

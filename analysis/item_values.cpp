@@ -689,11 +689,16 @@ const QStringList &BesideStatementCodes()
 
 bool IsBesideStatementCode(QStringView Code)
 {
+    // Asked for every row of a snapshot: six digits read as a number, no text compared.
     if (Code.size() != 6)
         return false;
-    if (Code == u"600101" || Code == u"600102" || Code == u"490001")
-        return true;
-    return Code.startsWith(u"3900") && Code[4] == u'0' && Code[5] >= u'1' && Code[5] <= u'9';
+    int number = 0;
+    for (const QChar c : Code) {
+        if (c < u'0' || c > u'9')
+            return false;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number == 600101 || number == 600102 || number == 490001 || (number >= 390001 && number <= 390009);
 }
 
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column)

@@ -612,6 +612,34 @@ std::optional<double> TSnapshotCache::Figure(TSnapshotKind Kind, const QString &
     return snapshotCell(e.data, row, col);
 }
 
+TSnapshotCache::YearReader::YearReader(const Entry &E, const QString &CompanyCode, const QString &Year, int Column)
+    : m_entry(E), m_company(CompanyCode), m_year(Year), m_column(Column)
+{
+}
+
+bool TSnapshotCache::YearReader::HasRow(const QString &ItemCode) const
+{
+    return m_entry.index.Find(m_entry.data, ItemCode, m_company, m_year) >= 0;
+}
+
+bool TSnapshotCache::YearReader::HasFigure(const QString &ItemCode) const
+{
+    const int row = m_entry.index.Find(m_entry.data, ItemCode, m_company, m_year);
+    return row >= 0 && !m_entry.data.isNull(row, m_column);
+}
+
+TSnapshotCache::YearReader TSnapshotCache::ReadYear(TSnapshotKind Kind, const QString &CompanyCode, const QString &Year,
+                                                    const QString &Column)
+{
+    Entry &e = entry(Kind);
+    const int col = e.data.fieldIndex(Column);
+    if (col < 0)
+        throw std::out_of_range("the statement snapshot has no column " + Column.toStdString());
+    // The company's rows joined now, if it is a later one, rather than at a look-up that misses.
+    joinLater(Kind, e, CompanyCode, QString());
+    return YearReader(e, CompanyCode, Year, col);
+}
+
 bool TSnapshotCache::HasRow(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode, const QString &Year)
 {
     Entry &e = entry(Kind);

@@ -90,6 +90,8 @@ void SaveSnapshot(TSnapshotKind Kind, dataset::DataSet &&Data);
 // snapshot of the kind, or its file replaced by other means, forgets them. Not thread-safe: the GUI
 // thread alone reads snapshots.
 class TSnapshotCache {
+    struct Entry;
+
 public:
     TSnapshotCache();
     ~TSnapshotCache();
@@ -106,6 +108,22 @@ public:
                                  const QString &Year, const QString &Column);
     // Whether the snapshot of Kind has a row of the item, company and year, whatever its cells hold.
     bool HasRow(TSnapshotKind Kind, const QString &ItemCode, const QString &CompanyCode, const QString &Year);
+    // Look-ups of many items of one company's year in a row (HasRow, and Figure's has_value in
+    // Column), the loaded snapshot found once for all of them. Valid until the cache is next used
+    // otherwise; same errors as Figure when made.
+    class YearReader {
+    public:
+        bool HasRow(const QString &ItemCode) const;
+        bool HasFigure(const QString &ItemCode) const;
+
+    private:
+        friend class TSnapshotCache;
+        YearReader(const Entry &E, const QString &CompanyCode, const QString &Year, int Column);
+        const Entry &m_entry;
+        QString m_company, m_year;
+        int m_column;
+    };
+    YearReader ReadYear(TSnapshotKind Kind, const QString &CompanyCode, const QString &Year, const QString &Column);
     // The same from DBMXAll, for the rows of Table (a statement table, any case): 0 also for a
     // table the snapshot does not hold.
     double TableValue(const QString &Table, const QString &ItemCode, const QString &CompanyCode, const QString &Year,
@@ -142,7 +160,6 @@ public:
     quint64 LoadCount() const { return m_loads; }
 
 private:
-    struct Entry;
     struct Impl;
     Entry &entry(TSnapshotKind Kind);
     // Data indexed as the snapshot of Kind into E (FormatError when it cannot be read by item).

@@ -456,15 +456,19 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
         if (const auto tags = m_tags.constFind(Company); tags != m_tags.cend())
             if (const auto tag = tags->constFind(Year.trimmed()); tag != tags->cend())
                 tagged = *tag;
+        std::optional<TSnapshotCache::YearReader> rows;
+        if (FromSnapshot && !tagged)
+            rows.emplace(snapshotCache().ReadYear(TSnapshotKind::Actual, Company, Year, Column));
         format = m_formats.insert(yearKey, tagged ? *tagged : WrittenFormatOf(m_telling[Table], [&](const QString &Code) {
-            return FromSnapshot ? snapshotCache().HasRow(TSnapshotKind::Actual, Code, Company, Year) : figures->contains(Code);
+            return rows ? rows->HasRow(Code) : figures->contains(Code);
         }));
     }
     const quint32 bit = 1u << PeriodColumnNames().indexOf(Column);
+    std::optional<TSnapshotCache::YearReader> rows;
+    if (FromSnapshot)
+        rows.emplace(snapshotCache().ReadYear(TSnapshotKind::Actual, Company, Year, Column));
     return UnstoredTotalsGap(Table, Company, Year, Column, *format, *templates, [&](const QString &Code) {
-        if (FromSnapshot)
-            return snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
-        return bool(figures->value(Code) & bit);
+        return rows ? rows->HasFigure(Code) : bool(figures->value(Code) & bit);
     });
 }
 

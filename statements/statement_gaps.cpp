@@ -152,9 +152,8 @@ TotalGaps totalGapsOf(const TotalRuleSet &rules, const std::function<bool(const 
         Under found;
         if (!visiting.contains(Total)) {
             visiting.insert(Total);
-            for (const Formula &f : rules.formulas()) {
-                if (f.target != Total)
-                    continue;
+            for (const qsizetype at : rules.formulasWriting(Total)) {
+                const Formula &f = rules.formulas()[at];
                 for (const Term &t : f.terms) {
                     if (figure(t.code)) {
                         found.Figure = true;

@@ -239,8 +239,10 @@ TotalRuleSet::TotalRuleSet(StatementFormat format, StatementKind kind, QList<For
                            QList<RuleBlock> blocks)
     : m_format(format), m_kind(kind), m_formulas(std::move(formulas)), m_blocks(std::move(blocks))
 {
-    for (const Formula &f : m_formulas)
-        m_targets.insert(f.target);
+    for (qsizetype i = 0; i < m_formulas.size(); ++i) {
+        m_targets.insert(m_formulas[i].target);
+        m_byTarget[m_formulas[i].target] << i;
+    }
 }
 
 const Formula &TotalRuleSet::formula(const QString &id) const

@@ -54,6 +54,8 @@ public:
     const Formula &formula(const QString &id) const;
     // Every code some formula writes.
     const QSet<QString> &targets() const;
+    // The places in formulas() of the formulas writing Target, in their order.
+    QList<qsizetype> formulasWriting(const QString &Target) const { return m_byTarget.value(Target); }
 
 private:
     StatementFormat m_format;
@@ -61,6 +63,7 @@ private:
     QList<Formula> m_formulas;
     QList<RuleBlock> m_blocks;
     QSet<QString> m_targets;
+    QHash<QString, QList<qsizetype>> m_byTarget;
 };
 
 // The six rule sets.

@@ -469,19 +469,17 @@ struct ImportCompany {
 // U+FFFE in a name) stored with a mark that is no part of it.
 std::optional<ImportCompany> FindCompany(appserver::Database &db, const QString &name)
 {
-    const dataset::DataSet named = db.query(
-        QStringLiteral("select id, CorpCode from corp where CorpName = ? and userid = ? order by id"), {name, CurUser().Id});
-    if (named.rowCount() > 0)
-        return ImportCompany{named.asInteger(0, 0), named.asString(0, 1).trimmed(), false};
-    // Only the names holding a mark are read: a run adding many companies reads no whole list each.
-    const dataset::DataSet marked = db.query(
-        QStringLiteral("select id, CorpCode, CorpName from corp where userid = ? and (CorpName like ? or CorpName like ?) "
-                       "order by id"),
-        {QVariant(CurUser().Id), QString(QStringLiteral("%") + QChar(0xFEFF) + QStringLiteral("%")),
+    // One statement: the name as stored first, then the names holding a mark (a run adding many
+    // companies reads no whole list each).
+    const dataset::DataSet found = db.query(
+        QStringLiteral("select id, CorpCode, CorpName, case when CorpName = ? then 0 else 1 end as marked from corp "
+                       "where userid = ? and (CorpName = ? or CorpName like ? or CorpName like ?) order by 4, id"),
+        {QVariant(name), QVariant(CurUser().Id), QVariant(name),
+         QString(QStringLiteral("%") + QChar(0xFEFF) + QStringLiteral("%")),
          QString(QStringLiteral("%") + QChar(0xFFFE) + QStringLiteral("%"))});
-    for (int r = 0; r < marked.rowCount(); ++r)
-        if (const QString stored = marked.asString(r, 2); HasNameMark(stored) && StoredLineName(stored) == name)
-            return ImportCompany{marked.asInteger(r, 0), marked.asString(r, 1).trimmed(), false};
+    for (int r = 0; r < found.rowCount(); ++r)
+        if (found.asInteger(r, 3) == 0 || (HasNameMark(found.asString(r, 2)) && StoredLineName(found.asString(r, 2)) == name))
+            return ImportCompany{found.asInteger(r, 0), found.asString(r, 1).trimmed(), false};
     return std::nullopt;
 }
 

@@ -237,8 +237,13 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
         return;
     const QString key = gapKey(table, Company, Year, Column);
     auto known = m_known.constFind(key);
-    if (known == m_known.cend())
+    if (known == m_known.cend()) {
+        // An item holding a figure where no row lacks one meets no gap: the period's is not needed.
+        if (const TQuickGapFinder *quick = m_find.target<TQuickGapFinder>();
+            quick && quick->MeetsNone && !Code.isEmpty() && quick->MeetsNone(table, Company, Year, Column.toLower(), Code))
+            return;
         known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
+    }
     const bool sentenceBlank = t_sentences > 0 && *known && !Code.isEmpty() && (*known)->SentenceBlankCodes.contains(Code);
     if (!*known
         || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->UnstoredCodes.contains(Code)

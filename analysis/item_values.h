@@ -82,6 +82,23 @@ QString MainStatementOfCode(const QString &Code, bool Cumulative);
 // The same as a place: 0 the balance sheet, 1 the income statement, 2 the cash flows, -1 none.
 int MainStatementIndexOfCode(QStringView Code);
 
+// A finder that also tells at once, without finding the period's gap, that a read of an item meets
+// none (MeetsNone: the item holds a figure where no row lacks one); a guard given one as its Finder
+// asks that first.
+struct TQuickGapFinder {
+    std::function<std::optional<TStatementGap>(const QString &Table, const QString &Company, const QString &Year,
+                                                const QString &Column)>
+        Find;
+    std::function<bool(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                       const QString &Code)>
+        MeetsNone;
+    std::optional<TStatementGap> operator()(const QString &Table, const QString &Company, const QString &Year,
+                                            const QString &Column) const
+    {
+        return Find(Table, Company, Year, Column);
+    }
+};
+
 // While one lives on its thread (the innermost of nested ones), the readers of the statements tell
 // it of every period of a main statement they read (the item readers, the sums and families, the
 // formula tokens), and it asks Finder once per statement, company and period whether that period

@@ -472,11 +472,26 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
     });
 }
 
+bool TPeriodGaps::MeetsNoGap(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                             const QString &Code)
+{
+    const std::optional<Look> known = snapshotLook(Table, Company, Year, Column);
+    if (!known || !known->Figures || known->Blanks)
+        return false;
+    if (snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value())
+        return true;
+    // Without a figure there, only a total never stored or a figure never entered is a gap.
+    return TotalMarkOf(Code) < 0 && !IsBesideStatementCode(Code);
+}
+
 TStatementGapGuard::Finder TPeriodGaps::Finder()
 {
-    return [this](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
-        return Find(Table, Company, Year, Column);
-    };
+    return TQuickGapFinder{
+        [this](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
+            return Find(Table, Company, Year, Column);
+        },
+        [this](const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+               const QString &Code) { return MeetsNoGap(Table, Company, Year, Column, Code); }};
 }
 
 TStatementGapGuard::Finder BlankItemGapFinder()

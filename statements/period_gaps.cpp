@@ -475,13 +475,27 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
 bool TPeriodGaps::MeetsNoGap(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                              const QString &Code)
 {
-    const std::optional<Look> known = snapshotLook(Table, Company, Year, Column);
-    if (!known || !known->Figures || known->Blanks)
-        return false;
-    if (snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value())
-        return true;
+    bool figure = false;
+    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column)) {
+        if (!known->Figures || known->Blanks)
+            return false;
+        figure = snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
+    } else {
+        // The year's rows read from the database already, else the period's gap is found as ever.
+        const QString table = checkedStatementTable(Table.toLower());
+        const QString column = CheckedPeriodColumn(Column.toLower());
+        const QString yearKey = table + u'\x1f' + Company + u'\x1f' + Year;
+        const quint32 bit = 1u << PeriodColumnNames().indexOf(column);
+        const auto figures = m_figures.constFind(yearKey);
+        if (figures == m_figures.cend() || !(m_figuresRead.value(yearKey) & bit))
+            return false;
+        const Look l = look(table, Company, Year, column);
+        if (!l.Figures || l.Blanks)
+            return false;
+        figure = figures->value(Code) & bit;
+    }
     // Without a figure there, only a total never stored or a figure never entered is a gap.
-    return TotalMarkOf(Code) < 0 && !IsBesideStatementCode(Code);
+    return figure || (TotalMarkOf(Code) < 0 && !IsBesideStatementCode(Code));
 }
 
 TStatementGapGuard::Finder TPeriodGaps::Finder()

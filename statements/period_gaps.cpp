@@ -22,9 +22,15 @@ constexpr int kCompaniesPerStatement = 200;
 // At most so many companies' years are read whole rather than grouped by period.
 constexpr qsizetype kYearsReadWhole = 60;
 
+// A statement year's key, and a period's.
+QString yearKey(const QString &Table, const QString &Company, const QString &Year)
+{
+    return Table + u'\x1f' + Company + u'\x1f' + Year;
+}
+
 QString lookKey(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
 {
-    return Table + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column;
+    return yearKey(Table, Company, Year) + u'\x1f' + Column;
 }
 
 // The main statements the actual snapshot holds, in the order of MainStatementIndexOfCode.
@@ -240,7 +246,7 @@ bool TPeriodGaps::HasFigures(const QString &Table, const QString &Company, const
 
 const dataset::DataSet &TPeriodGaps::yearRows(const QString &Table, const QString &Company, const QString &Year)
 {
-    const QString key = Table + u'\x1f' + Company + u'\x1f' + Year;
+    const QString key = yearKey(Table, Company, Year);
     auto found = m_rows.constFind(key);
     if (found == m_rows.cend())
         found = m_rows.insert(key, appserver::AppServer::database().query(
@@ -342,7 +348,7 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
 {
     const QString table = checkedStatementTable(Table.toLower());
     const QString column = CheckedPeriodColumn(Column.toLower());
-    const QString key = table + u'\x1f' + Company + u'\x1f' + Year;
+    const QString key = yearKey(table, Company, Year);
     const quint32 bit = 1u << PeriodColumnNames().indexOf(column);
     auto figures = m_figures.constFind(key);
     if (figures == m_figures.cend() || !(m_figuresRead.value(key) & bit)) {
@@ -433,13 +439,13 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
         m_telling.insert(Table, FormatTellingCodes(*templates));
     }
     // The year's rows as the database holds them, read at once for the companies read ahead.
-    const QString yearKey = Table + u'\x1f' + Company + u'\x1f' + Year;
+    const QString thisYear = yearKey(Table, Company, Year);
     const QHash<QString, quint32> *figures = nullptr;
     if (!FromSnapshot) {
         ItemHasFigure(Table, Company, Year, Column, QString()); // the year's rows, when not read ahead
-        figures = &*m_figures.constFind(yearKey);
+        figures = &*m_figures.constFind(thisYear);
     }
-    auto format = m_formats.constFind(yearKey);
+    auto format = m_formats.constFind(thisYear);
     if (format == m_formats.cend()) {
         m_seen.insert(Company);
         if (!m_tagged.contains(Company)) {
@@ -459,7 +465,7 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
         std::optional<TSnapshotCache::YearReader> rows;
         if (FromSnapshot && !tagged)
             rows.emplace(snapshotCache().ReadYear(TSnapshotKind::Actual, Company, Year, Column));
-        format = m_formats.insert(yearKey, tagged ? *tagged : WrittenFormatOf(m_telling[Table], [&](const QString &Code) {
+        format = m_formats.insert(thisYear, tagged ? *tagged : WrittenFormatOf(m_telling[Table], [&](const QString &Code) {
             return rows ? rows->HasRow(Code) : figures->contains(Code);
         }));
     }
@@ -484,10 +490,10 @@ bool TPeriodGaps::MeetsNoGap(const QString &Table, const QString &Company, const
         // The year's rows read from the database already, else the period's gap is found as ever.
         const QString table = checkedStatementTable(Table.toLower());
         const QString column = CheckedPeriodColumn(Column.toLower());
-        const QString yearKey = table + u'\x1f' + Company + u'\x1f' + Year;
+        const QString thisYear = yearKey(table, Company, Year);
         const quint32 bit = 1u << PeriodColumnNames().indexOf(column);
-        const auto figures = m_figures.constFind(yearKey);
-        if (figures == m_figures.cend() || !(m_figuresRead.value(yearKey) & bit))
+        const auto figures = m_figures.constFind(thisYear);
+        if (figures == m_figures.cend() || !(m_figuresRead.value(thisYear) & bit))
             return false;
         const Look l = look(table, Company, Year, column);
         if (!l.Figures || l.Blanks)

@@ -62,14 +62,15 @@ public:
     // Find, for a guard; the object must outlive it. The guard learns at once that a read of an item
     // meets no gap where it holds a figure (MeetsNoGap).
     TStatementGapGuard::Finder Finder();
+
+private:
     // Whether a read of Code meets no gap of its period for certain: a period of the snapshot, or
-    // one whose year's rows were read already, whose statement holds figures and no row without one, where Code holds a figure or is neither a
-    // total nor a supplementary figure (only a total never stored or a figure never entered could
-    // be a gap there).
+    // one whose year's rows were read already, whose statement holds figures and no row without
+    // one, where Code holds a figure or is neither a total nor a supplementary figure (only a
+    // total never stored or a figure never entered could be a gap there).
     bool MeetsNoGap(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                     const QString &Code);
 
-private:
     struct Look {
         bool Figures = false;
         bool Blanks = false;

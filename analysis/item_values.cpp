@@ -692,18 +692,27 @@ const QStringList &BesideStatementCodes()
     return codes;
 }
 
-bool IsBesideStatementCode(QStringView Code)
+int ItemCodeNumberOf(QStringView Code)
 {
-    // Asked for every row of a snapshot: six digits read as a number, no text compared.
     if (Code.size() != 6)
-        return false;
+        return -1;
     int number = 0;
     for (const QChar c : Code) {
         if (c < u'0' || c > u'9')
-            return false;
+            return -1;
         number = number * 10 + (c.unicode() - u'0');
     }
-    return number == 600101 || number == 600102 || number == 490001 || (number >= 390001 && number <= 390009);
+    return number;
+}
+
+bool IsBesideStatementCode(QStringView Code)
+{
+    return IsBesideStatementCodeNumber(ItemCodeNumberOf(Code));
+}
+
+bool IsBesideStatementCodeNumber(int Number)
+{
+    return Number == 600101 || Number == 600102 || Number == 490001 || (Number >= 390001 && Number <= 390009);
 }
 
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column)

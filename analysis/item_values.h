@@ -358,7 +358,13 @@ const QList<std::pair<QString, QString>> &SupplementaryFigures();
 // carries beside its flows (a period whose flows are all absent has none), and the supplementary
 // figures.
 bool IsBesideStatementCode(QStringView Code);
+// The same of a code's number (ItemCodeNumberOf).
+bool IsBesideStatementCodeNumber(int Number);
 const QStringList &BesideStatementCodes();
+
+// An item code of six digits as a number (asked for every row of a snapshot: no text made); -1 for
+// any other code.
+int ItemCodeNumberOf(QStringView Code);
 
 // Whether the company's statement in Table holds a figure for the period: a row of the year with
 // a value other than 0 in Column, the codes beside the statement aside. A period without one has no

@@ -688,7 +688,7 @@ bool TSnapshotCache::StatementHolds(int Statement, const QString &CompanyCode, c
 
 bool ScanSnapshotPeriods(quint32 Columns,
                          const std::function<TSnapshotPeriodMasks *(QStringView Company, QStringView Year)> &Slot,
-                         const std::function<int(QStringView Code)> &MarkOf)
+                         int (*MarkOf)(int CodeNumber), bool WithItems)
 {
     const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
     const int code = d.fieldIndex(QStringLiteral("fd_code")), company = d.fieldIndex(QStringLiteral("fd_comcode")),
@@ -728,17 +728,27 @@ bool ScanSnapshotPeriods(quint32 Columns,
         }
         if (!masks)
             continue;
-        if (MarkOf)
-            if (const int mark = MarkOf(itemCode); mark >= 0)
+        const int number = ItemCodeNumberOf(itemCode);
+        if (MarkOf && number >= 0)
+            if (const int mark = MarkOf(number); mark >= 0)
                 masks->Marks[size_t(statement)] |= quint64(1) << mark;
         // The cash balances and the supplementary figures alone make no statement of a period.
-        const bool counts = !IsBesideStatementCode(itemCode);
+        const bool counts = !IsBesideStatementCodeNumber(number);
+        quint32 values = 0;
         for (const auto &[bit, box] : std::as_const(boxes)) {
-            if (d.isNull(r, box))
+            if (d.isNull(r, box)) {
                 masks->Blanks[size_t(statement)] |= bit;
-            else if (counts
-                     && (d.field(box).type == dataset::FieldType::Integer ? d.asInteger(r, box) != 0 : d.asFloat(r, box) != 0))
+                continue;
+            }
+            values |= bit;
+            if (counts && (d.field(box).type == dataset::FieldType::Integer ? d.asInteger(r, box) != 0 : d.asFloat(r, box) != 0))
                 masks->Figures[size_t(statement)] |= bit;
+        }
+        if (WithItems && number >= 0) {
+            std::vector<TSnapshotItemRow> &items = masks->Items[size_t(statement)];
+            if (items.empty())
+                items.reserve(64); // a statement's year has some dozens of rows
+            items.push_back(TSnapshotItemRow{number, values});
         }
     }
     return true;

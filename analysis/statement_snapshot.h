@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 enum class TSnapshotKind {
     Actual, // DBAll
@@ -174,20 +175,30 @@ private:
 
 TSnapshotCache &snapshotCache();
 
+// A row of an item of a company's year: its code (ItemCodeNumberOf) and the period columns (bits in
+// PeriodColumnNames' order) where it holds a value, 0 included.
+struct TSnapshotItemRow {
+    int Code = -1;
+    quint32 Values = 0;
+};
+
 // What the actual snapshot's rows of a company's year hold, by main statement (the place
 // MainStatementIndexOfCode gives an item code): the period columns (bits in PeriodColumnNames'
 // order) with a figure other than 0, those with a row without one, and the marks (bits MarkOf
-// gives) of the item codes it has a row of.
+// gives) of the item codes it has a row of; with the items asked for, each row of an item code of
+// six digits, in the order met.
 struct TSnapshotPeriodMasks {
     std::array<quint32, 3> Figures{}, Blanks{};
     std::array<quint64, 3> Marks{};
+    std::array<std::vector<TSnapshotItemRow>, 3> Items;
 };
 
 // One pass over the actual snapshot's rows for the period columns of Columns (bits): each row of a
 // main statement counts in the masks Slot gives for its company and year (none: the row is passed
 // over). Slot is asked again only when the company or the year changes from one row to the next.
-// MarkOf, when given, names the bit (0..63, or -1 for none) a row's item code sets in Marks.
-// False when the snapshot lacks a field the pass reads.
+// MarkOf, when given, names the bit (0..63, or -1 for none) a row's item code (its number,
+// ItemCodeNumberOf) sets in Marks; WithItems notes each row in Items. False when the snapshot lacks
+// a field the pass reads.
 bool ScanSnapshotPeriods(quint32 Columns,
                          const std::function<TSnapshotPeriodMasks *(QStringView Company, QStringView Year)> &Slot,
-                         const std::function<int(QStringView Code)> &MarkOf = {});
+                         int (*MarkOf)(int CodeNumber) = nullptr, bool WithItems = false);

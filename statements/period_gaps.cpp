@@ -33,6 +33,18 @@ QString lookKey(const QString &Table, const QString &Company, const QString &Yea
     return yearKey(Table, Company, Year) + u'\x1f' + Column;
 }
 
+// A period column's place in PeriodColumnNames, -1 for none: asked for every cell read.
+qsizetype columnAt(const QString &Column)
+{
+    static const QHash<QString, qsizetype> places = [] {
+        QHash<QString, qsizetype> out;
+        for (qsizetype c = 0; c < PeriodColumnNames().size(); ++c)
+            out.insert(PeriodColumnNames()[c], c);
+        return out;
+    }();
+    return places.value(Column, -1);
+}
+
 // The main statements the actual snapshot holds, in the order of MainStatementIndexOfCode.
 const QStringList &snapshotStatements()
 {
@@ -78,19 +90,19 @@ void TPeriodGaps::TakeFromSnapshot(const QStringList &Companies)
 }
 
 std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table, const QString &Company,
-                                                           const QString &Year, const QString &Column)
+                                                           const QString &Year, const QString &Column, SnapshotYear **Rows)
 {
     // Asked for every cell: no text made, no list searched but the company's years.
     if (m_snapshotYears.isEmpty())
         return std::nullopt;
     const qsizetype statement = snapshotStatements().indexOf(Table);
-    const qsizetype columnAt = PeriodColumnNames().indexOf(Column);
-    if (statement < 0 || columnAt < 0)
+    const qsizetype column = columnAt(Column);
+    if (statement < 0 || column < 0)
         return std::nullopt;
-    const auto company = m_snapshotYears.constFind(Company);
-    if (company == m_snapshotYears.cend())
+    const auto company = m_snapshotYears.find(Company);
+    if (company == m_snapshotYears.end())
         return std::nullopt;
-    const quint32 bit = 1u << columnAt;
+    const quint32 bit = 1u << column;
     if (!(m_snapshotColumns & bit)) {
         // The columns the grids' periods name, with this one, in one pass.
         quint32 columns = bit;
@@ -100,15 +112,61 @@ std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table,
                     columns |= 1u << PeriodColumnNames().indexOf(c);
         learnFromSnapshot(columns & ~m_snapshotColumns);
     }
-    for (const SnapshotYear &y : *company)
-        if (y.Year == Year)
+    if (Rows)
+        *Rows = nullptr;
+    for (SnapshotYear &y : *company)
+        if (y.Year == Year) {
+            if (Rows)
+                *Rows = &y;
+            signed char &maybeUnstored = y.MaybeUnstored[size_t(statement)];
+            if (maybeUnstored < 0)
+                maybeUnstored = MayLackStoredTotal(Table, y.Masks.Marks[size_t(statement)]) ? 1 : 0;
             return Look{bool(y.Masks.Figures[size_t(statement)] & bit), bool(y.Masks.Blanks[size_t(statement)] & bit),
-                        MayLackStoredTotal(Table, y.Masks.Marks[size_t(statement)]), true};
+                        maybeUnstored > 0, true};
+        }
     return Look{false, false, false, true};
+}
+
+std::optional<bool> TPeriodGaps::snapshotHolds(SnapshotYear *Rows, const QString &Code, quint32 Column)
+{
+    const int number = ItemCodeNumberOf(Code);
+    const int statement = MainStatementIndexOfCode(Code);
+    if (number < 0 || statement < 0)
+        return std::nullopt;
+    if (!Rows)
+        return false;
+    // Put in order when first looked at: most years read are looked at for a few items or none.
+    constexpr quint32 several = 1u << 31;
+    std::vector<TSnapshotItemRow> &items = Rows->Masks.Items[size_t(statement)];
+    if (!Rows->Ordered[size_t(statement)]) {
+        std::sort(items.begin(), items.end(), [](const TSnapshotItemRow &A, const TSnapshotItemRow &B) { return A.Code < B.Code; });
+        size_t kept = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (kept > 0 && items[kept - 1].Code == items[i].Code)
+                items[kept - 1].Values = several;
+            else
+                items[kept++] = items[i];
+        }
+        items.resize(size_t(kept));
+        Rows->Ordered[size_t(statement)] = true;
+    }
+    const auto at = std::lower_bound(items.cbegin(), items.cend(), number,
+                                     [](const TSnapshotItemRow &R, int N) { return R.Code < N; });
+    if (at == items.cend() || at->Code != number)
+        return false;
+    if (Column == 0)
+        return true;
+    if (at->Values & several)
+        return std::nullopt;
+    return bool(at->Values & Column);
 }
 
 void TPeriodGaps::learnFromSnapshot(quint32 Columns)
 {
+    // Every column learnt so far again, so that an item's row is noted once with all its columns.
+    Columns |= m_snapshotColumns;
+    for (QList<SnapshotYear> &years : m_snapshotYears)
+        years.clear();
     // A company's rows of a year mostly come together. No company is added on the way, so its list
     // stays where it is, and a year until one is added.
     QString lastCompany;
@@ -123,7 +181,7 @@ void TPeriodGaps::learnFromSnapshot(quint32 Columns)
             return nullptr;
         const auto held = std::find_if(years->begin(), years->end(), [&](const SnapshotYear &Y) { return Y.Year == Year; });
         return &(held != years->end() ? *held : years->emplaceBack(SnapshotYear{Year.toString(), {}})).Masks;
-    }, TotalMarkOf);
+    }, TotalMarkOfNumber, true);
     if (!scanned)
         throw dataset::FormatError("the statement snapshot lacks a field of the statements");
     m_snapshotColumns |= Columns;
@@ -349,7 +407,7 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
     const QString table = checkedStatementTable(Table.toLower());
     const QString column = CheckedPeriodColumn(Column.toLower());
     const QString key = yearKey(table, Company, Year);
-    const quint32 bit = 1u << PeriodColumnNames().indexOf(column);
+    const quint32 bit = 1u << columnAt(column);
     auto figures = m_figures.constFind(key);
     if (figures == m_figures.cend() || !(m_figuresRead.value(key) & bit)) {
         const dataset::DataSet &d = yearRows(table, Company, Year);
@@ -371,14 +429,18 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
 {
     // A period of the snapshot without a row lacking a figure has no gap but an empty statement's, or
     // that of totals never stored over items all given, which its figures there tell.
-    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column); known && !known->Blanks) {
+    SnapshotYear *rows = nullptr;
+    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column, &rows); known && !known->Blanks) {
         if (!known->Figures)
             return TStatementGap{Table, Company, Year, Column, {}, {}, {}, {}};
         const QString key = lookKey(Table, Company, Year, Column);
         if (const auto found = m_gaps.constFind(key); found != m_gaps.cend())
             return *found;
-        std::optional<TStatementGap> gap = known->MaybeUnstored ? unstoredGap(Table, Company, Year, Column, true) : std::nullopt;
+        std::optional<TStatementGap> gap = known->MaybeUnstored ? unstoredGap(Table, Company, Year, Column, rows) : std::nullopt;
+        const quint32 bit = 1u << columnAt(Column);
         withUnentered(gap, Table, Company, Year, Column, [&](const QString &Code) {
+            if (const std::optional<bool> held = snapshotHolds(rows, Code, bit))
+                return *held;
             return snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
         });
         return *m_gaps.insert(key, gap);
@@ -401,7 +463,7 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
     } else if (!l.Blanks) {
         // A total never stored over items all given is no figure either, as in a report.
         if (l.MaybeUnstored)
-            gap = unstoredGap(table, Company, Year, column, false);
+            gap = unstoredGap(table, Company, Year, column, nullptr);
         withUnentered(gap, table, Company, Year, column,
                       [&](const QString &Code) { return ItemHasFigure(table, Company, Year, column, Code); });
     } else {
@@ -431,8 +493,9 @@ void TPeriodGaps::withUnentered(std::optional<TStatementGap> &Gap, const QString
 }
 
 std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, const QString &Company, const QString &Year,
-                                                     const QString &Column, bool FromSnapshot)
+                                                     const QString &Column, SnapshotYear *SnapshotRows)
 {
+    const bool FromSnapshot = SnapshotRows != nullptr;
     auto templates = m_templates.constFind(Table);
     if (templates == m_templates.cend()) {
         templates = m_templates.insert(Table, FormatTemplates(Table));
@@ -440,11 +503,21 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
     }
     // The year's rows as the database holds them, read at once for the companies read ahead.
     const QString thisYear = yearKey(Table, Company, Year);
+    const quint32 bit = 1u << columnAt(Column);
     const QHash<QString, quint32> *figures = nullptr;
     if (!FromSnapshot) {
         ItemHasFigure(Table, Company, Year, Column, QString()); // the year's rows, when not read ahead
         figures = &*m_figures.constFind(thisYear);
     }
+    // An item's row or value in the snapshot, looked up there where the year's rows cannot tell.
+    std::optional<TSnapshotCache::YearReader> reader;
+    const auto fromSnapshot = [&](const QString &Code, quint32 Asked) {
+        if (const std::optional<bool> held = snapshotHolds(SnapshotRows, Code, Asked))
+            return *held;
+        if (!reader)
+            reader.emplace(snapshotCache().ReadYear(TSnapshotKind::Actual, Company, Year, Column));
+        return Asked == 0 ? reader->HasRow(Code) : reader->HasFigure(Code);
+    };
     auto format = m_formats.constFind(thisYear);
     if (format == m_formats.cend()) {
         m_seen.insert(Company);
@@ -462,19 +535,12 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
         if (const auto tags = m_tags.constFind(Company); tags != m_tags.cend())
             if (const auto tag = tags->constFind(Year.trimmed()); tag != tags->cend())
                 tagged = *tag;
-        std::optional<TSnapshotCache::YearReader> rows;
-        if (FromSnapshot && !tagged)
-            rows.emplace(snapshotCache().ReadYear(TSnapshotKind::Actual, Company, Year, Column));
         format = m_formats.insert(thisYear, tagged ? *tagged : WrittenFormatOf(m_telling[Table], [&](const QString &Code) {
-            return rows ? rows->HasRow(Code) : figures->contains(Code);
+            return FromSnapshot ? fromSnapshot(Code, 0) : figures->contains(Code);
         }));
     }
-    const quint32 bit = 1u << PeriodColumnNames().indexOf(Column);
-    std::optional<TSnapshotCache::YearReader> rows;
-    if (FromSnapshot)
-        rows.emplace(snapshotCache().ReadYear(TSnapshotKind::Actual, Company, Year, Column));
     return UnstoredTotalsGap(Table, Company, Year, Column, *format, *templates, [&](const QString &Code) {
-        return rows ? rows->HasFigure(Code) : bool(figures->value(Code) & bit);
+        return FromSnapshot ? fromSnapshot(Code, bit) : bool(figures->value(Code) & bit);
     });
 }
 
@@ -482,16 +548,18 @@ bool TPeriodGaps::MeetsNoGap(const QString &Table, const QString &Company, const
                              const QString &Code)
 {
     bool figure = false;
-    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column)) {
+    SnapshotYear *rows = nullptr;
+    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column, &rows)) {
         if (!known->Figures || known->Blanks)
             return false;
-        figure = snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
+        const std::optional<bool> held = snapshotHolds(rows, Code, 1u << columnAt(Column));
+        figure = held ? *held : snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
     } else {
         // The year's rows read from the database already, else the period's gap is found as ever.
         const QString table = checkedStatementTable(Table.toLower());
         const QString column = CheckedPeriodColumn(Column.toLower());
         const QString thisYear = yearKey(table, Company, Year);
-        const quint32 bit = 1u << PeriodColumnNames().indexOf(column);
+        const quint32 bit = 1u << columnAt(column);
         const auto figures = m_figures.constFind(thisYear);
         if (figures == m_figures.cend() || !(m_figuresRead.value(thisYear) & bit))
             return false;

@@ -90,18 +90,25 @@ private:
     // figures and the totals each year has rows of.
     void readYears(const QString &Table, const QStringList &Companies, const QStringList &Years,
                    const QStringList &Columns);
+    struct SnapshotYear;
+    // The look of a period of a company TakeFromSnapshot named (none for another, or for a table or
+    // column the snapshot does not hold), with its year's rows there (null: none).
     std::optional<Look> snapshotLook(const QString &Table, const QString &Company, const QString &Year,
-                                     const QString &Column);
+                                     const QString &Column, SnapshotYear **Rows = nullptr);
     void learnFromSnapshot(quint32 Columns);
+    // Whether the year's rows hold a row of the item code (Column 0) or a value of it in the
+    // columns Column; none where they cannot tell (a code not of six digits, or one of several
+    // rows, which the snapshot's look-up tells).
+    static std::optional<bool> snapshotHolds(SnapshotYear *Rows, const QString &Code, quint32 Column);
     // Gap with the supplementary figures of the period's statement never entered (Figure: whether
     // the period holds one of an item code); none when it has nothing missing.
     static void withUnentered(std::optional<TStatementGap> &Gap, const QString &Table, const QString &Company,
                               const QString &Year, const QString &Column,
                               const std::function<bool(const QString &)> &Figure);
     // The gap of totals never stored of a period without a row lacking a figure, its items' figures
-    // read from the snapshot or from the database.
+    // read from the snapshot's rows of its year (SnapshotRows) or else from the database.
     std::optional<TStatementGap> unstoredGap(const QString &Table, const QString &Company, const QString &Year,
-                                             const QString &Column, bool FromSnapshot);
+                                             const QString &Column, SnapshotYear *SnapshotRows);
     const dataset::DataSet &yearRows(const QString &Table, const QString &Company, const QString &Year);
 
     QHash<QString, QList<Plan>> m_plans;                 // by table: what is read ahead when first asked
@@ -126,6 +133,10 @@ private:
     struct SnapshotYear {
         QString Year;
         TSnapshotPeriodMasks Masks;
+        // Whether each statement's Items are in code order, a code of several rows once.
+        std::array<bool, 3> Ordered{};
+        // MayLackStoredTotal of each statement's Marks, once known (-1: not yet).
+        std::array<signed char, 3> MaybeUnstored{-1, -1, -1};
     };
     QHash<QString, QList<SnapshotYear>> m_snapshotYears; // by company: every one TakeFromSnapshot names
     quint32 m_snapshotColumns = 0;

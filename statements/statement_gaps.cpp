@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 #include <array>
 #include <functional>
 
@@ -365,15 +366,14 @@ const TotalMarks &totalMarks()
 
 int TotalMarkOf(QStringView Code)
 {
-    // Asked for every row of a snapshot: six digits read as a number, no text made.
-    if (Code.size() != 6)
+    return TotalMarkOfNumber(ItemCodeNumberOf(Code));
+}
+
+int TotalMarkOfNumber(int CodeNumber)
+{
+    const int number = CodeNumber;
+    if (number < 0)
         return -1;
-    int number = 0;
-    for (const QChar c : Code) {
-        if (c < u'0' || c > u'9')
-            return -1;
-        number = number * 10 + (c.unicode() - u'0');
-    }
     const QList<int> &codes = totalMarks().Codes;
     const auto at = std::lower_bound(codes.cbegin(), codes.cend(), number);
     return at != codes.cend() && *at == number ? int(at - codes.cbegin()) : -1;
@@ -422,26 +422,36 @@ QHash<QString, QHash<QString, StatementFormat>> TaggedFormatsOf(const QStringLis
 {
     appserver::Database &db = appserver::AppServer::database();
     QHash<QString, QHash<QString, StatementFormat>> out;
-    constexpr qsizetype perStatement = 200;
-    for (qsizetype first = 0; first < Companies.size(); first += perStatement) {
-        const QStringList some = Companies.mid(first, perStatement);
-        QVariantList params;
-        for (const QString &c : some)
-            params << boundText(c);
+    const auto read = [&](const QString &Which, const QVariantList &Params, const QSet<QString> &Wanted) {
         // A company's record is its first one by id, as a year's template is looked up alone.
         const dataset::DataSet tags = db.query(
             QStringLiteral("select c.CorpCode, t.idate, t.TableType from CorpTable t join corp c on c.id = t.CorpID "
-                           "where c.id in (select min(id) from corp where CorpCode in (%1) group by CorpCode)")
-                .arg(QStringList(some.size(), QStringLiteral("?")).join(u',')),
-            params);
+                           "where c.id in (select min(id) from corp %1 group by CorpCode)")
+                .arg(Which),
+            Params);
         for (int r = 0; r < tags.rowCount(); ++r) {
-            QHash<QString, StatementFormat> &years = out[tags.asString(r, 0).trimmed()];
+            const QString company = tags.asString(r, 0).trimmed();
+            if (!Wanted.isEmpty() && !Wanted.contains(company))
+                continue;
+            QHash<QString, StatementFormat> &years = out[company];
             const QString year = tags.asString(r, 1).trimmed();
             if (!years.contains(year))
                 if (const std::optional<StatementFormat> f = statementFormatOfTag(tags.asString(r, 2)))
                     years.insert(year, *f);
         }
+    };
+    constexpr qsizetype perStatement = 200;
+    // Many companies' tags are read in one statement with every other company's: a few rows each.
+    if (Companies.size() > perStatement) {
+        read(QString(), {}, QSet<QString>(Companies.cbegin(), Companies.cend()));
+        return out;
     }
+    if (Companies.isEmpty())
+        return out;
+    QVariantList params;
+    for (const QString &c : Companies)
+        params << boundText(c);
+    read(QStringLiteral("where CorpCode in (%1)").arg(QStringList(Companies.size(), QStringLiteral("?")).join(u',')), params, {});
     return out;
 }
 
@@ -474,25 +484,106 @@ StatementFormat WrittenFormatOf(const QList<std::pair<QString, int>> &Telling,
     return lean > 0 ? StatementFormat::Old : StatementFormat::New;
 }
 
+namespace {
+
+// A rule set as places of its codes, for the totals never stored of many periods: each code once,
+// with the formulas writing it as the places of their terms (none for an item).
+struct PlacedTotals {
+    QStringList Codes;
+    QList<QList<QList<int>>> Formulas; // by place
+    QList<int> Totals;                 // places of the codes some formula writes
+};
+
+size_t placeOfSet(StatementFormat Format, StatementKind Kind)
+{
+    return size_t(int(Kind) * 2 + (Format == StatementFormat::New ? 0 : 1));
+}
+
+const PlacedTotals &placedTotals(StatementFormat Format, StatementKind Kind)
+{
+    static const std::array<PlacedTotals, 6> sets = [] {
+        std::array<PlacedTotals, 6> out;
+        for (const StatementKind k : {StatementKind::BalanceSheet, StatementKind::IncomeStatement, StatementKind::CashFlow})
+            for (const StatementFormat f : {StatementFormat::New, StatementFormat::Old}) {
+                PlacedTotals &p = out[placeOfSet(f, k)];
+                QHash<QString, int> place;
+                const auto placeOf = [&](const QString &Code) {
+                    auto at = place.constFind(Code);
+                    if (at == place.cend()) {
+                        at = place.insert(Code, int(p.Codes.size()));
+                        p.Codes << Code;
+                        p.Formulas << QList<QList<int>>{};
+                    }
+                    return *at;
+                };
+                for (const Formula &formula : totalRuleSet(f, k).formulas()) {
+                    QList<int> terms;
+                    for (const Term &t : formula.terms)
+                        terms << placeOf(t.code);
+                    const int target = placeOf(formula.target);
+                    if (p.Formulas[target].isEmpty())
+                        p.Totals << target;
+                    p.Formulas[target] << terms;
+                }
+            }
+        return out;
+    }();
+    return sets[placeOfSet(Format, Kind)];
+}
+
+} // namespace
+
 std::optional<TStatementGap> UnstoredTotalsGap(const QString &Table, const QString &Company, const QString &Year,
                                                const QString &Column, StatementFormat Format,
                                                const QList<QList<TemplateItem>> &Templates,
                                                const std::function<bool(const QString &)> &Figure)
 {
-    const auto none = [](const QString &) { return false; };
-    const QSet<QString> unstored =
-        totalGapsOf(totalRuleSet(Format, kindOfTable(Table)), Figure, none, none, true).Unstored;
+    // As totalGapsOf finds them where no row lacks a figure: a total without a figure over an item,
+    // or a total without one itself, that has a figure. Each code is asked for at most once.
+    const PlacedTotals &rules = placedTotals(Format, kindOfTable(Table));
+    std::vector<signed char> figure(size_t(rules.Codes.size()), -1), below(size_t(rules.Codes.size()), -1);
+    const auto hasFigure = [&](int At) {
+        if (figure[size_t(At)] < 0)
+            figure[size_t(At)] = Figure(rules.Codes[At]) ? 1 : 0;
+        return figure[size_t(At)] > 0;
+    };
+    const auto figureBelow = [&](const auto &Self, int Total) -> bool {
+        signed char &known = below[size_t(Total)];
+        if (known >= 0)
+            return known == 1;
+        if (known == -2) // a total met again on its own way down holds nothing there
+            return false;
+        known = -2;
+        bool found = false;
+        for (const QList<int> &terms : rules.Formulas[Total]) {
+            for (const int t : terms)
+                if (hasFigure(t) || (!rules.Formulas[t].isEmpty() && Self(Self, t))) {
+                    found = true;
+                    break;
+                }
+            if (found)
+                break;
+        }
+        known = found ? 1 : 0;
+        return found;
+    };
+    QStringList unstored; // a few at most
+    for (const int t : rules.Totals)
+        if (!hasFigure(t) && figureBelow(figureBelow, t))
+            unstored << rules.Codes[t];
     if (unstored.isEmpty())
         return std::nullopt;
     TStatementGap gap{checkedStatementTable(Table.toLower()), Company, Year, Column.toLower(), {}, {}, {}};
-    for (const TemplateItem &item : Templates.value(Format == StatementFormat::New ? 0 : 1))
-        if (unstored.contains(item.code) && !gap.UnstoredCodes.contains(item.code)) {
-            gap.UnstoredCodes << item.code;
-            gap.Unstored << item.name;
-        }
-    QStringList rest(unstored.cbegin(), unstored.cend()); // a total the template does not name
-    rest.sort();
-    for (const QString &code : std::as_const(rest))
+    const qsizetype format = Format == StatementFormat::New ? 0 : 1;
+    if (format < Templates.size())
+        for (const TemplateItem &item : Templates[format])
+            if (std::find(unstored.cbegin(), unstored.cend(), item.code) != unstored.cend()
+                && !gap.UnstoredCodes.contains(item.code)) {
+                gap.UnstoredCodes << item.code;
+                gap.Unstored << item.name;
+            }
+    unstored.sort(); // a total the template does not name
+    for (const QString &code : std::as_const(unstored))
         if (!gap.UnstoredCodes.contains(code)) {
             gap.UnstoredCodes << code;
             gap.Unstored << code;

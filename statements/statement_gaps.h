@@ -46,6 +46,8 @@ TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored = true);
 // The mark of a total (a code some rule set of a main statement makes up), 0..63, for a pass over
 // many statements' rows that notes which totals each holds a row of; -1 for any other code.
 int TotalMarkOf(QStringView Code);
+// The same of a code's number (ItemCodeNumberOf).
+int TotalMarkOfNumber(int CodeNumber);
 
 // Whether a period of the main statement Table, whose year holds rows of the totals Marks (bits of
 // TotalMarkOf) and no row without a figure in the period, may still lack a total never stored:
@@ -58,8 +60,8 @@ QList<QStringList> FormatTotalCodes(const QString &Table);
 // The items of the templates of Table's statement, new format first, as the database holds them.
 QList<QList<TemplateItem>> FormatTemplates(const QString &Table);
 
-// The formats the companies' years are tagged with (CorpTable), by company and year; one statement
-// per 200 companies.
+// The formats the companies' years are tagged with (CorpTable), by company and year; one statement,
+// which reads every company's tags where more than 200 are asked for.
 QHash<QString, QHash<QString, StatementFormat>> TaggedFormatsOf(const QStringList &Companies);
 
 // The item codes that tell the two templates apart (Templates: FormatTemplates), each with how many

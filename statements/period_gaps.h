@@ -74,7 +74,7 @@ private:
     struct Look {
         bool Figures = false;
         bool Blanks = false;
-        // Whichever its format, a total of it has no row in the year: one may never have been
+        // A total of either format has no row in the year: one of its own may never have been
         // stored over items all given.
         bool MaybeUnstored = false;
         bool TotalsKnown = false; // whether MaybeUnstored was learnt

@@ -381,13 +381,15 @@ int TotalMarkOfNumber(int CodeNumber)
 
 bool MayLackStoredTotal(const QString &Table, quint64 Marks)
 {
+    // The year's format is not known here: the totals of the other one all stored tell nothing of
+    // its own (an old year's rows hold every total of the new income statement but 营业收入).
     const StatementKind kind = kindOfTable(Table);
     for (const StatementFormat f : {StatementFormat::New, StatementFormat::Old}) {
         const quint64 totals = totalMarks().ByKindAndFormat.value(int(kind) * 8 + int(f));
-        if ((totals & Marks) == totals)
-            return false;
+        if ((totals & Marks) != totals)
+            return true;
     }
-    return true;
+    return false;
 }
 
 QList<QStringList> FormatTotalCodes(const QString &Table)

@@ -50,8 +50,8 @@ int TotalMarkOf(QStringView Code);
 int TotalMarkOfNumber(int CodeNumber);
 
 // Whether a period of the main statement Table, whose year holds rows of the totals Marks (bits of
-// TotalMarkOf) and no row without a figure in the period, may still lack a total never stored:
-// whichever its format, a total of that format has no row. Only then need it be looked at.
+// TotalMarkOf) and no row without a figure in the period, may still lack a total never stored: a
+// total of either format has no row. Only then need it be looked at.
 bool MayLackStoredTotal(const QString &Table, quint64 Marks);
 // The same asked of a reader that counts the rows of each format's totals: the totals of each
 // format of Table (new, old).

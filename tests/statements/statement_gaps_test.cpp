@@ -313,6 +313,31 @@ TEST_P(StatementGapsTest, ALineTheCompanyDoesNotUseIsNoGap)
     }
 }
 
+// An old-format year whose income statement stores every total of the new format but not its own
+// 营业收入 over 主营业务收入: every finder names that total, as the year's format makes it one.
+TEST_P(StatementGapsTest, AnOldYearLacksItsOwnTotalThoughTheNewFormatsAreStored)
+{
+    for (const auto &[code, value] : {std::pair{"401901", 1000.0}, std::pair{"401504", 700.0}, std::pair{"410100", 300.0},
+                                      std::pair{"420100", 200.0}, std::pair{"430100", 210.0}, std::pair{"440100", 150.0}})
+        InsertRow(QStringLiteral("db_lir"), kCompany, Year, QString::fromLatin1(code), QString::fromLatin1(code),
+                  QStringLiteral("1"), {QStringLiteral("fd_year")}, {value});
+    CacheGroupStatements({kCompany}, false);
+    const QString table = QStringLiteral("db_lir"), column = QStringLiteral("fd_year");
+    const std::optional<TStatementGap> found = statements::FindStatementGap(table, kCompany, Year, column, true);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->UnstoredCodes.contains(QStringLiteral("401003"))) << found->UnstoredCodes.join(u',').toStdString();
+    statements::TPeriodGaps alone, ahead, snapshot;
+    ahead.ReadAhead({table}, {kCompany}, {std::pair{Year, column}});
+    snapshot.TakeFromSnapshot({kCompany});
+    for (statements::TPeriodGaps *gaps : {&alone, &ahead, &snapshot}) {
+        const std::optional<TStatementGap> gap = gaps->Find(table, kCompany, Year, column);
+        EXPECT_EQ(gap ? gap->UnstoredCodes : QStringList{}, found->UnstoredCodes);
+        TStatementGapGuard guard(gaps->Finder(), TStatementGapGuard::Mode::Record);
+        GuardStatementRead(table, kCompany, Year, column, QStringLiteral("401003"));
+        EXPECT_EQ(guard.GapsMet(), 1);
+    }
+}
+
 // A cash-flow period that holds its opening and closing cash alone has no cash-flow statement, to
 // every finder and reader that tells whether a period holds one.
 TEST_P(StatementGapsTest, CashBalancesAloneAreNoStatement)

@@ -127,12 +127,18 @@ std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table,
     return Look{false, false, false, true};
 }
 
-std::optional<bool> TPeriodGaps::snapshotHolds(SnapshotYear *Rows, const QString &Code, quint32 Column)
+bool TPeriodGaps::snapshotHolds(SnapshotYear *Rows, const QString &Company, const QString &Year, const QString &Column,
+                                const QString &Code, bool RowAlone)
 {
+    // What the notes cannot tell, the snapshot's look-up does.
+    const auto lookUp = [&] {
+        return RowAlone ? snapshotCache().HasRow(TSnapshotKind::Actual, Code, Company, Year)
+                        : snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
+    };
     const int number = ItemCodeNumberOf(Code);
     const int statement = MainStatementIndexOfCode(Code);
     if (number < 0 || statement < 0)
-        return std::nullopt;
+        return lookUp();
     if (!Rows)
         return false;
     // Put in order when first looked at: most years read are looked at for a few items or none.
@@ -154,11 +160,11 @@ std::optional<bool> TPeriodGaps::snapshotHolds(SnapshotYear *Rows, const QString
                                      [](const TSnapshotItemRow &R, int N) { return R.Code < N; });
     if (at == items.cend() || at->Code != number)
         return false;
-    if (Column == 0)
+    if (RowAlone)
         return true;
     if (at->Values & several)
-        return std::nullopt;
-    return bool(at->Values & Column);
+        return lookUp();
+    return bool(at->Values & (1u << columnAt(Column)));
 }
 
 void TPeriodGaps::learnFromSnapshot(quint32 Columns)
@@ -437,12 +443,8 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
         if (const auto found = m_gaps.constFind(key); found != m_gaps.cend())
             return *found;
         std::optional<TStatementGap> gap = known->MaybeUnstored ? unstoredGap(Table, Company, Year, Column, rows) : std::nullopt;
-        const quint32 bit = 1u << columnAt(Column);
-        withUnentered(gap, Table, Company, Year, Column, [&](const QString &Code) {
-            if (const std::optional<bool> held = snapshotHolds(rows, Code, bit))
-                return *held;
-            return snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
-        });
+        withUnentered(gap, Table, Company, Year, Column,
+                      [&](const QString &Code) { return snapshotHolds(rows, Company, Year, Column, Code); });
         return *m_gaps.insert(key, gap);
     }
     if (const auto known = m_gaps.constFind(lookKey(Table, Company, Year, Column)); known != m_gaps.cend())
@@ -509,15 +511,6 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
         ItemHasFigure(Table, Company, Year, Column, QString()); // the year's rows, when not read ahead
         figures = &*m_figures.constFind(thisYear);
     }
-    // An item's row or value in the snapshot, looked up there where the year's rows cannot tell.
-    std::optional<TSnapshotCache::YearReader> reader;
-    const auto fromSnapshot = [&](const QString &Code, quint32 Asked) {
-        if (const std::optional<bool> held = snapshotHolds(SnapshotRows, Code, Asked))
-            return *held;
-        if (!reader)
-            reader.emplace(snapshotCache().ReadYear(TSnapshotKind::Actual, Company, Year, Column));
-        return Asked == 0 ? reader->HasRow(Code) : reader->HasFigure(Code);
-    };
     auto format = m_formats.constFind(thisYear);
     if (format == m_formats.cend()) {
         m_seen.insert(Company);
@@ -536,11 +529,11 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
             if (const auto tag = tags->constFind(Year.trimmed()); tag != tags->cend())
                 tagged = *tag;
         format = m_formats.insert(thisYear, tagged ? *tagged : WrittenFormatOf(m_telling[Table], [&](const QString &Code) {
-            return FromSnapshot ? fromSnapshot(Code, 0) : figures->contains(Code);
+            return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code, true) : figures->contains(Code);
         }));
     }
     return UnstoredTotalsGap(Table, Company, Year, Column, *format, *templates, [&](const QString &Code) {
-        return FromSnapshot ? fromSnapshot(Code, bit) : bool(figures->value(Code) & bit);
+        return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code) : bool(figures->value(Code) & bit);
     });
 }
 
@@ -552,8 +545,7 @@ bool TPeriodGaps::MeetsNoGap(const QString &Table, const QString &Company, const
     if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column, &rows)) {
         if (!known->Figures || known->Blanks)
             return false;
-        const std::optional<bool> held = snapshotHolds(rows, Code, 1u << columnAt(Column));
-        figure = held ? *held : snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column).has_value();
+        figure = snapshotHolds(rows, Company, Year, Column, Code);
     } else {
         // The year's rows read from the database already, else the period's gap is found as ever.
         const QString table = checkedStatementTable(Table.toLower());

@@ -96,10 +96,11 @@ private:
     std::optional<Look> snapshotLook(const QString &Table, const QString &Company, const QString &Year,
                                      const QString &Column, SnapshotYear **Rows = nullptr);
     void learnFromSnapshot(quint32 Columns);
-    // Whether the year's rows hold a row of the item code (Column 0) or a value of it in the
-    // columns Column; none where they cannot tell (a code not of six digits, or one of several
-    // rows, which the snapshot's look-up tells).
-    static std::optional<bool> snapshotHolds(SnapshotYear *Rows, const QString &Code, quint32 Column);
+    // Whether the company's year (its rows there: Rows, null for none) holds a row of the item code
+    // (RowAlone) or a value of it in Column, from the notes of the snapshot's pass; a code not of
+    // six digits, or one of several rows, is looked up in the snapshot.
+    static bool snapshotHolds(SnapshotYear *Rows, const QString &Company, const QString &Year, const QString &Column,
+                              const QString &Code, bool RowAlone = false);
     // Gap with the supplementary figures of the period's statement never entered (Figure: whether
     // the period holds one of an item code); none when it has nothing missing.
     static void withUnentered(std::optional<TStatementGap> &Gap, const QString &Table, const QString &Company,

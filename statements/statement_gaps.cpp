@@ -12,9 +12,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <vector>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace statements {
 
@@ -371,12 +371,11 @@ int TotalMarkOf(QStringView Code)
 
 int TotalMarkOfNumber(int CodeNumber)
 {
-    const int number = CodeNumber;
-    if (number < 0)
+    if (CodeNumber < 0)
         return -1;
     const QList<int> &codes = totalMarks().Codes;
-    const auto at = std::lower_bound(codes.cbegin(), codes.cend(), number);
-    return at != codes.cend() && *at == number ? int(at - codes.cbegin()) : -1;
+    const auto at = std::lower_bound(codes.cbegin(), codes.cend(), CodeNumber);
+    return at != codes.cend() && *at == CodeNumber ? int(at - codes.cbegin()) : -1;
 }
 
 bool MayLackStoredTotal(const QString &Table, quint64 Marks)

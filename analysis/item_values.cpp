@@ -207,7 +207,9 @@ void TStatementGapGuard::ReadingFamily(const QString &Table, const QString &Comp
     const auto known = m_known.constFind(key);
     if (known == m_known.cend() || !*known)
         return;
-    const QStringList blanks = (*known)->SentenceBlankCodes;
+    // The items of the family the finder names without a figure: those whose own row holds none, and
+    // those without a row that the stored totals say are no 0.
+    const QStringList blanks = (*known)->SentenceBlankCodes + (*known)->AbsentCodes;
     for (const QString &code : blanks)
         for (const QString &pattern : Patterns)
             if (codeLike(code, pattern)) {
@@ -247,7 +249,7 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     const bool sentenceBlank = t_sentences > 0 && *known && !Code.isEmpty() && (*known)->SentenceBlankCodes.contains(Code);
     if (!*known
         || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->UnstoredCodes.contains(Code)
-            && !(*known)->BlankCodes.contains(Code) && !sentenceBlank))
+            && !(*known)->AbsentCodes.contains(Code) && !(*known)->BlankCodes.contains(Code) && !sentenceBlank))
         return;
     TStatementGap met = **known;
     if (sentenceBlank && !met.TotalCodes.contains(Code) && !met.BlankCodes.contains(Code)) {
@@ -258,13 +260,17 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     }
     met.SentenceBlanks.clear();
     met.SentenceBlankCodes.clear();
-    if (const qsizetype at = met.UnstoredCodes.indexOf(Code); at >= 0 && !met.TotalCodes.contains(Code)) {
-        met.Totals = {met.Unstored.value(at)};
-        met.TotalCodes = {Code};
-        met.Unfilled.clear();
-    }
+    // A figure never stored is met alone: a total over items all given, or an item without a row.
+    for (const auto &[names, codes] : {std::pair{&met.Unstored, &met.UnstoredCodes}, std::pair{&met.Absent, &met.AbsentCodes}})
+        if (const qsizetype at = codes->indexOf(Code); at >= 0 && !met.TotalCodes.contains(Code)) {
+            met.Totals = {names->value(at)};
+            met.TotalCodes = {Code};
+            met.Unfilled.clear();
+        }
     met.Unstored.clear();
     met.UnstoredCodes.clear();
+    met.Absent.clear();
+    met.AbsentCodes.clear();
     if (!m_first)
         m_first = met;
     m_last = met;
@@ -329,9 +335,10 @@ QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const 
         return (Gap.Year == Year && Gap.Column.compare(Column, Qt::CaseInsensitive) == 0 ? QStringLiteral("本期")
                                                                                           : PeriodEntryOf(Gap.Year, Gap.Column))
             + QStringLiteral("没有报表数据");
-    if (Gap.Totals.isEmpty())
+    const QStringList totals = Gap.Totals.isEmpty() && Gap.Unfilled.isEmpty() ? Gap.Unstored + Gap.Absent : Gap.Totals;
+    if (totals.isEmpty())
         return Gap.Unfilled.join(u'、') + QStringLiteral("没有数值");
-    QString reason = Gap.Totals.join(u'、') + QStringLiteral("没有数据");
+    QString reason = totals.join(u'、') + QStringLiteral("没有数据");
     if (!Gap.Unfilled.isEmpty())
         reason += QStringLiteral("（") + Gap.Unfilled.join(u'、') + QStringLiteral("没有数值）");
     return reason;

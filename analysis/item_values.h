@@ -51,6 +51,10 @@ struct TStatementGap {
     // (after pre-processing derived what it could): a read of one meets a gap of that total alone.
     QStringList Unstored;
     QStringList UnstoredCodes;
+    // Items (and totals over them) without a row in the year, where the statement's stored totals over
+    // them are not made up by the other items, and their codes: a read of one meets a gap of it alone.
+    QStringList Absent;
+    QStringList AbsentCodes;
     // Items whose own row holds no figure, where the finder looks for them (their names among
     // Unfilled): a read of one meets the gap as a read of a total without a figure does.
     QStringList BlankCodes;
@@ -61,7 +65,8 @@ struct TStatementGap {
     QStringList SentenceBlankCodes;
     bool Empty() const
     {
-        return Totals.isEmpty() && Unstored.isEmpty() && BlankCodes.isEmpty() && SentenceBlankCodes.isEmpty();
+        return Totals.isEmpty() && Unstored.isEmpty() && AbsentCodes.isEmpty() && BlankCodes.isEmpty()
+               && SentenceBlankCodes.isEmpty();
     }
 };
 
@@ -106,7 +111,7 @@ struct TQuickGapFinder {
 // end without a balance sheet, and its opening period is found unwatched. A read meets the gap of its period when the statement
 // holds nothing there (whatever it reads), or when the item it reads is one of the totals the
 // statement lacks, or one of the items without a figure the finder names (a total nobody reads
-// stops nothing), or one it never stored (Unstored): that one is met as a gap of it alone. Throw
+// stops nothing), or one it never stored (Unstored, Absent): that one is met as a gap of it alone. Throw
 // mode (a report) throws the gap at the
 // read that meets it, and at every later one; Record mode (a cell of a table) keeps it and lets the
 // read go on. A period outside Periods (when given) or of a table outside Tables (when given) is
@@ -137,7 +142,8 @@ public:
     void Reading(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                  const QString &Code);
     // A read of the sum of the items whose codes match Patterns (SQL "like"): in a sentence
-    // (TSentenceReads), an item among them whose own row holds no figure is read as Reading reads it.
+    // (TSentenceReads), an item among them whose own row holds no figure, or one without a row the
+    // stored totals say is no 0 (Absent), is read as Reading reads it.
     void ReadingFamily(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                        const QStringList &Patterns);
     Mode How() const { return m_mode; }

@@ -748,7 +748,7 @@ bool ScanSnapshotPeriods(quint32 Columns,
             std::vector<TSnapshotItemRow> &items = masks->Items[size_t(statement)];
             if (items.empty())
                 items.reserve(64); // a statement's year has some dozens of rows
-            items.push_back(TSnapshotItemRow{number, values});
+            items.push_back(TSnapshotItemRow{number, values, r});
         }
     }
     return true;

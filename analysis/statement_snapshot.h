@@ -175,11 +175,12 @@ private:
 
 TSnapshotCache &snapshotCache();
 
-// A row of an item of a company's year: its code (ItemCodeNumberOf) and the period columns (bits in
-// PeriodColumnNames' order) where it holds a value, 0 included.
+// A row of an item of a company's year: its code (ItemCodeNumberOf), the period columns (bits in
+// PeriodColumnNames' order) where it holds a value, 0 included, and its place in the snapshot's rows.
 struct TSnapshotItemRow {
     int Code = -1;
     quint32 Values = 0;
+    int Row = -1;
 };
 
 // What the actual snapshot's rows of a company's year hold, by main statement (the place

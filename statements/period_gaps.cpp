@@ -22,6 +22,10 @@ constexpr int kCompaniesPerStatement = 200;
 // At most so many companies' years are read whole rather than grouped by period.
 constexpr qsizetype kYearsReadWhole = 60;
 
+// The notes' mark of an item code with several rows in a year: the snapshot's look-up tells which
+// one is read.
+constexpr quint32 kSeveralRows = 1u << 31;
+
 // A statement year's key, and a period's.
 QString yearKey(const QString &Table, const QString &Company, const QString &Year)
 {
@@ -127,6 +131,27 @@ std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table,
     return Look{false, false, false, true};
 }
 
+const TSnapshotItemRow *TPeriodGaps::snapshotItem(SnapshotYear *Rows, int Statement, int Number)
+{
+    // Put in order when first looked at: most years read are looked at for a few items or none.
+    std::vector<TSnapshotItemRow> &items = Rows->Masks.Items[size_t(Statement)];
+    if (!Rows->Ordered[size_t(Statement)]) {
+        std::sort(items.begin(), items.end(), [](const TSnapshotItemRow &A, const TSnapshotItemRow &B) { return A.Code < B.Code; });
+        size_t kept = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (kept > 0 && items[kept - 1].Code == items[i].Code)
+                items[kept - 1].Values = kSeveralRows;
+            else
+                items[kept++] = items[i];
+        }
+        items.resize(size_t(kept));
+        Rows->Ordered[size_t(Statement)] = true;
+    }
+    const auto at = std::lower_bound(items.cbegin(), items.cend(), Number,
+                                     [](const TSnapshotItemRow &R, int N) { return R.Code < N; });
+    return at == items.cend() || at->Code != Number ? nullptr : &*at;
+}
+
 bool TPeriodGaps::snapshotHolds(SnapshotYear *Rows, const QString &Company, const QString &Year, const QString &Column,
                                 const QString &Code, bool RowAlone)
 {
@@ -141,30 +166,44 @@ bool TPeriodGaps::snapshotHolds(SnapshotYear *Rows, const QString &Company, cons
         return lookUp();
     if (!Rows)
         return false;
-    // Put in order when first looked at: most years read are looked at for a few items or none.
-    constexpr quint32 several = 1u << 31;
-    std::vector<TSnapshotItemRow> &items = Rows->Masks.Items[size_t(statement)];
-    if (!Rows->Ordered[size_t(statement)]) {
-        std::sort(items.begin(), items.end(), [](const TSnapshotItemRow &A, const TSnapshotItemRow &B) { return A.Code < B.Code; });
-        size_t kept = 0;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (kept > 0 && items[kept - 1].Code == items[i].Code)
-                items[kept - 1].Values = several;
-            else
-                items[kept++] = items[i];
-        }
-        items.resize(size_t(kept));
-        Rows->Ordered[size_t(statement)] = true;
-    }
-    const auto at = std::lower_bound(items.cbegin(), items.cend(), number,
-                                     [](const TSnapshotItemRow &R, int N) { return R.Code < N; });
-    if (at == items.cend() || at->Code != number)
+    const TSnapshotItemRow *item = snapshotItem(Rows, statement, number);
+    if (!item)
         return false;
     if (RowAlone)
         return true;
-    if (at->Values & several)
+    if (item->Values & kSeveralRows)
         return lookUp();
-    return bool(at->Values & (1u << columnAt(Column)));
+    return bool(item->Values & (1u << columnAt(Column)));
+}
+
+std::optional<Amount> TPeriodGaps::snapshotFigure(SnapshotYear *Rows, const QString &Company, const QString &Year,
+                                                  const QString &Column, const QString &Code)
+{
+    const auto lookUp = [&]() -> std::optional<Amount> {
+        if (const std::optional<double> v = snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column))
+            return Amount::fromWanYuan(*v);
+        return std::nullopt;
+    };
+    const int number = ItemCodeNumberOf(Code);
+    const int statement = MainStatementIndexOfCode(Code);
+    if (number < 0 || statement < 0)
+        return lookUp();
+    if (!Rows)
+        return std::nullopt;
+    const TSnapshotItemRow *item = snapshotItem(Rows, statement, number);
+    if (!item)
+        return std::nullopt;
+    if (item->Values & kSeveralRows)
+        return lookUp();
+    if (!(item->Values & (1u << columnAt(Column))))
+        return std::nullopt;
+    // The row the notes were made of, read where the period's column is.
+    const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
+    const int field = d.fieldIndex(Column);
+    if (item->Row < 0 || item->Row >= d.rowCount() || field < 0 || d.isNull(item->Row, field))
+        return lookUp();
+    return Amount::fromWanYuan(d.field(field).type == dataset::FieldType::Integer ? double(d.asInteger(item->Row, field))
+                                                                                  : d.asFloat(item->Row, field));
 }
 
 void TPeriodGaps::learnFromSnapshot(quint32 Columns)
@@ -313,12 +352,39 @@ const dataset::DataSet &TPeriodGaps::yearRows(const QString &Table, const QStrin
     const QString key = yearKey(Table, Company, Year);
     auto found = m_rows.constFind(key);
     if (found == m_rows.cend())
-        found = m_rows.insert(key, appserver::AppServer::database().query(
+        found = m_rows.insert(key, std::make_shared<const dataset::DataSet>(appserver::AppServer::database().query(
                                        QStringLiteral("select fd_code, fd_name, fd_flag, %1 from %2 where fd_comcode = ? and "
                                                       "fd_date = ? order by id")
                                            .arg(PeriodColumnNames().join(u','), Table),
-                                       {boundText(Company), boundText(Year)}));
-    return *found;
+                                       {boundText(Company), boundText(Year)})));
+    return **found;
+}
+
+std::optional<Amount> TPeriodGaps::yearFigure(const QString &YearKey, const QString &Code, qsizetype ColumnAt)
+{
+    const auto found = m_yearData.find(YearKey);
+    if (found == m_yearData.end() || ColumnAt < 0)
+        return std::nullopt;
+    YearData &y = *found;
+    const int field = y.Fields[size_t(ColumnAt)];
+    if (field < 0)
+        return std::nullopt;
+    if (!y.Indexed) {
+        // The year's own row of an item before a derived one, as the snapshot reads it.
+        for (const int r : std::as_const(y.Rows)) {
+            const QString code = y.Data->asString(r, y.Code).trimmed();
+            const auto at = y.RowOf.constFind(code);
+            if (at == y.RowOf.cend() || (y.Data->asString(*at, y.Flag) == u"A" && y.Data->asString(r, y.Flag) != u"A"))
+                y.RowOf.insert(code, r);
+        }
+        y.Indexed = true;
+    }
+    const int row = y.RowOf.value(Code, -1);
+    if (row < 0 || y.Data->isNull(row, field))
+        return std::nullopt;
+    const dataset::DataSet &d = *y.Data;
+    return Amount::fromWanYuan(d.field(field).type == dataset::FieldType::Integer ? double(d.asInteger(row, field))
+                                                                                  : d.asFloat(row, field));
 }
 
 void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList &Companies, const QStringList &Years)
@@ -356,10 +422,18 @@ void TPeriodGaps::readYears(const QString &Table, const QStringList &Companies, 
                 params << boundText(company);
             for (const QString &year : std::as_const(years))
                 params << boundText(year);
-            const dataset::DataSet d = appserver::AppServer::database().query(
-                QStringLiteral("select fd_comcode, fd_date, fd_code, %1 from %2 where fd_comcode in (%3) and fd_date in (%4)")
+            const auto data = std::make_shared<const dataset::DataSet>(appserver::AppServer::database().query(
+                QStringLiteral("select fd_comcode, fd_date, fd_code, %1, fd_flag from %2 where fd_comcode in (%3) and "
+                               "fd_date in (%4)")
                     .arg(columns.join(u','), table, placeholders(some.size()), placeholders(years.size())),
-                params);
+                params));
+            const dataset::DataSet &d = *data;
+            // Where the figures of each column are: the values of an item are read when a period needs them.
+            std::array<int, 19> fields;
+            fields.fill(-1);
+            for (int c = 0; c < columns.size(); ++c)
+                fields[size_t(bits[c])] = 3 + c;
+            QHash<QString, QList<int>> rowsOf; // by year: its rows' places
             // The same rows tell which periods hold a figure other than 0 and which a row without
             // one, as read() would learn them: the table is not read again for those.
             QHash<QString, std::pair<quint32, quint32>> looks; // nonzero and blank columns
@@ -369,6 +443,7 @@ void TPeriodGaps::readYears(const QString &Table, const QStringList &Companies, 
             QHash<QString, quint32> *codes = nullptr;
             std::pair<quint32, quint32> *look = nullptr;
             quint64 *mark = nullptr;
+            QList<int> *places = nullptr;
             for (int r = 0; r < d.rowCount(); ++r) {
                 const QString company = d.asString(r, 0).trimmed(), year = d.asString(r, 1).trimmed();
                 if (!codes || company != lastCompany || year != lastYear) {
@@ -378,7 +453,9 @@ void TPeriodGaps::readYears(const QString &Table, const QStringList &Companies, 
                     codes = &found[period];
                     look = &looks[period];
                     mark = &marks[period];
+                    places = &rowsOf[period];
                 }
+                *places << r;
                 const QString code = d.asString(r, 2).trimmed();
                 quint32 &mask = (*codes)[code];
                 if (const int m = TotalMarkOf(code); m >= 0)
@@ -402,6 +479,7 @@ void TPeriodGaps::readYears(const QString &Table, const QStringList &Companies, 
                                    Look{bool((nonzero >> bits[c]) & 1u), bool((blank >> bits[c]) & 1u), maybeUnstored, true});
                 m_figuresRead.insert(it.key(), read);
                 m_figures.insert(it.key(), std::move(it.value()));
+                m_yearData.insert(it.key(), YearData{data, rowsOf.value(it.key()), fields, 2, 3 + int(columns.size())});
             }
         }
     }
@@ -418,13 +496,19 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
     if (figures == m_figures.cend() || !(m_figuresRead.value(key) & bit)) {
         const dataset::DataSet &d = yearRows(table, Company, Year);
         QHash<QString, quint32> masks;
+        YearData data{m_rows.value(key), {}, {}, 0, 2};
+        for (int c = 0; c < PeriodColumnNames().size(); ++c)
+            data.Fields[size_t(c)] = 3 + c;
+        data.Rows.reserve(d.rowCount());
         for (int r = 0; r < d.rowCount(); ++r) {
+            data.Rows << r;
             quint32 &mask = masks[d.asString(r, 0).trimmed()];
             for (int c = 0; c < PeriodColumnNames().size(); ++c)
                 if (!d.isNull(r, 3 + c))
                     mask |= 1u << c;
         }
         m_figuresRead.insert(key, ~0u);
+        m_yearData.insert(key, std::move(data));
         figures = m_figures.insert(key, masks);
     }
     return (figures->value(Code) >> PeriodColumnNames().indexOf(column)) & 1u;
@@ -442,7 +526,7 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
         const QString key = lookKey(Table, Company, Year, Column);
         if (const auto found = m_gaps.constFind(key); found != m_gaps.cend())
             return *found;
-        std::optional<TStatementGap> gap = known->MaybeUnstored ? unstoredGap(Table, Company, Year, Column, rows) : std::nullopt;
+        std::optional<TStatementGap> gap = storedRowsGap(Table, Company, Year, Column, rows, known->MaybeUnstored);
         withUnentered(gap, Table, Company, Year, Column,
                       [&](const QString &Code) { return snapshotHolds(rows, Company, Year, Column, Code); });
         return *m_gaps.insert(key, gap);
@@ -463,9 +547,9 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
     if (!l.Figures) {
         gap = TStatementGap{table, Company, Year, column, {}, {}, {}, {}};
     } else if (!l.Blanks) {
-        // A total never stored over items all given is no figure either, as in a report.
-        if (l.MaybeUnstored)
-            gap = unstoredGap(table, Company, Year, column, nullptr);
+        // A total never stored over items all given is no figure either, as in a report, nor an item
+        // without a row under stored totals the other items do not make up.
+        gap = storedRowsGap(table, Company, Year, column, nullptr, l.MaybeUnstored);
         withUnentered(gap, table, Company, Year, column,
                       [&](const QString &Code) { return ItemHasFigure(table, Company, Year, column, Code); });
     } else {
@@ -494,8 +578,9 @@ void TPeriodGaps::withUnentered(std::optional<TStatementGap> &Gap, const QString
         Gap = gap;
 }
 
-std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, const QString &Company, const QString &Year,
-                                                     const QString &Column, SnapshotYear *SnapshotRows)
+std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, const QString &Company, const QString &Year,
+                                                       const QString &Column, SnapshotYear *SnapshotRows,
+                                                       bool MaybeUnstored)
 {
     const bool FromSnapshot = SnapshotRows != nullptr;
     auto templates = m_templates.constFind(Table);
@@ -505,12 +590,16 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
     }
     // The year's rows as the database holds them, read at once for the companies read ahead.
     const QString thisYear = yearKey(Table, Company, Year);
-    const quint32 bit = 1u << columnAt(Column);
+    const qsizetype column = columnAt(Column);
+    const quint32 bit = 1u << column;
     const QHash<QString, quint32> *figures = nullptr;
     if (!FromSnapshot) {
         ItemHasFigure(Table, Company, Year, Column, QString()); // the year's rows, when not read ahead
         figures = &*m_figures.constFind(thisYear);
     }
+    const auto hasRow = [&](const QString &Code) {
+        return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code, true) : figures->contains(Code);
+    };
     auto format = m_formats.constFind(thisYear);
     if (format == m_formats.cend()) {
         m_seen.insert(Company);
@@ -528,13 +617,17 @@ std::optional<TStatementGap> TPeriodGaps::unstoredGap(const QString &Table, cons
         if (const auto tags = m_tags.constFind(Company); tags != m_tags.cend())
             if (const auto tag = tags->constFind(Year.trimmed()); tag != tags->cend())
                 tagged = *tag;
-        format = m_formats.insert(thisYear, tagged ? *tagged : WrittenFormatOf(m_telling[Table], [&](const QString &Code) {
-            return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code, true) : figures->contains(Code);
-        }));
+        format = m_formats.insert(thisYear, tagged ? *tagged : WrittenFormatOf(m_telling[Table], hasRow));
     }
-    return UnstoredTotalsGap(Table, Company, Year, Column, *format, *templates, [&](const QString &Code) {
-        return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code) : bool(figures->value(Code) & bit);
+    QStringList unstored;
+    if (MaybeUnstored)
+        unstored = UnstoredTotalCodes(Table, *format, [&](const QString &Code) {
+            return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code) : bool(figures->value(Code) & bit);
+        });
+    const QStringList absent = AbsentItemCodes(Table, *format, hasRow, [&](const QString &Code) {
+        return FromSnapshot ? snapshotFigure(SnapshotRows, Company, Year, Column, Code) : yearFigure(thisYear, Code, column);
     });
+    return UnstoredGap(Table, Company, Year, Column, *format, *templates, unstored, absent);
 }
 
 bool TPeriodGaps::MeetsNoGap(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
@@ -560,8 +653,9 @@ bool TPeriodGaps::MeetsNoGap(const QString &Table, const QString &Company, const
             return false;
         figure = figures->value(Code) & bit;
     }
-    // Without a figure there, only a total never stored or a figure never entered is a gap.
-    return figure || (TotalMarkOf(Code) < 0 && !IsBesideStatementCode(Code));
+    // Without a figure there, only a total never stored, an item the stored totals say is no 0, or a
+    // figure never entered is a gap.
+    return figure || (!InTotalRules(ItemCodeNumberOf(Code)) && !IsBesideStatementCode(Code));
 }
 
 TStatementGapGuard::Finder TPeriodGaps::Finder()

@@ -6,6 +6,7 @@
 
 #include "analysis/item_values.h"
 #include "analysis/statement_snapshot.h"
+#include "statements/amount.h"
 #include "statements/statement_tables.h"
 
 #include <QHash>
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -66,8 +68,9 @@ public:
 private:
     // Whether a read of Code meets no gap of its period for certain: a period of the snapshot, or
     // one whose year's rows were read already, whose statement holds figures and no row without
-    // one, where Code holds a figure or is neither a total nor a supplementary figure (only a
-    // total never stored or a figure never entered could be a gap there).
+    // one, where Code holds a figure or is none the total rules sum or make up and no supplementary
+    // figure (only a total never stored, an item its stored totals say is no 0, or a figure never
+    // entered could be a gap there).
     bool MeetsNoGap(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                     const QString &Code);
 
@@ -106,15 +109,23 @@ private:
     static void withUnentered(std::optional<TStatementGap> &Gap, const QString &Table, const QString &Company,
                               const QString &Year, const QString &Column,
                               const std::function<bool(const QString &)> &Figure);
-    // The gap of totals never stored of a period without a row lacking a figure, its items' figures
-    // read from the snapshot's rows of its year (SnapshotRows) or else from the database.
-    std::optional<TStatementGap> unstoredGap(const QString &Table, const QString &Company, const QString &Year,
-                                             const QString &Column, SnapshotYear *SnapshotRows);
+    // The gap of a period without a row lacking a figure: its totals never stored over items all
+    // given (looked for where MaybeUnstored) and the items without a row its stored totals say are no
+    // 0, its items' rows and figures read from the snapshot's rows of its year (SnapshotRows) or else
+    // from the database.
+    std::optional<TStatementGap> storedRowsGap(const QString &Table, const QString &Company, const QString &Year,
+                                               const QString &Column, SnapshotYear *SnapshotRows, bool MaybeUnstored);
+    // The note of an item code in the snapshot's rows of a year (Statement: its main statement), null
+    // for none; the notes are put in code order when first looked at.
+    static const TSnapshotItemRow *snapshotItem(SnapshotYear *Rows, int Statement, int Number);
+    // The figure of an item in a period of the snapshot, read from the row its note names.
+    static std::optional<Amount> snapshotFigure(SnapshotYear *Rows, const QString &Company, const QString &Year,
+                                                const QString &Column, const QString &Code);
     const dataset::DataSet &yearRows(const QString &Table, const QString &Company, const QString &Year);
 
     QHash<QString, QList<Plan>> m_plans;                 // by table: what is read ahead when first asked
     QHash<QString, Look> m_looks;                        // by table, company, year and column
-    QHash<QString, dataset::DataSet> m_rows;             // by table, company and year
+    QHash<QString, std::shared_ptr<const dataset::DataSet>> m_rows; // by table, company and year
     QHash<QString, QHash<QString, quint32>> m_figures;   // the same: by item, the period columns with a value
     QHash<QString, std::optional<TStatementGap>> m_gaps; // the same
     struct GroupedRead {
@@ -122,6 +133,18 @@ private:
     };
     QHash<QString, QList<GroupedRead>> m_grouped;        // by table: what a grouped read learnt
     QHash<QString, quint32> m_figuresRead;               // by table, company and year: the columns m_figures holds
+    // The rows a year's figures were read from, for the values of its items.
+    struct YearData {
+        std::shared_ptr<const dataset::DataSet> Data;
+        QList<int> Rows;         // the year's rows among Data's
+        std::array<int, 19> Fields; // by period column: its field, -1 for one not read
+        int Code = -1, Flag = -1;   // the fields of the item code and the flag
+        QHash<QString, int> RowOf;  // by item code, made when a value is first asked for
+        bool Indexed = false;
+    };
+    QHash<QString, YearData> m_yearData; // by table, company and year
+    // The figure of an item in a year m_figures holds, in the period column at ColumnAt.
+    std::optional<Amount> yearFigure(const QString &YearKey, const QString &Code, qsizetype ColumnAt);
     QHash<QString, QList<QList<TemplateItem>>> m_templates; // by table: its formats' items, new first
     QHash<QString, QList<std::pair<QString, int>>> m_telling; // by table: the codes telling its formats apart
     QHash<QString, QHash<QString, StatementFormat>> m_tags; // by company and year: the format tagged

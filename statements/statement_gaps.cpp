@@ -238,6 +238,13 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     const QSet<QString> &missing = found.Missing;
     const QSet<QString> &unfilledItems = found.UnfilledItems;
     const QSet<QString> &unstored = found.Unstored;
+    // An item without a row under stored totals its other items do not make up is no 0.
+    QSet<QString> absent;
+    for (const QString &code : AbsentItemCodes(
+             table, format, [&](const QString &Code) { return rows.rowOf(Code) >= 0; },
+             [&](const QString &Code) { return rows.nullableValue(Code, column); }))
+        if (!missing.contains(code))
+            absent.insert(code);
     // The items whose own line holds no number, but for a line the company does not use: one whose
     // total is given and made up exactly by the items that have figures, so that it holds 0 by the
     // statement's own figures.
@@ -264,7 +271,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
             if (!code.isEmpty() && rows.rowOf(code) == r && unfilled(code) && !missing.contains(code) && !unused(code))
                 blanks.insert(code);
         }
-    if (missing.isEmpty() && unstored.isEmpty() && blanks.isEmpty()) {
+    if (missing.isEmpty() && unstored.isEmpty() && absent.isEmpty() && blanks.isEmpty()) {
         if (WithUnstored)
             AddUnenteredFigures(gap, figure);
         return gap.Empty() ? std::nullopt : std::optional(gap);
@@ -296,6 +303,9 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     gap.UnstoredCodes = inOrder(unstored);
     for (const QString &code : std::as_const(gap.UnstoredCodes))
         gap.Unstored << names.value(code, code);
+    gap.AbsentCodes = inOrder(absent);
+    for (const QString &code : std::as_const(gap.AbsentCodes))
+        gap.Absent << names.value(code, code);
     gap.SentenceBlankCodes = inOrder(blanks);
     for (const QString &code : std::as_const(gap.SentenceBlankCodes))
         gap.SentenceBlanks << names.value(code, code);
@@ -376,6 +386,25 @@ int TotalMarkOfNumber(int CodeNumber)
     const QList<int> &codes = totalMarks().Codes;
     const auto at = std::lower_bound(codes.cbegin(), codes.cend(), CodeNumber);
     return at != codes.cend() && *at == CodeNumber ? int(at - codes.cbegin()) : -1;
+}
+
+bool InTotalRules(int CodeNumber)
+{
+    // Every code a rule set of a main statement sums or makes up, of either format.
+    static const std::vector<int> codes = [] {
+        std::vector<int> out;
+        for (const StatementKind k : {StatementKind::BalanceSheet, StatementKind::IncomeStatement, StatementKind::CashFlow})
+            for (const StatementFormat f : {StatementFormat::New, StatementFormat::Old})
+                for (const Formula &formula : totalRuleSet(f, k).formulas()) {
+                    out.push_back(formula.target.toInt());
+                    for (const Term &t : formula.terms)
+                        out.push_back(t.code.toInt());
+                }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }();
+    return CodeNumber >= 0 && std::binary_search(codes.cbegin(), codes.cend(), CodeNumber);
 }
 
 bool MayLackStoredTotal(const QString &Table, quint64 Marks)
@@ -492,6 +521,7 @@ namespace {
 struct PlacedTotals {
     QStringList Codes;
     QList<QList<QList<int>>> Formulas; // by place
+    QList<QList<QList<int>>> Signs;    // the same: each term's sign
     QList<int> Totals;                 // places of the codes some formula writes
 };
 
@@ -514,17 +544,21 @@ const PlacedTotals &placedTotals(StatementFormat Format, StatementKind Kind)
                         at = place.insert(Code, int(p.Codes.size()));
                         p.Codes << Code;
                         p.Formulas << QList<QList<int>>{};
+                        p.Signs << QList<QList<int>>{};
                     }
                     return *at;
                 };
                 for (const Formula &formula : totalRuleSet(f, k).formulas()) {
-                    QList<int> terms;
-                    for (const Term &t : formula.terms)
+                    QList<int> terms, signs;
+                    for (const Term &t : formula.terms) {
                         terms << placeOf(t.code);
+                        signs << t.sign;
+                    }
                     const int target = placeOf(formula.target);
                     if (p.Formulas[target].isEmpty())
                         p.Totals << target;
                     p.Formulas[target] << terms;
+                    p.Signs[target] << signs;
                 }
             }
         return out;
@@ -534,10 +568,95 @@ const PlacedTotals &placedTotals(StatementFormat Format, StatementKind Kind)
 
 } // namespace
 
-std::optional<TStatementGap> UnstoredTotalsGap(const QString &Table, const QString &Company, const QString &Year,
-                                               const QString &Column, StatementFormat Format,
-                                               const QList<QList<TemplateItem>> &Templates,
-                                               const std::function<bool(const QString &)> &Figure)
+QStringList AbsentItemCodes(const QString &Table, StatementFormat Format,
+                            const std::function<bool(const QString &)> &HasRow,
+                            const std::function<std::optional<Amount>(const QString &)> &Figure)
+{
+    const PlacedTotals &rules = placedTotals(Format, kindOfTable(Table));
+    const size_t codes = size_t(rules.Codes.size());
+    std::vector<signed char> row(codes, -1);
+    std::vector<std::optional<std::optional<Amount>>> figure(codes);
+    const auto hasRow = [&](int At) {
+        if (row[size_t(At)] < 0)
+            row[size_t(At)] = HasRow(rules.Codes[At]) ? 1 : 0;
+        return row[size_t(At)] > 0;
+    };
+    const auto figureOf = [&](int At) -> const std::optional<Amount> & {
+        std::optional<std::optional<Amount>> &known = figure[size_t(At)];
+        if (!known)
+            known = hasRow(At) ? Figure(rules.Codes[At]) : std::nullopt;
+        return *known;
+    };
+    // A formula's terms summed with an item without a row as 0 and a total without one as its items
+    // make it up, noting both in None; false where a line without a number makes the sum unknown.
+    struct Sum {
+        qint64 Fen = 0;
+        int Figures = 0;
+    };
+    const auto sum = [&](const auto &Self, int Total, qsizetype Formula, int Sign, int Depth, Sum &Out,
+                         QList<int> &None) -> bool {
+        const QList<int> &terms = rules.Formulas[Total][Formula];
+        const QList<int> &signs = rules.Signs[Total][Formula];
+        for (qsizetype i = 0; i < terms.size(); ++i) {
+            const int t = terms[i];
+            const int sign = Sign * signs[i];
+            if (const std::optional<Amount> &v = figureOf(t)) {
+                Out.Fen += sign * v->fen();
+                ++Out.Figures;
+                continue;
+            }
+            if (hasRow(t))
+                return false;
+            None << t;
+            const QList<QList<int>> &below = rules.Formulas[t];
+            if (below.isEmpty() || Depth >= 8)
+                continue;
+            // A total of several formulas is made up by the first one that sums a row.
+            qsizetype by = 0;
+            for (qsizetype f = 0; f < below.size(); ++f)
+                if (std::any_of(below[f].cbegin(), below[f].cend(), hasRow)) {
+                    by = f;
+                    break;
+                }
+            if (!Self(Self, t, by, sign, Depth + 1, Out, None))
+                return false;
+        }
+        return true;
+    };
+    // Within the rounding of the figures summed (a hundredth of a 万元 each, as most sheets give them),
+    // a sum comes to its total.
+    constexpr qint64 roundingFen = Amount::FenPerWanYuan / 200;
+    QList<int> absent;
+    for (const int total : rules.Totals) {
+        const std::optional<Amount> &stored = figureOf(total);
+        if (!stored)
+            continue;
+        bool madeUp = false, unknown = false;
+        QList<int> candidates;
+        for (qsizetype f = 0; f < rules.Formulas[total].size() && !madeUp && !unknown; ++f) {
+            Sum s;
+            QList<int> none;
+            if (!sum(sum, total, f, 1, 0, s, none))
+                unknown = true;
+            else if (std::abs(s.Fen - stored->fen()) <= roundingFen * (s.Figures + 1))
+                madeUp = true;
+            else
+                candidates += none;
+        }
+        if (madeUp || unknown)
+            continue;
+        for (const int c : std::as_const(candidates))
+            if (!absent.contains(c))
+                absent << c;
+    }
+    QStringList out;
+    for (const int c : std::as_const(absent))
+        out << rules.Codes[c];
+    return out;
+}
+
+QStringList UnstoredTotalCodes(const QString &Table, StatementFormat Format,
+                               const std::function<bool(const QString &)> &Figure)
 {
     // As totalGapsOf finds them where no row lacks a figure: a total without a figure over an item,
     // or a total without one itself, that has a figure. Each code is asked for at most once.
@@ -572,23 +691,33 @@ std::optional<TStatementGap> UnstoredTotalsGap(const QString &Table, const QStri
     for (const int t : rules.Totals)
         if (!hasFigure(t) && figureBelow(figureBelow, t))
             unstored << rules.Codes[t];
-    if (unstored.isEmpty())
+    return unstored;
+}
+
+std::optional<TStatementGap> UnstoredGap(const QString &Table, const QString &Company, const QString &Year,
+                                         const QString &Column, StatementFormat Format,
+                                         const QList<QList<TemplateItem>> &Templates, const QStringList &Unstored,
+                                         const QStringList &Absent)
+{
+    if (Unstored.isEmpty() && Absent.isEmpty())
         return std::nullopt;
     TStatementGap gap{checkedStatementTable(Table.toLower()), Company, Year, Column.toLower(), {}, {}, {}};
     const qsizetype format = Format == StatementFormat::New ? 0 : 1;
-    if (format < Templates.size())
-        for (const TemplateItem &item : Templates[format])
-            if (std::find(unstored.cbegin(), unstored.cend(), item.code) != unstored.cend()
-                && !gap.UnstoredCodes.contains(item.code)) {
-                gap.UnstoredCodes << item.code;
-                gap.Unstored << item.name;
+    for (auto [from, names, codes] : {std::tuple{Unstored, &gap.Unstored, &gap.UnstoredCodes},
+                                      std::tuple{Absent, &gap.Absent, &gap.AbsentCodes}}) {
+        if (format < Templates.size())
+            for (const TemplateItem &item : Templates[format])
+                if (from.contains(item.code) && !codes->contains(item.code)) {
+                    *codes << item.code;
+                    *names << item.name;
+                }
+        from.sort(); // a code the template does not name
+        for (const QString &code : std::as_const(from))
+            if (!codes->contains(code)) {
+                *codes << code;
+                *names << code;
             }
-    unstored.sort(); // a total the template does not name
-    for (const QString &code : std::as_const(unstored))
-        if (!gap.UnstoredCodes.contains(code)) {
-            gap.UnstoredCodes << code;
-            gap.Unstored << code;
-        }
+    }
     return gap;
 }
 
@@ -611,12 +740,13 @@ QString StatementGapMessage(const QStringList &Entries, const TStatementGap &Gap
     if (Gap.Empty())
         return Entries.join(u'、') + statement + QStringLiteral("数据为空，请先输入数据！");
     // A gap of items alone: the lines without a number that were read.
-    if (Gap.Totals.isEmpty() && Gap.Unstored.isEmpty()) {
+    const QStringList neverStored = Gap.Unstored + Gap.Absent;
+    if (Gap.Totals.isEmpty() && neverStored.isEmpty()) {
         const QString items = someNames(Gap.Unfilled);
         return Entries.value(0) + statement + QStringLiteral("的") + items + QStringLiteral("没有数值。请在写数据中填上")
             + items + QStringLiteral("。");
     }
-    const QString totals = someNames(Gap.Totals.isEmpty() ? Gap.Unstored : Gap.Totals);
+    const QString totals = someNames(Gap.Totals.isEmpty() ? neverStored : Gap.Totals);
     QString text = Entries.value(0) + statement + QStringLiteral("的") + totals + QStringLiteral("没有数据");
     if (Gap.Unfilled.isEmpty())
         return text + QStringLiteral("。请在写数据中填上") + totals + QStringLiteral("。");

@@ -7,6 +7,7 @@
 // reads N/A.
 
 #include "analysis/item_values.h"
+#include "statements/amount.h"
 #include "statements/statement_tables.h"
 
 #include <QHash>
@@ -30,7 +31,9 @@ namespace statements {
 //     items has a figure is none, and one whose items are all given but was never stored reads as
 //     it did: the report neither derives nor refuses it; unless WithUnstored (a report, after
 //     pre-processing derived what it could, and every window), which lists such totals as Unstored,
-//     with the supplementary figures never entered (AddUnenteredFigures).
+//     with the supplementary figures never entered (AddUnenteredFigures);
+//   - and, always, the items without a row that its stored totals say are no 0 (Absent:
+//     AbsentItemCodes).
 // Names are those of the format's template, in the statement's order.
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
                                               const QString &Column, bool WithUnstored = false);
@@ -48,6 +51,11 @@ TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored = true);
 int TotalMarkOf(QStringView Code);
 // The same of a code's number (ItemCodeNumberOf).
 int TotalMarkOfNumber(int CodeNumber);
+
+// Whether a code (its number, ItemCodeNumberOf) is one some rule set of a main statement sums or
+// makes up: only such a code without a figure may be a total never stored or an item without a row
+// its stored totals say is no 0.
+bool InTotalRules(int CodeNumber);
 
 // Whether a period of the main statement Table, whose year holds rows of the totals Marks (bits of
 // TotalMarkOf) and no row without a figure in the period, may still lack a total never stored: a
@@ -73,13 +81,28 @@ QList<std::pair<QString, int>> FormatTellingCodes(const QList<QList<TemplateItem
 StatementFormat WrittenFormatOf(const QList<std::pair<QString, int>> &Telling,
                                 const std::function<bool(const QString &)> &HasRow);
 
-// The gap of a period of Table in Format that holds no row without a figure, Figure telling whether
-// it holds one of an item code: the totals never stored over items all given (Unstored), named as
-// Templates name them. None when there are none.
-std::optional<TStatementGap> UnstoredTotalsGap(const QString &Table, const QString &Company, const QString &Year,
-                                               const QString &Column, StatementFormat Format,
-                                               const QList<QList<TemplateItem>> &Templates,
-                                               const std::function<bool(const QString &)> &Figure);
+// The totals never stored over items all given of a period of Table in Format that holds no row
+// without a figure, Figure telling whether it holds one of an item code.
+QStringList UnstoredTotalCodes(const QString &Table, StatementFormat Format,
+                               const std::function<bool(const QString &)> &Figure);
+
+// The gap of a period whose totals Unstored (UnstoredTotalCodes) and items Absent (AbsentItemCodes)
+// were never stored, named as Templates name them, in their order; none without a code.
+std::optional<TStatementGap> UnstoredGap(const QString &Table, const QString &Company, const QString &Year,
+                                         const QString &Column, StatementFormat Format,
+                                         const QList<QList<TemplateItem>> &Templates, const QStringList &Unstored,
+                                         const QStringList &Absent);
+
+// The items of a period of Table in Format (and the totals they are met through) that the year has
+// no row of, where the statement's stored totals say they are no 0: each formula of a total with a
+// figure is summed with such an item as 0 and a total without a row as its items make it up, and
+// where no formula of the total comes to its figure (within the rounding of the figures summed), the
+// items without a row it sums have no figure. A formula over a line without a number tells nothing.
+// HasRow and Figure tell of an item code: a row of the year, and its figure in the period. Codes in
+// the rules' order.
+QStringList AbsentItemCodes(const QString &Table, StatementFormat Format,
+                            const std::function<bool(const QString &)> &HasRow,
+                            const std::function<std::optional<Amount>(const QString &)> &Figure);
 
 // "资产负债表", "利润表", "现金流量表" (the running tables under the name of their statement).
 QString MainStatementName(const QString &Table);

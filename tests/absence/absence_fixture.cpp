@@ -222,6 +222,12 @@ const QList<TAbsenceKind> &AbsenceKinds()
          }},
         {"ALineWithoutANumberInTheComparedYear", "2011年货币资金没有数值", false, [=] { BlankLine(zich, QStringLiteral("2011"), QStringLiteral("111001")); }},
         {"ALineWithoutANumberInTheOpeningYear", "2010年应收账款没有数值", false, [=] { BlankLine(zich, QStringLiteral("2010"), QStringLiteral("113904")); }},
+        // Neither 主营业务收入 nor 营业收入 has a row, while 主营业务利润, 营业利润 and 利润总额 are stored.
+        {"AYearWithoutARowOfRevenue", "2012年没有营业收入的行", false,
+         [=] {
+             DeleteRow(lir, QStringLiteral("2012"), QStringLiteral("401901"));
+             DeleteRow(lir, QStringLiteral("2012"), QStringLiteral("401003"));
+         }},
         {"ATotalNeverStored", "2012年流动负债合计从未存入", false, [=] { DeleteRow(zich, QStringLiteral("2012"), QStringLiteral("210100")); }},
         {"AComparedYearWithoutTotalAssets", "2011年没有资产总计", false, [=] { DeleteRow(zich, QStringLiteral("2011"), QStringLiteral("100100")); }},
         {"TheAnalysisYearWithoutTotalAssets", "2012年没有资产总计", false, [=] { DeleteRow(zich, QStringLiteral("2012"), QStringLiteral("100100")); }},

@@ -97,12 +97,13 @@ TEST_P(StatementGapsTest, WhatAStatementCanBeReadWith)
         std::initializer_list<std::tuple<const char *, std::optional<double>, const char *>> rows;
     } cases[] = {
         {"a total given over a line without a number",
-         {{"100100", 2777, "1"}, {"110100", 1000, "1"}, {"111001", 1000, "1"}, {"113904", std::nullopt, "1"}}},
+         {{"100100", 1000, "1"}, {"110100", 1000, "1"}, {"111001", 1000, "1"}, {"113904", std::nullopt, "1"}}},
         {"a total without a figure over items without a figure",
          {{"100100", 2777, "1"}, {"110100", 2777, "1"}, {"111001", 2777, "1"}, {"140100", std::nullopt, "1"},
           {"141001", std::nullopt, "1"}}},
         {"a total never stored over items all given",
-         {{"100100", 2777, "1"}, {"110100", 2777, "1"}, {"111001", 2777, "1"}, {"131903", 100, "1"}, {"131503", 10, "1"}}},
+         {{"100100", 2867, "1"}, {"110100", 2777, "1"}, {"111001", 2777, "1"}, {"131904", 100, "1"}, {"131903", 100, "1"},
+          {"131503", 10, "1"}}},
         {"a derived row without a figure",
          {{"100100", 2777, "1"}, {"110100", 2777, "1"}, {"111001", 2777, "1"}, {"113001", std::nullopt, "A"}}},
     };
@@ -118,7 +119,7 @@ TEST_P(StatementGapsTest, WhatAStatementCanBeReadWith)
 
 TEST_P(StatementGapsTest, AStatementThatHoldsOnlyZerosHoldsNothing)
 {
-    InsertRow(QStringLiteral("db_lir"), kCompany, Year, QStringLiteral("401003"), QStringLiteral("营业收入"), QStringLiteral("1"),
+    InsertRow(QStringLiteral("db_lir"), kCompany, Year, QStringLiteral("401901"), QStringLiteral("主营业务收入"), QStringLiteral("1"),
               {QStringLiteral("fd_year"), QStringLiteral("fd_month1")}, {0.0, 12.0});
     const std::optional<TStatementGap> year = Gap("db_lir", "fd_year");
     ASSERT_TRUE(year);
@@ -335,6 +336,65 @@ TEST_P(StatementGapsTest, AnOldYearLacksItsOwnTotalThoughTheNewFormatsAreStored)
         TStatementGapGuard guard(gaps->Finder(), TStatementGapGuard::Mode::Record);
         GuardStatementRead(table, kCompany, Year, column, QStringLiteral("401003"));
         EXPECT_EQ(guard.GapsMet(), 1);
+    }
+}
+
+// An item without a row is 0 where the stored totals over it are made up by the other items, and no
+// figure where they are not: every finder names the items the unmade totals sum without a row, and a
+// read of one meets a gap of it alone. A formula over a line without a number tells nothing, a total
+// one of whose formulas comes to its figure is made up, and a sum within the rounding of its figures
+// comes to it. 2024 is in the new format, 2023 in the old one.
+TEST_P(StatementGapsTest, AnItemWithoutARowUnderUnmadeTotalsIsNoFigure)
+{
+    Tdm::ExecSQL(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) "
+                                "select id, 'New', '2024' from corp where CorpCode = ?"),
+                 {kCompany});
+    using TRows = QList<std::tuple<const char *, std::optional<double>>>;
+    const TRows income{{"401504", 700}, {"414502", 100}, {"427001", 10}};
+    const QStringList revenueAndTheRest{"401003", "401505", "414506", "414593", "412502", "412003", "425001"};
+    const struct {
+        const char *Name;
+        const char *Table, *Year;
+        TRows Rows;
+        QStringList Absent;
+    } cases[] = {
+        {"营业利润 stored, 营业收入 without a row", "db_lir", "2024", income + TRows{{"420100", 200}, {"430100", 210}},
+         revenueAndTheRest},
+        {"营业利润 made up by the items there", "db_lir", "2024", income + TRows{{"420100", -800}, {"430100", -790}}, {}},
+        {"within the rounding of the figures summed", "db_lir", "2024",
+         income + TRows{{"420100", -799.99}, {"430100", -789.99}}, {}},
+        {"a line without a number under it", "db_lir", "2024",
+         income + TRows{{"420100", 200}, {"430100", 210}, {"401505", std::nullopt}}, {}},
+        {"长期投资净额 made up by its second formula", "db_zich", "2023",
+         TRows{{"121100", 900}, {"121904", 1000}, {"121503", 100}}, {}},
+        {"长期投资净额 made up by neither", "db_zich", "2023", TRows{{"121100", 900}, {"121904", 1000}},
+         {"121001", "121002", "121503"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString table = QString::fromLatin1(c.Table), year = QString::fromLatin1(c.Year), column = QStringLiteral("fd_year");
+        Tdm::ExecSQL(QStringLiteral("delete from db_zich"));
+        Tdm::ExecSQL(QStringLiteral("delete from db_lir"));
+        for (const auto &[code, value] : c.Rows)
+            InsertRow(table, kCompany, year, QString::fromLatin1(code), QString::fromLatin1(code), QStringLiteral("1"), {column},
+                      {value ? QVariant(*value) : QVariant(QMetaType::fromType<double>())});
+        CacheGroupStatements({kCompany}, false);
+        const std::optional<TStatementGap> found = statements::FindStatementGap(table, kCompany, year, column);
+        EXPECT_EQ(found ? found->AbsentCodes : QStringList{}, c.Absent);
+        statements::TPeriodGaps alone, ahead, snapshot;
+        ahead.ReadAhead({table}, {kCompany}, {std::pair{year, column}});
+        snapshot.TakeFromSnapshot({kCompany});
+        for (statements::TPeriodGaps *gaps : {&alone, &ahead, &snapshot}) {
+            const std::optional<TStatementGap> gap = gaps->Find(table, kCompany, year, column);
+            EXPECT_EQ(gap ? gap->AbsentCodes : QStringList{}, c.Absent);
+            if (c.Absent.isEmpty())
+                continue;
+            TStatementGapGuard guard(gaps->Finder(), TStatementGapGuard::Mode::Record);
+            GuardStatementRead(table, kCompany, year, column, c.Absent.first());
+            ASSERT_EQ(guard.GapsMet(), 1);
+            EXPECT_EQ(StatementGapReason(*guard.LastGap(), year, column),
+                      c.Absent.first() == u"401003" ? QStringLiteral("营业收入没有数据") : QStringLiteral("长期股权投资没有数据"));
+        }
     }
 }
 

@@ -57,6 +57,7 @@ public:
     struct Opened {
         double Accounted = 0; // signed effect on the total of what was listed
         bool Present = false; // some item below has a figure
+        bool Unknown = false; // some item below has no figure in a period: no rest holds it
     };
 
     // Lists the items of Code (counted with Sign) in Items and what subtotals leave in Rest.
@@ -68,12 +69,19 @@ public:
             for (const TBalancePeriod *p : {&m_current, &m_prior})
                 if (p->Blanks.contains(Code))
                     GuardStatementRead(QStringLiteral("db_zich"), p->Company, p->Year, p->Column, Code);
-            const std::optional<double> now = figure(Code, m_current);
-            const std::optional<double> before = figure(Code, m_prior);
-            if (!now && !before)
+            const Figure now = figure(Code, m_current);
+            const Figure before = figure(Code, m_prior);
+            // A line worked out of a formula one of whose members has no figure has none either: a
+            // read of it meets its gap, and without one its change is not told, nor taken by a rest.
+            for (const auto &[p, f] : {std::pair{&m_current, now}, std::pair{&m_prior, before}})
+                if (f.Unknown)
+                    GuardStatementRead(QStringLiteral("db_zich"), p->Company, p->Year, p->Column, Code);
+            if (now.Unknown || before.Unknown)
+                return {0, false, true};
+            if (!now.Value && !before.Value)
                 return {};
-            const double change = toCents(now.value_or(0) - before.value_or(0));
-            Items << TItemChange{name(Code), change, Sign < 0, before.value_or(0)};
+            const double change = toCents(now.Value.value_or(0) - before.Value.value_or(0));
+            Items << TItemChange{name(Code), change, Sign < 0, before.Value.value_or(0)};
             return {Sign * change, true};
         }
         const Formula &parts = *subtotalFormula(Code);
@@ -82,20 +90,21 @@ public:
             const Opened o = open(t.code, Sign * t.sign, false, Depth + 1);
             opened.Accounted += o.Accounted;
             opened.Present = opened.Present || o.Present;
+            opened.Unknown = opened.Unknown || o.Unknown;
         }
         const bool ownRow = m_current.Values.contains(Code) || m_prior.Values.contains(Code);
         const double change = toCents(m_current.Values.value(Code) - m_prior.Values.value(Code));
         const double own = Sign * change;
         if (!opened.Present) {
-            if (!ownRow || Top)
-                return {};
+            if (!ownRow || Top || opened.Unknown)
+                return opened.Unknown ? opened : Opened{};
             // Carried without any of its items: the subtotal stands for them.
             Items << TItemChange{sectionName(name(Code)), change, Sign < 0, m_prior.Values.value(Code)};
             return {own, true};
         }
         // What its items leave unexplained takes its figure in both periods: a subtotal never stored
         // (or without a number) in one leaves that to the total above it, whose rest then holds it.
-        if (m_current.Values.contains(Code) && m_prior.Values.contains(Code)) {
+        if (m_current.Values.contains(Code) && m_prior.Values.contains(Code) && !opened.Unknown) {
             const double rest = toCents(own - opened.Accounted);
             if (rest != 0) {
                 Rest << TItemChange{sectionName(name(Code)) + QStringLiteral("其他项目"), rest, false, 0};
@@ -123,24 +132,41 @@ private:
         return m_formulas.value(Code).first();
     }
 
-    // The row's figure, else a line worked out from its parts (net lines first).
-    std::optional<double> figure(const QString &Code, const TBalancePeriod &Period, int Depth = 0) const
+    // A figure of a period: none where the period has no row of the item nor of its parts, and none,
+    // Unknown, where a line of it or of a part holds no number.
+    struct Figure {
+        std::optional<double> Value;
+        bool Unknown = false;
+    };
+
+    // The row's figure, else a line worked out from its parts (net lines first): of the first formula
+    // with a part that has a figure, when every part with a row has one.
+    Figure figure(const QString &Code, const TBalancePeriod &Period, int Depth = 0) const
     {
         if (Period.Values.contains(Code))
-            return Period.Values.value(Code);
+            return {Period.Values.value(Code)};
+        if (Period.Blanks.contains(Code))
+            return {std::nullopt, true};
         if (Depth > kMaxDepth)
-            return std::nullopt;
+            return {};
         QList<const Formula *> formulas = m_formulas.value(Code);
         std::stable_partition(formulas.begin(), formulas.end(), [](const Formula *f) { return isNetLine(*f); });
+        bool unknown = false;
         for (const Formula *f : formulas) {
             std::optional<double> sum;
-            for (const statements::Term &t : f->terms)
-                if (const std::optional<double> v = figure(t.code, Period, Depth + 1))
-                    sum = sum.value_or(0) + t.sign * *v;
-            if (sum)
-                return sum;
+            bool complete = true;
+            for (const statements::Term &t : f->terms) {
+                const Figure v = figure(t.code, Period, Depth + 1);
+                complete = complete && !v.Unknown;
+                if (v.Value)
+                    sum = sum.value_or(0) + t.sign * *v.Value;
+            }
+            if (!complete)
+                unknown = true;
+            else if (sum)
+                return {sum};
         }
-        return std::nullopt;
+        return {std::nullopt, unknown};
     }
 
     QString name(const QString &Code) const
@@ -214,6 +240,7 @@ TBalancePeriod ReadBalancePeriod(int K, TAnalysisContext &Context)
     const int company = rows.fieldIndex(QStringLiteral("fd_comcode"));
     const int date = rows.fieldIndex(QStringLiteral("fd_date"));
     const int name = rows.fieldIndex(QStringLiteral("fd_name"));
+    const int flag = rows.fieldIndex(QStringLiteral("fd_flag"));
     const int value = rows.fieldIndex(CheckedPeriodColumn(column));
     TBalancePeriod period;
     period.Company = Context.CurCorpCode;
@@ -229,7 +256,9 @@ TBalancePeriod ReadBalancePeriod(int K, TAnalysisContext &Context)
         if (item.size() != 6 || item.front() < u'1' || item.front() > u'3' || period.Values.contains(item))
             continue;
         if (rows.isNull(r, value) || rows.asString(r, value).trimmed().isEmpty()) {
-            period.Blanks.insert(item);
+            // A derived row without a figure in the period is no line of the statement: its parts tell.
+            if (flag < 0 || rows.asString(r, flag).trimmed() != u"A")
+                period.Blanks.insert(item);
             continue;
         }
         period.Values.insert(item, PeriodValue(Balance, K, item, Context));

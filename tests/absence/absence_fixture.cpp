@@ -222,6 +222,10 @@ const QList<TAbsenceKind> &AbsenceKinds()
          }},
         {"ALineWithoutANumberInTheComparedYear", "2011年货币资金没有数值", false, [=] { BlankLine(zich, QStringLiteral("2011"), QStringLiteral("111001")); }},
         {"ALineWithoutANumberInTheOpeningYear", "2010年应收账款没有数值", false, [=] { BlankLine(zich, QStringLiteral("2010"), QStringLiteral("113904")); }},
+        // Its net line 应收账款净额 has no row: pre-processing makes none of a line without a number,
+        // while 坏账准备 is given.
+        {"ALineWithoutANumberUnderANetLineOfTheComparedYear", "2011年应收账款没有数值，应收账款净额没有行", false,
+         [=] { BlankLine(zich, QStringLiteral("2011"), QStringLiteral("113904")); }},
         // Neither 主营业务收入 nor 营业收入 has a row, while 主营业务利润, 营业利润 and 利润总额 are stored.
         {"AYearWithoutARowOfRevenue", "2012年没有营业收入的行", false,
          [=] {

@@ -163,6 +163,34 @@ TEST(BalanceTotalChanges, LeafItemsOfEitherFormatAddUpToTheTotal)
     }
 }
 
+// 应收账款净额 has no row and is worked out of 应收账款 and 坏账准备: with 2011's 应收账款 stored without a
+// number it has no figure there, so neither its change (not 2,970 + 120) nor a rest of 流动资产 (which
+// would take the rest of the unknown) is told; the items whose figures are there are.
+TEST(BalanceTotalChanges, ANetLineOverALineWithoutANumberHasNoChangeAndNoRestTakesIt)
+{
+    const std::vector<Row> rows{{"100100", "资产总计", 14915, 16200},   {"110100", "流动资产合计", 7465, 8280},
+                                {"111001", "货币资金", 1350, 1500},     {"113904", "应收账款", kNone, 3100},
+                                {"113503", "减：坏账准备", 120, 130},    {"115001", "存货净额", 3140, 3480},
+                                {"130100", "固定资产合计", 6400, 6800}, {"131903", "固定资产净值", 6400, 6800}};
+    TBalancePeriod prior, current;
+    for (const Row &r : rows)
+        for (const auto &[period, value] : {std::pair{&prior, r.Prior}, std::pair{&current, r.Current}}) {
+            const QString code = QString::fromLatin1(r.Code);
+            if (std::isnan(value)) {
+                period->Blanks.insert(code);
+                continue;
+            }
+            period->Values.insert(code, value);
+            period->Names.insert(code, QString::fromUtf8(r.Name));
+        }
+    QStringList got;
+    for (const TItemChange &i : BalanceTotalChanges(statements::totalRuleSet(StatementFormat::Old, StatementKind::BalanceSheet),
+                                                    QStringLiteral("100100"), current, prior,
+                                                    {{QStringLiteral("131001"), QStringLiteral("固定资产净额")}}))
+        got << described(i);
+    EXPECT_EQ(got, (QStringList{"固定资产净额 400.00", "存货净额 340.00", "货币资金 150.00"}));
+}
+
 // The company of our own, through the report's item.
 class NewFormatDriversTest : public ItemsDbTest {};
 

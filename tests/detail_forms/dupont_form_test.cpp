@@ -224,8 +224,12 @@ TEST_P(DuPontFormTest, AMonthWithoutItsIncomeStatementShowsNAAndSaysWhy)
 
 TEST_P(DuPontFormTest, ForAnotherCompanyTheFormShowsItsFigures)
 {
-    SetStatementCells("db_zich", "R002", "2012", {{"100100", 500}, {"320100", 200}, {"200100", 300}});
-    SetStatementCells("db_lir", "R002", "2012", {{"440100", 20}, {"401003", 400}});
+    // Totals made up by their items: an item without a row under a total they do not make up is no 0.
+    SetStatementCells("db_zich", "R002", "2012",
+                      {{"100100", 500}, {"110100", 500}, {"111001", 500}, {"320100", 200}, {"321001", 200}, {"200100", 300},
+                       {"210100", 300}, {"211001", 300}});
+    SetStatementCells("db_lir", "R002", "2012",
+                      {{"440100", 20}, {"430100", 20}, {"420100", 20}, {"401003", 400}, {"401504", 380}});
     analysisContext().CurCorpCode = "R002";
     CacheGroupStatements({"R002"}, false);
     DuPontForm form({"2012年"});

@@ -166,16 +166,18 @@ TEST_P(DiagnosisReportTest, NothingToReport)
 {
     // A company without revenue, with some profit, a little well-covered debt and the cash its
     // operations bring in: no item finds a problem. Its totals are stored, as a total never stored
-    // is no figure.
+    // is no figure, and made up by its items, as an item without a row under a total they do not
+    // make up is none either (its profit is 其他业务利润).
     Tdm::ExecSQL("delete from db_zich where fd_code <> '100100'");
     for (const char *table : {"db_lir", "db_lirc", "db_xianj", "db_xianjc"})
         Tdm::ExecSQL(QStringLiteral("delete from %1").arg(QLatin1String(table)));
     Tdm::ExecSQL("update db_zich set fd_year = 1000 where fd_code = '100100'");
     for (const char *year : {"2010", "2011", "2012"})
         for (const auto &[code, table, value] : std::initializer_list<std::tuple<const char *, const char *, double>>{
-                 {"420100", "db_lir", 100}, {"430100", "db_lir", 100}, {"450000", "db_lir", 0.5},
-                 {"111001", "db_zich", 50}, {"110100", "db_zich", 50}, {"211001", "db_zich", 10}, {"210100", "db_zich", 10}, {"320100", "db_zich", 100},
-                 {"610100", "db_xianj", 100}, {"600100", "db_xianj", 100}})
+                 {"412001", "db_lir", 100}, {"420100", "db_lir", 100}, {"430100", "db_lir", 100}, {"450000", "db_lir", 0.5},
+                 {"111001", "db_zich", 50}, {"110100", "db_zich", 50}, {"156001", "db_zich", 950}, {"211001", "db_zich", 10},
+                 {"210100", "db_zich", 10}, {"321001", "db_zich", 100}, {"320100", "db_zich", 100},
+                 {"611001", "db_xianj", 100}, {"611100", "db_xianj", 100}, {"610100", "db_xianj", 100}, {"600100", "db_xianj", 100}})
             Tdm::ExecSQL(QStringLiteral("insert into %1 (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
                                         "values ('100001', ?, ?, ?, '1', ?)")
                              .arg(QLatin1String(table)),

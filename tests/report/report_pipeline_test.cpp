@@ -888,10 +888,15 @@ TEST_P(ReportPipelineTest, IndicatorTablesGiveRatesAsTheirSentences)
 TEST_P(ReportPipelineTest, TheReturnOnOutsideInvestmentsHasOneFigure)
 {
     FillSubPeriodsOf2012();
-    // An investment due within a year, which the sample has not, in every period reported.
+    // An investment due within a year, which the sample has not, in every period reported, in its
+    // totals too (under totals its items do not make up, an item without a row would be no figure).
     Tdm::ExecSQL("insert into db_zich (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year, fd_demi1, fd_demi2, "
                  "fd_quarter1, fd_quarter2, fd_month5, fd_month6) "
                  "values (?, '2012', '117001', '一年内到期的非流动资产', '1', 50, 50, 50, 50, 50, 50, 50)",
+                 {FixtureCode});
+    Tdm::ExecSQL("update db_zich set fd_year = fd_year + 50, fd_demi1 = fd_demi1 + 50, fd_demi2 = fd_demi2 + 50, "
+                 "fd_quarter1 = fd_quarter1 + 50, fd_quarter2 = fd_quarter2 + 50, fd_month5 = fd_month5 + 50, "
+                 "fd_month6 = fd_month6 + 50 where fd_comcode = ? and fd_date = '2012' and fd_code in ('110100', '100100')",
                  {FixtureCode});
     RegisterConclusionReport();
     CurUser().Rights[5] = true; // 结论报告's 盈利能力

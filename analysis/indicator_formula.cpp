@@ -1,5 +1,7 @@
 #include "analysis/indicator_formula.h"
 
+#include "analysis/derived_rows.h"
+
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/interfaces.h"
@@ -232,7 +234,13 @@ void TFormulaItemsReadAhead::read(const QList<Item> &Items)
     QList<Branch> branches;
     QHash<QString, qsizetype> branchOf;
     QHash<QString, TFormulaItemsRead::Item> found;
-    for (const Item &item : Items) {
+    // A summary row pre-processing would derive where a company has none is read of its sources.
+    QList<Item> items = Items;
+    for (const Item &item : Items)
+        if (const TDerivedRowRule *rule = DerivedRowRuleOfTable(item.Table, item.Code))
+            for (const auto &[source, sign] : rule->Sources)
+                items << Item{item.Table, source, item.Date, item.Columns};
+    for (const Item &item : std::as_const(items)) {
         const QString key = itemKey(item.Table, item.Code, item.Date);
         const QString group = few ? item.Table : key;
         auto b = branchOf.constFind(group);
@@ -274,7 +282,7 @@ void TFormulaItemsReadAhead::read(const QList<Item> &Items)
         QVariantList params;
         for (qsizetype b = from; b < to; ++b) {
             const Branch &branch = branches[b];
-            selects << QStringLiteral("select ? as k, id, fd_code, fd_date, fd_comcode, %1 from %2 "
+            selects << QStringLiteral("select ? as k, id, fd_code, fd_date, fd_comcode, fd_flag, %1 from %2 "
                                       "where fd_comcode in (%3) and fd_date in (%4) and fd_code in (%5)")
                            .arg(names.join(u','), branch.Table, companies,
                                 QStringList(branch.Dates.size(), QStringLiteral("?")).join(u','),
@@ -307,9 +315,16 @@ void TFormulaItemsReadAhead::read(const QList<Item> &Items)
             if (item->ByCompany.contains(company))
                 continue;
             QList<long double> values(columns.size(), 0);
-            for (int j = 0; j < selected.size(); ++j)
-                values[selected[j]] = operandOf(rows, r, j + 5);
+            quint32 blanks = 0;
+            for (int j = 0; j < selected.size(); ++j) {
+                values[selected[j]] = operandOf(rows, r, j + 6);
+                if (rows.isNull(r, j + 6))
+                    blanks |= 1u << selected[j];
+            }
             item->ByCompany.insert(company, values);
+            item->Blanks.insert(company, blanks);
+            if (rows.asString(r, 5).trimmed() == u"A")
+                item->DerivedRows.insert(company);
         }
     }
     m_read->Items.insert(found);
@@ -325,8 +340,23 @@ long double TFormulaItemsReadAhead::Value(const QString &Table, const QString &C
         read({{Table, Code, Date, column}});
         item = m_read->Items.constFind(key);
     }
+    const qsizetype at = PeriodColumnNames().indexOf(Column);
     const auto company = item->ByCompany.constFind(Company);
-    return company == item->ByCompany.cend() ? 0 : company->value(PeriodColumnNames().indexOf(Column), 0);
+    if (company != item->ByCompany.cend())
+        return company->value(at, 0);
+    const TDerivedRowRule *rule = DerivedRowRuleOfTable(Table, Code);
+    if (!rule)
+        return 0;
+    return DerivedFromSourceRows(*rule, [&](const QString &Source) {
+               Value(Table, Column, Source, Date, Company); // read, when not yet
+               const TFormulaItemsRead::Item &read = *m_read->Items.constFind(itemKey(Table, Source, Date));
+               const auto row = read.ByCompany.constFind(Company);
+               if (row == read.ByCompany.cend())
+                   return TSourceRow{};
+               return TSourceRow{true, read.DerivedRows.contains(Company), bool(read.Blanks.value(Company) & column),
+                                 double(row->value(at, 0))};
+           })
+        .value_or(0);
 }
 
 void TFormulaItemsReadAhead::ReadItemsOf(const QStringList &Formulas, const QList<std::pair<QString, QString>> &Periods)
@@ -379,6 +409,9 @@ long double GetTokenValue(const QString &Table, const QString &Year, const QStri
     GuardStatementRead(item.Table, CompanyCode, item.Date, item.Column, item.Code.left(6));
     if (TFormulaItemsReadAhead *ahead = TFormulaItemsReadAhead::For(CompanyCode))
         return ahead->Value(item.Table, item.Column, item.Code, item.Date, CompanyCode);
+    // A summary row a report's pre-processing derives is read with its sources, in one statement.
+    if (DerivedRowRuleOfTable(item.Table, item.Code))
+        return StoredOrDerivedFigure(item.Table, item.Date, CompanyCode, item.Code, item.Column).value_or(0);
     const dataset::DataSet row = ReadOncePerRun(
         QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? order by id")
             .arg(item.Column, item.Table),

@@ -45,7 +45,8 @@ TItemToken ParseItemToken(const QString &Token);
 Str_DateAndField SelectorPeriod(const QString &Selector, const QString &Year, const QString &Column);
 
 // Value of one item token, read from the statement table it names (not from the snapshot), every
-// fd_flag; 0 when there is no row. Table is not used (the token names its table); an empty table
+// fd_flag; 0 when there is no row, but for a summary row a report's pre-processing would derive there
+// (DerivedRowFigure), which reads as it would store it. Table is not used (the token names its table); an empty table
 // in the token reads 0. A table that is none of the statement tables throws EUnknownName, as does
 // a column that is no period column. Options is not used.
 long double GetTokenValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Token,
@@ -59,6 +60,8 @@ struct TFormulaItemsRead {
     struct Item {
         quint32 Columns = 0;
         QHash<QString, QList<long double>> ByCompany; // by PeriodColumnNames() index
+        QHash<QString, quint32> Blanks;               // by company: the columns its row holds no figure in
+        QSet<QString> DerivedRows;                     // the companies whose row is a derived one ('A')
     };
     QSet<QString> Companies;
     QHash<QString, Item> Items;

@@ -7,6 +7,7 @@
 #include "platform/home_folder.h"
 #include "appserver/interfaces.h"
 #include "analysis/delphi_format.h"
+#include "analysis/derived_rows.h"
 #include "analysis/item_values.h"
 #include "analysis/snapshot_index.h"
 #include "platform/parallel.h"
@@ -223,7 +224,107 @@ QStringList SnapshotTables(TSnapshotKind Kind, bool Cumulative)
 
 namespace {
 
-// The rows as the server's union all gives them: repeats not merged yet.
+// The rows a report's pre-processing would add to each company's year of Tables' main statements
+// (DerivedRowRules), added to Rows: every reader of the snapshot reads the figures a report reads,
+// whether or not one ran and stored them. A year with a row of a rule's code keeps it as it is.
+void addDerivedRows(dataset::DataSet &Rows, const QStringList &Tables)
+{
+    const auto holds = [&Tables](const char *Table) { return Tables.contains(QLatin1String(Table), Qt::CaseInsensitive); };
+    const std::array<bool, 2> statements{holds("db_zich"), holds("db_lir") || holds("db_lirc")};
+    QList<const TDerivedRowRule *> rules;
+    QHash<int, int> relevant; // the codes the rules read and write, as numbers: their place
+    for (const TDerivedRowRule &rule : DerivedRowRules())
+        if (statements[size_t(rule.Statement)]) {
+            rules << &rule;
+            for (const QString &code : QStringList{rule.Code} + [&] {
+                     QStringList sources;
+                     for (const auto &[source, sign] : rule.Sources)
+                         sources << source;
+                     return sources;
+                 }())
+                if (!relevant.contains(code.toInt()))
+                    relevant.insert(code.toInt(), int(relevant.size()));
+        }
+    const int code = Rows.fieldIndex(QStringLiteral("fd_code")), company = Rows.fieldIndex(QStringLiteral("fd_comcode")),
+              date = Rows.fieldIndex(QStringLiteral("fd_date")), flag = Rows.fieldIndex(QStringLiteral("fd_flag")),
+              name = Rows.fieldIndex(QStringLiteral("fd_name"));
+    if (rules.isEmpty() || code < 0 || company < 0 || date < 0 || flag < 0 || name < 0)
+        return;
+    QList<std::pair<int, int>> columns; // a period column's place in PeriodColumnNames and its field
+    for (qsizetype c = 0; c < PeriodColumnNames().size(); ++c)
+        if (const int field = Rows.fieldIndex(PeriodColumnNames()[c]); field >= 0)
+            columns << std::pair{int(c), field};
+    // Each company's year: the first row of each code the rules know, its own row before a derived one.
+    struct Year {
+        QString Company, Date;
+        std::vector<int> Own, Any; // by place among the relevant codes
+    };
+    QHash<QString, Year> years;
+    const int rowCount = Rows.rowCount();
+    const bool codeText = Rows.field(code).type == dataset::FieldType::String;
+    for (int r = 0; r < rowCount; ++r) {
+        // Asked of every row of the snapshot: no text made for a code the rules do not know.
+        const auto at = relevant.constFind(ItemCodeNumberOf(codeText ? Rows.textView(r, code).trimmed()
+                                                                     : QStringView(Rows.asString(r, code).trimmed())));
+        if (at == relevant.cend())
+            continue;
+        const QString c = Rows.asString(r, company).trimmed(), y = Rows.asString(r, date).trimmed();
+        Year &year = years[c + u'\x1f' + y];
+        if (year.Any.empty()) {
+            year = Year{c, y, std::vector<int>(size_t(relevant.size()), -1), std::vector<int>(size_t(relevant.size()), -1)};
+        }
+        if (year.Any[size_t(*at)] < 0)
+            year.Any[size_t(*at)] = r;
+        if (year.Own[size_t(*at)] < 0 && Rows.asString(r, flag).trimmed() != u"A")
+            year.Own[size_t(*at)] = r;
+    }
+    for (auto it = years.cbegin(); it != years.cend(); ++it) {
+        const Year &year = *it;
+        const auto placeOf = [&](const QString &Code) { return relevant.value(Code.toInt(), -1); };
+        for (const TDerivedRowRule *rule : std::as_const(rules)) {
+            if (year.Any[size_t(placeOf(rule->Code))] >= 0)
+                continue;
+            QList<std::pair<int, double>> figures; // by field
+            for (const auto &[column, field] : std::as_const(columns)) {
+                const auto cell = [&](int Row) -> std::optional<double> {
+                    if (Row < 0 || Rows.isNull(Row, field))
+                        return std::nullopt;
+                    return Rows.field(field).type == dataset::FieldType::Integer ? double(Rows.asInteger(Row, field))
+                                                                                  : Rows.asFloat(Row, field);
+                };
+                const auto first = [&](const QString &Code) {
+                    const int place = placeOf(Code);
+                    return year.Own[size_t(place)] >= 0 ? year.Own[size_t(place)] : year.Any[size_t(place)];
+                };
+                const std::optional<double> figure = DerivedRowFigure(
+                    *rule, [&](const QString &Code) { return cell(first(Code)); },
+                    [&](const QString &Code) {
+                        const int own = year.Own[size_t(placeOf(Code))];
+                        return own >= 0 && Rows.isNull(own, field);
+                    },
+                    [&](const QString &Code) {
+                        const int any = year.Any[size_t(placeOf(Code))];
+                        return any >= 0 && Rows.isNull(any, field);
+                    });
+                if (figure)
+                    figures << std::pair{field, *figure};
+            }
+            if (figures.isEmpty())
+                continue;
+            const int row = Rows.appendRow();
+            Rows.setValue(row, code, rule->Code);
+            Rows.setValue(row, name, rule->Name);
+            Rows.setValue(row, company, year.Company);
+            Rows.setValue(row, date, year.Date);
+            Rows.setValue(row, flag, QStringLiteral("A"));
+            for (const auto &[field, figure] : std::as_const(figures))
+                Rows.setValue(row, field, figure);
+        }
+    }
+}
+
+// The rows as the server's union all gives them, with the derived rows a year lacks: repeats not
+// merged yet.
 dataset::DataSet statementRows(const QStringList &Tables, const QStringList &CompanyCodes)
 {
     if (Tables.isEmpty())
@@ -276,7 +377,9 @@ dataset::DataSet statementRows(const QStringList &Tables, const QStringList &Com
         for (int i = 0; i < parts.size() && i < counted.fieldCount(); ++i)
             parts[i].expectedRows = int(counted.asInteger(0, i));
     }
-    return db.queryUnionAll(parts);
+    dataset::DataSet rows = db.queryUnionAll(parts);
+    addDerivedRows(rows, Tables);
+    return rows;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "comparison/listed_comparison.h"
 
+#include "analysis/derived_rows.h"
+
 #include "analysis/delphi_format.h"
 #include "analysis/item_values.h"
 #include "comparison/comparison_export.h"
@@ -51,6 +53,10 @@ QString ownStatementCell(const TBenchmarkIndicator &Indicator, const QString &Co
         Find);
     if (gap)
         return kNoFigure;
+    // A summary row a report's pre-processing would derive where the year has none reads as it would.
+    if (row.isEmpty())
+        if (const std::optional<double> derived = DerivedRowFigureOf(table, Period.year4(), Company, Indicator.Code, column))
+            return FloatToStrGeneral(*derived);
     if (row.isEmpty() || row.isNull(0, 0))
         return QStringLiteral("0");
     long double v = 0;

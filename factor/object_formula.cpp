@@ -1,6 +1,7 @@
 #include "factor/object_formula.h"
 
 #include "analysis/delphi_format.h"
+#include "analysis/derived_rows.h"
 #include "analysis/expression_evaluator.h"
 #include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
@@ -182,6 +183,18 @@ std::optional<long double> scopedCellValue(const QString &Table, const QString &
         return std::nullopt;
     const int row = Code.size() == 12 ? rows.FirstOfCodeAndProperty.value(Code.left(6) + u'\x1f' + Code.mid(6), -1)
                                       : rows.FirstOfCode.value(Code, -1);
+    // A summary row a report's pre-processing would derive where the year has none reads as it would.
+    if (const TDerivedRowRule *rule = row < 0 ? DerivedRowRuleOfTable(Table, Code) : nullptr) {
+        const int flag = rows.Data.fieldIndex(QStringLiteral("fd_flag"));
+        return DerivedFromSourceRows(*rule, [&](const QString &Source) {
+                   const int r = rows.FirstOfCode.value(Source, -1);
+                   if (r < 0)
+                       return TSourceRow{};
+                   return TSourceRow{true, flag >= 0 && rows.Data.asString(r, flag).trimmed() == u"A",
+                                     rows.Data.isNull(r, column), double(cellValue(rows.Data, r, column))};
+               })
+            .value_or(0);
+    }
     return cellValue(rows.Data, row, column);
 }
 
@@ -254,7 +267,10 @@ long double GetOperandValue(const QString &Table, const QString &Year, const QSt
     if (operand.Code.size() == 12)
         return cellValue(Tdm::OpenSQL(select + QStringLiteral(" and propertycode = ? order by id"),
                                       {operand.Code.left(6), Company, period.Date, operand.Code.mid(6)}));
-    return cellValue(Tdm::OpenSQL(select + QStringLiteral(" order by id"), {operand.Code, Company, period.Date}));
+    const dataset::DataSet rows = Tdm::OpenSQL(select + QStringLiteral(" order by id"), {operand.Code, Company, period.Date});
+    if (rows.isEmpty())
+        return DerivedRowFigureOf(table, period.Date, Company, operand.Code, column).value_or(0);
+    return cellValue(rows);
 }
 
 QString ObjectFormulaText(const QString &CodeOrFormula)

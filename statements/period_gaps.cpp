@@ -360,15 +360,15 @@ const dataset::DataSet &TPeriodGaps::yearRows(const QString &Table, const QStrin
     return **found;
 }
 
-std::optional<Amount> TPeriodGaps::yearFigure(const QString &YearKey, const QString &Code, qsizetype ColumnAt)
+int TPeriodGaps::yearRow(const QString &YearKey, const QString &Code, qsizetype ColumnAt, int *Field)
 {
     const auto found = m_yearData.find(YearKey);
     if (found == m_yearData.end() || ColumnAt < 0)
-        return std::nullopt;
+        return -1;
     YearData &y = *found;
-    const int field = y.Fields[size_t(ColumnAt)];
-    if (field < 0)
-        return std::nullopt;
+    *Field = y.Fields[size_t(ColumnAt)];
+    if (*Field < 0)
+        return -1;
     if (!y.Indexed) {
         // The year's own row of an item before a derived one, as the snapshot reads it.
         for (const int r : std::as_const(y.Rows)) {
@@ -379,12 +379,41 @@ std::optional<Amount> TPeriodGaps::yearFigure(const QString &YearKey, const QStr
         }
         y.Indexed = true;
     }
-    const int row = y.RowOf.value(Code, -1);
-    if (row < 0 || y.Data->isNull(row, field))
+    return y.RowOf.value(Code, -1);
+}
+
+std::optional<Amount> TPeriodGaps::yearFigure(const QString &YearKey, const QString &Code, qsizetype ColumnAt)
+{
+    int field = -1;
+    const int row = yearRow(YearKey, Code, ColumnAt, &field);
+    if (row < 0)
         return std::nullopt;
-    const dataset::DataSet &d = *y.Data;
+    const dataset::DataSet &d = *m_yearData.constFind(YearKey)->Data;
+    if (d.isNull(row, field))
+        return std::nullopt;
     return Amount::fromWanYuan(d.field(field).type == dataset::FieldType::Integer ? double(d.asInteger(row, field))
                                                                                   : d.asFloat(row, field));
+}
+
+std::optional<Amount> TPeriodGaps::derivedFigure(const QString &Table, const QString &YearKey, const QString &Code,
+                                                 qsizetype ColumnAt)
+{
+    const auto held = m_figures.constFind(YearKey);
+    if (held == m_figures.cend() || held->contains(Code))
+        return std::nullopt;
+    const QHash<QString, quint32> &figures = *held;
+    const quint32 bit = 1u << ColumnAt;
+    return DerivedFigure(
+        Table, Code, [&](const QString &Source) { return yearFigure(YearKey, Source, ColumnAt); },
+        [&](const QString &Source) {
+            int field = -1;
+            const int row = yearRow(YearKey, Source, ColumnAt, &field);
+            if (row < 0)
+                return false;
+            const YearData &y = *m_yearData.constFind(YearKey);
+            return y.Data->asString(row, y.Flag).trimmed() != u"A" && y.Data->isNull(row, field);
+        },
+        [&](const QString &Source) { return figures.contains(Source) && !(figures.value(Source) & bit); });
 }
 
 void TPeriodGaps::ReadFiguresAhead(const QStringList &Tables, const QStringList &Companies, const QStringList &Years)
@@ -511,7 +540,9 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
         m_yearData.insert(key, std::move(data));
         figures = m_figures.insert(key, masks);
     }
-    return (figures->value(Code) >> PeriodColumnNames().indexOf(column)) & 1u;
+    // A row a report's pre-processing would derive where the year has none is read as the snapshot
+    // carries it.
+    return ((figures->value(Code) >> columnAt(column)) & 1u) || derivedFigure(table, key, Code, columnAt(column));
 }
 
 std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QString &Company, const QString &Year,
@@ -597,8 +628,12 @@ std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, co
         ItemHasFigure(Table, Company, Year, Column, QString()); // the year's rows, when not read ahead
         figures = &*m_figures.constFind(thisYear);
     }
+    // The snapshot carries the rows a report's pre-processing would derive where the year has none;
+    // the database's rows are read with them here.
+    const auto derived = [&](const QString &Code) { return derivedFigure(Table, thisYear, Code, column); };
     const auto hasRow = [&](const QString &Code) {
-        return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code, true) : figures->contains(Code);
+        return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code, true)
+                            : figures->contains(Code) || derived(Code).has_value();
     };
     auto format = m_formats.constFind(thisYear);
     if (format == m_formats.cend()) {
@@ -622,10 +657,13 @@ std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, co
     QStringList unstored;
     if (MaybeUnstored)
         unstored = UnstoredTotalCodes(Table, *format, [&](const QString &Code) {
-            return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code) : bool(figures->value(Code) & bit);
+            return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code)
+                                : bool(figures->value(Code) & bit) || derived(Code).has_value();
         });
     const QStringList absent = AbsentItemCodes(Table, *format, hasRow, [&](const QString &Code) {
-        return FromSnapshot ? snapshotFigure(SnapshotRows, Company, Year, Column, Code) : yearFigure(thisYear, Code, column);
+        if (FromSnapshot)
+            return snapshotFigure(SnapshotRows, Company, Year, Column, Code);
+        return figures->contains(Code) ? yearFigure(thisYear, Code, column) : derived(Code);
     });
     return UnstoredGap(Table, Company, Year, Column, *format, *templates, unstored, absent);
 }

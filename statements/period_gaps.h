@@ -145,6 +145,13 @@ private:
     QHash<QString, YearData> m_yearData; // by table, company and year
     // The figure of an item in a year m_figures holds, in the period column at ColumnAt.
     std::optional<Amount> yearFigure(const QString &YearKey, const QString &Code, qsizetype ColumnAt);
+    // The row an item's figure is read of (its own before a derived one) and the field of the column,
+    // -1 for none.
+    int yearRow(const QString &YearKey, const QString &Code, qsizetype ColumnAt, int *Field);
+    // The figure a report's pre-processing would derive of Code where the year has no row of it
+    // (DerivedFigure), as the snapshot carries it.
+    std::optional<Amount> derivedFigure(const QString &Table, const QString &YearKey, const QString &Code,
+                                        qsizetype ColumnAt);
     QHash<QString, QList<QList<TemplateItem>>> m_templates; // by table: its formats' items, new first
     QHash<QString, QList<std::pair<QString, int>>> m_telling; // by table: the codes telling its formats apart
     QHash<QString, QHash<QString, StatementFormat>> m_tags; // by company and year: the format tagged

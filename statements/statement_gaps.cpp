@@ -5,6 +5,7 @@
 #include "statements/statement_tables.h"
 #include "statements/total_rules.h"
 
+#include "analysis/derived_rows.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 
@@ -205,6 +206,29 @@ QString someNames(const QStringList &Names)
 
 } // namespace
 
+std::optional<Amount> DerivedFigure(const QString &Table, const QString &Code,
+                                    const std::function<std::optional<Amount>(const QString &)> &Figure,
+                                    const std::function<bool(const QString &)> &LineWithoutNumber,
+                                    const std::function<bool(const QString &)> &RowWithoutFigure)
+{
+    const StatementKind kind = kindOfTable(Table);
+    const TDerivedRowRule *rule =
+        kind == StatementKind::CashFlow ? nullptr : DerivedRowRuleOf(Code, kind == StatementKind::BalanceSheet ? 0 : 1);
+    if (!rule)
+        return std::nullopt;
+    const std::optional<double> figure = DerivedRowFigure(
+        *rule,
+        [&](const QString &Source) -> std::optional<double> {
+            if (const std::optional<Amount> v = Figure(Source))
+                return v->toWanYuan();
+            return std::nullopt;
+        },
+        LineWithoutNumber, RowWithoutFigure);
+    if (!figure)
+        return std::nullopt;
+    return Amount::fromWanYuan(*figure);
+}
+
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
                                               const QString &Column, bool WithUnstored)
 {
@@ -225,12 +249,21 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     const StatementKind kind = kindOfTable(table);
     const StatementFormat format = formatOfYear(db, table, kind, Company, Year);
     const TotalRuleSet &rules = totalRuleSet(format, kind);
-    const auto figure = [&](const QString &Code) { return rows.nullableValue(Code, column).has_value(); };
     // A line of the statement without a number: the item's own row, its cell empty.
     const auto unfilled = [&](const QString &Code) {
         const int row = rows.rowOf(Code);
-        return row >= 0 && rows.data().asString(row, 1) != u"A" && !figure(Code);
+        return row >= 0 && rows.data().asString(row, 1) != u"A" && !rows.nullableValue(Code, column);
     };
+    // The year's figures with the rows a report's pre-processing would derive where it has none of
+    // them, as every reader reads them.
+    const auto value = [&](const QString &Code) -> std::optional<Amount> {
+        if (rows.rowOf(Code) >= 0)
+            return rows.nullableValue(Code, column);
+        return DerivedFigure(
+            table, Code, [&](const QString &Source) { return rows.nullableValue(Source, column); }, unfilled,
+            [&](const QString &Source) { return rows.rowOf(Source) >= 0 && !rows.nullableValue(Source, column); });
+    };
+    const auto figure = [&](const QString &Code) { return value(Code).has_value(); };
     // A total's own row without a figure, the system's too: one it made once and a later import
     // emptied, as its items changed in a way they could not make it up.
     const auto emptyTotalRow = [&](const QString &Code) { return rows.rowOf(Code) >= 0 && !figure(Code); };
@@ -241,8 +274,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     // An item without a row under stored totals its other items do not make up is no 0.
     QSet<QString> absent;
     for (const QString &code : AbsentItemCodes(
-             table, format, [&](const QString &Code) { return rows.rowOf(Code) >= 0; },
-             [&](const QString &Code) { return rows.nullableValue(Code, column); }))
+             table, format, [&](const QString &Code) { return rows.rowOf(Code) >= 0 || figure(Code); }, value))
         if (!missing.contains(code))
             absent.insert(code);
     // The items whose own line holds no number, but for a line the company does not use: one whose
@@ -252,12 +284,12 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
         for (const Formula &f : rules.formulas()) {
             if (!std::any_of(f.terms.cbegin(), f.terms.cend(), [&](const Term &t) { return t.code == Code; }))
                 continue;
-            const std::optional<Amount> total = rows.nullableValue(f.target, column);
+            const std::optional<Amount> total = value(f.target);
             if (!total)
                 continue;
             Amount sum;
             for (const Term &t : f.terms)
-                if (const std::optional<Amount> v = rows.nullableValue(t.code, column))
+                if (const std::optional<Amount> v = value(t.code))
                     sum += t.sign > 0 ? *v : -*v;
             if (sum == *total)
                 return true;

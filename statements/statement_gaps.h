@@ -104,6 +104,15 @@ QStringList AbsentItemCodes(const QString &Table, StatementFormat Format,
                             const std::function<bool(const QString &)> &HasRow,
                             const std::function<std::optional<Amount>(const QString &)> &Figure);
 
+// The figure a report's pre-processing would store of Code in a period of Table whose year has no row
+// of it (DerivedRowFigure), none where it would store none: Figure, LineWithoutNumber and
+// RowWithoutFigure tell of the year's rows of an item code in the period. Every finder takes it as
+// the year's figure, as the snapshots carry it.
+std::optional<Amount> DerivedFigure(const QString &Table, const QString &Code,
+                                    const std::function<std::optional<Amount>(const QString &)> &Figure,
+                                    const std::function<bool(const QString &)> &LineWithoutNumber,
+                                    const std::function<bool(const QString &)> &RowWithoutFigure);
+
 // "资产负债表", "利润表", "现金流量表" (the running tables under the name of their statement).
 QString MainStatementName(const QString &Table);
 

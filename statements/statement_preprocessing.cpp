@@ -1,5 +1,6 @@
 #include "statements/statement_preprocessing.h"
 
+#include "analysis/derived_rows.h"
 #include "analysis/item_values.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
@@ -14,37 +15,28 @@ namespace {
 const QString Zich = QStringLiteral("db_zich");
 const QString MarkerCode = QStringLiteral("x00001");
 
-// Net-value rules on the balance sheet: target, name of an inserted row, gross, deducted.
-struct NetRule {
-    const char *target;
-    const char *name;
-    const char *gross;
-    const char *deducted;
-};
-const NetRule NetRules[] = {
-    {"111002", "短期投资净额", "111904", "111503"},
-    {"113001", "应收账款净额", "113904", "113503"},
-    {"115001", "存货净额", "115903", "115502"},
-    {"131903", "固定资产净值", "131904", "131502"},
-};
-const char *const LongTermParts[] = {"121003", "121002", "121004", "121005", "121001"};
+// The codes the derived rows of a statement (0 the balance sheet, 1 the income statement) are made of
+// and made into.
+QStringList RuleCodes(int Statement)
+{
+    QStringList codes;
+    for (const TDerivedRowRule &rule : DerivedRowRules())
+        if (rule.Statement == Statement) {
+            codes << rule.Code;
+            for (const auto &[code, sign] : rule.Sources)
+                codes << code;
+        }
+    return codes;
+}
 
 QStringList BalanceCodes()
 {
-    QStringList codes;
-    for (const NetRule &r : NetRules)
-        codes << QString::fromLatin1(r.target) << QString::fromLatin1(r.gross) << QString::fromLatin1(r.deducted);
-    codes << QStringLiteral("121100");
-    for (const char *c : LongTermParts)
-        codes << QString::fromLatin1(c);
-    return codes;
+    return RuleCodes(0);
 }
 
 QStringList IncomeCodes()
 {
-    return {QStringLiteral("440100"), QStringLiteral("430100"), QStringLiteral("431501"), QStringLiteral("431582"),
-            QStringLiteral("401003"), QStringLiteral("401901"), QStringLiteral("401607"), QStringLiteral("414506"),
-            MarkerCode};
+    return RuleCodes(1) << QStringLiteral("401607") << QStringLiteral("414506") << MarkerCode;
 }
 
 QString Marks(qsizetype n)
@@ -61,7 +53,7 @@ double Number(const std::optional<double> &v)
 // equals what was derived, so a later run finds nothing changed.
 double AsStored(double v)
 {
-    return std::round(v * 1e6) / 1e6;
+    return AsStoredFigure(v);
 }
 
 // The rules over the rows in memory; rows keep the order the table would give them.
@@ -170,16 +162,6 @@ public:
                 r.Values[column] = std::nullopt;
     }
 
-    // Complete, made only of complete sources (the rule the imports make their totals by).
-    void CompleteFrom(const QString &table, const QString &code, const QString &name, const QString &year,
-                      const QString &column, const QStringList &sources, double value)
-    {
-        if (AnyUnfilled(table, year, sources, column))
-            LeaveUnmade(table, code, year, column);
-        else
-            Complete(table, code, name, year, column, value);
-    }
-
     // The marker of the selling-expense merge: one row per table and year, a cell per period.
     void Mark(const QString &table, const QString &year, const QString &column, double value)
     {
@@ -199,42 +181,31 @@ public:
 
     void Apply(const QString &year, const QString &column, bool cumulative)
     {
-        for (const NetRule &rule : NetRules) {
-            const QString gross = QString::fromLatin1(rule.gross), deducted = QString::fromLatin1(rule.deducted);
-            const double value = V(Zich, year, gross, column) - V(Zich, year, deducted, column);
-            CompleteFrom(Zich, QString::fromLatin1(rule.target), QString::fromUtf8(rule.name), year, column,
-                         {gross, deducted}, value);
-        }
-
-        double longTerm = 0;
-        QStringList longTermParts;
-        for (const char *part : LongTermParts) {
-            longTermParts << QString::fromLatin1(part);
-            longTerm += V(Zich, year, longTermParts.last(), column);
-        }
-        const QString longTermCode = QStringLiteral("121100");
-        if (AnyUnfilled(Zich, year, longTermParts, column)) {
-            LeaveUnmade(Zich, longTermCode, year, column);
-        } else if (m_followOnly) {
-            if (OnlyDerived(Zich, year, longTermCode))
-                Set(Zich, year, longTermCode, column, longTerm);
-        } else if (!First(Zich, year, longTermCode))
-            Insert(Zich, longTermCode, QStringLiteral("长期投资"), year, column, longTerm);
-        else if (V(Zich, year, longTermCode, column) < 0.00001 || OnlyDerived(Zich, year, longTermCode))
-            Set(Zich, year, longTermCode, column, longTerm);
-
         const QString income = cumulative ? QStringLiteral("db_lirc") : QStringLiteral("db_lir");
-        const double netProfit = V(income, year, QStringLiteral("430100"), column)
-            - V(income, year, QStringLiteral("431501"), column) - V(income, year, QStringLiteral("431582"), column);
-        // A 利润总额 without a figure in the period, the system's own row too (its items could not
-        // make it up), makes no net profit: a derived one goes with it rather than read it as 0.
-        if (const TDerivedRow *total = First(income, year, QStringLiteral("430100")); total && !total->Values.value(column))
-            LeaveUnmade(income, QStringLiteral("440100"), year, column);
-        else
-            CompleteFrom(income, QStringLiteral("440100"), QStringLiteral("净利润"), year, column,
-                         {QStringLiteral("430100"), QStringLiteral("431501"), QStringLiteral("431582")}, netProfit);
-        CompleteFrom(income, QStringLiteral("401003"), QStringLiteral("营业收入"), year, column, {QStringLiteral("401901")},
-                     V(income, year, QStringLiteral("401901"), column));
+        for (const TDerivedRowRule &rule : DerivedRowRules()) {
+            const QString table = rule.Statement == 0 ? Zich : income;
+            double value = 0;
+            QStringList sources;
+            for (const auto &[code, sign] : rule.Sources) {
+                value += sign * V(table, year, code, column);
+                sources << code;
+            }
+            // A 利润总额 without a figure in the period, the system's own row too (its items could not
+            // make it up), makes no net profit: a derived one goes with it rather than read it as 0.
+            if (rule.NoneOverAnEmptyFirst)
+                if (const TDerivedRow *first = First(table, year, sources.first()); first && !first->Values.value(column)) {
+                    LeaveUnmade(table, rule.Code, year, column);
+                    continue;
+                }
+            if (AnyUnfilled(table, year, sources, column))
+                LeaveUnmade(table, rule.Code, year, column);
+            else if (m_followOnly || !rule.FillsBelowZero)
+                Complete(table, rule.Code, rule.Name, year, column, value);
+            else if (!First(table, year, rule.Code))
+                Insert(table, rule.Code, rule.Name, year, column, value);
+            else if (V(table, year, rule.Code, column) < 0.00001 || OnlyDerived(table, year, rule.Code))
+                Set(table, year, rule.Code, column, value);
+        }
         // The selling-expense merge changes the user's own row: only a report run does it.
         if (m_followOnly)
             return;
@@ -451,15 +422,12 @@ QStringList DerivationCodes(const QString &Table)
 QStringList FollowedDerivedCodes(const QString &Table)
 {
     const QString table = Table.toLower();
-    if (table == Zich) {
-        QStringList codes;
-        for (const NetRule &r : NetRules)
-            codes << QString::fromLatin1(r.target);
-        return codes << QStringLiteral("121100");
-    }
-    if (table == u"db_lir" || table == u"db_lirc")
-        return {QStringLiteral("440100"), QStringLiteral("401003")};
-    return {};
+    const int statement = table == Zich ? 0 : table == u"db_lir" || table == u"db_lirc" ? 1 : -1;
+    QStringList codes;
+    for (const TDerivedRowRule &rule : DerivedRowRules())
+        if (rule.Statement == statement)
+            codes << rule.Code;
+    return codes;
 }
 
 QList<std::pair<QString, QString>> StatementPeriodsOf(const QString &Company, bool Cumulative)

@@ -9,6 +9,10 @@
 #include "analysis/delphi_format.h"
 #include "comparison/comparison_grid.h"
 #include "indicators/indicator_values.h"
+#include "analysis/derived_rows.h"
+#include "analysis/statement_snapshot.h"
+#include "shell/data_module.h"
+#include "statements/statement_preprocessing.h"
 
 #include <QRegularExpression>
 
@@ -397,6 +401,31 @@ TEST_P(AbsenceTableTest, EveryWindowStatesNoFigureBuiltOnTheAbsentOne)
             control.insert(periods.Kind, ControlCells(GetParam(), periods));
         CheckKind(GetParam(), kind, control.value(periods.Kind));
     }
+}
+
+// The rows a report's pre-processing derives (营业收入 and 净利润 of the old-format 2011, the net lines
+// of every year) not stored yet, as after a writer that stores none: every window shows what it shows
+// once a report has stored them, 营业收入 of 2011 as its 主营业务收入.
+TEST_P(AbsenceTableTest, EveryWindowShowsTheSameBeforeAndAfterAReportDerivesItsRows)
+{
+    TAbsenceDatabase db(GetParam(), {});
+    for (const char *table : {"db_zich", "db_lir", "db_lirc"})
+        for (const TDerivedRowRule &rule : DerivedRowRules())
+            Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_comcode = ? and fd_code = ? and fd_flag = 'A'").arg(QLatin1String(table)),
+                         {FixtureCode, rule.Code});
+    snapshotCache().Invalidate();
+    const TAbsencePeriods periods = TAbsenceKind{"", "", false, {}}.Periods();
+    const TCells before = WindowCells(periods);
+    QList<std::pair<QString, QString>> reported;
+    for (qsizetype k = 0; k < periods.Labels.size(); ++k)
+        reported << std::pair{periods.Years()[k], periods.Columns()[k]};
+    ASSERT_GT(DeriveStatementRows(FixtureCode, reported, false), 0);
+    snapshotCache().Invalidate();
+    const TCells after = WindowCells(periods);
+    EXPECT_EQ(before.value(QStringLiteral("输出指标|lir:营业收入|2011年|")), QStringLiteral("20000.00"));
+    // (The windows list the items a statement has rows of: the derived ones join the lists after.)
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(it.value(), after.value(it.key(), QStringLiteral("<none>"))) << it.key().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AbsenceTableTest, ::testing::ValuesIn(testEngines()), EngineParamName());

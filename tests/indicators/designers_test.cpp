@@ -221,10 +221,11 @@ TEST_P(DesignersDbTest, CellsOfUserDefinedTables)
     const TRecordItem percent = TableRowsOf({kConstantPercent})[0];
     EXPECT_EQ(revenue.Name, QStringLiteral("营业收入"));
     EXPECT_EQ(CustomTableCell(revenue, column(0, "2012", "2011")), QStringLiteral("23,000.00"));
-    // Against the missing 2011 revenue there is neither growth nor difference: no 0 stands in for it.
-    EXPECT_EQ(CustomTableCell(revenue, column(2, "2012", "2011")), QStringLiteral("N/A"));
-    EXPECT_EQ(CustomTableCell(revenue, column(1, "2012", "2011")), QStringLiteral("N/A"));
-    EXPECT_EQ(CustomTableCell(revenue, column(0, "2011", "2010")), QStringLiteral("N/A"));
+    // The sample's 2011 stores 主营业务收入 but no 营业收入 row: it reads the figure a report's
+    // pre-processing stores of it, before any report as after one, not N/A nor 0.
+    EXPECT_EQ(CustomTableCell(revenue, column(2, "2012", "2011")), QStringLiteral("15.00%"));
+    EXPECT_EQ(CustomTableCell(revenue, column(1, "2012", "2011")), QStringLiteral("3,000.00"));
+    EXPECT_EQ(CustomTableCell(revenue, column(0, "2011", "2010")), QStringLiteral("20,000.00"));
     EXPECT_EQ(CustomTableCell(cost, column(2, "2012", "2011")), QStringLiteral("13.19%"));
     EXPECT_EQ(CustomTableCell(percent, column(0, "2012", "2011")), QStringLiteral("12.34%"));
     // A quotient without a divisor is no figure, not 0.00.
@@ -233,10 +234,10 @@ TEST_P(DesignersDbTest, CellsOfUserDefinedTables)
     // Shares: of revenue; of a zero base; of an indicator.
     const QString base = BaseSpecOf(kRevenue);
     EXPECT_EQ(CustomTableCell(cost, column(3, "2012", "2012", base)), QStringLiteral("70.87%"));
-    EXPECT_EQ(CustomTableCell(cost, column(3, "2011", "2011", base)), QStringLiteral("N/A"));
+    EXPECT_EQ(CustomTableCell(cost, column(3, "2011", "2011", base)), QStringLiteral("72.00%"));
     EXPECT_EQ(CustomTableCell(percent, column(3, "2012", "2012", base)), QStringLiteral("N/A"));
     const TDbItem cells = BuildCustomTableCells({revenue, cost}, {column(0, "2012", "2011"), column(1, "2012", "2011")});
-    EXPECT_EQ(cells, (TDbItem{{"营业收入", "23,000.00", "N/A"}, {"营业成本", "16,300.00", "1,900.00"}}));
+    EXPECT_EQ(cells, (TDbItem{{"营业收入", "23,000.00", "3,000.00"}, {"营业成本", "16,300.00", "1,900.00"}}));
 }
 
 // A month whose income statement holds nothing has no revenue of 0, no fall of 100 % and no
@@ -329,12 +330,11 @@ TEST_P(DesignersDbTest, FourArrangements)
     c = ArrangeChart(data, o);
     EXPECT_EQ(c.Title, QStringLiteral("多时期多指标比较图"));
     EXPECT_EQ(c.SeriesNames, (QStringList{"营业收入", "营业成本"}));
-    // The sample's 2011 never stored its 营业收入 over the items that make it: no point, not one at 0.
+    // The sample's 2011 stores no 营业收入 row over its 主营业务收入: its point is the figure a report's
+    // pre-processing stores, not one at 0.
     ASSERT_EQ(c.Data.size(), 2);
     EXPECT_EQ(plain(c.Data)[1], (QList<double>{13000, 14400, 16300}));
-    EXPECT_EQ(plain(c.Data)[0][0], 18000);
-    EXPECT_TRUE(std::isnan(plain(c.Data)[0][1]));
-    EXPECT_EQ(plain(c.Data)[0][2], 23000);
+    EXPECT_EQ(plain(c.Data)[0], (QList<double>{18000, 20000, 23000}));
     EXPECT_TRUE(o.ByTimeEnabled);
     o.ByTime = false;
     c = ArrangeChart(data, o);

@@ -4,6 +4,7 @@
 
 #include "statements/period_gaps.h"
 #include "statements/statement_gaps.h"
+#include "statements/statement_preprocessing.h"
 
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
@@ -314,29 +315,40 @@ TEST_P(StatementGapsTest, ALineTheCompanyDoesNotUseIsNoGap)
     }
 }
 
-// An old-format year whose income statement stores every total of the new format but not its own
-// 营业收入 over 主营业务收入: every finder names that total, as the year's format makes it one.
-TEST_P(StatementGapsTest, AnOldYearLacksItsOwnTotalThoughTheNewFormatsAreStored)
+// An old-format year whose income statement stores 主营业务收入 but not 营业收入 (a total of its format
+// over it, which a report's pre-processing derives and stores): every finder and the snapshot read it
+// as pre-processing stores it, before a report and after one alike.
+TEST_P(StatementGapsTest, AnOldYearsRevenueReadsTheSameBeforeAndAfterPreprocessing)
 {
     for (const auto &[code, value] : {std::pair{"401901", 1000.0}, std::pair{"401504", 700.0}, std::pair{"410100", 300.0},
-                                      std::pair{"420100", 200.0}, std::pair{"430100", 210.0}, std::pair{"440100", 150.0}})
+                                      std::pair{"414502", 100.0}, std::pair{"420100", 200.0}, std::pair{"427001", 10.0},
+                                      std::pair{"430100", 210.0}, std::pair{"431501", 60.0}, std::pair{"440100", 150.0}})
         InsertRow(QStringLiteral("db_lir"), kCompany, Year, QString::fromLatin1(code), QString::fromLatin1(code),
                   QStringLiteral("1"), {QStringLiteral("fd_year")}, {value});
-    CacheGroupStatements({kCompany}, false);
     const QString table = QStringLiteral("db_lir"), column = QStringLiteral("fd_year");
-    const std::optional<TStatementGap> found = statements::FindStatementGap(table, kCompany, Year, column, true);
-    ASSERT_TRUE(found);
-    EXPECT_TRUE(found->UnstoredCodes.contains(QStringLiteral("401003"))) << found->UnstoredCodes.join(u',').toStdString();
-    statements::TPeriodGaps alone, ahead, snapshot;
-    ahead.ReadAhead({table}, {kCompany}, {std::pair{Year, column}});
-    snapshot.TakeFromSnapshot({kCompany});
-    for (statements::TPeriodGaps *gaps : {&alone, &ahead, &snapshot}) {
-        const std::optional<TStatementGap> gap = gaps->Find(table, kCompany, Year, column);
-        EXPECT_EQ(gap ? gap->UnstoredCodes : QStringList{}, found->UnstoredCodes);
-        TStatementGapGuard guard(gaps->Finder(), TStatementGapGuard::Mode::Record);
-        GuardStatementRead(table, kCompany, Year, column, QStringLiteral("401003"));
-        EXPECT_EQ(guard.GapsMet(), 1);
+    for (const bool preprocessed : {false, true}) {
+        SCOPED_TRACE(preprocessed ? "after pre-processing" : "before");
+        if (preprocessed)
+            DeriveStatementRows(kCompany, {std::pair{Year, column}}, false);
+        CacheGroupStatements({kCompany}, false);
+        EXPECT_EQ(GetItemValue(table, Year, kCompany, QStringLiteral("401003"), column), 1000.0);
+        // Nothing is missing but the supplementary figure never entered.
+        const auto missing = [](const std::optional<TStatementGap> &Gap) {
+            return Gap ? Gap->TotalCodes + Gap->UnstoredCodes + Gap->AbsentCodes : QStringList{};
+        };
+        EXPECT_EQ(missing(statements::FindStatementGap(table, kCompany, Year, column, true)), QStringList{"490001"});
+        statements::TPeriodGaps alone, ahead, snapshot;
+        ahead.ReadAhead({table}, {kCompany}, {std::pair{Year, column}});
+        snapshot.TakeFromSnapshot({kCompany});
+        for (statements::TPeriodGaps *gaps : {&alone, &ahead, &snapshot}) {
+            EXPECT_EQ(missing(gaps->Find(table, kCompany, Year, column)), QStringList{"490001"});
+            TStatementGapGuard guard(gaps->Finder(), TStatementGapGuard::Mode::Record);
+            GuardStatementRead(table, kCompany, Year, column, QStringLiteral("401003"));
+            EXPECT_EQ(guard.GapsMet(), 0);
+        }
     }
+    EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select fd_year from db_lir where fd_code = '401003' and fd_flag = 'A'")).asFloat(0, 0),
+              1000.0);
 }
 
 // An item without a row is 0 where the stored totals over it are made up by the other items, and no

@@ -34,6 +34,17 @@ const QList<TDerivedRowRule> &DerivedRowRules()
     return rules;
 }
 
+bool IsDerivedRowCodeNumber(int CodeNumber)
+{
+    static const QList<int> codes = [] {
+        QList<int> out;
+        for (const TDerivedRowRule &rule : DerivedRowRules())
+            out << rule.Code.toInt();
+        return out;
+    }();
+    return CodeNumber >= 0 && codes.contains(CodeNumber);
+}
+
 const TDerivedRowRule *DerivedRowRuleOf(QStringView Code, int Statement)
 {
     for (const TDerivedRowRule &rule : DerivedRowRules())
@@ -44,7 +55,7 @@ const TDerivedRowRule *DerivedRowRuleOf(QStringView Code, int Statement)
 
 const TDerivedRowRule *DerivedRowRuleOfTable(const QString &Table, QStringView Code)
 {
-    if (Code.size() != 6)
+    if (!IsDerivedRowCodeNumber(ItemCodeNumberOf(Code)))
         return nullptr;
     if (Table.compare(QStringLiteral("db_zich"), Qt::CaseInsensitive) == 0)
         return DerivedRowRuleOf(Code, 0);
@@ -111,14 +122,23 @@ TRuleFigure ruleFigure(const QString &Table, const QString &Year, const QString 
     if (!rule)
         return {};
     const QString table = CheckedStatementTable(Table), column = CheckedPeriodColumn(Column);
+    // Mostly the year has its row: read alone, as any item is; the sources only where it has none.
+    const dataset::DataSet own = ReadOncePerRun(
+        QStringLiteral("select %1 from %2 where fd_code = ? and fd_comcode = ? and fd_date = ? order by id").arg(column, table),
+        {Code, Company, Year});
+    if (!own.isEmpty()) {
+        if (own.isNull(0, 0))
+            return {true, 0.0};
+        return {true, own.field(0).type == dataset::FieldType::String ? own.asString(0, 0).trimmed().toDouble() : own.asFloat(0, 0)};
+    }
     QStringList marks;
-    QVariantList params{Company, Year, Code};
+    QVariantList params{Company, Year};
     for (const auto &[source, sign] : rule->Sources) {
         marks << QStringLiteral("?");
         params << source;
     }
     const dataset::DataSet rows = ReadOncePerRun(
-        QStringLiteral("select fd_code, fd_flag, %1 from %2 where fd_comcode = ? and fd_date = ? and fd_code in (?, %3) "
+        QStringLiteral("select fd_code, fd_flag, %1 from %2 where fd_comcode = ? and fd_date = ? and fd_code in (%3) "
                        "order by id")
             .arg(column, table, marks.join(u',')),
         params);
@@ -133,8 +153,6 @@ TRuleFigure ruleFigure(const QString &Table, const QString &Year, const QString 
             }
         return TSourceRow{};
     };
-    if (const TSourceRow own = first(Code); own.Row)
-        return {true, own.Value};
     return {false, DerivedFromSourceRows(*rule, first)};
 }
 

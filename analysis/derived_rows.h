@@ -30,6 +30,9 @@ struct TDerivedRowRule {
 // The rules in the order pre-processing applies them.
 const QList<TDerivedRowRule> &DerivedRowRules();
 
+// Whether some rule derives the code (its number, ItemCodeNumberOf): asked of many codes, no text made.
+bool IsDerivedRowCodeNumber(int CodeNumber);
+
 // The rule deriving Code in a statement (0 the balance sheet, 1 the income statement), or null.
 const TDerivedRowRule *DerivedRowRuleOf(QStringView Code, int Statement);
 

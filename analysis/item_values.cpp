@@ -240,10 +240,15 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     const QString key = gapKey(table, Company, Year, Column);
     auto known = m_known.constFind(key);
     if (known == m_known.cend()) {
-        // An item holding a figure where no row lacks one meets no gap: the period's is not needed.
-        if (const TQuickGapFinder *quick = m_find.target<TQuickGapFinder>();
-            quick && quick->MeetsNone && !Code.isEmpty() && quick->MeetsNone(table, Company, Year, Column.toLower(), Code))
-            return;
+        // An item holding a figure where no row lacks one meets no gap: the period's is not needed. What
+        // tells so is asked once for the period, not again at every read.
+        if (const TQuickGapFinder *quick = m_find.target<TQuickGapFinder>(); quick && quick->PeriodReads && !Code.isEmpty()) {
+            auto reads = m_quick.constFind(key);
+            if (reads == m_quick.cend())
+                reads = m_quick.insert(key, quick->PeriodReads(table, Company, Year, Column.toLower()));
+            if (*reads && (*reads)(Code))
+                return;
+        }
         known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
     }
     const bool sentenceBlank = t_sentences > 0 && *known && !Code.isEmpty() && (*known)->SentenceBlankCodes.contains(Code);
@@ -451,19 +456,45 @@ bool IsPeriodColumn(const QString &Column)
     return PeriodColumnNames().contains(Column, Qt::CaseInsensitive);
 }
 
+namespace {
+
+// Names with the places of their exact spellings: asked for every cell read, a name spelt as the
+// schema spells it is found by its hash.
+struct TKnownNames {
+    QStringList Names;
+    QHash<QString, qsizetype> Exact;
+    explicit TKnownNames(QStringList List) : Names(std::move(List))
+    {
+        for (qsizetype i = 0; i < Names.size(); ++i)
+            Exact.insert(Names[i], i);
+    }
+    // The name Name spells in any case, or null.
+    const QString *find(const QString &Name) const
+    {
+        if (const auto at = Exact.constFind(Name); at != Exact.cend())
+            return &Names[*at];
+        for (const QString &n : Names)
+            if (n.compare(Name, Qt::CaseInsensitive) == 0)
+                return &n;
+        return nullptr;
+    }
+};
+
+} // namespace
+
 QString CheckedPeriodColumn(const QString &Column)
 {
-    for (const QString &c : PeriodColumnNames())
-        if (c.compare(Column, Qt::CaseInsensitive) == 0)
-            return c;
+    static const TKnownNames columns(PeriodColumnNames());
+    if (const QString *c = columns.find(Column))
+        return *c;
     throw EUnknownName("not a period column: " + Column.toStdString());
 }
 
 QString CheckedStatementTable(const QString &Table)
 {
-    for (const QString &t : appserver::statementTableNames())
-        if (t.compare(Table, Qt::CaseInsensitive) == 0)
-            return t;
+    static const TKnownNames tables(appserver::statementTableNames());
+    if (const QString *t = tables.find(Table))
+        return *t;
     throw EUnknownName("not a statement table: " + Table.toStdString());
 }
 

@@ -88,15 +88,15 @@ QString MainStatementOfCode(const QString &Code, bool Cumulative);
 int MainStatementIndexOfCode(QStringView Code);
 
 // A finder that also tells at once, without finding the period's gap, that a read of an item meets
-// none (MeetsNone: the item holds a figure where no row lacks one); a guard given one as its Finder
-// asks that first.
+// none: PeriodReads gives, once for a period, a test of an item code bound to what the finder knows of
+// the period (none where it cannot tell); a guard given one as its Finder asks that first.
 struct TQuickGapFinder {
     std::function<std::optional<TStatementGap>(const QString &Table, const QString &Company, const QString &Year,
                                                 const QString &Column)>
         Find;
-    std::function<bool(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
-                       const QString &Code)>
-        MeetsNone;
+    std::function<std::function<bool(const QString &Code)>(const QString &Table, const QString &Company,
+                                                           const QString &Year, const QString &Column)>
+        PeriodReads;
     std::optional<TStatementGap> operator()(const QString &Table, const QString &Company, const QString &Year,
                                             const QString &Column) const
     {
@@ -165,6 +165,7 @@ private:
     QList<Period> m_periods;
     QStringList m_tables;
     QHash<QString, std::optional<TStatementGap>> m_known; // by table, company, year and column
+    QHash<QString, std::function<bool(const QString &)>> m_quick; // the same: TQuickGapFinder::PeriodReads
     std::optional<TStatementGap> m_first, m_last;
     int m_met = 0;
     TStatementGapGuard *m_outer;

@@ -3,6 +3,7 @@
 #include "statements/statement_gaps.h"
 #include "statements/statement_tables.h"
 
+#include "analysis/derived_rows.h"
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
@@ -360,59 +361,63 @@ const dataset::DataSet &TPeriodGaps::yearRows(const QString &Table, const QStrin
     return **found;
 }
 
-int TPeriodGaps::yearRow(const QString &YearKey, const QString &Code, qsizetype ColumnAt, int *Field)
+int TPeriodGaps::YearData::rowOf(const QString &Item)
 {
-    const auto found = m_yearData.find(YearKey);
-    if (found == m_yearData.end() || ColumnAt < 0)
-        return -1;
-    YearData &y = *found;
-    *Field = y.Fields[size_t(ColumnAt)];
-    if (*Field < 0)
-        return -1;
-    if (!y.Indexed) {
-        // The year's own row of an item before a derived one, as the snapshot reads it.
-        for (const int r : std::as_const(y.Rows)) {
-            const QString code = y.Data->asString(r, y.Code).trimmed();
-            const auto at = y.RowOf.constFind(code);
-            if (at == y.RowOf.cend() || (y.Data->asString(*at, y.Flag) == u"A" && y.Data->asString(r, y.Flag) != u"A"))
-                y.RowOf.insert(code, r);
+    if (!Indexed) {
+        // The year's own row of an item before a derived one, as the snapshot reads it; by the code's
+        // number, no text made of a row's code.
+        const bool texts = Data->field(Code).type == dataset::FieldType::String
+                           && Data->field(Flag).type == dataset::FieldType::String;
+        const auto derived = [&](int Row) {
+            return texts ? Data->textView(Row, Flag).trimmed() == u"A" : Data->asString(Row, Flag).trimmed() == u"A";
+        };
+        RowOf.reserve(Rows.size());
+        for (const int r : std::as_const(Rows)) {
+            const int number = ItemCodeNumberOf(texts ? Data->textView(r, Code).trimmed()
+                                                      : QStringView(Data->asString(r, Code).trimmed()));
+            if (number < 0)
+                continue;
+            const auto at = RowOf.constFind(number);
+            if (at == RowOf.cend() || (derived(*at) && !derived(r)))
+                RowOf.insert(number, r);
         }
-        y.Indexed = true;
+        Indexed = true;
     }
-    return y.RowOf.value(Code, -1);
+    return RowOf.value(ItemCodeNumberOf(Item), -1);
 }
 
-std::optional<Amount> TPeriodGaps::yearFigure(const QString &YearKey, const QString &Code, qsizetype ColumnAt)
+std::optional<Amount> TPeriodGaps::YearData::figure(const QString &Item, qsizetype ColumnAt)
 {
-    int field = -1;
-    const int row = yearRow(YearKey, Code, ColumnAt, &field);
-    if (row < 0)
+    const int field = ColumnAt < 0 ? -1 : Fields[size_t(ColumnAt)];
+    const int row = field < 0 ? -1 : rowOf(Item);
+    if (row < 0 || Data->isNull(row, field))
         return std::nullopt;
-    const dataset::DataSet &d = *m_yearData.constFind(YearKey)->Data;
-    if (d.isNull(row, field))
-        return std::nullopt;
-    return Amount::fromWanYuan(d.field(field).type == dataset::FieldType::Integer ? double(d.asInteger(row, field))
-                                                                                  : d.asFloat(row, field));
+    return Amount::fromWanYuan(Data->field(field).type == dataset::FieldType::Integer ? double(Data->asInteger(row, field))
+                                                                                      : Data->asFloat(row, field));
+}
+
+bool TPeriodGaps::YearData::lineWithoutNumber(const QString &Item, qsizetype ColumnAt)
+{
+    const int field = ColumnAt < 0 ? -1 : Fields[size_t(ColumnAt)];
+    const int row = field < 0 ? -1 : rowOf(Item);
+    return row >= 0 && Data->asString(row, Flag).trimmed() != u"A" && Data->isNull(row, field);
 }
 
 std::optional<Amount> TPeriodGaps::derivedFigure(const QString &Table, const QString &YearKey, const QString &Code,
                                                  qsizetype ColumnAt)
 {
+    if (!IsDerivedRowCodeNumber(ItemCodeNumberOf(Code)))
+        return std::nullopt;
     const auto held = m_figures.constFind(YearKey);
-    if (held == m_figures.cend() || held->contains(Code))
+    const auto data = m_yearData.find(YearKey);
+    if (held == m_figures.cend() || data == m_yearData.end() || held->contains(Code))
         return std::nullopt;
     const QHash<QString, quint32> &figures = *held;
+    YearData &year = *data;
     const quint32 bit = 1u << ColumnAt;
     return DerivedFigure(
-        Table, Code, [&](const QString &Source) { return yearFigure(YearKey, Source, ColumnAt); },
-        [&](const QString &Source) {
-            int field = -1;
-            const int row = yearRow(YearKey, Source, ColumnAt, &field);
-            if (row < 0)
-                return false;
-            const YearData &y = *m_yearData.constFind(YearKey);
-            return y.Data->asString(row, y.Flag).trimmed() != u"A" && y.Data->isNull(row, field);
-        },
+        Table, Code, [&](const QString &Source) { return year.figure(Source, ColumnAt); },
+        [&](const QString &Source) { return year.lineWithoutNumber(Source, ColumnAt); },
         [&](const QString &Source) { return figures.contains(Source) && !(figures.value(Source) & bit); });
 }
 
@@ -473,23 +478,34 @@ void TPeriodGaps::readYears(const QString &Table, const QStringList &Companies, 
             std::pair<quint32, quint32> *look = nullptr;
             quint64 *mark = nullptr;
             QList<int> *places = nullptr;
+            // Asked of every row: a row's texts are read in place where the engine gave texts.
+            const bool texts = d.field(0).type == dataset::FieldType::String && d.field(1).type == dataset::FieldType::String
+                               && d.field(2).type == dataset::FieldType::String;
+            QString scratch[3];
+            const auto text = [&](int Row, int Column) -> QStringView {
+                if (texts)
+                    return d.textView(Row, Column).trimmed();
+                scratch[Column] = d.asString(Row, Column).trimmed();
+                return scratch[Column];
+            };
             for (int r = 0; r < d.rowCount(); ++r) {
-                const QString company = d.asString(r, 0).trimmed(), year = d.asString(r, 1).trimmed();
+                const QStringView company = text(r, 0), year = text(r, 1);
                 if (!codes || company != lastCompany || year != lastYear) {
-                    lastCompany = company;
-                    lastYear = year;
-                    const QString period = table + u'\x1f' + company + u'\x1f' + year;
+                    lastCompany = company.toString();
+                    lastYear = year.toString();
+                    const QString period = table + u'\x1f' + lastCompany + u'\x1f' + lastYear;
                     codes = &found[period];
                     look = &looks[period];
                     mark = &marks[period];
                     places = &rowsOf[period];
                 }
                 *places << r;
-                const QString code = d.asString(r, 2).trimmed();
-                quint32 &mask = (*codes)[code];
-                if (const int m = TotalMarkOf(code); m >= 0)
+                const QStringView code = text(r, 2);
+                quint32 &mask = (*codes)[code.toString()];
+                const int number = ItemCodeNumberOf(code);
+                if (const int m = TotalMarkOfNumber(number); m >= 0)
                     *mark |= quint64(1) << m;
-                const bool counts = !IsBesideStatementCode(code);
+                const bool counts = !IsBesideStatementCodeNumber(number);
                 for (int c = 0; c < columns.size(); ++c) {
                     if (d.isNull(r, 3 + c)) {
                         look->second |= 1u << bits[c];
@@ -581,8 +597,11 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
         // A total never stored over items all given is no figure either, as in a report, nor an item
         // without a row under stored totals the other items do not make up.
         gap = storedRowsGap(table, Company, Year, column, nullptr, l.MaybeUnstored);
+        // The year's rows are read now: the supplementary figures are looked up in them.
+        const QHash<QString, quint32> &figures = *m_figures.constFind(yearKey(table, Company, Year));
+        const quint32 bit = 1u << columnAt(column);
         withUnentered(gap, table, Company, Year, column,
-                      [&](const QString &Code) { return ItemHasFigure(table, Company, Year, column, Code); });
+                      [&](const QString &Code) { return bool(figures.value(Code) & bit); });
     } else {
         // The items whose own line holds no number are no figure of a window's cell either.
         gap = FindStatementGap(table, Company, Year, column, true);
@@ -624,9 +643,11 @@ std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, co
     const qsizetype column = columnAt(Column);
     const quint32 bit = 1u << column;
     const QHash<QString, quint32> *figures = nullptr;
+    YearData *year = nullptr;
     if (!FromSnapshot) {
         ItemHasFigure(Table, Company, Year, Column, QString()); // the year's rows, when not read ahead
         figures = &*m_figures.constFind(thisYear);
+        year = &*m_yearData.find(thisYear);
     }
     // The snapshot carries the rows a report's pre-processing would derive where the year has none;
     // the database's rows are read with them here.
@@ -660,40 +681,74 @@ std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, co
             return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code)
                                 : bool(figures->value(Code) & bit) || derived(Code).has_value();
         });
-    const QStringList absent = AbsentItemCodes(Table, *format, hasRow, [&](const QString &Code) {
+    const QStringList absent = AbsentItemCodes(Table, *format, [&](const QString &Code) {
         if (FromSnapshot)
-            return snapshotFigure(SnapshotRows, Company, Year, Column, Code);
-        return figures->contains(Code) ? yearFigure(thisYear, Code, column) : derived(Code);
+            return TItemCell{snapshotHolds(SnapshotRows, Company, Year, Column, Code, true),
+                             snapshotFigure(SnapshotRows, Company, Year, Column, Code)};
+        if (year->rowOf(Code) >= 0)
+            return TItemCell{true, year->figure(Code, column)};
+        const std::optional<Amount> made = derived(Code);
+        return TItemCell{made.has_value(), made};
     });
     return UnstoredGap(Table, Company, Year, Column, *format, *templates, unstored, absent);
 }
 
-bool TPeriodGaps::MeetsNoGap(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
-                             const QString &Code)
+std::function<bool(const QString &)> TPeriodGaps::PeriodReads(const QString &Table, const QString &Company,
+                                                               const QString &Year, const QString &Column)
 {
-    bool figure = false;
-    SnapshotYear *rows = nullptr;
-    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column, &rows)) {
-        if (!known->Figures || known->Blanks)
-            return false;
-        figure = snapshotHolds(rows, Company, Year, Column, Code);
-    } else {
-        // The year's rows read from the database already, else the period's gap is found as ever.
-        const QString table = checkedStatementTable(Table.toLower());
-        const QString column = CheckedPeriodColumn(Column.toLower());
-        const QString thisYear = yearKey(table, Company, Year);
-        const quint32 bit = 1u << columnAt(column);
-        const auto figures = m_figures.constFind(thisYear);
-        if (figures == m_figures.cend() || !(m_figuresRead.value(thisYear) & bit))
-            return false;
-        const Look l = look(table, Company, Year, column);
-        if (!l.Figures || l.Blanks)
-            return false;
-        figure = figures->value(Code) & bit;
-    }
+    // Made once for the period: a table's guards are mostly a cell's each.
+    const QString key = lookKey(Table, Company, Year, Column);
+    if (const auto made = m_periodReads.constFind(key); made != m_periodReads.cend())
+        return *made;
+    return *m_periodReads.insert(key, periodReads(Table, Company, Year, Column));
+}
+
+std::function<bool(const QString &)> TPeriodGaps::periodReads(const QString &Table, const QString &Company,
+                                                              const QString &Year, const QString &Column)
+{
     // Without a figure there, only a total never stored, an item the stored totals say is no 0, or a
     // figure never entered is a gap.
-    return figure || (!InTotalRules(ItemCodeNumberOf(Code)) && !IsBesideStatementCode(Code));
+    const auto noGapWithout = [](const QString &Code) {
+        return !InTotalRules(ItemCodeNumberOf(Code)) && !IsBesideStatementCode(Code);
+    };
+    SnapshotYear *rows = nullptr;
+    if (const std::optional<Look> known = snapshotLook(Table, Company, Year, Column, &rows)) {
+        const int statement = int(snapshotStatements().indexOf(Table));
+        if (!known->Figures || known->Blanks || !rows)
+            return {};
+        // The notes of the period's statement in code order, as they are now: the snapshot's pass
+        // may learn other columns afresh, which the guard's later reads do not need.
+        snapshotItem(rows, statement, -1);
+        const auto items = std::make_shared<const std::vector<TSnapshotItemRow>>(rows->Masks.Items[size_t(statement)]);
+        const quint32 bit = 1u << columnAt(Column);
+        return [items, bit, statement, noGapWithout](const QString &Code) {
+            const int number = ItemCodeNumberOf(Code);
+            // A code of another statement is read as its own statement's period is.
+            if (number < 0 || MainStatementIndexOfCode(Code) != statement)
+                return false;
+            const auto at = std::lower_bound(items->cbegin(), items->cend(), number,
+                                             [](const TSnapshotItemRow &R, int N) { return R.Code < N; });
+            if (at == items->cend() || at->Code != number)
+                return noGapWithout(Code);
+            if (at->Values & kSeveralRows)
+                return false;
+            return bool(at->Values & bit) || noGapWithout(Code);
+        };
+    }
+    // The year's rows read from the database already, else the period's gap is found as ever.
+    const QString table = checkedStatementTable(Table.toLower());
+    const QString column = CheckedPeriodColumn(Column.toLower());
+    const QString thisYear = yearKey(table, Company, Year);
+    const quint32 bit = 1u << columnAt(column);
+    const auto figures = m_figures.constFind(thisYear);
+    if (figures == m_figures.cend() || !(m_figuresRead.value(thisYear) & bit))
+        return {};
+    const Look l = look(table, Company, Year, column);
+    if (!l.Figures || l.Blanks)
+        return {};
+    return [figures = *figures, bit, noGapWithout](const QString &Code) {
+        return bool(figures.value(Code) & bit) || noGapWithout(Code);
+    };
 }
 
 TStatementGapGuard::Finder TPeriodGaps::Finder()
@@ -702,8 +757,9 @@ TStatementGapGuard::Finder TPeriodGaps::Finder()
         [this](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
             return Find(Table, Company, Year, Column);
         },
-        [this](const QString &Table, const QString &Company, const QString &Year, const QString &Column,
-               const QString &Code) { return MeetsNoGap(Table, Company, Year, Column, Code); }};
+        [this](const QString &Table, const QString &Company, const QString &Year, const QString &Column) {
+            return PeriodReads(Table, Company, Year, Column);
+        }};
 }
 
 TStatementGapGuard::Finder BlankItemGapFinder()

@@ -62,17 +62,21 @@ public:
     void ReadFiguresAhead(const QStringList &Tables, const QStringList &Companies, const QStringList &Years);
 
     // Find, for a guard; the object must outlive it. The guard learns at once that a read of an item
-    // meets no gap where it holds a figure (MeetsNoGap).
+    // meets no gap where it holds a figure (PeriodReads).
     TStatementGapGuard::Finder Finder();
 
 private:
-    // Whether a read of Code meets no gap of its period for certain: a period of the snapshot, or
-    // one whose year's rows were read already, whose statement holds figures and no row without
-    // one, where Code holds a figure or is none the total rules sum or make up and no supplementary
-    // figure (only a total never stored, an item its stored totals say is no 0, or a figure never
-    // entered could be a gap there).
-    bool MeetsNoGap(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
-                    const QString &Code);
+    // What tells at once, for a read of an item in the period, that it meets no gap there: a test of
+    // the item's code, made once for the period; none where the period's gap must be found. Given for a
+    // period of the snapshot, or one whose year's rows were read already, whose statement holds figures
+    // and no row without one: there a read meets none where the item holds a figure or is none the
+    // total rules sum or make up and no supplementary figure (only a total never stored, an item its
+    // stored totals say is no 0, or a figure never entered could be a gap there).
+    std::function<bool(const QString &Code)> PeriodReads(const QString &Table, const QString &Company,
+                                                         const QString &Year, const QString &Column);
+    std::function<bool(const QString &Code)> periodReads(const QString &Table, const QString &Company,
+                                                         const QString &Year, const QString &Column);
+    QHash<QString, std::function<bool(const QString &)>> m_periodReads; // by period: PeriodReads made
 
     struct Look {
         bool Figures = false;
@@ -139,15 +143,16 @@ private:
         QList<int> Rows;         // the year's rows among Data's
         std::array<int, 19> Fields; // by period column: its field, -1 for one not read
         int Code = -1, Flag = -1;   // the fields of the item code and the flag
-        QHash<QString, int> RowOf;  // by item code, made when a value is first asked for
+        QHash<int, int> RowOf;      // by item code's number, made when a value is first asked for
         bool Indexed = false;
+        // The row an item's figure is read of (its own before a derived one), -1 for none.
+        int rowOf(const QString &Item);
+        // Its figure in the period column at ColumnAt.
+        std::optional<Amount> figure(const QString &Item, qsizetype ColumnAt);
+        // Whether its own line holds no number there.
+        bool lineWithoutNumber(const QString &Item, qsizetype ColumnAt);
     };
     QHash<QString, YearData> m_yearData; // by table, company and year
-    // The figure of an item in a year m_figures holds, in the period column at ColumnAt.
-    std::optional<Amount> yearFigure(const QString &YearKey, const QString &Code, qsizetype ColumnAt);
-    // The row an item's figure is read of (its own before a derived one) and the field of the column,
-    // -1 for none.
-    int yearRow(const QString &YearKey, const QString &Code, qsizetype ColumnAt, int *Field);
     // The figure a report's pre-processing would derive of Code where the year has no row of it
     // (DerivedFigure), as the snapshot carries it.
     std::optional<Amount> derivedFigure(const QString &Table, const QString &YearKey, const QString &Code,

@@ -10,6 +10,7 @@
 #include "appserver/database.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 
 #include <algorithm>
@@ -273,8 +274,10 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     const QSet<QString> &unstored = found.Unstored;
     // An item without a row under stored totals its other items do not make up is no 0.
     QSet<QString> absent;
-    for (const QString &code : AbsentItemCodes(
-             table, format, [&](const QString &Code) { return rows.rowOf(Code) >= 0 || figure(Code); }, value))
+    for (const QString &code : AbsentItemCodes(table, format, [&](const QString &Code) {
+             const std::optional<Amount> v = value(Code);
+             return TItemCell{rows.rowOf(Code) >= 0 || v, v};
+         }))
         if (!missing.contains(code))
             absent.insert(code);
     // The items whose own line holds no number, but for a line the company does not use: one whose
@@ -468,6 +471,15 @@ QList<QStringList> FormatTotalCodes(const QString &Table)
 QList<QList<TemplateItem>> FormatTemplates(const QString &Table)
 {
     const StatementKind kind = kindOfTable(Table);
+    // The templates are the system's own, which nothing writes while it runs: read once a database.
+    static QMutex guard;
+    static QHash<QString, QList<QList<TemplateItem>>> read; // by connection and statement
+    const QString key = appserver::AppServer::connectionString() + u'\x1f' + QString::number(int(kind));
+    {
+        const QMutexLocker lock(&guard);
+        if (const auto known = read.constFind(key); known != read.cend())
+            return *known;
+    }
     appserver::Database &db = appserver::AppServer::database();
     // Both templates in one statement, each in its line order.
     const dataset::DataSet rows = db.query(
@@ -477,6 +489,8 @@ QList<QList<TemplateItem>> FormatTemplates(const QString &Table)
     QList<QList<TemplateItem>> out(2);
     for (int r = 0; r < rows.rowCount(); ++r)
         out[rows.asInteger(r, 0) == 0 ? 0 : 1] << TemplateItem{rows.asString(r, 1).trimmed(), rows.asString(r, 2).trimmed()};
+    const QMutexLocker lock(&guard);
+    read.insert(key, out);
     return out;
 }
 
@@ -600,25 +614,19 @@ const PlacedTotals &placedTotals(StatementFormat Format, StatementKind Kind)
 
 } // namespace
 
-QStringList AbsentItemCodes(const QString &Table, StatementFormat Format,
-                            const std::function<bool(const QString &)> &HasRow,
-                            const std::function<std::optional<Amount>(const QString &)> &Figure)
+QStringList AbsentItemCodes(const QString &Table, StatementFormat Format, const std::function<TItemCell(const QString &)> &Cell)
 {
     const PlacedTotals &rules = placedTotals(Format, kindOfTable(Table));
     const size_t codes = size_t(rules.Codes.size());
-    std::vector<signed char> row(codes, -1);
-    std::vector<std::optional<std::optional<Amount>>> figure(codes);
-    const auto hasRow = [&](int At) {
-        if (row[size_t(At)] < 0)
-            row[size_t(At)] = HasRow(rules.Codes[At]) ? 1 : 0;
-        return row[size_t(At)] > 0;
-    };
-    const auto figureOf = [&](int At) -> const std::optional<Amount> & {
-        std::optional<std::optional<Amount>> &known = figure[size_t(At)];
+    std::vector<std::optional<TItemCell>> cells(codes); // each code looked up once
+    const auto cellOf = [&](int At) -> const TItemCell & {
+        std::optional<TItemCell> &known = cells[size_t(At)];
         if (!known)
-            known = hasRow(At) ? Figure(rules.Codes[At]) : std::nullopt;
+            known = Cell(rules.Codes[At]);
         return *known;
     };
+    const auto hasRow = [&](int At) { return cellOf(At).Row; };
+    const auto figureOf = [&](int At) -> const std::optional<Amount> & { return cellOf(At).Figure; };
     // A formula's terms summed with an item without a row as 0 and a total without one as its items
     // make it up, noting both in None; false where a line without a number makes the sum unknown.
     struct Sum {
@@ -626,7 +634,7 @@ QStringList AbsentItemCodes(const QString &Table, StatementFormat Format,
         int Figures = 0;
     };
     const auto sum = [&](const auto &Self, int Total, qsizetype Formula, int Sign, int Depth, Sum &Out,
-                         QList<int> &None) -> bool {
+                         std::vector<int> &None) -> bool {
         const QList<int> &terms = rules.Formulas[Total][Formula];
         const QList<int> &signs = rules.Signs[Total][Formula];
         for (qsizetype i = 0; i < terms.size(); ++i) {
@@ -639,7 +647,7 @@ QStringList AbsentItemCodes(const QString &Table, StatementFormat Format,
             }
             if (hasRow(t))
                 return false;
-            None << t;
+            None.push_back(t);
             const QList<QList<int>> &below = rules.Formulas[t];
             if (below.isEmpty() || Depth >= 8)
                 continue;
@@ -659,21 +667,22 @@ QStringList AbsentItemCodes(const QString &Table, StatementFormat Format,
     // a sum comes to its total.
     constexpr qint64 roundingFen = Amount::FenPerWanYuan / 200;
     QList<int> absent;
+    std::vector<int> candidates, none;
     for (const int total : rules.Totals) {
         const std::optional<Amount> &stored = figureOf(total);
         if (!stored)
             continue;
         bool madeUp = false, unknown = false;
-        QList<int> candidates;
+        candidates.clear();
         for (qsizetype f = 0; f < rules.Formulas[total].size() && !madeUp && !unknown; ++f) {
             Sum s;
-            QList<int> none;
+            none.clear();
             if (!sum(sum, total, f, 1, 0, s, none))
                 unknown = true;
             else if (std::abs(s.Fen - stored->fen()) <= roundingFen * (s.Figures + 1))
                 madeUp = true;
             else
-                candidates += none;
+                candidates.insert(candidates.end(), none.cbegin(), none.cend());
         }
         if (madeUp || unknown)
             continue;

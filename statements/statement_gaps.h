@@ -65,7 +65,8 @@ bool MayLackStoredTotal(const QString &Table, quint64 Marks);
 // format of Table (new, old).
 QList<QStringList> FormatTotalCodes(const QString &Table);
 
-// The items of the templates of Table's statement, new format first, as the database holds them.
+// The items of the templates of Table's statement, new format first, as the database holds them (read
+// once a database: nothing writes them while the system runs).
 QList<QList<TemplateItem>> FormatTemplates(const QString &Table);
 
 // The formats the companies' years are tagged with (CorpTable), by company and year; one statement,
@@ -98,11 +99,13 @@ std::optional<TStatementGap> UnstoredGap(const QString &Table, const QString &Co
 // figure is summed with such an item as 0 and a total without a row as its items make it up, and
 // where no formula of the total comes to its figure (within the rounding of the figures summed), the
 // items without a row it sums have no figure. A formula over a line without a number tells nothing.
-// HasRow and Figure tell of an item code: a row of the year, and its figure in the period. Codes in
+// Cell tells of an item code: whether the year has a row of it, and its figure in the period. Codes in
 // the rules' order.
-QStringList AbsentItemCodes(const QString &Table, StatementFormat Format,
-                            const std::function<bool(const QString &)> &HasRow,
-                            const std::function<std::optional<Amount>(const QString &)> &Figure);
+struct TItemCell {
+    bool Row = false;
+    std::optional<Amount> Figure;
+};
+QStringList AbsentItemCodes(const QString &Table, StatementFormat Format, const std::function<TItemCell(const QString &)> &Cell);
 
 // The figure a report's pre-processing would store of Code in a period of Table whose year has no row
 // of it (DerivedRowFigure), none where it would store none: Figure, LineWithoutNumber and

@@ -1,5 +1,7 @@
 #include "statement_tables.h"
 
+#include <QSet>
+
 #include "amount.h"
 
 #include "appserver/app_server.h"
@@ -113,6 +115,10 @@ QString findName(const QStringList &names, const QString &name)
 QString checkedStatementTable(const QString &name)
 {
     static const QStringList names = appserver::statementTableNames();
+    // Asked for every period a window's cells read: a name as the schema spells it is found by its hash.
+    static const QSet<QString> exact(names.cbegin(), names.cend());
+    if (exact.contains(name))
+        return name;
     return findName(names, name);
 }
 

@@ -1,7 +1,6 @@
 #include "total_rules.h"
 #include "statement_tables.h"
 
-#include <QRegularExpression>
 
 #include <functional>
 
@@ -20,11 +19,23 @@ Formula parseFormula(const char *line)
     Formula f;
     f.id = text.left(colon).trimmed();
     f.target = text.mid(colon + 1, equals - colon - 1).trimmed();
-    static const QRegularExpression term(QStringLiteral("([+-]?)\\s*(\\d+)"));
-    auto it = term.globalMatch(text.mid(equals + 1));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        f.terms << Term{m.captured(2), m.captured(1) == u"-" ? -1 : 1};
+    // Read by hand: the rule sets are made when a window first reads a statement.
+    int sign = 1;
+    for (qsizetype i = equals + 1; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c == u'-' || c == u'+') {
+            sign = c == u'-' ? -1 : 1;
+            ++i;
+        } else if (c.isDigit()) {
+            qsizetype end = i;
+            while (end < text.size() && text.at(end).isDigit())
+                ++end;
+            f.terms << Term{text.mid(i, end - i), sign};
+            sign = 1;
+            i = end;
+        } else {
+            ++i;
+        }
     }
     return f;
 }

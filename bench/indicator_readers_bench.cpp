@@ -1,9 +1,9 @@
-// 趋势分析, 输出指标 and 自定义表 of the sample company 100001 (tests/fixtures/report_company) whose
+// 趋势分析, 输出指标, 结构分析 and 自定义表 of the sample company 100001 (tests/fixtures/report_company) whose
 // statements hold months in five years (2008-2012, each year's rows a copy of 2012's, scaled), over
 // twelve months of those years, on SQLite and on PostgreSQL (the server scripts/bench starts). A run
 // is what the window computes: the 18 common indicators and the income statement's items of the
-// trend grid (环比) or of the output's table, or the items of both statements in a user-defined table
-// of 实际数 and 增长率.
+// trend grid (环比) or of the output's table, the income statement's items' shares of revenue, or the
+// items of both statements in a user-defined table of 实际数 and 增长率.
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
@@ -67,7 +67,40 @@ QStringList TwelveMonthsOfFiveYears()
     return months;
 }
 
-enum Reader { Trend, Output, CustomTable };
+enum Reader { Trend, Output, CustomTable, Structure };
+
+// One run of a reader: apart, so callgrind can count it alone (--toggle-collect).
+[[gnu::noinline]] qint64 ReadOnce(Reader Which, const QList<TIndicatorRow> &Rows, const TArrRecordItem &TableRows,
+                                  const TArrAtrributeType &TableColumns, TAnalysisContext &Context)
+{
+    qint64 cells = 0;
+    switch (Which) {
+    case Trend: {
+        const TIndicatorGapScope gaps(Context);
+        for (const TIndicatorRow &row : Rows)
+            cells += TrendCells(row, false, Context).size();
+        break;
+    }
+    case Output: {
+        const TIndicatorGapScope gaps(Context);
+        for (int k = 0; k < Context.ComparePeriodCount; ++k)
+            for (const TIndicatorRow &row : Rows)
+                cells += IndicatorRowValue(row, k, Context).Text.isEmpty() ? 0 : 1;
+        break;
+    }
+    case Structure: {
+        const TIndicatorGapScope gaps(Context);
+        for (const TIndicatorRow &row : StatementRows(QStringLiteral("lir")))
+            cells += StructureCells(row, Context).size();
+        break;
+    }
+    case CustomTable:
+        for (const QStringList &row : BuildCustomTableCells(TableRows, TableColumns, Context))
+            cells += row.size() - 1;
+        break;
+    }
+    return cells;
+}
 
 void BM_IndicatorReaders(benchmark::State &state, Engine engine)
 {
@@ -95,25 +128,7 @@ void BM_IndicatorReaders(benchmark::State &state, Engine engine)
     double statements = 0;
     for (auto _ : state) {
         const quint64 before = db.statementsSent();
-        switch (Reader(state.range(0))) {
-        case Trend: {
-            const TIndicatorGapScope gaps(context);
-            for (const TIndicatorRow &row : rows)
-                cells += TrendCells(row, false, context).size();
-            break;
-        }
-        case Output: {
-            const TIndicatorGapScope gaps(context);
-            for (int k = 0; k < context.ComparePeriodCount; ++k)
-                for (const TIndicatorRow &row : rows)
-                    cells += IndicatorRowValue(row, k, context).Text.isEmpty() ? 0 : 1;
-            break;
-        }
-        case CustomTable:
-            for (const QStringList &row : BuildCustomTableCells(tableRows, tableColumns, context))
-                cells += row.size() - 1;
-            break;
-        }
+        cells += ReadOnce(Reader(state.range(0)), rows, tableRows, tableColumns, context);
         statements += double(db.statementsSent() - before);
     }
     if (rows.size() < 18 || tableRows.isEmpty())
@@ -126,6 +141,6 @@ void BM_IndicatorReaders(benchmark::State &state, Engine engine)
 } // namespace
 
 BENCHMARK_CAPTURE(BM_IndicatorReaders, sqlite, Engine::SQLite)
-    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Arg(Structure)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_IndicatorReaders, pg, Engine::PostgreSQL)
-    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Arg(Structure)->Unit(benchmark::kMillisecond)->Iterations(5);

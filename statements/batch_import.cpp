@@ -12,6 +12,7 @@
 #include "appserver/database.h"
 #include "appserver/errors.h"
 #include "appserver/schema_def.h"
+#include "appserver/stored_names.h"
 #include "platform/codepage.h"
 #include "shell/company_admin.h"
 #include "shell/company_record.h"
@@ -930,23 +931,26 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     const QString itemList = checkedTemplateTable(recognised.listFormat.arg(recognised.listWord));
 
     // The names are read before anything is written: one that cannot be stored as read keeps the
-    // workbook out, as each engine would store it otherwise and a repeat would no longer find it.
-    const auto refuseBroken = [&](int row, int column, const QString &what, const QString &name) {
+    // workbook out (the run goes on with the next), as each engine would store it otherwise or refuse
+    // it, and a repeat would no longer find it.
+    const auto refuseName = [&](int row, int column, const QString &what, const QString &name, const QString &fault) {
         const QString why = QStringLiteral("第") + QString::number(row) + QStringLiteral("行") + office::ColumnLetters(column)
-                            + QStringLiteral("列的") + what + QStringLiteral("“") + QString::fromUtf8(name.toUtf8())
-                            + QStringLiteral("”中有残缺的字符，无法按原样保存，本文件没有导入。请在工作簿中改正这个名称后重新导入。");
+                            + QStringLiteral("列的") + what + QStringLiteral("“") + appserver::ShownName(name) + QStringLiteral("”")
+                            + fault + QStringLiteral("，无法按原样保存，本文件没有导入。请在工作簿中改正这个名称后重新导入。");
         say(path + QStringLiteral("：") + why);
         result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
         return Outcome::Skipped;
     };
-    if (HasBrokenCharacter(recognised.companyName))
-        return refuseBroken(recognised.companyRow, recognised.companyColumn, QStringLiteral("单位名称"), recognised.companyName);
+    if (const QString fault = appserver::NameFault(recognised.companyName, appserver::NameColumnWidth(QStringLiteral("corp"), QStringLiteral("CorpName")));
+        !fault.isEmpty())
+        return refuseName(recognised.companyRow, recognised.companyColumn, QStringLiteral("单位名称"), recognised.companyName, fault);
     const ImportGrid grid(sheet, recognised.shift);
     QList<ImportPair> pairs = ReadLines(grid, m_layout, kind);
     NameLines(pairs, m_layout, kind);
+    const int nameWidth = appserver::NameColumnWidth(QString::fromLatin1(TablesOf(kind).main), QStringLiteral("fd_name"));
     for (const ImportPair &pair : std::as_const(pairs))
-        if (HasBrokenCharacter(pair.cleaned))
-            return refuseBroken(pair.row, pair.nameColumn, QStringLiteral("项目名称"), pair.cleaned);
+        if (const QString fault = appserver::NameFault(pair.cleaned, nameWidth); !fault.isEmpty())
+            return refuseName(pair.row, pair.nameColumn, QStringLiteral("项目名称"), pair.cleaned, fault);
 
     // Everything the workbook writes, or nothing of it.
     appserver::Database &db = appserver::AppServer::database();

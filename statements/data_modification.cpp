@@ -13,6 +13,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
+#include "appserver/stored_names.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "shell/data_module.h"
@@ -374,6 +375,16 @@ Figures withChanges(const Figures &stored, const Figures &typed, const std::arra
     return out;
 }
 
+// The line's name as the imports store it; a new one passes the rule of every stored name, before
+// anything is asked or written.
+QString nameToStore(const QString &table, const ModificationKey &key, const ModificationRow &loaded)
+{
+    const QString name = ReadLineName(key.name);
+    if (name != ReadLineName(loaded.name))
+        appserver::StorableName(key.name, table, QStringLiteral("fd_name"), QStringLiteral("项目名称"));
+    return name;
+}
+
 } // namespace
 
 ModificationPreview PreviewModification(const ModificationKey &key, const QString &curCorpCode,
@@ -381,6 +392,7 @@ ModificationPreview PreviewModification(const ModificationKey &key, const QStrin
                                         const QString &moneyUnitLabel)
 {
     const QString table = checkedStatementTable(key.table);
+    nameToStore(table, key, loaded);
     const MoneyUnit unit = unitOfScale(valueScaleOf(key, curCorpCode), moneyUnitLabel);
     const std::array<bool, 19> changed = changedFields(loaded, texts);
     bool found = false;
@@ -428,8 +440,7 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     const std::array<bool, 19> changed = changedFields(loaded, texts);
     const Figures typedFields = typedFigures(texts, unit, changed);
     const StatementTotals totals = statementTotalsOf(table, key);
-    // Stored as the imports store a line's name.
-    const QString name = ReadLineName(key.name);
+    const QString name = nameToStore(table, key, loaded);
 
     appserver::Database &db = appserver::AppServer::database();
     ModificationResult result;

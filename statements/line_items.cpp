@@ -1,5 +1,7 @@
 #include "line_items.h"
 
+#include "appserver/stored_names.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -49,10 +51,7 @@ bool IsHeadingLineName(const QString &name)
 
 QString ReadLineName(const QString &cell)
 {
-    QString name = cell;
-    name.remove(QChar(0xFEFF));
-    name.remove(QChar(0xFFFE));
-    return name.trimmed();
+    return appserver::NameAsStored(cell);
 }
 
 bool HasNameMark(const QString &stored)
@@ -63,11 +62,6 @@ bool HasNameMark(const QString &stored)
 QString StoredLineName(const QString &stored)
 {
     return HasNameMark(stored) ? ReadLineName(stored) : stored;
-}
-
-bool HasBrokenCharacter(const QString &name)
-{
-    return !name.isValidUtf16();
 }
 
 QString BareLineName(const QString &name)

@@ -578,25 +578,33 @@ TEST_P(StatementImportTest, ARowAboveTheStartRowTakesNoItem)
     EXPECT_TRUE(done.Notes.UncomputedTotals.isEmpty()) << done.Notes.UncomputedTotals.join(u'、').toStdString();
 }
 
-// A name with half a character (a lone surrogate, which an .xls can hold) cannot be stored as it
-// reads, and a repeat would no longer find its row: the import is refused, naming the grid's row,
-// and writes nothing. Above the start row it is not read.
-TEST_P(StatementImportTest, ANameWithHalfACharacterIsRefused)
+// A name with half a character (a lone surrogate, which an .xls can hold), or longer than a statement
+// row's name holds (the server refuses it, SQLite keeps it), cannot be stored as it reads, and a
+// repeat would no longer find its row: the import is refused alike on both engines, naming the grid's
+// row, and writes nothing. Above the start row it is not read.
+TEST_P(StatementImportTest, ANameThatCannotBeStoredIsRefused)
 {
     const QString broken = QStringLiteral("存货") + QChar(0xD83D);
-    TImportJob job = balanceJob(QStringLiteral("2012"), {{QStringLiteral("货币资金"), QStringLiteral("100")}, {broken, QStringLiteral("300")}});
-    QString told;
-    try {
-        run(job);
-    } catch (const ImportRefused &e) {
-        told = e.text();
-        EXPECT_EQ(e.kind, ImportRefused::Box::Warning);
+    const QString tail = QStringLiteral("，无法按原样保存，本次导入没有写入任何数据。请在工作簿中改正这个名称，重新打开后再导入。");
+    const QList<std::pair<QString, QString>> cases{
+        {broken, QStringLiteral("表格第2行的项目名称“存货?”中有残缺的字符") + tail},
+        {QString(201, u'长'), QStringLiteral("表格第2行的项目名称“") + QString(30, u'长') + QStringLiteral("…”超过200个字") + tail}};
+    for (const auto &[name, told] : cases) {
+        SCOPED_TRACE(told.toStdString());
+        TImportJob job = balanceJob(QStringLiteral("2012"), {{QStringLiteral("货币资金"), QStringLiteral("100")}, {name, QStringLiteral("300")}});
+        QString refused;
+        try {
+            run(job);
+        } catch (const ImportRefused &e) {
+            refused = e.text();
+            EXPECT_EQ(e.kind, ImportRefused::Box::Warning);
+        }
+        EXPECT_EQ(refused, told);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable")), 0);
     }
-    EXPECT_EQ(told, QStringLiteral("表格第2行的项目名称“存货?”中有残缺的字符，无法按原样保存，本次导入没有写入任何数据。"
-                                   "请在工作簿中改正这个名称，重新打开后再导入。"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable")), 0);
 
+    TImportJob job = balanceJob(QStringLiteral("2012"), {});
     job.Grid = {{broken, QStringLiteral("1")}, {QStringLiteral("货币资金"), QStringLiteral("100")}};
     job.StartRow = 2;
     EXPECT_NO_THROW(run(job));

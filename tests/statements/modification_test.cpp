@@ -1,5 +1,6 @@
 #include "statements/data_modification.h"
 
+#include "appserver/stored_names.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "statements_fixture.h"
@@ -54,6 +55,45 @@ TEST_P(ModificationTest, SavesTheRowInTheShownUnitAndRenamesTheItemInEveryYear)
     EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_month2"), 0.0); // an empty field is 0
     EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_year"), 70.0);  // other years keep their values
     EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", "fd_name"), QVariantList{QStringLiteral("一、营业收入")});
+}
+
+// A new name that cannot be stored as it stands (a NUL, more than a row's name holds) is refused
+// alike on both engines before the question and the save, naming why; a name as long as the column
+// holds is stored whole.
+TEST_P(ModificationTest, ANewNameThatCannotBeStoredIsRefused)
+{
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2010"), QStringLiteral("401003"), QStringLiteral("营业收入"),
+              QStringLiteral("1"), {QStringLiteral("fd_year")}, {70.0});
+    const auto save = [](const QString &name, const char *figure) {
+        const ModificationKey key = Key(QStringLiteral("db_lir"), QStringLiteral("401003"), name, QStringLiteral("2010"));
+        const ModificationRow loaded = LoadModificationRow(Key(QStringLiteral("db_lir"), QStringLiteral("401003"),
+                                                               QStringLiteral("营业收入"), QStringLiteral("2010")),
+                                                           kCompany, QStringLiteral("万元"));
+        const auto texts = Fields({{19, figure}});
+        QString refused;
+        try {
+            PreviewModification(key, kCompany, loaded, texts, QStringLiteral("万元"));
+        } catch (const appserver::NameRefused &e) {
+            refused = e.message();
+        }
+        try {
+            SaveModification(key, kCompany, loaded, texts, QStringLiteral("万元"));
+        } catch (const appserver::NameRefused &e) {
+            EXPECT_EQ(e.message(), refused) << "the preview and the save refuse alike";
+            return e.message();
+        }
+        EXPECT_EQ(refused, QString());
+        return QString();
+    };
+    EXPECT_EQ(save(QStringLiteral("营业") + QChar(0) + QStringLiteral("收入"), "80"),
+              QStringLiteral("项目名称中有空字符（\\0），无法按原样保存，请改正后再保存。"));
+    EXPECT_EQ(save(QString(201, u'收'), "80"), QStringLiteral("项目名称超过200个字，无法按原样保存，请改正后再保存。"));
+    EXPECT_EQ(Values("db_lir", kCompany, "2010", "401003", "fd_name"), QVariantList{QStringLiteral("营业收入")});
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_year"), 70.0);
+
+    EXPECT_EQ(save(QString(200, u'收'), "90"), QString());
+    EXPECT_EQ(Values("db_lir", kCompany, "2010", "401003", "fd_name"), QVariantList{QString(200, u'收')});
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_year"), 90.0);
 }
 
 // A per-share row is no amount: shown and saved as stored in every unit, as 写数据 and DevUz keep it.

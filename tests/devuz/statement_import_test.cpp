@@ -1122,12 +1122,12 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
         }
         // The other program's figure stays; the import's other rows go.
         EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(3), QStringLiteral("96"));
-        // The totals that followed 管理费用 in 写数据 are changed rows too (营业费用 and 其他项目, lines no
-        // item took, count for none of them).
+        // The totals that followed 管理费用 in 写数据 are changed rows too: beside 其他项目, a line no item
+        // took, they moved by the 6 typed.
         EXPECT_EQ(undone.ChangedRows, (QStringList{QStringLiteral("管理费用"), QStringLiteral("财务费用"),
                                                    QStringLiteral("二、营业利润"), QStringLiteral("三、利润总额"),
                                                    QStringLiteral("四、净利润")}));
-        EXPECT_EQ(row("db_lir", year, QStringLiteral("二、营业利润")).value(3), QStringLiteral("208.5678"));
+        EXPECT_EQ(row("db_lir", year, QStringLiteral("二、营业利润")).value(3), QStringLiteral("203.5678"));
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("一、营业收入")).isEmpty());
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("其他项目")).isEmpty());
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("利息支出")).isEmpty());
@@ -1580,8 +1580,9 @@ TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
 }
 
 // A total is made only of totals that have a figure: a repeat that changes 固定资产 makes 资产总计 of
-// 流动资产合计 as well, which the first import left without one (a row no item took stood beside it),
-// and writes that too, rather than store 700 beside a 流动资产合计 of none. The question counts it.
+// 流动资产合计 as well, which the first import left without one (a row no item took stood beside it,
+// which the user deleted since), and writes that too, rather than store 700 beside a 流动资产合计 of
+// none. The question counts it.
 TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
 {
     QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("100")}, {QStringLiteral("流动资产合计"), QString()},
@@ -1591,6 +1592,7 @@ TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
     ASSERT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("null"));
     ASSERT_EQ(yearEnd("db_zich", "2019", "100100"), QStringLiteral("null"));
 
+    db().execute(QStringLiteral("delete from db_zich where fd_date = '2019' and fd_name = '其他'"));
     grid.removeLast();
     grid[2][1] = QStringLiteral("600");
     QString asked;

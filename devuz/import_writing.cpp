@@ -556,7 +556,11 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
         return Names.mid(0, kShown).join(u'、')
                + (Names.size() > kShown ? QStringLiteral("等%1项").arg(Names.size()) : QString());
     };
-    QString text = Success;
+    // An import that left rows of the sheet out took no whole success: it says that the rest went in,
+    // and the lines below what did not.
+    const bool partly = !Notes.DifferentLines.isEmpty() || !Notes.UnpairedRows.isEmpty() || !Notes.RefusedPairs.isEmpty();
+    const bool success = Success == u"数据成功导入！！" || Success == u"数据导入完全成功！！";
+    QString text = partly && success ? QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。") : Success;
     if (!Notes.RowsWithoutNumber.isEmpty())
         text += QStringLiteral("\n以下行的单元格没有数字，没有作为数据导入：") + listed(Notes.RowsWithoutNumber) + u'。';
     if (!Notes.DifferentLines.isEmpty())

@@ -985,6 +985,11 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
                                       second ? secondTable : QString(), company.code, period, note);
     RecordImportTemplate(db, company.id, recognised.tag, period.year);
     FollowImportTotals(*write, before, period.year, read, note);
+    if (!m_sink.showStored) {
+        note.computed.clear();
+        note.uncomputed.clear();
+        note.cleared.clear();
+    }
     if (!note.computed.isEmpty())
         say(path + QStringLiteral("：以下合计数表中没有给出，由各项自动计算：") + note.computed.join(QStringLiteral("、")));
     if (!note.uncomputed.isEmpty())

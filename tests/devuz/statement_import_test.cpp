@@ -709,12 +709,14 @@ TEST_P(StatementImportTest, AnItemNamedTwiceInTheSheetTakesOneRowOrNoneWhenItsFi
         EXPECT_EQ(result.target.Notes.DifferentLines, c.named);
     }
     const QString said = ClosingMessage(QStringLiteral("数据成功导入！！"), {{}, {}, {}, {}, {}, {}, {QStringLiteral("管理费用（表中第5行、第12行）")}});
-    EXPECT_EQ(said, QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：管理费用（表中第5行、第12行）。"));
+    EXPECT_EQ(said, QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
+                                   "管理费用（表中第5行、第12行）。"));
 }
 
 // A total the sheet gives twice with different figures gets none, nor does the total over it, in
 // the first import through the matching window and in a repeat: both are named as the batch import
-// names them. The same figure twice is one figure.
+// names them, and the closing box says the rest went in, not a whole success. The same figure twice
+// is one figure.
 TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
 {
     const auto cashFlow = [](const QString &Year, const char *First, const char *Second, const char *Operating = "100") {
@@ -773,7 +775,8 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
     EXPECT_EQ(yearEnd("db_xianj", "2016", "600102"), QStringLiteral("401"));
     EXPECT_EQ(over.target.Notes.DifferentLines, QStringList{QStringLiteral("现金及现金等价物净增加额（表中第4行、第6行）")});
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), over.target.Notes),
-              QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：现金及现金等价物净增加额（表中第4行、第6行）。"));
+              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
+                             "现金及现金等价物净增加额（表中第4行、第6行）。"));
 
     // With an item of it changed too, the figure it kept no longer agrees with its items: it goes,
     // and so does 期末 over it, as the question says; 撤消 gives them back.
@@ -790,7 +793,8 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
                                      "另有2个数值无法随其项目重新计算，将被删除（现金及现金等价物净增加额、期末现金及现金等价物余额）。"
                                      "以下项目在表中有多行而数值不同，不导入：现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), changed.target.Notes),
-              QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：现金及现金等价物净增加额（表中第4行、第6行）。"
+              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
+                             "现金及现金等价物净增加额（表中第4行、第6行）。"
                              "\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：现金及现金等价物净增加额（表中各行数值不同）、"
                              "期末现金及现金等价物余额（现金及现金等价物净增加额没有计算）。"));
     EXPECT_TRUE(RestoreReplacedFigures(changed.target, changed.Replaced).ChangedRows.isEmpty());
@@ -1671,8 +1675,8 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
                                        "项目3、项目4、项目5等18项）。以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入："
                                        "卯%s%n%x%1%2（表中3行，该年2行）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), unpaired.target.Notes),
-              QStringLiteral("数据成功导入！！\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入："
-                             "卯%s%n%x%1%2（表中3行，该年2行）。"));
+              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下名称在表中与该年的行数不同，无法逐行对应，"
+                             "这些行都没有导入：卯%s%n%x%1%2（表中3行，该年2行）。"));
     const dataset::DataSet stored = db().query(
         QStringLiteral("select fd_name, fd_year from db_zich where fd_comcode = '100001' and fd_date = '2013' order by id"));
     ASSERT_EQ(stored.rowCount(), 20);

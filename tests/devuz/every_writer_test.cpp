@@ -327,6 +327,38 @@ QHash<QString, double> givenTotals(const Fixture &fixture)
     return out;
 }
 
+// A 2012 balance sheet of the company in a workbook of the layout, book.xlsx in folder; its figures
+// in 元.
+void SaveBalanceSheet(const QString &folder, ImportLayout layout, const QString &company, const QList<SheetLine> &lines,
+                      StatementFormat format = StatementFormat::New)
+{
+    const bool zp3 = layout == ImportLayout::ZP3;
+    office::XlsxWorkbook book;
+    office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
+    int row;
+    if (zp3) {
+        sheet.setRowTexts(1, 1, {QStringLiteral("资产负债表")});
+        sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), company});
+        sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(),
+                                 format == StatementFormat::New ? QStringLiteral("企业类新准则2007版")
+                                                                : QStringLiteral("企业类旧准则2005版")});
+        sheet.setRowTexts(7, 1, {QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
+        row = 8;
+    } else {
+        sheet.setText(1, 1, company + QStringLiteral(",2012-12,资产负债表"));
+        row = 2;
+    }
+    for (const SheetLine &line : lines) {
+        sheet.setText(row, 1, QString::fromUtf8(line.name));
+        if (line.figure)
+            sheet.setNumber(row, 3, *line.figure * 10000);
+        else if (zp3)
+            sheet.setEmpty(row, 3);
+        ++row;
+    }
+    book.save(folder + QStringLiteral("/book.xlsx"));
+}
+
 // The figure a fixture's line of that name gives.
 double sheetFigure(const Fixture &fixture, const char *name)
 {
@@ -607,32 +639,7 @@ static void TheBatchImportAndTheForms()
             SCOPED_TRACE(std::string(fixture.what) + (zp3 ? " ZP3" : " bank list"));
             const QString name = QStringLiteral("表格公司%1").arg(++n);
             QTemporaryDir dir;
-            const QString path = dir.filePath(QStringLiteral("book.xlsx"));
-            office::XlsxWorkbook book;
-            office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
-            // The workbook's figures in 元.
-            int row;
-            if (zp3) {
-                sheet.setRowTexts(1, 1, {QStringLiteral("资产负债表")});
-                sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), name});
-                sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(),
-                                         fixture.format == StatementFormat::New ? QStringLiteral("企业类新准则2007版")
-                                                                                : QStringLiteral("企业类旧准则2005版")});
-                sheet.setRowTexts(7, 1, {QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
-                row = 8;
-            } else {
-                sheet.setText(1, 1, name + QStringLiteral(",2012-12,资产负债表"));
-                row = 2;
-            }
-            for (const SheetLine &line : fixture.lines) {
-                sheet.setText(row, 1, QString::fromUtf8(line.name));
-                if (line.figure)
-                    sheet.setNumber(row, 3, *line.figure * 10000);
-                else if (zp3)
-                    sheet.setEmpty(row, 3);
-                ++row;
-            }
-            book.save(path);
+            every_writer::SaveBalanceSheet(dir.path(), layout, name, fixture.lines, fixture.format);
             const QHash<QString, double> given = givenTotals(fixture);
             every_writer::Rests rests;
             ImportSink sink;
@@ -806,6 +813,85 @@ TEST_P(EveryWriterTest, AnUncodedLineIsNoMemberOfAnyTotal)
         DeriveFromCumulative(company, {QStringLiteral("2012")}, companyId);
         EXPECT_EQ(itemFigure(lir, company, "414506", "fd_year"), 560.0);
         expectProfit(lir, "fd_year", 772);
+    }
+}
+
+// The sheet of a company's own line 自编流动项目 200 inside 流动资产合计 1,700 and 资产总计 1,700: 货币资金
+// and 短期借款 each 10 more give every total the same figure whichever writer makes the change last,
+// each moved by exactly the 10 (1,710), never made of the coded items alone (1,510) nor left without
+// one: a repeat of each import without its totals, 写数据 and 数据修改. 写数据 of 货币资金 alone is
+// refused naming the totals the company would have.
+TEST_P(EveryWriterTest, TheSameChangeGivesEveryTotalOneFigureWhicheverWriterMakesIt)
+{
+    using every_writer::SaveBalanceSheet;
+    const QList<SheetLine> sheet{{"货币资金", 1100}, {"应收账款", 400}, {"自编流动项目", 200}, {"流动资产合计", 1700},
+                                 {"资产总计", 1700}, {"短期借款", 700}, {"实收资本（或股本）", 1000},
+                                 {"负债和所有者权益（或股东权益）总计", 1700}};
+    const QList<SheetLine> changed{{"货币资金", 1110}, {"应收账款", 400}, {"自编流动项目", 200}, {"短期借款", 710},
+                                   {"实收资本（或股本）", 1000}};
+    ImportSink sink;
+    sink.log = [](const QString &) {};
+    sink.unmatched = [](const QString &) {};
+    const std::pair<const char *, std::function<void(const QString &, const QString &)>> writers[] = {
+        {"DevUz",
+         [](const QString &companyId, const QString &company) {
+             TImportJob job;
+             job.CorpId = companyId;
+             job.CorpCode = company;
+             job.CorpName = QStringLiteral("本表公司");
+             job.Year = QStringLiteral("2012");
+             job.Type = 0;
+             job.Format = 0;
+             job.Unit = 2;
+             every_writer::tick({18}, job.Periods);
+             job.Grid = {{QStringLiteral("货币资金"), QStringLiteral("1110")}, {QStringLiteral("短期借款"), QStringLiteral("710")}};
+             EXPECT_EQ(RunImport(job, [](const QString &) { return true; }).kind, TImportResult::Kind::Repeated);
+         }},
+        {"ZP3",
+         [&](const QString &, const QString &) {
+             QTemporaryDir dir;
+             SaveBalanceSheet(dir.path(), ImportLayout::ZP3, QStringLiteral("本表公司"), changed);
+             BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
+         }},
+        {"bank list",
+         [&](const QString &, const QString &) {
+             QTemporaryDir dir;
+             SaveBalanceSheet(dir.path(), ImportLayout::Tarvel, QStringLiteral("本表公司"), changed);
+             BatchImport(ImportLayout::Tarvel, sink).run(ListImportWorkbooks(dir.path(), false));
+         }},
+        {"写数据",
+         [](const QString &companyId, const QString &company) {
+             try {
+                 WriteStatementEntry(every_writer::entryOf(companyId, company, {{QStringLiteral("111001"), QStringLiteral("1110")}}));
+                 ADD_FAILURE() << "out of balance, written";
+             } catch (const EntryBalanceError &e) {
+                 EXPECT_TRUE(e.message().contains(QStringLiteral("1710")) && !e.message().contains(QStringLiteral("1510")))
+                     << e.message().toStdString();
+             }
+             WriteStatementEntry(every_writer::entryOf(
+                 companyId, company, {{QStringLiteral("111001"), QStringLiteral("1110")}, {QStringLiteral("211001"), QStringLiteral("710")}}));
+         }},
+        {"数据修改",
+         [](const QString &companyId, const QString &company) {
+             every_writer::modify(companyId, company, "111001", QStringLiteral("货币资金"), QStringLiteral("1110"));
+             every_writer::modify(companyId, company, "211001", QStringLiteral("短期借款"), QStringLiteral("710"));
+         }},
+    };
+    for (const auto &[writer, change] : writers) {
+        SCOPED_TRACE(writer);
+        every_writer::db().execute(QStringLiteral("delete from db_zich"));
+        QTemporaryDir dir;
+        SaveBalanceSheet(dir.path(), ImportLayout::ZP3, QStringLiteral("本表公司"), sheet);
+        BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
+        const QString company =
+            every_writer::db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {QStringLiteral("本表公司")}).asString(0, 0);
+        ASSERT_FALSE(company.isEmpty());
+        change(corpIdOf(company), company);
+        EXPECT_EQ(every_writer::yearFigure(company, "111001"), 1110.0);
+        for (const char *total : {"110100", "100100", "330100"})
+            EXPECT_EQ(every_writer::yearFigure(company, total), 1710.0) << total;
+        for (const char *total : {"210100", "200100"})
+            EXPECT_EQ(every_writer::yearFigure(company, total), std::nullopt) << total;
     }
 }
 

@@ -1611,6 +1611,54 @@ TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
     EXPECT_TRUE(asked.contains(QStringLiteral("另有3个数值随之重新计算（流动资产合计、非流动资产合计、资产总计）"))) << asked.toStdString();
 }
 
+// An income statement with a company's own line 自编收益 5 inside the totals it gives: a repeat that
+// gives 销售费用 10 more and leaves the totals out moves each by exactly that (305 → 295), neither made
+// of the coded items alone nor left without a figure, and the question counts them. A repeat that
+// gives the own line another figure leaves them without one: which total it counts in is not known.
+TEST_P(StatementImportTest, BesideALineNoItemTakesARepeatMovesTheTotalsByTheChange)
+{
+    const auto grid = [](const char *Selling, const char *Own, bool Totals) {
+        QList<QStringList> lines{{QStringLiteral("一、营业收入"), QStringLiteral("1000")},
+                                 {QStringLiteral("减：营业成本"), QStringLiteral("600")},
+                                 {QStringLiteral("销售费用"), QString::fromLatin1(Selling)},
+                                 {QStringLiteral("自编收益"), QString::fromLatin1(Own)}};
+        if (Totals)
+            for (const char *total : {"二、营业利润", "三、利润总额", "四、净利润"})
+                lines.append({QString::fromUtf8(total), QStringLiteral("305")});
+        return lines;
+    };
+    const auto totals = [] {
+        QStringList out;
+        for (const char *code : {"420100", "430100", "440100"})
+            out << yearEnd(QStringLiteral("db_lir"), QStringLiteral("2020"), QString::fromLatin1(code));
+        return out;
+    };
+    TImportJob job = balanceJob(QStringLiteral("2020"), grid("100", "5", true));
+    job.Type = 1;
+    const TImportResult first = run(job);
+    if (first.kind == TImportResult::Kind::Matching)
+        matchNone(first);
+    ASSERT_EQ(totals(), QStringList(3, QStringLiteral("305")));
+
+    QString asked;
+    const auto answer = [&asked](const QString &Question) {
+        asked = Question;
+        return true;
+    };
+    job.Grid = grid("110", "5", false);
+    const TImportResult again = RunImport(job, {}, {}, answer);
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(totals(), QStringList(3, QStringLiteral("295")));
+    EXPECT_TRUE(asked.contains(QStringLiteral("另有3个数值随之重新计算（二、营业利润、三、利润总额、四、净利润）"))) << asked.toStdString();
+
+    job.Grid = grid("110", "6", false);
+    const TImportResult changed = RunImport(job, {}, {}, answer);
+    ASSERT_EQ(changed.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(totals(), QStringList(3, QStringLiteral("null")));
+    EXPECT_EQ(changed.target.Notes.ClearedTotals,
+              QStringList{QStringLiteral("营业利润、利润总额、净利润（表中“自编收益”没有对应的项目）")});
+}
+
 // A sheet naming a row twice, imported and then again with every figure 1,000 higher: the k-th row
 // of the name takes the k-th row of the year, the question counts every figure, and 撤消 gives the
 // year back to the byte. A small sheet (rows 10 and 11 both 重复项) and a large one (every name twice,

@@ -235,7 +235,9 @@ EntryPlan PlanStatementEntry(const EntryRequest &request);
 // grid shows it (CompleteAbsentTotals) and written only when a changed item moves it. A total over
 // an item row without a figure (one the year holds so, or one the write makes for an item typed in
 // another period; in a budget any item without one) is not made up: its stored figure goes, and
-// EntryResult::uncomputed names it and why; a typed total stays as typed there.
+// EntryResult::uncomputed names it and why; a typed total stays as typed there. Where the year holds
+// lines no item takes, each total moves by the change typed from its stored figure (CarryTotals):
+// never made up of the coded items alone, nor checked against them when typed.
 // Every item given a figure ends with its row (other than an auxiliary "A" row) for the company and
 // year: an item without one gets a new row, in template order (fd_flag "1", the periods it was not
 // given NULL); an item given none gets no row, for a row without a figure is a line without a

@@ -369,4 +369,3 @@ QStringList FollowedTotalNames(const QList<FollowedTotal> &followed)
 }
 
 } // namespace statements
-

@@ -736,12 +736,11 @@ struct TableBefore {
     YearFigures figures;
 };
 
-// What the workbook's lines give the totals: the items with a figure, why an item's line gives
-// none, and the lines with a figure that no item took.
+// What the workbook's lines give the totals: the items with a figure and why an item's line gives
+// none.
 struct LinesRead {
     QSet<QString> given;
     QHash<QString, QString> missing;
-    QStringList unmatched;
     QSet<QString> conflicting; // items whose lines give different figures
 };
 
@@ -752,7 +751,6 @@ void FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables,
 {
     const SheetReading sheet{[&read](const QString &code, int) { return read.given.contains(code); },
                              [&read](const QString &code, int) { return read.missing.value(code); },
-                             [&read](int) { return read.unmatched; },
                              [&read](const QString &code, int) {
                                  return read.conflicting.contains(code) ? DifferentLinesReason() : QString();
                              }};
@@ -813,9 +811,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
         // An error value is no figure: the line keeps what it had, and the log names the cell.
         if (!pair.error.isEmpty()) {
             say(where + LinePlace(pair) + QStringLiteral("是错误值") + pair.error + QStringLiteral("，没有导入！"));
-            if (pair.code.isEmpty() && !read.unmatched.contains(pair.cleaned))
-                read.unmatched << pair.cleaned;
-            else if (!pair.code.isEmpty())
+            if (!pair.code.isEmpty())
                 read.missing.insert(pair.code, noNumber);
             continue;
         }
@@ -844,8 +840,6 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
             extra->write(pair, occurrence, value);
         if (value && !pair.code.isEmpty())
             read.given.insert(pair.code);
-        else if (value && !read.unmatched.contains(pair.cleaned))
-            read.unmatched << pair.cleaned;
         if (sink.processEvents)
             sink.processEvents();
     }
@@ -995,6 +989,11 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
                                       second ? secondTable : QString(), company.code, period, note);
     RecordImportTemplate(db, company.id, recognised.tag, period.year);
     FollowImportTotals(*write, before, period.year, read, note);
+    if (!m_sink.showStored) {
+        note.computed.clear();
+        note.uncomputed.clear();
+        note.cleared.clear();
+    }
     if (!note.computed.isEmpty())
         say(path + QStringLiteral("：以下合计数表中没有给出，由各项自动计算：") + note.computed.join(QStringLiteral("、")));
     if (!note.uncomputed.isEmpty())

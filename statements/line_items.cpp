@@ -85,21 +85,22 @@ QString BareLineName(const QString &name)
     return out;
 }
 
-namespace {
-
-bool IsSubLine(const QString &name)
+bool IsSubItemLineName(const QString &name)
 {
     return name.trimmed().startsWith(QStringLiteral("其中"));
 }
 
-} // namespace
+QString SellingExpenseLineName()
+{
+    return QChar(0xE5E5) + QStringLiteral("营业费用");
+}
 
 LineItemRule::LineItemRule(const QList<LineItemNames> &items)
 {
     m_parent.reserve(items.size());
     int above = -1;
     for (int i = 0; i < items.size(); ++i) {
-        const bool sub = IsSubLine(items[i].name);
+        const bool sub = IsSubItemLineName(items[i].name);
         m_parent << (sub ? above : -1);
         if (!sub && !IsHeadingItem(items[i]))
             above = i;
@@ -180,7 +181,7 @@ bool LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringL
     bool gaveWay = false;
     const auto lineAbove = [&](int Line) {
         for (int l = Line - 1; l >= 0; --l)
-            if (Columns.value(l) == Columns.value(Line) && !LineNames[l].trimmed().isEmpty() && !IsSubLine(LineNames[l]))
+            if (Columns.value(l) == Columns.value(Line) && !LineNames[l].trimmed().isEmpty() && !IsSubItemLineName(LineNames[l]))
                 return given[l];
         return -1;
     };

@@ -25,6 +25,13 @@ struct LineItemNames {
 // and a heading of the template is no line's item.
 bool IsHeadingLineName(const QString &name);
 
+// A line named "其中：…" is part of the line above it, not a line of its own.
+bool IsSubItemLineName(const QString &name);
+
+// The name DevUz stores the income statement's 营业费用 line under in the new format: its amounts
+// belong to 销售费用, which the import adds them to.
+QString SellingExpenseLineName();
+
 // A line's name bare of what only numbers or qualifies it: its numbering ("一、", "（一）", "(二)",
 // "1、"), its sign ("减：", "加：") and any remarks in brackets at its end ("（税率25%）",
 // "（每股1元）"). "五、实收资本（或股本）（每股1元）" is 实收资本.

@@ -946,6 +946,30 @@ TEST_P(BatchImportTest, TarvelFolderWritesBalanceSheetAndCashFlow)
     EXPECT_EQ(m_log.first(), QString(63, u'='));
 }
 
+// The bank layout's first 其中：利息支出 (under 营业成本) is part of the line above, stored without an item
+// code: no line of its own, it keeps no total the workbook leaves out from following its items.
+TEST_P(BatchImportTest, ASubLineOfTheLineAboveKeepsNoTotalFromFollowingItsItems)
+{
+    QTemporaryDir dir;
+    SaveTarvel(dir.filePath(QStringLiteral("lirun.xlsx")), QStringLiteral("新星贸易公司"), QStringLiteral("利润表"),
+               {{QStringLiteral("一、营业收入"), 20000000}, {QStringLiteral("减：营业成本"), 12000000},
+                {QStringLiteral("其中：利息支出"), 200000}, {QStringLiteral("营业税金及附加"), 300000},
+                {QStringLiteral("销售费用"), 1000000}, {QStringLiteral("管理费用"), 1500000}, {QStringLiteral("财务费用"), 380000},
+                {QStringLiteral("其中：利息支出"), 300000}, {QStringLiteral("加：营业外收入"), 100000},
+                {QStringLiteral("减：营业外支出"), 20000}, {QStringLiteral("减：所得税费用"), 1225000}});
+    run(ImportLayout::Tarvel, dir.path());
+    const QString code = CompanyCode(QStringLiteral("新星贸易公司"));
+    ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from db_lir where fd_comcode = ? and fd_name = '其中：利息支出' "
+                                        "and coalesce(fd_code, '') = ''"),
+                         {code})
+                  .asInteger(0, 0),
+              1);
+    for (const auto &[total, figure] : {std::pair{"420100", 482.0}, {"430100", 490.0}, {"440100", 367.5}})
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_lir"), code, total, QStringLiteral("fd_year")), figure) << total;
+    EXPECT_TRUE(m_log.filter(QStringLiteral("以下合计数没有计算")).isEmpty()) << m_log.join(u'\n').toStdString();
+}
+
 // A bank workbook without company name ends the run; a ZP3 one is skipped and counted.
 TEST_P(BatchImportTest, MissingCompanyName)
 {

@@ -344,30 +344,34 @@ TEST_P(ModificationTest, ATotalTheYearLacksReadsAsItsItemsNotAsZero)
 }
 
 // A total follows the item only where each item under it has a figure or no row: beside an
-// 应收账款 stored without a number, or with 货币资金 emptied, 流动资产合计 and 资产总计 are left without
-// a figure (a stored one goes), and the question and the closing box say which and why. A typed 0
-// is a figure. A line without an item code is no member of any total: beside one they follow the
-// coded items, as without it.
+// 应收账款 stored without a number 流动资产合计 and 资产总计 are left without a figure, and the question
+// and the closing box say which and why. A field emptied is 0, as typed. Beside a line no item took
+// (自编项目 50 inside the totals of 450) they move by the change typed, never made up of the coded
+// items alone; where that line itself changes, which total it is in is not known: a stored one goes.
 TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
 {
     const QStringList year{QStringLiteral("fd_year")};
     const QVariant none(QMetaType::fromType<double>());
     const QString why = QStringLiteral("流动资产合计（%1没有数值）、资产总计（流动资产合计没有计算）");
+    const QString besideLine = QStringLiteral("流动资产合计（表中“自编项目”没有对应的项目）、资产总计（表中“自编项目”没有对应的项目）");
     const struct {
         const char *what;
         QVariant receivable, totals; // stored
-        const char *cash;            // typed over 100
+        const char *cash;            // typed over 100 (over the line's 50 where lineTyped)
         std::optional<double> after; // 流动资产合计 and 资产总计
         QString note;
         const char *uncoded = nullptr; // a line no item took, stored with a figure
+        bool lineTyped = false;
     } cases[] = {
         {"beside an item without a number", none, none, "200", std::nullopt,
          QStringLiteral("\n以下合计数没有计算：") + why.arg(QStringLiteral("应收账款")) + u'。'},
-        {"an item emptied", 300.0, 400.0, "", std::nullopt,
-         QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + why.arg(QStringLiteral("货币资金")) + u'。'},
+        {"an item emptied is 0", 300.0, 400.0, "", 300.0, {}},
         {"an item typed as 0", 300.0, 400.0, "0", 300.0, {}},
         {"every item with a figure", 300.0, 400.0, "200", 500.0, {}},
-        {"beside a line no item took", 300.0, 400.0, "200", 500.0, {}, "自编项目"},
+        {"beside a line no item took", 300.0, 450.0, "200", 550.0, {}, "自编项目"},
+        {"beside a line no item took, an item emptied", 300.0, 450.0, "", 350.0, {}, "自编项目"},
+        {"the line no item took changed", 300.0, 450.0, "60", std::nullopt,
+         QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + besideLine + u'。', "自编项目", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -382,8 +386,10 @@ TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
         if (c.uncoded)
             InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral(""),
                       QString::fromUtf8(c.uncoded), QStringLiteral("1"), year, {50.0});
-        const ModificationKey key = Key(QStringLiteral("db_zich"), QStringLiteral("111001"), QStringLiteral("货币资金"),
-                                        QStringLiteral("2012"));
+        const ModificationKey key = c.lineTyped ? Key(QStringLiteral("db_zich"), QString(), QString::fromUtf8(c.uncoded),
+                                                      QStringLiteral("2012"))
+                                                : Key(QStringLiteral("db_zich"), QStringLiteral("111001"),
+                                                      QStringLiteral("货币资金"), QStringLiteral("2012"));
         const ModificationRow loaded = LoadModificationRow(key, kCompany, QStringLiteral("万元"));
         const std::array<QString, 19> typed = Fields({{19, c.cash}});
         const ModificationPreview preview = PreviewModification(key, kCompany, loaded, typed, QStringLiteral("万元"));

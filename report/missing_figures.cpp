@@ -51,6 +51,12 @@ public:
     {
         hold([=](TReportWriter &W) { W.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField); });
     }
+    void AddTableKeeping(TTableForm Form, const QString &Title, const QStringList &Headers,
+                         const QStringList &SubHeaders, const dataset::DataSet &Data, const QString &SortField,
+                         const QList<int> &Kept) override
+    {
+        hold([=](TReportWriter &W) { W.AddTableKeeping(Form, Title, Headers, SubHeaders, Data, SortField, Kept); });
+    }
     void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                         const dataset::DataSet &Data, int RowCount) override
     {
@@ -180,7 +186,7 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
     TReportRun run = RunWithWriter(Run, held);
     const int metBefore = guard->GapsMet();
     const int takenBefore = t_taken;
-    const int comparedBefore = ComparedPeriodGapCount();
+    const int cellsBefore = MissingFigureGapCount();
     std::optional<TStatementGap> gap;
     {
         TActiveWriterScope active(held);
@@ -196,9 +202,9 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
     const int untaken = (guard->GapsMet() - metBefore) - (t_taken - takenBefore);
     if (!gap && untaken > 0)
         gap = guard->LastGap();
-    // Cells of compared periods that read N/A: the part that states them says what they lack after
-    // them, unless the line just said it.
-    const QList<TStatementGap> compared = TakeComparedPeriodGaps(comparedBefore);
+    // Table cells that read N/A: the part that states them says what they lack after them, unless
+    // the line just said it.
+    const QList<TStatementGap> naCells = TakeMissingFigureGaps(cellsBefore);
     if (!gap) {
         const bool stated = held.StatesSomething();
         if (stated)
@@ -209,9 +215,9 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
         held.Release();
         // What the part's own paragraphs or a line of a total's gap said already is not said again.
         QStringList lines;
-        for (const TStatementGap &g : stated ? compared : QList<TStatementGap>{})
+        for (const TStatementGap &g : stated ? naCells : QList<TStatementGap>{})
             if (const QString line = MissingFiguresLine(g);
-                line != saidBefore && !lines.contains(line) && !held.Says(line) && !namedByAnother(g, compared))
+                line != saidBefore && !lines.contains(line) && !held.Says(line) && !namedByAnother(g, naCells))
                 lines << line;
         for (const QString &line : std::as_const(lines))
             Run.Writer.AddParagraph(line);
@@ -315,6 +321,12 @@ public:
                             const dataset::DataSet &Data, const QString &SortField) override
     {
         other([=](TReportWriter &W) { W.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField); });
+    }
+    void AddTableKeeping(TTableForm Form, const QString &Title, const QStringList &Headers,
+                         const QStringList &SubHeaders, const dataset::DataSet &Data, const QString &SortField,
+                         const QList<int> &Kept) override
+    {
+        other([=](TReportWriter &W) { W.AddTableKeeping(Form, Title, Headers, SubHeaders, Data, SortField, Kept); });
     }
     void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                         const dataset::DataSet &Data, int RowCount) override

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <utility>
@@ -148,10 +149,20 @@ TEST_P(AbsentFiguresTest, ATotalAnImportLeftWithoutAFigureLeavesOutWhatStatesIt)
     static const QRegularExpression number(QStringLiteral("^\\([一二三四五六七八九十]+\\)"));
     QStringList whole = ReportPageTexts();
     whole.replaceInStrings(number, QString());
+    // A table keeps its rows: a cell over the missing figure reads N/A where the whole one has a
+    // figure, every other cell as there.
+    const auto figureOrNA = [](const QString &Text) {
+        QStringList pieces = Text.split(QStringLiteral("N/A"));
+        for (QString &piece : pieces)
+            piece = QRegularExpression::escape(piece);
+        return QRegularExpression(u'^' + pieces.join(QStringLiteral("-?[\\d,]+\\.\\d+%?")) + u'$');
+    };
     for (QString text : gapped) {
         if (!text.contains(QStringLiteral("没有数据"))) {
             text.remove(number);
-            EXPECT_TRUE(whole.contains(text)) << text.toStdString();
+            const QRegularExpression cells = figureOrNA(text);
+            EXPECT_TRUE(std::any_of(whole.cbegin(), whole.cend(), [&](const QString &w) { return cells.match(w).hasMatch(); }))
+                << text.toStdString();
         }
     }
     SetNull("db_zich", "2011", "fd_year", "110100");

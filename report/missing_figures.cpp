@@ -153,6 +153,31 @@ bool namedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others
     });
 }
 
+// The gaps, those of figures of one period alone (totals never stored, figures never entered) joined
+// into one, so that a table's cells over several of them are told in one line ("2010年现金流量表的
+// 存货的减少（减：增加）、经营性应收项目的减少（减：增加）没有数据。").
+QList<TStatementGap> joinedByPeriod(const QList<TStatementGap> &Gaps)
+{
+    const auto alone = [](const TStatementGap &Gap) { return !Gap.Totals.isEmpty() && Gap.Unfilled.isEmpty(); };
+    QList<TStatementGap> joined;
+    for (const TStatementGap &gap : Gaps) {
+        const auto same = std::find_if(joined.begin(), joined.end(), [&](const TStatementGap &o) {
+            return alone(gap) && alone(o) && o.Table.compare(gap.Table, Qt::CaseInsensitive) == 0 && o.Company == gap.Company
+                   && o.Year == gap.Year && o.Column.compare(gap.Column, Qt::CaseInsensitive) == 0;
+        });
+        if (same == joined.end()) {
+            joined << gap;
+            continue;
+        }
+        for (qsizetype i = 0; i < gap.TotalCodes.size(); ++i)
+            if (!same->TotalCodes.contains(gap.TotalCodes[i])) {
+                same->TotalCodes << gap.TotalCodes[i];
+                same->Totals << gap.Totals.value(i);
+            }
+    }
+    return joined;
+}
+
 } // namespace
 
 QString MissingFiguresLine(const TStatementGap &Gap)
@@ -215,7 +240,7 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
         held.Release();
         // What the part's own paragraphs or a line of a total's gap said already is not said again.
         QStringList lines;
-        for (const TStatementGap &g : stated ? naCells : QList<TStatementGap>{})
+        for (const TStatementGap &g : stated ? joinedByPeriod(naCells) : QList<TStatementGap>{})
             if (const QString line = MissingFiguresLine(g);
                 line != saidBefore && !lines.contains(line) && !held.Says(line) && !namedByAnother(g, naCells))
                 lines << line;

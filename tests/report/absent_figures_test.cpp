@@ -567,7 +567,8 @@ TEST_P(AbsentFiguresTest, AnItemWithoutANumberInAComparedYearIsNoFigureOfAnyPart
     const PageCase cases[] = {
         {"cash ratios", TReportKind::CashFlow, 0, "现金流动负债比0.290.280.27", "现金流动负债比0.29N/A0.27",
          "现金流动负债比0.290.00"},
-        {"cash operating index", TReportKind::CashFlow, 0, "现金营运指数1.111.141.00", "现金营运指数N/AN/A1.00",
+        // 2010's index, whose year before has no balance sheet, reads the reconciliation never entered.
+        {"cash operating index", TReportKind::CashFlow, 0, "现金营运指数1.111.14N/A", "现金营运指数N/AN/AN/A",
          "现金营运指数0.83"},
         {"asset changes", TReportKind::None, 5, "货币资金增加150.00万元", "2011年资产负债表的货币资金没有数值。",
          "货币资金增加1,500.00万元"},

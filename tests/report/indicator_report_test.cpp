@@ -115,6 +115,9 @@ const QStringList ModuleTables{
     "Table:现金偿债能力指标",
     "Table:现金盈利能力指标",
     "Table:现金管理效率指标",
+    // 现金营运指数 of 2010, whose year before has no balance sheet, reads the reconciliation the
+    // sample never entered.
+    "P:2010年现金流量表的存货的减少（减：增加）、经营性应收项目的减少（减：增加）、经营性应付项目的增加（减：减少）没有数据。",
 };
 
 TEST_P(IndicatorReportTest, ModuleTablesInOrderByContentRight)

@@ -392,6 +392,21 @@ QList<int> rowsMissingFigures(const dataset::DataSet &Data)
     return rows;
 }
 
+// A table whose every cell reads N/A or "-": it tells nothing but that its figures are missing,
+// which the part that wrote it says in its line.
+bool withoutAnyFigure(const dataset::DataSet &Data)
+{
+    bool missing = false;
+    for (int r = 0; r < Data.rowCount(); ++r)
+        for (int c = 1; c < Data.fieldCount(); ++c) {
+            const QStringView cell = Data.textView(r, c);
+            if (cell != u"N/A" && cell != NoRateMark)
+                return false;
+            missing = missing || cell == u"N/A";
+        }
+    return missing;
+}
+
 // The page's writer and the Word writer offer the same three table operations.
 template <class Writer>
 void writeTo(Writer &Out, const TExhibitTable &Table)
@@ -423,6 +438,8 @@ TReportWriter::TTableForm formOf(TExhibitTableKind Kind)
 
 void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output)
 {
+    if (withoutAnyFigure(Table.Data))
+        return;
     if (Output.ReportToHtml) {
         if (Output.HtmlWriter)
             writeTo(*Output.HtmlWriter, Table);
@@ -433,6 +450,8 @@ void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output)
 
 void WriteExhibitTable(const TExhibitTable &Table)
 {
+    if (withoutAnyFigure(Table.Data))
+        return;
     if (TReportWriter *writer = activeReportWriter())
         writer->AddTableKeeping(formOf(Table.Kind), Table.Title, Table.Headers, Table.SubHeaders, Table.Data,
                                 QStringLiteral("1"), rowsMissingFigures(Table.Data));

@@ -143,7 +143,8 @@ TExhibitTable IndicatorTextTable(const QString &Title, const QList<QStringList> 
                                  const TAnalysisContext &Context = analysisContext());
 
 // Hands the table to Output's writer: the page's when ReportToHtml, else the Word writer's; rows
-// keep their order (SortField "1"). Nothing without a writer.
+// keep their order (SortField "1"), and a row with a cell over a missing figure (N/A) stays. Nothing
+// without a writer, nor for a table none of whose cells holds a figure (all N/A or "-").
 void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output);
 // The same to the writer of the running report (activeReportWriter), so the table takes its place
 // among the headings, paragraphs and pictures the run writes; outside a run to reportOutput()'s.

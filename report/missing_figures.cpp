@@ -230,6 +230,9 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
     // Table cells that read N/A: the part that states them says what they lack after them, unless
     // the line just said it.
     const QList<TStatementGap> naCells = TakeMissingFigureGaps(cellsBefore);
+    // A part whose tables had no figure at all (none written) is left out for what they lack.
+    if (!gap && !naCells.isEmpty() && !held.StatesSomething())
+        gap = naCells.first();
     if (!gap) {
         const bool stated = held.StatesSomething();
         if (stated)

@@ -105,9 +105,9 @@ void WriteProblemExhibit(TReportRun &Run, TOut2Html &Page, const TDiagnosisEvalu
 {
     // A cell over a figure the database does not hold reads N/A, as in the report's own tables; the
     // paragraph above says what is missing.
-    const TComparedPeriodsAsNA comparedAsNA;
-    const int comparedBefore = ComparedPeriodGapCount();
-    const auto taken = qScopeGuard([comparedBefore] { TakeComparedPeriodGaps(comparedBefore); });
+    const TMissingFiguresAsNA missingAsNA;
+    const int cellsBefore = MissingFigureGapCount();
+    const auto taken = qScopeGuard([cellsBefore] { TakeMissingFigureGaps(cellsBefore); });
     switch (Evaluation.Exhibit) {
     case TDiagnosisExhibit::Growth:
         // Every item of the slot runs again; the codes the last one names make the table.

@@ -387,4 +387,101 @@ TEST_P(AbsenceReportsTest, SupplementaryFiguresMakeNoBalanceSheetOfTheirPeriod)
     }
 }
 
+namespace {
+
+// A table of a page: its title (the line above it) and its rows, headers too, as cells.
+struct TPageTable {
+    QString Title;
+    QList<QStringList> Rows;
+};
+
+QList<TPageTable> PageTables(const QStringList &Lines)
+{
+    QList<TPageTable> tables;
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        if (!Lines[i].contains(QStringLiteral(" | ")))
+            continue;
+        TPageTable table{Lines.value(i - 1), {}};
+        for (; i < Lines.size() && Lines[i].contains(QStringLiteral(" | ")); ++i)
+            table.Rows << Lines[i].split(QStringLiteral(" | "));
+        tables << table;
+    }
+    return tables;
+}
+
+// What a gapped page's tables do that a table of the control's does not: a table or a row gone, a
+// cell that reads other than the control's figure or N/A, a row the control has not (left out as
+// empty there) without a cell that says a figure is missing.
+QStringList TableProblems(const QStringList &Control, const QStringList &Gapped)
+{
+    QStringList problems;
+    QHash<QString, QList<TPageTable>> gapped;
+    for (const TPageTable &t : PageTables(Gapped))
+        gapped[t.Title] << t;
+    QHash<QString, int> seen;
+    for (const TPageTable &t : PageTables(Control)) {
+        const QList<TPageTable> &same = gapped[t.Title];
+        const int n = seen[t.Title]++;
+        if (n >= same.size()) {
+            problems << QStringLiteral("table gone: ") + t.Title;
+            continue;
+        }
+        QHash<QString, QStringList> rows;
+        for (const QStringList &row : t.Rows)
+            rows.insert(row.value(0), row);
+        for (const QStringList &row : same[n].Rows) {
+            const QStringList control = rows.take(row.value(0));
+            if (control.isEmpty() && !row.contains(QStringLiteral("N/A")))
+                problems << QStringLiteral("row added: ") + t.Title + u'/' + row.join(QStringLiteral(" | "));
+            for (qsizetype c = 1; !control.isEmpty() && c < row.size(); ++c)
+                if (row[c] != control.value(c) && row[c] != u"N/A")
+                    problems << QStringLiteral("cell: ") + t.Title + u'/' + row.join(QStringLiteral(" | "));
+        }
+        for (const QStringList &row : std::as_const(rows))
+            problems << QStringLiteral("row gone: ") + t.Title + u'/' + row.join(QStringLiteral(" | "));
+    }
+    return problems;
+}
+
+} // namespace
+
+// A table keeps its rows beside a figure the database does not hold, in the analysis period as in a
+// compared one: the cell over it reads N/A, every other cell as for the control, and no row goes.
+// 问题诊断's exhibits go with their evaluation; the budget reports say "-" by rules of their own.
+TEST_P(AbsenceReportsTest, EveryTableKeepsItsRowsBesideTheAbsentFigure)
+{
+    QMap<QString, QMap<QString, QStringList>> control;
+    {
+        TAbsenceDatabase db(GetParam(), {}, false);
+        const QList<TTemplateItem> ticked = PrepareReports();
+        for (const bool months : {false, true}) {
+            const TAbsencePeriods periods = TAbsenceKind{"", "", months, {}}.Periods();
+            control.insert(periods.Kind, WritePages(periods, ticked));
+        }
+    }
+    // Besides the kinds of the table: a compared year whose 流动资产合计 was never stored opens the
+    // analysis year's average current assets.
+    QList<TAbsenceKind> kinds = AbsenceKinds();
+    kinds.append({"ACurrentAssetsTotalNeverStoredInTheComparedYear", "2011年流动资产合计从未存入", false, [] {
+                      Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2011' and fd_code = '110100'",
+                                   {FixtureCode});
+                  }});
+    int compared = 0;
+    for (const TAbsenceKind &kind : std::as_const(kinds)) {
+        const TAbsencePeriods periods = kind.Periods();
+        TAbsenceDatabase db(GetParam(), kind.Gap, false);
+        const QMap<QString, QStringList> gapped = WritePages(periods, PrepareReports());
+        for (auto it = gapped.cbegin(); it != gapped.cend(); ++it) {
+            const QStringList &before = control.value(periods.Kind).value(it.key());
+            if (QStringList{"问题诊断", "主表预算", "明细表预算"}.contains(it.key()) || before.value(0) != u"finished"
+                || it.value().value(0) != u"finished")
+                continue;
+            ++compared;
+            for (const QString &p : TableProblems(before, it.value()))
+                ADD_FAILURE() << kind.Name << " / " << it.key().toStdString() << ": " << p.toStdString();
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AbsenceReportsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <utility>
@@ -148,10 +149,20 @@ TEST_P(AbsentFiguresTest, ATotalAnImportLeftWithoutAFigureLeavesOutWhatStatesIt)
     static const QRegularExpression number(QStringLiteral("^\\([一二三四五六七八九十]+\\)"));
     QStringList whole = ReportPageTexts();
     whole.replaceInStrings(number, QString());
+    // A table keeps its rows: a cell over the missing figure reads N/A where the whole one has a
+    // figure, every other cell as there.
+    const auto figureOrNA = [](const QString &Text) {
+        QStringList pieces = Text.split(QStringLiteral("N/A"));
+        for (QString &piece : pieces)
+            piece = QRegularExpression::escape(piece);
+        return QRegularExpression(u'^' + pieces.join(QStringLiteral("-?[\\d,]+\\.\\d+%?")) + u'$');
+    };
     for (QString text : gapped) {
         if (!text.contains(QStringLiteral("没有数据"))) {
             text.remove(number);
-            EXPECT_TRUE(whole.contains(text)) << text.toStdString();
+            const QRegularExpression cells = figureOrNA(text);
+            EXPECT_TRUE(std::any_of(whole.cbegin(), whole.cend(), [&](const QString &w) { return cells.match(w).hasMatch(); }))
+                << text.toStdString();
         }
     }
     SetNull("db_zich", "2011", "fd_year", "110100");
@@ -556,7 +567,8 @@ TEST_P(AbsentFiguresTest, AnItemWithoutANumberInAComparedYearIsNoFigureOfAnyPart
     const PageCase cases[] = {
         {"cash ratios", TReportKind::CashFlow, 0, "现金流动负债比0.290.280.27", "现金流动负债比0.29N/A0.27",
          "现金流动负债比0.290.00"},
-        {"cash operating index", TReportKind::CashFlow, 0, "现金营运指数1.111.141.00", "现金营运指数N/AN/A1.00",
+        // 2010's index, whose year before has no balance sheet, reads the reconciliation never entered.
+        {"cash operating index", TReportKind::CashFlow, 0, "现金营运指数1.111.14N/A", "现金营运指数N/AN/AN/A",
          "现金营运指数0.83"},
         {"asset changes", TReportKind::None, 5, "货币资金增加150.00万元", "2011年资产负债表的货币资金没有数值。",
          "货币资金增加1,500.00万元"},

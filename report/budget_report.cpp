@@ -6,6 +6,7 @@
 #include "budget/budget_values.h"
 #include "output/report_output.h"
 #include "report/chapter_frame.h"
+#include "report/item_frame.h"
 #include "report/missing_figures.h"
 
 #include <functional>
@@ -48,6 +49,31 @@ TBudgetText vsBudget(const char *Name, const char *Code)
     };
 }
 
+// 总资产构成情况: each item's sentence on its own figures, "其中" only after a stated total.
+QString totalAssets(TAnalysisContext &Context)
+{
+    QString total;
+    const std::optional<TStatementGap> totalGap =
+        ReadSentenceLeavingOutGaps([&] { total = DescribeTotalAssetsPart(TotalAssetsPart::Total, Context); });
+    const auto part = [](TotalAssetsPart Part) {
+        return [Part](QString &Text, TAnalysisContext &C) { Text = DescribeTotalAssetsPart(Part, C); };
+    };
+    QString parts;
+    try {
+        parts = JoinItemTexts({part(TotalAssetsPart::Current), part(TotalAssetsPart::Fixed)}, Context);
+    } catch (const TStatementGap &) {
+        if (totalGap)
+            throw *totalGap;
+        throw;
+    }
+    if (!totalGap)
+        return JoinTotalAssetsParts(total, parts);
+    if (parts.isEmpty())
+        throw *totalGap;
+    const QString line = MissingFiguresLine(*totalGap);
+    return parts.contains(line) ? parts : parts + line;
+}
+
 TBudgetChart balanceItem(const char *Title, const char *Code)
 {
     return [=](TAnalysisContext &c) { return BalanceItemChart(QString::fromUtf8(Title), QLatin1String(Code), c); };
@@ -75,7 +101,7 @@ const std::vector<TBudgetChapter> &budgetChapters()
           {QStringLiteral("    6.财务费用"), profit("财务费用", "414593"), FinancialExpensesChart,
            {WriteCostBudgetTable, WriteCostYearOnYearTable}}}},
         {QStringLiteral("资产分析"),
-         {{QStringLiteral("    1.总资产构成情况"), [](TAnalysisContext &c) { return DescribeTotalAssets(c); },
+         {{QStringLiteral("    1.总资产构成情况"), totalAssets,
            AssetsCompositionChart, {WriteAssetsChangeTable}},
           {QStringLiteral("     2.流动资产变化情况"),
            [](TAnalysisContext &c) {
@@ -138,12 +164,15 @@ void WriteBudgetReport(TReportRun &Run)
                 continue;
             }
             writer.AddParagraph(text);
+            // A line the text ends with is not said again for its chart or tables.
+            const QStringList sentences = text.split(u'。', Qt::SkipEmptyParts);
+            QString lastLine = sentences.isEmpty() ? QString() : sentences.last() + u'。';
             WriteLeavingOutGaps(Run, [&](TReportRun &R) {
                 if (section.Chart && (balanceBudget || !section.BalanceBudgetChart))
                     R.Writer.AddChart(section.Chart(ctx));
                 for (const TBudgetTable table : section.Tables)
                     table(R.Writer, ctx);
-            });
+            }, &lastLine);
         }
         ++chapterNo;
     }

@@ -146,6 +146,7 @@ std::array<double, 11> AverageBalancesTo(int Last, const QString &Code, TAnalysi
 namespace {
 
 thread_local bool t_leadIn = false;
+thread_local bool t_opening = false;
 thread_local QStringList *t_outerLines = nullptr;
 
 } // namespace
@@ -158,6 +159,14 @@ TItemText LeadInText(const QString &Text)
     };
 }
 
+TItemText OpeningText(const QString &Text)
+{
+    return [Text](QString &Out, TAnalysisContext &) {
+        Out = Text;
+        t_opening = true;
+    };
+}
+
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, QStringList *Lines)
 {
     // A text that reads a figure the database does not hold is left out, and what is missing is
@@ -167,13 +176,14 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, 
     QStringList missing;
     std::optional<TStatementGap> first;
     bool stated = false;
-    QString leadIn;
+    QString leadIn, opening;
     // The lines of a text made of texts of its own go after the outer texts, said once.
     QStringList *const outer = std::exchange(t_outerLines, &missing);
     const auto restore = qScopeGuard([outer] { t_outerLines = outer; });
     for (const TItemText &item : Items) {
         QString text;
         t_leadIn = false;
+        t_opening = false;
         if (const std::optional<TStatementGap> gap = ReadSentenceLeavingOutGaps([&] { item(text, Context); })) {
             if (!first)
                 first = gap;
@@ -186,9 +196,15 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, 
             leadIn += text;
             continue;
         }
+        if (std::exchange(t_opening, false)) {
+            opening += text;
+            continue;
+        }
         stated = true;
-        if (!text.isEmpty())
-            joined += leadIn;
+        if (!text.isEmpty()) {
+            joined += opening + leadIn;
+            opening.clear();
+        }
         leadIn.clear();
         joined += text;
     }
@@ -202,6 +218,18 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, 
             joined += line;
     }
     return joined;
+}
+
+std::optional<double> StoredFigure(const std::function<double()> &Read)
+{
+    TStatementGapGuard *active = TStatementGapGuard::Active();
+    if (!active)
+        return Read();
+    const TStatementGapGuard record(*active, TStatementGapGuard::Mode::Record);
+    const double value = Read();
+    if (record.GapsMet() > 0)
+        return std::nullopt;
+    return value;
 }
 
 double CashFlowItem(TAnalysisContext &Context, int K, const char *Code)

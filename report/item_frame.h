@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // The generator settings of the running analysis: numbers, labels, period kind, the problem-only
 // mode of 问题诊断. Shared by all analysis items.
@@ -65,9 +66,17 @@ using TItemText = std::function<void(QString &Text, TAnalysisContext &Context)>;
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context = analysisContext(),
                       QStringList *Lines = nullptr);
 
+// The figure Read gives, or none where the read meets a figure the database does not hold: for a
+// figure a text checks but does not state (another period's 0 that leaves the text out), so that
+// its absence takes no text with it.
+std::optional<double> StoredFigure(const std::function<double()> &Read);
+
 // A fixed lead-in among the texts of a paragraph ("从变化情况来看，"): JoinItemTexts writes it only
 // where the text right after it is stated.
 TItemText LeadInText(const QString &Text);
+// A fixed opening of the texts after it ("从资产各项目与营业收入的比例关系来看，2012年"): JoinItemTexts
+// writes it before the first of them that is stated, past those left out.
+TItemText OpeningText(const QString &Text);
 
 // The subjects some generators take: CurCorpName and CompareCorpName.
 QStringList Subjects(const TAnalysisContext &Context = analysisContext());

@@ -1,6 +1,7 @@
 #include "report/items_asset_structure.h"
 
 #include "narrative/mixes.h"
+#include "narrative/problem_marker.h"
 #include "narrative/structure_generators.h"
 #include "report/balance_total_changes.h"
 #include "report/item_frame.h"
@@ -148,50 +149,69 @@ void GetAssetStructureVerdictText(QString &Text, TAnalysisContext &Context)
 void GetAssetToSalesRatiosText(QString &Text, TAnalysisContext &Context)
 {
     const QString income = IncomeTable(Context);
-    const QString cashFlow = CashFlowTable(Context);
-    // The values of one period in the generator's order: those it states, the fixed assets only for
-    // the analysis period. What the text does not use is not read (NaN), nor its gaps: a period
-    // without cash flows or with an older balance sheet item missing keeps the text.
-    const auto period = [&](int K) {
-        const double none = std::numeric_limits<double>::quiet_NaN();
-        TParam values(11, none);
-        values[SalesReceivables] = BalanceValue(K, "113001", Context);
-        values[SalesOtherReceivables] = BalanceValue(K, "113002", Context);
-        values[SalesInventory] = BalanceValue(K, "115001", Context);
-        values[SalesRevenue] = PeriodValue(income, K, QStringLiteral("401003"), Context);
-        if (K == 0) {
-            values[SalesFixedAssets] = BalanceValue(K, "131903", Context);
-            values[SalesFixedAssetCost] = BalanceValue(K, "131904", Context);
-        }
-        return values;
+    const QString revenueCode = QStringLiteral("401003");
+    const double revenue = PeriodValue(income, 0, revenueCode, Context);
+    const double cost = BalanceValue(0, "131904", Context);
+    const std::optional<double> priorRevenue = StoredFigure([&] { return PeriodValue(income, 1, revenueCode, Context); });
+    if (revenue == 0 || priorRevenue == 0.0 || cost == 0)
+        return;
+    const TParam thresholds{Thresholds(QStringLiteral("2014"), Context)[0]};
+    // Each sentence on the figures it weighs: an item against the revenue of both periods, the fixed
+    // assets against their cost, so that one without its figures takes no other with it.
+    const auto sentence = [&](AssetToSalesItem Item, const char *Code) -> TItemText {
+        return [&, Item, Code](QString &Out, TAnalysisContext &) {
+            const double none = std::numeric_limits<double>::quiet_NaN();
+            TParam current(11, none), previous(11, none);
+            current[SalesRevenue] = revenue;
+            current[SalesFixedAssetCost] = cost;
+            current[Item] = BalanceValue(0, Code, Context);
+            if (Item != SalesFixedAssets) {
+                previous[Item] = BalanceValue(1, Code, Context);
+                previous[SalesRevenue] = PeriodValue(income, 1, revenueCode, Context);
+            }
+            Out = AssetToSalesSentence(Item, thresholds, current, previous);
+        };
     };
-    const TParam current = period(0);
-    const TParam previous = period(1);
-    const TParam params{Thresholds(QStringLiteral("2014"), Context)[0], CorpParamValue(QStringLiteral("1018"), Context),
-                        CorpParamValue(QStringLiteral("1012"), Context), CorpParamValue(QStringLiteral("1014"), Context),
-                        CorpParamValue(QStringLiteral("1013"), Context), CorpParamValue(QStringLiteral("1015"), Context),
-                        CorpParamValue(QStringLiteral("1016"), Context)};
-    WriteAssetToSalesRatios(ItemNarrativeSettings(Context), Context.PeriodLabels[0], params, current, previous, Text);
+    Text = JoinItemTexts({OpeningText(AssetToSalesOpening(Context.PeriodLabels[0])), sentence(SalesReceivables, "113001"),
+                          sentence(SalesOtherReceivables, "113002"), sentence(SalesInventory, "115001"),
+                          sentence(SalesFixedAssets, "131903")},
+                         Context);
 }
 
 void GetAssetStructureChangeText(QString &Text, TAnalysisContext &Context)
 {
-    const double own0 = OwnOperatingAssets(0, Context);
-    const double own1 = OwnOperatingAssets(1, Context, Context.CompareCorpCode);
-    if (own0 == 0 || own1 == 0)
+    // The operating assets are the base of the verdict on the whole alone; one of 0 gives no text.
+    const std::optional<double> own0 = StoredFigure([&] { return OwnOperatingAssets(0, Context); });
+    const std::optional<double> own1 = StoredFigure([&] { return OwnOperatingAssets(1, Context, Context.CompareCorpCode); });
+    if (own0 == 0.0 || own1 == 0.0)
         return;
     const QString income = IncomeTable(Context);
-    const TParam inventory = comparedPair(Balance, "115001", Context);
-    const TParam receivables = comparedPair(Balance, "113001", Context);
-    const TParam otherReceivables = comparedPair(Balance, "113002", Context);
-    const TParam prepayments = comparedPair(Balance, "113005", Context);
-    const TParam currentAssets = comparedPair(Balance, "110100", Context);
     const TParam revenue = comparedPair(income, "401003", Context);
-    const TParam operatingProfit = comparedPair(income, "420100", Context);
-    const TParam returns{operatingProfit[0] / own0, operatingProfit[1] / own1};
-    WriteAssetStructureChange(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context), inventory,
-                              receivables, otherReceivables, prepayments, currentAssets, revenue, returns,
-                              Thresholds(QStringLiteral("2014"), Context)[0], Text);
+    const double currentAssets = BalanceValue(0, "110100", Context);
+    if (currentAssets == 0 || revenue[0] == 0 || revenue[1] == 0)
+        return;
+    const QStringList labels = ItemPeriodLabels(Context);
+    const double bound = Thresholds(QStringLiteral("2014"), Context)[0];
+    // Each item's sentence and the verdict on the whole on the figures they weigh; the opening stands
+    // before the first item sentence stated.
+    QList<TItemText> items{OpeningText(AssetStructureChangeOpening(labels))};
+    int item = 0;
+    for (const char *code : {"115001", "113001", "113005", "113002"})
+        items << [&, code, which = item++](QString &Out, TAnalysisContext &) {
+            Out = AssetStructureItemChange(which, comparedPair(Balance, code, Context), revenue, bound);
+        };
+    QList<TItemText> texts{[&](QString &Out, TAnalysisContext &C) { Out = JoinItemTexts(items, C); }};
+    texts << [&](QString &Out, TAnalysisContext &) {
+        const auto returns = [&]() -> TParam {
+            const TParam operatingProfit = comparedPair(income, "420100", Context);
+            const double priorOwn = OwnOperatingAssets(1, Context, Context.CompareCorpCode);
+            return {operatingProfit[0] / OwnOperatingAssets(0, Context), operatingProfit[1] / priorOwn};
+        };
+        Out = AssetStructureOverallChange(labels, comparedPair(Balance, "110100", Context), revenue, returns,
+                                          [&] { return comparedPair(Balance, "113001", Context); }, bound);
+    };
+    Text = JoinItemTexts(texts, Context);
+    ApplyProblemMarker(Text, ItemNarrativeSettings(Context).problemDiagnosisMode, ProblemMarkerForm::Every);
     SetExhibitItemCodes({QStringLiteral("110100"), QStringLiteral("121001"), QStringLiteral("131903"),
                          QStringLiteral("115001"), QStringLiteral("113001"), QStringLiteral("111002")});
 }

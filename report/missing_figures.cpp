@@ -132,9 +132,9 @@ private:
     QStringList m_paragraphs;
 };
 
-// Whether Gap is of items without a number alone that Others name already, as a total's gap of the
-// same period does ("流动负债合计没有数据（应付账款没有数值）").
-bool namedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others)
+} // namespace
+
+bool NamedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others)
 {
     if (!Gap.Totals.isEmpty() || Gap.Unfilled.isEmpty())
         return false;
@@ -146,8 +146,6 @@ bool namedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others
                            [&o](const QString &item) { return o.Unfilled.contains(item); });
     });
 }
-
-} // namespace
 
 QString MissingFiguresLine(const TStatementGap &Gap)
 {
@@ -211,7 +209,7 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
         QStringList lines;
         for (const TStatementGap &g : stated ? compared : QList<TStatementGap>{})
             if (const QString line = MissingFiguresLine(g);
-                line != saidBefore && !lines.contains(line) && !held.Says(line) && !namedByAnother(g, compared))
+                line != saidBefore && !lines.contains(line) && !held.Says(line) && !NamedByAnother(g, compared))
                 lines << line;
         for (const QString &line : std::as_const(lines))
             Run.Writer.AddParagraph(line);
@@ -456,7 +454,7 @@ void TChapterLines::release()
         elsewhereGaps << m_lines.value(line);
     QStringList top;
     for (const QString &line : std::as_const(m_unopened))
-        if (!elsewhere.contains(line) && !top.contains(line) && !namedByAnother(m_lines.value(line), elsewhereGaps))
+        if (!elsewhere.contains(line) && !top.contains(line) && !NamedByAnother(m_lines.value(line), elsewhereGaps))
             top << line;
     m_unopened.clear();
     auto at = std::find_if(calls.begin(), calls.end(), [](const Hold::Call &c) { return c.What != Hold::Kind::Chapter; });

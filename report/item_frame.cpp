@@ -220,6 +220,51 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, 
     return joined;
 }
 
+namespace {
+
+// Whether Code is one of a family's, its patterns holding "_" for any one digit.
+bool inFamily(QStringView Code, const QStringList &Patterns)
+{
+    return std::any_of(Patterns.cbegin(), Patterns.cend(), [Code](const QString &Pattern) {
+        if (Pattern.size() != Code.size())
+            return false;
+        for (qsizetype i = 0; i < Code.size(); ++i)
+            if (Pattern[i] != u'_' && Pattern[i] != Code[i])
+                return false;
+        return true;
+    });
+}
+
+} // namespace
+
+QStringList ReadRankedItems(const QString &Table, const QString &Company, const Str_DateAndField &Period,
+                            const QStringList &Patterns)
+{
+    QStringList conditions;
+    QVariantList params{Period.Date, Company};
+    for (const QString &p : Patterns) {
+        conditions << QStringLiteral("fd_code like ?");
+        params << p;
+    }
+    const QString table = CheckedStatementTable(Table);
+    const dataset::DataSet rows =
+        ReadOncePerRun(QStringLiteral("select fd_code from %1 where fd_date = ? and fd_comcode = ? and (").arg(table)
+                           + conditions.join(QStringLiteral(" or ")) + u')' + OneRowPerItem(table),
+                       params);
+    QStringList codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes << rows.asString(r, 0).trimmed();
+    QStringList read = codes;
+    if (TStatementGapGuard *guard = TStatementGapGuard::Active())
+        if (const std::optional<TStatementGap> lacks = guard->Lacks(table, Company, Period.Date, Period.Field))
+            for (const QString &code : lacks->TotalCodes + lacks->BlankCodes + lacks->SentenceBlankCodes)
+                if (inFamily(code, Patterns))
+                    read << code;
+    for (const QString &code : std::as_const(read))
+        GuardStatementRead(table, Company, Period.Date, Period.Field, code);
+    return codes;
+}
+
 std::optional<double> StoredFigure(const std::function<double()> &Read)
 {
     TStatementGapGuard *active = TStatementGapGuard::Active();

@@ -66,6 +66,13 @@ using TItemText = std::function<void(QString &Text, TAnalysisContext &Context)>;
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context = analysisContext(),
                       QStringList *Lines = nullptr);
 
+// A sentence's read of every item of a family of Table (code patterns, "_" for any one digit) in a
+// period of Company, as a ranking of them reads them: its rows, and the items the period lacks among
+// them (a total without a figure may have no row). It meets the gap of an item without a figure,
+// which a ranking would otherwise leave out in silence. Returns the codes of the family's rows.
+QStringList ReadRankedItems(const QString &Table, const QString &Company, const Str_DateAndField &Period,
+                            const QStringList &Patterns);
+
 // The figure Read gives, or none where the read meets a figure the database does not hold: for a
 // figure a text checks but does not state (another period's 0 that leaves the text out), so that
 // its absence takes no text with it.

@@ -7,7 +7,6 @@
 #include "report/item_frame.h"
 #include "report/items_profit.h"
 #include "analysis/item_values.h"
-#include "shell/data_module.h"
 
 #include <exception>
 #include <limits>
@@ -19,22 +18,6 @@ TParam comparedPair(const QString &Table, const char *Code, TAnalysisContext &Co
 {
     const QString c = QString::fromLatin1(Code);
     return {PeriodValue(Table, 0, c, Context), PeriodValue(Table, 1, c, Context, Context.CompareCorpCode)};
-}
-
-// Number of rows of a family that TopItemsWithValues ranks, so the slots past them stay empty
-// instead of repeating the last row.
-int familyRows(const QString &Year, const QString &Company, const QStringList &Patterns)
-{
-    QStringList conditions;
-    QVariantList params{Year, Company};
-    for (const QString &p : Patterns) {
-        conditions << QStringLiteral("fd_code like ?");
-        params << p;
-    }
-    return int(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_date = ? and fd_comcode = ? and (")
-                                + conditions.join(QStringLiteral(" or ")) + u')' + OneRowPerItem(QStringLiteral("db_zich")),
-                            params)
-                   .asInteger(0, 0));
 }
 
 } // namespace
@@ -56,34 +39,54 @@ void GetAssetCompositionText(QString &Text, TAnalysisContext &Context)
     const QString &year = Context.PeriodYears[0];
     const QString &column = Context.PeriodColumns[0];
     const QStringList currentPatterns{QStringLiteral("11_00_")};
-    const Str_ItemNameAndValue current =
-        TopItemsWithValues(Balance, year, Context.CurCorpCode, column, currentPatterns, 1);
     const QStringList nonCurrentPatterns{QStringLiteral("12_00_"), QStringLiteral("13_00_"), QStringLiteral("14_00_"),
                                          QStringLiteral("15_00_"), QStringLiteral("131903")};
-    const Str_ItemNameAndValue nonCurrent =
-        TopItemsWithValues(Balance, year, Context.CurCorpCode, column, nonCurrentPatterns, 5);
-
-    const int currentRows = familyRows(year, Context.CurCorpCode, currentPatterns);
-    const int nonCurrentRows = familyRows(year, Context.CurCorpCode, nonCurrentPatterns);
+    // A ranking over an item without a number would rank it out in silence: the family's ranking is
+    // left out then, and the read of its items says what is missing after the text.
+    const auto ranked = [&](const QStringList &Patterns, QStringList &Codes) {
+        return StoredFigure([&] {
+                   Codes = ReadRankedItems(Balance, Context.CurCorpCode, {year, column}, Patterns);
+                   return 0.0;
+               })
+            .has_value();
+    };
+    QStringList currentCodes, nonCurrentCodes;
+    const bool currentRanked = ranked(currentPatterns, currentCodes);
+    const bool nonCurrentRanked = ranked(nonCurrentPatterns, nonCurrentCodes);
     QStringList curNames(3, QString()), nonCurNames(3, QString());
     TParam curValues(3, 0.0L), nonCurValues(3, 0.0L);
-    for (int i = 0; i < 3 && i < currentRows; ++i) {
-        curNames[i] = current.Names[size_t(i)];
-        curValues[i] = current.Values[size_t(i)];
-    }
-    for (int i = 0; i < 2 && i < nonCurrentRows; ++i) {
-        nonCurNames[i] = nonCurrent.Names[size_t(i)];
-        nonCurValues[i] = nonCurrent.Values[size_t(i)];
-    }
+    // The largest items of a family ranked, in Slots slots at most: those past its rows stay empty
+    // instead of repeating the last row.
+    const auto top = [&](const QStringList &Patterns, int Count, const QStringList &Codes, int Slots, QStringList &Names,
+                         TParam &Values) {
+        const Str_ItemNameAndValue items = TopItemsWithValues(Balance, year, Context.CurCorpCode, column, Patterns, Count);
+        for (int i = 0; i < Slots && i < Codes.size(); ++i) {
+            Names[i] = items.Names[size_t(i)];
+            Values[i] = items.Values[size_t(i)];
+        }
+    };
+    if (currentRanked)
+        top(currentPatterns, 1, currentCodes, 3, curNames, curValues);
+    if (nonCurrentRanked)
+        top(nonCurrentPatterns, 5, nonCurrentCodes, 2, nonCurNames, nonCurValues);
 
     const QString &company = Context.CompareCorpCode;
     const double currentAssets = BalanceValue(0, "110100", Context, company);
     const double totalAssets = BalanceValue(0, "100100", Context, company);
     const double fixedAssets = BalanceValue(0, "131903", Context, company);
     BalanceValue(0, "121100", Context, company); // read, not used
-    WriteAssetSummary(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), totalAssets,
-                      currentAssets, totalAssets - currentAssets, fixedAssets, curValues, nonCurValues, curNames,
-                      nonCurNames, Text);
+    Text = JoinItemTexts({[&](QString &Out, TAnalysisContext &) {
+                              WriteAssetSummary(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context),
+                                                totalAssets, currentAssets, totalAssets - currentAssets, fixedAssets,
+                                                curValues, nonCurValues, curNames, nonCurNames, Out);
+                          },
+                          [&](QString &, TAnalysisContext &) {
+                              if (!currentRanked)
+                                  ReadRankedItems(Balance, Context.CurCorpCode, {year, column}, currentPatterns);
+                              if (!nonCurrentRanked)
+                                  ReadRankedItems(Balance, Context.CurCorpCode, {year, column}, nonCurrentPatterns);
+                          }},
+                         Context);
 }
 
 void GetAssetTypeText(QString &Text, TAnalysisContext &Context)

@@ -57,17 +57,23 @@ public:
     struct Opened {
         double Accounted = 0; // signed effect on the total of what was listed
         bool Present = false; // some item below has a figure
+        bool Unknown = false; // some item below has no change to tell
     };
 
     // Lists the items of Code (counted with Sign) in Items and what subtotals leave in Rest.
     Opened open(const QString &Code, int Sign, bool Top, int Depth = 0)
     {
         if (isLeaf(Code) || Depth > kMaxDepth) {
-            // A line without a number has no change to tell, nor has the rest of its total: a
-            // sentence's read of it meets its gap.
+            // A line without a number, or one worked out of such a line, has no change to tell, nor
+            // has the rest of its total: it is neither told nor ranked.
+            bool unknown = false;
             for (const TBalancePeriod *p : {&m_current, &m_prior})
-                if (p->Blanks.contains(Code))
-                    GuardStatementRead(QStringLiteral("db_zich"), p->Company, p->Year, p->Column, Code);
+                if (const QString blank = blankLine(Code, *p); !blank.isEmpty()) {
+                    Unknown << TUnknownChange{Code, p} << TUnknownChange{blank, p};
+                    unknown = true;
+                }
+            if (unknown)
+                return {0, true, true};
             const std::optional<double> now = figure(Code, m_current);
             const std::optional<double> before = figure(Code, m_prior);
             if (!now && !before)
@@ -82,6 +88,7 @@ public:
             const Opened o = open(t.code, Sign * t.sign, false, Depth + 1);
             opened.Accounted += o.Accounted;
             opened.Present = opened.Present || o.Present;
+            opened.Unknown = opened.Unknown || o.Unknown;
         }
         const bool ownRow = m_current.Values.contains(Code) || m_prior.Values.contains(Code);
         const double change = toCents(m_current.Values.value(Code) - m_prior.Values.value(Code));
@@ -95,7 +102,7 @@ public:
         }
         // What its items leave unexplained takes its figure in both periods: a subtotal never stored
         // (or without a number) in one leaves that to the total above it, whose rest then holds it.
-        if (m_current.Values.contains(Code) && m_prior.Values.contains(Code)) {
+        if (m_current.Values.contains(Code) && m_prior.Values.contains(Code) && !opened.Unknown) {
             const double rest = toCents(own - opened.Accounted);
             if (rest != 0) {
                 Rest << TItemChange{sectionName(name(Code)) + QStringLiteral("其他项目"), rest, false, 0};
@@ -107,8 +114,37 @@ public:
 
     QList<TItemChange> Items;
     QList<TItemChange> Rest;
+    // The items without a change to tell, and the lines without a number they are worked out of,
+    // each with the period that lacks its figure.
+    struct TUnknownChange {
+        QString Code;
+        const TBalancePeriod *Period;
+    };
+    QList<TUnknownChange> Unknown;
 
 private:
+    // The line without a number the period holds Code as, or works it out of (a net line whose gross
+    // value or deduction is one); empty when there is none. A line the company does not use holds 0
+    // by the statement's own figures: a sentence's read of it meets no gap, and it is none.
+    QString blankLine(const QString &Code, const TBalancePeriod &Period, int Depth = 0) const
+    {
+        if (Period.Blanks.contains(Code)) {
+            const bool lacks = !TStatementGapGuard::Active() || !StoredFigure([&] {
+                GuardStatementRead(QStringLiteral("db_zich"), Period.Company, Period.Year, Period.Column, Code);
+                return 0.0;
+            });
+            return lacks ? Code : QString();
+        }
+        if (Period.Values.contains(Code) || Depth > kMaxDepth)
+            return {};
+        for (const Formula *f : m_formulas.value(Code))
+            if (isNetLine(*f))
+                for (const statements::Term &t : f->terms)
+                    if (const QString blank = blankLine(t.code, Period, Depth + 1); !blank.isEmpty())
+                        return blank;
+        return {};
+    }
+
     bool isLeaf(const QString &Code) const
     {
         const QList<const Formula *> formulas = m_formulas.value(Code);
@@ -183,10 +219,15 @@ void foldBeyondSlots(TParam &Changes, QStringList &Names)
 } // namespace
 
 QList<TItemChange> BalanceTotalChanges(const TotalRuleSet &Rules, const QString &TotalCode, const TBalancePeriod &Current,
-                                       const TBalancePeriod &Prior, const QHash<QString, QString> &TemplateNames)
+                                       const TBalancePeriod &Prior, const QHash<QString, QString> &TemplateNames,
+                                       QList<TStatementRead> *Unknown)
 {
     TotalOpener opener(Rules, Current, Prior, TemplateNames);
-    if (!opener.open(TotalCode, 1, true).Present)
+    const bool present = opener.open(TotalCode, 1, true).Present;
+    if (Unknown)
+        for (const TotalOpener::TUnknownChange &u : std::as_const(opener.Unknown))
+            *Unknown << TStatementRead{u.Period->Company, u.Period->Year, u.Period->Column, u.Code};
+    if (!present)
         return {};
     QList<TItemChange> items = opener.Items;
     std::stable_sort(items.begin(), items.end(), [](const TItemChange &a, const TItemChange &b) { return a.Prior > b.Prior; });
@@ -244,8 +285,9 @@ void DescribeBalanceTotalDrivers(const QString &TotalCode, const QString &TotalN
     const TBalancePeriod current = ReadBalancePeriod(0, Context);
     const TBalancePeriod prior = ReadBalancePeriod(1, Context);
     const StatementFormat format = BalanceSheetFormat(current, prior);
+    QList<TStatementRead> unknown;
     const QList<TItemChange> items = BalanceTotalChanges(statements::totalRuleSet(format, StatementKind::BalanceSheet),
-                                                         TotalCode, current, prior, templateNames(format));
+                                                         TotalCode, current, prior, templateNames(format), &unknown);
     TParam plus, minus;
     QStringList plusNames, minusNames;
     for (const TItemChange &i : items) {
@@ -255,6 +297,20 @@ void DescribeBalanceTotalDrivers(const QString &TotalCode, const QString &TotalN
     foldBeyondSlots(plus, plusNames);
     foldBeyondSlots(minus, minusNames);
     const TParam totals{PeriodValue(Balance, 0, TotalCode, Context), PeriodValue(Balance, 1, TotalCode, Context)};
-    DescribeItemContributions(ItemNarrativeSettings(Context), TotalName, ItemPeriodLabels(Context), Subjects(Context),
-                              totals, plus, minus, plusNames, minusNames, Text);
+    if (unknown.isEmpty()) {
+        DescribeItemContributions(ItemNarrativeSettings(Context), TotalName, ItemPeriodLabels(Context), Subjects(Context),
+                                  totals, plus, minus, plusNames, minusNames, Text);
+        return;
+    }
+    // The items with a change to tell, without the sums an item without one would take a part of;
+    // the read of those items says what is missing after them.
+    Text += JoinItemTexts({[&](QString &Out, TAnalysisContext &) {
+                               DescribeItemChanges(ItemNarrativeSettings(Context), TotalName, totals, plus, minus, plusNames,
+                                                   minusNames, Out);
+                           },
+                           [&](QString &, TAnalysisContext &) {
+                               for (const TStatementRead &r : std::as_const(unknown))
+                                   GuardStatementRead(Balance, r.Company, r.Year, r.Column, r.Code);
+                           }},
+                          Context);
 }

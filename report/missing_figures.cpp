@@ -138,9 +138,9 @@ private:
     QStringList m_paragraphs;
 };
 
-// Whether Gap is of items without a number alone that Others name already, as a total's gap of the
-// same period does ("流动负债合计没有数据（应付账款没有数值）").
-bool namedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others)
+} // namespace
+
+bool NamedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others)
 {
     if (!Gap.Totals.isEmpty() || Gap.Unfilled.isEmpty())
         return false;
@@ -152,6 +152,8 @@ bool namedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others
                            [&o](const QString &item) { return o.Unfilled.contains(item); });
     });
 }
+
+namespace {
 
 // The gaps, those of figures of one period alone (totals never stored, figures never entered) joined
 // into one, so that a table's cells over several of them are told in one line ("2010年现金流量表的
@@ -245,7 +247,7 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
         QStringList lines;
         for (const TStatementGap &g : stated ? joinedByPeriod(naCells) : QList<TStatementGap>{})
             if (const QString line = MissingFiguresLine(g);
-                line != saidBefore && !lines.contains(line) && !held.Says(line) && !namedByAnother(g, naCells))
+                line != saidBefore && !lines.contains(line) && !held.Says(line) && !NamedByAnother(g, naCells))
                 lines << line;
         for (const QString &line : std::as_const(lines))
             Run.Writer.AddParagraph(line);
@@ -496,7 +498,7 @@ void TChapterLines::release()
         elsewhereGaps << m_lines.value(line);
     QStringList top;
     for (const QString &line : std::as_const(m_unopened))
-        if (!elsewhere.contains(line) && !top.contains(line) && !namedByAnother(m_lines.value(line), elsewhereGaps))
+        if (!elsewhere.contains(line) && !top.contains(line) && !NamedByAnother(m_lines.value(line), elsewhereGaps))
             top << line;
     m_unopened.clear();
     auto at = std::find_if(calls.begin(), calls.end(), [](const Hold::Call &c) { return c.What != Hold::Kind::Chapter; });

@@ -95,7 +95,7 @@ TEST_P(DiagnosisTableTest, ItemGrowthNamesFromTheItemListsAndRatesOfTheShownPeri
 
 // In a report, a compared year whose cash flows the database does not hold reads N/A in its cells and
 // in the rates over them, beside the analysis year's figures; the gap is kept for the line after the
-// table. The analysis year's own gap still leaves the table out.
+// table.
 TEST_P(DiagnosisTableTest, ItemGrowthOfACompanyWithoutTheComparedYearsCashFlowsReadsNA)
 {
     Cells("db_xianj", "2012", {{"600100", 150}, {"610100", 300}});
@@ -127,9 +127,19 @@ TEST_P(DiagnosisTableTest, ItemGrowthOfACompanyWithoutTheComparedYearsCashFlowsR
         ASSERT_FALSE(said.isEmpty());
         EXPECT_EQ(said.first().Year, "2011");
     }
+    // The analysis year's own gap reads N/A too: the row keeps the compared years' figures.
     const TStatementGapGuard report(withoutCashFlows("2012"), TStatementGapGuard::Mode::Throw);
     const TMissingFiguresAsNA comparedAsNA;
-    EXPECT_THROW(MakeItemGrowthTable({"600100"}), TStatementGap);
+    const int before = MissingFigureGapCount();
+    const std::optional<TExhibitTable> table = MakeItemGrowthTable({"600100"});
+    ASSERT_TRUE(table);
+    const QStringList row = TableTexts(*table).value(0);
+    ASSERT_EQ(row.size(), 7);
+    EXPECT_EQ(row.mid(0, 2), QStringList({"现金及现金等价物净增加额", "N/A"}));
+    EXPECT_EQ(row[5], "350.00");
+    const QList<TStatementGap> said = TakeMissingFigureGaps(before);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.first().Year, "2012");
 }
 
 TEST_P(DiagnosisTableTest, ItemNameFromTheBalanceSheetListThenIncomeThenCashFlow)
